@@ -1,0 +1,29 @@
+#pragma once
+// A fresh root for each test: $VORLAN_ROOT points at a temporary folder that
+// holds the program folder c:\VRL, the clock is free, the modal gate is empty.
+// At the end, a modal window shown without an answer or an answer never used
+// fails the test.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class RaizPrueba : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The local path of the root.
+  QString raiz() const { return dir_->path(); }
+  // Writes lines (CR LF, Windows-1252) to a Windows-form path, creating folders.
+  static void EscribeLineas(const QString& ruta, const QStringList& lineas);
+  static void EscribeBytes(const QString& ruta, const QByteArray& bytes);
+  // Messages shown so far.
+  static QStringList Mensajes();
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+};
