@@ -18,23 +18,44 @@
 // openers copy it into the Usuario label of the windows they open. It turns
 // red when a capture table could not be packed at start (another copy of the
 // program holds it).
+//
+// The main menu and the toolbar reach every module through one table of
+// openers (Principa_aperturas.cpp): a row per command with its right or
+// password rule, the labels it hands over and the life of the window. The
+// windows of later subsystems are not named here: a module joins in the
+// program body (src/app/Vorlan.cpp) with ONE line naming its menu item and a
+// function that makes or finds its window, for example
+//
+//   principal.Une("Vendedores2", Crea<TFormaVendedor>);                // made, modal, freed
+//   principal.Une("Clientes2", [] { return FormaClientes(); });        // found, modeless
+//
+// The row does the rest (right, Usuario / usuario / LabelRuta, buttons hidden,
+// modal or modeless). An item whose module has not joined, and its toolbar
+// button, stay disabled. The item names are the object names of the menu's
+// actions (Principa_menu.cpp); the table browser of the Catálogos menu joins
+// once through UneNavegador.
 
 #include "platform/ui/Forma.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QString>
-#include <QVector>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QTimer;
 class QToolButton;
 class TPapelTapiz;
 
 namespace db {
 class Catalogo;
+class Tabla;
 }
 namespace ui {
 class Panel;
@@ -48,14 +69,48 @@ inline const QString kMarcaInicio = QStringLiteral("Inicio Perfecto");
 inline const QString kMarcaFinal = QStringLiteral("Final Perfecto");
 inline const QString kMarcaSinControl = QStringLiteral("XXXXXXX");
 
-// A catalogue window of another subsystem (customers, suppliers, sellers,
-// products, purchases), reached through its global instance.
-struct VentanaCatalogo {
-  std::function<ui::Forma*()> instancia;  // null while the window does not exist
-  // Shown and closed when the program ends; the seller window, created for
-  // the occasion, only gets its tables closed at a change of company.
-  bool seCierraAlSalir = true;
+// How a module's window is reached from its menu item.
+// Made for the occasion: created when the command runs (after the right
+// passes, unless the row says otherwise), shown modally, freed after.
+using FabricaVentana = std::function<std::unique_ptr<ui::Forma>()>;
+// Found: the window created at start-up, shown modeless and never freed; null
+// while it does not exist (the command then does nothing).
+using InstanciaVentana = std::function<ui::Forma*()>;
+// A module's own way of running a window made for the occasion, in place of
+// ShowModal: it gets the window and the folder its row names (empty when none).
+using EntradaVentana = std::function<void(ui::Forma& ventana, const QString& carpeta)>;
+
+// Makes a window for the occasion: Une("Divisas1", Crea<TFormaDivisa>).
+template <class T>
+std::unique_ptr<ui::Forma> Crea() {
+  return std::make_unique<T>();
+}
+
+// What an item of the Catálogos menu asks of the table browser: a table of
+// the data folder, its nine grid columns (field names and titles; "c<n>" as
+// field or "e<n>" as title leaves column n without one; both lists empty:
+// the browser's own columns) and whether it shows pictures.
+struct CatalogoMenu {
+  QString tabla;
+  QStringList campos;
+  QStringList titulos;
+  bool imagenes = false;
 };
+// Makes the table browser ready on that table (opened, columns set, picture
+// mode when asked); the item hands it the user, shows it modally and frees it.
+using FabricaCatalogo = std::function<std::unique_ptr<ui::Forma>(const CatalogoMenu&)>;
+
+// What a joined item reaches, and the window a made row has open meanwhile.
+struct UnionModulo {
+  FabricaVentana crea;
+  InstanciaVentana busca;
+  EntradaVentana entrada;
+  QPointer<ui::Forma> abierta;
+};
+
+// Messages of the openers.
+inline const QString kSinAccesoConfiguracion = QStringLiteral("No se Tienen Acceso a este Módulo");
+inline const QString kSinAccesoModulo = QStringLiteral("No se Tiene Acceso a este Módulo");
 
 class TFormaPrincipal : public ui::Forma {
   Q_OBJECT
@@ -66,16 +121,34 @@ class TFormaPrincipal : public ui::Forma {
   // the program body fills them in when it creates the window.
   // The registry of table layouts, for the tables the show handler makes.
   const db::Catalogo* Tablas = nullptr;
-  // Opens the sale screen as the menu's "Captura Rápida" does; empty while
-  // the program has no sale screen.
-  std::function<void()> AbreCapturaRapida;
-  // The catalogue windows, in the order customers, suppliers, sellers,
-  // products, purchases.
-  QVector<VentanaCatalogo> Catalogos;
 
-  // Toolbar across the top, with its wallpaper and the exit button.
+  // A module joins its menu item (see the top of this file). Joining enables
+  // the item and its toolbar button; a later join replaces an earlier one.
+  // A name no opener has, or a function of the other life (a found window
+  // for a row that makes its window, or the reverse), is a programming error
+  // and throws plat::Error.
+  void Une(const QString& item, FabricaVentana crea, EntradaVentana entrada = {});
+  void Une(const QString& item, InstanciaVentana busca);
+  // The table browser of the Catálogos menu.
+  void UneNavegador(FabricaCatalogo crea);
+  // The menu item of that object name (nullptr when there is none).
+  QAction* Item(const QString& nombre) const;
+
+  // The main menu (its items are actions found by name with Item).
+  QMenuBar* MainMenu1;
+  // Toolbar across the top, with its wallpaper and its speed buttons, each
+  // bound to a menu command; SpeedButton1 is hidden.
   ui::Panel* Panel1;
   TPapelTapiz* PapelTapiz2;
+  QToolButton* BotonEmpresa;
+  QToolButton* BotonClientes;
+  QToolButton* BotonProveedo;
+  QToolButton* BotonVendedor;
+  QToolButton* BotonFactu;
+  QToolButton* BotonInventa;
+  QToolButton* BotonMovinv;
+  QToolButton* BotonCompra;
+  QToolButton* SpeedButton1;
   QToolButton* BotonSalir;
   // The client panel: wallpaper, title labels, caption under the logo, user.
   ui::Panel* Panel3;
@@ -92,9 +165,14 @@ class TFormaPrincipal : public ui::Forma {
   ui::Panel* Panel4;
   QLineEdit* EditRuta;
   QLineEdit* Edit1;
-  // The clock timer: enabled by configuration line 71 when rapida.cnf exists;
-  // nothing runs when it fires.
+  // The clock timer: enabled by configuration line 71 when rapida.cnf exists
+  // and switched by Utilerías > "MI"; nothing runs when it fires.
   QTimer* TimerHora;
+  // Tables without fixed files, which the maintenance tool points at its
+  // tables; closed before the reindexing prompt.
+  db::Tabla* TablaE;
+  db::Tabla* TablaD;
+  db::Tabla* TablaMI;
   // The start options of the Configuración menu (check marks).
   QAction* IniciarenCapturaRpida1;  // "Iniciar en Captura Rápida (DETALLADA)"
   QAction* IniciarenCapturaRpida2;  // "Iniciar en Captura Rápida"
@@ -107,8 +185,22 @@ class TFormaPrincipal : public ui::Forma {
   // Writes the start options to rapida.cnf; only for the administrator
   // (Usuario "0"), for others the check marks change on screen only.
   void GuardaOpcionesInicio();
-  // The sale screen opener of the logo and its panel button.
+  // The sale screen opener of the logo, its picture and its panel button
+  // (Ventas > "Captura Rápida").
   void Panel2Click();
+  // Commands other subsystems name: Inventario > "Compras", Utilerías >
+  // "Reindexar", "Respaldos y Control de Archivos" and "MI", and the
+  // utilities window, which no item or button reaches.
+  void Compras1Click();
+  void Reindexar1Click();
+  void Respaldos1Click();
+  void MI1Click();
+  void Indices1Click();
+
+  // The logged-in user's number: the Usuario label as a whole number, or a
+  // plat::Error (Conversion) when it is not one (a login by company key
+  // before any user logged in).
+  int NumeroUsuario() const;
 
  signals:
   // The window was closed: the program ends.
@@ -123,6 +215,21 @@ class TFormaPrincipal : public ui::Forma {
 
  private:
   void FormResize();
+  // Menu bar and toolbar (Principa_menu.cpp).
+  void CreaMenu();
+  void CreaBarra();
+  // The openers (Principa_aperturas.cpp): their items disabled until their
+  // modules join and bound to Abre; the shell's own windows joined.
+  void PreparaAperturas();
+  // Runs the opener of the item's row; nothing when its module has not joined.
+  void Abre(const QString& item);
+  // The commands that open nothing of a module (Principa_menu.cpp).
+  void ConectaComandos();
+  void Empresa1Click();
+  void VerTemas1Click();
+  void Calculadora1Click();
+  void VerMantenimiento1Click();
+  void OpcionInicioClick();
   // The capture tables of the program folder; false when DetaComp.db or
   // Detaminv.db could not be packed.
   bool PreparaTablasCaptura(const QString& programa);
@@ -130,6 +237,12 @@ class TFormaPrincipal : public ui::Forma {
   void LeeOpcionesInicio();
 
   bool mostrada_ = false;
+
+  QHash<QString, UnionModulo> uniones_;
+  FabricaCatalogo navegador_;
+
+  friend void CierraTablasCatalogos();
+  friend void CierraVentanasCatalogos();
 };
 
 inline TFormaPrincipal* FormaPrincipal() { return ui::InstanciaDe<TFormaPrincipal>().data(); }
@@ -158,8 +271,10 @@ void AplicaVistaClasica(QWidget& ventana);
 // Closes every table of the window (its child datasets) and sets its Tag to
 // 0. Errors end the routine silently.
 void CierraTablasVentana(ui::Forma* ventana);
-// CierraTablasVentana on every catalogue window of the main window.
+// CierraTablasVentana on every catalogue window the main menu reaches, in
+// the order customers, suppliers, sellers (while one is open), products,
+// purchases.
 void CierraTablasCatalogos();
-// Each catalogue window closed at the end of the program that is visible is
-// brought forward and closed, so that its own closing checks run.
+// Each of the customer, supplier, product and purchase windows that is
+// visible is brought forward and closed, so that its own closing checks run.
 void CierraVentanasCatalogos();
