@@ -3,17 +3,36 @@
 # As root, missing packages are installed with apt-get; otherwise the command is printed.
 set -euo pipefail
 
+# Each package is here for what the build's find_package calls (and the
+# CMake files they load), the tests or the scripts ask of it. A library
+# added to the build adds its package here in the same change.
 PACKAGES=(
+  # CMake and Ninja run the build; g++ compiles C++20; pkg-config finds
+  # libzip and pxlib.
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-charts-dev libgl-dev
+  # Qt6 Core, Gui, Widgets, PrintSupport and Test; Qt Gui's CMake files ask
+  # for OpenGL's headers.
+  qt6-base-dev libgl-dev
+  # Qt6 Charts, the report charts.
+  qt6-charts-dev
   # Qt Charts' CMake files ask for Qt OpenGL's, which apt does not bring by itself.
   libqt6opengl6-dev
+  # SQLite3 (local SQL), JPEG (product pictures, page images), Cups (raw
+  # receipt-printer jobs).
   libsqlite3-dev libjpeg-dev libcups2-dev
+  # GTest with GoogleMock (the tests) and benchmark (bench/).
   libgtest-dev libgmock-dev libbenchmark-dev
-  pxlib-dev python3 python3-dbf libdbd-xbase-perl
-  xvfb xauth poppler-utils
-  # The compressed backup writes its zip archive with libzip; the tests read
-  # the archive back with Debian's unzip.
+  # pxlib: the tests read Paradox tables back with it.
+  pxlib-dev
+  # Independent dBASE readers the tests compare with (python3-dbf; the
+  # index_dump of libdbd-xbase-perl reads .mdx files).
+  python3 python3-dbf libdbd-xbase-perl
+  # xvfb-run: the program and screenshots without a screen.
+  xvfb xauth
+  # pdftotext and pdfinfo: tests read printed pages back.
+  poppler-utils
+  # libzip: the compressed backup writes its zip archive with it; unzip:
+  # the tests read the archive back.
   libzip-dev unzip
   # Arial and Courier New are served by these metric-compatible fonts
   # (fontconfig's metric aliases), so printed texts measure as on Windows.
