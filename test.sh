@@ -4,12 +4,22 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
+instalado=$SECONDS
 
+# The test build optimises lightly (build type Pruebas, see CMakeLists.txt).
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Pruebas >/dev/null
 cmake --build build -j "$JOBS"
+compilado=$SECONDS
 
+# Many tests wait on another station's lock or on the disk: twice as many
+# running as processors keeps the processors busy meanwhile.
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure -j "$JOBS" --timeout 600 | tail -n 40
-exit "${PIPESTATUS[0]}"
+set +e
+ctest --output-on-failure -j $((JOBS * 2)) --timeout 600 | tail -n 40
+rc=${PIPESTATUS[0]}
+set -e
+printf 'Tiempos: instalación %d s, compilación %d s, pruebas %d s\n' \
+  "$instalado" $((compilado - instalado)) $((SECONDS - compilado))
+exit "$rc"

@@ -1,19 +1,23 @@
 # Build speed, applied to every target once all are defined (included last by
 # the top CMakeLists.txt):
-# - unity batches: the units of a target compile a few at a time in one
+# - unity batches: the units of a target compile many at a time in one
 #   compiler run, so common headers and templates are parsed once per batch;
 # - precompiled headers: the heavy common headers are compiled once per layer;
+# - moc only for targets that declare a Qt meta-object;
 # - a faster linker (mold, else lld) when this machine has one.
 # -DCMAKE_UNITY_BUILD=OFF compiles every unit alone and
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON parses every header in every unit:
 # either shows a unit that leans on includes it does not make itself.
 
-# A unit's batch follows from its file name alone, so adding, removing or
-# renaming a file moves no other unit to another batch. Units of one batch
-# share one translation unit: their file-local names (anonymous namespaces,
-# static functions, file-scope using directives) must differ; a clash is an
-# error naming both definitions, mended by renaming one of them.
-set(vorlan_lotes 8)
+# A unit's batch follows from its file name and the number of batches of its
+# target, one per `vorlan_unidades_por_lote` units (at most 8): every batch
+# loads the precompiled header again, which costs as much as compiling a few
+# units, so a batch holds many. Units of one batch share one translation
+# unit: their file-local names (anonymous namespaces, static functions,
+# file-scope using directives) must differ; a clash is an error naming both
+# definitions, mended by renaming one of them.
+set(vorlan_unidades_por_lote 16)
+set(vorlan_lotes_maximos 8)
 
 # Precompiled header sets, each compiled once by one target and reused by
 # every target built with the same flags (GCC warns, -Winvalid-pch, when a
@@ -89,15 +93,20 @@ endfunction()
 function(vorlan_agrupa objetivo)
   get_target_property(fuentes ${objetivo} SOURCES)
   get_target_property(carpeta ${objetivo} SOURCE_DIR)
-  foreach(fuente ${fuentes})
-    if(fuente MATCHES "\\.cpp$")
-      get_filename_component(nombre ${fuente} NAME)
-      get_filename_component(ruta ${fuente} ABSOLUTE BASE_DIR ${carpeta})
-      string(MD5 huella ${nombre})
-      string(SUBSTRING ${huella} 0 6 huella)
-      math(EXPR lote "0x${huella} % ${vorlan_lotes}")
-      set_source_files_properties(${ruta} TARGET_DIRECTORY ${objetivo} PROPERTIES UNITY_GROUP lote${lote})
-    endif()
+  set(unidades ${fuentes})
+  list(FILTER unidades INCLUDE REGEX "\\.cpp$")
+  list(LENGTH unidades cuantas)
+  math(EXPR lotes "(${cuantas} + ${vorlan_unidades_por_lote} - 1) / ${vorlan_unidades_por_lote}")
+  if(lotes GREATER vorlan_lotes_maximos)
+    set(lotes ${vorlan_lotes_maximos})
+  endif()
+  foreach(fuente ${unidades})
+    get_filename_component(nombre ${fuente} NAME)
+    get_filename_component(ruta ${fuente} ABSOLUTE BASE_DIR ${carpeta})
+    string(MD5 huella ${nombre})
+    string(SUBSTRING ${huella} 0 6 huella)
+    math(EXPR lote "0x${huella} % ${lotes}")
+    set_source_files_properties(${ruta} TARGET_DIRECTORY ${objetivo} PROPERTIES UNITY_GROUP lote${lote})
   endforeach()
   set_target_properties(${objetivo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC takes every file but the one it compiles for a header, and warns when
@@ -105,6 +114,32 @@ function(vorlan_agrupa objetivo)
   # base does): in a batch every unit is such a file, and the warning no sign
   # of a fault.
   target_compile_options(${objetivo} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
+# Turns moc off for a target none of whose units, nor the headers beside
+# them, declare a Qt meta-object: moc would give it an empty unit, compiled
+# like any other with the precompiled header.
+function(vorlan_moc_si_hace_falta objetivo)
+  get_target_property(automoc ${objetivo} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(fuentes ${objetivo} SOURCES)
+  get_target_property(carpeta ${objetivo} SOURCE_DIR)
+  foreach(fuente ${fuentes})
+    get_filename_component(ruta ${fuente} ABSOLUTE BASE_DIR ${carpeta})
+    get_filename_component(sin_extension ${ruta} NAME_WLE)
+    get_filename_component(dir ${ruta} DIRECTORY)
+    foreach(archivo ${ruta} ${dir}/${sin_extension}.h)
+      if(EXISTS ${archivo})
+        file(STRINGS ${archivo} meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA" LIMIT_COUNT 1)
+        if(meta)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${objetivo} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 include(CheckLinkerFlag)
@@ -140,6 +175,7 @@ foreach(objetivo ${vorlan_todos})
   if(NOT tipo MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
     continue()
   endif()
+  vorlan_moc_si_hace_falta(${objetivo})
   if(NOT DEFINED CMAKE_UNITY_BUILD OR CMAKE_UNITY_BUILD)
     vorlan_agrupa(${objetivo})
   endif()

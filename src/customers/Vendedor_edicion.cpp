@@ -31,9 +31,9 @@
 
 namespace {
 
-const QString kCampoClave = QStringLiteral("CLVEN_V");
-const QString kTagClave = QStringLiteral("ICLAVEN");
-const QString kTagNombre = QStringLiteral("NOMBR_V");
+const QString kCampoClaveVendedor = QStringLiteral("CLVEN_V");
+const QString kTagClaveVendedor = QStringLiteral("ICLAVEN");
+const QString kTagNombreVendedor = QStringLiteral("NOMBR_V");
 // The longest key text found again after a save.
 constexpr int kLargoClaveBuscada = 20;
 
@@ -73,7 +73,7 @@ void TFormaVendedor::TerminaEdicion() {
 void TFormaVendedor::BotonNuevoClick() {
   if (!TieneDerecho(NumeroUsuario(), DerechoAltaVendedores)) return;
   if (!TablaVendedor->Active()) return;
-  TablaVendedor->SetIndexName(kTagClave);
+  TablaVendedor->SetIndexName(kTagClaveVendedor);
   // The empty seller is stored at once and then edited.
   try {
     TablaVendedor->Append();
@@ -97,7 +97,7 @@ void TFormaVendedor::BotonNuevoClick() {
 void TFormaVendedor::BotonCambiosClick() {
   if (!TieneDerecho(NumeroUsuario(), DerechoCambioVendedores)) return;
   if (!TablaVendedor->Active() || TablaVendedor->IsEmpty()) return;
-  TablaVendedor->SetIndexName(kTagClave);
+  TablaVendedor->SetIndexName(kTagClaveVendedor);
   // Another station holding the seller is waited for a few seconds.
   try {
     TablaVendedor->Edit();
@@ -105,7 +105,7 @@ void TFormaVendedor::BotonCambiosClick() {
     MuestraMensaje(kErrorEditarVendedor);
     return;
   }
-  claveAnterior_ = TablaVendedor->FieldByName(kCampoClave).AsString();
+  claveAnterior_ = TablaVendedor->FieldByName(kCampoClaveVendedor).AsString();
   IniciaEdicion(false);
 }
 
@@ -115,7 +115,7 @@ void TFormaVendedor::BotonGuardarClick() { Guarda(); }
 
 bool TFormaVendedor::Guarda() {
   if (!EnAlta() && !EnCambio()) return true;
-  const db::Campo& clave = TablaVendedor->FieldByName(kCampoClave);
+  const db::Campo& clave = TablaVendedor->FieldByName(kCampoClaveVendedor);
   if (clave.AsString().trimmed().isEmpty()) {
     MuestraMensaje(kFaltaClaveVendedor);
     EnfocaClave();
@@ -146,7 +146,7 @@ bool TFormaVendedor::Guarda() {
     if (repetida) EnfocaClave();
     return false;
   }
-  const QString guardada = TablaVendedor->FieldByName(kCampoClave).AsString().left(kLargoClaveBuscada);
+  const QString guardada = TablaVendedor->FieldByName(kCampoClaveVendedor).AsString().left(kLargoClaveBuscada);
   TerminaEdicion();
   PintaMarco(false);
   QString abiertas;
@@ -202,7 +202,7 @@ void TFormaVendedor::BotonBuscarClick() {
   if (!busqueda.Clave->isChecked() && !busqueda.Nombre->isChecked()) return;
   if (!TablaVendedor->Active()) return;
   const bool porClave = busqueda.Clave->isChecked();
-  TablaVendedor->SetIndexName(porClave ? kTagClave : kTagNombre);
+  TablaVendedor->SetIndexName(porClave ? kTagClaveVendedor : kTagNombreVendedor);
   setWindowTitle(porClave ? kVendedoresPorClave : kVendedoresPorNombre);
   try {
     TablaVendedor->FindNearest({busqueda.CajaBuscar->text()});

@@ -28,7 +28,7 @@
 
 namespace {
 
-enum Comando { Nuevo = 1, Cambio = 2, Borra = 3 };
+enum ComandoCxcd { CxcdNuevo = 1, CxcdCambio = 2, CxcdBorra = 3 };
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void TFormaRemCxCDetalle::MuestraEntrada(TFormaRemCuCobra& entrada, const QStrin
 void TFormaRemCxCDetalle::BotonCxCClick() {
   if (!TablaCxC->Active() || !HayEncabezado()) return;
   TFormaRemCuCobra entrada(this);
-  SetTag(Nuevo);
+  SetTag(CxcdNuevo);
   TablaCxC->Append();
   const auto campo = [this](const char* nombre) -> db::Campo& {
     return TablaCxC->FieldByName(QString::fromLatin1(nombre));
@@ -66,7 +66,7 @@ void TFormaRemCxCDetalle::BotonCxCClick() {
 void TFormaRemCxCDetalle::BotonCambiosClick() {
   if (!HayCuenta()) return;
   TFormaRemCuCobra entrada(this);
-  SetTag(Cambio);
+  SetTag(CxcdCambio);
   TablaCxC->Edit();
   MuestraEntrada(entrada, QStringLiteral("Cambios a la cuenta"));
   TablaCxC->Post();
@@ -85,7 +85,7 @@ void TFormaRemCxCDetalle::BotonEliminaClick() {
   // A label that holds no user number is no user: it has no rights.
   if (!TieneDerecho(NumeroDeUsuario(Usuario->text()), DerechoBajaCuentasPorCobrar)) return;
   TFormaRemCuCobra entrada(this);
-  SetTag(Borra);
+  SetTag(CxcdBorra);
   const qint64 registro = TablaCxC->RecNo();
   TablaCxC->Edit();
   MuestraEntrada(entrada, QStringLiteral("Deseas borrar la cuenta"));

@@ -16,11 +16,9 @@
 
 #include <QRect>
 
-namespace {
-
 print::Lienzo& Lienzo() { return print::Impresora::Global().lienzo(); }
 
-bool Previa() { return EstadoActual().Modo == u'p'; }
+namespace {
 
 // The corners of a box or line, tokens 2 to 5: columns are numbers, rows a
 // number or the value of a variable or a text variable.

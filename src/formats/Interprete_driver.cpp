@@ -33,8 +33,6 @@ const QString kFinCondicion = QStringLiteral("terminacondicion");
 
 print::Impresora& Impresora() { return print::Impresora::Global(); }
 
-bool Previa() { return EstadoActual().Modo == u'p'; }
-
 // An error of the line is shown and the run goes on with the next line.
 void EjecutaConAviso(db::Dataset* datos, const QString& linea, QChar contexto) {
   try {

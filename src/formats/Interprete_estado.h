@@ -24,6 +24,10 @@
 #include <optional>
 #include <span>
 
+namespace print {
+class Lienzo;
+}
+
 namespace db {
 class Dataset;
 }
@@ -74,6 +78,12 @@ struct EstadoFormato {
 };
 
 EstadoFormato& EstadoActual();
+
+// Whether the run draws on the preview (mode "p") rather than a printer.
+inline bool Previa() { return EstadoActual().Modo == u'p'; }
+
+// The canvas the run draws on.
+print::Lienzo& Lienzo();
 
 // Command codes with a meaning of their own.
 namespace codigo {

@@ -11,14 +11,6 @@
 
 #include <optional>
 
-namespace {
-
-print::Lienzo& Lienzo() { return print::Impresora::Global().lienzo(); }
-
-bool Previa() { return EstadoActual().Modo == u'p'; }
-
-}  // namespace
-
 std::optional<QColor> ColorFormato(const QString& nombre) {
   struct Color {
     QStringView nombre;

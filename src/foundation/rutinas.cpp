@@ -61,6 +61,12 @@ void LeeLineaConfig(int n, QString& salida) {
   salida = LineaDeArchivo(ruta, n);
 }
 
+QString LineaDeConfiguracion(int n) {
+  QString valor;
+  LeeLineaConfig(n, valor);
+  return valor;
+}
+
 void LeeLineaArchivo(int n, const QString& nombre, QString& salida) {
   const QString ruta = CarpetaProgramaRutinas + QStringLiteral("\\") + nombre;
   if (!fs::ExisteArchivo(ruta)) {

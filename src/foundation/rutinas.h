@@ -26,6 +26,9 @@ void ArchivoConfiguracion(QString& salida);
 // salida := line n of the company configuration file ("" beyond its end or
 // for n < 1). Untouched when a file is missing (after a message).
 void LeeLineaConfig(int n, QString& salida);
+// Line n of the company configuration file, as LeeLineaConfig reads it
+// ("" when it cannot be read).
+QString LineaDeConfiguracion(int n);
 // salida := line n of <CarpetaProgramaRutinas>\<nombre>; as LeeLineaConfig.
 void LeeLineaArchivo(int n, const QString& nombre, QString& salida);
 // When `habilitado`, appends the line to the file (created when missing).

@@ -42,7 +42,7 @@
 namespace {
 
 template <class T>
-T* Nombrado(T* w, const char* nombre) {
+T* NombradoInven(T* w, const char* nombre) {
   w->setObjectName(QString::fromLatin1(nombre));
   return w;
 }
@@ -54,12 +54,6 @@ QString LineaOpcion(const QString& programa, const QString& archivo, int n) {
   } catch (const std::exception&) {
     return {};
   }
-}
-
-QString Linea(int n) {
-  QString valor;
-  LeeLineaConfig(n, valor);
-  return valor;
 }
 
 // The data boxes in the order of the window: component, field, caption.
@@ -116,20 +110,20 @@ TFormaInventario::TFormaInventario(QWidget* owner) : ui::Forma(owner) {
   resize(900, 640);
   SetKeyPreview(true);
 
-  TablaInventario = Nombrado(new db::Tabla(this), "TablaInventario");
+  TablaInventario = NombradoInven(new db::Tabla(this), "TablaInventario");
   TablaInventario->SetNombreTabla(kTablaProductos);
   TablaInventario->SetIndexName(kTagClaveProducto);
-  TablaInventario2 = Nombrado(new db::Tabla(this), "TablaInventario2");
+  TablaInventario2 = NombradoInven(new db::Tabla(this), "TablaInventario2");
   TablaInventario2->SetNombreTabla(kTablaProductos);
   TablaInventario2->SetIndexName(kTagClaveProducto);
   TablaInventario2->SetReadOnly(true);
-  TablaAuxiliar = Nombrado(new db::Tabla(this), "TablaAuxiliar");
+  TablaAuxiliar = NombradoInven(new db::Tabla(this), "TablaAuxiliar");
   TablaAuxiliar->SetNombreTabla(QStringLiteral("InveAux.dbf"));
-  TablaKardex = Nombrado(new db::Tabla(this), "TablaKardex");
+  TablaKardex = NombradoInven(new db::Tabla(this), "TablaKardex");
   TablaKardex->SetNombreTabla(kTablaKardex);
   TablaKardex->SetIndexName(kTagKardex);
-  Query1 = Nombrado(new db::Consulta(this), "Query1");
-  DataSource1 = Nombrado(new ui::FuenteDatos(this), "DataSource1");
+  Query1 = NombradoInven(new db::Consulta(this), "Query1");
+  DataSource1 = NombradoInven(new ui::FuenteDatos(this), "DataSource1");
   DataSource1->SetDataSet(TablaInventario);
 
   CreaMenu();
@@ -144,15 +138,15 @@ TFormaInventario::TFormaInventario(QWidget* owner) : ui::Forma(owner) {
   capa->addWidget(Panel2, 1);
 
   // The help lines under the data, white on a wallpaper.
-  auto* pie = Nombrado(new QWidget(this), "PanelAyuda");
+  auto* pie = NombradoInven(new QWidget(this), "PanelAyuda");
   auto* capaPie = new QGridLayout(pie);
   capaPie->setContentsMargins(0, 0, 0, 0);
-  auto* tapiz = Nombrado(new TPapelTapiz(pie), "PapelTapiz1");
+  auto* tapiz = NombradoInven(new TPapelTapiz(pie), "PapelTapiz1");
   tapiz->SetColor(ui::clNavy);
   tapiz->SetColorVariante(QStringLiteral("b"));
   capaPie->addWidget(tapiz, 0, 0, 2, 1);
-  Uno = Nombrado(new QLabel(pie), "Uno");
-  Dos = Nombrado(new QLabel(pie), "Dos");
+  Uno = NombradoInven(new QLabel(pie), "Uno");
+  Dos = NombradoInven(new QLabel(pie), "Dos");
   for (QLabel* l : {Uno, Dos}) {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, Qt::white);
@@ -163,11 +157,11 @@ TFormaInventario::TFormaInventario(QWidget* owner) : ui::Forma(owner) {
   capaPie->addWidget(Dos, 1, 0);
   capa->addWidget(pie);
 
-  Usuario = Nombrado(new QLabel(this), "Usuario");
+  Usuario = NombradoInven(new QLabel(this), "Usuario");
   Usuario->hide();
-  MemoFormula = Nombrado(new QPlainTextEdit(this), "MemoFormula");
+  MemoFormula = NombradoInven(new QPlainTextEdit(this), "MemoFormula");
   MemoFormula->hide();
-  MemoResultado = Nombrado(new QPlainTextEdit(this), "MemoResultado");
+  MemoResultado = NombradoInven(new QPlainTextEdit(this), "MemoResultado");
   MemoResultado->hide();
 
   ConectaCampos();
@@ -180,11 +174,11 @@ TFormaInventario::TFormaInventario(QWidget* owner) : ui::Forma(owner) {
 TFormaInventario::~TFormaInventario() = default;
 
 void TFormaInventario::CreaBarra() {
-  Panel1 = Nombrado(new ui::Panel(this), "Panel1");
+  Panel1 = NombradoInven(new ui::Panel(this), "Panel1");
   auto* barra = new QHBoxLayout(Panel1);
   barra->setContentsMargins(3, 2, 3, 2);
   const auto boton = [this, barra](const char* nombre, const QString& texto) {
-    auto* b = Nombrado(new QToolButton(Panel1), nombre);
+    auto* b = NombradoInven(new QToolButton(Panel1), nombre);
     b->setText(texto);
     b->setToolTip(texto);
     b->setAutoRaise(true);
@@ -201,13 +195,13 @@ void TFormaInventario::CreaBarra() {
   BotonObservacion = boton("BotonObservacion", QStringLiteral("Observaciones"));
   BotonObservacion->setToolTip(QStringLiteral("Observaciones del Documento"));
   barra->addSpacing(12);
-  DBNavigator1 = Nombrado(new ui::Navegador(Panel1), "DBNavigator1");
+  DBNavigator1 = NombradoInven(new ui::Navegador(Panel1), "DBNavigator1");
   DBNavigator1->SetFuente(DataSource1);
   barra->addWidget(DBNavigator1);
   barra->addSpacing(12);
-  auto* almacen = Nombrado(new QLabel(QStringLiteral("Almacén"), Panel1), "LabelAlmacen");
+  auto* almacen = NombradoInven(new QLabel(QStringLiteral("Almacén"), Panel1), "LabelAlmacen");
   barra->addWidget(almacen);
-  NoAlmacen = Nombrado(new QSpinBox(Panel1), "NoAlmacen");
+  NoAlmacen = NombradoInven(new QSpinBox(Panel1), "NoAlmacen");
   NoAlmacen->setRange(0, 99);
   NoAlmacen->setValue(1);
   almacen->setBuddy(NoAlmacen);
@@ -232,13 +226,13 @@ void TFormaInventario::CreaBarra() {
 }
 
 void TFormaInventario::CreaDatos() {
-  Panel2 = Nombrado(new ui::Panel(this), "Panel2");
+  Panel2 = NombradoInven(new ui::Panel(this), "Panel2");
   Panel2->setAutoFillBackground(true);
   auto* capa = new QHBoxLayout(Panel2);
 
-  Caja = Nombrado(new QScrollArea(Panel2), "Caja");
+  Caja = NombradoInven(new QScrollArea(Panel2), "Caja");
   Caja->setWidgetResizable(true);
-  auto* hoja = Nombrado(new QWidget(Caja), "HojaCaja");
+  auto* hoja = NombradoInven(new QWidget(Caja), "HojaCaja");
   auto* rejilla = new QGridLayout(hoja);
   rejilla->setHorizontalSpacing(6);
   rejilla->setVerticalSpacing(3);
@@ -251,7 +245,7 @@ void TFormaInventario::CreaDatos() {
       auto* linea = new QHBoxLayout();
       linea->setSpacing(2);
       linea->addWidget(caja, 1);
-      SpeedButton2 = Nombrado(new QToolButton(hoja), "SpeedButton2");
+      SpeedButton2 = NombradoInven(new QToolButton(hoja), "SpeedButton2");
       SpeedButton2->setText(QStringLiteral("..."));
       linea->addWidget(SpeedButton2);
       rejilla->addLayout(linea, fila, columna + 1);
@@ -261,12 +255,12 @@ void TFormaInventario::CreaDatos() {
     ++celda;
   };
 
-  EditCLPRO_I = Nombrado(new QLineEdit(hoja), "EditCLPRO_I");
-  auto* etiquetaClave = Nombrado(new QLabel(QStringLiteral("Clave"), hoja), "LabelCLPRO_I");
+  EditCLPRO_I = NombradoInven(new QLineEdit(hoja), "EditCLPRO_I");
+  auto* etiquetaClave = NombradoInven(new QLabel(QStringLiteral("Clave"), hoja), "LabelCLPRO_I");
   etiquetaClave->setBuddy(EditCLPRO_I);
   coloca(etiquetaClave, EditCLPRO_I);
   for (const DefCaja& d : kCajas) {
-    auto* caja = Nombrado(new ui::EditDatos(hoja), d.nombre);
+    auto* caja = NombradoInven(new ui::EditDatos(hoja), d.nombre);
     caja->SetFuente(DataSource1);
     caja->SetCampo(QString::fromLatin1(d.campo));
     this->*d.caja = caja;
@@ -278,11 +272,11 @@ void TFormaInventario::CreaDatos() {
   EditEXIST_I->setReadOnly(true);
   EditEXIST_I->setFocusPolicy(Qt::ClickFocus);
 
-  Series = Nombrado(new QCheckBox(QStringLiteral("# de Serie"), hoja), "Series");
-  Kit = Nombrado(new QCheckBox(QStringLiteral("Producto Kit"), hoja), "Kit");
+  Series = NombradoInven(new QCheckBox(QStringLiteral("# de Serie"), hoja), "Series");
+  Kit = NombradoInven(new QCheckBox(QStringLiteral("Producto Kit"), hoja), "Kit");
   const int filaChecks = (celda + kColumnasCajas - 1) / kColumnasCajas;
   rejilla->addWidget(Series, filaChecks, 1);
-  SpeedButton1 = Nombrado(new QToolButton(hoja), "SpeedButton1");
+  SpeedButton1 = NombradoInven(new QToolButton(hoja), "SpeedButton1");
   SpeedButton1->setText(QStringLiteral("..."));
   auto* kit = new QHBoxLayout();
   kit->addWidget(Kit);
@@ -290,11 +284,11 @@ void TFormaInventario::CreaDatos() {
   kit->addStretch();
   rejilla->addLayout(kit, filaChecks, 3);
   ui::Conecta(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-  BitBtn1 = Nombrado(new QPushButton(QStringLiteral("Datos Adicionales"), hoja), "BitBtn1");
+  BitBtn1 = NombradoInven(new QPushButton(QStringLiteral("Datos Adicionales"), hoja), "BitBtn1");
   rejilla->addWidget(BitBtn1, filaChecks, 5);
 
   // The discount boxes, bound when the product table has their columns.
-  PanelDescuentos = Nombrado(new ui::Panel(hoja, ui::Panel::Bisel::Hundido), "PanelDescuentos");
+  PanelDescuentos = NombradoInven(new ui::Panel(hoja, ui::Panel::Bisel::Hundido), "PanelDescuentos");
   auto* descuentos = new QGridLayout(PanelDescuentos);
   ui::EditDatos** cajasDescuento[] = {&EditDESC1_I, &EditDESC2_I, &EditDESC3_I};
   for (int i = 0; i < 3; ++i) {
@@ -307,13 +301,13 @@ void TFormaInventario::CreaDatos() {
     descuentos->addWidget(etiqueta, 0, i);
     descuentos->addWidget(caja, 1, i);
   }
-  LabelCostoF = Nombrado(new QLabel(QStringLiteral("Costo Con Descuentos"), PanelDescuentos), "LabelCostoF");
+  LabelCostoF = NombradoInven(new QLabel(QStringLiteral("Costo Con Descuentos"), PanelDescuentos), "LabelCostoF");
   descuentos->addWidget(LabelCostoF, 0, 3, 1, 2);
-  LabelPrecio = Nombrado(new QLabel(QStringLiteral("0.00"), PanelDescuentos), "LabelPrecio");
+  LabelPrecio = NombradoInven(new QLabel(QStringLiteral("0.00"), PanelDescuentos), "LabelPrecio");
   descuentos->addWidget(LabelPrecio, 1, 3);
-  BitBtn2 = Nombrado(new QPushButton(QStringLiteral("Aplicar Fórmula"), PanelDescuentos), "BitBtn2");
+  BitBtn2 = NombradoInven(new QPushButton(QStringLiteral("Aplicar Fórmula"), PanelDescuentos), "BitBtn2");
   descuentos->addWidget(BitBtn2, 0, 5);
-  BitBtn3 = Nombrado(new QPushButton(QStringLiteral("Cambiar Precio"), PanelDescuentos), "BitBtn3");
+  BitBtn3 = NombradoInven(new QPushButton(QStringLiteral("Cambiar Precio"), PanelDescuentos), "BitBtn3");
   descuentos->addWidget(BitBtn3, 1, 5);
   PanelDescuentos->hide();
   ui::Conecta(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -327,17 +321,17 @@ void TFormaInventario::CreaDatos() {
 
   // The picture and the labels the display refreshes.
   auto* derecha = new QVBoxLayout();
-  PanelImagen = Nombrado(new ui::Panel(Panel2, ui::Panel::Bisel::Hundido), "PanelImagen");
+  PanelImagen = NombradoInven(new ui::Panel(Panel2, ui::Panel::Bisel::Hundido), "PanelImagen");
   PanelImagen->SetCaption(kSinImagenPanel);
   PanelImagen->setFixedSize(220, 200);
-  Imagen = Nombrado(new QLabel(PanelImagen), "Imagen");
+  Imagen = NombradoInven(new QLabel(PanelImagen), "Imagen");
   Imagen->setGeometry(2, 2, 216, 196);
   Imagen->setScaledContents(true);
   Imagen->hide();
   derecha->addWidget(PanelImagen);
-  EtiquetaEmpaque = Nombrado(new QLabel(Panel2), "EtiquetaEmpaque");
-  LabelUsado = Nombrado(new QLabel(Panel2), "LabelUsado");
-  CxEmpaque = Nombrado(new QLabel(Panel2), "CxEmpaque");
+  EtiquetaEmpaque = NombradoInven(new QLabel(Panel2), "EtiquetaEmpaque");
+  LabelUsado = NombradoInven(new QLabel(Panel2), "LabelUsado");
+  CxEmpaque = NombradoInven(new QLabel(Panel2), "CxEmpaque");
   for (QLabel* l : {EtiquetaEmpaque, LabelUsado, CxEmpaque}) {
     l->setFont(QFont(QStringLiteral("Courier New"), 10));
     derecha->addWidget(l);
@@ -348,12 +342,12 @@ void TFormaInventario::CreaDatos() {
 
 void TFormaInventario::LeeOpciones() {
   CarpetaLocal(CarpetaPrograma);
-  ArchivoFormato = CarpetaPrograma + QStringLiteral("\\consulta\\") + Linea(ConfFormatoInventarios);
+  ArchivoFormato = CarpetaPrograma + QStringLiteral("\\consulta\\") + LineaDeConfiguracion(ConfFormatoInventarios);
   FijaFormatosRegionales();
-  VariosAlmacenes = Linea(ConfMultialmacen) == u"S";
+  VariosAlmacenes = LineaDeConfiguracion(ConfMultialmacen) == u"S";
   NoAlmacen->setEnabled(VariosAlmacenes);
   ChecarStocks1->setChecked(LineaOpcion(CarpetaPrograma, QStringLiteral("inventar.cnf"), 1) == u"S");
-  ConsecutivoenClavedeProducto1->setChecked(Linea(ConfConsecutivoProductos) == u"S");
+  ConsecutivoenClavedeProducto1->setChecked(LineaDeConfiguracion(ConfConsecutivoProductos) == u"S");
   try {
     if (const auto formula = LeeFormulaCosto(CarpetaPrograma)) {
       MemoFormula->setPlainText(formula->join(u'\n'));
@@ -364,12 +358,12 @@ void TFormaInventario::LeeOpciones() {
 }
 
 void TFormaInventario::FormShow() {
-  CarpetaDatos = Linea(ConfCarpetaDatos);
-  ArchivoFormato = CarpetaPrograma + QStringLiteral("\\consulta\\") + Linea(ConfFormatoInventarios);
+  CarpetaDatos = LineaDeConfiguracion(ConfCarpetaDatos);
+  ArchivoFormato = CarpetaPrograma + QStringLiteral("\\consulta\\") + LineaDeConfiguracion(ConfFormatoInventarios);
   // Settings are read afresh: the company may have changed since creation.
-  VariosAlmacenes = Linea(ConfMultialmacen) == u"S";
+  VariosAlmacenes = LineaDeConfiguracion(ConfMultialmacen) == u"S";
   NoAlmacen->setEnabled(VariosAlmacenes && !Editando());
-  ConsecutivoenClavedeProducto1->setChecked(Linea(ConfConsecutivoProductos) == u"S");
+  ConsecutivoenClavedeProducto1->setChecked(LineaDeConfiguracion(ConfConsecutivoProductos) == u"S");
   ayudaAvisada_ = false;
   if (!Editando()) PintaDatos(false);
   AplicaVistaClasica(*this);

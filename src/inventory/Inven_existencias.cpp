@@ -43,15 +43,9 @@ const QString kAjustados = QStringLiteral("Total de Ajustados ");
 // Stored stock and recount differ when they are farther apart than this.
 constexpr double kToleranciaRevision = 0.1;
 
-QString Linea(int n) {
-  QString valor;
-  LeeLineaConfig(n, valor);
-  return valor;
-}
-
 // A product's recount as texts. From the movement mirror only the stock
 // comes: entries and exits are empty.
-struct Recuento {
+struct RecuentoExistencias {
   QString existencia, entradas, salidas;
   bool espejo = false;
 };
@@ -64,9 +58,9 @@ enum class Fuente {
   Reducida,
 };
 
-Recuento Recuenta(Fuente fuente, bool espejo, const db::Carpetas& empresa, const QString& clave,
+RecuentoExistencias Recuenta(Fuente fuente, bool espejo, const db::Carpetas& empresa, const QString& clave,
                   const QString& existencia) {
-  Recuento r;
+  RecuentoExistencias r;
   QString totales;
   if (fuente == Fuente::Reducida) {
     totales = CalculaExistenciaKardex(ConsultaExistenciaReducida(empresa, clave));
@@ -127,7 +121,7 @@ struct TFormaInventario::RecorridoExistencias {
   AvanceInventario::Entrada entrada = AvanceInventario::Entrada::Rechazada;
   // The command's work on the product's row with its recount; an error
   // skips the product.
-  std::function<void(db::Tabla& productos, const Recuento& recuento)> accion;
+  std::function<void(db::Tabla& productos, const RecuentoExistencias& recuento)> accion;
   // Products that passed the filter, filled by the walk.
   qint64 examinados = 0;
 };
@@ -148,7 +142,7 @@ qint64 TFormaInventario::RecorreExistencias(RecorridoExistencias& recorrido) {
     ~Marca() { b = false; }
   } marca(recorriendo_);
   const db::Carpetas empresa = CarpetasEmpresa();
-  const bool espejo = recorrido.fuente == Fuente::Documentos && Linea(ConfKardexIntegral) == u"S";
+  const bool espejo = recorrido.fuente == Fuente::Documentos && LineaDeConfiguracion(ConfKardexIntegral) == u"S";
 
   auto productos = ProductosDeVentana(false, true);
   const qint64 n = productos->RecordCount();
@@ -205,7 +199,7 @@ void TFormaInventario::AjustarInventarioSegunKardex1Click() {
   QStringList lineas;
   int ajustados = 0;
   RecorridoExistencias r;
-  r.accion = [&](db::Tabla& productos, const Recuento& c) {
+  r.accion = [&](db::Tabla& productos, const RecuentoExistencias& c) {
     QString escrita = c.existencia;
     if (!c.existencia.isEmpty()) {
       const RecuentoEscrito e = EscribeRecuento(productos, c.existencia, c.entradas, c.salidas, true, !c.espejo);
@@ -237,7 +231,7 @@ void TFormaInventario::AjustarporKardexRapido1Click() {
   RecorridoExistencias r;
   r.prefiltro = true;
   r.barraSoloExaminados = true;
-  r.accion = [&](db::Tabla& productos, const Recuento& c) {
+  r.accion = [&](db::Tabla& productos, const RecuentoExistencias& c) {
     const RecuentoEscrito e = EscribeRecuento(productos, c.existencia, c.entradas, c.salidas, false, !c.espejo);
     if (!e.escrita) return;
     if (e.ajustada) ++ajustados;
@@ -266,7 +260,7 @@ void TFormaInventario::AjustarInventarioSegunExistencias1Click() {
   }
   db::Tabla movimientos;
   RecorridoExistencias r;
-  r.accion = [&](db::Tabla& productos, const Recuento& c) {
+  r.accion = [&](db::Tabla& productos, const RecuentoExistencias& c) {
     if (!c.existencia.isEmpty()) AjustaPorMovimiento(movimientos, productos, c.existencia, Guardada(productos));
   };
   qint64 ultimo = 0;
@@ -296,7 +290,7 @@ void TFormaInventario::RevisaExistencias1Click() {
   RecorridoExistencias r;
   r.fuente = Fuente::Reducida;
   r.entrada = AvanceInventario::Entrada::ConParo;
-  r.accion = [&](db::Tabla& productos, const Recuento& c) {
+  r.accion = [&](db::Tabla& productos, const RecuentoExistencias& c) {
     if (c.existencia.isEmpty()) return;
     const double guardada = Guardada(productos);
     const double recuento = ValorReal(c.existencia);
@@ -330,7 +324,7 @@ void TFormaInventario::RevisaExistenciasRapido1Click() {
   RecorridoExistencias r;
   r.fuente = Fuente::Reducida;
   r.prefiltro = true;
-  r.accion = [&](db::Tabla& productos, const Recuento& c) {
+  r.accion = [&](db::Tabla& productos, const RecuentoExistencias& c) {
     if (c.existencia.isEmpty()) return;
     const double guardada = Guardada(productos);
     const double recuento = ValorReal(c.existencia);

@@ -46,17 +46,11 @@
 
 namespace {
 
-const QString kMascaraExistencia = QStringLiteral("###,##0.00");
+const QString kMascaraExistenciaReporte = QStringLiteral("###,##0.00");
 const QString kMascaraListados = QStringLiteral("NN  ");
 const QString kListaVistas = QStringLiteral("inventar.for");
 const QString kCopiaListaVistas = QStringLiteral("Cliente2.for");
 constexpr int kRepintaCada = 25;
-
-QString Linea(int n) {
-  QString valor;
-  LeeLineaConfig(n, valor);
-  return valor;
-}
 
 }  // namespace
 
@@ -97,7 +91,7 @@ void TFormaInventario::Listado(const QString& item) {
   if (!listado || !accion) return;
   const QString titulo = accion->text();
   CorreGuion(titulo, QStringLiteral("CLPRO_I"),
-             GuionListadoInventario(*listado, titulo, FactorStockGuion(Linea(ConfFactorStock))));
+             GuionListadoInventario(*listado, titulo, FactorStockGuion(LineaDeConfiguracion(ConfFactorStock))));
 }
 
 void TFormaInventario::Stocks1Click() { Listado(QStringLiteral("Stocks1")); }
@@ -219,7 +213,7 @@ void TFormaInventario::KardexConcentrado1Click() {
           avance.Ventana().setWindowTitle(k);
           const QString totales = SumaMovimientosKardex(ConsultaExistencia(empresa, k));
           if (!totales.isEmpty())
-            lineas << k + u'\t' + totales + u'\t' + FormatoMascara(kMascaraExistencia, existencia.AsFloat());
+            lineas << k + u'\t' + totales + u'\t' + FormatoMascara(kMascaraExistenciaReporte, existencia.AsFloat());
         } catch (const std::exception&) {
           // A product whose count fails gets no line.
         }

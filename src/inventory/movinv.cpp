@@ -47,12 +47,6 @@ const QString kAyudaMovimientos = QStringLiteral("movin.des");
 const QString kTablaConceptos = QStringLiteral("comovinv.dbf");
 const QString kTagConceptos = QStringLiteral("ITIPMOV");
 
-QString Linea(int n) {
-  QString valor;
-  LeeLineaConfig(n, valor);
-  return valor;
-}
-
 db::Tabla* NuevaTabla(QObject* padre, const char* nombre, const QString& archivo, const QString& tag) {
   auto* t = new db::Tabla(padre);
   t->setObjectName(QString::fromLatin1(nombre));
@@ -71,10 +65,10 @@ TFormaMovimientosInventario::TFormaMovimientosInventario(QWidget* owner) : ui::F
   resize(900, 620);
   FijaFormatosRegionales();
   CarpetaLocal(carpetaPrograma_);
-  formato_ = carpetaPrograma_ + QStringLiteral("\\consulta\\") + Linea(ConfFormatoMovimientos);
-  const bool multialmacen = Linea(ConfMultialmacen) == u"S";
+  formato_ = carpetaPrograma_ + QStringLiteral("\\consulta\\") + LineaDeConfiguracion(ConfFormatoMovimientos);
+  const bool multialmacen = LineaDeConfiguracion(ConfMultialmacen) == u"S";
   if (TFormaConProduct* consulta = FormaConProduct()) consulta->FiltroPorAlmacen = multialmacen;
-  bitacora_ = Linea(ConfBitacora) == u"S";
+  bitacora_ = LineaDeConfiguracion(ConfBitacora) == u"S";
 
   Tablamovinve = NuevaTabla(this, "Tablamovinve", kTablaMovimientos, kTagDocumentoMovimiento);
   TablaInventario = NuevaTabla(this, "TablaInventario", kTablaProductos, kTagClaveProducto);
@@ -436,7 +430,7 @@ void TFormaMovimientosInventario::FijaCaptura(bool capturando) {
 }
 
 void TFormaMovimientosInventario::VistaClasica() {
-  if (Linea(ConfVistaResaltada) != u"N") return;
+  if (LineaDeConfiguracion(ConfVistaResaltada) != u"N") return;
   AplicaVistaClasica(*this);
   const auto tapices = findChildren<TPapelTapiz*>();
   for (TPapelTapiz* tapiz : tapices) tapiz->hide();
@@ -473,7 +467,7 @@ void TFormaMovimientosInventario::AplicaEtiquetas() {
 
 void TFormaMovimientosInventario::FormShow() {
   ayudaFaltante_ = false;
-  setWindowTitle(Linea(ConfIntegraMovimientos) == u"SI"
+  setWindowTitle(LineaDeConfiguracion(ConfIntegraMovimientos) == u"SI"
                      ? QStringLiteral("Movimientos al Inventario")
                      : QStringLiteral("Movimientos al Inventario no Esta INTEGRADO "));
   if (Tablamovinve->Active() && !Capturando()) Tablamovinve->Refresh();

@@ -41,12 +41,6 @@ const QString kReclamoDiario = QStringLiteral("GuardadoMovimientos.lck");
 const QString kPendiente = QStringLiteral("No se pudo terminar de guardar el movimiento %1 de esta estación: %2");
 const QString kSinNota = QStringLiteral("No se registró la nota de crédito del proveedor: ");
 
-QString Linea(int n) {
-  QString valor;
-  LeeLineaConfig(n, valor);
-  return valor;
-}
-
 QString Si(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
 
 // The program folder's movement journal, read and held by one save at a
@@ -121,7 +115,7 @@ bool TFormaMovimientosInventario::Guarda(bool conNota) {
   d.sinNegativos = existenciasNegativas_ == u'N';
   d.traspaso = tipoConcepto_ == u'T';
   d.carpetaDestino = carpetaDestino_;
-  d.traspasoPorEmpaque = Linea(ConfTraspasosEmpaque) == u"S";
+  d.traspasoPorEmpaque = LineaDeConfiguracion(ConfTraspasosEmpaque) == u"S";
   std::vector<TPartidaCapturaMovimiento> partidas;
   for (TablaDeta->First(); !TablaDeta->Eof(); TablaDeta->Next()) {
     TPartidaCapturaMovimiento p;
@@ -135,7 +129,7 @@ bool TFormaMovimientosInventario::Guarda(bool conNota) {
   VaciaCaptura(false);
   FijaCaptura(false);
   TIPMOV->clear();
-  if (Linea(ConfBasesAbiertas) == u"NO") RefrescaTabla(*Tablamovinve);
+  if (LineaDeConfiguracion(ConfBasesAbiertas) == u"NO") RefrescaTabla(*Tablamovinve);
   TablaCompleta();
   Tablamovinve->FindNearest({d.numero});
   MuestraDocumento(Llegada::Guardado);

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kS = QStringLiteral("S");
+const QString kSiCiclo = QStringLiteral("S");
 
 }  // namespace
 
@@ -58,7 +58,7 @@ void TFormaFactura::FormShow() {
       EstadoFactura.RutaFormato = CarpetaPrograma(QStringLiteral("\\consulta\\")) + caja->Formato;
   }
   EstadoFactura.IntegraMovimientos =
-      LineaConf(ConfIntegraMovimientos) == QStringLiteral("SI") ? kS : QStringLiteral("N");
+      LineaConf(ConfIntegraMovimientos) == QStringLiteral("SI") ? kSiCiclo : QStringLiteral("N");
 
   const QString pagos = fs::Une(CarpetaDatos(), QStringLiteral("pagos.cnf"));
   if (fs::ExisteArchivo(pagos)) {
@@ -79,7 +79,7 @@ void TFormaFactura::FormShow() {
 
   const QString empaque = CarpetaPrograma(QStringLiteral("\\empaque.cnf"));
   if (fs::ExisteArchivo(empaque)) {
-    const bool visible = fs::LeeLineas(empaque).value(0) == kS;
+    const bool visible = fs::LeeLineas(empaque).value(0) == kSiCiclo;
     for (QWidget* w : {static_cast<QWidget*>(LabelEmpaque), static_cast<QWidget*>(EditEmpaque),
                        static_cast<QWidget*>(LabelFactor)})
       w->setVisible(visible);

@@ -58,7 +58,7 @@ const QString kPreguntaCancelar = QStringLiteral("Esta Seguro que Desea CANCELAR
 const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
 const QString kConMovimientos = QStringLiteral("El documento No Puede Eliminarse Posee Movimientos");
 const QString kVolverAPagar = QStringLiteral("El documento ya se Pago desea volver a pagarlo?");
-const QString kLineaServicio = QStringLiteral("SERVI");
+const QString kLineaServicioComandos = QStringLiteral("SERVI");
 // The journal's word for what a cancel-mode unit of work does.
 const QString kComando = QStringLiteral("comando");
 const QString kBorrar = QStringLiteral("borrar");
@@ -418,7 +418,7 @@ void TFormaFactura::MovimientosCancelacionFactura(int concepto) {
     // A comment that is no product moves no stock: it gets no row; nor
     // does a service.
     if (!productos.FindKey({clave})) continue;
-    if (Fila(productos, "LIPRO_I").AsString().toUpper() == kLineaServicio) continue;
+    if (Fila(productos, "LIPRO_I").AsString().toUpper() == kLineaServicioComandos) continue;
     const QString fila = QString::number(captura.RecNo());
     // A document taken into change whose rows were not taken back first
     // gets the reversal of each line before its cancellation row.

@@ -27,7 +27,7 @@
 
 namespace {
 
-bool EsEnter(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
+bool EsEnterEncabezado(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
 
 // Keeps the change field from giving its text to the header when the focus
 // leaves it holding no amount: the field's own exit tells the cashier and
@@ -106,7 +106,7 @@ void TFormaFactura::FijaCampoEncabezado(ui::EditDatos* campo, const QString& val
 }
 
 void TFormaFactura::NavegaEncabezado(int tecla) {
-  if (EsEnter(tecla) || tecla == Qt::Key_Down) ++EstadoFactura.CampoEncabezado;
+  if (EsEnterEncabezado(tecla) || tecla == Qt::Key_Down) ++EstadoFactura.CampoEncabezado;
   else if (tecla == Qt::Key_Up) --EstadoFactura.CampoEncabezado;
   else return;
   EnfocaCampoFactura();
@@ -193,7 +193,7 @@ void TFormaFactura::EditCLVEN_FKeyDown(int& tecla) {
 }
 
 void TFormaFactura::EditFEDOC_FKeyDown(int& tecla) {
-  if (EsEnter(tecla) || tecla == Qt::Key_Down) {
+  if (EsEnterEncabezado(tecla) || tecla == Qt::Key_Down) {
     EditFEDOC_FExit();
     (IniciaenClave1->isChecked() ? EditClave : EditCantidad)->setFocus(Qt::OtherFocusReason);
   } else if (tecla == Qt::Key_Up) {
@@ -202,7 +202,7 @@ void TFormaFactura::EditFEDOC_FKeyDown(int& tecla) {
 }
 
 void TFormaFactura::EditIMIM1_FKeyDown(int& tecla) {
-  if (EsEnter(tecla) || tecla == Qt::Key_Down) {
+  if (EsEnterEncabezado(tecla) || tecla == Qt::Key_Down) {
     if (EditDESFI_F->isEnabled()) NavegaEncabezado(Qt::Key_Down);
     else Detalle->setFocus(Qt::OtherFocusReason);
   } else if (tecla == Qt::Key_Up) {
@@ -211,7 +211,7 @@ void TFormaFactura::EditIMIM1_FKeyDown(int& tecla) {
 }
 
 void TFormaFactura::EditDESFI_FKeyDown(int& tecla) {
-  if (EsEnter(tecla)) Detalle->setFocus(Qt::OtherFocusReason);
+  if (EsEnterEncabezado(tecla)) Detalle->setFocus(Qt::OtherFocusReason);
 }
 
 // --- The amount received.
@@ -225,7 +225,7 @@ void TFormaFactura::CAMBIO_FEnter() {
 
 void TFormaFactura::CAMBIO_FKeyDown(int& tecla) {
   // F6 here is the window's: the line deleted (FormKeyDown).
-  if (!EsEnter(tecla)) return;
+  if (!EsEnterEncabezado(tecla)) return;
   tecla = 0;
   const std::optional<QString> importe = EvaluaCampoPago(CAMBIO_F);
   if (!importe) return;

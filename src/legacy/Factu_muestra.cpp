@@ -42,10 +42,10 @@
 namespace {
 
 const QString kPistaFactura = QStringLiteral("F9 NUEVO    F10 GUARDAR   F11 IMPRIMIR    Ctrl+B   BUSCAR ");
-const QString kS = QStringLiteral("S");
+const QString kSiMuestra = QStringLiteral("S");
 const QString kN = QStringLiteral("N");
 
-QString Marca(const QAction* a) { return a->isChecked() ? kS : kN; }
+QString Marca(const QAction* a) { return a->isChecked() ? kSiMuestra : kN; }
 
 }  // namespace
 

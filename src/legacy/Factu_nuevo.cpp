@@ -42,7 +42,7 @@ const QString kNoGuardadosNuevo = QStringLiteral("No Pueden Guardarse los Datos 
 const QString kPistaNuevo = QStringLiteral("F9 NUEVO    F10 GUARDAR   F11 IMPRIMIR    Ctrl+B   BUSCAR");
 const QString kMascaraTotal = QStringLiteral("##,##0.00");
 
-db::Campo& Fila(db::Dataset& t, const char* campo) { return t.FieldByName(QString::fromLatin1(campo)); }
+db::Campo& FilaNuevo(db::Dataset& t, const char* campo) { return t.FieldByName(QString::fromLatin1(campo)); }
 
 // The kinds whose lines are filled whatever the stock.
 bool SinControlExistencia(const QString& tipo) {
@@ -86,16 +86,16 @@ void TFormaFactura::BotonNuevoClick() {
     } catch (const plat::Error&) {
     }
     e.Last();
-    const qint64 ultimo = HayFila(e) ? Fila(e, "CLDOC_F").AsInteger() : 0;
+    const qint64 ultimo = HayFila(e) ? FilaNuevo(e, "CLDOC_F").AsInteger() : 0;
     TipoPago->setCurrentIndex(-1);
     e.Append();
-    Fila(e, "BCLIM_F").SetAsString(EstadoFactura.Caja);
+    FilaNuevo(e, "BCLIM_F").SetAsString(EstadoFactura.Caja);
     SuCambio->clear();
     LabelPartidas->setText(QStringLiteral("Partidas  0"));
-    Fila(e, "CLDOC_F").SetAsInteger(ultimo + 1);
-    Fila(e, "CLVEN_F").SetAsString(EstadoFactura.VendedorFijo.isEmpty() ? EstadoFactura.UltimoVendedor
+    FilaNuevo(e, "CLDOC_F").SetAsInteger(ultimo + 1);
+    FilaNuevo(e, "CLVEN_F").SetAsString(EstadoFactura.VendedorFijo.isEmpty() ? EstadoFactura.UltimoVendedor
                                                                        : EstadoFactura.VendedorFijo);
-    Fila(e, "FEDOC_F").SetAsDate(fs::Hoy());
+    FilaNuevo(e, "FEDOC_F").SetAsDate(fs::Hoy());
     e.Post();
 
     EstadoFactura.ImporteAnterior = Dinero();
@@ -104,7 +104,7 @@ void TFormaFactura::BotonNuevoClick() {
     EstadoFactura.ReservaClaves.clear();
     EstadoFactura.ReservaCantidades.clear();
     AbreDocumentoNuevoFactura();
-    Fila(e, "CLCLI_F").SetAsString(QStringLiteral("1"));
+    FilaNuevo(e, "CLCLI_F").SetAsString(QStringLiteral("1"));
     EditCLCLI_F->setText(QStringLiteral("1"));
     IniciaCapturaFactura();
     SuCambio->setText(QStringLiteral("Cambio 0.00"));
@@ -133,7 +133,7 @@ void TFormaFactura::IniciaCapturaFactura() {
   if (EstadoFactura.SaltarEncabezado) {
     EditCLCLI_FExit();
     EditaFila(*TablaDeta);
-    Fila(*TablaDeta, "CANTIDAD").SetAsFloat(1);
+    FilaNuevo(*TablaDeta, "CANTIDAD").SetAsFloat(1);
     if (EstadoFactura.IniciaEnClave) EditClave->setFocus(Qt::OtherFocusReason);
     else {
       EditCantidad->setFocus(Qt::OtherFocusReason);
@@ -154,15 +154,15 @@ void TFormaFactura::EditCLCLI_FExit() {
     TablaCliente->SetIndexName(QStringLiteral("ICLACLI"));
     if (!TablaCliente->FindKey({EditCLCLI_F->text()})) return;
     db::Tabla& c = *TablaCliente;
-    Nombre->setText(Fila(c, "NOMBR_C").AsString());
-    Direccion->setText(Fila(c, "DIREC_C").AsString());
-    Direc2->setText(Fila(c, "DIRE2_C").AsString());
-    Poblacion->setText(Fila(c, "POBLA_C").AsString());
-    RFC->setText(Fila(c, "RFCXX_C").AsString());
-    CodigoPostal->setText(Fila(c, "CPXXX_C").AsString());
-    const int lista = static_cast<int>(Fila(c, "PREPR_C").AsInteger());
+    Nombre->setText(FilaNuevo(c, "NOMBR_C").AsString());
+    Direccion->setText(FilaNuevo(c, "DIREC_C").AsString());
+    Direc2->setText(FilaNuevo(c, "DIRE2_C").AsString());
+    Poblacion->setText(FilaNuevo(c, "POBLA_C").AsString());
+    RFC->setText(FilaNuevo(c, "RFCXX_C").AsString());
+    CodigoPostal->setText(FilaNuevo(c, "CPXXX_C").AsString());
+    const int lista = static_cast<int>(FilaNuevo(c, "PREPR_C").AsInteger());
     EstadoFactura.ListaPrecio = lista < 1 ? 0 : lista;
-    if (Fila(c, "STATU_C").AsString() == QStringLiteral("I")) {
+    if (FilaNuevo(c, "STATU_C").AsString() == QStringLiteral("I")) {
       MuestraMensaje(QStringLiteral("Cliente Inactivo, tiene que modificar esta clave..."));
       EditCLCLI_F->setFocus(Qt::OtherFocusReason);
     }
@@ -183,7 +183,7 @@ void TFormaFactura::DetalleColEnter() {
       }
       break;
     case 1:
-      if (Fila(d, "CANTIDAD").AsString().isEmpty()) {
+      if (FilaNuevo(d, "CANTIDAD").AsString().isEmpty()) {
         Detalle->SetSelectedIndex(0);
         return;
       }
@@ -194,10 +194,10 @@ void TFormaFactura::DetalleColEnter() {
       break;
     case 3:
       if (EstadoFactura.DescuentosClienteLinea && TablaInventario->Active() &&
-          TablaInventario->FindKey({Fila(d, "CLAVE").AsString()})) {
+          TablaInventario->FindKey({FilaNuevo(d, "CLAVE").AsString()})) {
         EditaFila(d);
-        Fila(d, "DESCUENTO").SetAsFloat(DescuentoClienteLinea(CarpetaDatos(), EditCLCLI_F->text(),
-                                                              Fila(*TablaInventario, "LIPRO_I").AsString()));
+        FilaNuevo(d, "DESCUENTO").SetAsFloat(DescuentoClienteLinea(CarpetaDatos(), EditCLCLI_F->text(),
+                                                              FilaNuevo(*TablaInventario, "LIPRO_I").AsString()));
       }
       EstadoFactura.PrecioAutorizado = false;
       break;
@@ -207,17 +207,17 @@ void TFormaFactura::DetalleColEnter() {
         MuestraMensaje(QStringLiteral("No Tiene Acceso a Precios"));
       }
       QStringList precios;
-      if (TablaInventario->Active() && TablaInventario->FindKey({Fila(d, "CLAVE").AsString()}))
-        for (const char* c : {"PLIS2_I", "PLIS3_I", "PLIS4_I", "PMINI_I"}) precios << Fila(*TablaInventario, c).AsString();
+      if (TablaInventario->Active() && TablaInventario->FindKey({FilaNuevo(d, "CLAVE").AsString()}))
+        for (const char* c : {"PLIS2_I", "PLIS3_I", "PLIS4_I", "PMINI_I"}) precios << FilaNuevo(*TablaInventario, c).AsString();
       Detalle->SetListaColumna(4, precios);
       break;
     }
     case 5: {
       EditaFila(d);
-      const double cantidad = Fila(d, "CANTIDAD").AsFloat();
-      const double precio = Fila(d, "PRECIO").AsFloat();
-      Fila(d, "IMPORTE").SetAsFloat(
-          Redondea(3, cantidad * precio - Fila(d, "DESCUENTO").AsFloat() * cantidad * precio / 100));
+      const double cantidad = FilaNuevo(d, "CANTIDAD").AsFloat();
+      const double precio = FilaNuevo(d, "PRECIO").AsFloat();
+      FilaNuevo(d, "IMPORTE").SetAsFloat(
+          Redondea(3, cantidad * precio - FilaNuevo(d, "DESCUENTO").AsFloat() * cantidad * precio / 100));
       EstadoFactura.PrecioAutorizado = false;
       break;
     }
@@ -229,7 +229,7 @@ void TFormaFactura::DetalleColEnter() {
 Dinero TFormaFactura::PrecioPorListaFactura(int lista) {
   if (lista > 7) return Dinero();
   const TRegistroProducto producto = ProductoActual(*TablaInventario);
-  db::Campo& precio = Fila(*TablaDeta, "PRECIO");
+  db::Campo& precio = FilaNuevo(*TablaDeta, "PRECIO");
   const PrecioDeLista p = PrecioLista(producto, lista < 1 ? 1 : lista, registro::LeeImporte(precio));
   registro::Escribe(precio, p.precio);
   return p.resultado;
@@ -243,11 +243,11 @@ void TFormaFactura::AcumulaReservasFactura() {
 bool TFormaFactura::VerificaExistenciaFactura() {
   db::Tabla& p = *TablaInventario;
   double r = CantidadDeClave(EstadoFactura.ReservaClaves, EstadoFactura.ReservaCantidades,
-                             Fila(*TablaDeta, "CLAVE").AsString());
-  if (r == 0) r = Fila(*TablaDeta, "CANTIDAD").AsFloat();
-  const double existencia = Fila(p, "EXIST_I").AsFloat();
+                             FilaNuevo(*TablaDeta, "CLAVE").AsString());
+  if (r == 0) r = FilaNuevo(*TablaDeta, "CANTIDAD").AsFloat();
+  const double existencia = FilaNuevo(p, "EXIST_I").AsFloat();
   const double faltante = Redondea(4, existencia - r);
-  if (faltante >= 0 || Fila(p, "LIPRO_I").AsString().toUpper() == kLineaServicio ||
+  if (faltante >= 0 || FilaNuevo(p, "LIPRO_I").AsString().toUpper() == kLineaServicio ||
       EstadoFactura.FacturarSinExistencias != QStringLiteral("N"))
     return true;
   MuestraMensaje(QStringLiteral("Las Compras son Superiores a las Existencias ") + TextoReal(existencia) +
@@ -261,25 +261,25 @@ void TFormaFactura::NuevaPartidaFactura() {
   db::Tabla& d = *TablaDeta;
   PostPendiente(d);
   d.Last();
-  if (Fila(d, "CLAVE").AsString().isEmpty() || Fila(d, "PRODUCTO").AsString().isEmpty()) return;
+  if (FilaNuevo(d, "CLAVE").AsString().isEmpty() || FilaNuevo(d, "PRODUCTO").AsString().isEmpty()) return;
   d.Append();
-  Fila(d, "CANTIDAD").SetAsFloat(1);
+  FilaNuevo(d, "CANTIDAD").SetAsFloat(1);
 }
 
 void TFormaFactura::ResuelvePartidaFactura() {
   db::Tabla& d = *TablaDeta;
   db::Tabla& inventario = *TablaInventario;
-  if (Fila(d, "CANTIDAD").AsString().isEmpty()) {
+  if (FilaNuevo(d, "CANTIDAD").AsString().isEmpty()) {
     Detalle->SetSelectedIndex(1);
     return;
   }
   try {
-    const QString tecleada = Fila(d, "CLAVE").AsString().trimmed();
+    const QString tecleada = FilaNuevo(d, "CLAVE").AsString().trimmed();
     // The text as a key or a code; else as a description near enough to
     // open the lookup on it.
     QString clave;
     if (!tecleada.isEmpty() && tecleada != kClaveComentario && LocalizaProducto(inventario, tecleada))
-      clave = Fila(inventario, "CLPRO_I").AsString();
+      clave = FilaNuevo(inventario, "CLPRO_I").AsString();
     if (clave.isEmpty() && !tecleada.isEmpty() && tecleada != kClaveComentario) {
       const double parecido = SemejanzaDescripcion(inventario, tecleada);
       inventario.SetIndexName(QStringLiteral("ICLPRO"));
@@ -315,12 +315,12 @@ void TFormaFactura::ResuelvePartidaFactura() {
       return;
     }
     EditaFila(d);
-    Fila(d, "CLAVE").SetAsString(clave);
+    FilaNuevo(d, "CLAVE").SetAsString(clave);
     TRegistroProducto producto = ProductoActual(inventario);
     if (producto.FACTO_I.value_or(0) > 0) {
-      const double neta = PideTara(Fila(d, "CANTIDAD").AsFloat(), *producto.FACTO_I, producto.EXIFA_I.value_or(0));
+      const double neta = PideTara(FilaNuevo(d, "CANTIDAD").AsFloat(), *producto.FACTO_I, producto.EXIFA_I.value_or(0));
       EditaFila(d);
-      Fila(d, "CANTIDAD").SetAsFloat(neta);
+      FilaNuevo(d, "CANTIDAD").SetAsFloat(neta);
     }
     AcumulaReservasFactura();
     inventario.FindKey({clave});
@@ -331,28 +331,28 @@ void TFormaFactura::ResuelvePartidaFactura() {
       EditClave->setProperty("Tag", 0);
       return;
     }
-    Fila(d, "PRODUCTO").SetAsString(producto.DSCPR_I);
+    FilaNuevo(d, "PRODUCTO").SetAsString(producto.DSCPR_I);
     const double factor = FactorDeProducto(producto);
-    Fila(d, "FACTOR").SetAsFloat(factor);
+    FilaNuevo(d, "FACTOR").SetAsFloat(factor);
     LabelFactor->setText(TextoReal(factor));
-    const double cantidad = Fila(d, "CANTIDAD").AsFloat();
+    const double cantidad = FilaNuevo(d, "CANTIDAD").AsFloat();
     if (EstadoFactura.ListaPrecio > 0 || !EstadoFactura.PoliticasPrecios)
       PrecioPorListaFactura(EstadoFactura.ListaPrecio);
     else
-      registro::Escribe(Fila(d, "PRECIO"), std::optional(PrecioPorVolumen(producto, cantidad, 1.0)));
+      registro::Escribe(FilaNuevo(d, "PRECIO"), std::optional(PrecioPorVolumen(producto, cantidad, 1.0)));
     if (EstadoFactura.DescuentosClienteLinea) {
       const double descuento = DescuentoClienteLinea(CarpetaDatos(), EditCLCLI_F->text(), producto.LIPRO_I);
       const Dinero publico = producto.PPUBL_I.value_or(Dinero());
-      registro::Escribe(Fila(d, "PRECIO"), std::optional(publico - publico * (descuento / 100)));
+      registro::Escribe(FilaNuevo(d, "PRECIO"), std::optional(publico - publico * (descuento / 100)));
     }
-    Fila(d, "UNIDAD").SetAsString(producto.UMEDI_I);
-    const double precio = Fila(d, "PRECIO").AsFloat();
-    Fila(d, "IMPORTE").SetAsFloat(cantidad * precio - Fila(d, "DESCUENTO").AsFloat() * cantidad * precio / 100);
+    FilaNuevo(d, "UNIDAD").SetAsString(producto.UMEDI_I);
+    const double precio = FilaNuevo(d, "PRECIO").AsFloat();
+    FilaNuevo(d, "IMPORTE").SetAsFloat(cantidad * precio - FilaNuevo(d, "DESCUENTO").AsFloat() * cantidad * precio / 100);
     const double impuesto = producto.PIVA1_I.value_or(0);
-    Fila(d, "IMPUESTO").SetAsFloat(impuesto);
-    Fila(d, "DESCUENTO").SetAsFloat(producto.DESCU_I.value_or(0));
+    FilaNuevo(d, "IMPUESTO").SetAsFloat(impuesto);
+    FilaNuevo(d, "DESCUENTO").SetAsFloat(producto.DESCU_I.value_or(0));
     if (const auto costo = CostoDeProducto(producto)) {
-      registro::Escribe(Fila(d, "COSTO"), std::optional(*costo * (1 / (1 + impuesto / 100))));
+      registro::Escribe(FilaNuevo(d, "COSTO"), std::optional(*costo * (1 / (1 + impuesto / 100))));
     }
     d.Post();
     try {
@@ -361,7 +361,7 @@ void TFormaFactura::ResuelvePartidaFactura() {
     }
     Detalle->SetSelectedIndex(1);
     EditaFila(d);
-    Fila(d, "IMPORTE").SetAsFloat(Redondea(4, Fila(d, "IMPORTE").AsFloat()));
+    FilaNuevo(d, "IMPORTE").SetAsFloat(Redondea(4, FilaNuevo(d, "IMPORTE").AsFloat()));
     d.Post();
     if (!EditEmpaque->isVisible()) NuevaPartidaFactura();
     EditClave->setProperty("Tag", 0);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kMascaraTotal = QStringLiteral("##,##0.00");
+const QString kMascaraTotalFactu = QStringLiteral("##,##0.00");
 
 Dinero Importe(const db::Campo& campo) { return registro::LeeImporte(campo).value_or(Dinero()); }
 
@@ -71,12 +71,12 @@ void TFormaFactura::CalculaTotalesFactura() {
     const double tasa = ValorNumerico(tasaDocumento);
     EstadoFactura.Impuesto = !tasaDocumento.isEmpty() && tasa != 0 ? PorcentajeACentavos(EstadoFactura.Subtotal, tasa)
                                                            : ACentavos(EstadoFactura.ImpuestoAcumulado);
-    ImpuestoValor->setText(FormatoImporte(kMascaraTotal, EstadoFactura.Impuesto.Texto()));
+    ImpuestoValor->setText(FormatoImporte(kMascaraTotalFactu, EstadoFactura.Impuesto.Texto()));
     EstadoFactura.Total = EstadoFactura.Subtotal + EstadoFactura.Impuesto;
     if (EstadoFactura.DigitosTotal > 0)
       EstadoFactura.Total = RedondeaTotal(EstadoFactura.DigitosTotal, EstadoFactura.Total);
-    TotalFact->setText(FormatoImporte(kMascaraTotal, EstadoFactura.Total.Texto()));
-    SumarTotal->setText(FormatoImporte(kMascaraTotal, EstadoFactura.Subtotal.Texto()));
+    TotalFact->setText(FormatoImporte(kMascaraTotalFactu, EstadoFactura.Total.Texto()));
+    SumarTotal->setText(FormatoImporte(kMascaraTotalFactu, EstadoFactura.Subtotal.Texto()));
     EscribeTotalDat();
     ActualizaTotalesEncabezado();
   } catch (const plat::Error&) {

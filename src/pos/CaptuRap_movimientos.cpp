@@ -23,6 +23,7 @@
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/MovimientosVenta.h"
+#include "pos/PartidasVenta.h"
 #include "pos/PlanGuardado.h"
 #include "foundation/UnidadTrabajo.h"
 #include "pos/XPrecio.h"
@@ -36,7 +37,6 @@
 namespace {
 
 const QString& kTrafico = kTraficoMovimiento;
-const QString kLineaServicio = QStringLiteral("SERVI");
 
 }  // namespace
 

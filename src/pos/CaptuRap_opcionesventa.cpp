@@ -21,11 +21,11 @@
 
 namespace {
 
-const QString kS = QStringLiteral("S");
+const QString kSiVenta = QStringLiteral("S");
 const QString kN = QStringLiteral("N");
 const QString kAdministrador = QStringLiteral("0");
 
-QString Marca(const QAction* item) { return item->isChecked() ? kS : kN; }
+QString Marca(const QAction* item) { return item->isChecked() ? kSiVenta : kN; }
 
 }  // namespace
 

@@ -40,7 +40,7 @@
 
 namespace {
 
-bool EsEnter(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
+bool EsEnterPagos(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -86,7 +86,7 @@ void TFormaCapturaRapida::TipoPagoChange() {
 }
 
 void TFormaCapturaRapida::TipoPagoKeyDown(int& tecla) {
-  if (!EsEnter(tecla)) return;
+  if (!EsEnterPagos(tecla)) return;
   tecla = 0;
   (IniciaenClave1->isChecked() ? EditClave : EditCantidad)->setFocus(Qt::OtherFocusReason);
 }
@@ -148,7 +148,7 @@ void TFormaCapturaRapida::CAMBIO_FKeyDown(int& tecla) {
     if (!Permitido(BotonNuevaVenta)) EliminaPartida();
     return;
   }
-  if (!EsEnter(tecla)) return;
+  if (!EsEnterPagos(tecla)) return;
   tecla = 0;
   const std::optional<QString> evaluado = EvaluaCampoPago(CAMBIO_F);
   if (!evaluado) return;

@@ -45,7 +45,7 @@ const QString kImpreso = QStringLiteral("NUM_RETIRO");
 const QString kSalidas = QStringLiteral("Salidas.cnf");
 
 template <class T>
-T* Nombrado(T* w, const char* nombre) {
+T* NombradoSalidas(T* w, const char* nombre) {
   w->setObjectName(QString::fromLatin1(nombre));
   return w;
 }
@@ -65,15 +65,15 @@ TFormaSalidasEfectivo::TFormaSalidasEfectivo(QWidget* owner) : ui::Forma(owner) 
   resize(720, 480);
   SetMueveFocoConTeclas(true);
 
-  TablaRetiros = Nombrado(new db::Tabla(this), "TablaRetiros");
-  FuenteRetiros = Nombrado(new ui::FuenteDatos(this), "FuenteRetiros");
+  TablaRetiros = NombradoSalidas(new db::Tabla(this), "TablaRetiros");
+  FuenteRetiros = NombradoSalidas(new ui::FuenteDatos(this), "FuenteRetiros");
   FuenteRetiros->SetDataSet(TablaRetiros);
 
-  Panel1 = Nombrado(new ui::Panel(this), "Panel1");
-  Calendario = Nombrado(new QDateEdit(fs::Hoy(), this), "Calendario");
+  Panel1 = NombradoSalidas(new ui::Panel(this), "Panel1");
+  Calendario = NombradoSalidas(new QDateEdit(fs::Hoy(), this), "Calendario");
   Calendario->setCalendarPopup(true);
   Calendario->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  DBGrid1 = Nombrado(new ui::RejillaDatos(this), "DBGrid1");
+  DBGrid1 = NombradoSalidas(new ui::RejillaDatos(this), "DBGrid1");
   DBGrid1->SetFuente(FuenteRetiros);
   DBGrid1->AgregaColumna(kNumero, QStringLiteral("Número"), 70);
   DBGrid1->AgregaColumna(QStringLiteral("HORA"), QStringLiteral("Hora"), 80);
@@ -82,26 +82,26 @@ TFormaSalidasEfectivo::TFormaSalidasEfectivo(QWidget* owner) : ui::Forma(owner) 
   DBGrid1->AgregaColumna(QStringLiteral("CLVEN_F"), QStringLiteral("Turno"), 60);
   DBGrid1->AgregaColumna(kImpreso, QStringLiteral("Impreso"), 60);
   DBGrid1->SetSoloLectura(true);
-  DBNavigator1 = Nombrado(new ui::Navegador(this), "DBNavigator1");
+  DBNavigator1 = NombradoSalidas(new ui::Navegador(this), "DBNavigator1");
   DBNavigator1->SetFuente(FuenteRetiros);
 
-  EditCantidad = Nombrado(new ui::EditDatos(this), "EditCantidad");
+  EditCantidad = NombradoSalidas(new ui::EditDatos(this), "EditCantidad");
   EditCantidad->SetFuente(FuenteRetiros);
   EditCantidad->SetCampo(kCantidad);
-  ListaConceptos = Nombrado(new QListWidget(this), "ListaConceptos");
-  SpeedButton1 = Nombrado(new QToolButton(this), "SpeedButton1");
+  ListaConceptos = NombradoSalidas(new QListWidget(this), "ListaConceptos");
+  SpeedButton1 = NombradoSalidas(new QToolButton(this), "SpeedButton1");
   SpeedButton1->setText(QStringLiteral("..."));
-  BitBtn3 = Nombrado(new QPushButton(QStringLiteral("&Nuevo"), this), "BitBtn3");
-  BitBtn4 = Nombrado(new QPushButton(QStringLiteral("Eliminar"), this), "BitBtn4");
-  Guardar = Nombrado(new QPushButton(QStringLiteral("&Guardar"), this), "Guardar");
-  BitBtn1 = Nombrado(new QPushButton(QStringLiteral("&Imprimir"), this), "BitBtn1");
-  Total = Nombrado(new QLabel(this), "Total");
+  BitBtn3 = NombradoSalidas(new QPushButton(QStringLiteral("&Nuevo"), this), "BitBtn3");
+  BitBtn4 = NombradoSalidas(new QPushButton(QStringLiteral("Eliminar"), this), "BitBtn4");
+  Guardar = NombradoSalidas(new QPushButton(QStringLiteral("&Guardar"), this), "Guardar");
+  BitBtn1 = NombradoSalidas(new QPushButton(QStringLiteral("&Imprimir"), this), "BitBtn1");
+  Total = NombradoSalidas(new QLabel(this), "Total");
   QFont grande = Total->font();
   grande.setBold(true);
   grande.setPointSize(grande.pointSize() + 4);
   Total->setFont(grande);
-  LabelTipo = Nombrado(new QLabel(QStringLiteral("1"), this), "LabelTipo");
-  LabelTurno = Nombrado(new QLabel(this), "LabelTurno");
+  LabelTipo = NombradoSalidas(new QLabel(QStringLiteral("1"), this), "LabelTipo");
+  LabelTurno = NombradoSalidas(new QLabel(this), "LabelTurno");
   LabelTipo->hide();
   LabelTurno->hide();
 

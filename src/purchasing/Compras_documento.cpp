@@ -33,14 +33,14 @@
 
 namespace {
 
-const QString kCampoNumero = QStringLiteral("CLDOC_O");
+const QString kCampoNumeroCompra = QStringLiteral("CLDOC_O");
 
-QString Texto(const db::Dataset& d, const char* campo) { return d.FieldByName(QString::fromLatin1(campo)).AsString(); }
-double Real(const db::Dataset& d, const char* campo) { return d.FieldByName(QString::fromLatin1(campo)).AsFloat(); }
+QString TextoCompra(const db::Dataset& d, const char* campo) { return d.FieldByName(QString::fromLatin1(campo)).AsString(); }
+double RealCompra(const db::Dataset& d, const char* campo) { return d.FieldByName(QString::fromLatin1(campo)).AsFloat(); }
 
 // A percentage typed in a header edit; a text that is no number is refused
 // as the class library's conversion did.
-double Porcentaje(const QString& texto) {
+double PorcentajeCompra(const QString& texto) {
   double valor = 0;
   if (!LeeReal(texto, valor))
     throw plat::Error(plat::Clase::Conversion, QStringLiteral("'%1' no es un valor numérico válido").arg(texto));
@@ -61,11 +61,11 @@ struct PartidaGuardada {
 // The line a line table stands on (a table of an older layout may lack
 // EMPAQ_OD: no packages).
 PartidaGuardada LeePartidaGuardada(const db::Tabla& d) {
-  return {Real(d, "CANTI_OD"), Real(d, "CUNIT_OD"), Real(d, "PODES_OD"), Real(d, "PODE2_OD"),
-          Real(d, "PODE3_OD"), Real(d, "CAJAS_OD"),
-          d.FindField(QStringLiteral("EMPAQ_OD")) ? Real(d, "EMPAQ_OD") : 0, Real(d, "PIVAX_OD"),
-          Real(d, "POIVA_OD"), Texto(d, "CLPRO_OD"), Texto(d, "DESCR_OD"), Texto(d, "CADUC_OD"),
-          Texto(d, "PRECL_OD")};
+  return {RealCompra(d, "CANTI_OD"), RealCompra(d, "CUNIT_OD"), RealCompra(d, "PODES_OD"), RealCompra(d, "PODE2_OD"),
+          RealCompra(d, "PODE3_OD"), RealCompra(d, "CAJAS_OD"),
+          d.FindField(QStringLiteral("EMPAQ_OD")) ? RealCompra(d, "EMPAQ_OD") : 0, RealCompra(d, "PIVAX_OD"),
+          RealCompra(d, "POIVA_OD"), TextoCompra(d, "CLPRO_OD"), TextoCompra(d, "DESCR_OD"), TextoCompra(d, "CADUC_OD"),
+          TextoCompra(d, "PRECL_OD")};
 }
 
 // The lines appended to the capture table, in their order, each with its
@@ -134,13 +134,13 @@ bool TFormaCompras::NuevoDocumentoCompra() {
   // The last number of the shared table, as other stations left it.
   TablaComprasE->Refresh();
   TablaComprasE->Last();
-  const qint64 ultimo = TablaComprasE->IsEmpty() ? 0 : TablaComprasE->FieldByName(kCampoNumero).AsInteger();
+  const qint64 ultimo = TablaComprasE->IsEmpty() ? 0 : TablaComprasE->FieldByName(kCampoNumeroCompra).AsInteger();
 
   CreaEncabezadoLocalCompra(*TablaComprasE, CarpetaLocalCompras, tipo->encabezado);
   HabilitaEncabezadoCompra();
   LimpiaDatosProveedor();
   TablaComprasE->Append();
-  TablaComprasE->FieldByName(kCampoNumero).SetAsInteger(ultimo + 1);
+  TablaComprasE->FieldByName(kCampoNumeroCompra).SetAsInteger(ultimo + 1);
   TablaComprasE->FieldByName(QStringLiteral("proceso")).SetAsString(QStringLiteral("N"));
   TablaComprasE->FieldByName(QStringLiteral("FEDOC_O")).SetAsDate(fs::Hoy());
   TablaComprasE->FieldByName(QStringLiteral("FEREC_O")).SetAsDate(fs::Hoy());
@@ -224,10 +224,10 @@ void TFormaCompras::MuestraEncabezadoCompra() {
     NumeraEncabezadoCompra();
   } catch (const plat::Error&) {
   }
-  Nombre->setText(Texto(*TablaComprasE, "NOMBR_O"));
-  Direccion->setText(Texto(*TablaComprasE, "DIREC_O"));
-  Poblacion->setText(Texto(*TablaComprasE, "POBLA_O"));
-  NoDesglosado->setChecked(Texto(*TablaComprasE, "TREGI_O") == QStringLiteral("S"));
+  Nombre->setText(TextoCompra(*TablaComprasE, "NOMBR_O"));
+  Direccion->setText(TextoCompra(*TablaComprasE, "DIREC_O"));
+  Poblacion->setText(TextoCompra(*TablaComprasE, "POBLA_O"));
+  NoDesglosado->setChecked(TextoCompra(*TablaComprasE, "TREGI_O") == QStringLiteral("S"));
   if (const db::Campo* moneda = TablaComprasE->FindField(QStringLiteral("MONED_O")))
     EditDIVIS_O->setEditText(moneda->AsString());
   MuestraEstadoCompra();
@@ -240,7 +240,7 @@ void TFormaCompras::CargaPartidasCompra(const QString& control, const QString& n
   db::Tabla& d = *TablaComprasD;
   d.SetRange({numero}, {numero});
   for (d.First(); !d.Eof(); d.Next())
-    if (Texto(d, "CONTROL") == control) partidas.push_back(LeePartidaGuardada(d));
+    if (TextoCompra(d, "CONTROL") == control) partidas.push_back(LeePartidaGuardada(d));
   d.CancelRange();
   CopiaPartidasACaptura(partidas, *TablaDeta);
 }
@@ -300,11 +300,11 @@ int TFormaCompras::CalculaTotalesCompra() {
   ReglasTotalesCompra reglas;
   reglas.impuestosIncluidos = Conf.ImpuestosPorPartida;
   reglas.noDesglosado = NoDesglosado->isChecked();
-  reglas.tasaEncabezado = HayEncabezado() ? Real(*TablaComprasE, "TIMPU_O") : 0;
-  reglas.tasa = Porcentaje(EditTIMPU_O->text());
-  reglas.descuentoDocumento = Porcentaje(EditDTOTA_O->text());
-  reglas.descuentoFinanciero = Porcentaje(EditDFINT_O->text());
-  const double descuentoEncabezado = HayEncabezado() ? Real(*TablaComprasE, "DTOTA_O") : 0;
+  reglas.tasaEncabezado = HayEncabezado() ? RealCompra(*TablaComprasE, "TIMPU_O") : 0;
+  reglas.tasa = PorcentajeCompra(EditTIMPU_O->text());
+  reglas.descuentoDocumento = PorcentajeCompra(EditDTOTA_O->text());
+  reglas.descuentoFinanciero = PorcentajeCompra(EditDFINT_O->text());
+  const double descuentoEncabezado = HayEncabezado() ? RealCompra(*TablaComprasE, "DTOTA_O") : 0;
   const std::function<void()> precioCliente = [&] {
     CalculaPrecioCliente(*TablaTotalCompra, descuentoEncabezado, reglas.tasaEncabezado);
   };
@@ -330,7 +330,7 @@ void TFormaCompras::EscribeTotalesCompra() {
     escribe("SUBTO_O", Totales.SubtotalCompra);
     escribe("IMPMO_O", Totales.ImpuestoCompra);
     escribe("IMDOC_O", Totales.TotalCompra);
-    escribe("SALDO_O", Totales.TotalCompra - Dinero::DeReal(Real(e, "ABONO_O")));
+    escribe("SALDO_O", Totales.TotalCompra - Dinero::DeReal(RealCompra(e, "ABONO_O")));
     if (e.FindField(QStringLiteral("MONED_O"))) e.FieldByName(QStringLiteral("MONED_O")).SetAsString(EditDIVIS_O->currentText());
     e.Post();
   } catch (...) {
@@ -345,7 +345,7 @@ void TFormaCompras::AplicaDescuentosProveedor() {
   EditaFila(*TablaDeta);
   const char* const campos[][2] = {{"DESCUENTO", "DESC1_P"}, {"DESCUENTO2", "DESC2_P"}, {"DESCUENTO3", "DESC3_P"}};
   for (const auto& [captura, proveedor] : campos)
-    TablaDeta->FieldByName(QString::fromLatin1(captura)).SetAsFloat(Real(*TablaProveedor, proveedor));
+    TablaDeta->FieldByName(QString::fromLatin1(captura)).SetAsFloat(RealCompra(*TablaProveedor, proveedor));
 }
 
 QString TFormaCompras::ClavePorCodigo(const QString& codigo) const {

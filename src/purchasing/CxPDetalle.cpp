@@ -37,7 +37,7 @@ namespace {
 enum Columna { ColMovimiento = 0, ColConcepto = 1, ColAbono = 5 };
 enum Comando { Borra = 3 };
 
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto = {}) {
+QLabel* EtiquetaDetalle(QWidget* padre, const char* nombre, const QString& texto = {}) {
   auto* l = new QLabel(texto, padre);
   if (nombre) l->setObjectName(QString::fromLatin1(nombre));
   return l;
@@ -103,7 +103,7 @@ void TFormaCxPDetalle::CreaComponentes() {
 
   Panel3 = new ui::Panel(this);
   Panel3->setObjectName(QStringLiteral("Panel3"));
-  Label5 = Etiqueta(Panel3, "Label5", QStringLiteral("  Consulta de Movimientos por Documento (CxP)  "));
+  Label5 = EtiquetaDetalle(Panel3, "Label5", QStringLiteral("  Consulta de Movimientos por Documento (CxP)  "));
   QFont negrita = Label5->font();
   negrita.setBold(true);
   Label5->setFont(negrita);
@@ -126,7 +126,7 @@ void TFormaCxPDetalle::CreaComponentes() {
   tiempo = partes.tiempo;
   Estado = partes.estado;
   SaldoE = partes.saldoE;
-  Saldo = Etiqueta(this, "Saldo");
+  Saldo = EtiquetaDetalle(this, "Saldo");
   Saldo->setFont(negrita);
   const auto boton = [cabecera](const char* nombre, const QString& texto) {
     auto* b = new QPushButton(texto, cabecera);
@@ -144,7 +144,7 @@ void TFormaCxPDetalle::CreaComponentes() {
   botones->addStretch();
   botones->addWidget(BotonSalir);
   partes.rejilla->addLayout(botones, 4, 0, 1, 3);
-  partes.rejilla->addWidget(Etiqueta(cabecera, nullptr, QStringLiteral("Elige el tipo de Movimiento")), 5, 0, 1, 3);
+  partes.rejilla->addWidget(EtiquetaDetalle(cabecera, nullptr, QStringLiteral("Elige el tipo de Movimiento")), 5, 0, 1, 3);
 
   Detalle = RejillaMovimientosCuenta(
       this, FuenteCxP, {QStringLiteral("CP"), QStringLiteral("FEAPL_CP"), QStringLiteral("Cargo"), QStringLiteral("Abono")});

@@ -24,7 +24,7 @@ QString MensajeTablaOcupada(const QString& tabla) {
   return QStringLiteral("La tabla ") + tabla + QStringLiteral(" está ocupada por otra estación");
 }
 
-QStringList LineasGuion(const QString& archivo) {
+QStringList LineasDeArchivoGuion(const QString& archivo) {
   QByteArray bytes = fs::LeeBytes(archivo);
   // CR LF and a lone CR both end a line.
   bytes.replace("\r\n", "\n");
@@ -35,7 +35,7 @@ QStringList LineasGuion(const QString& archivo) {
 void LeeSQLGuion(const QString& archivo, QString& sql) {
   ui::MensajeSimple(archivo);
   sql.clear();
-  for (const QString& linea : LineasGuion(archivo)) {
+  for (const QString& linea : LineasDeArchivoGuion(archivo)) {
     if (EsTitulo(linea)) break;
     sql += linea + u' ';
   }
@@ -44,7 +44,7 @@ void LeeSQLGuion(const QString& archivo, QString& sql) {
 void LeeTiposColumnaGuion(const QString& archivo, QString& lista) {
   lista.clear();
   bool titulos = false;
-  for (const QString& linea : LineasGuion(archivo)) {
+  for (const QString& linea : LineasDeArchivoGuion(archivo)) {
     if (!titulos && !EsTitulo(linea)) continue;
     titulos = true;
     if (linea.isEmpty()) continue;

@@ -39,7 +39,7 @@ class UsoTablaTemporal : public CerrojoTabla {
 QString MensajeTablaOcupada(const QString& tabla);
 
 // The lines of a script file. Throws plat::Error when it cannot be read.
-QStringList LineasGuion(const QString& archivo);
+QStringList LineasDeArchivoGuion(const QString& archivo);
 
 // Shows the file name in a plain message box, then: each line, followed by
 // a blank, up to the first line beginning with "%" (not included) or the

@@ -57,7 +57,7 @@ const SeccionZ kCorteZ[] = {
      R"~(#DOCUMENTOS  CLAVE        IMPORTE       SUBTOTAL      IMPUESTO      FECHA        _        _      _       )~"},
 };
 
-const QVector<CorteVenta> kCortes = {
+const QVector<CorteVenta> kCortesVenta = {
     {"CorteZ1", "Corte Z", 1, true, TituloCorte::Completo},
     {"CorteZRESUMEN1", "Corte Z (RESUMEN)", 2, true, TituloCorte::Pantalla},
     {"CorteZZUV1", "Corte Z ZUV", 1, false, TituloCorte::Completo},
@@ -366,10 +366,10 @@ QString CondicionTurno(bool turno1, bool turno2) {
   return QString();
 }
 
-const QVector<CorteVenta>& CortesVenta() { return kCortes; }
+const QVector<CorteVenta>& CortesVenta() { return kCortesVenta; }
 
 const CorteVenta* CorteDeClave(const QString& clave) {
-  for (const CorteVenta& c : kCortes)
+  for (const CorteVenta& c : kCortesVenta)
     if (clave == QLatin1String(c.clave)) return &c;
   return nullptr;
 }

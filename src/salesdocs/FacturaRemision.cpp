@@ -134,7 +134,7 @@ void MonedaNacional(db::Tabla& e) {
 // the remission can be invoiced again; a kill in the middle of the undo goes
 // on undoing when the unit runs again.
 const QString kPasoDeshace = QStringLiteral("DESHACE");
-const QString kEncabezado = QStringLiteral("E:");
+const QString kEncabezadoFactura = QStringLiteral("E:");
 const QString kCobro = QStringLiteral("C:");
 
 QString ArchivoDiario(int estacion) { return QStringLiteral("FacturaRemision%1.jnl").arg(estacion); }
@@ -198,7 +198,7 @@ qint64 TerminaFactura(UnidadTrabajo& u, db::Tabla* pantalla) {
       return u.Agrega(
           encabezados, QStringLiteral("E"),
           [&](db::Dataset& e) {
-            EscribeValores(e, ValoresCon(datos, kEncabezado));
+            EscribeValores(e, ValoresCon(datos, kEncabezadoFactura));
             Campo(e, "CLDOC_F").SetAsInteger(siguiente);
           },
           true);
@@ -395,7 +395,7 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
     fija(QStringLiteral("METOD_F"), tipoPago);
     fija(QStringLiteral("FORMA_F"), kFormaPago);
   }
-  for (const auto& [campo, valor] : encabezado) datos.append({kEncabezado + campo, CodificaValor(valor)});
+  for (const auto& [campo, valor] : encabezado) datos.append({kEncabezadoFactura + campo, CodificaValor(valor)});
   for (const ValoresFila& linea : CopiaPartidasAFactura(p, control))
     datos.append({QStringLiteral("linea"), CodificaValores(linea).join(u'\t')});
   if (!EsPagoCredito(tipoPago))

@@ -84,7 +84,7 @@ const GraficaVenta kGraficas[] = {
 };
 #undef COMISION
 
-QString U(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+QString UGraficas(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
 // A cursor of the command's own on the header table: the window's record
 // does not move while the generator walks the rows.
@@ -154,12 +154,12 @@ void CorreGrafica(const VentanaGrafica& p, const GraficaVenta& g) {
   const QDate desde = formatos->Inicial->date();
   const QDate hasta = formatos->Final->date();
   std::array<QString, 8> columnas;
-  for (int i = 0; i < 8; ++i) columnas[i] = U(g.columnas[i]);
+  for (int i = 0; i < 8; ++i) columnas[i] = UGraficas(g.columnas[i]);
   const bool devoluciones = (g.otro & SiempreDevoluc) || formatos->IncluirDevoluciones->isChecked();
   const auto genera = [&](db::Dataset& datos) {
     GeneraReporte(datos, formatos->De->text(), formatos->Hasta->text(), QStringLiteral("FEDOC_F"), TextoFecha(desde),
-                  TextoFecha(hasta), U(g.llave), U(g.texto), columnas, QStringLiteral("STATU_F"), QStringLiteral("!"),
-                  QStringLiteral("C"), U(g.modo));
+                  TextoFecha(hasta), UGraficas(g.llave), UGraficas(g.texto), columnas, QStringLiteral("STATU_F"), QStringLiteral("!"),
+                  QStringLiteral("C"), UGraficas(g.modo));
   };
   if (devoluciones) {
     // FactAuxi.dbf is this run's from its making until the generator has
@@ -187,12 +187,12 @@ void CorreGrafica(const VentanaGrafica& p, const GraficaVenta& g) {
     return;
   }
   std::array<QString, 8> titulos;
-  for (int i = 0; i < 8; ++i) titulos[i] = U(g.titulos[i]);
-  EscribeTitulosReporte(U(g.tituloLlave), U(g.tituloTexto), titulos);
+  for (int i = 0; i < 8; ++i) titulos[i] = UGraficas(g.titulos[i]);
+  EscribeTitulosReporte(UGraficas(g.tituloLlave), UGraficas(g.tituloTexto), titulos);
   EscribeAnchosReporte({20, 20, 20, 20, 20, 20, 20, 20, 20, 20});
   if (g.otro & PorMes) ConcentraPorMes();
   barras->setWindowTitle(TituloReporte(QStringLiteral("Reporte de ") + caption, formatos->Titulo->text()));
-  PreparaGraficaReporte(U(g.grafica), U(g.ejeInferior), U(g.ejeIzquierdo), g.divisor);
+  PreparaGraficaReporte(UGraficas(g.grafica), UGraficas(g.ejeInferior), UGraficas(g.ejeIzquierdo), g.divisor);
   if (g.otro & VaciaTexto) barras->Concentrado->clear();
   barras->SetTag(0);
   ui::SetTag(barras->Panel2, 0);

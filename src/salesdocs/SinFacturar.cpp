@@ -36,7 +36,7 @@ QString Programa() {
   return programa;
 }
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString USinFacturar(const char* s) { return QString::fromUtf8(s); }
 
 // What differs between the two unbilled commands.
 struct MiembroSinFacturar {
@@ -70,12 +70,12 @@ const char* const kCondicionSinFacturar =
 QString Guion(const MiembroSinFacturar& m) {
   QString g;
   const auto linea = [&g](const QString& l) { g += l + u'\r'; };
-  linea(u'$' + U(m.titulo));
-  linea(QStringLiteral("& Select ") + U(m.columnas) + QStringLiteral(" from \"") + kCarpetaDeta + kArchivoDeta + u'"');
+  linea(u'$' + USinFacturar(m.titulo));
+  linea(QStringLiteral("& Select ") + USinFacturar(m.columnas) + QStringLiteral(" from \"") + kCarpetaDeta + kArchivoDeta + u'"');
   linea(QStringLiteral("? CLAVE=CLAVE"));
-  if (m.orden) linea(U(m.orden));
-  linea(U(m.tipos));
-  linea(U(m.titulos));
+  if (m.orden) linea(USinFacturar(m.orden));
+  linea(USinFacturar(m.tipos));
+  linea(USinFacturar(m.titulos));
   linea(QStringLiteral("@"));
   return g;
 }
@@ -131,7 +131,7 @@ void SinFacturar(TFormaCapturaRapida& p, const MiembroSinFacturar& m) {
   if (!PidePeriodoVentas(p, desde, hasta)) return;
 
   db::Consulta q;
-  q.SetSQL(ConsultaPeriodoVentas(p, ColumnasPeriodo(false, m.concentrado), U(kCondicionSinFacturar), desde, hasta,
+  q.SetSQL(ConsultaPeriodoVentas(p, ColumnasPeriodo(false, m.concentrado), USinFacturar(kCondicionSinFacturar), desde, hasta,
                                  m.concentrado ? QStringLiteral(" order by CLDOC_FD")
                                                : QStringLiteral(" order by clpro_fd")));
   q.Open();
@@ -171,7 +171,7 @@ void SinFacturar(TFormaCapturaRapida& p, const MiembroSinFacturar& m) {
     t.Post();
   }
   const QString busca = t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("CLAVE")).AsString();
-  EjecutaReporteSQL(U(m.titulo), QStringLiteral("CLAVE"), QString(), QString(), busca, t, Guion(m), 0, QString(),
+  EjecutaReporteSQL(USinFacturar(m.titulo), QStringLiteral("CLAVE"), QString(), QString(), busca, t, Guion(m), 0, QString(),
                     false, u' ');
 
   {

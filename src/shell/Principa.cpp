@@ -39,12 +39,6 @@ namespace {
 // for their per-station tables; their templates live in tempo.
 const char* const kPlantillas[] = {"Remision.dbf", "ComprasE.dbf", "OrdenCom.dbf", "DevolCom.DBF", "Cotizar.DBF"};
 
-QString Linea(int linea) {
-  QString valor;
-  LeeLineaConfig(linea, valor);
-  return valor;
-}
-
 // The tag a header table is opened on: documents by their number.
 QString TagDeEncabezado(const QString& archivo) {
   const QString nombre = archivo.toLower();
@@ -117,7 +111,7 @@ void EscribeMarcaEjecucion(const QString& carpeta, const QString& texto) {
 }
 
 void AplicaVistaClasica(QWidget& ventana) {
-  if (Linea(ConfVistaResaltada) != QStringLiteral("N")) return;
+  if (LineaDeConfiguracion(ConfVistaResaltada) != QStringLiteral("N")) return;
   const auto tapices = ventana.findChildren<TPapelTapiz*>();
   for (TPapelTapiz* tapiz : tapices) {
     tapiz->SetColor(ui::clGray);
@@ -367,7 +361,7 @@ void TFormaPrincipal::FormShow() {
   CarpetaLocal(programa);
   // Each line is read once. Without a data folder (no configuration yet)
   // nothing is made in it: an empty folder would name the drive's root.
-  const QString datos = Linea(ConfCarpetaDatos);
+  const QString datos = LineaDeConfiguracion(ConfCarpetaDatos);
   const QString tempo = fs::Une(programa, QStringLiteral("tempo"));
 
   if (!datos.isEmpty()) {
@@ -391,7 +385,7 @@ void TFormaPrincipal::FormShow() {
   AcomodaFondo();
 
   fs::CreaCarpeta(fs::Une(programa, QStringLiteral("Control")));
-  if (Linea(ConfBitacora) == QStringLiteral("S") && !datos.isEmpty())
+  if (LineaDeConfiguracion(ConfBitacora) == QStringLiteral("S") && !datos.isEmpty())
     fs::CreaCarpeta(fs::Une(datos, QStringLiteral("Bitacora")));
 
   Ignora([&] {
@@ -400,7 +394,7 @@ void TFormaPrincipal::FormShow() {
     if (!db::Tabla::Existe(inventario, kardex)) CreaTablaRegistrada(Tablas, LugarDeTabla(kardex), inventario, kardex);
   });
 
-  if (Linea(ConfFallosEnergia) == QStringLiteral("S")) ActualizaMarcaEjecucion(programa, kMarcaInicio);
+  if (LineaDeConfiguracion(ConfFallosEnergia) == QStringLiteral("S")) ActualizaMarcaEjecucion(programa, kMarcaInicio);
 }
 
 void TFormaPrincipal::FormActivate() {
@@ -408,7 +402,7 @@ void TFormaPrincipal::FormActivate() {
   if (!empresas || empresas->Tag() != 0) return;
   empresas->ShowModal();
   LeeOpcionesInicio();
-  if (Linea(ConfIntegraMovimientos) == QStringLiteral("SI")) Edit1->setText(Linea(ConfCarpetaDatos));
+  if (LineaDeConfiguracion(ConfIntegraMovimientos) == QStringLiteral("SI")) Edit1->setText(LineaDeConfiguracion(ConfCarpetaDatos));
 }
 
 void TFormaPrincipal::LeeOpcionesInicio() {
@@ -423,7 +417,7 @@ void TFormaPrincipal::LeeOpcionesInicio() {
   } else if (primera == QStringLiteral("T")) {
     IniciarenCapturaRpida2->setChecked(true);
   }
-  if (Linea(ConfChequeoPermanenteMI) == QStringLiteral("S")) TimerHora->start();
+  if (LineaDeConfiguracion(ConfChequeoPermanenteMI) == QStringLiteral("S")) TimerHora->start();
   else TimerHora->stop();
   if (abreVenta) Panel2Click();
 }
@@ -443,7 +437,7 @@ void TFormaPrincipal::FormClose() {
   CarpetaLocal(programa);
   Ignora([&] {
     EscribeMarcaEjecucion(programa,
-                          Linea(ConfFallosEnergia) == QStringLiteral("S") ? kMarcaFinal : kMarcaSinControl);
+                          LineaDeConfiguracion(ConfFallosEnergia) == QStringLiteral("S") ? kMarcaFinal : kMarcaSinControl);
   });
   // The held-sale copy of the sale screen.
   Ignora([] { proc::CierraVentana(QStringLiteral("Tolvrin")); });

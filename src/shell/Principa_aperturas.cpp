@@ -210,18 +210,12 @@ CatalogoMenu PideCatalogo(const Navegacion& n) {
   return c;
 }
 
-QString Linea(int linea) {
-  QString valor;
-  LeeLineaConfig(linea, valor);
-  return valor;
-}
-
 QString CarpetaDe(const Apertura& a) {
   switch (a.carpeta) {
     case Carpeta::Ninguna:
       return {};
     case Carpeta::Datos:
-      return Linea(ConfCarpetaDatos);
+      return LineaDeConfiguracion(ConfCarpetaDatos);
     case Carpeta::DeTabla:
       return CarpetaDeTabla(QString::fromLatin1(a.tabla));
   }

@@ -56,7 +56,7 @@ using prueba::Teclea;
 
 const QString kBorrados = QStringLiteral("C:\\VRL\\borrados.dat");
 // Line 13 of the tests; the program ships vendedor.fmt.
-const QString kFormato = QStringLiteral("C:\\VRL\\consulta\\prueba.fmt");
+const QString kFormatoVendedores = QStringLiteral("C:\\VRL\\consulta\\prueba.fmt");
 
 class Vendedores : public ClientesPrueba {
  protected:
@@ -138,7 +138,7 @@ class Vendedores : public ClientesPrueba {
     return *ventana_;
   }
 
-  static void EscribeFormato() { EscribeLineas(kFormato, {"impresora,laser", "@2,2,nombr_v", "@2,3,clven_v"}); }
+  static void EscribeFormato() { EscribeLineas(kFormatoVendedores, {"impresora,laser", "@2,2,nombr_v", "@2,3,clven_v"}); }
 
   std::unique_ptr<TFormaVendedor> ventana_;
 };
@@ -666,7 +666,7 @@ TEST_F(Vendedores, ImprimirRangoImprimeCadaVendedorDelRangoUnaVez) {
     QStringList mensajes;
   };
   const Caso casos[] = {
-      {"sin formato", false, true, {}, {"El Formato " + kFormato + " No Existe"}},
+      {"sin formato", false, true, {}, {"El Formato " + kFormatoVendedores + " No Existe"}},
       {"de 02 a 04", true, true, {{"LAURA", "02"}, {"JORGE", "03"}, {"PEDRO", "04"}}, {}},
       {"cancelado", true, false, {}, {}},
   };
@@ -694,7 +694,7 @@ TEST_F(Vendedores, ImprimirYPresentacionPreliminarDelVendedorMostrado) {
   TFormaVendedor& v = Ventana();
   EnClave(v, "02");
   Pulsa(v, "BotonImprimir");
-  EXPECT_EQ(Mensajes(), QStringList{"El Formato " + kFormato + " No Existe"});
+  EXPECT_EQ(Mensajes(), QStringList{"El Formato " + kFormatoVendedores + " No Existe"});
   EXPECT_TRUE(TrabajosImpresos().isEmpty());
 
   ui::PuertaModal::LimpiaMensajes();

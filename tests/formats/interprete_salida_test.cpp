@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kFormatoTxt = QStringLiteral("C:\\VRL\\tempo\\formato.txt");
+const QString kFormatoTxtSalida = QStringLiteral("C:\\VRL\\tempo\\formato.txt");
 const QString kComentarios = QStringLiteral("C:\\VRL\\tempo\\comentar.tmp");
 
 class SalidaTest : public FormatoPrueba {
@@ -59,11 +59,11 @@ QByteArray Comentario(int columna, int renglon, const QByteArray& texto, int tam
 
 TEST_F(SalidaTest, CadaTextoImpresoDejaSuLineaEnFormatoTxt) {
   Corre({"impresora,laser", "@5,3,Total", "maximo(4)", "texto(1,1,abcdef)"}, u'i');
-  EXPECT_EQ(fs::LeeLineas(kFormatoTxt), (QStringList{"1,315,480,9,Arial,,Total", "1,63,240,9,Arial,,abcd",
+  EXPECT_EQ(fs::LeeLineas(kFormatoTxtSalida), (QStringList{"1,315,480,9,Arial,,Total", "1,63,240,9,Arial,,abcd",
                                                      "1,63,360,9,Arial,,ef"}));
   // Every run starts without it; a preview run writes none.
   Corre({"@5,3,Total"}, u'p');
-  EXPECT_FALSE(fs::ExisteArchivo(kFormatoTxt));
+  EXPECT_FALSE(fs::ExisteArchivo(kFormatoTxtSalida));
 }
 
 TEST_F(SalidaTest, UnTextoLargoOcupaUnRenglonPorTrozo) {

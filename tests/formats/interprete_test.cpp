@@ -9,7 +9,7 @@ using Tipo = print::Operacion::Tipo;
 
 namespace {
 
-const QString kErrorFormato = QStringLiteral("Error en el Formato Revise su Estructura");
+const QString kErrorFormatoInterprete = QStringLiteral("Error en el Formato Revise su Estructura");
 const QString kErrorLinea = QStringLiteral("Existe un error en la estructura de la linea ");
 
 class InterpreteTest : public FormatoPrueba {};
@@ -39,16 +39,16 @@ TEST_F(InterpreteTest, LosErroresDeUnaLineaSeMuestranYLaCorridaSigue) {
          "&",
          "texto(1,3,Sigue)"},
         u'i');
-  EXPECT_EQ(Mensajes(), (QStringList{kErrorFormato, "Linea Afectada texto(a,2,Hola)",
+  EXPECT_EQ(Mensajes(), (QStringList{kErrorFormatoInterprete, "Linea Afectada texto(a,2,Hola)",
                                      kErrorLinea + "@x,2,Hola",
                                      kErrorLinea + "variable1=5*",
                                      "Existe un error en la expresion Faltan parentesis",
                                      kErrorLinea + "variable2=(1+2",
-                                     kErrorFormato, "Linea Afectada lineas(cinco)",
+                                     kErrorFormatoInterprete, "Linea Afectada lineas(cinco)",
                                      // one report per detail record
-                                     kErrorFormato, "Linea Afectada saltar(uno)",
-                                     kErrorFormato, "Linea Afectada saltar(uno)",
-                                     kErrorFormato, "Linea Afectada saltar(uno)"}));
+                                     kErrorFormatoInterprete, "Linea Afectada saltar(uno)",
+                                     kErrorFormatoInterprete, "Linea Afectada saltar(uno)",
+                                     kErrorFormatoInterprete, "Linea Afectada saltar(uno)"}));
   EXPECT_EQ(Impresos(), (std::vector<TextoImpreso>{{1, 63, 360, "Sigue"}}));
   EXPECT_EQ(Trabajo(), (std::vector<Tipo>{Tipo::Comienza, Tipo::Termina}));
 }

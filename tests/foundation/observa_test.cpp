@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
+const QString kDatosObserva = QStringLiteral("C:\\VRL\\DATOS");
 
 struct Fila {
   QString clave, tipo, texto;
@@ -30,16 +30,16 @@ class ObservaTest : public RaizPrueba {
   void SetUp() override {
     RaizPrueba::SetUp();
     // The owner's rows are reached through the CLDOC_FO tag.
-    fs::CreaCarpeta(kDatos);
+    fs::CreaCarpeta(kDatosObserva);
     Prepara();
   }
 
   // factuobs.dbf made anew with the initial rows.
   static void Prepara() {
-    db::Tabla::Crea(kDatos, "factuobs.dbf", {{"CLDOC_FO", 'C', 20, 0}, {"TIDOC_FO", 'C', 2, 0}, {"OBSER_FO", 'C', 100, 0}},
+    db::Tabla::Crea(kDatosObserva, "factuobs.dbf", {{"CLDOC_FO", 'C', 20, 0}, {"TIDOC_FO", 'C', 2, 0}, {"OBSER_FO", 'C', 100, 0}},
                     {{"CLDOC_FO", "CLDOC_FO"}});
     db::Tabla t;
-    t.SetCarpeta(kDatos);
+    t.SetCarpeta(kDatosObserva);
     t.SetNombreTabla("factuobs.dbf");
     t.Open();
     for (const Fila& f : kIniciales) {
@@ -54,7 +54,7 @@ class ObservaTest : public RaizPrueba {
   // Every row left in the table, in physical order.
   static QVector<Fila> Filas() {
     db::Tabla t;
-    t.SetCarpeta(kDatos);
+    t.SetCarpeta(kDatosObserva);
     t.SetNombreTabla("factuobs.dbf");
     t.Open();
     QVector<Fila> r;
@@ -83,7 +83,7 @@ class ObservaTest : public RaizPrueba {
       if (accion) accion(f);
       else prueba::Pulsa(f, "BitBtn2");
     });
-    EditaObservaciones(clave, tipo, kDatos);
+    EditaObservaciones(clave, tipo, kDatosObserva);
     return mostrado;
   }
 
@@ -140,7 +140,7 @@ TEST_F(ObservaTest, GuardarReemplazaLasLineasDelDueno) {
 TEST_F(ObservaTest, UnFalloAMitadDeGuardarDejaLasLineasViejas) {
   // Another station is editing the first old line: it cannot be removed.
   db::Tabla otra;
-  otra.SetCarpeta(kDatos);
+  otra.SetCarpeta(kDatosObserva);
   otra.SetNombreTabla("factuobs.dbf");
   otra.Open();
   otra.First();
@@ -155,7 +155,7 @@ TEST_F(ObservaTest, UnFalloAMitadDeGuardarDejaLasLineasViejas) {
     deNuevo = static_cast<TFormaObservaciones&>(d).Observacion->toPlainText();
     prueba::Pulsa(d, "BitBtn2");
   });
-  EditaObservaciones("12", "MI", kDatos);
+  EditaObservaciones("12", "MI", kDatosObserva);
   EXPECT_EQ(deNuevo, "Uno\nDos\nTres");
   ASSERT_EQ(Mensajes().size(), 1);
   EXPECT_TRUE(Mensajes()[0].contains("bloqueado")) << Mensajes()[0].toStdString();

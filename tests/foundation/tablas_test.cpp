@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kBitacoraLocal = QStringLiteral("C:\\VRL\\Bitacora.txt");
+const QString kBitacoraTablas = QStringLiteral("C:\\VRL\\Bitacora.txt");
 const QString kArticulos = QStringLiteral("ARTICULO.DBF");
 
 std::unique_ptr<db::Tabla> Tabla(const QString& nombre, bool exclusiva = false) {
@@ -66,7 +66,7 @@ TEST_F(TablasTest, AbreTablaAnotaLaFallaYNoMuestraNada) {
     AbreTabla(*t);
     EXPECT_FALSE(t->Active()) << c.nombre.toStdString();
     esperado << "Error Apertura " + c.nombre + " 10:15:00 05/03/2010";
-    EXPECT_EQ(fs::LeeLineas(kBitacoraLocal), esperado);
+    EXPECT_EQ(fs::LeeLineas(kBitacoraTablas), esperado);
   }
 
   // Once the table is free it opens and nothing more is logged.
@@ -74,7 +74,7 @@ TEST_F(TablasTest, AbreTablaAnotaLaFallaYNoMuestraNada) {
   auto t = Tabla(kArticulos);
   AbreTabla(*t);
   EXPECT_TRUE(t->Active());
-  EXPECT_EQ(fs::LeeLineas(kBitacoraLocal), esperado);
+  EXPECT_EQ(fs::LeeLineas(kBitacoraTablas), esperado);
   EXPECT_TRUE(Mensajes().isEmpty());
 }
 

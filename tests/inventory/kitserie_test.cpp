@@ -26,7 +26,7 @@ const QString kSeries = kDatos + "\\serie";
 void Escribe(const QString& texto) {
   for (const QChar c : texto) QTest::keyClicks(QApplication::focusWidget(), QString(c));
 }
-void Tecla(int tecla) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(tecla)); }
+void TeclaKit(int tecla) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(tecla)); }
 
 // The focus into the grid, on its row `fila` (from 0) and the column.
 void VeA(ui::RejillaDatos& rejilla, int fila, int columna) {
@@ -143,12 +143,12 @@ TEST_F(KitSerie, ElKitMuestraSoloSusComponentesYUnaFilaNuevaLePertenece) {
     // A new row below the last, its component picked with F2 and its
     // quantity typed.
     VeA(*k.Detalle, 1, 1);
-    Tecla(Qt::Key_Down);
+    TeclaKit(Qt::Key_Down);
     Consulta([](QWidget&) {
-      Tecla(Qt::Key_Down);
-      Tecla(Qt::Key_Return);
+      TeclaKit(Qt::Key_Down);
+      TeclaKit(Qt::Key_Return);
     });
-    Tecla(Qt::Key_F2);
+    TeclaKit(Qt::Key_F2);
     VeA(*k.Detalle, 2, 3);
     Escribe("3");
     Pulsa(k, "BitBtn1");
@@ -163,10 +163,10 @@ TEST_F(KitSerie, F2CanceladoConservaLaClaveYTomaLaDescripcionDondeQuedoLaConsult
   Kit(f, [](TFormaKit& k) {
     VeA(*k.Detalle, 0, 1);
     Consulta([](QWidget&) {
-      Tecla(Qt::Key_Down);
-      Tecla(Qt::Key_Escape);
+      TeclaKit(Qt::Key_Down);
+      TeclaKit(Qt::Key_Escape);
     });
-    Tecla(Qt::Key_F2);
+    TeclaKit(Qt::Key_F2);
     Pulsa(k, "BitBtn1");
   });
   EXPECT_EQ(Kits(), QStringList({"K1|P1|Tuerca|2"}));
@@ -178,8 +178,8 @@ TEST_F(KitSerie, UnKitVacioTomaSuPrimeraFilaYCerrarNoPierdeLoTecleado) {
   Kit(f, [](TFormaKit& k) {
     EXPECT_EQ(k.TablaKit->RecordCount(), 0);
     k.Detalle->setFocus();
-    Tecla(Qt::Key_Down);
-    Tecla(Qt::Key_Tab);
+    TeclaKit(Qt::Key_Down);
+    TeclaKit(Qt::Key_Tab);
     Escribe("P2");
     // Closed by its close box, without "Guardar".
   });
@@ -188,7 +188,7 @@ TEST_F(KitSerie, UnKitVacioTomaSuPrimeraFilaYCerrarNoPierdeLoTecleado) {
   // A row added and left untouched is no component.
   Kit(f, [](TFormaKit& k) {
     VeA(*k.Detalle, 0, 1);
-    Tecla(Qt::Key_Down);
+    TeclaKit(Qt::Key_Down);
     ASSERT_EQ(k.TablaKit->State(), db::Dataset::Estado::Insertando);
     Pulsa(k, "BitBtn1");
   });
@@ -214,7 +214,7 @@ TEST_F(KitSerie, LosNumerosDeSerieSeAgreganSinLimiteYGuardarOCancelarResponden) 
     EXPECT_EQ(s.LabelRegistros->text(), "Registros 0");
     VeA(*s.Detalle, 0, 0);
     for (const char* serie : {"S-002", "S-003", "S-004"}) {
-      Tecla(Qt::Key_Down);
+      TeclaKit(Qt::Key_Down);
       Escribe(serie);
     }
     Pulsa(s, "BotonGuardar");
@@ -226,9 +226,9 @@ TEST_F(KitSerie, LosNumerosDeSerieSeAgreganSinLimiteYGuardarOCancelarResponden) 
   AbreSeries(f, [&](TFormaNumeroSerie& s) {
     EXPECT_EQ(s.LabelRegistros->text(), "Registros 3");
     VeA(*s.Detalle, 3, 0);
-    Tecla(Qt::Key_Down);
+    TeclaKit(Qt::Key_Down);
     Escribe("S-005");
-    Tecla(Qt::Key_Down);
+    TeclaKit(Qt::Key_Down);
     Escribe("S-006");
     Pulsa(s, "BitBtn2");
     respuesta = s.Tag();
@@ -279,9 +279,9 @@ TEST_F(DialogoSeries, ConLimiteUnaFilaDeMasSeRechaza) {
   s.LimiteSeries = 1;
   Muestra(s, [&] {
     VeA(*s.Detalle, 0, 0);
-    Tecla(Qt::Key_Down);
+    TeclaKit(Qt::Key_Down);
     Escribe("S-2");
-    Tecla(Qt::Key_Down);
+    TeclaKit(Qt::Key_Down);
     EXPECT_EQ(Mensajes(), QStringList({kNoMasSeries}));
     EXPECT_EQ(s.TablaNumeroSerie->State(), db::Dataset::Estado::Navegando);
     Pulsa(s, "BotonGuardar");

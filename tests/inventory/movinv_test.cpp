@@ -424,7 +424,7 @@ TEST_F(Movimientos, CerrarDuranteLaCapturaPreguntaYDescartarNoDejaElNumero) {
 // --- Two stations.
 
 // The program of another station, on the same root.
-std::unique_ptr<ui::Aplicacion> ArrancaEstacion() {
+std::unique_ptr<ui::Aplicacion> ArrancaEstacionMovinv() {
   static int argc = 1;
   static char nombre[] = "estacion";
   static char* argv[] = {nombre, nullptr};
@@ -447,7 +447,7 @@ std::unique_ptr<TFormaMovimientosInventario> VentanaEstacion() {
 // Presses "Nuevo" in a window made for each press; the window goes without
 // closing, so its provisional row stays.
 RUTINA_HIJA(NuevosMovimientos) {
-  const auto estacion = ArrancaEstacion();
+  const auto estacion = ArrancaEstacionMovinv();
   prueba::AvisaPadre("LISTO");
   prueba::EsperaPadre();
   for (int i = 0; i < argumentos.value(0).toInt(); ++i) {
@@ -460,7 +460,7 @@ RUTINA_HIJA(NuevosMovimientos) {
 
 // Captures a new document until told to end.
 RUTINA_HIJA(CapturaMovimiento) {
-  const auto estacion = ArrancaEstacion();
+  const auto estacion = ArrancaEstacionMovinv();
   auto v = VentanaEstacion();
   v->BotonNuevo->click();
   prueba::AvisaPadre(v->EditCLDOC_MI->text());

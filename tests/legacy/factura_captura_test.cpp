@@ -78,7 +78,7 @@ void Linea(TFormaFactura& f, const QString& cantidad, const QString& clave) {
 }
 
 // The named fields of the rows of a table that pass the filter.
-QList<QStringList> Filas(const QString& archivo, const QStringList& campos,
+QList<QStringList> FilasCaptura(const QString& archivo, const QStringList& campos,
                          const std::function<bool(const db::Dataset&)>& filtro = {}) {
   db::Tabla t;
   t.SetCarpeta(kDatos);
@@ -95,7 +95,7 @@ QList<QStringList> Filas(const QString& archivo, const QStringList& campos,
 }
 
 QString Campo(const QString& archivo, const QString& llave, const QString& valor, const QString& campo) {
-  const auto filas = Filas(archivo, {campo}, [&](const db::Dataset& t) { return t.FieldByName(llave).AsString() == valor; });
+  const auto filas = FilasCaptura(archivo, {campo}, [&](const db::Dataset& t) { return t.FieldByName(llave).AsString() == valor; });
   return filas.isEmpty() ? QStringLiteral("<ninguna>") : filas.first().first();
 }
 
@@ -209,7 +209,7 @@ TEST_F(FacturaCaptura, SinElDerechoNuevoSoloAvisa) {
     EXPECT_EQ(f.EditCLDOC_F->text(), "12");
     EXPECT_FALSE(f.Navegador->isEnabled());
   });
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}).size(), 1);
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}).size(), 1);
 }
 
 TEST_F(FacturaCaptura, UnaRemisionCapturadaSeGuardaConExistenciasYMovimientos) {
@@ -229,14 +229,14 @@ TEST_F(FacturaCaptura, UnaRemisionCapturadaSeGuardaConExistenciasYMovimientos) {
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
     EXPECT_EQ(f.EditCLDOC_F->text(), "13");
     const QString control = QString::number(f.EstadoFactura.Control);
-    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "CONTROL", "NOMBR_F", "SUBTO_F", "IMTOD_F"},
+    EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F", "CONTROL", "NOMBR_F", "SUBTO_F", "IMTOD_F"},
                     [](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == "13"; }),
               (QList<QStringList>{{"13", control, "MOSTRADOR", "32", "32"}}));
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "DEPRO_FD", "PUNPR_FD", "PREDE_FD", "IMPOR_FD", "CONTROL"},
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "DEPRO_FD", "PUNPR_FD", "PREDE_FD", "IMPOR_FD", "CONTROL"},
                     [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
               (QList<QStringList>{{"P1", "2", "TORNILLO", "10", "10", "20", control},
                                   {"P2", "3", "CLAVO", "4", "4", "12", control}}));
-    EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI", "TIMOV_MI", "NUDOC_MI", "BANAF_MI", "CANTI_MI"}),
+    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "TIMOV_MI", "NUDOC_MI", "BANAF_MI", "CANTI_MI"}),
               (QList<QStringList>{{"P1", "3", "R13-" + control, "F", "2"}, {"P2", "3", "R13-" + control, "F", "3"}}));
   });
   EXPECT_EQ(Existencia("P1"), "48");
@@ -275,7 +275,7 @@ TEST_F(FacturaCaptura, SinNumeroOSinClienteNoSeGuardaYLaCapturaQueda) {
     EXPECT_EQ(Mensajes(), QStringList());
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
   });
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
             (QList<QStringList>{{"P1"}}));
 }
 
@@ -390,9 +390,9 @@ TEST_F(FacturaCaptura, SinExistenciaLaLineaNoSeEscribeNiSuMovimiento) {
     f.BotonGuardar->click();
     EXPECT_EQ(Mensajes(), QStringList{"No hay Existencias Suficientes Para Surtir TORNILLO  Existencias 50"});
   });
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
             (QList<QStringList>{{"P2"}}));
-  EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI"}), (QList<QStringList>{{"P2"}}));
+  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), (QList<QStringList>{{"P2"}}));
   EXPECT_EQ(Existencia("P1"), "50");
 }
 
@@ -433,14 +433,14 @@ TEST_F(FacturaCaptura, UnaFacturaConDescuentoYTasaVaciaSubeElSaldoPorElSubtotal)
       ->ShowModal();
   EXPECT_TRUE(vista);
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(Filas("FacturaE.dbf", {"CLDOC_F", "SUBTO_F", "DESFI_F"},
+  EXPECT_EQ(FilasCaptura("FacturaE.dbf", {"CLDOC_F", "SUBTO_F", "DESFI_F"},
                   [](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == "5"; }),
             (QList<QStringList>{{"5", "104.4", "10"}}));  // 116 less 10 %
-  const auto lineas = Filas("FacturaD.dbf", {"CLPRO_FD", "PREDE_FD"});
+  const auto lineas = FilasCaptura("FacturaD.dbf", {"CLPRO_FD", "PREDE_FD"});
   ASSERT_EQ(lineas.size(), 1);
   EXPECT_EQ(lineas[0][1], "90");  // 116 x 0.9 / 1.16
   EXPECT_EQ(Campo("CLIENTE.DBF", "CLCLI_C", "1", "SALDO_C"), "204.4");  // 100 + 116 x 0.9
-  EXPECT_EQ(Filas("Movinven.DBF", {"TIMOV_MI"}), (QList<QStringList>{{"1"}}));
+  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"TIMOV_MI"}), (QList<QStringList>{{"1"}}));
 }
 
 TEST_F(FacturaCaptura, UnaDevolucionRegresaCadaLineaConSuMovimiento) {
@@ -456,7 +456,7 @@ TEST_F(FacturaCaptura, UnaDevolucionRegresaCadaLineaConSuMovimiento) {
   EXPECT_EQ(Existencia("P1"), "51");
   EXPECT_EQ(Existencia("P2"), "22");
   EXPECT_EQ(Existencia("P3"), "33");
-  EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI", "TIMOV_MI"}),
+  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "TIMOV_MI"}),
             (QList<QStringList>{{"P1", "52"}, {"P2", "52"}, {"P3", "52"}}));
 }
 
@@ -490,7 +490,7 @@ TEST_F(FacturaCaptura, UnaDevolucionTecleadaGuardaSusLineasYLasRegresa) {
   EXPECT_EQ(Existencia("P1"), "51");
   EXPECT_EQ(Existencia("P2"), "22");
   EXPECT_EQ(Existencia("P3"), "33");
-  EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI", "CANTI_MI", "TIMOV_MI"}),
+  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI", "TIMOV_MI"}),
             (QList<QStringList>{{"P1", "1", "52"}, {"P2", "2", "52"}, {"P3", "3", "52"}}));
 }
 
@@ -502,7 +502,7 @@ TEST_F(FacturaCaptura, UnaRemisionDelBuferSinAcentoSeGuardaComoRemision) {
     f.Base->setCurrentIndex(f.Base->count() - 1);
     f.BotonGuardar->click();
   });
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
             (QList<QStringList>{{"P1"}}));
   EXPECT_EQ(Existencia("P1"), "49");
 }
@@ -525,7 +525,7 @@ TEST_F(FacturaCaptura, TresEstacionesConUnMismoNumeroProvisionalGuardanTresNumer
   // F10 at one moment too.
   for (auto& e : estaciones) e->Envia("F10");
   for (auto& e : estaciones) EXPECT_EQ(e->EsperaLinea(), "F10");
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"13"}, {"13"}, {"13"}}));
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"13"}, {"13"}, {"13"}}));
   for (auto& e : estaciones) e->Envia("");
   QSet<QString> numeros;
   for (int i = 1; i <= 3; ++i) {
@@ -539,13 +539,13 @@ TEST_F(FacturaCaptura, TresEstacionesConUnMismoNumeroProvisionalGuardanTresNumer
     const QString cantidad = QString::number(i);
     // The header's CONTROL names its lines and movement rows.
     const QString control = Campo("Remision.dbf", "CLDOC_F", numero, "CONTROL");
-    EXPECT_EQ(Filas("Remision.dbf", {"SUBTO_F"},
+    EXPECT_EQ(FilasCaptura("Remision.dbf", {"SUBTO_F"},
                     [&](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == numero; }),
               (QList<QStringList>{{QString::number(10 * i)}}));
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "CONTROL"},
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "CONTROL"},
                     [&](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == numero; }),
               (QList<QStringList>{{"P1", cantidad, control}}));
-    EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI", "CANTI_MI"},
+    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI"},
                     [&](const db::Dataset& t) { return t.FieldByName("NUDOC_MI").AsString() == "R" + numero + "-" + control; }),
               (QList<QStringList>{{"P1", cantidad}}));
   }
@@ -553,8 +553,8 @@ TEST_F(FacturaCaptura, TresEstacionesConUnMismoNumeroProvisionalGuardanTresNumer
   // a number).
   EXPECT_EQ(numeros.size(), 3);
   for (const QString& n : numeros) EXPECT_GT(n.toInt(), 12) << n.toStdString();
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}).size(), 4);
-  EXPECT_EQ(Filas("Movinven.DBF", {"CLDOC_MI"}).size(), 3);
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}).size(), 4);
+  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLDOC_MI"}).size(), 3);
   EXPECT_EQ(Existencia("P1"), "44");
   EXPECT_EQ(Existencia("P1", "VANCA_I"), "6");
 }
@@ -570,9 +570,9 @@ TEST_F(FacturaCaptura, UnNumeroProvisionalRepetidoSeGuardaConElSiguiente) {
     f.BotonGuardar->click();
     EXPECT_EQ(f.EditCLDOC_F->text(), "14");
   });
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "CONTROL"}, [](const db::Dataset& t) { return t.FieldByName("CONTROL").AsString() == "777"; }),
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F", "CONTROL"}, [](const db::Dataset& t) { return t.FieldByName("CONTROL").AsString() == "777"; }),
             (QList<QStringList>{{"13", "777"}}));
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "14"; }),
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "14"; }),
             (QList<QStringList>{{"P1"}}));
 }
 
@@ -595,12 +595,12 @@ TEST_F(FacturaCaptura, UnaEstacionMuertaAlGuardarLoTerminaAlVolver) {
       tabla.Open();
       EXPECT_EQ(tabla.TagsDiscrepantes(), QStringList());
     }
-    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "SUBTO_F"}), (QList<QStringList>{{"12", ""}, {"13", "32"}}));
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
+    EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F", "SUBTO_F"}), (QList<QStringList>{{"12", ""}, {"13", "32"}}));
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
                     [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
               (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
     control = Campo("Remision.dbf", "CLDOC_F", "13", "CONTROL");
-    EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI"}),
+    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI"}),
               (QList<QStringList>{{"P1", "R13-" + control}, {"P2", "R13-" + control}}));
     EXPECT_EQ(Existencia("P1"), "48");
     EXPECT_EQ(Existencia("P2"), "17");
@@ -646,7 +646,7 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
       if (!c.termina) {
         EXPECT_EQ(Mensajes(), QStringList{"Falla provocada en " + punto});
         EXPECT_FALSE(f.Detalle->isEnabled());
-        EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
+        EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
         ui::PuertaModal::LimpiaMensajes();
         f.BotonGuardar->click();
       }
@@ -654,9 +654,9 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
       EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
       EXPECT_EQ(f.EditCLDOC_F->text(), "13");
     });
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
               (QList<QStringList>{{"P1"}}));
-    EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI"}),
+    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI"}),
               (QList<QStringList>{{"P1", "R13-" + Campo("Remision.dbf", "CLDOC_F", "13", "CONTROL")}}));
     EXPECT_EQ(Existencia("P1"), "49");
   }
@@ -687,9 +687,9 @@ TEST_F(FacturaCaptura, UnaTablaDeMovimientosOcupadaDetieneElGuardadoYF10LoTermin
     EXPECT_TRUE(Mensajes()[0].contains("Movinven", Qt::CaseInsensitive)) << Mensajes()[0].toStdString();
     const QString control = Campo("Remision.dbf", "CLDOC_F", "13", "CONTROL");
     EXPECT_EQ(control, QString::number(f.EstadoFactura.Control));
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
               QList<QStringList>());
-    EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
+    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
     EXPECT_EQ(Existencia("P1"), "48");
     EXPECT_EQ(Existencia("P2"), "20");
     EXPECT_FALSE(f.Detalle->isEnabled());
@@ -704,15 +704,15 @@ TEST_F(FacturaCaptura, UnaTablaDeMovimientosOcupadaDetieneElGuardadoYF10LoTermin
     EXPECT_EQ(Mensajes(), QStringList());
     EXPECT_EQ(f.EditCLDOC_F->text(), "13");
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
                     [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
               (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
-    EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI", "CANTI_MI"}),
+    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI", "CANTI_MI"}),
               (QList<QStringList>{{"P1", "R13-" + control, "2"}, {"P2", "R13-" + control, "3"}}));
   });
   EXPECT_EQ(Existencia("P1"), "48");
   EXPECT_EQ(Existencia("P2"), "17");
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"13"}}));
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"13"}}));
 }
 
 // --- Tare.

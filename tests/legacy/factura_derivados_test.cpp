@@ -33,11 +33,11 @@
 
 namespace {
 
-using Filas = QList<QStringList>;
+using FilasDerivados = QList<QStringList>;
 
 // The named fields of every row of a table (in the tag's order when one is
 // named).
-Filas Lee(const QString& archivo, const QStringList& campos, const QString& tag = {},
+FilasDerivados Lee(const QString& archivo, const QStringList& campos, const QString& tag = {},
           const QString& carpeta = kDatos) {
   db::Tabla t;
   t.SetCarpeta(carpeta);
@@ -45,7 +45,7 @@ Filas Lee(const QString& archivo, const QStringList& campos, const QString& tag 
   if (!tag.isEmpty()) t.SetIndexName(tag);
   t.SetReadOnly(true);
   t.Open();
-  Filas filas;
+  FilasDerivados filas;
   for (t.First(); !t.Eof(); t.Next()) {
     QStringList fila;
     for (const QString& c : campos) fila << t.FieldByName(c).AsString();
@@ -181,7 +181,7 @@ TEST_F(Derivados, FacturaDeUnaRemisionMarcaLaRemisionSoloYaGuardada) {
     Responde(false);
     f.Factura1->trigger();
     EXPECT_EQ(f.Base->currentText(), "Remisión");
-    EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), Filas());
+    EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), FilasDerivados());
 
     QString pregunta;
     Responde(true, &pregunta);
@@ -212,14 +212,14 @@ TEST_F(Derivados, FacturaDeUnaRemisionMarcaLaRemisionSoloYaGuardada) {
   // The invoice: the remission's lines, its origin, saved as made from a
   // remission (customer balance; no stock, no movements).
   EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F", "CLCLI_F", "NOMBR_F", "IMTOD_F"}),
-            (Filas{{"1", "R12", "5", "ANA LOPEZ", "70"}}));
+            (FilasDerivados{{"1", "R12", "5", "ANA LOPEZ", "70"}}));
   EXPECT_EQ(Lee("FacturaD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}),
-            (Filas{{"1", "P1", "2"}, {"1", "P2", "1"}, {"1", "P3", "4"}}));
+            (FilasDerivados{{"1", "P1", "2"}, {"1", "P2", "1"}, {"1", "P3", "4"}}));
   EXPECT_EQ(Dato("CLIENTE.DBF", "CLCLI_C", "5", "SALDO_C"), "170");
-  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (Filas{{"50"}, {"50"}, {"50"}}));
-  EXPECT_EQ(Lee("Movinven.DBF", {"CLDOC_MI"}), Filas());
+  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (FilasDerivados{{"50"}, {"50"}, {"50"}}));
+  EXPECT_EQ(Lee("Movinven.DBF", {"CLDOC_MI"}), FilasDerivados());
   // The remission and its lines marked; the other remission untouched.
-  EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (Filas{{"12", "F1"}, {"13", ""}}));
+  EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (FilasDerivados{{"12", "F1"}, {"13", ""}}));
   EXPECT_EQ(MarcasPartidas(12), QStringList(3, "F"));
   EXPECT_EQ(MarcasPartidas(13), QStringList(3, ""));
 }
@@ -241,8 +241,8 @@ TEST_F(Derivados, ConLaTablaDeFacturasOcupadaNadaSeMarcaYLaRemisionSigueEnPantal
   });
   otra.Envia("");
   EXPECT_EQ(otra.Espera(), 0);
-  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), Filas());
-  EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), Filas{{""}});
+  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), FilasDerivados());
+  EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), FilasDerivados{{""}});
   EXPECT_EQ(MarcasPartidas(12), QStringList(3, ""));
 }
 
@@ -264,8 +264,8 @@ TEST_F(Derivados, UnaFacturaQueNoSeGuardaNoMarcaNadaYSePuedeRepetir) {
     EXPECT_EQ(f.EditCLDOC_F->text(), "12");
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
     EXPECT_EQ(f.TablaDeta->RecordCount(), 3);
-    EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), Filas());
-    EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), Filas{{""}});
+    EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), FilasDerivados());
+    EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), FilasDerivados{{""}});
     EXPECT_EQ(MarcasPartidas(12), QStringList(3, ""));
 
     ui::PuertaModal::LimpiaMensajes();
@@ -273,8 +273,8 @@ TEST_F(Derivados, UnaFacturaQueNoSeGuardaNoMarcaNadaYSePuedeRepetir) {
     f.Factura1->trigger();
     EXPECT_EQ(Mensajes(), QStringList());
   });
-  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (Filas{{"1", "R12"}}));
-  EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), Filas{{"F1"}});
+  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (FilasDerivados{{"1", "R12"}}));
+  EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), FilasDerivados{{"F1"}});
   EXPECT_EQ(Dato("CLIENTE.DBF", "CLCLI_C", "5", "SALDO_C"), "170");
 }
 
@@ -289,16 +289,16 @@ TEST_F(Derivados, UnaFacturaCortadaMarcaLaRemisionAlTerminarse) {
     falla::Desarma();
     ASSERT_EQ(Mensajes().size(), 1);
     EXPECT_TRUE(Mensajes()[0].contains("Falla provocada")) << Mensajes()[0].toStdString();
-    EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), Filas{{""}});
+    EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), FilasDerivados{{""}});
     EXPECT_EQ(MarcasPartidas(12), QStringList(3, ""));
 
     ui::PuertaModal::LimpiaMensajes();
     f.BotonGuardar->click();
     EXPECT_EQ(Mensajes(), QStringList());
   });
-  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (Filas{{"1", "R12"}}));
+  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (FilasDerivados{{"1", "R12"}}));
   EXPECT_EQ(Lee("FacturaD.dbf", {"CLDOC_FD"}).size(), 3);
-  EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), Filas{{"F1"}});
+  EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), FilasDerivados{{"F1"}});
   EXPECT_EQ(MarcasPartidas(12), QStringList(3, "F"));
   EXPECT_EQ(Dato("CLIENTE.DBF", "CLCLI_C", "5", "SALDO_C"), "170");
 }
@@ -326,12 +326,12 @@ TEST_F(Derivados, LasConversionesOcultasDejanUnDocumentoNuevoQueSeGuardaConSuOri
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
   });
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(Lee("Pedido.dbf", {"CLDOC_F", "CLPED_F", "CLCLI_F"}), (Filas{{"1", "R12", "5"}}));
+  EXPECT_EQ(Lee("Pedido.dbf", {"CLDOC_F", "CLPED_F", "CLCLI_F"}), (FilasDerivados{{"1", "R12", "5"}}));
   EXPECT_EQ(Lee("PedidoD.dbf", {"CLDOC_FD"}).size(), 3);
-  EXPECT_EQ(Lee("Devoluc.dbf", {"CLDOC_F", "CLPED_F"}), (Filas{{"1", "P1"}}));
-  EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), Filas{{""}});
+  EXPECT_EQ(Lee("Devoluc.dbf", {"CLDOC_F", "CLPED_F"}), (FilasDerivados{{"1", "P1"}}));
+  EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), FilasDerivados{{""}});
   // The order takes no stock; the return gives its lines back.
-  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (Filas{{"52"}, {"51"}, {"54"}}));
+  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (FilasDerivados{{"52"}, {"51"}, {"54"}}));
 }
 
 TEST_F(Derivados, ConLaCarpetaDeRemisionesLaRemisionSeMarcaEnElla) {
@@ -347,10 +347,10 @@ TEST_F(Derivados, ConLaCarpetaDeRemisionesLaRemisionSeMarcaEnElla) {
     EXPECT_EQ(f.TablaFacturae->FieldByName("REMIS_F").AsString(), "F1");
   });
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (Filas{{"1", "R40"}}));
-  EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}, {}, remisiones), (Filas{{"40", "F1"}}));
+  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (FilasDerivados{{"1", "R40"}}));
+  EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}, {}, remisiones), (FilasDerivados{{"40", "F1"}}));
   EXPECT_EQ(MarcasPartidas(40, remisiones), QStringList(3, "F"));
-  EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (Filas{{"12", ""}}));
+  EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (FilasDerivados{{"12", ""}}));
 }
 
 TEST_F(Derivados, FacturaEImprimirImprimeConElFormatoDeLaFacturaYDejaElDeLaVentana) {
@@ -363,8 +363,8 @@ TEST_F(Derivados, FacturaEImprimirImprimeConElFormatoDeLaFacturaYDejaElDeLaVenta
     EXPECT_EQ(f.TablaFacturae->FieldByName("REMIS_F").AsString(), "F1");
   });
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(TrabajosImpresos(), (Filas{{"R12", "1"}}));
-  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "TREGI_F"}), (Filas{{"1", "I"}}));
+  EXPECT_EQ(TrabajosImpresos(), (FilasDerivados{{"R12", "1"}}));
+  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "TREGI_F"}), (FilasDerivados{{"1", "I"}}));
   EXPECT_EQ(MarcasPartidas(12), QStringList(3, "F"));
 }
 
@@ -383,7 +383,7 @@ TEST_F(Derivados, DosEstacionesFacturanDosRemisionesALaVez) {
   EXPECT_EQ(otra.EsperaLinea(), "FIN");
   ASSERT_EQ(una.Espera(), 0);
   ASSERT_EQ(otra.Espera(), 0);
-  const Filas facturas = Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC");
+  const FilasDerivados facturas = Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC");
   ASSERT_EQ(facturas.size(), 3);
   EXPECT_EQ(facturas[1][0], "11");
   EXPECT_EQ(facturas[2][0], "12");
@@ -452,22 +452,22 @@ TEST_F(Cierre, UnaFacturaDeLasRemisionesDelPeriodoLasMarcaYSeImprime) {
   // One invoice for customer 100 with the live lines of 20, 21, 23 and 24,
   // dated the period's start.
   EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLCLI_F", "CLPED_F", "FEDOC_F", "TREGI_F"}),
-            (Filas{{"1", "100", "CI(20-24)", "05/03/2010", "I"}}));
-  Filas claves;
+            (FilasDerivados{{"1", "100", "CI(20-24)", "05/03/2010", "I"}}));
+  FilasDerivados claves;
   for (const QStringList& l : Lee("FacturaD.dbf", {"CLDOC_FD", "CLPRO_FD"})) claves << l;
   EXPECT_EQ(claves.size(), 12);
   EXPECT_EQ(claves.count(QStringList{"1", "P9"}), 0);
   EXPECT_EQ(Dato("CLIENTE.DBF", "CLCLI_C", "100", "SALDO_C"), "280");
-  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (Filas{{"50"}, {"50"}, {"50"}}));
+  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (FilasDerivados{{"50"}, {"50"}, {"50"}}));
   EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
-            (Filas{{"12", ""}, {"20", "F1"}, {"21", "F1"}, {"22", "F9"}, {"23", "F1"}, {"24", "F1"}}));
-  EXPECT_EQ(TrabajosImpresos(), (Filas{{"100", "CI(20-24)"}}));
+            (FilasDerivados{{"12", ""}, {"20", "F1"}, {"21", "F1"}, {"22", "F9"}, {"23", "F1"}, {"24", "F1"}}));
+  EXPECT_EQ(TrabajosImpresos(), (FilasDerivados{{"100", "CI(20-24)"}}));
 }
 
 TEST_F(Cierre, UnPeriodoSinRemisionesOUnaCargaQueFallaNoCambianNada) {
   const auto sinCambios = [] {
-    EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), Filas());
-    EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}, "INUMENC"), (Filas{{""}, {""}, {""}, {"F9"}, {""}, {""}}));
+    EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), FilasDerivados());
+    EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}, "INUMENC"), (FilasDerivados{{""}, {""}, {""}, {"F9"}, {""}, {""}}));
   };
   AbreFactura("1", [](TFormaFactura& f) {
     Cierra(f, "06/03/2010");
@@ -530,12 +530,12 @@ TEST_F(Derivados, UnRangoSinDocumentosNoEmpiezaNadaYUnoDeRemisionesLasMarcaAlGua
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
   });
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F", "CLCLI_F"}), (Filas{{"1", "F12", "5"}}));
+  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F", "CLCLI_F"}), (FilasDerivados{{"1", "F12", "5"}}));
   EXPECT_EQ(Lee("FacturaD.dbf", {"CLDOC_FD"}).size(), 9);
   EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
-            (Filas{{"3", "F1"}, {"4", "F1"}, {"5", "F1"}, {"12", ""}}));
+            (FilasDerivados{{"3", "F1"}, {"4", "F1"}, {"5", "F1"}, {"12", ""}}));
   // Invoiced from remissions: the stock stays.
-  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (Filas{{"50"}, {"50"}, {"50"}}));
+  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (FilasDerivados{{"50"}, {"50"}, {"50"}}));
 }
 
 TEST_F(Derivados, CopiaYReproducirHacenRemisionesNuevasDeLasPartidasMostradas) {
@@ -566,12 +566,12 @@ TEST_F(Derivados, CopiaYReproducirHacenRemisionesNuevasDeLasPartidasMostradas) {
   });
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "CLPED_F", "CLCLI_F", "FEDOC_F"}, "INUMENC"),
-            (Filas{{"12", "", "5", "04/03/2010"}, {"13", "R12", "5", "04/03/2010"}, {"14", "R13", "5", "05/03/2010"}}));
+            (FilasDerivados{{"12", "", "5", "04/03/2010"}, {"13", "R12", "5", "04/03/2010"}, {"14", "R13", "5", "05/03/2010"}}));
   int lineas = 0;
   for (const QStringList& l : Lee("RemisioD.dbf", {"CLDOC_FD"})) lineas += l[0] == "14";
   EXPECT_EQ(lineas, 3);
   // Two remissions more: the stock went out twice.
-  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (Filas{{"46"}, {"48"}, {"42"}}));
+  EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (FilasDerivados{{"46"}, {"48"}, {"42"}}));
 }
 
 TEST_F(Derivados, VentaEnEsperaEnLaSegundaEstacion) {

@@ -63,7 +63,7 @@ TRegistroProducto Producto(const QString& clave, const QString& descripcion, dou
   return p;
 }
 
-void AgregaProducto(const TRegistroProducto& p) {
+void AgregaProductoDetalle(const TRegistroProducto& p) {
   db::Tabla t;
   t.SetCarpeta(kDatos);
   t.SetNombreTabla("INVENTAR.DBF");
@@ -80,18 +80,18 @@ class FacturaDetalle : public FacturaPrueba {
     FijaLinea(ConfFacturarSinExistencias, "S");
     FijaLinea(ConfIva, "0");
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "MOSTRADOR"}});
-    AgregaProducto(Producto("P1", "TORNILLO", 10));
-    AgregaProducto(Producto("P2", "CLAVO", 4));
+    AgregaProductoDetalle(Producto("P1", "TORNILLO", 10));
+    AgregaProductoDetalle(Producto("P2", "CLAVO", 4));
     TRegistroProducto caja = Producto("CJ", "CAJA DE PIJAS", 2);
     caja.UEMPA_I = 12;
-    AgregaProducto(caja);
+    AgregaProductoDetalle(caja);
     TRegistroProducto suelto = Producto("S0", "PIJA SUELTA", 1);
     suelto.UEMPA_I = 0;
-    AgregaProducto(suelto);
+    AgregaProductoDetalle(suelto);
     TRegistroProducto bistec = Producto("B1", "BISTEC", 120);
     bistec.LIPRO_I = "CARNE";
     bistec.UMEDI_I = "kg";
-    AgregaProducto(bistec);
+    AgregaProductoDetalle(bistec);
   }
 
   // F9, then the focus on the quantity edit.

@@ -77,7 +77,7 @@ QStringList Nombres(const QString& archivo) {
   return r;
 }
 
-std::unique_ptr<Tabla> AbreEn(const QString& carpeta, const QString& archivo) {
+std::unique_ptr<Tabla> AbreInterop(const QString& carpeta, const QString& archivo) {
   auto t = std::make_unique<Tabla>();
   t->SetCarpeta(carpeta);
   t->SetNombreTabla(archivo);
@@ -97,7 +97,7 @@ void AgregaNombre(Tabla& t, const QString& nombre) {
 // "F2" ... until the seam stops it.
 RUTINA_HIJA(AgregaNombresHastaCaer) {
   falla::Arma(argumentos[2], argumentos[3].toInt());
-  auto t = AbreEn(argumentos[0], argumentos[1]);
+  auto t = AbreInterop(argumentos[0], argumentos[1]);
   for (int i = 1; i <= 10; ++i) AgregaNombre(*t, QStringLiteral("F%1").arg(i));
   return 0;
 }
@@ -119,7 +119,7 @@ TEST_F(PruebaTabla, TrasUnaAltaCortadaUnLectorQueCreeLaCabeceraVeCadaFilaEntera)
     const QString archivo = c.indice ? QStringLiteral("CONINDICE.DBF") : QStringLiteral("SININDICE.DBF");
     Tabla::Crea(kDatos, archivo, {{"NOMBRE", 'C', 20, 0}},
                 c.indice ? QVector<db::DefTag>{{"INOMBRE", "NOMBRE"}} : QVector<db::DefTag>{});
-    auto antes = AbreEn(kDatos, archivo);
+    auto antes = AbreInterop(kDatos, archivo);
     AgregaNombre(*antes, "A");
     prueba::ProcesoHijo hijo("AgregaNombresHastaCaer", {kDatos, archivo, c.punto, "3"});
     ASSERT_TRUE(hijo.EsperaQueMuera());
@@ -129,7 +129,7 @@ TEST_F(PruebaTabla, TrasUnaAltaCortadaUnLectorQueCreeLaCabeceraVeCadaFilaEntera)
       antes->FieldByName("NOMBRE").SetAsString("B");
       antes->Post();
     } else {
-      AbreEn(kDatos, archivo);
+      AbreInterop(kDatos, archivo);
     }
     antes->Refresh();
     const QStringList nuestras = Columna(*antes, "NOMBRE");

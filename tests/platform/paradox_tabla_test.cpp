@@ -27,8 +27,8 @@ using prueba::ProcesoHijo;
 namespace {
 
 const QString kVrl = QStringLiteral("C:\\VRL");
-const QString kDeta = QStringLiteral("deta.db");
-const QString kPlantilla = QStringLiteral("DetaCR.db");
+const QString kDetaTabla = QStringLiteral("deta.db");
+const QString kPlantillaTabla = QStringLiteral("DetaCR.db");
 
 QString En(const QString& archivo) { return fs::Une(kVrl, archivo); }
 
@@ -74,7 +74,7 @@ QStringList Numeradas(const QString& prefijo, int desde, int hasta) {
   return claves;
 }
 
-QStringList ClavesPx(const QString& archivo) {
+QStringList ClavesPxTabla(const QString& archivo) {
   const LecturaPx px = LeePx(En(archivo));
   EXPECT_TRUE(px.error.isEmpty()) << px.error.toStdString();
   QStringList claves;
@@ -118,7 +118,7 @@ RUTINA_HIJA(TieneLaCaptura) {
 // carries its sequence k: CANTIDAD k, CLAVE "C<k>", PRODUCTO sixty times one
 // letter of k.
 RUTINA_HIJA(ReescribeLineas) {
-  auto t = Abre(kDeta);
+  auto t = Abre(kDetaTabla);
   for (int k = 1;; ++k) {
     if (k % 8 == 0) {
       t->First();
@@ -138,9 +138,9 @@ RUTINA_HIJA(ReescribeLineas) {
 using ParadoxTablaTest = RaizPrueba;
 
 TEST_F(ParadoxTablaTest, DosCursoresDeLaVentanaSeVenEmpacarConservaElOrdenYOtroLectorLee) {
-  Tabla::Crea(kVrl, kDeta, CamposCaptura());
-  auto deta = Abre(kDeta);   // the grid and the capture edits
-  auto total = Abre(kDeta);  // the totals
+  Tabla::Crea(kVrl, kDetaTabla, CamposCaptura());
+  auto deta = Abre(kDetaTabla);   // the grid and the capture edits
+  auto total = Abre(kDetaTabla);  // the totals
   ASSERT_EQ(deta->FieldCount(), 21);
   EXPECT_EQ(deta->FieldByName("PRECIO").Tipo(), TipoDato::Moneda);
   EXPECT_EQ(deta->FieldByName("CANTIDAD").Tipo(), TipoDato::Flotante);
@@ -223,19 +223,19 @@ TEST_F(ParadoxTablaTest, DosCursoresDeLaVentanaSeVenEmpacarConservaElOrdenYOtroL
   deta->Close();
   Tabla empaque;
   empaque.SetCarpeta(kVrl);
-  empaque.SetNombreTabla(kDeta);
+  empaque.SetNombreTabla(kDetaTabla);
   const auto e = ErrorDe([&] { empaque.Pack(); });
   EXPECT_EQ(e.first, Clase::EnUso) << e.second.toStdString();
-  EXPECT_TRUE(e.second.contains(kDeta)) << e.second.toStdString();
+  EXPECT_TRUE(e.second.contains(kDetaTabla)) << e.second.toStdString();
   total->Close();
-  const qint64 antes = QFileInfo(fs::Local(En(kDeta))).size();
+  const qint64 antes = QFileInfo(fs::Local(En(kDetaTabla))).size();
   empaque.Pack();
-  EXPECT_LT(QFileInfo(fs::Local(En(kDeta))).size(), antes);
-  EXPECT_EQ(QFileInfo(fs::Local(En(kDeta))).size(), 2048 + 2 * 2048);  // 13 rows, 8 to a block
+  EXPECT_LT(QFileInfo(fs::Local(En(kDetaTabla))).size(), antes);
+  EXPECT_EQ(QFileInfo(fs::Local(En(kDetaTabla))).size(), 2048 + 2 * 2048);  // 13 rows, 8 to a block
 
   deta->Open();
   EXPECT_EQ(Filas(*deta), esperadas);
-  const LecturaPx px = LeePx(En(kDeta));
+  const LecturaPx px = LeePx(En(kDetaTabla));
   ASSERT_TRUE(px.error.isEmpty()) << px.error.toStdString();
   EXPECT_EQ(px.nombres, deta->NombresCampos());
   EXPECT_EQ(px.filas, esperadas);
@@ -249,8 +249,8 @@ TEST_F(ParadoxTablaTest, InsertarPoneLaFilaNuevaAntesDeLaActual) {
   const Caso casos[] = {{5, 3}, {5, 1}, {5, 5}, {0, 0}, {8, 8}, {9, 1}};
   for (const Caso& c : casos) {
     const std::string donde = std::to_string(c.filas) + " filas, en " + std::to_string(c.en);
-    CreaCaptura(kDeta, Numeradas(QStringLiteral("L"), 1, c.filas));
-    auto t = Abre(kDeta);
+    CreaCaptura(kDetaTabla, Numeradas(QStringLiteral("L"), 1, c.filas));
+    auto t = Abre(kDetaTabla);
     if (c.en > 0) VeAFila(*t, c.en);
     t->Insert();
     EXPECT_EQ(t->RecNo(), 0) << donde;
@@ -265,12 +265,12 @@ TEST_F(ParadoxTablaTest, InsertarPoneLaFilaNuevaAntesDeLaActual) {
     QStringList esperadas = Numeradas(QStringLiteral("L"), 1, c.filas);
     esperadas.insert(fila - 1, QStringLiteral("NUEVA"));
     EXPECT_EQ(Claves(*t), esperadas) << donde;
-    EXPECT_EQ(ClavesPx(kDeta), esperadas) << donde;
+    EXPECT_EQ(ClavesPxTabla(kDetaTabla), esperadas) << donde;
   }
 
   // A cancelled insert leaves the table and the row stood on as they were.
-  CreaCaptura(kDeta, Numeradas(QStringLiteral("L"), 1, 5));
-  auto t = Abre(kDeta);
+  CreaCaptura(kDetaTabla, Numeradas(QStringLiteral("L"), 1, 5));
+  auto t = Abre(kDetaTabla);
   VeAFila(*t, 4);
   t->Insert();
   t->FieldByName("CLAVE").SetAsString(QStringLiteral("NO"));
@@ -292,8 +292,8 @@ TEST_F(ParadoxTablaTest, CargarLineasGuardadasInsertandoAntesDeLaActualConservaS
     guardadas->FieldByName("CANTI").SetAsFloat(i + 1.5);
     guardadas->Post();
   }
-  CreaCaptura(kDeta, {});
-  auto deta = Abre(kDeta);
+  CreaCaptura(kDetaTabla, {});
+  auto deta = Abre(kDetaTabla);
   for (guardadas->Last(); !guardadas->Bof(); guardadas->Prior()) {
     deta->Insert();
     deta->FieldByName("CLAVE").SetAsString(guardadas->FieldByName("CLPRO").AsString());
@@ -304,12 +304,12 @@ TEST_F(ParadoxTablaTest, CargarLineasGuardadasInsertandoAntesDeLaActualConservaS
   EXPECT_EQ(Claves(*deta), claves);
   VeAFila(*deta, 4);
   EXPECT_EQ(deta->FieldByName("CANTIDAD").AsFloat(), 4.5);
-  EXPECT_EQ(ClavesPx(kDeta), claves);
+  EXPECT_EQ(ClavesPxTabla(kDetaTabla), claves);
 }
 
 TEST_F(ParadoxTablaTest, BorrarEditarYVaciarFilaPorFila) {
-  CreaCaptura(kDeta, Numeradas(QStringLiteral("L"), 1, 5));
-  auto t = Abre(kDeta);
+  CreaCaptura(kDetaTabla, Numeradas(QStringLiteral("L"), 1, 5));
+  auto t = Abre(kDetaTabla);
   VeAFila(*t, 2);
   t->Edit();
   t->FieldByName("CLAVE").SetAsString(QStringLiteral("CAMBIADA"));
@@ -335,7 +335,7 @@ TEST_F(ParadoxTablaTest, BorrarEditarYVaciarFilaPorFila) {
   EXPECT_EQ(borradas, 5);
   EXPECT_TRUE(t->Eof() && t->Bof());
   EXPECT_EQ(t->RecordCount(), 0);
-  EXPECT_TRUE(ClavesPx(kDeta).isEmpty());
+  EXPECT_TRUE(ClavesPxTabla(kDetaTabla).isEmpty());
 
   // EmptyTable needs exclusive use; on a closed table it takes it.
   t->Append();
@@ -349,9 +349,9 @@ TEST_F(ParadoxTablaTest, BorrarEditarYVaciarFilaPorFila) {
 }
 
 TEST_F(ParadoxTablaTest, EdicionDeUnCursorBloqueaLoQueMoveriaSuFila) {
-  CreaCaptura(kDeta, Numeradas(QStringLiteral("L"), 1, 5));
-  auto a = Abre(kDeta);
-  auto b = Abre(kDeta);
+  CreaCaptura(kDetaTabla, Numeradas(QStringLiteral("L"), 1, 5));
+  auto a = Abre(kDetaTabla);
+  auto b = Abre(kDetaTabla);
   VeAFila(*a, 3);
   a->Edit();
   a->FieldByName("CANTIDAD").SetAsFloat(7);
@@ -369,7 +369,7 @@ TEST_F(ParadoxTablaTest, EdicionDeUnCursorBloqueaLoQueMoveriaSuFila) {
   for (const auto& operacion : operaciones) {
     const auto e = ErrorDe(operacion);
     EXPECT_EQ(e.first, Clase::Bloqueado) << e.second.toStdString();
-    EXPECT_TRUE(e.second.contains(kDeta)) << e.second.toStdString();
+    EXPECT_TRUE(e.second.contains(kDetaTabla)) << e.second.toStdString();
     b->Cancel();
   }
   // After rows of its own, the other cursor may append and delete freely.
@@ -387,45 +387,45 @@ TEST_F(ParadoxTablaTest, EdicionDeUnCursorBloqueaLoQueMoveriaSuFila) {
 }
 
 TEST_F(ParadoxTablaTest, OtraEstacionConLaTablaAbiertaImpideUsoExclusivoEmpaqueYReemplazo) {
-  CreaCaptura(kPlantilla, {});
-  CreaCaptura(kDeta, {QStringLiteral("MIA")});
-  ProcesoHijo otra("TieneLaCaptura", {kDeta});
+  CreaCaptura(kPlantillaTabla, {});
+  CreaCaptura(kDetaTabla, {QStringLiteral("MIA")});
+  ProcesoHijo otra("TieneLaCaptura", {kDetaTabla});
   ASSERT_EQ(otra.EsperaLinea(), QStringLiteral("LISTO"));
-  const QByteArray antes = fs::LeeBytes(En(kDeta));
+  const QByteArray antes = fs::LeeBytes(En(kDetaTabla));
 
   const auto cerrada = [] {
     auto t = std::make_unique<Tabla>();
     t->SetCarpeta(kVrl);
-    t->SetNombreTabla(kDeta);
+    t->SetNombreTabla(kDetaTabla);
     return t;
   };
   const std::function<void()> operaciones[] = {
-      [] { Abre(kDeta, true); },
+      [] { Abre(kDetaTabla, true); },
       [&] { cerrada()->Pack(); },
       [&] { cerrada()->EmptyTable(); },
-      [] { Tabla::CopiaArchivos(kVrl, kPlantilla, kDeta); },
-      [] { Tabla::Crea(kVrl, kDeta, CamposCaptura()); },
-      [] { Tabla::Borra(kVrl, kDeta); },
+      [] { Tabla::CopiaArchivos(kVrl, kPlantillaTabla, kDetaTabla); },
+      [] { Tabla::Crea(kVrl, kDetaTabla, CamposCaptura()); },
+      [] { Tabla::Borra(kVrl, kDetaTabla); },
   };
   for (const auto& operacion : operaciones) {
     const auto e = ErrorDe(operacion);
     EXPECT_EQ(e.first, Clase::EnUso) << e.second.toStdString();
-    EXPECT_TRUE(e.second.contains(kDeta)) << e.second.toStdString();
+    EXPECT_TRUE(e.second.contains(kDetaTabla)) << e.second.toStdString();
   }
-  EXPECT_EQ(fs::LeeBytes(En(kDeta)), antes);
+  EXPECT_EQ(fs::LeeBytes(En(kDetaTabla)), antes);
   // A shared open works beside it and sees its row.
-  EXPECT_EQ(Claves(*Abre(kDeta)), (QStringList{"MIA", "DE OTRA"}));
+  EXPECT_EQ(Claves(*Abre(kDetaTabla)), (QStringList{"MIA", "DE OTRA"}));
 
   // Its open ends with it, even when it is killed.
   otra.Mata();
-  Abre(kDeta, true)->Pack();
-  EXPECT_EQ(ClavesPx(kDeta), (QStringList{"MIA", "DE OTRA"}));
+  Abre(kDetaTabla, true)->Pack();
+  EXPECT_EQ(ClavesPxTabla(kDetaTabla), (QStringList{"MIA", "DE OTRA"}));
 }
 
 TEST_F(ParadoxTablaTest, CapturaDaniadaDaUnErrorClaroYLaPlantillaLaRepone) {
-  CreaCaptura(kPlantilla, {});
-  CreaCaptura(kDeta, Numeradas(QStringLiteral("L"), 1, 10));  // header and two blocks
-  const QByteArray buena = fs::LeeBytes(En(kDeta));
+  CreaCaptura(kPlantillaTabla, {});
+  CreaCaptura(kDetaTabla, Numeradas(QStringLiteral("L"), 1, 10));  // header and two blocks
+  const QByteArray buena = fs::LeeBytes(En(kDetaTabla));
   ASSERT_EQ(buena.size(), 3 * 2048);
   struct Caso {
     const char* que;
@@ -438,19 +438,19 @@ TEST_F(ParadoxTablaTest, CapturaDaniadaDaUnErrorClaroYLaPlantillaLaRepone) {
       {"texto", QByteArray("no es una tabla ").repeated(300)},
   };
   for (const Caso& c : casos) {
-    EscribeBytes(En(kDeta), c.bytes);
-    const auto e = ErrorDe([] { Claves(*Abre(kDeta)); });
+    EscribeBytes(En(kDetaTabla), c.bytes);
+    const auto e = ErrorDe([] { Claves(*Abre(kDetaTabla)); });
     EXPECT_EQ(e.first, Clase::Corrupto) << c.que << ": " << e.second.toStdString();
-    EXPECT_TRUE(e.second.contains(kDeta)) << c.que << ": " << e.second.toStdString();
+    EXPECT_TRUE(e.second.contains(kDetaTabla)) << c.que << ": " << e.second.toStdString();
   }
   // The template replaces it (nobody holds it).
-  Tabla::CopiaArchivos(kVrl, kPlantilla, kDeta);
-  EXPECT_TRUE(Abre(kDeta, true)->IsEmpty());
+  Tabla::CopiaArchivos(kVrl, kPlantillaTabla, kDetaTabla);
+  EXPECT_TRUE(Abre(kDetaTabla, true)->IsEmpty());
 
   // Cut while open: moving or reading gives the error.
-  EscribeBytes(En(kDeta), buena);
-  auto t = Abre(kDeta);
-  ASSERT_TRUE(QFile::resize(fs::Local(En(kDeta)), 2048 + 1500));
+  EscribeBytes(En(kDetaTabla), buena);
+  auto t = Abre(kDetaTabla);
+  ASSERT_TRUE(QFile::resize(fs::Local(En(kDetaTabla)), 2048 + 1500));
   EXPECT_EQ(ErrorDe([&] { t->Last(); }).first, Clase::Corrupto);
   EXPECT_EQ(ErrorDe([&] { t->FieldByName("CLAVE").AsString(); }).first, Clase::Corrupto);
 }
@@ -522,13 +522,13 @@ TEST_F(ParadoxTablaTest, CrearConLetrasParadoxYValoresDeCadaTipo) {
 TEST_F(ParadoxTablaTest, CopiaDeArchivosDeTablaConLoQueNecesitanParaAbrirse) {
   // The template with a companion file, over an old station table with rows
   // and companions of its own; a dBASE table of the same name stays.
-  CreaCaptura(kPlantilla, {});
+  CreaCaptura(kPlantillaTabla, {});
   EscribeBytes(En(QStringLiteral("DetaCR.VAL")), "reglas");
   CreaCaptura(QStringLiteral("deta3.db"), {QStringLiteral("VIEJA")});
   EscribeBytes(En(QStringLiteral("deta3.PX")), "índice viejo");
   EscribeBytes(En(QStringLiteral("deta3.dbf")), "otra tabla");
-  Tabla::CopiaArchivos(kVrl, kPlantilla, QStringLiteral("deta3.db"));
-  EXPECT_EQ(fs::LeeBytes(En(QStringLiteral("deta3.db"))), fs::LeeBytes(En(kPlantilla)));
+  Tabla::CopiaArchivos(kVrl, kPlantillaTabla, QStringLiteral("deta3.db"));
+  EXPECT_EQ(fs::LeeBytes(En(QStringLiteral("deta3.db"))), fs::LeeBytes(En(kPlantillaTabla)));
   EXPECT_EQ(fs::LeeBytes(En(QStringLiteral("deta3.VAL"))), QByteArray("reglas"));
   EXPECT_FALSE(fs::Existe(En(QStringLiteral("deta3.PX"))));
   EXPECT_EQ(fs::LeeBytes(En(QStringLiteral("deta3.dbf"))), QByteArray("otra tabla"));
@@ -536,7 +536,7 @@ TEST_F(ParadoxTablaTest, CopiaDeArchivosDeTablaConLoQueNecesitanParaAbrirse) {
     auto t = Abre(QStringLiteral("deta3.db"), true);
     EXPECT_TRUE(t->IsEmpty());
     // Not over a table open here either.
-    const auto e = ErrorDe([] { Tabla::CopiaArchivos(kVrl, kPlantilla, QStringLiteral("deta3.db")); });
+    const auto e = ErrorDe([] { Tabla::CopiaArchivos(kVrl, kPlantillaTabla, QStringLiteral("deta3.db")); });
     EXPECT_EQ(e.first, Clase::EnUso) << e.second.toStdString();
   }
   // Deleting the table takes its companions, not the dBASE table.
@@ -567,16 +567,16 @@ TEST_F(ParadoxTablaTest, CopiaDeArchivosDeTablaConLoQueNecesitanParaAbrirse) {
   EXPECT_EQ(falta.first, Clase::NoExiste);
   EXPECT_TRUE(falta.second.contains(QStringLiteral("NoHay.db"))) << falta.second.toStdString();
   EXPECT_FALSE(fs::Existe(En(QStringLiteral("deta4.db"))));
-  EXPECT_TRUE(ErrorDe([] { Tabla::CopiaArchivos(kVrl, kPlantilla, QStringLiteral("deta4.dbf")); })
+  EXPECT_TRUE(ErrorDe([] { Tabla::CopiaArchivos(kVrl, kPlantillaTabla, QStringLiteral("deta4.dbf")); })
                   .second.contains(QStringLiteral("tipos distintos")));
-  EXPECT_TRUE(ErrorDe([] { Tabla::CopiaArchivos(kVrl, kPlantilla, QStringLiteral("detacr.DB")); })
+  EXPECT_TRUE(ErrorDe([] { Tabla::CopiaArchivos(kVrl, kPlantillaTabla, QStringLiteral("detacr.DB")); })
                   .second.contains(QStringLiteral("sobre sí misma")));
   EXPECT_EQ(fs::LeeBytes(En(QStringLiteral("DetaCR.VAL"))), QByteArray("reglas"));
 }
 
 TEST_F(ParadoxTablaTest, CopiaDeRegistrosDeLaCapturaAOtraTabla) {
-  CreaCaptura(kDeta, Numeradas(QStringLiteral("L"), 1, 4));
-  auto deta = Abre(kDeta);
+  CreaCaptura(kDetaTabla, Numeradas(QStringLiteral("L"), 1, 4));
+  auto deta = Abre(kDetaTabla);
   // Into a closed table: created with the capture's fields, rows in order.
   Tabla respaldo;
   respaldo.SetCarpeta(kVrl);
@@ -596,7 +596,7 @@ TEST_F(ParadoxTablaTest, CopiaDeRegistrosDeLaCapturaAOtraTabla) {
 
 
 TEST_F(ParadoxTablaTest, InstruccionesSqlSobreLaCaptura) {
-  CreaCaptura(kDeta, Numeradas(QStringLiteral("L"), 1, 7));
+  CreaCaptura(kDetaTabla, Numeradas(QStringLiteral("L"), 1, 7));
   const auto ejecuta = [](const QString& sql) {
     db::Consulta q;
     q.SetSQL(sql);
@@ -605,7 +605,7 @@ TEST_F(ParadoxTablaTest, InstruccionesSqlSobreLaCaptura) {
   // Deleting several rows: each number SQLite gives is from before the
   // statement, while every delete moves the rows after it up.
   EXPECT_EQ(ejecuta(R"(DELETE FROM "C:\VRL\deta.db" WHERE CLAVE <> "L1" AND CLAVE <> "L4" AND CLAVE <> "L7")"), 4);
-  EXPECT_EQ(ClavesPx(kDeta), (QStringList{"L1", "L4", "L7"}));
+  EXPECT_EQ(ClavesPxTabla(kDetaTabla), (QStringList{"L1", "L4", "L7"}));
   EXPECT_EQ(ejecuta(R"(UPDATE "C:\VRL\deta.db" SET CANTIDAD = 3 WHERE CLAVE = "L4")"), 1);
   EXPECT_EQ(ejecuta(R"(INSERT INTO "C:\VRL\deta.db" (CLAVE, CANTIDAD) VALUES ("L8", 2))"), 1);
   db::Consulta q;
@@ -613,16 +613,16 @@ TEST_F(ParadoxTablaTest, InstruccionesSqlSobreLaCaptura) {
   q.Open();
   EXPECT_EQ(q.FieldByName("N").AsInteger(), 4);
   EXPECT_EQ(q.FieldByName("S").AsFloat(), 1 + 3 + 1 + 2);
-  auto t = Abre(kDeta);
+  auto t = Abre(kDetaTabla);
   EXPECT_EQ(Claves(*t), (QStringList{"L1", "L4", "L7", "L8"}));
   EXPECT_EQ(ejecuta(R"(DELETE FROM "C:\VRL\deta.db")"), 4);
   EXPECT_EQ(t->RecordCount(), 0);
 }
 
 TEST_F(ParadoxTablaTest, UnaLecturaNuncaVeUnaLineaAMediasDeOtraEstacion) {
-  Tabla::Crea(kVrl, kDeta, CamposCaptura());
+  Tabla::Crea(kVrl, kDetaTabla, CamposCaptura());
   {
-    auto t = Abre(kDeta);
+    auto t = Abre(kDetaTabla);
     for (int i = 0; i < 40; ++i) {
       t->Append();
       t->FieldByName("CANTIDAD").SetAsFloat(0);
@@ -636,7 +636,7 @@ TEST_F(ParadoxTablaTest, UnaLecturaNuncaVeUnaLineaAMediasDeOtraEstacion) {
   // Walks while the other station writes: each field read is whole, of one
   // write (the fields of a line may come from two, read apart), and never
   // blank: no line goes away.
-  auto t = Abre(kDeta);
+  auto t = Abre(kDetaTabla);
   int filas = 0;
   for (int vuelta = 0; vuelta < 300; ++vuelta) {
     for (t->First(); !t->Eof(); t->Next(), ++filas) {

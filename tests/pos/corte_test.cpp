@@ -33,7 +33,7 @@ using Pantalla = TFormaCapturaRapida;
 
 const QString kListaCortes = "C:\\VRL\\DATOS\\Cortes\\Cortes.dat";
 
-void Comando(Pantalla& p, const char* nombre) {
+void ComandoCorte(Pantalla& p, const char* nombre) {
   QAction* item = p.MainMenu1->findChild<QAction*>(QString::fromLatin1(nombre));
   ASSERT_TRUE(item && item->isEnabled()) << nombre;
   item->trigger();
@@ -62,7 +62,7 @@ void AgregaCorte(int corte, int inicio, int fin) {
 }
 
 // The line "Agregar Corte" adds at 5 March 2010, 10:15.
-QString LineaCorte(int n, const QString& documento) {
+QString Linea(int n, const QString& documento) {
   return QStringLiteral("Corte de Caja %1 ,05/03/2010 10:15:00 ,40242.427083333336,%2").arg(n).arg(documento);
 }
 
@@ -77,7 +77,7 @@ class Corte : public VentaPrueba {
   // "Generar Corte" on the screen; `guion` runs on the cut window.
   static void GeneraCorte(Pantalla& p, std::function<void(TFormaCorte&)> guion) {
     ui::PuertaModal::Espera("TFormaCorte", [guion](QDialog& d) { guion(static_cast<TFormaCorte&>(d)); });
-    Comando(p, "GenerarCorte1");
+    ComandoCorte(p, "GenerarCorte1");
   }
 };
 
@@ -95,7 +95,7 @@ TEST_F(Corte, AgregarCorteCierraLosDocumentosDesdeElUltimoCorte) {
   const Caso casos[] = {
       {"documentos desde el último corte",
        {{3, 1, 100}, {4, 101, 120}},
-       {LineaCorte(1, "100"), LineaCorte(2, "120")},
+       {Linea(1, "100"), Linea(2, "120")},
        "121",
        "",
        {{"3", "1", "100", "1"}, {"4", "101", "120", "1"}, {"5", "121", "150", "0"}}},
@@ -134,12 +134,12 @@ TEST_F(Corte, AgregarCorteCierraLosDocumentosDesdeElUltimoCorte) {
         prueba::Teclea(d, "Clave", "cualquiera");
         prueba::Pulsa(d, "BotonCorte");
         ASSERT_EQ(d.ListaCortes->count(), c.lista.size() + 1);
-        EXPECT_EQ(d.ListaCortes->item(c.lista.size())->text(), LineaCorte(c.lista.size() + 1, "150"));
+        EXPECT_EQ(d.ListaCortes->item(c.lista.size())->text(), Linea(c.lista.size() + 1, "150"));
         d.Close();
       });
     });
     EXPECT_EQ(Cortes(), c.despues);
-    EXPECT_EQ(fs::LeeLineas(kListaCortes), QStringList(c.lista) << LineaCorte(c.lista.size() + 1, "150"));
+    EXPECT_EQ(fs::LeeLineas(kListaCortes), QStringList(c.lista) << Linea(c.lista.size() + 1, "150"));
     EXPECT_EQ(Mensajes(), QStringList());
   }
   // The row's moment, date and time.
@@ -188,7 +188,7 @@ TEST_F(Corte, LoQueNoDejaCrearUnCorte) {
   }
 
   // Without a user no window opens.
-  Abre("", [&](Pantalla& p) { Comando(p, "GenerarCorte1"); });
+  Abre("", [&](Pantalla& p) { ComandoCorte(p, "GenerarCorte1"); });
   EXPECT_EQ(Mensajes(), QStringList{"No Esta Autorizado"});
   EXPECT_EQ(ui::PuertaModal::SinRespuesta(), QStringList());
 }
@@ -367,7 +367,7 @@ TEST_F(Corte, CadaTurnoEsDeSuUsuarioYElMarcadoEsElVendedorDeLaVentaNueva) {
       for (const Paso& paso : c.pasos) {
         SCOPED_TRACE(paso.item);
         ui::PuertaModal::LimpiaMensajes();
-        Comando(p, paso.item);
+        ComandoCorte(p, paso.item);
         EXPECT_EQ(Mensajes(), paso.mensajes);
         QString marcas;
         for (QAction* a : {p.N011, p.N021, p.SinTurno1}) marcas += a->isChecked() ? u'x' : u'-';

@@ -30,7 +30,7 @@
 namespace {
 
 using Pantalla = TFormaCapturaRapida;
-using Campos = QMap<QString, QString>;
+using CamposDoc = QMap<QString, QString>;
 
 QWidget* Foco() { return QApplication::focusWidget(); }
 
@@ -58,7 +58,7 @@ QStringList Columna(Pantalla& p, const QString& campo) {
 const QStringList kCamposCaptura = {"CANTIDAD", "TARA",     "CLAVE",  "PRODUCTO", "UNIDAD",
                                     "PRECIO",   "COSTO",    "DESCUENTO", "IMPORTE", "IMPUESTO",
                                     "FACTOR",   "FPGC",     "EMPAQUE", "TIPO",     "IEPS1"};
-QList<QStringList> Captura(Pantalla& p, const QStringList& campos = kCamposCaptura) {
+QList<QStringList> CapturaDoc(Pantalla& p, const QStringList& campos = kCamposCaptura) {
   auto t = AbreEn(kPrograma, p.TablaDeta->NombreTabla());
   QList<QStringList> filas;
   for (t->First(); !t->Eof(); t->Next()) {
@@ -153,7 +153,7 @@ class Documentos : public VentaPrueba {
     AgregaFila("KITS.DBF", {{"CLPRO_I", "P3"}, {"CLPRO_K", "P5"}, {"CANTI_K", "2"}, {"DESCR_K", "CLAVO"}});
   }
 
-  static void AgregaLinea(int numero, int control, const QString& clave, Campos campos = {}) {
+  static void AgregaLinea(int numero, int control, const QString& clave, CamposDoc campos = {}) {
     campos["CLDOC_FD"] = QString::number(numero);
     campos["CONTROL"] = QString::number(control);
     campos["CLPRO_FD"] = clave;
@@ -233,7 +233,7 @@ TEST(PartidasDocumentoTest, QuitaAcentosYElPrecioNeto) {
 TEST_F(Documentos, MostrarUnDocumentoLlenaLaPantallaDesdeSuEncabezado) {
   struct Caso {
     int numero;
-    Campos campos;
+    CamposDoc campos;
     const char* cambio;
     bool cuenta;
     const char* pista;  // after "BUSCAR       "
@@ -253,7 +253,7 @@ TEST_F(Documentos, MostrarUnDocumentoLlenaLaPantallaDesdeSuEncabezado) {
        "Cancelada", "ANA"},
   };
   for (const Caso& c : casos) {
-    Campos campos = c.campos;
+    CamposDoc campos = c.campos;
     campos["NOMBR_F"] = QString("CLIENTE %1").arg(c.numero);
     campos["DIREC_F"] = "CALLE 5";
     campos["RFCXX_F"] = "XAXX010101000";
@@ -316,7 +316,7 @@ TEST_F(Documentos, LasLineasSeCarganEnSuOrdenSinComponentesNiOtroControl) {
   Abre("2", [](Pantalla& p) {
     ASSERT_TRUE(p.TablaFacturae->FindKey({20}));
     p.MuestraDocumento();
-    EXPECT_EQ(Captura(p, {"CLAVE", "CANTIDAD", "PRECIO", "DESCUENTO", "IMPORTE", "TIPO", "IEPS1", "TARA", "FACTOR",
+    EXPECT_EQ(CapturaDoc(p, {"CLAVE", "CANTIDAD", "PRECIO", "DESCUENTO", "IMPORTE", "TIPO", "IEPS1", "TARA", "FACTOR",
                           "EMPAQUE", "UNIDAD"}),
               (QList<QStringList>{{"P1", "2", "50", "10", "90", "", "", "", "", "", ""},
                                   {"P3", "1", "40", "", "40", "K", "", "", "", "", ""},
@@ -589,7 +589,7 @@ TEST_F(Documentos, CincoLineasEscritasYMostradasDeNuevoSonLasCapturadas) {
     CambiaPartida(p, 4, "IMPORTE", 7);  // 4 × 2 less 12.5 %
     PasaAlCompartido(p);
     p.GuardaPorTipo(u'R');
-    const QList<QStringList> escritas = Captura(p);
+    const QList<QStringList> escritas = CapturaDoc(p);
     ASSERT_EQ(escritas.size(), 5);
     EXPECT_EQ(escritas[1], (QStringList{"2", "12", "P2", "CAFÉ MOLIDO DE ALTURA", "kg", "100", "", "", "200", "", "12",
                                         "", "3", "", "8"}));
@@ -601,7 +601,7 @@ TEST_F(Documentos, CincoLineasEscritasYMostradasDeNuevoSonLasCapturadas) {
     p.Label8->clear();
     MuestraUltimo(p);
     EXPECT_EQ(p.Label8->text(), "det 1");
-    EXPECT_EQ(Captura(p), escritas);
+    EXPECT_EQ(CapturaDoc(p), escritas);
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -624,7 +624,7 @@ TEST_F(Documentos, OtraEstacionAgregaUnaRemisionYFinLaMuestra) {
 TEST_F(Documentos, UnaTablaDeLineasOcupadaDetieneElGuardadoYF10LoTerminaConSuNumero) {
   Abre("2", [](Pantalla& p) {
     CapturaCinco(p);
-    const QList<QStringList> capturadas = Captura(p, {"CLAVE", "CANTIDAD", "PRECIO"});
+    const QList<QStringList> capturadas = CapturaDoc(p, {"CLAVE", "CANTIDAD", "PRECIO"});
     QString numero;
     {
       prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "RemisioD.dbf"});
@@ -639,7 +639,7 @@ TEST_F(Documentos, UnaTablaDeLineasOcupadaDetieneElGuardadoYF10LoTerminaConSuNum
     ui::PuertaModal::LimpiaMensajes();
     // The header is numbered and the stock of the first line taken: the
     // capture stays whole and locked, Save still there.
-    EXPECT_EQ(Captura(p, {"CLAVE", "CANTIDAD", "PRECIO"}), capturadas);
+    EXPECT_EQ(CapturaDoc(p, {"CLAVE", "CANTIDAD", "PRECIO"}), capturadas);
     EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
     EXPECT_TRUE(p.EditClave->isReadOnly());
     EXPECT_TRUE(p.BotonGuardar->isEnabled());

@@ -42,27 +42,27 @@ const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...e
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
 const QString kDiario = QStringLiteral("C:\\VRL\\Guardado1.jnl");
 
-QWidget* Foco() { return QApplication::focusWidget(); }
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
+QWidget* FocoGuardar() { return QApplication::focusWidget(); }
+void EscribeGuardar(const QString& texto) {
+  for (const QChar c : texto) QTest::keyClicks(FocoGuardar(), QString(c));
 }
-void Pulsa(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* w = Foco() ? Foco() : QApplication::activeWindow();
+void PulsaGuardar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* w = FocoGuardar() ? FocoGuardar() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla), mods);
 }
 // F9, then each line: quantity, Enter, key, Enter.
 void Captura(const QList<std::pair<QString, QString>>& lineas) {
-  Pulsa(Qt::Key_F9);
+  PulsaGuardar(Qt::Key_F9);
   for (const auto& [cantidad, clave] : lineas) {
-    Escribe(cantidad);
-    Pulsa(Qt::Key_Return);
-    Escribe(clave);
-    Pulsa(Qt::Key_Return);
+    EscribeGuardar(cantidad);
+    PulsaGuardar(Qt::Key_Return);
+    EscribeGuardar(clave);
+    PulsaGuardar(Qt::Key_Return);
   }
 }
 
 // The named fields of every live row, in physical order, joined by "|".
-QStringList Filas(const QString& archivo, const QStringList& campos, const QString& carpeta = kDatos) {
+QStringList FilasGuardar(const QString& archivo, const QStringList& campos, const QString& carpeta = kDatos) {
   auto t = AbreEn(carpeta, archivo);
   QStringList filas;
   for (t->First(); !t->Eof(); t->Next()) {
@@ -181,7 +181,7 @@ RUTINA_HIJA(EstacionVende) {
     prueba::EsperaPadre();
     for (int i = 0; i < documentos; ++i) {
       Captura(kCincoLineas);
-      Pulsa(Qt::Key_F10);
+      PulsaGuardar(Qt::Key_F10);
       if (!ui::PuertaModal::Mensajes().isEmpty() || p.EstadoCaptura->text() != "Terminada")
         fallas << QString::number(i) + u':' + ui::PuertaModal::Mensajes().join(u';');
       ui::PuertaModal::LimpiaMensajes();
@@ -199,7 +199,7 @@ RUTINA_HIJA(EstacionMuere) {
     Captura(kCincoLineas);
     falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
     prueba::AvisaPadre("ARMADO");
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     falla::Desarma();
   });
   return 0;
@@ -215,7 +215,7 @@ RUTINA_HIJA(EstacionCapturaYMuere) {
     prueba::AvisaPadre("CAPTURADA");
     prueba::EsperaPadre();
     falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     falla::Desarma();
   });
   return 0;
@@ -261,12 +261,12 @@ TEST_F(Guardar, LosFoliosDanElNumeroFinalDesdeElRegistroDelEncabezado) {
       // The number shown while capturing is only provisional.
       Captura({{"2", "P1"}});
       EXPECT_EQ(p.EditCLDOC_F->text(), "1");
-      Pulsa(Qt::Key_F10);
+      PulsaGuardar(Qt::Key_F10);
       EXPECT_EQ(p.EditCLDOC_F->text(), c.numero);
       EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
     });
-    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList{c.numero});
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), QStringList{QString(c.numero) + "|P1|2"});
+    EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList{c.numero});
+    EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), QStringList{QString(c.numero) + "|P1|2"});
     if (!c.archivo.isEmpty()) {
       EXPECT_EQ(fs::LeeLineas(fs::Une(kDatos, "Folios.dbs")), c.archivo);
     }
@@ -305,7 +305,7 @@ TEST_F(Guardar, UnGuardadoRechazadoNoEscribeNadaYLaVentaSigueEnCaptura) {
       Captura({{"2", "P1"}, {"1", "P2"}});
       if (p.TablaFacturae->State() == db::Dataset::Estado::Navegando) p.TablaFacturae->Edit();
       c.prepara(p);
-      Pulsa(Qt::Key_F10);
+      PulsaGuardar(Qt::Key_F10);
       EXPECT_EQ(Mensajes(), c.mensajes);
       EXPECT_TRUE(Capturando(p));
       EXPECT_TRUE(p.BotonGuardar->isEnabled());
@@ -314,8 +314,8 @@ TEST_F(Guardar, UnGuardadoRechazadoNoEscribeNadaYLaVentaSigueEnCaptura) {
                 (QStringList{"P1", "P2"}));
     });
     ui::PuertaModal::LimpiaMensajes();
-    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList());
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD"}), QStringList());
+    EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList());
+    EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}), QStringList());
     EXPECT_EQ(Producto("P1", "EXIST_I"), "50");
     EXPECT_FALSE(fs::ExisteArchivo(kDiario));
   }
@@ -357,11 +357,11 @@ TEST_F(Guardar, LaExistenciaDeCadaLineaSegunLasLineas21Y41) {
     Abre("2", [&](Pantalla& p) {
       Captura({{"8", "P1"}, {"1", "P2"}});
       if (c.linea21 == QString("N")) Existencia("P1", 5);
-      Pulsa(Qt::Key_F10);
+      PulsaGuardar(Qt::Key_F10);
       EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
     });
     QStringList lineas;
-    for (const QString& f : Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL"})) {
+    for (const QString& f : FilasGuardar("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL"})) {
       const QStringList v = f.split(u'|');
       lineas << v[0] + u'=' + v[1] + u'|' + v[2] + u'|' + v[3];
     }
@@ -377,7 +377,7 @@ TEST_F(Guardar, LaExistenciaDeCadaLineaSegunLasLineas21Y41) {
     EXPECT_EQ(Kardex("P1", "INVEN_I"), vendido ? "-3" : "5");
     EXPECT_EQ(Kardex("P2", "SALID_I"), "-1");
     EXPECT_EQ(Kardex("P2", "INVEN_I"), "49");
-    EXPECT_EQ(Filas(kTablaFaltantes, {"CLAVE"}, kDatos), QStringList());
+    EXPECT_EQ(FilasGuardar(kTablaFaltantes, {"CLAVE"}, kDatos), QStringList());
     EXPECT_EQ(Mensajes(), c.mensajes);
     ui::PuertaModal::LimpiaMensajes();
   }
@@ -393,10 +393,10 @@ TEST_F(Guardar, UnKitVendidoEscribeSusComponentesYBajaSusExistencias) {
                             {"DESCR_K", componente + QString(" DEL JUEGO")}});
   Abre("2", [&](Pantalla& p) {
     Captura({{"3", "KIT1"}});
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
   });
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "TIPOX_FD", "PUNPR_FD", "IMPOR_FD"}),
+  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "TIPOX_FD", "PUNPR_FD", "IMPOR_FD"}),
             (QStringList{"KIT1|3|K|25|75", "P2|6|X|0|0", "P3|3|X|0|0"}));
   EXPECT_EQ(Producto("KIT1", "EXIST_I"), "47");
   EXPECT_EQ(Producto("P2", "EXIST_I"), "44");
@@ -411,20 +411,20 @@ TEST_F(Guardar, SinLaCarpetaDeDatosLaVentanaCierraYElSiguienteInicioGuarda) {
   Abre("2", [&](Pantalla& p) {
     Captura({{"2", "P1"}, {"1", "P2"}});
     ASSERT_TRUE(QDir().rename(datos, aparte));
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     EXPECT_FALSE(p.isVisible());
   });
   EXPECT_EQ(Mensajes(), QStringList{kSinConexion});
   ui::PuertaModal::LimpiaMensajes();
   ASSERT_TRUE(QDir().rename(aparte, datos));
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList());
+  EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList());
   // The next start saves the sale before anything is shown.
   Abre("2", [&](Pantalla& p) {
     EXPECT_EQ(p.EditCLDOC_F->text(), "1");
     EXPECT_FALSE(Capturando(p));
   });
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList{"1"});
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), (QStringList{"1|P1|2", "1|P2|1"}));
+  EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList{"1"});
+  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), (QStringList{"1|P1|2", "1|P2|1"}));
   EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_FALSE(fs::ExisteArchivo(kDiario));
@@ -456,7 +456,7 @@ TEST_F(Guardar, TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas) {
     EXPECT_EQ(lineas, (QStringList{"P1=1", "P2=2", "P3=1", "P4=3", "P5=1"}));
   }
   EXPECT_EQ(numeros.size(), 3 * kPorEstacion);
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD"}).size(), 5 * 3 * kPorEstacion);
+  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size(), 5 * 3 * kPorEstacion);
   // Stock and totals lowered by exactly what was sold; one totals row a key.
   for (const auto& [clave, cantidad] : kCantidades) {
     SCOPED_TRACE(clave.toStdString());
@@ -465,8 +465,8 @@ TEST_F(Guardar, TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas) {
     EXPECT_EQ(Producto(clave, "VANCA_I"), QString::number(vendido));
     EXPECT_EQ(Kardex(clave, "SALID_I"), QString::number(-vendido));
   }
-  EXPECT_EQ(Filas(kTablaKardex, {"CLPRO_I"}).size(), 5);
-  EXPECT_EQ(Filas(kTablaFaltantes, {"CLAVE"}), QStringList());
+  EXPECT_EQ(FilasGuardar(kTablaKardex, {"CLPRO_I"}).size(), 5);
+  EXPECT_EQ(FilasGuardar(kTablaFaltantes, {"CLAVE"}), QStringList());
   for (const char* t : {"Remision.dbf", "RemisioD.dbf", "INVENTAR.DBF", "Kardex.dbf"}) {
     SCOPED_TRACE(t);
     EXPECT_EQ(AbreEn(kDatos, t)->TagsDiscrepantes(), QStringList());
@@ -477,23 +477,23 @@ TEST_F(Guardar, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
   // Another sale, saved before: nothing of it may change.
   Abre("2", [&](Pantalla&) {
     Captura({{"4", "P1"}});
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
   });
-  ASSERT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList{"1"});
-  const QStringList otraVenta = Filas("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"});
+  ASSERT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList{"1"});
+  const QStringList otraVenta = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"});
   const auto revisa = [&](bool) {
     // The company opens with every tag agreeing with its rows.
     for (const char* t : {"Remision.dbf", "RemisioD.dbf", "INVENTAR.DBF", "Kardex.dbf"}) {
       SCOPED_TRACE(t);
       EXPECT_EQ(AbreEn(kDatos, t)->TagsDiscrepantes(), QStringList());
     }
-    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"}).value(0), otraVenta.value(0));
+    EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"}).value(0), otraVenta.value(0));
     // The station starts again: the sale is there once.
     Abre("2", [&](Pantalla& p) { EXPECT_FALSE(Capturando(p)); });
     EXPECT_EQ(Mensajes(), QStringList());
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(kDiario));
-    const QStringList ventas = Filas("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"});
+    const QStringList ventas = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"});
     ASSERT_EQ(ventas.size(), 2);
     EXPECT_EQ(ventas[0], otraVenta.value(0));
     const QStringList nueva = ventas[1].split(u'|');
@@ -509,10 +509,10 @@ TEST_F(Guardar, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
     QStringList lineas = LineasDe(nueva[0], nueva[1]);
     lineas.sort();
     EXPECT_EQ(lineas, (QStringList{"P1=1", "P2=2", "P3=1", "P4=3", "P5=1"}));
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD"}).size(), 6);
+    EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size(), 6);
     // Each stock lowered once; a totals write a kill left unknown is noted
     // in Existe.dbf, never made twice.
-    const QStringList dudosas = Filas(kTablaFaltantes, {"CLAVE"});
+    const QStringList dudosas = FilasGuardar(kTablaFaltantes, {"CLAVE"});
     EXPECT_LE(dudosas.size(), 1);
     for (const auto& [clave, cantidad] : kCantidades) {
       SCOPED_TRACE(clave.toStdString());
@@ -590,7 +590,7 @@ TEST_F(Guardar, UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConS
     }
     EXPECT_EQ(vistas, ventas);
     EXPECT_EQ(controles.size(), 1);
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD"}).size(), 5 * ventas);
+    EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size(), 5 * ventas);
     for (const auto& [clave, cantidad] : kCantidades) {
       SCOPED_TRACE(clave.toStdString());
       EXPECT_EQ(Producto(clave, "EXIST_I"), QString::number(1000 - cantidad * ventas));
@@ -607,14 +607,14 @@ TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYElGuardadoTermina
   ASSERT_EQ(otra.EsperaLinea(), "LISTO");
   Abre("2", [&](Pantalla& p) {
     Captura({{"2", "P1"}, {"4", "P3"}});
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
   });
   otra.Envia("YA");
   EXPECT_EQ(otra.Espera(), 0);
-  EXPECT_EQ(Filas(kTablaFaltantes, {"CLAVE", "CANTI", "MODULO", "MOVIMIENTO"}),
+  EXPECT_EQ(FilasGuardar(kTablaFaltantes, {"CLAVE", "CANTI", "MODULO", "MOVIMIENTO"}),
             QStringList{"P3|4|Remisión|3"});
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"}), (QStringList{"P1|2", "P3|4"}));
+  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"}), (QStringList{"P1|2", "P3|4"}));
   EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
   EXPECT_EQ(Producto("P3", "EXIST_I"), "50");
   EXPECT_FALSE(fs::ExisteArchivo(kDiario));
@@ -630,9 +630,9 @@ TEST_F(Guardar, CerrarDuranteCajaChicaYGuardarLaNumeraEnSuTabla) {
     EXPECT_FALSE(p.isVisible());
   });
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(Filas("CajaChic.dbf", {"CLDOC_F"}), QStringList{"1"});
-  EXPECT_EQ(Filas("CajaChiD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), (QStringList{"1|P1|2", "1|P2|1"}));
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList());
+  EXPECT_EQ(FilasGuardar("CajaChic.dbf", {"CLDOC_F"}), QStringList{"1"});
+  EXPECT_EQ(FilasGuardar("CajaChiD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), (QStringList{"1|P1|2", "1|P2|1"}));
+  EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList());
   EXPECT_FALSE(fs::ExisteArchivo(kDiario));
 }
 
@@ -642,15 +642,15 @@ namespace {
 
 // F9, the customer typed with Enter, then the lines.
 void CapturaPara(Pantalla& p, const QString& cliente, const QList<std::pair<QString, QString>>& lineas) {
-  Pulsa(Qt::Key_F9);
+  PulsaGuardar(Qt::Key_F9);
   prueba::Teclea(p, "EditCLCLI_F", cliente);
   prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
   p.EditCantidad->setFocus(Qt::OtherFocusReason);
   for (const auto& [cantidad, clave] : lineas) {
-    Escribe(cantidad);
-    Pulsa(Qt::Key_Return);
-    Escribe(clave);
-    Pulsa(Qt::Key_Return);
+    EscribeGuardar(cantidad);
+    PulsaGuardar(Qt::Key_Return);
+    EscribeGuardar(clave);
+    PulsaGuardar(Qt::Key_Return);
   }
 }
 
@@ -679,7 +679,7 @@ RUTINA_HIJA(EstacionMuereCuenta) {
     }
     falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
     prueba::AvisaPadre("ARMADO");
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     falla::Desarma();
   });
   return 0;
@@ -697,7 +697,7 @@ class GuardarCuentas : public Guardar {
                                {"COMPR_C", "70"}});
   }
   static QStringList Cuentas() {
-    return Filas(kTablaCxCRemision, {"NUFAC_CC", "CONCE_CC", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "ABONO_CC", "CONTROL",
+    return FilasGuardar(kTablaCxCRemision, {"NUFAC_CC", "CONCE_CC", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "ABONO_CC", "CONTROL",
                                      "CLCLI_CC"});
   }
 };
@@ -707,13 +707,13 @@ TEST_F(GuardarCuentas, LaVentaDeMostradorQuedaSaldadaAlGuardarLaDeOtroClienteNo)
   FijaLinea(ConfPagarCxCMostrador, "S");
   Abre("2", [&](Pantalla& p) {
     CapturaPara(p, "1", {{"2", "P1"}, {"1", "P5"}});
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
     CapturaPara(p, "20", {{"1", "P2"}});
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
   });
-  const QStringList encabezados = Filas("Remision.dbf", {"CLDOC_F", "CLCLI_F", "CONTROL", "IMTOD_F", "ABONO_F", "SALDO_F"});
+  const QStringList encabezados = FilasGuardar("Remision.dbf", {"CLDOC_F", "CLCLI_F", "CONTROL", "IMTOD_F", "ABONO_F", "SALDO_F"});
   ASSERT_EQ(encabezados.size(), 2);
   const QStringList mostrador = encabezados[0].split(u'|');
   EXPECT_EQ(mostrador.mid(3), (QStringList{"24", "24", "0"}));
@@ -739,7 +739,7 @@ TEST_F(GuardarCuentas, DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta) 
   EXPECT_EQ(una.Espera(), 0);
   EXPECT_EQ(otra.Espera(), 0);
   QStringList esperadas;
-  for (const QString& e : Filas("Remision.dbf", {"CLDOC_F", "CONTROL", "SALDO_F"})) {
+  for (const QString& e : FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "SALDO_F"})) {
     const QStringList v = e.split(u'|');
     EXPECT_EQ(v[2], "0");
     esperadas << v[0] + "|Efectivo Contado " + v[0] + "|7|A|24|24|" + v[1] + "|1";
@@ -756,11 +756,11 @@ TEST_F(GuardarCuentas, UnaFacturaSubeElSaldoDelClienteConSuIva) {
   Abre("2", [&](Pantalla& p) {
     PonFactura(p);
     CapturaPara(p, "20", {{"10", "P1"}});
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
     EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
   });
-  EXPECT_EQ(Filas("FacturaE.dbf", {"CLDOC_F", "CLCLI_F", "SUBTO_F", "IMTOD_F"}), QStringList{"1|20|100|116"});
-  EXPECT_EQ(Filas("CLIENTE.DBF", {"CLCLI_C", "SALDO_C", "COMPR_C", "FULCO_C"}),
+  EXPECT_EQ(FilasGuardar("FacturaE.dbf", {"CLDOC_F", "CLCLI_F", "SUBTO_F", "IMTOD_F"}), QStringList{"1|20|100|116"});
+  EXPECT_EQ(FilasGuardar("CLIENTE.DBF", {"CLCLI_C", "SALDO_C", "COMPR_C", "FULCO_C"}),
             (QStringList{"1|||", "20|166|186|05/03/2010"}));
   EXPECT_EQ(Cuentas(), QStringList());
   EXPECT_EQ(Mensajes(), QStringList());
@@ -778,14 +778,14 @@ TEST_F(GuardarCuentas, UnaEstacionMuertaAlSaldarOSubirElSaldoLoHaceUnaVezAlVolve
       ui::PuertaModal::LimpiaMensajes();
       EXPECT_FALSE(fs::ExisteArchivo(kDiario));
       if (venta == QString("mostrador")) {
-        const QStringList e = Filas("Remision.dbf", {"CLDOC_F", "CONTROL", "SALDO_F", "ABONO_F"});
+        const QStringList e = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "SALDO_F", "ABONO_F"});
         ASSERT_EQ(e.size(), 1);
         const QStringList v = e[0].split(u'|');
         EXPECT_EQ(v.mid(2), (QStringList{"0", "27.84"}));
         EXPECT_EQ(Cuentas(), QStringList{v[0] + "|Efectivo Contado " + v[0] + "|7|A|27.84|27.84|" + v[1] + "|1"});
       } else {
-        EXPECT_EQ(Filas("FacturaE.dbf", {"CLDOC_F", "IMTOD_F"}), QStringList{"1|116"});
-        EXPECT_EQ(Filas("CLIENTE.DBF", {"CLCLI_C", "SALDO_C", "COMPR_C"}), (QStringList{"1||", "20|166|186"}));
+        EXPECT_EQ(FilasGuardar("FacturaE.dbf", {"CLDOC_F", "IMTOD_F"}), QStringList{"1|116"});
+        EXPECT_EQ(FilasGuardar("CLIENTE.DBF", {"CLCLI_C", "SALDO_C", "COMPR_C"}), (QStringList{"1||", "20|166|186"}));
       }
     };
     prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EstacionMuereCuenta", {venta}, {{guardado::puntos::kEscrito, {}}},
@@ -799,9 +799,9 @@ TEST_F(Guardar, ConCortesLaVentaLlevaElCorteEnCursoComoLasCuentas) {
   for (const char* corte : {"12", "3"}) AgregaFila("Cortes.DBF", {{"CORTE", corte}, {"INICIO", "1"}, {"FIN", "9"}});
   Abre("2", [&](Pantalla&) {
     Captura({{"1", "P1"}});
-    Pulsa(Qt::Key_F10);
+    PulsaGuardar(Qt::Key_F10);
   });
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "CORTE"}), QStringList{"1|12"});
+  EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F", "CORTE"}), QStringList{"1|12"});
   EXPECT_EQ(UltimoCorte(kDatos), 12);
   EXPECT_EQ(Mensajes(), QStringList());
 }

@@ -26,35 +26,35 @@ namespace {
 
 using Pantalla = TFormaCapturaRapida;
 
-QWidget* Foco() { return QApplication::focusWidget(); }
+QWidget* FocoPagos() { return QApplication::focusWidget(); }
 
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
+void EscribePagos(const QString& texto) {
+  for (const QChar c : texto) QTest::keyClicks(FocoPagos(), QString(c));
 }
-void Pulsa(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* w = Foco() ? Foco() : QApplication::activeWindow();
+void PulsaPagos(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* w = FocoPagos() ? FocoPagos() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla), mods);
 }
-void Linea(const QString& cantidad, const QString& clave) {
-  Escribe(cantidad);
-  Pulsa(Qt::Key_Return);
-  Escribe(clave);
-  Pulsa(Qt::Key_Return);
+void LineaPagos(const QString& cantidad, const QString& clave) {
+  EscribePagos(cantidad);
+  PulsaPagos(Qt::Key_Return);
+  EscribePagos(clave);
+  PulsaPagos(Qt::Key_Return);
 }
 
 // F8, then the type typed over what the box holds.
 void Tipo(const QString& tipo) {
-  Pulsa(Qt::Key_F8);
-  Pulsa(Qt::Key_A, Qt::ControlModifier);
-  Escribe(tipo);
+  PulsaPagos(Qt::Key_F8);
+  PulsaPagos(Qt::Key_A, Qt::ControlModifier);
+  EscribePagos(tipo);
 }
 
-QStringList Columna(Pantalla& p, const QString& campo) {
+QStringList ColumnaPagos(Pantalla& p, const QString& campo) {
   auto t = AbreEn(kPrograma, p.TablaDeta->NombreTabla());
   return ColumnaCaptura(*t, campo);
 }
 
-QString Encabezado(Pantalla& p, const char* campo) { return p.TablaFacturae->FieldByName(campo).AsString(); }
+QString EncabezadoPagos(Pantalla& p, const char* campo) { return p.TablaFacturae->FieldByName(campo).AsString(); }
 
 // The named fields of every row of a table of the data folder.
 QList<QStringList> Filas(const QString& archivo, const QStringList& campos) {
@@ -92,8 +92,8 @@ class Pagos : public VentaPrueba {
 
   // F9 and one line of P1: a total of 873.50.
   static void Venta() {
-    Pulsa(Qt::Key_F9);
-    Linea("1", "P1");
+    PulsaPagos(Qt::Key_F9);
+    LineaPagos("1", "P1");
   }
 };
 
@@ -111,14 +111,14 @@ TEST_F(Pagos, ElTipoDaElFactorDeLaTarjetaACreditoYElCampoDeLaCuenta) {
     EXPECT_EQ(p.FactorPrecioPago, 1.0);
     EXPECT_TRUE(p.EditCUENTA->isVisible());
     EXPECT_TRUE(p.LabelCuenta->isVisible());
-    EXPECT_EQ(Foco(), p.EditCUENTA);
-    Escribe("0123-4");
-    EXPECT_EQ(Encabezado(p, "NUCTA_F"), "0123-4");
+    EXPECT_EQ(FocoPagos(), p.EditCUENTA);
+    EscribePagos("0123-4");
+    EXPECT_EQ(EncabezadoPagos(p, "NUCTA_F"), "0123-4");
     Tipo("Efectivo");
     EXPECT_FALSE(p.EditCUENTA->isVisible());
     // Enter goes on to the capture.
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Foco(), p.EditCantidad);
+    PulsaPagos(Qt::Key_Return);
+    EXPECT_EQ(FocoPagos(), p.EditCantidad);
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -150,15 +150,15 @@ TEST_F(Pagos, LaFilaDelTipoEnDescuentoDaElDescuentoOLaListaDelDocumento) {
     SCOPED_TRACE(c.tipo);
     Abre("2", [&](Pantalla& p) {
       Venta();
-      Linea("2", "P2");
+      LineaPagos("2", "P2");
       p.TablaFacturae->Edit();
       p.TablaFacturae->FieldByName("DESFI_F").SetAsFloat(2);
       Tipo(c.tipo);
       // Leaving the type applies it; the amount received shows the totals.
-      Pulsa(Qt::Key_F5);
-      EXPECT_EQ(Encabezado(p, "DESFI_F"), c.descuento);
+      PulsaPagos(Qt::Key_F5);
+      EXPECT_EQ(EncabezadoPagos(p, "DESFI_F"), c.descuento);
       EXPECT_EQ(p.ListaPrecioCliente, c.lista);
-      EXPECT_EQ(Columna(p, "IMPORTE").mid(0, 2), c.importes);
+      EXPECT_EQ(ColumnaPagos(p, "IMPORTE").mid(0, 2), c.importes);
       EXPECT_EQ(p.TotalFact->text().trimmed(), c.total);
     });
     EXPECT_EQ(Mensajes(), QStringList());
@@ -169,8 +169,8 @@ TEST_F(Pagos, LaFilaDelTipoEnDescuentoDaElDescuentoOLaListaDelDocumento) {
   Abre("2", [](Pantalla& p) {
     Venta();
     Tipo("Vale");
-    Pulsa(Qt::Key_F5);
-    EXPECT_EQ(Encabezado(p, "DESFI_F"), "0");
+    PulsaPagos(Qt::Key_F5);
+    EXPECT_EQ(EncabezadoPagos(p, "DESFI_F"), "0");
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -195,16 +195,16 @@ TEST_F(Pagos, ElImporteRecibidoDaElCambioYPagaElDocumentoQueCubre) {
     SCOPED_TRACE(c.tecleado);
     Abre("2", [&](Pantalla& p) {
       Venta();
-      Pulsa(Qt::Key_F5);
-      ASSERT_EQ(Foco(), p.CAMBIO_F);
-      Escribe(c.tecleado);
-      Pulsa(Qt::Key_Return);
-      EXPECT_EQ(Foco(), p.CAMBIO_F);
+      PulsaPagos(Qt::Key_F5);
+      ASSERT_EQ(FocoPagos(), p.CAMBIO_F);
+      EscribePagos(c.tecleado);
+      PulsaPagos(Qt::Key_Return);
+      EXPECT_EQ(FocoPagos(), p.CAMBIO_F);
       EXPECT_EQ(p.CAMBIO_F->text(), c.campo);
       EXPECT_EQ(p.SuCambio->text(), c.cambio);
-      EXPECT_EQ(Encabezado(p, "CAMBI_F"), c.cambi);
-      EXPECT_EQ(Encabezado(p, "ABONO_F"), c.abono);
-      EXPECT_EQ(Encabezado(p, "SALDO_F"), c.saldo);
+      EXPECT_EQ(EncabezadoPagos(p, "CAMBI_F"), c.cambi);
+      EXPECT_EQ(EncabezadoPagos(p, "ABONO_F"), c.abono);
+      EXPECT_EQ(EncabezadoPagos(p, "SALDO_F"), c.saldo);
     });
     EXPECT_EQ(Mensajes(), QStringList());
     ui::PuertaModal::LimpiaMensajes();
@@ -214,22 +214,22 @@ TEST_F(Pagos, ElImporteRecibidoDaElCambioYPagaElDocumentoQueCubre) {
   // the text selected for correction, nothing paid.
   Abre("2", [](Pantalla& p) {
     Venta();
-    Pulsa(Qt::Key_F5);
-    Escribe("abc");
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Foco(), p.CAMBIO_F);
+    PulsaPagos(Qt::Key_F5);
+    EscribePagos("abc");
+    PulsaPagos(Qt::Key_Return);
+    EXPECT_EQ(FocoPagos(), p.CAMBIO_F);
     EXPECT_EQ(p.CAMBIO_F->selectedText(), "abc");
-    Pulsa(Qt::Key_F8);
+    PulsaPagos(Qt::Key_F8);
     QCoreApplication::processEvents();
     EXPECT_EQ(p.focusWidget(), p.CAMBIO_F);
     QApplication::setActiveWindow(&p);
     EXPECT_EQ(p.CAMBIO_F->selectedText(), "abc");
-    EXPECT_EQ(Encabezado(p, "SALDO_F"), "873.5");
+    EXPECT_EQ(EncabezadoPagos(p, "SALDO_F"), "873.5");
     // Corrected, it is taken.
-    Escribe("900");
-    Pulsa(Qt::Key_Return);
+    EscribePagos("900");
+    PulsaPagos(Qt::Key_Return);
     EXPECT_EQ(p.SuCambio->text(), "Cambio     26.50");
-    EXPECT_EQ(Encabezado(p, "SALDO_F"), "0");
+    EXPECT_EQ(EncabezadoPagos(p, "SALDO_F"), "0");
   });
   EXPECT_EQ(Mensajes(), QStringList(2, "Hay un error en el PAGO..."));
 }
@@ -360,7 +360,7 @@ TEST_F(Pagos, LosPagosDivididosCierranSoloConElSaldoEnCeroExacto) {
 
   // A document not saved yet has no split payments.
   Abre("2", [](Pantalla& p) {
-    Pulsa(Qt::Key_F9);
+    PulsaPagos(Qt::Key_F9);
     p.MultiPagos1->trigger();
   });
   EXPECT_EQ(Mensajes(), QStringList{"No se ha guardado el documento..."});
@@ -376,7 +376,7 @@ TEST_F(Pagos, DescuentosTipoDePagoEscribePagosCnfEnElOrdenDeLaTabla) {
       EXPECT_EQ(d.windowTitle(), "Descuentos Tipo Pago");
       // A row added at the end of the grid by keys.
       for (int i = 0; i < 3; ++i) prueba::Tecla(d, "DBGrid1", Qt::Key_Down);
-      Escribe("Vale");
+      EscribePagos("Vale");
     });
     p.findChild<QAction*>("DescuentosTipodePago1")->trigger();
     // The list is read again when the screen is next shown; the document
@@ -397,13 +397,13 @@ TEST_F(Pagos, PagarEnCajaAsignaElTipoElegidoAUnDocumentoSinPago) {
   QStringList lista;
   Abre("2", [&](Pantalla& p) {
     // The cancelled and the paid document only say so.
-    for (int i = 0; i < 2; ++i) Pulsa(Qt::Key_A, Qt::ControlModifier);
+    for (int i = 0; i < 2; ++i) PulsaPagos(Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(p.EditCLDOC_F->text(), "8");
     p.ImprimiryAsignarCaja1->trigger();
-    Pulsa(Qt::Key_S, Qt::ControlModifier);
+    PulsaPagos(Qt::Key_S, Qt::ControlModifier);
     p.ImprimiryAsignarCaja1->trigger();
     // Cancelled in the picker: nothing.
-    Pulsa(Qt::Key_End);
+    PulsaPagos(Qt::Key_End);
     ui::PuertaModal::Espera("TFormaTipoPago", [](QDialog& d) { prueba::Pulsa(d, "BitBtn2"); });
     p.ImprimiryAsignarCaja1->trigger();
     // The third type chosen by keys.

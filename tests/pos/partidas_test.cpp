@@ -32,30 +32,30 @@ namespace {
 
 using Pantalla = TFormaCapturaRapida;
 
-QWidget* Foco() { return QApplication::focusWidget(); }
+QWidget* FocoPartidas() { return QApplication::focusWidget(); }
 
 // Keys typed where the focus is.
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
+void EscribePartidas(const QString& texto) {
+  for (const QChar c : texto) QTest::keyClicks(FocoPartidas(), QString(c));
 }
-void Pulsa(int tecla) { QTest::keyClick(Foco(), static_cast<Qt::Key>(tecla)); }
+void PulsaPartidas(int tecla) { QTest::keyClick(FocoPartidas(), static_cast<Qt::Key>(tecla)); }
 
 // F9, then (encabeza.cnf skips the header) the focus on the quantity.
 void Nueva(Pantalla& p) {
   QTest::keyClick(&p, Qt::Key_F9);
   ASSERT_EQ(ui::Tag(p.BotonNuevo), 1);
-  ASSERT_EQ(Foco(), p.EditCantidad);
+  ASSERT_EQ(FocoPartidas(), p.EditCantidad);
 }
 
 // Quantity, Enter, key, Enter, from the quantity field.
 void Linea(const QString& cantidad, const QString& clave) {
-  Escribe(cantidad);
-  Pulsa(Qt::Key_Return);
-  Escribe(clave);
-  Pulsa(Qt::Key_Return);
+  EscribePartidas(cantidad);
+  PulsaPartidas(Qt::Key_Return);
+  EscribePartidas(clave);
+  PulsaPartidas(Qt::Key_Return);
 }
 
-QStringList Columna(Pantalla& p, const QString& campo) {
+QStringList ColumnaPartidas(Pantalla& p, const QString& campo) {
   auto t = AbreEn(kPrograma, p.TablaDeta->NombreTabla());
   return ColumnaCaptura(*t, campo);
 }
@@ -164,19 +164,19 @@ TEST_F(Partidas, UnaClaveOUnCodigoLlenanLaPartidaYSeAgregaLaSiguiente) {
     for (const Caso& c : casos) Linea(c.cantidad, c.tecleado);
     // A text-only line is never looked up.
     Linea("1", "COMENTARIO");
-    EXPECT_EQ(Foco(), p.EditCantidad);
+    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
     EXPECT_EQ(p.SumarTotal->text().trimmed(), "61.00");
     EXPECT_EQ(p.TotalFact->text().trimmed(), "70.76");
     EXPECT_EQ(p.LabelExistencia->text(), "100  *  ARANDELA");
     for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE(casos[i].tecleado);
       QStringList fila;
-      for (const QString& campo : campos) fila << Columna(p, campo).value(i);
+      for (const QString& campo : campos) fila << ColumnaPartidas(p, campo).value(i);
       EXPECT_EQ(fila, casos[i].campos);
     }
     // The text-only line stays as typed, and no row follows it.
-    EXPECT_EQ(Columna(p, "CLAVE"), QStringList({"T2", "T2", "C3", "A1", "COMENTARIO"}));
-    EXPECT_EQ(Columna(p, "PRODUCTO").value(4), "");
+    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"T2", "T2", "C3", "A1", "COMENTARIO"}));
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").value(4), "");
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -198,11 +198,11 @@ TEST_F(Partidas, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeA
     Linea("1", "CLAVOXYW");
     EXPECT_EQ(ui::Tag(p.EditClave), 1);
     // An empty key is no code and no description.
-    Pulsa(Qt::Key_Return);
+    PulsaPartidas(Qt::Key_Return);
     prueba::Reescribe(p.EditClave, "");
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Columna(p, "CLAVE"), QStringList({"X1", ""}));
-    EXPECT_EQ(Columna(p, "PRODUCTO"), QStringList({"TORNIZZZ", ""}));
+    PulsaPartidas(Qt::Key_Return);
+    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"X1", ""}));
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList({"TORNIZZZ", ""}));
   });
   EXPECT_EQ(Mensajes(), QStringList({"El Producto No Se encuentra", "El Producto No Se encuentra"}));
 
@@ -228,11 +228,11 @@ TEST_F(Partidas, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeA
     Linea("2", "PJ9");
     EXPECT_EQ(pregunta, "El Producto No Se encuentra...¿Desea darlo de Alta?");
     EXPECT_EQ(clave, "PJ9");
-    EXPECT_EQ(Foco(), p.EditCantidad);
-    Pulsa(Qt::Key_Return);
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Columna(p, "PRODUCTO").value(0), "PIJA NUEVA");
-    EXPECT_EQ(Columna(p, "IMPORTE").value(0), "30");
+    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    PulsaPartidas(Qt::Key_Return);
+    PulsaPartidas(Qt::Key_Return);
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").value(0), "PIJA NUEVA");
+    EXPECT_EQ(ColumnaPartidas(p, "IMPORTE").value(0), "30");
   });
   EXPECT_EQ(Mensajes(), QStringList());
 
@@ -241,9 +241,9 @@ TEST_F(Partidas, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeA
   Abre("2", [&](Pantalla& p) {
     Nueva(p);
     Linea("1", "TORNILLO");
-    EXPECT_EQ(Columna(p, "CLAVE"), QStringList{""});
+    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList{""});
     EXPECT_EQ(p.Detalle->SelectedIndex(), 1);
-    EXPECT_EQ(Foco(), p.EditCantidad);
+    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
   });
   EXPECT_EQ(Mensajes(), QStringList{"Error en la Clave"});
 }
@@ -280,10 +280,10 @@ TEST_F(Partidas, PiezasEnterasYExistenciasSegunElTipoDeDocumento) {
       p.BaseChange();
       Nueva(p);
       for (const auto& [cantidad, clave] : c.lineas) Linea(cantidad, clave);
-      EXPECT_EQ(Columna(p, "PRODUCTO"), c.productos);
-      EXPECT_EQ(Columna(p, "CANTIDAD"), c.cantidades);
+      EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), c.productos);
+      EXPECT_EQ(ColumnaPartidas(p, "CANTIDAD"), c.cantidades);
       EXPECT_EQ(p.TablaDeta->State() == db::Dataset::Estado::Insertando, c.siguiente);
-      EXPECT_EQ(Foco(), p.EditCantidad);
+      EXPECT_EQ(FocoPartidas(), p.EditCantidad);
     });
     EXPECT_EQ(Mensajes(), c.mensajes);
   }
@@ -303,10 +303,10 @@ TEST_F(Partidas, ElLimiteDePartidasYF6BorraLaPartidaYRecalcula) {
     }
     p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(1);
     p.CalculaTotales();
-    Pulsa(Qt::Key_Return);
-    Escribe("T");
+    PulsaPartidas(Qt::Key_Return);
+    EscribePartidas("T");
     EXPECT_EQ(p.EditClave->text(), "");
-    EXPECT_EQ(Foco(), p.EditClave);
+    EXPECT_EQ(FocoPartidas(), p.EditClave);
   });
   EXPECT_EQ(Mensajes(), QStringList({"Se ha llegado al límite de PARTIDAS..."}));
 
@@ -327,10 +327,10 @@ TEST_F(Partidas, ElLimiteDePartidasYF6BorraLaPartidaYRecalcula) {
         preguntas << prueba::Texto(d, "Label1");
         prueba::Pulsa(d, boton);
       });
-      Pulsa(Qt::Key_F6);
+      PulsaPartidas(Qt::Key_F6);
     }
     EXPECT_EQ(preguntas, QStringList(2, "Esta Seguro que Desea ELIMINAR esta Partida 2  TUERCA"));
-    EXPECT_EQ(Columna(p, "CLAVE"), QStringList({"C3", ""}));
+    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"C3", ""}));
     EXPECT_EQ(p.TablaDeta->FieldByName("CLAVE").AsString(), "C3");
     EXPECT_EQ(p.SumarTotal->text().trimmed(), "10.00");
   });
@@ -347,18 +347,18 @@ TEST_F(Partidas, EnLaRejillaSusTeclasSonSuyasYEnterRecorreLasColumnas) {
     EXPECT_FALSE(p.KeyPreview());
     EXPECT_EQ(p.Detalle->SelectedIndex(), 0);
     p.TablaDeta->First();
-    Pulsa(Qt::Key_Return);
+    PulsaPartidas(Qt::Key_Return);
     EXPECT_EQ(p.Detalle->SelectedIndex(), 1);
     EXPECT_EQ(p.TablaDeta->State(), db::Dataset::Estado::Editando);
     // From the amount Enter goes on to the next line's quantity.
     p.Detalle->SetSelectedIndex(4);
-    Pulsa(Qt::Key_Return);
+    PulsaPartidas(Qt::Key_Return);
     EXPECT_EQ(p.Detalle->SelectedIndex(), 0);
     EXPECT_EQ(p.TablaDeta->FieldByName("CLAVE").AsString(), "C3");
-    Pulsa(Qt::Key_F4);
-    EXPECT_EQ(Foco(), p.EditCantidad);
+    PulsaPartidas(Qt::Key_F4);
+    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
     EXPECT_TRUE(p.KeyPreview());
-    EXPECT_EQ(Columna(p, "CANTIDAD"), QStringList({"2", "4", "1"}));
+    EXPECT_EQ(ColumnaPartidas(p, "CANTIDAD"), QStringList({"2", "4", "1"}));
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -382,14 +382,14 @@ TEST_F(Partidas, CapturaPorEmpaqueSoloDelAdministradorYPaquetesPorFactor) {
     ASSERT_TRUE(p.EditEmpaque->isVisible());
     Nueva(p);
     Linea("1", "T2");
-    EXPECT_EQ(Foco(), p.EditEmpaque);
+    EXPECT_EQ(FocoPartidas(), p.EditEmpaque);
     EXPECT_EQ(p.LabelFactor->text(), "12");
-    Escribe("3");
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Columna(p, "CANTIDAD"), QStringList{"36"});
-    EXPECT_EQ(Columna(p, "IMPORTE"), QStringList{"360"});
+    EscribePartidas("3");
+    PulsaPartidas(Qt::Key_Return);
+    EXPECT_EQ(ColumnaPartidas(p, "CANTIDAD"), QStringList{"36"});
+    EXPECT_EQ(ColumnaPartidas(p, "IMPORTE"), QStringList{"360"});
     EXPECT_EQ(p.TablaDeta->State(), db::Dataset::Estado::Insertando);
-    EXPECT_EQ(Foco(), p.EditCantidad);
+    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
     p.CapturaporEmpaque1->trigger();
   });
   EXPECT_EQ(fs::LeeLineas(empaque), QStringList{"N"});
@@ -411,13 +411,13 @@ TEST_F(Partidas, LaColumnaDelPrecioSoloConCambioPrecioYElPrecioBajoElCostoSeAvis
     p.TablaDeta->First();
     QTest::keyClick(&p, Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(p.Detalle->SelectedIndex(), 3);
-    QWidget* celda = Foco();
+    QWidget* celda = FocoPartidas();
     ASSERT_TRUE(celda && p.Detalle->isAncestorOf(celda));
     QTest::keyClick(celda, Qt::Key_A, Qt::ControlModifier);
-    Escribe("8");
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Columna(p, "PRECIO").value(0), "8");
-    EXPECT_EQ(Columna(p, "IMPORTE").value(0), "8");
+    EscribePartidas("8");
+    PulsaPartidas(Qt::Key_Return);
+    EXPECT_EQ(ColumnaPartidas(p, "PRECIO").value(0), "8");
+    EXPECT_EQ(ColumnaPartidas(p, "IMPORTE").value(0), "8");
     EXPECT_EQ(p.Detalle->SelectedIndex(), 0);
     EXPECT_EQ(p.SumarTotal->text().trimmed(), "8.00");
   });
@@ -432,14 +432,14 @@ TEST_F(Partidas, F2LlenaConLaClaveElegidaYF3LlenaOtraVezConElProductoComoEstaAho
   });
   Abre("2", [&](Pantalla& p) {
     Nueva(p);
-    Escribe("5");
-    Pulsa(Qt::Key_Return);
-    Escribe("A");
-    Pulsa(Qt::Key_F2);
+    EscribePartidas("5");
+    PulsaPartidas(Qt::Key_Return);
+    EscribePartidas("A");
+    PulsaPartidas(Qt::Key_F2);
     EXPECT_EQ(inicial, "A1");
-    EXPECT_EQ(Columna(p, "PRODUCTO"), QStringList{"ARANDELA"});
-    EXPECT_EQ(Columna(p, "IMPORTE"), QStringList{"5"});
-    EXPECT_EQ(Foco(), p.EditCantidad);
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList{"ARANDELA"});
+    EXPECT_EQ(ColumnaPartidas(p, "IMPORTE"), QStringList{"5"});
+    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
     p.TablaDeta->Cancel();
     p.TablaDeta->First();
     p.TablaDeta->Delete();
@@ -447,9 +447,9 @@ TEST_F(Partidas, F2LlenaConLaClaveElegidaYF3LlenaOtraVezConElProductoComoEstaAho
     CambiaProducto("T2", "PPUBL_I", "11");
     p.TablaDeta->First();
     p.EditClave->setFocus();
-    Pulsa(Qt::Key_F3);
-    EXPECT_EQ(Columna(p, "PRECIO").value(0), "11");
-    EXPECT_EQ(Columna(p, "IMPORTE").value(0), "22");
+    PulsaPartidas(Qt::Key_F3);
+    EXPECT_EQ(ColumnaPartidas(p, "PRECIO").value(0), "11");
+    EXPECT_EQ(ColumnaPartidas(p, "IMPORTE").value(0), "22");
     EXPECT_EQ(p.SumarTotal->text().trimmed(), "22.00");
   });
   EXPECT_EQ(Mensajes(), QStringList());
@@ -467,14 +467,14 @@ TEST_F(Partidas, ElCampoTaraSoloParaElValorConfiguradoYVerCampoTaraAbreEspecialC
     Nueva(p);
     Linea("1", "G1");
     EXPECT_TRUE(p.EditTARA->isVisible());
-    EXPECT_EQ(Foco(), p.EditTARA);
-    EXPECT_EQ(Columna(p, "PRODUCTO"), QStringList());
-    Escribe("0.3");
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Columna(p, "PRODUCTO"), QStringList{"AVENA"});
+    EXPECT_EQ(FocoPartidas(), p.EditTARA);
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList());
+    EscribePartidas("0.3");
+    PulsaPartidas(Qt::Key_Return);
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList{"AVENA"});
     Linea("1", "T2");
     EXPECT_FALSE(p.EditTARA->isVisible());
-    EXPECT_EQ(Columna(p, "PRODUCTO"), QStringList({"AVENA", "TUERCA"}));
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList({"AVENA", "TUERCA"}));
 
     // The editor of the program map, on the station's especial.cnf.
     p.VerCampoTara1->trigger();
@@ -498,22 +498,22 @@ TEST_F(Partidas, SoloConTeclasTresPartidasYElPrecioQueOtraEstacionAcabaDePublica
     Linea("2", "T2");
     Linea("1", "CB75010");
     // A few letters of the description, F1, the lookup accepted with Enter.
-    Escribe("3");
-    Pulsa(Qt::Key_Return);
-    Escribe("CLA");
-    Pulsa(Qt::Key_F1);
-    EXPECT_EQ(Foco(), p.EditCantidad);
-    Pulsa(Qt::Key_Return);
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Columna(p, "CLAVE"), QStringList({"T2", "T2", "C3"}));
-    EXPECT_EQ(Columna(p, "IMPORTE"), QStringList({"20", "10", "7.5"}));
+    EscribePartidas("3");
+    PulsaPartidas(Qt::Key_Return);
+    EscribePartidas("CLA");
+    PulsaPartidas(Qt::Key_F1);
+    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    PulsaPartidas(Qt::Key_Return);
+    PulsaPartidas(Qt::Key_Return);
+    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"T2", "T2", "C3"}));
+    EXPECT_EQ(ColumnaPartidas(p, "IMPORTE"), QStringList({"20", "10", "7.5"}));
     EXPECT_EQ(p.SumarTotal->text().trimmed(), "37.50");
     EXPECT_EQ(p.TotalFact->text().trimmed(), "43.50");
 
     prueba::ProcesoHijo otra("CambiaPrecio", {"T2", "12.5"});
     ASSERT_EQ(otra.EsperaLinea(), "LISTO");
     Linea("1", "T2");
-    EXPECT_EQ(Columna(p, "PRECIO").value(3), "12.5");
+    EXPECT_EQ(ColumnaPartidas(p, "PRECIO").value(3), "12.5");
     EXPECT_EQ(p.TotalFact->text().trimmed(), "58.00");
     otra.Envia("fin");
     EXPECT_EQ(otra.Espera(), 0);

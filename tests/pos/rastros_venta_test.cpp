@@ -38,40 +38,40 @@
 namespace {
 
 using Pantalla = TFormaCapturaRapida;
-using Filas = QList<QStringList>;
+using FilasRastrosVenta = QList<QStringList>;
 
 const QString kInventario = QStringLiteral("C:\\VRL\\INVEN");
 const QString kRemisiones = QStringLiteral("C:\\VRL\\REMIS");
 
-QWidget* Foco() { return QApplication::focusWidget(); }
+QWidget* FocoRastrosVenta() { return QApplication::focusWidget(); }
 
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
+void EscribeRastrosVenta(const QString& texto) {
+  for (const QChar c : texto) QTest::keyClicks(FocoRastrosVenta(), QString(c));
 }
-void Pulsa(int tecla) {
-  QWidget* w = Foco() ? Foco() : QApplication::activeWindow();
+void PulsaRastrosVenta(int tecla) {
+  QWidget* w = FocoRastrosVenta() ? FocoRastrosVenta() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla));
 }
 
 // F9, then each line (quantity, Enter, key, Enter); the row the capture
 // offers for the next line given up.
-void Captura(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
-  Pulsa(Qt::Key_F9);
+void CapturaRastros(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
+  PulsaRastrosVenta(Qt::Key_F9);
   for (const auto& [cantidad, clave] : lineas) {
-    Escribe(cantidad);
-    Pulsa(Qt::Key_Return);
-    Escribe(clave);
-    Pulsa(Qt::Key_Return);
+    EscribeRastrosVenta(cantidad);
+    PulsaRastrosVenta(Qt::Key_Return);
+    EscribeRastrosVenta(clave);
+    PulsaRastrosVenta(Qt::Key_Return);
   }
   if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
 }
 
 // The named fields of every row of a table (in its physical order, or in a
 // tag's), each row a list.
-Filas Renglones(const QString& carpeta, const QString& archivo, const QStringList& campos,
+FilasRastrosVenta Renglones(const QString& carpeta, const QString& archivo, const QStringList& campos,
                 const std::function<bool(const db::Dataset&)>& filtro = {}) {
   auto t = AbreEn(carpeta, archivo);
-  Filas filas;
+  FilasRastrosVenta filas;
   for (t->First(); !t->Eof(); t->Next()) {
     if (filtro && !filtro(*t)) continue;
     QStringList fila;
@@ -82,7 +82,7 @@ Filas Renglones(const QString& carpeta, const QString& archivo, const QStringLis
 }
 
 // The rows of one document's NUDOC_MI.
-Filas MovimientosDe(const QString& carpeta, const QString& documento, const QStringList& campos) {
+FilasRastrosVenta MovimientosDe(const QString& carpeta, const QString& documento, const QStringList& campos) {
   return Renglones(carpeta, "MOVINVEN.DBF", campos,
                    [&](const db::Dataset& t) { return t.FieldByName("NUDOC_MI").AsString() == documento; });
 }
@@ -163,10 +163,10 @@ RUTINA_HIJA(VendeCinco) {
   pantalla->usuario->setText("2");
   ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
     auto& p = static_cast<Pantalla&>(d);
-    Captura(p, {{"1", "P1"}, {"1", "P2"}, {"1", "P3"}, {"2", "P1"}, {"1", "P5"}});
+    CapturaRastros(p, {{"1", "P1"}, {"1", "P2"}, {"1", "P3"}, {"2", "P1"}, {"1", "P5"}});
     prueba::AvisaPadre("LISTO");
     prueba::EsperaPadre();
-    Pulsa(Qt::Key_F10);
+    PulsaRastrosVenta(Qt::Key_F10);
     prueba::AvisaPadre(p.EditCLDOC_F->text() + " " + QString::number(p.ControlDocumento) + " " +
                        ui::PuertaModal::Mensajes().join("|"));
     resultado = 0;
@@ -188,9 +188,9 @@ RUTINA_HIJA(GuardaYMuere) {
   pantalla->usuario->setText("2");
   ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
     auto& p = static_cast<Pantalla&>(d);
-    Captura(p, {{"1", "P1"}, {"2", "P2"}, {"1", "P1"}});
+    CapturaRastros(p, {{"1", "P1"}, {"2", "P2"}, {"1", "P1"}});
     falla::Arma(QString::fromLatin1(guardado::puntos::kEscrito), argumentos.value(0).toInt());
-    Pulsa(Qt::Key_F10);
+    PulsaRastrosVenta(Qt::Key_F10);
   });
   pantalla->ShowModal();
   return 0;  // the point was never reached
@@ -216,24 +216,24 @@ TEST_F(RastrosVenta, ConMiCnfCadaLineaEscritaDejaSuRenglonDeMovimiento) {
     CambiaProducto("P5", "EXIST_I", "50");
     ui::PuertaModal::LimpiaMensajes();
     Abre("2", [&](Pantalla& p) {
-      Captura(p, {{"3", "P1"}, {"2", "P5"}, {"2", "P2"}, {"1", "P3"}});
+      CapturaRastros(p, {{"3", "P1"}, {"2", "P5"}, {"2", "P2"}, {"1", "P3"}});
       AgregaFilas(*p.TablaDeta, {{{"CANTIDAD", 1}, {"CLAVE", "COMENTARIO"}, {"PRODUCTO", "ENTREGAR EN LA TARDE"}}});
       // Another station leaves too little of the second line's product.
       CambiaProducto("P5", "EXIST_I", "1");
-      Pulsa(Qt::Key_F10);
+      PulsaRastrosVenta(Qt::Key_F10);
       const QString numero = p.EditCLDOC_F->text();
       const QString control = QString::number(p.ControlDocumento);
       const QString documento = Documento(p);
       const QString vendedor = p.TablaFacturae->FieldByName("CLVEN_F").AsString();
       EXPECT_EQ(Renglones(kDatos, "RemisioD.dbf", {"CLPRO_FD"},
                           [&](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == numero; }),
-                (Filas{{"P1"}, {"P2"}, {"P3"}, {"COMENTARIO"}}));
+                (FilasRastrosVenta{{"P1"}, {"P2"}, {"P3"}, {"COMENTARIO"}}));
       if (!c.renglones) {
-        EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI"}), Filas());
+        EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI"}), FilasRastrosVenta());
         return;
       }
       EXPECT_EQ(MovimientosDe(kDatos, documento, kCamposMovimiento),
-                (Filas{{"42", "P1", "TORNILLO", "3", control, documento, "05/03/2010", numero, "1", "1", vendedor,
+                (FilasRastrosVenta{{"42", "P1", "TORNILLO", "3", control, documento, "05/03/2010", numero, "1", "1", vendedor,
                         "3", "10", "6", "1", "F", "0", "2"},
                        {"43", "P2", "CLAVO", "3", control, documento, "05/03/2010", numero, "1", "1", vendedor, "2",
                         "2.5", "1", "1", "F", "0", "2"},
@@ -260,17 +260,17 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
   for (const Caso& c : {Caso{"pasa al tercer intento", 3, 2, "intento 1"}, Caso{"nunca pasa", 1000, 0, "intento 9"}}) {
     SCOPED_TRACE(c.nombre);
     Abre("2", [&](Pantalla& p) {
-      Captura(p, {{"1", "P1"}, {"1", "P2"}});
+      CapturaRastros(p, {{"1", "P1"}, {"1", "P2"}});
       const QString titulo = p.windowTitle();
       falla::ArmaError(punto, 1, c.fallas);
-      Pulsa(Qt::Key_F10);
+      PulsaRastrosVenta(Qt::Key_F10);
       falla::Desarma();
       const QString numero = p.EditCLDOC_F->text();
       EXPECT_EQ(p.windowTitle(), titulo + " Guardando MI, Problema de Tráfico..." + c.intento);
       EXPECT_EQ(MovimientosDe(kDatos, Documento(p), {"CLPRO_MI"}).size(), c.renglones);
       EXPECT_EQ(Renglones(kDatos, "RemisioD.dbf", {"CLPRO_FD"},
                           [&](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == numero; }),
-                (Filas{{"P1"}, {"P2"}}));
+                (FilasRastrosVenta{{"P1"}, {"P2"}}));
       EXPECT_EQ(fs::LeeLineas(fs::Une(kPrograma, "mi_tmp.dat")).last(), numero);
       EXPECT_EQ(fs::LeeLineas(fs::Une(kPrograma, "mi_tmp.dat")).count(numero), 1);
       EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
@@ -300,7 +300,7 @@ TEST_F(RastrosVenta, TresEstacionesGuardanALaVezSinPerderRenglones) {
   std::set<QString> numeros;
   for (const QString& d : documentos) {
     SCOPED_TRACE(d.toStdString());
-    const Filas filas = MovimientosDe(kDatos, d, {"CLDOC_MI", "CLPRO_MI", "CANTI_MI"});
+    const FilasRastrosVenta filas = MovimientosDe(kDatos, d, {"CLDOC_MI", "CLPRO_MI", "CANTI_MI"});
     ASSERT_EQ(filas.size(), 5);
     QStringList claves;
     for (const QStringList& f : filas) {
@@ -341,12 +341,12 @@ TEST_F(RastrosVenta, ElEspejoDeUnaRemisionNuevaEnLaCarpetaDelInventario) {
     FijaLinea(ConfCarpetaInventario, kInventario);
     FijaLinea(ConfCarpetaRemisiones, c.remisiones);
     Abre("2", [&](Pantalla& p) {
-      Captura(p, {{"3", "P1"}, {"2", "P2"}});
-      Pulsa(Qt::Key_F10);
+      CapturaRastros(p, {{"3", "P1"}, {"2", "P2"}});
+      PulsaRastrosVenta(Qt::Key_F10);
       const QString numero = p.EditCLDOC_F->text();
       const QString control = QString::number(p.ControlDocumento);
-      EXPECT_EQ(MovimientosDe(kInventario, Documento(p), {"CLPRO_MI"}), (Filas{{"P1"}, {"P2"}}));
-      const Filas espejo = Renglones(kInventario, "MOVIMIENTOS.DBF",
+      EXPECT_EQ(MovimientosDe(kInventario, Documento(p), {"CLPRO_MI"}), (FilasRastrosVenta{{"P1"}, {"P2"}}));
+      const FilasRastrosVenta espejo = Renglones(kInventario, "MOVIMIENTOS.DBF",
                                      {"CLDOC_MI", "CLPRO_MI", "TIMOV_MI", "FEDOC_MI", "CANTI_MI", "PUNIT_MI",
                                       "COSUN_MI", "CONTROL", "USUARIO", "PCXXX_MI"},
                                      [&](const db::Dataset& t) {
@@ -355,16 +355,16 @@ TEST_F(RastrosVenta, ElEspejoDeUnaRemisionNuevaEnLaCarpetaDelInventario) {
       auto e = AbreEn(c.carpeta, "Remision.dbf", "INUMENC");
       ASSERT_TRUE(e->FindKey({numero.toLongLong()}));
       if (*c.remisiones) {
-        EXPECT_EQ(espejo, (Filas{{numero, "P1", "3", "05/03/2010", "3", "10", "6", control, "2", "7"},
+        EXPECT_EQ(espejo, (FilasRastrosVenta{{numero, "P1", "3", "05/03/2010", "3", "10", "6", control, "2", "7"},
                                  {numero, "P2", "3", "05/03/2010", "2", "2.5", "1", control, "2", "7"}}));
         EXPECT_EQ(e->FieldByName("MI").AsString(), "S");
       } else {
-        EXPECT_EQ(espejo, Filas());
+        EXPECT_EQ(espejo, FilasRastrosVenta());
         EXPECT_EQ(e->FieldByName("MI").AsString(), "");
       }
     });
   }
-  EXPECT_EQ(Renglones(kDatos, "MOVINVEN.DBF", {"CLDOC_MI"}), Filas());
+  EXPECT_EQ(Renglones(kDatos, "MOVINVEN.DBF", {"CLDOC_MI"}), FilasRastrosVenta());
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
@@ -387,16 +387,16 @@ TEST_F(RastrosVenta, UnaEstacionMuertaAMitadDelGuardadoEscribeCadaRenglonUnaVez)
       const QString numero = p.EditCLDOC_F->text();
       const QString control = p.TablaFacturae->FieldByName("CONTROL").AsString();
       EXPECT_EQ(MovimientosDe(kDatos, "R" + numero + "-" + control, {"CLPRO_MI", "CANTI_MI"}),
-                (Filas{{"P1", "1"}, {"P2", "2"}, {"P1", "1"}}));
+                (FilasRastrosVenta{{"P1", "1"}, {"P2", "2"}, {"P1", "1"}}));
       EXPECT_EQ(Renglones(kDatos, "MOVIMIENTOS.DBF", {"CLPRO_MI", "CANTI_MI"},
                           [&](const db::Dataset& t) { return t.FieldByName("CLDOC_MI").AsString() == numero; }),
-                (Filas{{"P1", "1"}, {"P2", "2"}, {"P1", "1"}}));
+                (FilasRastrosVenta{{"P1", "1"}, {"P2", "2"}, {"P1", "1"}}));
       EXPECT_EQ(p.TablaFacturae->FieldByName("MI").AsString(), "S");
     });
   }
   // Every movement row has a number of its own.
   std::set<QString> numeros;
-  const Filas todos = Renglones(kDatos, "MOVINVEN.DBF", {"CLDOC_MI"});
+  const FilasRastrosVenta todos = Renglones(kDatos, "MOVINVEN.DBF", {"CLDOC_MI"});
   for (const QStringList& f : todos) numeros.insert(f[0]);
   EXPECT_EQ(numeros.size(), static_cast<std::size_t>(todos.size()));
 }
@@ -417,7 +417,7 @@ TEST_F(RastrosVenta, LosRenglonesDeUnaCapturaCanceladaSaltanServiciosYComentario
     p.ConceptoMovimiento = 3;
   });
   EXPECT_EQ(MovimientosDe(kDatos, "R20-4321", {"CLDOC_MI", "CLPRO_MI", "TIMOV_MI", "CONTROL", "CANTI_MI", "CLVEN_MI"}),
-            (Filas{{"1", "P1", "54", "4321", "2", "01"}, {"2", "P2", "54", "4321", "3", "01"}}));
+            (FilasRastrosVenta{{"1", "P1", "54", "4321", "2", "01"}, {"2", "P2", "54", "4321", "3", "01"}}));
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
@@ -434,7 +434,7 @@ TEST_F(RastrosVenta, ChequeoDeImpuestosAjustaLaTasaQueDifiere) {
   });
   EXPECT_EQ(Mensajes(), QStringList{"Partidas Revisadas   3  Ajustadas   1"});
   EXPECT_EQ(Renglones(kDatos, "RemisioD.dbf", {"CLPRO_FD", "PIVA1_FD"}),
-            (Filas{{"P1", "16"}, {"P2", "16"}, {"P3", "16"}}));
+            (FilasRastrosVenta{{"P1", "16"}, {"P2", "16"}, {"P3", "16"}}));
 }
 
 // A save leaves its control snapshot (the lines of the saved document, not
@@ -452,8 +452,8 @@ TEST_F(RastrosVenta, ElGuardadoDejaSuArchivoDeControlYSuBitacora) {
   QString numero, control;
   Abre("2", [&](Pantalla& p) {
     ASSERT_EQ(p.EditCLDOC_F->text(), "1");
-    Captura(p, {{"3", "P1"}, {"2", "P2"}});
-    Pulsa(Qt::Key_F10);
+    CapturaRastros(p, {{"3", "P1"}, {"2", "P2"}});
+    PulsaRastrosVenta(Qt::Key_F10);
     numero = p.EditCLDOC_F->text();
     control = QString::number(p.ControlDocumento);
   });
@@ -504,8 +504,8 @@ TEST_F(RastrosVenta, ElGuardadoDejaSuArchivoDeControlYSuBitacora) {
   // Line 85 "N": the next save logs nothing.
   FijaLinea(ConfBitacora, "N");
   Abre("2", [&](Pantalla& p) {
-    Captura(p, {{"1", "P3"}});
-    Pulsa(Qt::Key_F10);
+    CapturaRastros(p, {{"1", "P3"}});
+    PulsaRastrosVenta(Qt::Key_F10);
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kDatos, "Bitacora\\R-" + p.EditCLDOC_F->text() + ".bit")));
   });
   EXPECT_EQ(Mensajes(), QStringList());
@@ -521,8 +521,8 @@ TEST_F(RastrosVenta, ElAcumuladoDelDiaAvisaAlPasarElLimite) {
     for (int venta = 1; venta <= 3; ++venta) {
       SCOPED_TRACE(venta);
       ui::PuertaModal::LimpiaMensajes();
-      Captura(p, {{"1", "P6"}});
-      Pulsa(Qt::Key_F10);
+      CapturaRastros(p, {{"1", "P6"}});
+      PulsaRastrosVenta(Qt::Key_F10);
       EXPECT_EQ(Mensajes(), venta < 3 ? QStringList() : QStringList{"Ya se Excedió el Efectivo 12,000.00"});
     }
     ui::PuertaModal::LimpiaMensajes();
@@ -545,14 +545,14 @@ TEST_F(RastrosVenta, UnArchivoDeControlQueNoSeEscribeNoDetieneElGuardado) {
   FijaLinea(ConfTotalAcumulado, "10000");
   Movimientos("con movimientos");
   Abre("2", [](Pantalla& p) {
-    Captura(p, {{"1", "P6"}});
-    Pulsa(Qt::Key_F10);
+    CapturaRastros(p, {{"1", "P6"}});
+    PulsaRastrosVenta(Qt::Key_F10);
     EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
     EXPECT_EQ(MovimientosDe(kDatos, "R" + p.EditCLDOC_F->text() + "-" + QString::number(p.ControlDocumento),
                             {"CLPRO_MI"}),
-              Filas{{"P6"}});
+              FilasRastrosVenta{{"P6"}});
   });
   EXPECT_EQ(Mensajes(), QStringList{"Ocurrio un error en el directorio de Control"});
   EXPECT_EQ(fs::LeeLineas(fs::Une(kPrograma, "Acumular\\2010-3-5.acu")), QStringList{"4000"});
-  EXPECT_EQ(Renglones(kDatos, "Remision.dbf", {"IMTOD_F"}), Filas{{"4000"}});
+  EXPECT_EQ(Renglones(kDatos, "Remision.dbf", {"IMTOD_F"}), FilasRastrosVenta{{"4000"}});
 }

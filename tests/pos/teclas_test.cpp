@@ -31,25 +31,25 @@ namespace {
 
 using Pantalla = TFormaCapturaRapida;
 
-QWidget* Foco() { return QApplication::focusWidget(); }
-QString NombreFoco() { return Foco() ? Foco()->objectName() : QString(); }
+QWidget* FocoTeclas() { return QApplication::focusWidget(); }
+QString NombreFoco() { return FocoTeclas() ? FocoTeclas()->objectName() : QString(); }
 
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
+void EscribeTeclas(const QString& texto) {
+  for (const QChar c : texto) QTest::keyClicks(FocoTeclas(), QString(c));
 }
-void Pulsa(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(Foco(), static_cast<Qt::Key>(tecla), mods);
+void PulsaTeclas(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::keyClick(FocoTeclas(), static_cast<Qt::Key>(tecla), mods);
 }
 
 // Quantity, Enter, key, Enter, from the quantity field.
-void Linea(const QString& cantidad, const QString& clave) {
-  Escribe(cantidad);
-  Pulsa(Qt::Key_Return);
-  Escribe(clave);
-  Pulsa(Qt::Key_Return);
+void LineaTeclas(const QString& cantidad, const QString& clave) {
+  EscribeTeclas(cantidad);
+  PulsaTeclas(Qt::Key_Return);
+  EscribeTeclas(clave);
+  PulsaTeclas(Qt::Key_Return);
 }
 
-QStringList Columna(Pantalla& p, const QString& campo) {
+QStringList ColumnaTeclas(Pantalla& p, const QString& campo) {
   auto t = AbreEn(kPrograma, p.TablaDeta->NombreTabla());
   return ColumnaCaptura(*t, campo);
 }
@@ -110,15 +110,15 @@ TEST_F(Teclas, FinCtrlAyCtrlSMuevenFueraDeUnaCapturaYF6SoloDentro) {
       if (c.captura) {
         QTest::keyClick(&p, Qt::Key_F9);
         prueba::Tecla(p, "EditCantidad", Qt::Key_F4);
-        Linea("2", "T2");
+        LineaTeclas("2", "T2");
       } else {
         p.Detalle->setFocus();
       }
-      for (const auto& [tecla, mods] : c.teclas) Pulsa(tecla, mods);
+      for (const auto& [tecla, mods] : c.teclas) PulsaTeclas(tecla, mods);
       EXPECT_EQ(p.EditCLDOC_F->text(), c.documento);
       // The lines being captured stay.
       if (c.captura) {
-        EXPECT_EQ(Columna(p, "CLAVE"), QStringList{"T2"});
+        EXPECT_EQ(ColumnaTeclas(p, "CLAVE"), QStringList{"T2"});
       }
     });
     EXPECT_EQ(Mensajes(), QStringList());
@@ -128,23 +128,23 @@ TEST_F(Teclas, FinCtrlAyCtrlSMuevenFueraDeUnaCapturaYF6SoloDentro) {
   // the quantity, the amount received and the payment type.
   Abre("2", [](Pantalla& p) {
     QTest::keyClick(&p, Qt::Key_F9);
-    Pulsa(Qt::Key_F4);
-    EXPECT_EQ(Foco(), p.EditCantidad);
-    Linea("2", "T2");
+    PulsaTeclas(Qt::Key_F4);
+    EXPECT_EQ(FocoTeclas(), p.EditCantidad);
+    LineaTeclas("2", "T2");
     p.TablaDeta->First();
     QString pregunta;
     ui::PuertaModal::Espera("TFormaAdvertencia", [&](QDialog& d) {
       pregunta = prueba::Texto(d, "Label1");
       prueba::Pulsa(d, "BitBtn2");
     });
-    Pulsa(Qt::Key_F6);
+    PulsaTeclas(Qt::Key_F6);
     EXPECT_EQ(pregunta, "Esta Seguro que Desea ELIMINAR esta Partida 2  TUERCA");
-    Pulsa(Qt::Key_F8);
-    EXPECT_EQ(Foco(), p.TipoPago);
-    Pulsa(Qt::Key_F5);
-    EXPECT_EQ(Foco(), p.CAMBIO_F);
-    Pulsa(Qt::Key_F4);
-    EXPECT_EQ(Foco(), p.EditCantidad);
+    PulsaTeclas(Qt::Key_F8);
+    EXPECT_EQ(FocoTeclas(), p.TipoPago);
+    PulsaTeclas(Qt::Key_F5);
+    EXPECT_EQ(FocoTeclas(), p.CAMBIO_F);
+    PulsaTeclas(Qt::Key_F4);
+    EXPECT_EQ(FocoTeclas(), p.EditCantidad);
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -160,24 +160,24 @@ TEST_F(Teclas, SoloCtrlF4aCtrlF6ImprimenConElFormatoDeSuTitulo) {
   Abre("2", [&](Pantalla& p) {
     QTest::keyClick(&p, Qt::Key_F9);
     prueba::Tecla(p, "EditCantidad", Qt::Key_F4);
-    Linea("2", "T2");
-    Escribe("3");
-    Pulsa(Qt::Key_Return);
-    ASSERT_EQ(Columna(p, "CANTIDAD"), QStringList{"36"});
+    LineaTeclas("2", "T2");
+    EscribeTeclas("3");
+    PulsaTeclas(Qt::Key_Return);
+    ASSERT_EQ(ColumnaTeclas(p, "CANTIDAD"), QStringList{"36"});
     // Ctrl+F1 is "Ver Funciones" and Ctrl+F3 the package field: neither prints.
-    Pulsa(Qt::Key_F1, Qt::ControlModifier);
+    PulsaTeclas(Qt::Key_F1, Qt::ControlModifier);
     p.TablaDeta->First();
-    Pulsa(Qt::Key_F3, Qt::ControlModifier);
-    EXPECT_EQ(Foco(), p.EditEmpaque);
+    PulsaTeclas(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(FocoTeclas(), p.EditEmpaque);
     EXPECT_EQ(p.LabelFactor->text(), "12");
     EXPECT_EQ(TrabajosImpresos(), QList<QStringList>());
     // Ctrl+F4 prints the document on screen with its caption's format.
-    Pulsa(Qt::Key_F4, Qt::ControlModifier);
+    PulsaTeclas(Qt::Key_F4, Qt::ControlModifier);
     const QList<QStringList> trabajos = TrabajosImpresos();
     ASSERT_EQ(trabajos.size(), 1);
     EXPECT_EQ(trabajos[0].mid(0, 2), QStringList({"8", "T2"}));
     // A caption without a path names no format.
-    Pulsa(Qt::Key_F5, Qt::ControlModifier);
+    PulsaTeclas(Qt::Key_F5, Qt::ControlModifier);
     EXPECT_EQ(TrabajosImpresos().size(), 1);
   });
   // Ctrl+F1 listed the keys.
@@ -196,7 +196,7 @@ TEST_F(Teclas, F3EsDelCampoClaveYFueraDeLaCapturaEsDelMenu) {
   Abre("2", [&](Pantalla& p) {
     QTest::keyClick(&p, Qt::Key_F9);
     prueba::Tecla(p, "EditCantidad", Qt::Key_F4);
-    Linea("2", "T2");
+    LineaTeclas("2", "T2");
     // Another station raises the price: F3 in the key field fills the line
     // again with the product as it is now.
     auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
@@ -206,7 +206,7 @@ TEST_F(Teclas, F3EsDelCampoClaveYFueraDeLaCapturaEsDelMenu) {
     productos->Post();
     p.TablaDeta->First();
     prueba::Tecla(p, "EditClave", Qt::Key_F3);
-    EXPECT_EQ(Columna(p, "IMPORTE").value(0), "26");
+    EXPECT_EQ(ColumnaTeclas(p, "IMPORTE").value(0), "26");
     EXPECT_EQ(configura, 0);
     // Elsewhere F3 is "Configura Vendedor".
     prueba::Tecla(p, "EditCLCLI_F", Qt::Key_F3);
@@ -219,18 +219,18 @@ TEST_F(Teclas, EnterRecorreElEncabezadoDelClienteALaCantidadResaltandoCadaCampo)
   Abre("2", [](Pantalla& p) {
     p.CajaActual = "3";
     QTest::keyClick(&p, Qt::Key_F9);
-    ASSERT_EQ(Foco(), p.EditCLCLI_F);
+    ASSERT_EQ(FocoTeclas(), p.EditCLCLI_F);
     EXPECT_EQ(Fondo(p.EditCLCLI_F), kAqua);
     p.TasaIvaVenta = 10;
     QStringList recorrido;
     const int corridas = p.CorridasTotales;
-    while (Foco() != p.EditCantidad && recorrido.size() < 10) {
-      const QWidget* antes = Foco();
-      Pulsa(Qt::Key_Return);
+    while (FocoTeclas() != p.EditCantidad && recorrido.size() < 10) {
+      const QWidget* antes = FocoTeclas();
+      PulsaTeclas(Qt::Key_Return);
       recorrido << NombreFoco();
       // The field left has its own colour again.
       EXPECT_NE(Fondo(antes), kAqua) << antes->objectName().toStdString();
-      if (Foco() == p.EditCTOVE_F) {
+      if (FocoTeclas() == p.EditCTOVE_F) {
         EXPECT_EQ(Fondo(p.EditCTOVE_F), kAqua);
       }
     }
@@ -242,12 +242,12 @@ TEST_F(Teclas, EnterRecorreElEncabezadoDelClienteALaCantidadResaltandoCadaCampo)
     EXPECT_GT(p.CorridasTotales, corridas);
     EXPECT_EQ(p.EditCantidad->text(), "1");
     // Up goes back.
-    Pulsa(Qt::Key_Up);
-    EXPECT_EQ(Foco(), p.EditDESFI_F);
+    PulsaTeclas(Qt::Key_Up);
+    EXPECT_EQ(FocoTeclas(), p.EditDESFI_F);
     // After a line (whose totals posted the header) the register is still
     // written on entering its field.
     prueba::Tecla(p, "EditCantidad", Qt::Key_F4);
-    Linea("1", "T2");
+    LineaTeclas("1", "T2");
     p.CajaActual = "4";
     p.EditBCLIM_F->setFocus();
     EXPECT_EQ(p.EditBCLIM_F->text(), "4");
@@ -266,7 +266,7 @@ TEST_F(Teclas, LaLinea42DaSusDecimalesALaRejillaYLaFechaSeCorrige) {
     Abre("2", [&](Pantalla& p) {
       QTest::keyClick(&p, Qt::Key_F9);
       prueba::Tecla(p, "EditCantidad", Qt::Key_F4);
-      Linea("3", "T2");
+      LineaTeclas("3", "T2");
       // The rows shown while the grid browses.
       p.TablaDeta->Cancel();
       const QAbstractItemModel* m = p.Detalle->model();
@@ -281,7 +281,7 @@ TEST_F(Teclas, LaLinea42DaSusDecimalesALaRejillaYLaFechaSeCorrige) {
       EXPECT_EQ(p.EditFEDOC_F->text(), "05/03/2010");
       prueba::Reescribe(p.EditFEDOC_F, "45132010");
       EXPECT_EQ(p.EditFEDOC_F->text(), "45/13/2010");
-      Pulsa(Qt::Key_Return);
+      PulsaTeclas(Qt::Key_Return);
       EXPECT_EQ(p.EditFEDOC_F->text(), "05/03/2010");
       p.EditFEDOC_F->setText("01/01/2009");
       p.HoraExtra->show();
@@ -293,7 +293,7 @@ TEST_F(Teclas, LaLinea42DaSusDecimalesALaRejillaYLaFechaSeCorrige) {
       p.Detalle->setFocus();
       p.TablaDeta->First();
       p.Detalle->SetSelectedIndex(1);
-      Escribe("x");
+      EscribeTeclas("x");
       EXPECT_EQ(p.TablaDeta->FieldByName("CLAVE").AsString(), "X");
     });
     EXPECT_EQ(Mensajes(), QStringList());

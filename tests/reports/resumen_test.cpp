@@ -12,7 +12,7 @@
 
 namespace {
 
-QString B(int n) { return QString(n, u' '); }
+QString BResumen(int n) { return QString(n, u' '); }
 
 // A label followed by its amount as the summaries show it.
 QString Linea(const char* etiqueta, const char* importe) {
@@ -145,7 +145,7 @@ TEST_F(ResumenTest, CorteDeCajaConSusFirmas) {
   EXPECT_EQ(ceros.mid(0, 3), (QStringList{"", "*Reporte de Bloque 1", ""}));
   EXPECT_EQ(ceros.filter(QRegularExpression("^[A-Za-z]")).size(), 22);
   for (const QString& linea : ceros.filter(QRegularExpression("^(Total|Impuesto|Descuento|Facturas|TOTAL)")))
-    EXPECT_TRUE(linea.endsWith(B(8) + "0.00")) << linea.toStdString();
+    EXPECT_TRUE(linea.endsWith(BResumen(8) + "0.00")) << linea.toStdString();
   EXPECT_EQ(ceros[ceros.size() - 2], "(CERO  PESOS 00/100 M.N.)");
   EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 }
@@ -201,11 +201,11 @@ TEST_F(ResumenTest, SoloLineasDeResumenPorGrupo) {
                         "%c  c  t\r#TIPO     X   IMPORTE     \r@\r";
   const CorridaGuion c = Ejecuta(cortes, guion, Tipo(4));
   ASSERT_TRUE(c.mostrada) << Mensajes().join(u'|').toStdString();
-  const QString subrayado = B(13) + "____________ ";
+  const QString subrayado = BResumen(13) + "____________ ";
   EXPECT_EQ(c.paginas.mid(0, 19), (QStringList{"*Reporte de Retiros", "TIPO     X   IMPORTE     ", "", "", subrayado,
-                                               "1" + B(13) + "       15.00 ", "", subrayado,
-                                               "2" + B(13) + "        7.00 ", "", subrayado,
-                                               B(13) + "       22.00 ", "", "", "", "*Reporte de Retiros", "",
+                                               "1" + BResumen(13) + "       15.00 ", "", subrayado,
+                                               "2" + BResumen(13) + "        7.00 ", "", subrayado,
+                                               BResumen(13) + "       22.00 ", "", "", "", "*Reporte de Retiros", "",
                                                Linea("Total Remisiones(IVA)       ", "0.00"),
                                                Linea("Total Remisiones(IEPS)      ", "0.00")}));
   EXPECT_TRUE(c.paginas.contains(Linea("Total de Retiros        ", "22.00")));

@@ -27,7 +27,7 @@ namespace {
 using Pantalla = TFormaCapturaRapida;
 
 const QString kErrorReporte = "Error al ejecutar el reporte...";
-const QString kListaCortes = "C:\\VRL\\DATOS\\Cortes\\Cortes.dat";
+const QString kListaCortesReportes = "C:\\VRL\\DATOS\\Cortes\\Cortes.dat";
 
 // The first field of each line of a block after its heading: its rows,
 // then its totals line.
@@ -45,7 +45,7 @@ class Reportes : public ReportesPrueba {};
 }  // namespace
 
 TEST_F(Reportes, CadaComandoDelMenuMuestraSuPrimeraPagina) {
-  EscribeLineas(kListaCortes, {"Corte de Caja 1 ,05/03/2010 09:00:00 ,40242.375,3"});
+  EscribeLineas(kListaCortesReportes, {"Corte de Caja 1 ,05/03/2010 09:00:00 ,40242.375,3"});
   QStringList comandos;
   for (const FilaReporteVenta& f : FilasReporteVenta()) comandos << QString::fromLatin1(f.clave);
   for (const CorteVenta& c : CortesVenta()) comandos << QString::fromLatin1(c.clave);

@@ -43,8 +43,8 @@
 
 namespace {
 
-const QString kPrograma = QStringLiteral("C:\\VRL");
-const QString kUsuarios = QStringLiteral("C:\\VRL\\usuarios.def");
+const QString kProgramaConfig = QStringLiteral("C:\\VRL");
+const QString kUsuariosConfig = QStringLiteral("C:\\VRL\\usuarios.def");
 const QString kMaestro = QStringLiteral("C:\\DATOS\\usuarios.def");
 
 QString Gener(int n) { return QStringLiteral("C:\\VRL\\Gener%1.cnf").arg(n); }
@@ -79,7 +79,7 @@ class Configuracion : public DatosPrueba {
 
   static void EscribeUsuarios(const QStringList& claves, const QString& derechos = QString(kNumeroDerechos, u's')) {
     const QByteArray bytes = BytesUsuarios(claves, derechos);
-    EscribeBytes(kUsuarios, bytes);
+    EscribeBytes(kUsuariosConfig, bytes);
     EscribeBytes(kMaestro, bytes);
   }
 
@@ -306,7 +306,7 @@ TEST_F(Configuracion, UnArchivoQueNoSePuedeEscribirLoDiceYLaVentanaGuardaLasEdic
 }
 
 TEST_F(Configuracion, EnterYAbajoPasanAlSiguienteControlYLaRejillaConservaSusTeclas) {
-  InstalaCampos(kPrograma);
+  InstalaCampos(kProgramaConfig);
   EnVentana([](TFormaConfiguracionGeneral& d) {
     QLineEdit* iva = Caja(d, ConfIva);
     iva->setFocus();
@@ -359,7 +359,7 @@ TEST_F(Configuracion, LosDerechosSeMuestranYGuardanPorPosicion) {
   guardados[13] = u's';
   guardados[49] = u's';
   guardados[53] = u's';
-  EXPECT_EQ(Leido(kUsuarios, 0).Derechos, guardados);
+  EXPECT_EQ(Leido(kUsuariosConfig, 0).Derechos, guardados);
   EXPECT_TRUE(Mensajes().isEmpty());
 }
 
@@ -404,7 +404,7 @@ TEST_F(Configuracion, AltasCambiosYBajasDeUsuarios) {
          usuario(d, 2);
          prueba::Pulsa(d, "BotonElimina");
          EXPECT_EQ(d.Edit26->text(), "Usuario 2");
-         EXPECT_EQ(Registros("C:\\VRL\\usuatemp.def"), Registros(kUsuarios));
+         EXPECT_EQ(Registros("C:\\VRL\\usuatemp.def"), Registros(kUsuariosConfig));
        },
        {"0 Usuario 0 adm", "1 Usuario 1 clave1", "2 Usuario 3 clave3", "3 Usuario 4 clave4"},
        {}},
@@ -419,9 +419,9 @@ TEST_F(Configuracion, AltasCambiosYBajasDeUsuarios) {
     fs::BorraArchivo("C:\\VRL\\usuatemp.def");
     ui::PuertaModal::LimpiaMensajes();
     EnVentana(c.guion);
-    EXPECT_EQ(Registros(kUsuarios), c.registros);
+    EXPECT_EQ(Registros(kUsuariosConfig), c.registros);
     EXPECT_EQ(Mensajes(), c.mensajes);
-    EXPECT_EQ(Leido(kUsuarios, 1).Derechos, QString(kNumeroDerechos, u's'));
+    EXPECT_EQ(Leido(kUsuariosConfig, 1).Derechos, QString(kNumeroDerechos, u's'));
   }
 }
 
@@ -435,7 +435,7 @@ TEST_F(Configuracion, UnCambioSinAplicarEnRedLoDeshaceElSiguienteIngreso) {
       if (aplica) prueba::Pulsa(d, "BitBtn1");
     });
     EXPECT_EQ(ValidaClaveUsuario("clave1"), 1);  // a login
-    return Leido(kUsuarios, 1).NombreUsuario;
+    return Leido(kUsuariosConfig, 1).NombreUsuario;
   };
   EXPECT_EQ(cambiaUsuario1("Sin Aplicar", false), "Usuario 1");
   EXPECT_EQ(cambiaUsuario1("Aplicado", true), "Aplicado");
@@ -540,7 +540,7 @@ namespace {
 // The rows of Campos.DBF of a table, in tag order, as "CAMPO|DESCRIBE|TIPO|TAMO".
 QStringList FilasCampos(const QString& tabla) {
   db::Tabla t;
-  t.SetCarpeta(kPrograma);
+  t.SetCarpeta(kProgramaConfig);
   t.SetNombreTabla(kArchivoCampos);
   t.SetReadOnly(true);
   t.Open();
@@ -557,7 +557,7 @@ QStringList FilasCampos(const QString& tabla) {
 }  // namespace
 
 TEST_F(Configuracion, UnaCarpetaNuevaRecibeElDiccionarioDeCampos) {
-  EXPECT_TRUE(InstalaCampos(kPrograma));
+  EXPECT_TRUE(InstalaCampos(kProgramaConfig));
   const QStringList clientes = FilasCampos("cliente.dbf");
   QStringList campos;
   for (const QString& f : clientes) campos << f.section(u'|', 0, 0);
@@ -572,22 +572,22 @@ TEST_F(Configuracion, UnaCarpetaNuevaRecibeElDiccionarioDeCampos) {
   // A dictionary already there is the installation's: left as it is.
   {
     db::Tabla t;
-    t.SetCarpeta(kPrograma);
+    t.SetCarpeta(kProgramaConfig);
     t.SetNombreTabla(kArchivoCampos);
     t.SetExclusive(true);
     t.Open();
     t.EmptyTable();
   }
-  EXPECT_FALSE(InstalaCampos(kPrograma));
+  EXPECT_FALSE(InstalaCampos(kProgramaConfig));
   EXPECT_TRUE(FilasCampos("cliente.dbf").isEmpty());
   EXPECT_FALSE(fs::Existe(QString("C:\\VRL\\_nueva%1").arg(QCoreApplication::applicationPid())));
 }
 
 TEST_F(Configuracion, LaRejillaDeCamposGuardaAltasCambiosYBajas) {
-  LlenaTablaRegistrada(db::CarpetaTabla::Programa, kPrograma, kArchivoCampos, "CAMPO", {"A1", "B1", "C1"});
+  LlenaTablaRegistrada(db::CarpetaTabla::Programa, kProgramaConfig, kArchivoCampos, "CAMPO", {"A1", "B1", "C1"});
   {
     db::Tabla t;
-    t.SetCarpeta(kPrograma);
+    t.SetCarpeta(kProgramaConfig);
     t.SetNombreTabla(kArchivoCampos);
     t.Open();
     for (t.First(); !t.Eof(); t.Next()) {
@@ -618,7 +618,7 @@ TEST_F(Configuracion, LaRejillaDeCamposGuardaAltasCambiosYBajas) {
   });
   QStringList filas;
   db::Tabla t;
-  t.SetCarpeta(kPrograma);
+  t.SetCarpeta(kProgramaConfig);
   t.SetNombreTabla(kArchivoCampos);
   t.Open();
   for (t.First(); !t.Eof(); t.Next())

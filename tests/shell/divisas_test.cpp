@@ -22,10 +22,10 @@ using Divisas = DatosPrueba;
 const QString kMonedas = QStringLiteral("C:\\DATOS\\moneda.vrl");
 
 // The seven rows of the grid, each as its seven cells.
-using Filas = QVector<QStringList>;
+using FilasDivisas = QVector<QStringList>;
 
-Filas Celdas(const ui::RejillaTexto& r) {
-  Filas filas;
+FilasDivisas Celdas(const ui::RejillaTexto& r) {
+  FilasDivisas filas;
   for (int fila = 1; fila <= kFilasMoneda; ++fila) {
     QStringList celdas;
     for (int c = 1; c <= kCamposMoneda; ++c) celdas << r.Cells(c, fila);
@@ -34,7 +34,7 @@ Filas Celdas(const ui::RejillaTexto& r) {
   return filas;
 }
 
-Filas FilasVacias() { return Filas(kFilasMoneda, QStringList(kCamposMoneda, QString())); }
+FilasDivisas FilasVacias() { return FilasDivisas(kFilasMoneda, QStringList(kCamposMoneda, QString())); }
 
 // Opens the window, lets `guion` work on it and closes it by its close box.
 void EnVentana(const std::function<void(TFormaDivisa&)>& guion) {
@@ -47,8 +47,8 @@ void EnVentana(const std::function<void(TFormaDivisa&)>& guion) {
 }
 
 // What the grid shows when the window is opened.
-Filas AlAbrir() {
-  Filas filas;
+FilasDivisas AlAbrir() {
+  FilasDivisas filas;
   EnVentana([&](TFormaDivisa& d) { filas = Celdas(*d.Monedas); });
   return filas;
 }
@@ -103,7 +103,7 @@ TEST_F(Divisas, GuardarEscribeSieteRegistrosCortadosASusCampos) {
   // with the cell's editor still open when the button is pressed.
   const QStringList largos = {"Pesos Mexicanos", "17.2500000", QString(30, 'S'), QString(30, 'M'),
                               QString(30, 'P'), QString(30, 'A'), "MXN$$"};
-  Filas guardadas = FilasVacias();
+  FilasDivisas guardadas = FilasVacias();
   EnVentana([&](TFormaDivisa& d) {
     for (int c = 1; c <= kCamposMoneda; ++c) {
       d.Monedas->SetCells(c, 2, largos[c - 1] + "x");
@@ -144,7 +144,7 @@ TEST_F(Divisas, UnArchivoCortoLlenaLasFilasQueTiene) {
   bytes += Registro("Yenes", "Y").ABytes().left(100);
   EscribeBytes(kMonedas, bytes);
 
-  Filas esperadas = FilasVacias();
+  FilasDivisas esperadas = FilasVacias();
   for (int i = 0; i < 3; ++i) {
     const TRegistroMoneda r = Registro(QString::fromUtf8(QByteArrayList{"Pesos", "Dólares", "Euros"}[i]), "$");
     esperadas[i] = QStringList(r.Campos.begin(), r.Campos.end());

@@ -15,15 +15,10 @@ QString TextoDe(sqlite3_value* v) {
   return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
-void Texto(sqlite3_context* ctx, const QString& s) {
-  const QByteArray u = s.toUtf8();
-  sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-}
-
 void Mayusculas(sqlite3_context* ctx, sqlite3_value** argv, bool mayus) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const QString t = TextoDe(argv[0]);
-  Texto(ctx, mayus ? t.toUpper() : t.toLower());
+  ResultadoTexto(ctx, mayus ? t.toUpper() : t.toLower());
 }
 
 void NumeroDeTexto(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -39,8 +34,8 @@ void NumeroDeTexto(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void TextoDeNumeroSql(sqlite3_context* ctx, int, sqlite3_value** argv) {
   switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_INTEGER: return Texto(ctx, QString::number(sqlite3_value_int64(argv[0])));
-    case SQLITE_FLOAT: return Texto(ctx, TextoDeNumero(sqlite3_value_double(argv[0])));
+    case SQLITE_INTEGER: return ResultadoTexto(ctx, QString::number(sqlite3_value_int64(argv[0])));
+    case SQLITE_FLOAT: return ResultadoTexto(ctx, TextoDeNumero(sqlite3_value_double(argv[0])));
     default: sqlite3_result_value(ctx, argv[0]);
   }
 }
@@ -66,6 +61,11 @@ void RegistraFunciones(sqlite3* db) {
                           [](sqlite3_context* c, int, sqlite3_value** v) { Mayusculas(c, v, false); }, nullptr, nullptr);
   sqlite3_create_function(db, kNumeroDeTexto, 1, banderas, nullptr, NumeroDeTexto, nullptr, nullptr);
   sqlite3_create_function(db, kTextoDeNumero, 1, banderas, nullptr, TextoDeNumeroSql, nullptr, nullptr);
+}
+
+void ResultadoTexto(sqlite3_context* ctx, const QString& s) {
+  const QByteArray u = s.toUtf8();
+  sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace db::sql

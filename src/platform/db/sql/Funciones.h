@@ -16,6 +16,7 @@
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_context;
 
 namespace db::sql {
 
@@ -30,5 +31,8 @@ double QuinceCifras(double v);
 
 // The number's text in that form.
 QString TextoDeNumero(double v);
+
+// Sets a function's or a column's result to a text.
+void ResultadoTexto(sqlite3_context* ctx, const QString& s);
 
 }  // namespace db::sql

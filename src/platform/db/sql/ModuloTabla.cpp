@@ -61,6 +61,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/db/Valores.h"
 #include "platform/db/sql/Colacion.h"
+#include "platform/db/sql/Funciones.h"
 #include "platform/db/sql/Traductor.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -586,11 +587,6 @@ int Siguiente(sqlite3_vtab_cursor* cur) {
 
 int Fin(sqlite3_vtab_cursor* cur) { return CU(cur)->fin ? 1 : 0; }
 
-void Texto(sqlite3_context* ctx, const QString& s) {
-  const QByteArray u = s.toUtf8();
-  sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-}
-
 // UTF-8 of each byte of code page 1252.
 struct Utf8DeCp1252 {
   std::array<QByteArray, 256> de;
@@ -691,7 +687,7 @@ int Columna(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
     switch (campo.Tipo()) {
       case TipoDato::Texto:
       case TipoDato::Memo:
-        if (v.isValid()) Texto(ctx, v.toString());
+        if (v.isValid()) ResultadoTexto(ctx, v.toString());
         else sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
         return;
       default: break;
@@ -702,7 +698,7 @@ int Columna(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
     }
     switch (campo.Tipo()) {
       case TipoDato::Entero: sqlite3_result_double(ctx, static_cast<double>(v.toLongLong())); break;
-      case TipoDato::Fecha: Texto(ctx, TextoFecha(v.toDate())); break;
+      case TipoDato::Fecha: ResultadoTexto(ctx, TextoFecha(v.toDate())); break;
       case TipoDato::Logico: sqlite3_result_int(ctx, v.toBool() ? 1 : 0); break;
       default: sqlite3_result_double(ctx, v.toDouble()); break;
     }
