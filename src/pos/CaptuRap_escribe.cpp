@@ -18,6 +18,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/ui/Forma.h"
+#include "platform/ui/FuenteDatos.h"
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
@@ -174,6 +175,8 @@ void TFormaCapturaRapida::EscribePartidasDocumento(QChar letra, const QString& n
   const bool conExistencias = letra == u'F' || letra == u'R';
   db::Tabla& captura = *TablaDeta;
   PostPendiente(captura);
+  // The capture's grid and boxes follow once the lines are written.
+  ui::ControlesQuietos quietos(captura);
   // Each capture row is one line, its steps named by its place in the
   // capture, which the save does not change.
   for (captura.First(); !captura.Eof(); captura.Next()) {

@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Texto.h"
+#include "platform/ui/FuenteDatos.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
 #include "pos/ImportesVenta.h"
@@ -120,9 +121,11 @@ int CargaPartidasDeControl(db::Tabla& lineas, db::Dataset& captura, qint64 numer
   db::Campo& controlLinea = lineas.FieldByName(QStringLiteral("CONTROL"));
   db::Campo& tipo = lineas.FieldByName(QStringLiteral("TIPOX_FD"));
   int cargadas = 0;
-  for (lineas.Last(); !lineas.Bof(); lineas.Prior()) {
+  // The capture's grid and boxes follow once, at the end, not each line.
+  ui::ControlesQuietos quietos(captura);
+  for (lineas.First(); !lineas.Eof(); lineas.Next()) {
     if (controlLinea.AsInteger() != control || (!componentes && tipo.AsString() == u"X")) continue;
-    captura.Insert();
+    captura.Append();
     try {
       LlenaCapturaDePartida(captura, lineas);
       captura.Post();
@@ -132,6 +135,8 @@ int CargaPartidasDeControl(db::Tabla& lineas, db::Dataset& captura, qint64 numer
     }
     ++cargadas;
   }
+  // On the first line loaded, as a shown document opens.
+  if (cargadas > 0) captura.First();
   return cargadas;
 }
 

@@ -61,8 +61,8 @@ void LlenaPartidaDocumento(db::Dataset& linea, const db::Dataset& captura, const
 void LlenaCapturaDePartida(db::Dataset& captura, const db::Dataset& linea);
 
 // The lines of document `numero` of the line table (tag CLDOC_FD) whose
-// CONTROL is `control`, inserted into the capture in their stored order
-// (each before the one put in last, walking from the last line back). Kit
+// CONTROL is `control`, appended to the (emptied) capture in their stored
+// order, which then stands on the first of them. Kit
 // components (TIPOX_FD "X", the kit line's business) are left out unless
 // `componentes` (a cancel, which gives back their stock too). The line
 // table keeps the range on the number. Returns the lines loaded; a row

@@ -7,6 +7,7 @@
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
+#include "platform/ui/FuenteDatos.h"
 #include "pos/CaptuRap_comun.h"
 
 #include <QFile>
@@ -186,6 +187,8 @@ void CreaEncabezadoTemporal(db::Tabla& encabezado, const QString& carpeta, const
 void CompactaTabla(const QString& carpeta, const QString& archivo) { EmpacaTabla(carpeta, archivo); }
 
 void VaciaCaptura(db::Tabla& deta, db::Tabla& total) {
+  // The grid follows once the capture is empty, not each row deleted.
+  ui::ControlesQuietos quietos(deta);
   deta.First();
   while (!deta.IsEmpty()) deta.Delete();
   ConCursoresCerrados(deta, total, [&] { CompactaTabla(deta.Carpeta(), deta.NombreTabla()); });

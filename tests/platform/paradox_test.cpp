@@ -240,6 +240,45 @@ TEST_F(ParadoxTest, OperacionesMezcladasCoincidenConUnaListaYEmpacarConservaElOr
   EXPECT_EQ(Claves(despues), modelo);
 }
 
+// One handle writing on its own: after each of its inserts (blocks split),
+// appends (blocks opened) and deletes (blocks emptied, the first one taking
+// the second's rows, the table left empty) it reads its rows as they are,
+// and so does another handle.
+TEST_F(ParadoxTest, QuienEscribeLeeSusFilasAlMomentoEnCadaCambioDeBloques) {
+  ParadoxArchivo::Crea(kDeta, CamposCaptura());
+  ParadoxArchivo t(kDeta, Uso::Compartido);
+  ParadoxArchivo otro(kDeta, Uso::Compartido);
+  QStringList modelo;
+  std::mt19937 azar(20261211);
+  int siguiente = 0;
+  // Growing, shrinking to nothing, growing again.
+  for (const auto& [pasos, agrega] : {std::pair{300, 80}, std::pair{400, 15}, std::pair{60, 90}}) {
+    for (int paso = 0; paso < pasos; ++paso) {
+      const int dado = int(azar() % 100);
+      const int n = modelo.size();
+      const QString nueva = QStringLiteral("K%1").arg(++siguiente);
+      if (n == 0 || dado < agrega / 2) {
+        const int en = int(azar() % (n + 1)) + 1;
+        t.Inserta(en, Linea(1, nueva, QString(), 1));
+        modelo.insert(en - 1, nueva);
+      } else if (dado < agrega) {
+        t.Agrega(Linea(1, nueva, QString(), 1));
+        modelo << nueva;
+      } else {
+        // The first row half the time: the first block empties first.
+        const int en = azar() % 2 ? 1 : int(azar() % n) + 1;
+        t.Borra(en);
+        modelo.removeAt(en - 1);
+      }
+      ASSERT_EQ(Claves(t), modelo) << "paso " << paso;
+      if (paso % 20 == 0) {
+        ASSERT_EQ(Claves(otro), modelo) << "paso " << paso;
+      }
+    }
+  }
+  EXPECT_EQ(ClavesPx(kDeta), modelo);
+}
+
 namespace {
 
 const QString kTipos = QStringLiteral("C:\\VRL\\Tipos.db");

@@ -363,6 +363,36 @@ TEST_F(PruebaDatos, LaRejillaSigueAlDatasetMovidoPorCodigo) {
   EXPECT_EQ(r.Celda(1, 1), "2");
 }
 
+// Rows written under ControlesQuietos reach the grid once, when the
+// outermost one ends; the dataset's own events run for each row meanwhile.
+TEST_F(PruebaDatos, LaRejillaSigueUnaSerieDeEscriturasAlTerminarla) {
+  ConRejilla r;
+  int grabadas = 0;
+  r.t->AfterPost = [&](Dataset&) { ++grabadas; };
+  {
+    ui::ControlesQuietos quietos(*r.t);
+    {
+      ui::ControlesQuietos anidado(*r.t);
+      for (const char* nombre : {"Dora", "Elsa", "Fito"}) {
+        r.t->Append();
+        r.t->FieldByName("NOMBRE").SetAsString(nombre);
+        r.t->Post();
+      }
+    }
+    r.t->First();
+    r.t->Delete();
+    EXPECT_EQ(r.rejilla->model()->rowCount(), 3);  // not told yet
+    r.t->Last();
+  }
+  EXPECT_EQ(grabadas, 3);
+  EXPECT_EQ(r.rejilla->model()->rowCount(), 5);
+  EXPECT_EQ(r.rejilla->currentIndex().row(), 4);
+  QStringList nombres;
+  for (int fila = 0; fila < 5; ++fila) nombres << r.Celda(fila, 0);
+  EXPECT_EQ(nombres, QStringList({"Beto", "Carla", "Dora", "Elsa", "Fito"}));
+  EXPECT_TRUE(Mensajes().isEmpty());
+}
+
 // The grid reads the rows around the current one unseen: a walk of the
 // dataset's own sees the same Bof and Eof as without a grid.
 TEST_F(PruebaDatos, LaRejillaNoCambiaLosLimitesDeUnRecorrido) {

@@ -73,4 +73,19 @@ CursorQuieto::~CursorQuieto() {
   std::swap(despues_, d_.AfterScroll);
 }
 
+// --- ControlesQuietos.
+
+ControlesQuietos::ControlesQuietos(db::Dataset& dataset) : d_(dataset), bloqueo_(&dataset) {}
+
+ControlesQuietos::~ControlesQuietos() {
+  bloqueo_.unblock();
+  if (d_.signalsBlocked()) return;
+  try {
+    emit d_.estadoCambiado();
+    emit d_.registroCambiado();
+  } catch (const std::exception& e) {
+    MuestraExcepcion(e);
+  }
+}
+
 }  // namespace ui

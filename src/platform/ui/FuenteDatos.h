@@ -98,4 +98,21 @@ class CursorQuieto {
   int neto_ = 0;
 };
 
+// Writes many rows of a dataset unseen by its controls: while it lives the
+// dataset's signals are blocked (its events still run); at the end its
+// controls are told once that its state and row changed. A long run of
+// appends, edits and deletes then costs the grids and boxes one refresh
+// instead of one per row. Nested, only the outermost one tells.
+class ControlesQuietos {
+ public:
+  explicit ControlesQuietos(db::Dataset& dataset);
+  ~ControlesQuietos();
+  ControlesQuietos(const ControlesQuietos&) = delete;
+  ControlesQuietos& operator=(const ControlesQuietos&) = delete;
+
+ private:
+  db::Dataset& d_;
+  QSignalBlocker bloqueo_;
+};
+
 }  // namespace ui

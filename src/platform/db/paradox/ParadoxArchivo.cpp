@@ -603,6 +603,22 @@ const QVector<ParadoxArchivo::Eslabon>* ParadoxArchivo::ListaGuardada(const Esta
   return &lista_;
 }
 
+// After a write of this handle that changed the list of blocks, still under
+// its lock: the list as the write left it (block numbers and counts; the
+// rows before each are counted here) is kept under the new list counter, so
+// the next read does not walk every block header again.
+void ParadoxArchivo::ConservaLista(QVector<Eslabon> lista) {
+  if (!contadores_) return;
+  qint64 antes = 0;
+  for (Eslabon& s : lista) {
+    s.antes = antes;
+    antes += s.cuenta;
+  }
+  lista_ = std::move(lista);
+  numeroLista_ = Contador(kContadorLista).load(std::memory_order_relaxed);
+  listaValida_ = true;
+}
+
 void ParadoxArchivo::Ubica(const QVector<Eslabon>& c, qint64 n, int& k, int& i) const {
   if (Busca(c, n, k, i)) return;
   throw Error(Clase::NoExiste, QStringLiteral("No existe el registro %1 de la tabla %2").arg(n).arg(nombre_));
@@ -816,6 +832,7 @@ qint64 ParadoxArchivo::InsertaEn(qint64 n, const QByteArray& registro, const std
   VerificaAjenos(n, -1);
 
   e.enUso = c.size();
+  QVector<Eslabon> lista = c;
   if (c.isEmpty()) {
     const int b = AsignaBloque(e, c);
     Bloque nuevo;
@@ -823,6 +840,7 @@ qint64 ParadoxArchivo::InsertaEn(qint64 n, const QByteArray& registro, const std
     EscribeBloque(b, nuevo);
     e.primero = e.ultimo = b;
     e.enUso = 1;
+    lista.append({b, 1, 0});
   } else {
     int k, i;
     if (n == total + 1) {
@@ -850,12 +868,15 @@ qint64 ParadoxArchivo::InsertaEn(qint64 n, const QByteArray& registro, const std
       else
         e.ultimo = numero;
       ++e.enUso;
+      lista.insert(k + 1, {numero, int(nuevo.registros.size()), 0});
     }
     EscribeBloque(c[k].bloque, b);
+    lista[k].cuenta = int(b.registros.size());
   }
   ++e.registros;
   escritura.CambiaLista();
   GuardaEstado(e);
+  ConservaLista(std::move(lista));
   MueveBloqueos(n, +1);
   if (dentro) dentro(n);
   return n;
@@ -876,8 +897,10 @@ void ParadoxArchivo::Borra(qint64 n, const std::function<void()>& dentro) {
   Bloque b = LeeBloque(numero);
   b.registros.removeAt(i);
   bool vacia = false;
+  QVector<Eslabon> lista = c;
   if (!b.registros.isEmpty()) {
     EscribeBloque(numero, b);
+    lista[k].cuenta = int(b.registros.size());
   } else if (k > 0) {
     // An emptied block leaves the list and joins the free blocks.
     EnlazaSiguiente(c[k - 1].bloque, b.siguiente);
@@ -887,6 +910,7 @@ void ParadoxArchivo::Borra(qint64 n, const std::function<void()>& dentro) {
       e.ultimo = c[k - 1].bloque;
     LiberaBloque(e, numero);
     --e.enUso;
+    lista.removeAt(k);
   } else if (c.size() > 1) {
     // The first block stays first: it takes the rows of the second one.
     const int segundo = c[1].bloque;
@@ -900,12 +924,16 @@ void ParadoxArchivo::Borra(qint64 n, const std::function<void()>& dentro) {
       e.ultimo = numero;
     LiberaBloque(e, segundo);
     --e.enUso;
+    lista[0].cuenta = int(b.registros.size());
+    lista.removeAt(1);
   } else {
     vacia = true;
     e.primero = e.ultimo = e.enUso = e.bloques = e.libre = 0;
+    lista.clear();
   }
   --e.registros;
   GuardaEstado(e);
+  ConservaLista(std::move(lista));
   // The emptied blocks are cut off only where no other handle can be
   // reading them.
   if (vacia && uso_ == Uso::Exclusivo) Recorta();

@@ -167,6 +167,7 @@ class ParadoxArchivo {
   template <class F> void Consulta(F&& lee);
   const QVector<Eslabon>& ListaVigente(const Estado& e);
   const QVector<Eslabon>* ListaGuardada(const Estado& e) const;
+  void ConservaLista(QVector<Eslabon> lista);
 
   QByteArray Codifica(const QVector<QVariant>& valores) const;
   QVector<QVariant> Decodifica(const QByteArray& registro) const;
