@@ -1,11 +1,15 @@
 #include "inventory/ConsultaContiene.h"
 
 #include "platform/db/Campo.h"
+#include "platform/db/RecorridoParalelo.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Texto.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <numeric>
+#include <string>
 
 ConsultaContiene::ConsultaContiene(QObject* parent) : db::Dataset(parent) {}
 
@@ -62,52 +66,79 @@ QByteArrayView BytesSinBlancosContiene(QByteArrayView bytes) {
   return bytes.first(fin);
 }
 
+// The rows one part of the walk found: their record numbers and their keys,
+// the field's bytes as the tag keeps them (blank padded to its width), one
+// after another.
+struct Halladas {
+  std::vector<qint64> registros;
+  std::string claves;
+};
+
 }  // namespace
 
 void ConsultaContiene::Busca() {
-  struct Hallada {
-    qint64 registro;
-    QByteArray clave;  // the field's bytes as the tag keeps them: blank padded to its width
-  };
-  std::vector<Hallada> halladas;
   const db::Campo& campo = tabla_->FieldByName(campoBusqueda_);
   const int indice = campo.Indice();
-  const int ancho = campo.Ancho();
+  const auto ancho = static_cast<size_t>(campo.Ancho());
   // The text as the file stores it; one with a character outside the code
   // page is in no record. The code page maps each byte to one character, so
   // a text contains the search exactly when its bytes contain the search's
   // bytes: the records are walked as stored, none decoded.
   const QByteArray buscado = fs::ACp1252(texto_);
   const bool cabe = fs::DeCp1252(buscado) == texto_;
-  bool crudo = campo.Definicion().tipo == u'C';
+  std::vector<Halladas> partes(static_cast<size_t>(db::PartesDeRecorrido(tabla_->CuentaEstimada())));
+  std::atomic<bool> crudo = campo.Definicion().tipo == u'C';
+  auto visita = [&](int parte, qint64 n, const char* registro) {
+    QByteArrayView bytes;
+    char letra = 0;
+    if (!tabla_->BytesCampo(registro, indice, bytes, letra) || letra != 'C') {
+      crudo = false;
+      return;
+    }
+    // The whole field first: a text not in it is not in its value either.
+    if (!cabe || !memmem(bytes.data(), static_cast<size_t>(bytes.size()), buscado.constData(),
+                         static_cast<size_t>(buscado.size())))
+      return;
+    const QByteArrayView valor = BytesSinBlancosContiene(bytes);
+    if (!valor.contains(buscado)) return;
+    Halladas& h = partes[static_cast<size_t>(parte)];
+    h.registros.push_back(n);
+    h.claves.append(valor.data(), static_cast<size_t>(valor.size()));
+    h.claves.append(ancho - static_cast<size_t>(valor.size()), ' ');
+  };
   if (crudo) {
-    crudo = tabla_->RecorreRegistros([&](qint64 n, const char* registro) {
-      QByteArrayView bytes;
-      char letra = 0;
-      if (!crudo || !tabla_->BytesCampo(registro, indice, bytes, letra) || letra != 'C') {
-        crudo = false;
-        return;
-      }
-      const QByteArrayView valor = BytesSinBlancosContiene(bytes);
-      if (cabe && valor.contains(buscado)) halladas.push_back({n, valor.toByteArray().leftJustified(ancho, ' ')});
-    }) && crudo;
+    const bool recorrido =
+        db::RecorreRegistrosEnParalelo(*tabla_, static_cast<int>(partes.size()), visita) ||
+        tabla_->RecorreRegistros([&](qint64 n, const char* registro) { visita(0, n, registro); });
+    crudo = recorrido && crudo;
   }
   if (!crudo) {
-    halladas.clear();
+    partes.assign(1, {});
+    Halladas& h = partes.front();
     for (tabla_->First(); !tabla_->Eof(); tabla_->Next()) {
       const QString texto = campo.AsString();
-      if (texto.contains(texto_))
-        halladas.push_back({tabla_->RecNo(), fs::ACp1252(texto).leftJustified(ancho, ' ')});
+      if (!texto.contains(texto_)) continue;
+      h.registros.push_back(tabla_->RecNo());
+      h.claves.append(fs::ACp1252(texto).leftJustified(static_cast<qsizetype>(ancho), ' ').constData(), ancho);
     }
   }
-  // Key order is byte order of the padded keys. The scan went in record
-  // order, so a stable sort leaves equal texts so.
-  std::stable_sort(halladas.begin(), halladas.end(), [ancho](const Hallada& a, const Hallada& b) {
-    return std::memcmp(a.clave.constData(), b.clave.constData(), static_cast<size_t>(ancho)) < 0;
+  // The parts joined in order are in record order.
+  Halladas todas;
+  for (Halladas& h : partes) {
+    todas.registros.insert(todas.registros.end(), h.registros.begin(), h.registros.end());
+    todas.claves += h.claves;
+  }
+  // Key order is byte order of the padded keys; a stable sort leaves equal
+  // texts in record order.
+  std::vector<quint32> orden(todas.registros.size());
+  std::iota(orden.begin(), orden.end(), 0u);
+  const char* claves = todas.claves.data();
+  std::stable_sort(orden.begin(), orden.end(), [claves, ancho](quint32 a, quint32 b) {
+    return std::memcmp(claves + a * ancho, claves + b * ancho, ancho) < 0;
   });
   registros_.clear();
-  registros_.reserve(halladas.size());
-  for (const Hallada& h : halladas) registros_.push_back(h.registro);
+  registros_.reserve(orden.size());
+  for (const quint32 i : orden) registros_.push_back(todas.registros[i]);
   actual_ = 0;
   leido_ = 0;
 }

@@ -1,1 +1,1 @@
-vorlan_test(test_sql SOURCES db_comun.h sql_test.cpp LIBS vorlan_db)
+vorlan_test(test_sql SOURCES db_comun.h sql_test.cpp sql_colacion_test.cpp LIBS vorlan_db)

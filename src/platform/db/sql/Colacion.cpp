@@ -2,6 +2,7 @@
 
 #include "platform/fs/Texto.h"
 
+#include <algorithm>
 #include <array>
 
 namespace db::sql {
@@ -63,6 +64,21 @@ int ComparaCp1252(const char* a, int na, const char* b, int nb) {
   const auto* pb = reinterpret_cast<const unsigned char*>(b);
   const auto* fa = pa + na;
   const auto* fb = pb + nb;
+  // Most keys are plain ASCII: past their common bytes, two ASCII bytes
+  // decide as they are (an ASCII byte ends any sequence before it the same
+  // way in both texts), and the longer text's rest goes against blanks.
+  {
+    const size_t comun = static_cast<size_t>(std::min(na, nb));
+    const auto* d = std::mismatch(pa, pa + comun, pb).first;
+    const size_t k = static_cast<size_t>(d - pa);
+    if (k < comun) {
+      if (pa[k] < 0x80 && pb[k] < 0x80) return pa[k] < pb[k] ? -1 : 1;
+    } else if (na == nb) {
+      return 0;
+    } else if (na > nb ? pa[k] < 0x80 : pb[k] < 0x80) {
+      return na > nb ? ContraBlancos(pa + k, fa, 1) : ContraBlancos(pb + k, fb, -1);
+    }
+  }
   const Pesos& pesos = LosPesos();
   while (pa < fa && pb < fb) {
     if (*pa < 0x80 && *pb < 0x80) {

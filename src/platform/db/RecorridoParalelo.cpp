@@ -1,0 +1,140 @@
+#include "platform/db/RecorridoParalelo.h"
+
+#include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
+#include "platform/db/Tabla.h"
+#include "platform/db/dbf_format.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace db {
+namespace {
+
+constexpr qint64 kBytesPorLectura = 512 * 1024;  // each part reads this much per system call
+constexpr qint64 kRegistrosPorParte = 64 * 1024;   // fewer records per part are not worth a thread
+
+// The walk's own read-only handle on the file, closed when it ends (its lock
+// with it: the locks belong to the open file).
+class Archivo {
+ public:
+  explicit Archivo(const QString& ruta) : ruta_(ruta) {
+    fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir la tabla ") + ruta, errno);
+  }
+  ~Archivo() { ::close(fd_); }
+  Archivo(const Archivo&) = delete;
+  Archivo& operator=(const Archivo&) = delete;
+
+  int fd() const { return fd_; }
+
+  // Reads n bytes at pos unless the file ends first; returns the bytes read.
+  qint64 Lee(char* destino, qint64 n, qint64 pos) const {
+    qint64 hecho = 0;
+    while (hecho < n) {
+      const ssize_t r =
+          ::pread(fd_, destino + hecho, static_cast<size_t>(n - hecho), static_cast<off_t>(pos + hecho));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + ruta_, errno);
+      }
+      if (r == 0) break;
+      hecho += r;
+    }
+    return hecho;
+  }
+
+ private:
+  QString ruta_;
+  int fd_ = -1;
+};
+
+quint16 Lee16(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<quint16>(u[0] | (u[1] << 8));
+}
+
+plat::Error Falta(const QString& tabla, qint64 n) {
+  return plat::Error(plat::Clase::Corrupto, QStringLiteral("La tabla %1 está dañada o no es una tabla dBASE (%2)")
+                                                .arg(tabla, QStringLiteral("el registro %1 falta en el archivo").arg(n)));
+}
+
+}  // namespace
+
+int PartesDeRecorrido(qint64 registros) {
+  const qint64 hilos = std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 3);
+  return static_cast<int>(std::clamp<qint64>(registros / kRegistrosPorParte, 1, hilos));
+}
+
+bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
+                                const std::function<void(int parte, qint64 n, const char* registro)>& visita) {
+  if (t.State() != Dataset::Estado::Navegando) return false;
+  const QString ruta = t.Ruta();
+  if (QFileInfo(ruta).suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0) return false;
+  Archivo archivo(ruta);
+  char cabecera[dbf::kLongCabecera];
+  if (archivo.Lee(cabecera, dbf::kLongCabecera, 0) != dbf::kLongCabecera) return false;
+  const qint64 longCabecera = Lee16(cabecera + dbf::kPosLongCabecera);
+  const qint64 longRegistro = Lee16(cabecera + dbf::kPosLongRegistro);
+  if (longRegistro < 1 || longCabecera < dbf::kLongCabecera) return false;
+  // The table must read its fields where this walk reads them.
+  {
+    const std::vector<char> prueba(static_cast<size_t>(longRegistro));
+    for (int i = 0; i < t.FieldCount(); ++i) {
+      QByteArrayView bytes;
+      char letra = 0;
+      if (!t.BytesCampo(prueba.data(), i, bytes, letra)) return false;
+      if (bytes.data() < prueba.data() + 1 || bytes.data() + bytes.size() > prueba.data() + longRegistro) return false;
+    }
+  }
+  const qint64 cuenta = t.CuentaEstimada();
+  const QString nombre = t.NombreTabla();
+  EsperaBloqueo(archivo.fd(), kBloqueoEscritura, TipoBloqueo::Compartido, nombre);
+  struct Suelta {
+    int fd;
+    ~Suelta() { QuitaBloqueo(fd, kBloqueoEscritura); }
+  } suelta{archivo.fd()};
+
+  const qint64 porLectura = std::max<qint64>(1, kBytesPorLectura / longRegistro);
+  partes = static_cast<int>(std::clamp<qint64>(partes, 1, std::max<qint64>(1, cuenta)));
+  std::vector<std::exception_ptr> errores(static_cast<size_t>(partes));
+  auto recorre = [&](int parte) {
+    try {
+      const qint64 desde = 1 + cuenta * parte / partes;
+      const qint64 hasta = cuenta * (parte + 1) / partes;  // inclusive
+      const auto bloque = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(porLectura * longRegistro));
+      for (qint64 ini = desde; ini <= hasta; ini += porLectura) {
+        const qint64 num = std::min(porLectura, hasta - ini + 1);
+        const qint64 leidos = archivo.Lee(bloque.get(), num * longRegistro, longCabecera + (ini - 1) * longRegistro);
+        if (leidos < num * longRegistro) throw Falta(nombre, ini + leidos / longRegistro);
+        for (qint64 i = 0; i < num; ++i) {
+          const char* registro = bloque.get() + i * longRegistro;
+          if (registro[0] != dbf::kBorrado) visita(parte, ini + i, registro);
+        }
+      }
+    } catch (...) {
+      errores[static_cast<size_t>(parte)] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> hilos;
+    for (int parte = 1; parte < partes; ++parte) hilos.emplace_back(recorre, parte);
+    recorre(0);
+  }
+  for (const std::exception_ptr& e : errores)
+    if (e) std::rethrow_exception(e);
+  return true;
+}
+
+}  // namespace db

@@ -1,0 +1,41 @@
+#pragma once
+// A walk over every live record of a large dBASE table, split over a few
+// threads: each reads its own consecutive slice of the file in large blocks,
+// under one shared write-byte lock held by the walk (Bloqueo.h), so no
+// record is half written and appends by other stations wait until it ends.
+//
+//   std::vector<std::vector<qint64>> halladas(PartesDeRecorrido(tabla.CuentaEstimada()));
+//   RecorreRegistrosEnParalelo(tabla, halladas.size(),
+//                              [&](int parte, qint64 n, const char* registro) {
+//                                if (...) halladas[parte].push_back(n);
+//                              });
+//
+// The records are those of the file as of the table's last open or refresh
+// (as Tabla::RecorreRegistros hands them); the table does not move. Slice
+// `parte` holds records before those of slice `parte + 1`, and each slice's
+// records come in record order, so joining the slices' results in order
+// gives record order. `visita` runs on several threads at once, never twice
+// at once for one part. Field bytes are read with Tabla::BytesCampo.
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace db {
+
+class Tabla;
+
+// The parts worth splitting a walk over so many records into on this
+// machine: 1 for a small table, never more than 3.
+int PartesDeRecorrido(qint64 registros);
+
+// The table has no range (its CuentaEstimada is then the file's count).
+// False, with nothing visited, when the table is closed or being edited or is
+// no dBASE file: the caller then walks it otherwise. A record
+// missing from the file throws plat::Error (Corrupto); the first error of any
+// part reaches the caller once every part has stopped.
+// The walk is split into `partes` parts (fewer when there are fewer records).
+bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
+                                const std::function<void(int parte, qint64 n, const char* registro)>& visita);
+
+}  // namespace db
