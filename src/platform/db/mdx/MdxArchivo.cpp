@@ -733,7 +733,9 @@ struct MdxArchivo::Impl {
       PonU32(b + kNodoItems + (n + 1) * item, 0);
       PonU32(b + kNodoCuenta, static_cast<std::uint32_t>(n + 1));
       if (i == n) PonSeparador(t, c, static_cast<int>(c.size()) - 1, clave);
-      t.cambiado = true;
+      // The tag's header changes only when the tag had no key before; a
+      // split or a freed page marks it on its own.
+      if (n == 0) t.cambiado = true;
       return;
     }
     // Full leaf: split it, the left half keeps its page.
@@ -837,7 +839,7 @@ struct MdxArchivo::Impl {
     std::memmove(b + kNodoItems + i * item, b + kNodoItems + (i + 1) * item, static_cast<size_t>((n - i - 1) * item));
     std::memset(b + kNodoItems + (n - 1) * item, 0, static_cast<size_t>(item + kPuntero));
     PonU32(b + kNodoCuenta, static_cast<std::uint32_t>(n - 1));
-    t.cambiado = true;
+    if (n - 1 == 0) t.cambiado = true;  // the tag may hold no key now
     if (n - 1 == 0 && c.size() > 1) {
       c.pop_back();
       LiberaBloque(t, hoja.pagina);
