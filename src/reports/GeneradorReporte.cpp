@@ -145,7 +145,7 @@ class Expresion {
   QString Valor() const {
     switch (clase_) {
       case Clase::Vacia: return QString();
-      case Clase::Campo: return campo_->AsString();
+      case Clase::Campo: return campo_->Tipo() == db::TipoDato::Fecha ? TextoFecha() : campo_->AsString();
       case Clase::Prefijo:
         if (!campo_) return QString();
         try {
@@ -168,6 +168,16 @@ class Expresion {
 
  private:
   enum class Clase { Vacia, Campo, Prefijo, Aritmetica };
+  // A date field's text; the few dates of a run are written once each.
+  QString TextoFecha() const {
+    const QVariant v = campo_->Value();
+    if (v.typeId() != QMetaType::QDate) return campo_->AsString();
+    const qint64 dia = v.toDate().toJulianDay();
+    if (const auto it = fechas_.constFind(dia); it != fechas_.cend()) return *it;
+    if (fechas_.size() >= kValoresGuardados) fechas_.clear();
+    return *fechas_.insert(dia, campo_->AsString());
+  }
+
   struct Pieza {
     QString texto;
     db::Campo* campo = nullptr;  // a field's number instead of the text
@@ -211,6 +221,7 @@ class Expresion {
   bool conParentesis_ = false;
   static constexpr qsizetype kValoresGuardados = 1 << 16;
   mutable QHash<QString, QString> valores_;  // arithmetic text -> its value
+  mutable QHash<qint64, QString> fechas_;    // Julian day -> the date field's text
 };
 
 QString LetraColumna(db::Dataset& ds, const QString& expresion) {
