@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -144,7 +145,7 @@ class Expresion {
   QString Valor() const {
     switch (clase_) {
       case Clase::Vacia: return QString();
-      case Clase::Campo: return campo_->AsString();
+      case Clase::Campo: return campo_->Tipo() == db::TipoDato::Fecha ? TextoFecha() : campo_->AsString();
       case Clase::Prefijo:
         if (!campo_) return QString();
         try {
@@ -156,11 +157,27 @@ class Expresion {
     }
     QString armado;
     for (const Pieza& p : piezas_) armado += p.campo ? TextoReal(p.campo->AsFloat()) : p.texto;
-    return EvaluaAritmetica(conParentesis_ ? ResuelveParentesis(armado) : armado);
+    // The value depends on the text alone: texts that come again (the same
+    // price and quantity on many lines) are evaluated once.
+    if (const auto it = valores_.constFind(armado); it != valores_.cend()) return *it;
+    QString valor = EvaluaAritmetica(conParentesis_ ? ResuelveParentesis(armado) : armado);
+    if (valores_.size() >= kValoresGuardados) valores_.clear();
+    valores_.insert(armado, valor);
+    return valor;
   }
 
  private:
   enum class Clase { Vacia, Campo, Prefijo, Aritmetica };
+  // A date field's text; the few dates of a run are written once each.
+  QString TextoFecha() const {
+    const QVariant v = campo_->Value();
+    if (v.typeId() != QMetaType::QDate) return campo_->AsString();
+    const qint64 dia = v.toDate().toJulianDay();
+    if (const auto it = fechas_.constFind(dia); it != fechas_.cend()) return *it;
+    if (fechas_.size() >= kValoresGuardados) fechas_.clear();
+    return *fechas_.insert(dia, campo_->AsString());
+  }
+
   struct Pieza {
     QString texto;
     db::Campo* campo = nullptr;  // a field's number instead of the text
@@ -202,6 +219,9 @@ class Expresion {
   int largo_ = 0;
   std::vector<Pieza> piezas_;
   bool conParentesis_ = false;
+  static constexpr qsizetype kValoresGuardados = 1 << 16;
+  mutable QHash<QString, QString> valores_;  // arithmetic text -> its value
+  mutable QHash<qint64, QString> fechas_;    // Julian day -> the date field's text
 };
 
 QString LetraColumna(db::Dataset& ds, const QString& expresion) {
@@ -343,7 +363,14 @@ void ProcesaReporte(const ArgumentosReporte& a) {
     const qint64 total = std::max<qint64>(1, ds.RecordCount());
     qint64 contador = 1;
     Tasas tasas;
-    QByteArray fila(TRenglonReporte::kTamano, '\0');
+    // Columns without an expression hold "0" on every row: written once.
+    QByteArray plantilla(TRenglonReporte::kTamano, '\0');
+    for (int n = 0; n < 8; ++n) {
+      if (a.Columnas[n].isEmpty())
+        fs::EscribeCadenaCorta(plantilla, TRenglonReporte::PosicionColumna(n), TRenglonReporte::kAnchoColumna,
+                               QStringLiteral("0"));
+    }
+    QByteArray fila = plantilla;
     for (; !ds.Eof(); ds.Next()) {
       bool conserva = !cuarta || CumpleCondicionLlave(cuarta->AsString(), a.CodigoCondicion, a.ValorCondicion);
       if (conserva && conFechas) {
@@ -355,18 +382,21 @@ void ProcesaReporte(const ArgumentosReporte& a) {
       }
       if (conserva && dialogo) conserva = dialogo->Cumple();
       if (conserva) {
-        fila.fill('\0');
+        std::copy(plantilla.cbegin(), plantilla.cend(), fila.begin());
         QString valor = llave.Valor().left(kLargoLlave);
         fs::EscribeCadenaCorta(fila, 0, TRenglonReporte::kAnchoLlave, valor.isEmpty() ? kSinLlave : valor);
         fs::EscribeCadenaCorta(fila, TRenglonReporte::kPosicionTexto, TRenglonReporte::kAnchoTexto,
                                texto.Valor().left(kLargoTexto));
         std::array<QString, 8> valores;
         for (int n = 0; n < 8; ++n)
-          valores[n] = a.Columnas[n].isEmpty() ? QStringLiteral("0") : columnas[n].Valor().left(kLargoColumna);
+          if (!a.Columnas[n].isEmpty()) valores[n] = columnas[n].Valor().left(kLargoColumna);
         for (const auto& [n, c] : conversiones)
           valores[n] = ConvierteImporteMoneda(valores[n], c.operador, tasas.De(c.moneda->AsString())).Texto();
-        for (int n = 0; n < 8; ++n)
-          fs::EscribeCadenaCorta(fila, TRenglonReporte::PosicionColumna(n), TRenglonReporte::kAnchoColumna, valores[n]);
+        for (int n = 0; n < 8; ++n) {
+          if (!a.Columnas[n].isEmpty())
+            fs::EscribeCadenaCorta(fila, TRenglonReporte::PosicionColumna(n), TRenglonReporte::kAnchoColumna,
+                                   valores[n]);
+        }
         concen.Escribe(fila.constData());
       }
       ++contador;

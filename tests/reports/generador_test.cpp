@@ -86,6 +86,24 @@ TEST_F(GeneradorTest, RenglonDeCuatrocientosDiezBytes) {
   EXPECT_EQ(bytes.mid(820, 2), QByteArray("\x01*"));
 }
 
+// Dates and arithmetic texts that come again in a run give each row its
+// own value, the same as the first time they came.
+TEST_F(GeneradorTest, ValoresRepetidosEnUnaCorrida) {
+  EscribeVentas({{1, QDate(2024, 3, 15), "A", 200, 5, "", "M.N."},
+                 {2, QDate(2024, 3, 2), "B", 200, 5, "", "M.N."},
+                 {3, QDate(2024, 3, 15), "C", 200, 4, "", "M.N."},
+                 {4, QDate(2024, 3, 2), "D", 10, 5, "", "M.N."},
+                 {5, QDate(2024, 3, 15), "E", 200, 5, "", "M.N."}});
+  Genera("FEDOC_F", "NOMBR_F", {"&IMTOD_F&*&CTOVE_F&", "FEDOC_F"}, "D");
+  QStringList obtenidos;
+  for (const TRenglonReporte& r : Renglones()) {
+    if (!r.EsMarca()) obtenidos << r.Llave + u' ' + r.Columnas[0].trimmed() + u' ' + r.Columnas[1];
+  }
+  EXPECT_EQ(obtenidos, QStringList({"15/03/2024 1000.0000 15/03/2024", "02/03/2024 1000.0000 02/03/2024",
+                                    "15/03/2024 800.0000 15/03/2024", "02/03/2024 50.0000 02/03/2024",
+                                    "15/03/2024 1000.0000 15/03/2024"}));
+}
+
 TEST_F(GeneradorTest, FiltrosDeLaCorrida) {
   struct Caso {
     const char* nombre;

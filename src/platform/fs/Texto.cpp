@@ -65,9 +65,9 @@ unsigned MascaraDelProceso() {
 }
 
 QByteArray ACp1252(const QString& texto) {
-  QByteArray salida;
-  salida.reserve(texto.size());
-  for (QChar c : texto) salida.append(CaracterCp1252(c.unicode()));
+  QByteArray salida(texto.size(), Qt::Uninitialized);
+  char* d = salida.data();
+  for (QChar c : texto) *d++ = CaracterCp1252(c.unicode());
   return salida;
 }
 
