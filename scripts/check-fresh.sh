@@ -117,11 +117,15 @@ mount --make-rslave "$tree/dev"
 mounted+=("$tree/dev")
 
 echo "== ./test.sh en el árbol nuevo${procesadores[*]:+ (procesadores ${procesadores[2]})}"
+inicio_prueba=$(date +%s)
 rc=0
 "${procesadores[@]}" chroot "$tree" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   /bin/bash -c 'cd /root/vorlan && ./test.sh' || rc=$?
 
-elapsed=$(($(date +%s) - start))
-printf '== %s en %d min %02d s\n' "$([ "$rc" -eq 0 ] && echo "Pasó" || echo "Falló (código $rc)")" \
-  $((elapsed / 60)) $((elapsed % 60))
+fin=$(date +%s)
+elapsed=$((fin - start))
+prueba=$((fin - inicio_prueba))
+printf '== %s en %d min %02d s (./test.sh: %d min %02d s)\n' \
+  "$([ "$rc" -eq 0 ] && echo "Pasó" || echo "Falló (código $rc)")" \
+  $((elapsed / 60)) $((elapsed % 60)) $((prueba / 60)) $((prueba % 60))
 exit "$rc"
