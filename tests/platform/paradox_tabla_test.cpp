@@ -119,8 +119,10 @@ RUTINA_HIJA(TieneLaCaptura) {
 // letter of k.
 RUTINA_HIJA(ReescribeLineas) {
   auto t = Abre(kDetaTabla);
+  // Inserts until the table holds 160 lines, then only rewrites: the
+  // reader's walks stay the same length however fast this station writes.
   for (int k = 1;; ++k) {
-    if (k % 8 == 0) {
+    if (k % 8 == 0 && t->RecordCount() < 160) {
       t->First();
       t->Insert();
     } else {
