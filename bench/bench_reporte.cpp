@@ -8,6 +8,7 @@
 // <= 2 s; any other page <= 50 ms.
 
 #include "foundation/rutinas.h"
+#include "limpieza_bench.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -35,11 +36,16 @@ double Milisegundos(std::chrono::steady_clock::time_point desde) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - desde).count();
 }
 
-// The company and its table, made once.
+// The company and its table, made once; closed and removed when the
+// benchmarks end, while the application still lives.
 db::Tabla& Ventas() {
-  static QTemporaryDir dir;
+  static auto* dir = new QTemporaryDir;
   static std::unique_ptr<db::Tabla> tabla = [] {
-    qputenv("VORLAN_ROOT", QFile::encodeName(dir.path()));
+    AlTerminarBench([] {
+      tabla.reset();
+      delete dir;
+    });
+    qputenv("VORLAN_ROOT", QFile::encodeName(dir->path()));
     QStringList config(90);
     config[7] = kDatos;
     fs::CreaCarpeta(QStringLiteral("C:\\VRL\\tempo"));
