@@ -166,6 +166,22 @@ void Fija(Lista& lista, qsizetype k, const Valor& valor) {
 // The progress window of a long run, shown modeless once the run has taken
 // longer than UmbralProgresoGuion, closed before the report shows. The run
 // takes no input meanwhile, so "Terminar" is off.
+namespace {
+
+// A run's progress, shown while this lives through the member that points
+// at it; the member is cleared before the progress goes.
+template <typename P>
+struct ProgresoPuesto {
+  P progreso;
+  P*& destino;
+  explicit ProgresoPuesto(P*& miembro) : destino(miembro) { destino = &progreso; }
+  ~ProgresoPuesto() { destino = nullptr; }
+  ProgresoPuesto(const ProgresoPuesto&) = delete;
+  ProgresoPuesto& operator=(const ProgresoPuesto&) = delete;
+};
+
+}  // namespace
+
 class TFormaReporteSQL::Progreso {
  public:
   Progreso() { reloj_.start(); }
@@ -274,12 +290,7 @@ void TFormaReporteSQL::EjecutaBloquesReporte(const QString& guion) {
   corrida_ = std::make_unique<Corrida>();
   corrida_->reloj.start();
   {
-    Progreso progreso;
-    progreso_ = &progreso;
-    const struct Suelta {
-      Progreso*& progreso;
-      ~Suelta() { progreso = nullptr; }
-    } suelta{progreso_};
+    const ProgresoPuesto<Progreso> progreso(progreso_);
     try {
       // A plain report still running when the threshold passes shows its
       // first page as soon as it is full.
@@ -375,12 +386,7 @@ void TFormaReporteSQL::FinCorrida() {
 void TFormaReporteSQL::TerminaCorrida() {
   if (!corrida_) return;
   porcion_->stop();
-  Progreso progreso;
-  progreso_ = &progreso;
-  const struct Suelta {
-    Progreso*& progreso;
-    ~Suelta() { progreso = nullptr; }
-  } suelta{progreso_};
+  const ProgresoPuesto<Progreso> progreso(progreso_);
   try {
     AvanzaBloquesGuion(-1);
   } catch (...) {

@@ -58,12 +58,8 @@ const QString kInventario = QStringLiteral("C:\\Vorlan\\INVENTARIO");
 const QString kRemisiones = QStringLiteral("C:\\Vorlan\\REMISIONES");
 const QDateTime kAhora(QDate(2024, 6, 14), QTime(12, 30));
 
-QWidget* Foco() { return QApplication::focusWidget(); }
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
-}
 void Tecla(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(Foco(), static_cast<Qt::Key>(tecla), mods);
+  QTest::keyClick(prueba::Foco(), static_cast<Qt::Key>(tecla), mods);
 }
 
 // The rows of a company table, each as the values of the fields joined by
@@ -171,12 +167,12 @@ class EmpresaDividida : public RaizPrueba {
     ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
       auto& p = static_cast<TFormaCapturaRapida&>(d);
       QTest::keyClick(&p, Qt::Key_F9);
-      for (int i = 0; i < 10 && Foco() != p.EditCantidad; ++i) Tecla(Qt::Key_Return);
-      ASSERT_EQ(Foco(), p.EditCantidad);
+      for (int i = 0; i < 10 && prueba::Foco() != p.EditCantidad; ++i) Tecla(Qt::Key_Return);
+      ASSERT_EQ(prueba::Foco(), p.EditCantidad);
       for (const auto& [cantidad, clave] : {std::pair{"2", "ARR001"}, {"5", "AGU001"}}) {
-        Escribe(cantidad);
+        prueba::EscribeEnFoco(cantidad);
         Tecla(Qt::Key_Return);
-        Escribe(clave);
+        prueba::EscribeEnFoco(clave);
         Tecla(Qt::Key_Return);
       }
       Tecla(Qt::Key_F10);
@@ -223,13 +219,13 @@ class EmpresaDividida : public RaizPrueba {
     v.DisparaActivacion();
     prueba::Pulsa(v, "BotonNuevo");
     v.EditTIMOV_MI->setFocus();
-    Escribe("8");
+    prueba::EscribeEnFoco("8");
     v.Detalle->setFocus();
     v.Detalle->SetSelectedIndex(0);
-    Escribe("3");
+    prueba::EscribeEnFoco("3");
     Tecla(Qt::Key_Return);
     Tecla(Qt::Key_Return);
-    Escribe("AGU001");
+    prueba::EscribeEnFoco("AGU001");
     for (int i = 0; i < 5; ++i) Tecla(Qt::Key_Return);
     prueba::Pulsa(v, "BotonGuardar");
     visto << "Movimiento " + v.EditCLDOC_MI->text();

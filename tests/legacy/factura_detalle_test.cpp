@@ -23,21 +23,14 @@
 
 namespace {
 
-QWidget* Foco() { return QApplication::focusWidget(); }
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
-}
-void Pulsa(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(Foco(), static_cast<Qt::Key>(tecla), mods);
-}
 
 // Quantity, Enter, key, Enter: from the quantity edit, as the capture
 // leaves the focus for the next line.
 void Linea(const QString& cantidad, const QString& clave) {
-  Escribe(cantidad);
-  Pulsa(Qt::Key_Return);
-  Escribe(clave);
-  Pulsa(Qt::Key_Return);
+  prueba::EscribeEnFoco(cantidad);
+  prueba::PulsaEnFoco(Qt::Key_Return);
+  prueba::EscribeEnFoco(clave);
+  prueba::PulsaEnFoco(Qt::Key_Return);
 }
 
 // A field of every written row of the window's capture, read through a
@@ -98,7 +91,7 @@ class FacturaDetalle : public FacturaPrueba {
   static void Nuevo(TFormaFactura& f) {
     f.BotonNuevo->click();
     f.EditCantidad->setFocus();
-    ASSERT_EQ(Foco(), f.EditCantidad);
+    ASSERT_EQ(prueba::Foco(), f.EditCantidad);
   }
 };
 
@@ -122,28 +115,28 @@ TEST_F(FacturaDetalle, EnterRecorreLasColumnasElPrecioDejadoRehaceElImporteYSeEs
     d.Post();
     ui::PuertaModal::LimpiaMensajes();
     // F12 from the quantity: the grid on column 0 of the current row.
-    Pulsa(Qt::Key_F12);
-    ASSERT_EQ(Foco(), f.Detalle);
+    prueba::PulsaEnFoco(Qt::Key_F12);
+    ASSERT_EQ(prueba::Foco(), f.Detalle);
     EXPECT_EQ(f.Detalle->SelectedIndex(), 0);
     QList<int> columnas;
     for (int i = 0; i < 2; ++i) {
-      Pulsa(Qt::Key_Return);
+      prueba::PulsaEnFoco(Qt::Key_Return);
       columnas << f.Detalle->SelectedIndex();
     }
     // In the description, lower case arrives upper-cased.
-    Escribe("nota uno");
-    Pulsa(Qt::Key_Return);
+    prueba::EscribeEnFoco("nota uno");
+    prueba::PulsaEnFoco(Qt::Key_Return);
     columnas << f.Detalle->SelectedIndex();
     // The price typed, and the amount column opened to it as "Cambio
     // Precio" leaves it once the price column is reached.
     prueba::DobleClic(f.Detalle->viewport(), f.Detalle->visualRect(f.Detalle->currentIndex()).center());
-    Pulsa(Qt::Key_A, Qt::ControlModifier);
-    Escribe("10");
+    prueba::PulsaEnFoco(Qt::Key_A, Qt::ControlModifier);
+    prueba::EscribeEnFoco("10");
     f.EstadoFactura.PrecioAutorizado = true;
-    Pulsa(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_Return);
     columnas << f.Detalle->SelectedIndex();
     EXPECT_EQ(d.FieldByName("IMPORTE").AsString(), "19");
-    Pulsa(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_Return);
     columnas << f.Detalle->SelectedIndex();
     EXPECT_EQ(columnas, (QList<int>{1, 2, 3, 4, 0}));
     EXPECT_EQ(d.RecNo(), 2);
@@ -160,14 +153,14 @@ TEST_F(FacturaDetalle, LosPaquetesPorSuFactorDanLaCantidadYSinFactorSeAvisa) {
     ASSERT_TRUE(f.EditEmpaque->isVisible());
     Nuevo(f);
     Linea("1", "CJ");
-    EXPECT_EQ(Foco(), f.EditEmpaque);
+    EXPECT_EQ(prueba::Foco(), f.EditEmpaque);
     EXPECT_EQ(f.LabelFactor->text(), "12");
     ui::PuertaModal::LimpiaMensajes();
-    Escribe("3");
-    Pulsa(Qt::Key_Return);
+    prueba::EscribeEnFoco("3");
+    prueba::PulsaEnFoco(Qt::Key_Return);
     db::Tabla& d = *f.TablaDeta;
     EXPECT_EQ(f.LabelFactor->text(), "1");
-    EXPECT_EQ(Foco(), f.EditClave);
+    EXPECT_EQ(prueba::Foco(), f.EditClave);
     // The line filled again for 36 pieces, and a new line offered.
     EXPECT_EQ(Columna(d, "CANTIDAD"), QStringList{"36"});
     EXPECT_EQ(d.FieldByName("CANTIDAD").AsString(), "1");
@@ -176,13 +169,13 @@ TEST_F(FacturaDetalle, LosPaquetesPorSuFactorDanLaCantidadYSinFactorSeAvisa) {
     EXPECT_EQ(f.SumarTotal->text().trimmed(), "72.00");
 
     // A product without a package factor: told on leaving the packages.
-    Escribe("S0");
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Foco(), f.EditEmpaque);
+    prueba::EscribeEnFoco("S0");
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    EXPECT_EQ(prueba::Foco(), f.EditEmpaque);
     EXPECT_EQ(f.LabelFactor->text(), "0");
-    Escribe("3");
-    Pulsa(Qt::Key_F4);
-    EXPECT_EQ(Foco(), f.EditCantidad);
+    prueba::EscribeEnFoco("3");
+    prueba::PulsaEnFoco(Qt::Key_F4);
+    EXPECT_EQ(prueba::Foco(), f.EditCantidad);
     EXPECT_EQ(Mensajes(), QStringList{"Falta la Unidad de Empaque"});
     EXPECT_EQ(Columna(d, "CANTIDAD"), (QStringList{"36", "1"}));
     EXPECT_EQ(Columna(d, "PRODUCTO"), (QStringList{"CAJA DE PIJAS", "PIJA SUELTA"}));
@@ -198,12 +191,12 @@ TEST_F(FacturaDetalle, SoloLosProductosDeLaLineaDeEspecialCnfPidenLaTara) {
     Linea("1.5", "B1");
     // The tare edit first; the line waits for it.
     EXPECT_TRUE(f.EditTARA->isVisible());
-    EXPECT_EQ(Foco(), f.EditTARA);
+    EXPECT_EQ(prueba::Foco(), f.EditTARA);
     EXPECT_TRUE(d.FieldByName("PRODUCTO").AsString().isEmpty());
-    Escribe("0.2");
-    Pulsa(Qt::Key_Return);
+    prueba::EscribeEnFoco("0.2");
+    prueba::PulsaEnFoco(Qt::Key_Return);
     EXPECT_EQ(Columna(d, "PRODUCTO"), QStringList{"BISTEC"});
-    EXPECT_EQ(Foco(), f.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), f.EditCantidad);
     EXPECT_EQ(Columna(d, "TARA"), QStringList{"0.2"});
     Linea("2", "P1");
     EXPECT_FALSE(f.EditTARA->isVisible());
@@ -227,7 +220,7 @@ TEST_F(FacturaDetalle, UnaPartidaBorradaDeLaRejillaSaleDeLosTotales) {
     ASSERT_EQ(d.FieldByName("CLAVE").AsString(), "P2");
     f.Detalle->setFocus();
     ui::PuertaModal::Espera("MessageDlg", [](QDialog& pregunta) { pregunta.done(QMessageBox::Yes); });
-    Pulsa(Qt::Key_Delete, Qt::ControlModifier);
+    prueba::PulsaEnFoco(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_FALSE(Columna(d, "CLAVE").contains("P2"));
     EXPECT_EQ(f.SumarTotal->text().trimmed(), "20.00");
     prueba::RespondeCierre(2);
@@ -245,10 +238,10 @@ TEST_F(FacturaDetalle, ElPrimerRenglonSeOfreceAlEntrarYF1OF2TraenLaClaveDelCatal
     f.Detalle->setFocus();
     EXPECT_EQ(f.Detalle->SelectedIndex(), 1);
     EXPECT_EQ(d.FieldByName("CANTIDAD").AsString(), "1");
-    EXPECT_EQ(Foco(), f.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), f.EditCantidad);
     EXPECT_EQ(f.EditCantidad->palette().color(QPalette::Base), aqua);
-    Pulsa(Qt::Key_Return);
-    EXPECT_EQ(Foco(), f.EditClave);
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    EXPECT_EQ(prueba::Foco(), f.EditClave);
     EXPECT_NE(f.EditCantidad->palette().color(QPalette::Base), aqua);
 
     // F1: the catalogue showing the descriptions that hold the letters
@@ -259,28 +252,28 @@ TEST_F(FacturaDetalle, ElPrimerRenglonSeOfreceAlEntrarYF1OF2TraenLaClaveDelCatal
       prueba::Tecla(c, "Detalle", Qt::Key_Return);
     };
     ui::PuertaModal::Espera("TFormaConProduct", elige);
-    Escribe("CLA");
-    Pulsa(Qt::Key_F1);
+    prueba::EscribeEnFoco("CLA");
+    prueba::PulsaEnFoco(Qt::Key_F1);
     EXPECT_EQ(abierto, 1);
     EXPECT_EQ(ui::Tag(f.Detalle), 3);
     EXPECT_EQ(d.FieldByName("CLAVE").AsString(), "P2");
-    EXPECT_EQ(Foco(), f.EditCantidad);
-    Pulsa(Qt::Key_Return);
-    Pulsa(Qt::Key_Return);
+    EXPECT_EQ(prueba::Foco(), f.EditCantidad);
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_Return);
     EXPECT_EQ(Columna(d, "PRODUCTO"), QStringList{"CLAVO"});
 
     // F2 in the grid: the catalogue by key; the key edit takes the answer.
-    Pulsa(Qt::Key_F12);
-    ASSERT_EQ(Foco(), f.Detalle);
+    prueba::PulsaEnFoco(Qt::Key_F12);
+    ASSERT_EQ(prueba::Foco(), f.Detalle);
     ui::SetTag(f.Detalle, 0);
     ui::PuertaModal::Espera("TFormaConProduct", elige);
-    Pulsa(Qt::Key_F2);
+    prueba::PulsaEnFoco(Qt::Key_F2);
     EXPECT_EQ(abierto, 2);
     EXPECT_EQ(ui::Tag(f.Detalle), 3);
-    EXPECT_EQ(Foco(), f.EditClave);
+    EXPECT_EQ(prueba::Foco(), f.EditClave);
     const QString elegida = f.EditClave->text();
     EXPECT_FALSE(elegida.isEmpty());
-    Pulsa(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_Return);
     EXPECT_EQ(Columna(d, "CLAVE"), (QStringList{"P2", elegida}));
     prueba::RespondeCierre(2);
   });
@@ -296,14 +289,14 @@ TEST_F(FacturaDetalle, SaltandoElEncabezadoLaCantidadUnoQueSeMuestraEsLaDeLaPart
     AbreFactura("1", [&](TFormaFactura& f) {
       f.BotonNuevo->click();
       if (QString(enClave) == "N") {
-        ASSERT_EQ(Foco(), f.EditCantidad);
+        ASSERT_EQ(prueba::Foco(), f.EditCantidad);
         EXPECT_EQ(f.EditCantidad->selectedText(), "1");
-        Pulsa(Qt::Key_Return);
+        prueba::PulsaEnFoco(Qt::Key_Return);
       }
-      ASSERT_EQ(Foco(), f.EditClave);
+      ASSERT_EQ(prueba::Foco(), f.EditClave);
       EXPECT_EQ(f.EditCantidad->text(), "1");
-      Escribe("P1");
-      Pulsa(Qt::Key_Return);
+      prueba::EscribeEnFoco("P1");
+      prueba::PulsaEnFoco(Qt::Key_Return);
       EXPECT_EQ(Columna(*f.TablaDeta, "PRODUCTO"), QStringList{"TORNILLO"});
       EXPECT_EQ(Columna(*f.TablaDeta, "IMPORTE"), QStringList{"10"});
       prueba::RespondeCierre(2);

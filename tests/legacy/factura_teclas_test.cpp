@@ -11,6 +11,7 @@
 #include "pos/captura_prueba.h"
 #include "platform/print/Impresoras.h"
 #include "support/ImpresionPrueba.h"
+#include "support/Maneja.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,15 +23,8 @@
 
 namespace {
 
-QWidget* FocoFacturaTeclas() { return QApplication::focusWidget(); }
-QString NombreFoco() { return FocoFacturaTeclas() ? FocoFacturaTeclas()->objectName() : QString("<ninguno>"); }
+QString NombreFoco() { return prueba::Foco() ? prueba::Foco()->objectName() : QString("<ninguno>"); }
 
-void PulsaFacturaTeclas(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(FocoFacturaTeclas(), static_cast<Qt::Key>(tecla), mods);
-}
-void EscribeFacturaTeclas(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(FocoFacturaTeclas(), QString(c));
-}
 
 QColor Fondo(const QWidget* w) { return w->palette().color(QPalette::Base); }
 const QColor kAqua(0, 255, 255);
@@ -105,42 +99,42 @@ TEST_F(TeclasFactura, EnterRecorreElEncabezadoDelNumeroALaFechaYLaFechaLlevaALaC
     EXPECT_EQ(Fondo(f.EditCLDOC_F), kAqua);
 
     // Number -> seller: emptied, as the register has no seller.
-    PulsaFacturaTeclas(Qt::Key_Return);
-    ASSERT_EQ(FocoFacturaTeclas(), f.EditCLVEN_F);
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    ASSERT_EQ(prueba::Foco(), f.EditCLVEN_F);
     EXPECT_NE(Fondo(f.EditCLDOC_F), kAqua);
     EXPECT_EQ(Fondo(f.EditCLVEN_F), kAqua);
     EXPECT_EQ(f.EditCLVEN_F->text(), "");
     EXPECT_EQ(Encabezado(f, "CLVEN_F"), "");
     // F2 picks the second seller; leaving it takes its commission.
-    PulsaFacturaTeclas(Qt::Key_F2);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditCLVEN_F);
+    prueba::PulsaEnFoco(Qt::Key_F2);
+    EXPECT_EQ(prueba::Foco(), f.EditCLVEN_F);
     EXPECT_EQ(Encabezado(f, "CLVEN_F"), "02");
 
     // Seller -> customer: "1", selected, so typing replaces it.
-    PulsaFacturaTeclas(Qt::Key_Return);
-    ASSERT_EQ(FocoFacturaTeclas(), f.EditCLCLI_F);
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    ASSERT_EQ(prueba::Foco(), f.EditCLCLI_F);
     EXPECT_EQ(Encabezado(f, "CTOVE_F"), "5");
     EXPECT_EQ(f.EditCLCLI_F->text(), "1");
     EXPECT_EQ(f.EditCLCLI_F->selectedText(), "1");
     EXPECT_EQ(f.EstadoFactura.CampoEncabezado, 3);
     // F2 with the lookup answered puts the key chosen.
-    PulsaFacturaTeclas(Qt::Key_F2);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditCLCLI_F);
+    prueba::PulsaEnFoco(Qt::Key_F2);
+    EXPECT_EQ(prueba::Foco(), f.EditCLCLI_F);
     EXPECT_EQ(f.EditCLCLI_F->text(), "7");
     EXPECT_EQ(Encabezado(f, "CLCLI_F"), "7");
 
     // Customer -> register: the station's register.
-    PulsaFacturaTeclas(Qt::Key_Return);
-    ASSERT_EQ(FocoFacturaTeclas(), f.EditBCLIM_F);
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    ASSERT_EQ(prueba::Foco(), f.EditBCLIM_F);
     EXPECT_EQ(f.Nombre->text(), "ROSA DIAZ");
     EXPECT_EQ(Encabezado(f, "BCLIM_F"), "3");
 
     // Register -> date: today, and a day the calendar has not is today too.
-    PulsaFacturaTeclas(Qt::Key_Return);
-    ASSERT_EQ(FocoFacturaTeclas(), f.EditFEDOC_F);
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    ASSERT_EQ(prueba::Foco(), f.EditFEDOC_F);
     EXPECT_EQ(f.EditFEDOC_F->text(), "05/03/2010");
     f.EditFEDOC_F->setText("31/02/2027");
-    PulsaFacturaTeclas(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_Return);
     EXPECT_EQ(f.EditFEDOC_F->text(), "05/03/2010");
     EXPECT_NE(Fondo(f.EditFEDOC_F), kAqua);
     EXPECT_EQ(NombreFoco(), "EditCantidad");
@@ -149,22 +143,22 @@ TEST_F(TeclasFactura, EnterRecorreElEncabezadoDelNumeroALaFechaYLaFechaLlevaALaC
     f.IniciaenClave1->setChecked(true);
     f.EditFEDOC_F->setFocus();
     f.EditFEDOC_F->setText("31/02/2027");
-    PulsaFacturaTeclas(Qt::Key_Down);
+    prueba::PulsaEnFoco(Qt::Key_Down);
     EXPECT_EQ(NombreFoco(), "EditClave");
     EXPECT_EQ(f.EditFEDOC_F->text(), "05/03/2010");
 
     // The commission counts as the register: Enter to the date, Up to the
     // customer; Up from the tax to the commission.
     f.EditCTOVE_F->setFocus();
-    PulsaFacturaTeclas(Qt::Key_Return);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditFEDOC_F);
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    EXPECT_EQ(prueba::Foco(), f.EditFEDOC_F);
     f.EditCTOVE_F->setFocus();
-    PulsaFacturaTeclas(Qt::Key_Up);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditCLCLI_F);
+    prueba::PulsaEnFoco(Qt::Key_Up);
+    EXPECT_EQ(prueba::Foco(), f.EditCLCLI_F);
     f.EditIMIM1_F->setFocus();
     EXPECT_EQ(f.EditIMIM1_F->text(), "0");
-    PulsaFacturaTeclas(Qt::Key_Up);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditCTOVE_F);
+    prueba::PulsaEnFoco(Qt::Key_Up);
+    EXPECT_EQ(prueba::Foco(), f.EditCTOVE_F);
     prueba::RespondeCierre(2);
   });
   EXPECT_EQ(Mensajes(), QStringList());
@@ -175,19 +169,19 @@ TEST_F(TeclasFactura, ElPagoSeSumaYDaElCambioYUnTextoQueNoEsImporteSeQueda) {
     QTest::keyClick(&f, Qt::Key_F9);
     LineaTeclas(f, "2", "P1");
     ASSERT_EQ(f.TotalFact->text().trimmed(), "20.00");
-    PulsaFacturaTeclas(Qt::Key_F5);
-    ASSERT_EQ(FocoFacturaTeclas(), f.CAMBIO_F);
+    prueba::PulsaEnFoco(Qt::Key_F5);
+    ASSERT_EQ(prueba::Foco(), f.CAMBIO_F);
     EXPECT_EQ(Fondo(f.CAMBIO_F), kAqua);
-    EscribeFacturaTeclas("100+50");
-    PulsaFacturaTeclas(Qt::Key_Return);
+    prueba::EscribeEnFoco("100+50");
+    prueba::PulsaEnFoco(Qt::Key_Return);
     EXPECT_EQ(f.CAMBIO_F->text(), "150.00");
     EXPECT_EQ(f.SuCambio->text().simplified(), "Cambio 130.00");
     EXPECT_EQ(Encabezado(f, "CAMBI_F"), "150");
 
     prueba::Reescribe(f.CAMBIO_F, "abc");
-    PulsaFacturaTeclas(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_Return);
     EXPECT_EQ(Mensajes(), QStringList{"Hay un error en el PAGO..."});
-    EXPECT_EQ(FocoFacturaTeclas(), f.CAMBIO_F);
+    EXPECT_EQ(prueba::Foco(), f.CAMBIO_F);
     EXPECT_EQ(f.CAMBIO_F->selectedText(), "abc");
     EXPECT_EQ(f.SuCambio->text().simplified(), "Cambio 130.00");
     // Leaving it with no amount tells it again and keeps the focus.
@@ -204,16 +198,16 @@ TEST_F(TeclasFactura, F6PreguntaYBorraLaPartidaYLasTeclasLlevanACantidadPagoYRej
   AbreFactura("2", [](TFormaFactura& f) {
     // Between documents F6 deletes none of the lines shown.
     f.Detalle->setFocus();
-    PulsaFacturaTeclas(Qt::Key_F6);
+    prueba::PulsaEnFoco(Qt::Key_F6);
     EXPECT_EQ(ui::PuertaModal::SinRespuesta(), QStringList());
 
     QTest::keyClick(&f, Qt::Key_F9);
     // On an empty capture F6 asks nothing.
-    PulsaFacturaTeclas(Qt::Key_F6);
+    prueba::PulsaEnFoco(Qt::Key_F6);
     EXPECT_EQ(ui::PuertaModal::SinRespuesta(), QStringList());
     // From the kind selector too, whose list F4 would open.
-    ASSERT_EQ(FocoFacturaTeclas(), f.Base);
-    PulsaFacturaTeclas(Qt::Key_F4);
+    ASSERT_EQ(prueba::Foco(), f.Base);
+    prueba::PulsaEnFoco(Qt::Key_F4);
     EXPECT_EQ(NombreFoco(), "EditCantidad");
     LineaTeclas(f, "2", "P1");
     LineaTeclas(f, "3", "P2");
@@ -229,29 +223,29 @@ TEST_F(TeclasFactura, F6PreguntaYBorraLaPartidaYLasTeclasLlevanACantidadPagoYRej
       });
     }
     f.TablaDeta->First();
-    PulsaFacturaTeclas(Qt::Key_F6);
+    prueba::PulsaEnFoco(Qt::Key_F6);
     EXPECT_EQ(Claves(f), QStringList({"P1", "P2"}));
     f.TablaDeta->First();
-    PulsaFacturaTeclas(Qt::Key_F6);
+    prueba::PulsaEnFoco(Qt::Key_F6);
     EXPECT_EQ(preguntas, QStringList(2, "Esta Seguro que Desea ELIMINAR esta Partida 2  TORNILLO"));
     EXPECT_EQ(Claves(f), QStringList{"P2"});
     EXPECT_EQ(f.TotalFact->text().trimmed(), "12.00");
 
     // F8, F5, F4 and Ctrl+F12.
-    PulsaFacturaTeclas(Qt::Key_F8);
-    EXPECT_EQ(FocoFacturaTeclas(), f.TipoPago);
-    PulsaFacturaTeclas(Qt::Key_F5);
-    EXPECT_EQ(FocoFacturaTeclas(), f.CAMBIO_F);
-    PulsaFacturaTeclas(Qt::Key_F4);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditCantidad);
+    prueba::PulsaEnFoco(Qt::Key_F8);
+    EXPECT_EQ(prueba::Foco(), f.TipoPago);
+    prueba::PulsaEnFoco(Qt::Key_F5);
+    EXPECT_EQ(prueba::Foco(), f.CAMBIO_F);
+    prueba::PulsaEnFoco(Qt::Key_F4);
+    EXPECT_EQ(prueba::Foco(), f.EditCantidad);
     f.Detalle->SetSelectedIndex(2);
-    PulsaFacturaTeclas(Qt::Key_F12, Qt::ControlModifier);
+    prueba::PulsaEnFoco(Qt::Key_F12, Qt::ControlModifier);
     EXPECT_EQ(NombreFoco(), "Detalle");
     EXPECT_EQ(f.Detalle->SelectedIndex(), 0);
     // In the change field F6 is asked once too.
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn2"); });
-    PulsaFacturaTeclas(Qt::Key_F5);
-    PulsaFacturaTeclas(Qt::Key_F6);
+    prueba::PulsaEnFoco(Qt::Key_F5);
+    prueba::PulsaEnFoco(Qt::Key_F6);
     EXPECT_EQ(Claves(f), QStringList{"P2"});
     prueba::RespondeCierre(2);
   });
@@ -277,25 +271,25 @@ TEST_F(TeclasFactura, CtrlAyCtrlSMuevenEntreDocumentosYCtrlF4ImprimeSuFormato) {
     for (const Paso& p : {Paso{Qt::Key_A, ctrl, "6"}, Paso{Qt::Key_A, ctrl, "5"}, Paso{Qt::Key_S, ctrl, "6"},
                           Paso{Qt::Key_A, ctrl | Qt::ShiftModifier, "6"}, Paso{Qt::Key_A, ctrl | Qt::AltModifier, "6"},
                           Paso{Qt::Key_A, {}, "6"}}) {
-      PulsaFacturaTeclas(p.tecla, p.mods);
+      prueba::PulsaEnFoco(p.tecla, p.mods);
       EXPECT_EQ(f.EditCLDOC_F->text(), p.documento) << p.tecla << " " << p.mods.toInt();
     }
 
     // Ctrl+F4 prints the document on screen with its caption's format.
-    PulsaFacturaTeclas(Qt::Key_F4, ctrl);
+    prueba::PulsaEnFoco(Qt::Key_F4, ctrl);
     const QList<QStringList> trabajos = TrabajosImpresos();
     ASSERT_EQ(trabajos.size(), 1);
     EXPECT_EQ(trabajos[0].mid(0, 2), QStringList({"6", "P1"}));
     // Ctrl+F1 is "Ver Funciones" and Ctrl+F2 "Cursor en Cliente": neither prints.
-    PulsaFacturaTeclas(Qt::Key_F1, ctrl);
-    PulsaFacturaTeclas(Qt::Key_F2, ctrl);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditCLCLI_F);
+    prueba::PulsaEnFoco(Qt::Key_F1, ctrl);
+    prueba::PulsaEnFoco(Qt::Key_F2, ctrl);
+    EXPECT_EQ(prueba::Foco(), f.EditCLCLI_F);
     EXPECT_EQ(TrabajosImpresos().size(), 1);
 
     // While a document is captured Ctrl+A and Ctrl+S stay on it.
     QTest::keyClick(&f, Qt::Key_F9);
-    PulsaFacturaTeclas(Qt::Key_A, ctrl);
-    PulsaFacturaTeclas(Qt::Key_S, ctrl);
+    prueba::PulsaEnFoco(Qt::Key_A, ctrl);
+    prueba::PulsaEnFoco(Qt::Key_S, ctrl);
     EXPECT_EQ(f.EditCLDOC_F->text(), "8");
     prueba::RespondeCierre(2);
   });
@@ -309,29 +303,29 @@ TEST_F(TeclasFactura, F7CalculaLaPartidaDeLaVentanaYCtrlF3LlevaAlEmpaque) {
   AbreFactura("2", [](TFormaFactura& f) {
     // Between documents F7 opens nothing.
     f.EditCLDOC_F->setFocus();
-    PulsaFacturaTeclas(Qt::Key_F7);
+    prueba::PulsaEnFoco(Qt::Key_F7);
     QTest::keyClick(&f, Qt::Key_F9);
     LineaTeclas(f, "2", "P2");
     // The amount and the key of the line offered next: the calculator works
     // on this window's capture and the totals follow.
     ui::PuertaModal::Espera("TFormaCalculaxPrecio", [](QDialog& d) {
-      EscribeFacturaTeclas("30");
-      PulsaFacturaTeclas(Qt::Key_Return);
-      EscribeFacturaTeclas("P1");
-      PulsaFacturaTeclas(Qt::Key_Return);
+      prueba::EscribeEnFoco("30");
+      prueba::PulsaEnFoco(Qt::Key_Return);
+      prueba::EscribeEnFoco("P1");
+      prueba::PulsaEnFoco(Qt::Key_Return);
       EXPECT_FALSE(d.isVisible());
     });
-    PulsaFacturaTeclas(Qt::Key_F4);
-    PulsaFacturaTeclas(Qt::Key_F7);
+    prueba::PulsaEnFoco(Qt::Key_F4);
+    prueba::PulsaEnFoco(Qt::Key_F7);
     EXPECT_EQ(Claves(f), QStringList({"P2", "P1"}));
     EXPECT_EQ(f.TotalFact->text().trimmed(), "38.00");
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), f.EditCantidad);
 
     // Ctrl+F3 does nothing while the package edit is hidden; shown (as
     // "Captura por Empaque" shows it), it gets the focus with the line's
     // package factor.
-    PulsaFacturaTeclas(Qt::Key_F3, Qt::ControlModifier);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditCantidad);
+    prueba::PulsaEnFoco(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(prueba::Foco(), f.EditCantidad);
     for (QWidget* w : {static_cast<QWidget*>(f.LabelEmpaque), static_cast<QWidget*>(f.EditEmpaque),
                        static_cast<QWidget*>(f.LabelFactor)})
       w->show();
@@ -339,13 +333,13 @@ TEST_F(TeclasFactura, F7CalculaLaPartidaDeLaVentanaYCtrlF3LlevaAlEmpaque) {
     f.TablaDeta->Edit();
     f.TablaDeta->FieldByName("FACTOR").SetAsFloat(12);
     f.TablaDeta->Post();
-    PulsaFacturaTeclas(Qt::Key_F3, Qt::ControlModifier);
-    EXPECT_EQ(FocoFacturaTeclas(), f.EditEmpaque);
+    prueba::PulsaEnFoco(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(prueba::Foco(), f.EditEmpaque);
     EXPECT_EQ(f.LabelFactor->text(), "12");
 
     // Enter in the tax goes to the grid while the discount is disabled.
     f.EditIMIM1_F->setFocus();
-    PulsaFacturaTeclas(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_Return);
     EXPECT_EQ(NombreFoco(), "Detalle");
     prueba::RespondeCierre(2);
   });

@@ -33,12 +33,8 @@ namespace {
 
 using Pantalla = TFormaCapturaRapida;
 
-QWidget* Foco() { return QApplication::focusWidget(); }
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
-}
 void Pulsa(int tecla) {
-  QWidget* w = Foco() ? Foco() : QApplication::activeWindow();
+  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla));
 }
 
@@ -46,9 +42,9 @@ void Pulsa(int tecla) {
 void Vende(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
   Pulsa(Qt::Key_F9);
   for (const auto& [cantidad, clave] : lineas) {
-    Escribe(cantidad);
+    prueba::EscribeEnFoco(cantidad);
     Pulsa(Qt::Key_Return);
-    Escribe(clave);
+    prueba::EscribeEnFoco(clave);
     Pulsa(Qt::Key_Return);
   }
   if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
@@ -454,9 +450,9 @@ TEST_F(Cancelar, EnUnCambioUnaLineaTecleadaSeAgregaALasDelDocumento) {
     p.Modificar1->trigger();
     ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
     p.EditCantidad->setFocus();
-    Escribe("4");
+    prueba::EscribeEnFoco("4");
     Pulsa(Qt::Key_Return);
-    Escribe("P2");
+    prueba::EscribeEnFoco("P2");
     Pulsa(Qt::Key_Return);
     ui::PuertaModal::LimpiaMensajes();
     Pulsa(Qt::Key_F10);
@@ -478,9 +474,9 @@ TEST_F(Cancelar, CancelaMovimientoTiraLaCapturaYMuestraElDocumentoGuardado) {
     ASSERT_EQ(p.EditCLDOC_F->text(), "2");
     // A new document thrown away.
     Pulsa(Qt::Key_F9);
-    Escribe("4");
+    prueba::EscribeEnFoco("4");
     Pulsa(Qt::Key_Return);
-    Escribe("P1");
+    prueba::EscribeEnFoco("P1");
     Pulsa(Qt::Key_Return);
     ASSERT_EQ(p.EditCLDOC_F->text(), "3");
     p.CancelaMovimiento1->trigger();

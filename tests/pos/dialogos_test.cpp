@@ -24,11 +24,7 @@ namespace {
 
 using Pantalla = TFormaCapturaRapida;
 
-QWidget* FocoDialogos() { return QApplication::focusWidget(); }
-void EscribeDialogos(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(FocoDialogos(), QString(c));
-}
-void PulsaDialogos(int tecla) { QTest::keyClick(FocoDialogos(), static_cast<Qt::Key>(tecla)); }
+void PulsaDialogos(int tecla) { QTest::keyClick(prueba::Foco(), static_cast<Qt::Key>(tecla)); }
 
 QStringList Columna(Pantalla& p, const QString& campo) {
   auto t = AbreEn(kPrograma, p.TablaDeta->NombreTabla());
@@ -83,7 +79,7 @@ TEST_F(ListaTelefonica, ElUltimoLlamanteSeMuestraYEscOF9InicianSuVenta) {
         EXPECT_EQ(d.windowTitle(), "Lista Telefónica");
         EXPECT_EQ(d.ListaTelefonica->count(), 2);
         EXPECT_EQ(d.LineaElegida(), "3336152040,10:02,LLAMADA");
-        EXPECT_EQ(FocoDialogos(), d.ListaTelefonica);
+        EXPECT_EQ(prueba::Foco(), d.ListaTelefonica);
         EXPECT_EQ(d.LabelCliente->text(), "LA ESPERANZA");
         EXPECT_EQ(d.LabelDireccion->text(), "AV JUAREZ 145");
         PulsaDialogos(c.tecla);
@@ -165,8 +161,8 @@ TEST_F(ListaTelefonica, ConfiguraVendedorPideLaClaveYTomaElVendedorAunConEsc) {
   const auto vendedor = [](const QString& texto, int tecla) {
     ui::PuertaModal::Espera("TFormaAsignaVendedor", [texto, tecla](QDialog& d) {
       EXPECT_EQ(d.windowTitle(), "Vendedor");
-      EXPECT_EQ(FocoDialogos(), static_cast<TFormaAsignaVendedor&>(d).Edit1);
-      EscribeDialogos(texto);
+      EXPECT_EQ(prueba::Foco(), static_cast<TFormaAsignaVendedor&>(d).Edit1);
+      prueba::EscribeEnFoco(texto);
       // The box stops at what the seller key holds, as the user types.
       EXPECT_EQ(static_cast<TFormaAsignaVendedor&>(d).Edit1->text(), texto.left(kLargoVendedorCaja));
       PulsaDialogos(tecla);
@@ -238,15 +234,15 @@ class CalculaPorImporte : public VentaPrueba {
   // F9, then F7 with the amount and the key typed and ended by `fin`.
   static void Calcula(Pantalla& p, const QString& importe, const QString& clave, int fin = Qt::Key_Return) {
     QTest::keyClick(&p, Qt::Key_F9);
-    ASSERT_EQ(FocoDialogos(), p.EditCantidad);
+    ASSERT_EQ(prueba::Foco(), p.EditCantidad);
     ui::PuertaModal::Espera("TFormaCalculaxPrecio", [&](QDialog& d) {
       auto& calculadora = static_cast<TFormaCalculaxPrecio&>(d);
       EXPECT_EQ(d.windowTitle(), "Calcular x Precio");
-      EXPECT_EQ(FocoDialogos(), calculadora.DBEdit1);
-      EscribeDialogos(importe);
+      EXPECT_EQ(prueba::Foco(), calculadora.DBEdit1);
+      prueba::EscribeEnFoco(importe);
       PulsaDialogos(Qt::Key_Return);
-      EXPECT_EQ(FocoDialogos(), calculadora.DBEdit2);
-      EscribeDialogos(clave);
+      EXPECT_EQ(prueba::Foco(), calculadora.DBEdit2);
+      prueba::EscribeEnFoco(clave);
       PulsaDialogos(fin);
       EXPECT_FALSE(d.isVisible()) << "la ventana se cierra al calcular";
     });
@@ -266,14 +262,14 @@ TEST_F(CalculaPorImporte, ElImporteDaPrecioYCantidadYSigueUnaPartidaNueva) {
     EXPECT_EQ(Columna(p, "PRECIO").value(0), "9");
     EXPECT_EQ(Columna(p, "CANTIDAD"), QStringList({"22.2222", "1"}));
     EXPECT_EQ(Columna(p, "COSTO"), QStringList({"6", ""}));
-    EXPECT_EQ(FocoDialogos(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     // The totals take the line at its quantity and price.
     EXPECT_EQ(Columna(p, "IMPORTE").value(0), "199.9998");
     EXPECT_EQ(p.SumarTotal->text().trimmed(), "200.00");
     // The next line is typed as usual.
-    EscribeDialogos("3");
+    prueba::EscribeEnFoco("3");
     PulsaDialogos(Qt::Key_Return);
-    EscribeDialogos("CL1");
+    prueba::EscribeEnFoco("CL1");
     PulsaDialogos(Qt::Key_Return);
     EXPECT_EQ(Columna(p, "CANTIDAD").mid(0, 2), QStringList({"22.2222", "3"}));
   });
@@ -298,7 +294,7 @@ TEST_F(CalculaPorImporte, PiezasClavesQueNoExistenYF2) {
     EXPECT_EQ(Columna(p, "CLAVE"), QStringList({"NOHAY"}));
     EXPECT_EQ(Columna(p, "CANTIDAD"), QStringList({"1"}));
     EXPECT_EQ(Columna(p, "PRODUCTO"), QStringList({""}));
-    EXPECT_EQ(FocoDialogos(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
   });
   EXPECT_EQ(Mensajes(), QStringList());
 
@@ -314,7 +310,7 @@ TEST_F(CalculaPorImporte, PiezasClavesQueNoExistenYF2) {
     EXPECT_EQ(inicial, "CL1");
     EXPECT_EQ(Columna(p, "CLAVE"), QStringList({"CL1", ""}));
     EXPECT_EQ(Columna(p, "CANTIDAD"), QStringList({"22.2222", "1"}));
-    EXPECT_EQ(FocoDialogos(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
   });
 
   // Outside a capture F7 opens nothing.

@@ -32,20 +32,16 @@ namespace {
 using Pantalla = TFormaCapturaRapida;
 using CamposDoc = QMap<QString, QString>;
 
-QWidget* Foco() { return QApplication::focusWidget(); }
 
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
-}
 void Pulsa(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* w = Foco() ? Foco() : QApplication::activeWindow();
+  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla), mods);
 }
 // Quantity, Enter, key, Enter, from the quantity field.
 void Linea(const QString& cantidad, const QString& clave) {
-  Escribe(cantidad);
+  prueba::EscribeEnFoco(cantidad);
   Pulsa(Qt::Key_Return);
-  Escribe(clave);
+  prueba::EscribeEnFoco(clave);
   Pulsa(Qt::Key_Return);
 }
 

@@ -42,21 +42,17 @@ const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...e
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
 const QString kDiario = QStringLiteral("C:\\VRL\\Guardado1.jnl");
 
-QWidget* FocoGuardar() { return QApplication::focusWidget(); }
-void EscribeGuardar(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(FocoGuardar(), QString(c));
-}
 void PulsaGuardar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* w = FocoGuardar() ? FocoGuardar() : QApplication::activeWindow();
+  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla), mods);
 }
 // F9, then each line: quantity, Enter, key, Enter.
 void Captura(const QList<std::pair<QString, QString>>& lineas) {
   PulsaGuardar(Qt::Key_F9);
   for (const auto& [cantidad, clave] : lineas) {
-    EscribeGuardar(cantidad);
+    prueba::EscribeEnFoco(cantidad);
     PulsaGuardar(Qt::Key_Return);
-    EscribeGuardar(clave);
+    prueba::EscribeEnFoco(clave);
     PulsaGuardar(Qt::Key_Return);
   }
 }
@@ -647,9 +643,9 @@ void CapturaPara(Pantalla& p, const QString& cliente, const QList<std::pair<QStr
   prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
   p.EditCantidad->setFocus(Qt::OtherFocusReason);
   for (const auto& [cantidad, clave] : lineas) {
-    EscribeGuardar(cantidad);
+    prueba::EscribeEnFoco(cantidad);
     PulsaGuardar(Qt::Key_Return);
-    EscribeGuardar(clave);
+    prueba::EscribeEnFoco(clave);
     PulsaGuardar(Qt::Key_Return);
   }
 }

@@ -26,19 +26,15 @@ namespace {
 
 using Pantalla = TFormaCapturaRapida;
 
-QWidget* FocoPagos() { return QApplication::focusWidget(); }
 
-void EscribePagos(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(FocoPagos(), QString(c));
-}
 void PulsaPagos(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* w = FocoPagos() ? FocoPagos() : QApplication::activeWindow();
+  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla), mods);
 }
 void LineaPagos(const QString& cantidad, const QString& clave) {
-  EscribePagos(cantidad);
+  prueba::EscribeEnFoco(cantidad);
   PulsaPagos(Qt::Key_Return);
-  EscribePagos(clave);
+  prueba::EscribeEnFoco(clave);
   PulsaPagos(Qt::Key_Return);
 }
 
@@ -46,7 +42,7 @@ void LineaPagos(const QString& cantidad, const QString& clave) {
 void Tipo(const QString& tipo) {
   PulsaPagos(Qt::Key_F8);
   PulsaPagos(Qt::Key_A, Qt::ControlModifier);
-  EscribePagos(tipo);
+  prueba::EscribeEnFoco(tipo);
 }
 
 QStringList ColumnaPagos(Pantalla& p, const QString& campo) {
@@ -111,14 +107,14 @@ TEST_F(Pagos, ElTipoDaElFactorDeLaTarjetaACreditoYElCampoDeLaCuenta) {
     EXPECT_EQ(p.FactorPrecioPago, 1.0);
     EXPECT_TRUE(p.EditCUENTA->isVisible());
     EXPECT_TRUE(p.LabelCuenta->isVisible());
-    EXPECT_EQ(FocoPagos(), p.EditCUENTA);
-    EscribePagos("0123-4");
+    EXPECT_EQ(prueba::Foco(), p.EditCUENTA);
+    prueba::EscribeEnFoco("0123-4");
     EXPECT_EQ(EncabezadoPagos(p, "NUCTA_F"), "0123-4");
     Tipo("Efectivo");
     EXPECT_FALSE(p.EditCUENTA->isVisible());
     // Enter goes on to the capture.
     PulsaPagos(Qt::Key_Return);
-    EXPECT_EQ(FocoPagos(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -196,10 +192,10 @@ TEST_F(Pagos, ElImporteRecibidoDaElCambioYPagaElDocumentoQueCubre) {
     Abre("2", [&](Pantalla& p) {
       Venta();
       PulsaPagos(Qt::Key_F5);
-      ASSERT_EQ(FocoPagos(), p.CAMBIO_F);
-      EscribePagos(c.tecleado);
+      ASSERT_EQ(prueba::Foco(), p.CAMBIO_F);
+      prueba::EscribeEnFoco(c.tecleado);
       PulsaPagos(Qt::Key_Return);
-      EXPECT_EQ(FocoPagos(), p.CAMBIO_F);
+      EXPECT_EQ(prueba::Foco(), p.CAMBIO_F);
       EXPECT_EQ(p.CAMBIO_F->text(), c.campo);
       EXPECT_EQ(p.SuCambio->text(), c.cambio);
       EXPECT_EQ(EncabezadoPagos(p, "CAMBI_F"), c.cambi);
@@ -215,9 +211,9 @@ TEST_F(Pagos, ElImporteRecibidoDaElCambioYPagaElDocumentoQueCubre) {
   Abre("2", [](Pantalla& p) {
     Venta();
     PulsaPagos(Qt::Key_F5);
-    EscribePagos("abc");
+    prueba::EscribeEnFoco("abc");
     PulsaPagos(Qt::Key_Return);
-    EXPECT_EQ(FocoPagos(), p.CAMBIO_F);
+    EXPECT_EQ(prueba::Foco(), p.CAMBIO_F);
     EXPECT_EQ(p.CAMBIO_F->selectedText(), "abc");
     PulsaPagos(Qt::Key_F8);
     QCoreApplication::processEvents();
@@ -226,7 +222,7 @@ TEST_F(Pagos, ElImporteRecibidoDaElCambioYPagaElDocumentoQueCubre) {
     EXPECT_EQ(p.CAMBIO_F->selectedText(), "abc");
     EXPECT_EQ(EncabezadoPagos(p, "SALDO_F"), "873.5");
     // Corrected, it is taken.
-    EscribePagos("900");
+    prueba::EscribeEnFoco("900");
     PulsaPagos(Qt::Key_Return);
     EXPECT_EQ(p.SuCambio->text(), "Cambio     26.50");
     EXPECT_EQ(EncabezadoPagos(p, "SALDO_F"), "0");
@@ -376,7 +372,7 @@ TEST_F(Pagos, DescuentosTipoDePagoEscribePagosCnfEnElOrdenDeLaTabla) {
       EXPECT_EQ(d.windowTitle(), "Descuentos Tipo Pago");
       // A row added at the end of the grid by keys.
       for (int i = 0; i < 3; ++i) prueba::Tecla(d, "DBGrid1", Qt::Key_Down);
-      EscribePagos("Vale");
+      prueba::EscribeEnFoco("Vale");
     });
     p.findChild<QAction*>("DescuentosTipodePago1")->trigger();
     // The list is read again when the screen is next shown; the document

@@ -32,26 +32,22 @@ namespace {
 
 using Pantalla = TFormaCapturaRapida;
 
-QWidget* FocoPartidas() { return QApplication::focusWidget(); }
 
 // Keys typed where the focus is.
-void EscribePartidas(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(FocoPartidas(), QString(c));
-}
-void PulsaPartidas(int tecla) { QTest::keyClick(FocoPartidas(), static_cast<Qt::Key>(tecla)); }
+void PulsaPartidas(int tecla) { QTest::keyClick(prueba::Foco(), static_cast<Qt::Key>(tecla)); }
 
 // F9, then (encabeza.cnf skips the header) the focus on the quantity.
 void Nueva(Pantalla& p) {
   QTest::keyClick(&p, Qt::Key_F9);
   ASSERT_EQ(ui::Tag(p.BotonNuevo), 1);
-  ASSERT_EQ(FocoPartidas(), p.EditCantidad);
+  ASSERT_EQ(prueba::Foco(), p.EditCantidad);
 }
 
 // Quantity, Enter, key, Enter, from the quantity field.
 void Linea(const QString& cantidad, const QString& clave) {
-  EscribePartidas(cantidad);
+  prueba::EscribeEnFoco(cantidad);
   PulsaPartidas(Qt::Key_Return);
-  EscribePartidas(clave);
+  prueba::EscribeEnFoco(clave);
   PulsaPartidas(Qt::Key_Return);
 }
 
@@ -164,7 +160,7 @@ TEST_F(Partidas, UnaClaveOUnCodigoLlenanLaPartidaYSeAgregaLaSiguiente) {
     for (const Caso& c : casos) Linea(c.cantidad, c.tecleado);
     // A text-only line is never looked up.
     Linea("1", "COMENTARIO");
-    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     EXPECT_EQ(p.SumarTotal->text().trimmed(), "61.00");
     EXPECT_EQ(p.TotalFact->text().trimmed(), "70.76");
     EXPECT_EQ(p.LabelExistencia->text(), "100  *  ARANDELA");
@@ -228,7 +224,7 @@ TEST_F(Partidas, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeA
     Linea("2", "PJ9");
     EXPECT_EQ(pregunta, "El Producto No Se encuentra...¿Desea darlo de Alta?");
     EXPECT_EQ(clave, "PJ9");
-    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     PulsaPartidas(Qt::Key_Return);
     PulsaPartidas(Qt::Key_Return);
     EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").value(0), "PIJA NUEVA");
@@ -243,7 +239,7 @@ TEST_F(Partidas, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeA
     Linea("1", "TORNILLO");
     EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList{""});
     EXPECT_EQ(p.Detalle->SelectedIndex(), 1);
-    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
   });
   EXPECT_EQ(Mensajes(), QStringList{"Error en la Clave"});
 }
@@ -283,7 +279,7 @@ TEST_F(Partidas, PiezasEnterasYExistenciasSegunElTipoDeDocumento) {
       EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), c.productos);
       EXPECT_EQ(ColumnaPartidas(p, "CANTIDAD"), c.cantidades);
       EXPECT_EQ(p.TablaDeta->State() == db::Dataset::Estado::Insertando, c.siguiente);
-      EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+      EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     });
     EXPECT_EQ(Mensajes(), c.mensajes);
   }
@@ -304,9 +300,9 @@ TEST_F(Partidas, ElLimiteDePartidasYF6BorraLaPartidaYRecalcula) {
     p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(1);
     p.CalculaTotales();
     PulsaPartidas(Qt::Key_Return);
-    EscribePartidas("T");
+    prueba::EscribeEnFoco("T");
     EXPECT_EQ(p.EditClave->text(), "");
-    EXPECT_EQ(FocoPartidas(), p.EditClave);
+    EXPECT_EQ(prueba::Foco(), p.EditClave);
   });
   EXPECT_EQ(Mensajes(), QStringList({"Se ha llegado al límite de PARTIDAS..."}));
 
@@ -356,7 +352,7 @@ TEST_F(Partidas, EnLaRejillaSusTeclasSonSuyasYEnterRecorreLasColumnas) {
     EXPECT_EQ(p.Detalle->SelectedIndex(), 0);
     EXPECT_EQ(p.TablaDeta->FieldByName("CLAVE").AsString(), "C3");
     PulsaPartidas(Qt::Key_F4);
-    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     EXPECT_TRUE(p.KeyPreview());
     EXPECT_EQ(ColumnaPartidas(p, "CANTIDAD"), QStringList({"2", "4", "1"}));
   });
@@ -382,14 +378,14 @@ TEST_F(Partidas, CapturaPorEmpaqueSoloDelAdministradorYPaquetesPorFactor) {
     ASSERT_TRUE(p.EditEmpaque->isVisible());
     Nueva(p);
     Linea("1", "T2");
-    EXPECT_EQ(FocoPartidas(), p.EditEmpaque);
+    EXPECT_EQ(prueba::Foco(), p.EditEmpaque);
     EXPECT_EQ(p.LabelFactor->text(), "12");
-    EscribePartidas("3");
+    prueba::EscribeEnFoco("3");
     PulsaPartidas(Qt::Key_Return);
     EXPECT_EQ(ColumnaPartidas(p, "CANTIDAD"), QStringList{"36"});
     EXPECT_EQ(ColumnaPartidas(p, "IMPORTE"), QStringList{"360"});
     EXPECT_EQ(p.TablaDeta->State(), db::Dataset::Estado::Insertando);
-    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     p.CapturaporEmpaque1->trigger();
   });
   EXPECT_EQ(fs::LeeLineas(empaque), QStringList{"N"});
@@ -411,10 +407,10 @@ TEST_F(Partidas, LaColumnaDelPrecioSoloConCambioPrecioYElPrecioBajoElCostoSeAvis
     p.TablaDeta->First();
     QTest::keyClick(&p, Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(p.Detalle->SelectedIndex(), 3);
-    QWidget* celda = FocoPartidas();
+    QWidget* celda = prueba::Foco();
     ASSERT_TRUE(celda && p.Detalle->isAncestorOf(celda));
     QTest::keyClick(celda, Qt::Key_A, Qt::ControlModifier);
-    EscribePartidas("8");
+    prueba::EscribeEnFoco("8");
     PulsaPartidas(Qt::Key_Return);
     EXPECT_EQ(ColumnaPartidas(p, "PRECIO").value(0), "8");
     EXPECT_EQ(ColumnaPartidas(p, "IMPORTE").value(0), "8");
@@ -432,14 +428,14 @@ TEST_F(Partidas, F2LlenaConLaClaveElegidaYF3LlenaOtraVezConElProductoComoEstaAho
   });
   Abre("2", [&](Pantalla& p) {
     Nueva(p);
-    EscribePartidas("5");
+    prueba::EscribeEnFoco("5");
     PulsaPartidas(Qt::Key_Return);
-    EscribePartidas("A");
+    prueba::EscribeEnFoco("A");
     PulsaPartidas(Qt::Key_F2);
     EXPECT_EQ(inicial, "A1");
     EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList{"ARANDELA"});
     EXPECT_EQ(ColumnaPartidas(p, "IMPORTE"), QStringList{"5"});
-    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     p.TablaDeta->Cancel();
     p.TablaDeta->First();
     p.TablaDeta->Delete();
@@ -467,9 +463,9 @@ TEST_F(Partidas, ElCampoTaraSoloParaElValorConfiguradoYVerCampoTaraAbreEspecialC
     Nueva(p);
     Linea("1", "G1");
     EXPECT_TRUE(p.EditTARA->isVisible());
-    EXPECT_EQ(FocoPartidas(), p.EditTARA);
+    EXPECT_EQ(prueba::Foco(), p.EditTARA);
     EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList());
-    EscribePartidas("0.3");
+    prueba::EscribeEnFoco("0.3");
     PulsaPartidas(Qt::Key_Return);
     EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList{"AVENA"});
     Linea("1", "T2");
@@ -498,11 +494,11 @@ TEST_F(Partidas, SoloConTeclasTresPartidasYElPrecioQueOtraEstacionAcabaDePublica
     Linea("2", "T2");
     Linea("1", "CB75010");
     // A few letters of the description, F1, the lookup accepted with Enter.
-    EscribePartidas("3");
+    prueba::EscribeEnFoco("3");
     PulsaPartidas(Qt::Key_Return);
-    EscribePartidas("CLA");
+    prueba::EscribeEnFoco("CLA");
     PulsaPartidas(Qt::Key_F1);
-    EXPECT_EQ(FocoPartidas(), p.EditCantidad);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     PulsaPartidas(Qt::Key_Return);
     PulsaPartidas(Qt::Key_Return);
     EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"T2", "T2", "C3"}));

@@ -43,13 +43,9 @@ using FilasRastrosVenta = QList<QStringList>;
 const QString kInventario = QStringLiteral("C:\\VRL\\INVEN");
 const QString kRemisiones = QStringLiteral("C:\\VRL\\REMIS");
 
-QWidget* FocoRastrosVenta() { return QApplication::focusWidget(); }
 
-void EscribeRastrosVenta(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(FocoRastrosVenta(), QString(c));
-}
 void PulsaRastrosVenta(int tecla) {
-  QWidget* w = FocoRastrosVenta() ? FocoRastrosVenta() : QApplication::activeWindow();
+  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla));
 }
 
@@ -58,9 +54,9 @@ void PulsaRastrosVenta(int tecla) {
 void CapturaRastros(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
   PulsaRastrosVenta(Qt::Key_F9);
   for (const auto& [cantidad, clave] : lineas) {
-    EscribeRastrosVenta(cantidad);
+    prueba::EscribeEnFoco(cantidad);
     PulsaRastrosVenta(Qt::Key_Return);
-    EscribeRastrosVenta(clave);
+    prueba::EscribeEnFoco(clave);
     PulsaRastrosVenta(Qt::Key_Return);
   }
   if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();

@@ -31,22 +31,15 @@ namespace {
 
 using Pantalla = TFormaCapturaRapida;
 
-QWidget* FocoTeclas() { return QApplication::focusWidget(); }
-QString NombreFoco() { return FocoTeclas() ? FocoTeclas()->objectName() : QString(); }
+QString NombreFoco() { return prueba::Foco() ? prueba::Foco()->objectName() : QString(); }
 
-void EscribeTeclas(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(FocoTeclas(), QString(c));
-}
-void PulsaTeclas(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(FocoTeclas(), static_cast<Qt::Key>(tecla), mods);
-}
 
 // Quantity, Enter, key, Enter, from the quantity field.
 void LineaTeclas(const QString& cantidad, const QString& clave) {
-  EscribeTeclas(cantidad);
-  PulsaTeclas(Qt::Key_Return);
-  EscribeTeclas(clave);
-  PulsaTeclas(Qt::Key_Return);
+  prueba::EscribeEnFoco(cantidad);
+  prueba::PulsaEnFoco(Qt::Key_Return);
+  prueba::EscribeEnFoco(clave);
+  prueba::PulsaEnFoco(Qt::Key_Return);
 }
 
 QStringList ColumnaTeclas(Pantalla& p, const QString& campo) {
@@ -114,7 +107,7 @@ TEST_F(Teclas, FinCtrlAyCtrlSMuevenFueraDeUnaCapturaYF6SoloDentro) {
       } else {
         p.Detalle->setFocus();
       }
-      for (const auto& [tecla, mods] : c.teclas) PulsaTeclas(tecla, mods);
+      for (const auto& [tecla, mods] : c.teclas) prueba::PulsaEnFoco(tecla, mods);
       EXPECT_EQ(p.EditCLDOC_F->text(), c.documento);
       // The lines being captured stay.
       if (c.captura) {
@@ -128,8 +121,8 @@ TEST_F(Teclas, FinCtrlAyCtrlSMuevenFueraDeUnaCapturaYF6SoloDentro) {
   // the quantity, the amount received and the payment type.
   Abre("2", [](Pantalla& p) {
     QTest::keyClick(&p, Qt::Key_F9);
-    PulsaTeclas(Qt::Key_F4);
-    EXPECT_EQ(FocoTeclas(), p.EditCantidad);
+    prueba::PulsaEnFoco(Qt::Key_F4);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
     LineaTeclas("2", "T2");
     p.TablaDeta->First();
     QString pregunta;
@@ -137,14 +130,14 @@ TEST_F(Teclas, FinCtrlAyCtrlSMuevenFueraDeUnaCapturaYF6SoloDentro) {
       pregunta = prueba::Texto(d, "Label1");
       prueba::Pulsa(d, "BitBtn2");
     });
-    PulsaTeclas(Qt::Key_F6);
+    prueba::PulsaEnFoco(Qt::Key_F6);
     EXPECT_EQ(pregunta, "Esta Seguro que Desea ELIMINAR esta Partida 2  TUERCA");
-    PulsaTeclas(Qt::Key_F8);
-    EXPECT_EQ(FocoTeclas(), p.TipoPago);
-    PulsaTeclas(Qt::Key_F5);
-    EXPECT_EQ(FocoTeclas(), p.CAMBIO_F);
-    PulsaTeclas(Qt::Key_F4);
-    EXPECT_EQ(FocoTeclas(), p.EditCantidad);
+    prueba::PulsaEnFoco(Qt::Key_F8);
+    EXPECT_EQ(prueba::Foco(), p.TipoPago);
+    prueba::PulsaEnFoco(Qt::Key_F5);
+    EXPECT_EQ(prueba::Foco(), p.CAMBIO_F);
+    prueba::PulsaEnFoco(Qt::Key_F4);
+    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -161,23 +154,23 @@ TEST_F(Teclas, SoloCtrlF4aCtrlF6ImprimenConElFormatoDeSuTitulo) {
     QTest::keyClick(&p, Qt::Key_F9);
     prueba::Tecla(p, "EditCantidad", Qt::Key_F4);
     LineaTeclas("2", "T2");
-    EscribeTeclas("3");
-    PulsaTeclas(Qt::Key_Return);
+    prueba::EscribeEnFoco("3");
+    prueba::PulsaEnFoco(Qt::Key_Return);
     ASSERT_EQ(ColumnaTeclas(p, "CANTIDAD"), QStringList{"36"});
     // Ctrl+F1 is "Ver Funciones" and Ctrl+F3 the package field: neither prints.
-    PulsaTeclas(Qt::Key_F1, Qt::ControlModifier);
+    prueba::PulsaEnFoco(Qt::Key_F1, Qt::ControlModifier);
     p.TablaDeta->First();
-    PulsaTeclas(Qt::Key_F3, Qt::ControlModifier);
-    EXPECT_EQ(FocoTeclas(), p.EditEmpaque);
+    prueba::PulsaEnFoco(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(prueba::Foco(), p.EditEmpaque);
     EXPECT_EQ(p.LabelFactor->text(), "12");
     EXPECT_EQ(TrabajosImpresos(), QList<QStringList>());
     // Ctrl+F4 prints the document on screen with its caption's format.
-    PulsaTeclas(Qt::Key_F4, Qt::ControlModifier);
+    prueba::PulsaEnFoco(Qt::Key_F4, Qt::ControlModifier);
     const QList<QStringList> trabajos = TrabajosImpresos();
     ASSERT_EQ(trabajos.size(), 1);
     EXPECT_EQ(trabajos[0].mid(0, 2), QStringList({"8", "T2"}));
     // A caption without a path names no format.
-    PulsaTeclas(Qt::Key_F5, Qt::ControlModifier);
+    prueba::PulsaEnFoco(Qt::Key_F5, Qt::ControlModifier);
     EXPECT_EQ(TrabajosImpresos().size(), 1);
   });
   // Ctrl+F1 listed the keys.
@@ -219,18 +212,18 @@ TEST_F(Teclas, EnterRecorreElEncabezadoDelClienteALaCantidadResaltandoCadaCampo)
   Abre("2", [](Pantalla& p) {
     p.CajaActual = "3";
     QTest::keyClick(&p, Qt::Key_F9);
-    ASSERT_EQ(FocoTeclas(), p.EditCLCLI_F);
+    ASSERT_EQ(prueba::Foco(), p.EditCLCLI_F);
     EXPECT_EQ(Fondo(p.EditCLCLI_F), kAqua);
     p.TasaIvaVenta = 10;
     QStringList recorrido;
     const int corridas = p.CorridasTotales;
-    while (FocoTeclas() != p.EditCantidad && recorrido.size() < 10) {
-      const QWidget* antes = FocoTeclas();
-      PulsaTeclas(Qt::Key_Return);
+    while (prueba::Foco() != p.EditCantidad && recorrido.size() < 10) {
+      const QWidget* antes = prueba::Foco();
+      prueba::PulsaEnFoco(Qt::Key_Return);
       recorrido << NombreFoco();
       // The field left has its own colour again.
       EXPECT_NE(Fondo(antes), kAqua) << antes->objectName().toStdString();
-      if (FocoTeclas() == p.EditCTOVE_F) {
+      if (prueba::Foco() == p.EditCTOVE_F) {
         EXPECT_EQ(Fondo(p.EditCTOVE_F), kAqua);
       }
     }
@@ -242,8 +235,8 @@ TEST_F(Teclas, EnterRecorreElEncabezadoDelClienteALaCantidadResaltandoCadaCampo)
     EXPECT_GT(p.CorridasTotales, corridas);
     EXPECT_EQ(p.EditCantidad->text(), "1");
     // Up goes back.
-    PulsaTeclas(Qt::Key_Up);
-    EXPECT_EQ(FocoTeclas(), p.EditDESFI_F);
+    prueba::PulsaEnFoco(Qt::Key_Up);
+    EXPECT_EQ(prueba::Foco(), p.EditDESFI_F);
     // After a line (whose totals posted the header) the register is still
     // written on entering its field.
     prueba::Tecla(p, "EditCantidad", Qt::Key_F4);
@@ -281,7 +274,7 @@ TEST_F(Teclas, LaLinea42DaSusDecimalesALaRejillaYLaFechaSeCorrige) {
       EXPECT_EQ(p.EditFEDOC_F->text(), "05/03/2010");
       prueba::Reescribe(p.EditFEDOC_F, "45132010");
       EXPECT_EQ(p.EditFEDOC_F->text(), "45/13/2010");
-      PulsaTeclas(Qt::Key_Return);
+      prueba::PulsaEnFoco(Qt::Key_Return);
       EXPECT_EQ(p.EditFEDOC_F->text(), "05/03/2010");
       p.EditFEDOC_F->setText("01/01/2009");
       p.HoraExtra->show();
@@ -293,7 +286,7 @@ TEST_F(Teclas, LaLinea42DaSusDecimalesALaRejillaYLaFechaSeCorrige) {
       p.Detalle->setFocus();
       p.TablaDeta->First();
       p.Detalle->SetSelectedIndex(1);
-      EscribeTeclas("x");
+      prueba::EscribeEnFoco("x");
       EXPECT_EQ(p.TablaDeta->FieldByName("CLAVE").AsString(), "X");
     });
     EXPECT_EQ(Mensajes(), QStringList());

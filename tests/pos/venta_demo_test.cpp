@@ -31,14 +31,7 @@
 
 namespace {
 
-QWidget* FocoDemo() { return QApplication::focusWidget(); }
 
-void EscribeDemo(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(FocoDemo(), QString(c));
-}
-void PulsaDemo(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(FocoDemo(), static_cast<Qt::Key>(tecla), mods);
-}
 
 class VentaDemo : public RaizPrueba {
  protected:
@@ -96,36 +89,36 @@ TEST_F(VentaDemo, UnaVentaEnteraSoloConTeclasDesdeElMenuPrincipal) {
     EXPECT_EQ(p.TablaDeta->RecordCount(), 2);
     EXPECT_EQ(p.ControlDocumento, 0);
     p.Detalle->setFocus();
-    PulsaDemo(Qt::Key_A, Qt::ControlModifier);
+    prueba::PulsaEnFoco(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(p.EditCLDOC_F->text(), "1");
     EXPECT_EQ(p.TotalFact->text().trimmed(), "105.57");
     EXPECT_EQ(p.SuCambio->text(), "Cambio     94.43");
     EXPECT_EQ(p.Impresa->text(), "Impresa PAGADA");
     EXPECT_EQ(p.ControlDocumento, 0);
     QTest::keyClick(&p, Qt::Key_F9);
-    ASSERT_EQ(FocoDemo(), p.EditCLCLI_F);
+    ASSERT_EQ(prueba::Foco(), p.EditCLCLI_F);
     // Enter from the customer to the quantity.
-    for (int i = 0; i < 10 && FocoDemo() != p.EditCantidad; ++i) PulsaDemo(Qt::Key_Return);
-    ASSERT_EQ(FocoDemo(), p.EditCantidad);
+    for (int i = 0; i < 10 && prueba::Foco() != p.EditCantidad; ++i) prueba::PulsaEnFoco(Qt::Key_Return);
+    ASSERT_EQ(prueba::Foco(), p.EditCantidad);
     EXPECT_EQ(p.Nombre->text(), "PUBLICO EN GENERAL");
     // Three lines: by key, by barcode, by key.
     for (const auto& [cantidad, clave] : {std::pair{"1", "ARR001"}, {"2", "750100110023"}, {"1", "AGU001"}}) {
-      EscribeDemo(cantidad);
-      PulsaDemo(Qt::Key_Return);
-      EscribeDemo(clave);
-      PulsaDemo(Qt::Key_Return);
+      prueba::EscribeEnFoco(cantidad);
+      prueba::PulsaEnFoco(Qt::Key_Return);
+      prueba::EscribeEnFoco(clave);
+      prueba::PulsaEnFoco(Qt::Key_Return);
     }
     EXPECT_EQ(p.LabelPartidas->text().section("  ", 0, 1), "Partidas  3");
     // F8: a card, with its number.
-    PulsaDemo(Qt::Key_F8);
-    EscribeDemo("Tarjeta");
-    ASSERT_EQ(FocoDemo(), p.EditCUENTA);
-    EscribeDemo("4152");
+    prueba::PulsaEnFoco(Qt::Key_F8);
+    prueba::EscribeEnFoco("Tarjeta");
+    ASSERT_EQ(prueba::Foco(), p.EditCUENTA);
+    prueba::EscribeEnFoco("4152");
     // F5: the amount received as a sum.
-    PulsaDemo(Qt::Key_F5);
-    ASSERT_EQ(FocoDemo(), p.CAMBIO_F);
-    EscribeDemo("500+200");
-    PulsaDemo(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_F5);
+    ASSERT_EQ(prueba::Foco(), p.CAMBIO_F);
+    prueba::EscribeEnFoco("500+200");
+    prueba::PulsaEnFoco(Qt::Key_Return);
     EXPECT_EQ(p.CAMBIO_F->text(), "700.00");
     const Dinero total = p.Totales.TotalVenta;
     EXPECT_GT(total, Dinero());
@@ -141,7 +134,7 @@ TEST_F(VentaDemo, UnaVentaEnteraSoloConTeclasDesdeElMenuPrincipal) {
     EXPECT_EQ(p.TipoPago->currentText(), "Tarjeta");
     // F10: saved as the next remission, the screen back to the saved phase
     // showing it.
-    PulsaDemo(Qt::Key_F10);
+    prueba::PulsaEnFoco(Qt::Key_F10);
     EXPECT_EQ(p.EditCLDOC_F->text(), "3");
     EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
     EXPECT_EQ(p.TablaDeta->RecordCount(), 3);

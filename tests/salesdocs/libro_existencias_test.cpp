@@ -57,12 +57,8 @@ using ui::PuertaModal::Mensajes;
 const QStringList kProductos = {"P1", "P2", "KIT1"};
 const std::map<QString, double> kIniciales = {{"P1", 50}, {"P2", 40}, {"KIT1", 30}};
 
-QWidget* Foco() { return QApplication::focusWidget(); }
-void Escribe(const QString& texto) {
-  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
-}
 void Pulsa(int tecla) {
-  QWidget* w = Foco() ? Foco() : QApplication::activeWindow();
+  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
   QTest::keyClick(w, static_cast<Qt::Key>(tecla));
 }
 
@@ -177,9 +173,9 @@ class LibroExistencias : public VentaPrueba,
     }
     Pulsa(Qt::Key_F9);
     for (const auto& [cantidad, clave] : lineas) {
-      Escribe(cantidad);
+      prueba::EscribeEnFoco(cantidad);
       Pulsa(Qt::Key_Return);
-      Escribe(clave);
+      prueba::EscribeEnFoco(clave);
       Pulsa(Qt::Key_Return);
     }
     if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
@@ -308,14 +304,14 @@ class LibroExistencias : public VentaPrueba,
     TFormaMovimientosInventario& v = Movimientos();
     prueba::Pulsa(v, "BotonNuevo");
     v.EditTIMOV_MI->setFocus();
-    Escribe(QString::number(concepto));
+    prueba::EscribeEnFoco(QString::number(concepto));
     v.Detalle->setFocus();
     v.Detalle->SetSelectedIndex(0);
     for (const auto& [cantidad, clave] : lineas) {
-      Escribe(cantidad);
+      prueba::EscribeEnFoco(cantidad);
       Pulsa(Qt::Key_Return);
       Pulsa(Qt::Key_Return);
-      Escribe(clave);
+      prueba::EscribeEnFoco(clave);
       for (int i = 0; i < 5; ++i) Pulsa(Qt::Key_Return);
     }
     prueba::Pulsa(v, "BotonGuardar");

@@ -19,6 +19,14 @@
 
 namespace prueba {
 
+QWidget* Foco() { return QApplication::focusWidget(); }
+
+void EscribeEnFoco(const QString& texto) {
+  for (const QChar c : texto) QTest::keyClicks(Foco(), QString(c));
+}
+
+void PulsaEnFoco(int tecla, Qt::KeyboardModifiers mods) { QTest::keyClick(Foco(), static_cast<Qt::Key>(tecla), mods); }
+
 void Reescribe(QLineEdit* caja, const QString& texto) {
   caja->setFocus(Qt::OtherFocusReason);
   caja->selectAll();

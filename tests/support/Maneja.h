@@ -18,6 +18,14 @@ namespace prueba {
 
 // The named component, or a test failure (and nullptr).
 QWidget* Componente(const QWidget& raiz, const QString& nombre);
+
+// The widget with the keyboard focus, as a user's keys reach it.
+QWidget* Foco();
+// Types `texto` into the widget with the focus, a key at a time, so the
+// focus may move between keys as the window moves it.
+void EscribeEnFoco(const QString& texto);
+// Presses `tecla` on the widget with the focus.
+void PulsaEnFoco(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Clicks the named button.
 void Pulsa(const QWidget& raiz, const QString& nombre);
 // Focuses the named component and types the text key by key.
