@@ -30,7 +30,7 @@ const QStringList kSinOpciones = {"N", "N", "Ctrl+F1", "Ctrl+F2", "Ctrl+F3", "Ct
 
 QAction* Item(Pantalla& p, const QString& nombre) { return p.MainMenu1->findChild<QAction*>(nombre); }
 
-void Comando(Pantalla& p, const QString& nombre) {
+void ComandoOpciones(Pantalla& p, const QString& nombre) {
   QAction* item = Item(p, nombre);
   ASSERT_TRUE(item && item->isEnabled()) << nombre.toStdString();
   item->trigger();
@@ -73,14 +73,14 @@ TEST_F(Opciones, CadaMarcaSeGuardaEnSuLineaYSoloElAdministradorCambiaTres) {
         // What another program left in the file since the screen read it
         // is replaced by the 18 lines of the screen's marks.
         EscribeLineas(kOpciones, {"X"});
-        Comando(p, c.item);
+        ComandoOpciones(p, c.item);
         const bool cambia = QString(usuario) == "0" || !c.soloAdministrador;
         EXPECT_EQ(Item(p, c.item)->isChecked(), cambia);
         QStringList esperadas = kSinOpciones;
         esperadas[c.linea - 1] = "S";
         EXPECT_EQ(fs::LeeLineas(kOpciones), cambia ? esperadas : QStringList{"X"});
         // A second toggle gives the line back.
-        Comando(p, c.item);
+        ComandoOpciones(p, c.item);
         EXPECT_FALSE(Item(p, c.item)->isChecked());
         EXPECT_EQ(fs::LeeLineas(kOpciones), cambia ? kSinOpciones : QStringList{"X"});
       }
@@ -89,7 +89,7 @@ TEST_F(Opciones, CadaMarcaSeGuardaEnSuLineaYSoloElAdministradorCambiaTres) {
   EXPECT_EQ(Mensajes(), QStringList());
 
   // A mark kept is read by the next screen.
-  Abre("0", [](Pantalla& p) { Comando(p, "IniciaenClave1"); });
+  Abre("0", [](Pantalla& p) { ComandoOpciones(p, "IniciaenClave1"); });
   Abre("2", [](Pantalla& p) {
     EXPECT_TRUE(p.IniciaenClave1->isChecked());
     EXPECT_TRUE(p.OpcionIniciaEnClave);
@@ -117,15 +117,15 @@ TEST_F(Opciones, UnFormatoDadoAUnAtajoQuedaEnSuTituloEImprime) {
   };
   Abre("2", [&](Pantalla& p) {
     elige(formato);
-    Comando(p, "CtrlF41");
+    ComandoOpciones(p, "CtrlF41");
     EXPECT_EQ(p.CtrlF41->text(), "Ctrl+F4 (" + formato + ")");
     // A format that does not exist, or the picker cancelled, changes
     // nothing: the shortcut keeps what it had.
     elige("C:\\VRL\\consulta\\falta.fmt");
-    Comando(p, "CtrlF11");
+    ComandoOpciones(p, "CtrlF11");
     EXPECT_EQ(p.CtrlF11->text(), "Ctrl+F1");
     ui::PuertaModal::Espera("TFormaFormatos", [](QDialog& d) { d.reject(); });
-    Comando(p, "CtrlF41");
+    ComandoOpciones(p, "CtrlF41");
     EXPECT_EQ(p.CtrlF41->text(), "Ctrl+F4 (" + formato + ")");
     QStringList esperadas = kSinOpciones;
     esperadas[5] = "Ctrl+F4 (" + formato + ")";
@@ -175,11 +175,11 @@ TEST_F(Opciones, LasFuncionesElClienteLaPantallaAlternaLaAyudaYElTabulador) {
 
     // The alternative display covers the grid while marked; nothing is kept.
     const QByteArray opciones = fs::LeeBytes(kOpciones);
-    Comando(p, "HabilitarPantallaAlterna1");
+    ComandoOpciones(p, "HabilitarPantallaAlterna1");
     EXPECT_TRUE(Item(p, "HabilitarPantallaAlterna1")->isChecked());
     EXPECT_TRUE(p.PantallaAlterna->isVisible());
     EXPECT_EQ(p.PantallaAlterna->geometry(), p.Detalle->geometry());
-    Comando(p, "HabilitarPantallaAlterna1");
+    ComandoOpciones(p, "HabilitarPantallaAlterna1");
     EXPECT_FALSE(p.PantallaAlterna->isVisible());
     EXPECT_EQ(fs::LeeBytes(kOpciones), opciones);
 
@@ -187,16 +187,16 @@ TEST_F(Opciones, LasFuncionesElClienteLaPantallaAlternaLaAyudaYElTabulador) {
     QString ayuda;
     ui::PuertaModal::Espera("TFormaAyudaLinea",
                             [&](QDialog& d) { ayuda = static_cast<TFormaAyudaLinea&>(d).Texto->toPlainText(); });
-    Comando(p, "Temas1");
+    ComandoOpciones(p, "Temas1");
     EXPECT_TRUE(ayuda.startsWith("Ventas")) << ayuda.toStdString();
 
     // The tabulation program starts when the program map names it.
-    Comando(p, "Tabulador1");
+    ComandoOpciones(p, "Tabulador1");
     EXPECT_TRUE(lanzador.iniciados.isEmpty());
     ASSERT_EQ(Mensajes().size(), 1);
     EXPECT_TRUE(Mensajes()[0].startsWith("No se pudo abrir el tabulador: ")) << Mensajes()[0].toStdString();
     qputenv("VORLAN_PROGRAMAS", "tabulador.exe=gnumeric");
-    Comando(p, "Tabulador1");
+    ComandoOpciones(p, "Tabulador1");
     qunsetenv("VORLAN_PROGRAMAS");
     ASSERT_EQ(lanzador.iniciados.size(), 1);
     EXPECT_EQ(lanzador.iniciados[0].programa, "gnumeric");
