@@ -18,7 +18,8 @@ inline constexpr char kAntesDeClaves[] = "tabla.antes-de-claves";
 // The row and its keys are written; the header's record count is not
 // (append).
 inline constexpr char kAntesDeCuenta[] = "tabla.antes-de-cuenta";
-// Part of the index pages of one change are written in place, the rest not.
+// Part of the index pages of one change are written in place, the rest not
+// (under the index file's journal, one of them torn halfway).
 inline constexpr char kIndiceAMedias[] = "indice.paginas-a-medias";
 
 }  // namespace db::puntos

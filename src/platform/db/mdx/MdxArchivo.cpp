@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/db/PuntosFalla.h"
+#include "platform/db/mdx/MapaArchivo.h"
 #include "platform/db/mdx/mdx_format.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Reloj.h"
@@ -107,6 +108,9 @@ struct MdxArchivo::Impl {
   QVector<DefCampo> campos;
   int fd = -1;
   bool escribible = true;
+  // The file's pages shared in memory (local filesystems): the live header
+  // read and small writes with no system call.
+  MapaArchivo mapa;
 
   int nivel = 0;
   bool exclusivo = false;
@@ -135,6 +139,7 @@ struct MdxArchivo::Impl {
   };
   std::unordered_map<std::uint32_t, Bloque> cache;
   std::vector<std::uint32_t> sucias;  // pages changed by this operation
+  std::vector<std::uint8_t> diario;   // the journal being written (kept for its room)
   std::map<QString, std::shared_ptr<ExpresionIndice>> expresiones;
   // Finishes a table write whose intent a dead station left (FijaRemate).
   std::function<void(const QByteArray&)> remate;
@@ -246,6 +251,51 @@ struct MdxArchivo::Impl {
     }
   }
 
+  // Bytes whose tearing by a kill is covered by a later Publica (an intent's
+  // bytes before its length, journaled pages, a journal before its mark):
+  // copied through the mapping where it reaches, else written.
+  void Copia(const std::uint8_t* origen, size_t largo, off_t posicion) {
+    if (mapa.Cubre(posicion, largo)) {
+      std::memcpy(mapa.En(posicion), origen, largo);
+      return;
+    }
+    EscribeEn(origen, largo, posicion);
+    mapa.Extiende(posicion + static_cast<off_t>(largo));
+  }
+
+  // A 4-byte field of the header that makes what was copied before it take
+  // effect (a length, a counter): stored after those bytes, whole.
+  void Publica(int posicion, std::uint32_t valor) {
+    if (mapa.Cubre(posicion, 4)) {
+      mapa.Publica32(posicion, valor);
+      return;
+    }
+    std::uint8_t b[4];
+    PonU32(b, valor);
+    EscribeEn(b, sizeof b, posicion);
+  }
+
+  // The header's first `largo` bytes as `h` has them; when the writes go
+  // through the mapping, the journal's length (which `h` has as it is to
+  // stay) goes last, whole.
+  void CopiaCabecera(const std::uint8_t* h, size_t largo) {
+    if (!mapa.Cubre(0, largo)) {
+      EscribeEn(h, largo, 0);
+      return;
+    }
+    Copia(h, kLargoDiario, 0);
+    Copia(h + kLargoDiario + 4, largo - kLargoDiario - 4, kLargoDiario + 4);
+    Publica(kLargoDiario, U32(h + kLargoDiario));
+  }
+
+  void LeeVivo(std::uint8_t* h) {
+    if (mapa.Cubre(0, kLargoEncabezadoVivo)) {
+      std::memcpy(h, mapa.En(0), kLargoEncabezadoVivo);
+      return;
+    }
+    LeeEn(h, kLargoEncabezadoVivo, 0);
+  }
+
   // ---------------------------------------------------------------- header
   // Re-reads the live header bytes; when another station (or a failed
   // operation of this one) changed the file, everything is loaded again.
@@ -254,10 +304,10 @@ struct MdxArchivo::Impl {
   // this handle holds the file, the pending change is its own).
   void Valida(bool alTomar) {
     std::uint8_t ahora[kLargoEncabezadoVivo];
-    LeeEn(ahora, sizeof ahora, 0);
+    LeeVivo(ahora);
     if (alTomar && Pendiente(ahora) && escribible) {
       Remata();
-      LeeEn(ahora, sizeof ahora, 0);
+      LeeVivo(ahora);
     }
     if (cargado && std::memcmp(ahora, vivo, sizeof ahora) == 0) {
       if (cache.size() > kMaxBloquesCache) cache.clear();
@@ -280,11 +330,11 @@ struct MdxArchivo::Impl {
       exclusivo = true;
     }
     std::uint8_t h[kLargoEncabezadoVivo];
-    LeeEn(h, sizeof h, 0);
+    LeeVivo(h);
     if (U32(h + kLargoDiario) != 0) {
       Repone(h);
       cargado = false;
-      LeeEn(h, sizeof h, 0);
+      LeeVivo(h);
     }
     if (U32(h + kLargoIntencion) != 0 && remate) {
       if (!cargado || std::memcmp(h, vivo, sizeof h) != 0) Carga();
@@ -300,7 +350,7 @@ struct MdxArchivo::Impl {
       // The dead writer may have left leaves written and the header not:
       // every station drops its cached pages.
       PonU32(cab.data() + kContadorCambios, U32(cab.data() + kContadorCambios) + 1);
-      EscribeEn(cab.data() + kContadorCambios, 4, kContadorCambios);
+      Publica(kContadorCambios, U32(cab.data() + kContadorCambios));
       std::memcpy(vivo, cab.data(), sizeof vivo);
     }
     if (compartido) {
@@ -330,8 +380,7 @@ struct MdxArchivo::Impl {
     return b;
   }
 
-  // Writes again every page of a pending journal, the header last (which
-  // clears the journal).
+  // Writes again every page of a pending journal, then clears it.
   void Repone(const std::uint8_t* h) {
     const QByteArray diario = LeeArea(h, kAreaDiario, kLargoDiario, QStringLiteral("diario de páginas"));
     const auto* p = reinterpret_cast<const std::uint8_t*>(diario.constData());
@@ -344,11 +393,17 @@ struct MdxArchivo::Impl {
       const std::uint32_t pagina = U32(p + pos), largo = U32(p + pos + 4);
       pos += 8;
       if (largo > total - pos) Corrupto(QStringLiteral("diario de páginas"));
-      EscribeEn(p + pos, largo, static_cast<off_t>(pagina) * kPagina);
+      if (pagina == 0 && largo > static_cast<std::uint32_t>(kLargoDiario) + 4) {
+        // The header, all but the journal's length: the journal stays
+        // until every page is written again.
+        Copia(p + pos, kLargoDiario, 0);
+        Copia(p + pos + kLargoDiario + 4, largo - kLargoDiario - 4, kLargoDiario + 4);
+      } else {
+        Copia(p + pos, largo, static_cast<off_t>(pagina) * kPagina);
+      }
       pos += largo;
     }
-    const std::uint8_t cero[4] = {};
-    EscribeEn(cero, sizeof cero, kLargoDiario);
+    Publica(kLargoDiario, 0);
   }
 
   // The first page of an area (kAreaIntencion or kAreaDiario) that holds
@@ -366,6 +421,7 @@ struct MdxArchivo::Impl {
     const off_t fin = static_cast<off_t>(paginasArchivo) * kPagina;
     if (st.st_size < fin && ftruncate(fd, fin) != 0)
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), errno);
+    mapa.Extiende(std::max(st.st_size, fin));
     PonU32(h + area, pagina);
     PonU32(h + area + 4, nuevos);
     PonU32(h + kPaginasArchivo, paginasArchivo);
@@ -381,6 +437,7 @@ struct MdxArchivo::Impl {
     if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
     const off_t minimo = kPaginasIniciales * kPagina;
     if (st.st_size < minimo) Corrupto(QStringLiteral("mide %1 bytes").arg(st.st_size));
+    mapa.FijaAlcance(st.st_size);
     cab.assign(static_cast<size_t>(minimo), 0);
     LeeEn(cab.data(), cab.size(), 0);
     const std::uint8_t* h = cab.data();
@@ -1060,10 +1117,13 @@ struct MdxArchivo::Impl {
   }
 
   // Writes what this operation changed and counts the change in the header.
-  // A structural change goes first to the page journal, pages and header,
-  // so a station killed while writing them in place leaves a change that
-  // the next one finishes; bulk rebuilds (`masivo`, under exclusive use of
-  // the table) write in place only.
+  // A change goes first to the page journal, pages and header, so a station
+  // killed while writing them in place leaves a change that the next one
+  // finishes. Written with pwrite (no mapping), a change of leaves alone
+  // skips the journal: each leaf goes out whole in one write, and the
+  // table's finisher (idempotent) mends the keys of a change cut between
+  // leaves. Bulk rebuilds (`masivo`, under exclusive use of the table) write
+  // in place only.
   void Vuelca(bool masivo = false) {
     if (!modificado) return;
     try {
@@ -1084,7 +1144,7 @@ struct MdxArchivo::Impl {
       }
       const size_t largoCabecera = tablaCambiada ? cab.size() : static_cast<size_t>(kTablaTags);
       const size_t bloque = static_cast<size_t>(tamBloque);
-      const bool conDiario = !masivo && estructural;
+      const bool conDiario = !masivo && (estructural || mapa.Activo());
       std::uint32_t areaDiario = 0;
       size_t largoDiario = 4 + 8 + largoCabecera;
       if (conDiario) {
@@ -1099,14 +1159,27 @@ struct MdxArchivo::Impl {
       PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
       PonU32(h + kLargoDiario, 0);
 
+      auto posicion = [&](size_t j) { return static_cast<off_t>(sucias[j]) * kPagina; };
+      // A run in place: through the mapping block by block, else in one
+      // write from a copy.
       std::vector<std::uint8_t> tramo;
-      auto llena = [&](const std::pair<size_t, size_t>& r) {
+      auto escribe = [&](const std::pair<size_t, size_t>& r, size_t bytes) {
+        if (!masivo && mapa.Cubre(posicion(r.first), bytes)) {
+          for (size_t j = r.first; j < r.second && bytes > 0; ++j) {
+            const size_t n = std::min(bloque, bytes);
+            std::memcpy(mapa.En(posicion(j)), cache[sucias[j]].b.data(), n);
+            bytes -= n;
+          }
+          return;
+        }
         tramo.resize((r.second - r.first) * bloque);
         for (size_t j = r.first; j < r.second; ++j) std::memcpy(tramo.data() + (j - r.first) * bloque, cache[sucias[j]].b.data(), bloque);
+        EscribeEn(tramo.data(), bytes, posicion(r.first));
+        mapa.Extiende(posicion(r.first) + static_cast<off_t>(bytes));
       };
+      auto largoTramo = [&](const std::pair<size_t, size_t>& r) { return (r.second - r.first) * bloque; };
       if (conDiario) {
-        std::vector<std::uint8_t> diario;
-        diario.reserve(largoDiario);
+        diario.clear();
         auto pon32 = [&](std::uint32_t v) {
           const size_t p = diario.size();
           diario.resize(p + 4);
@@ -1114,36 +1187,34 @@ struct MdxArchivo::Impl {
         };
         pon32(static_cast<std::uint32_t>(tramos.size() + 1));
         for (const auto& r : tramos) {
-          llena(r);
           pon32(sucias[r.first]);
-          pon32(static_cast<std::uint32_t>(tramo.size()));
-          diario.insert(diario.end(), tramo.begin(), tramo.end());
+          pon32(static_cast<std::uint32_t>(largoTramo(r)));
+          for (size_t j = r.first; j < r.second; ++j) {
+            const auto& b = cache[sucias[j]].b;
+            diario.insert(diario.end(), b.begin(), b.end());
+          }
         }
         pon32(0);
         pon32(static_cast<std::uint32_t>(largoCabecera));
         diario.insert(diario.end(), h, h + largoCabecera);
-        EscribeEn(diario.data(), diario.size(), static_cast<off_t>(areaDiario) * kPagina);
-        std::uint8_t marca[12];
-        PonU32(marca, areaDiario);
-        PonU32(marca + 4, U32(h + kAreaDiario + 4));
-        PonU32(marca + 8, static_cast<std::uint32_t>(diario.size()));
-        EscribeEn(marca, sizeof marca, kAreaDiario);
+        Copia(diario.data(), diario.size(), static_cast<off_t>(areaDiario) * kPagina);
+        // The journal's place, then its length: from here on it is live.
+        Copia(h + kAreaDiario, 8, kAreaDiario);
+        Publica(kLargoDiario, static_cast<std::uint32_t>(diario.size()));
       }
       if (!masivo) {
-        falla::Punto(puntos::kIndiceAMedias, [&] {  // the first half of the runs, in page order
-          for (size_t r = 0; r < (tramos.size() + 1) / 2; ++r) {
-            llena(tramos[r]);
-            EscribeEn(tramo.data(), tramo.size(), static_cast<off_t>(sucias[tramos[r].first]) * kPagina);
-          }
+        // Half the runs in page order; under a journal, half of the next
+        // one too (a page torn as a kill in the middle of its copy leaves it).
+        falla::Punto(puntos::kIndiceAMedias, [&] {
+          const size_t enteros = conDiario ? tramos.size() / 2 : (tramos.size() + 1) / 2;
+          for (size_t r = 0; r < enteros; ++r) escribe(tramos[r], largoTramo(tramos[r]));
+          if (conDiario && enteros < tramos.size()) escribe(tramos[enteros], largoTramo(tramos[enteros]) / 2);
         });
       }
-      for (const auto& r : tramos) {
-        llena(r);
-        EscribeEn(tramo.data(), tramo.size(), static_cast<off_t>(sucias[r.first]) * kPagina);
-      }
+      for (const auto& r : tramos) escribe(r, largoTramo(r));
       for (std::uint32_t pagina : sucias) cache[pagina].sucio = false;
       sucias.clear();
-      EscribeEn(h, largoCabecera, 0);
+      CopiaCabecera(h, largoCabecera);
       std::memcpy(vivo, h, sizeof vivo);
       modificado = false;
       tablaCambiada = false;
@@ -1401,6 +1472,7 @@ MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d
   d_->ruta = ruta;
   d_->campos = campos;
   d_->fd = AbreArchivo(ruta, d_->escribible);
+  d_->mapa.Abre(d_->fd, d_->escribible);
   try {
     Operacion op(*d_, false);
     for (const TagMdx& t : d_->tags) d_->Expresion(t);  // a damaged expression is found at once
@@ -1412,6 +1484,7 @@ MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d
 }
 
 MdxArchivo::~MdxArchivo() {
+  d_->mapa.Cierra();
   if (d_->fd >= 0) ::close(d_->fd);
 }
 
@@ -1527,6 +1600,7 @@ void MdxArchivo::Regenera(const RecorreRegistros& registros) {
   if (ftruncate(d.fd, static_cast<off_t>(d.paginasArchivo) * kPagina) != 0) {
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo ajustar el archivo de índices %1").arg(d.ruta), errno);
   }
+  d.mapa.FijaAlcance(static_cast<off_t>(d.paginasArchivo) * kPagina);
 }
 
 QStringList MdxArchivo::Discrepantes(const RecorreRegistros& registros) {
@@ -1602,15 +1676,25 @@ void MdxArchivo::Anuncia(const QByteArray& intencion) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(intencion.constData());
   PonU32(h + kLargoIntencion, largo);
   if (largo <= kMaxIntencionEnLinea) {
-    // Its length and its bytes in one write (and in the header kept here,
-    // which later writes of the header carry).
+    // Its bytes, then its length (in the header kept here too, which later
+    // writes of the header carry); written with pwrite, both in one write.
     std::memcpy(h + kIntencionEnLinea, bytes, largo);
-    d.EscribeEn(h + kLargoIntencion, kIntencionEnLinea - kLargoIntencion + largo, kLargoIntencion);
+    if (d.mapa.Cubre(0, kIntencionEnLinea + largo)) {
+      d.Copia(h + kIntencionEnLinea, largo, kIntencionEnLinea);
+      d.Publica(kLargoIntencion, largo);
+    } else {
+      d.EscribeEn(h + kLargoIntencion, kIntencionEnLinea - kLargoIntencion + largo, kLargoIntencion);
+    }
   } else {
     const std::uint32_t pagina = d.Area(kAreaIntencion, largo);
-    d.EscribeEn(bytes, largo, static_cast<off_t>(pagina) * kPagina);
-    // The area's place (and the pages it took) and the intent in one write.
-    d.EscribeEn(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion + 4 - kPaginasArchivo), kPaginasArchivo);
+    d.Copia(bytes, largo, static_cast<off_t>(pagina) * kPagina);
+    // The area's place (and the pages it took), then the intent's length.
+    if (d.mapa.Cubre(0, kLargoIntencion + 4)) {
+      d.Copia(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion - kPaginasArchivo), kPaginasArchivo);
+      d.Publica(kLargoIntencion, largo);
+    } else {
+      d.EscribeEn(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion + 4 - kPaginasArchivo), kPaginasArchivo);
+    }
   }
   std::memcpy(d.vivo, h, sizeof d.vivo);
 }
@@ -1621,7 +1705,7 @@ void MdxArchivo::Cumplida() {
   std::uint8_t* h = d.cab.data();
   if (U32(h + kLargoIntencion) == 0) return;
   PonU32(h + kLargoIntencion, 0);
-  d.EscribeEn(h + kLargoIntencion, 4, kLargoIntencion);
+  d.Publica(kLargoIntencion, 0);
   std::memcpy(d.vivo, h, sizeof d.vivo);
 }
 

@@ -1,0 +1,84 @@
+#include "platform/db/mdx/MapaArchivo.h"
+
+#include <sys/mman.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace db {
+
+namespace {
+
+// Mapped beyond the reach by this much at least, so that a file growing by
+// its own writes is rarely mapped again.
+constexpr std::size_t kHolgura = std::size_t{16} << 20;
+constexpr std::size_t kPaginaMemoria = 4096;
+
+}  // namespace
+
+MapaArchivo::~MapaArchivo() { Cierra(); }
+
+bool MapaArchivo::EsLocal(int fd) {
+  struct statfs s {};
+  if (fstatfs(fd, &s) != 0) return false;
+  switch (static_cast<std::uint32_t>(s.f_type)) {
+    case 0xEF53u:      // ext2, ext3, ext4
+    case 0x58465342u:  // xfs
+    case 0x9123683Eu:  // btrfs
+    case 0x01021994u:  // tmpfs
+    case 0x794C7630u:  // overlay
+    case 0xF2F52010u:  // f2fs
+    case 0x2FC12FC1u:  // zfs
+    case 0x3153464Au:  // jfs
+    case 0xCA451A4Eu:  // bcachefs
+      return true;
+    default:
+      return false;  // network and user-space filesystems among them
+  }
+}
+
+void MapaArchivo::Abre(int fd, bool escribible) {
+  Cierra();
+  if (!EsLocal(fd)) return;
+  fd_ = fd;
+  escribible_ = escribible;
+}
+
+void MapaArchivo::Cierra() {
+  if (base_) munmap(base_, mapeado_);
+  base_ = nullptr;
+  mapeado_ = 0;
+  alcance_ = 0;
+  fd_ = -1;
+}
+
+void MapaArchivo::FijaAlcance(off_t largo) {
+  if (fd_ < 0) return;
+  alcance_ = std::max<off_t>(largo, 0);
+  if (base_ && static_cast<std::size_t>(alcance_) <= mapeado_) return;
+  if (base_) munmap(base_, mapeado_);
+  base_ = nullptr;
+  mapeado_ = 0;
+  const std::size_t quiere = static_cast<std::size_t>(alcance_);
+  std::size_t largoMapa = std::max(quiere * 2, quiere + kHolgura);
+  largoMapa = (largoMapa + kPaginaMemoria - 1) / kPaginaMemoria * kPaginaMemoria;
+  void* m = mmap(nullptr, largoMapa, PROT_READ | (escribible_ ? PROT_WRITE : 0), MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) {
+    // Reads and writes go through the file again.
+    fd_ = -1;
+    alcance_ = 0;
+    return;
+  }
+  base_ = static_cast<std::uint8_t*>(m);
+  mapeado_ = largoMapa;
+}
+
+void MapaArchivo::Publica32(off_t pos, std::uint32_t valor) {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(base_ + pos)).store(valor, std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+}  // namespace db

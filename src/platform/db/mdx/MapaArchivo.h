@@ -1,0 +1,68 @@
+#pragma once
+// A shared mapping of an open file, so that small reads and writes of pages
+// the file already has cost no system call. Only on local filesystems, where
+// every process sees the same pages through the mapping as through pread and
+// pwrite; elsewhere it stays off and the caller reads and writes as before.
+//
+//   MapaArchivo mapa;
+//   mapa.Abre(fd, true);
+//   mapa.FijaAlcance(st.st_size);        // how far the file reaches
+//   if (mapa.Cubre(pos, n)) std::memcpy(mapa.En(pos), datos, n);
+//   mapa.Publica32(72, 0);               // one 4-byte store, ordered after
+//                                        // every store before it
+//
+// Bytes past the reach given are never touched: a page past the end of the
+// file faults. The caller keeps the reach true (it grows with the caller's
+// own writes, and is set again after the caller checks the file's size).
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace db {
+
+class MapaArchivo {
+ public:
+  MapaArchivo() = default;
+  ~MapaArchivo();
+  MapaArchivo(const MapaArchivo&) = delete;
+  MapaArchivo& operator=(const MapaArchivo&) = delete;
+
+  // Takes the file `fd` (not owned): the mapping is used only when its
+  // filesystem is a local one.
+  void Abre(int fd, bool escribible);
+  void Cierra();
+  bool Activo() const { return fd_ >= 0; }
+
+  // The file reaches `largo` bytes. Maps again (larger) when the reach goes
+  // past what is mapped; when that fails, the mapping goes off.
+  void FijaAlcance(off_t largo);
+  // The reach grows to `largo` when shorter (a write of the caller's own).
+  void Extiende(off_t largo) {
+    if (largo > alcance_) FijaAlcance(largo);
+  }
+
+  bool Cubre(off_t pos, std::size_t largo) const {
+    return base_ && pos >= 0 && static_cast<off_t>(largo) <= alcance_ - pos;
+  }
+  std::uint8_t* En(off_t pos) const { return base_ + pos; }
+
+  // Stores a 4-byte value at an aligned position covered, after every store
+  // before it and before every store after it: a process killed around it
+  // leaves the bytes before it written and those after it not.
+  void Publica32(off_t pos, std::uint32_t valor);
+
+  // Whether the filesystem holding `fd` shares its pages between the
+  // mapping and pread/pwrite of every process.
+  static bool EsLocal(int fd);
+
+ private:
+  int fd_ = -1;
+  bool escribible_ = false;
+  std::uint8_t* base_ = nullptr;
+  std::size_t mapeado_ = 0;
+  off_t alcance_ = 0;
+};
+
+}  // namespace db
