@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -37,6 +38,9 @@ constexpr auto kEsperaMaxima = std::chrono::seconds(10);
 constexpr int kMaxProfundidad = 24;
 // Cached blocks dropped at the start of an operation beyond this many.
 constexpr size_t kMaxBloquesCache = 1u << 16;
+// Room the file is given past its last page when a change needs more, so
+// that pages taken next are written through the mapping.
+constexpr off_t kHolguraArchivo = 64 * 1024;
 
 std::uint32_t U32(const std::uint8_t* p) {
   std::uint32_t v;
@@ -138,6 +142,14 @@ struct MdxArchivo::Impl {
     bool sucio = false;
   };
   std::unordered_map<std::uint32_t, Bloque> cache;
+  // The blocks met last, by page: most lookups (a tree's upper levels, the
+  // leaf being changed) end here without searching the whole cache. Its
+  // entries point into `cache` (whose elements do not move) and go with it.
+  struct Reciente {
+    std::uint32_t pagina = 0;
+    Bloque* bloque = nullptr;
+  };
+  std::array<Reciente, 256> recientes{};
   std::vector<std::uint32_t> sucias;  // pages changed by this operation
   std::vector<std::uint8_t> diario;   // the journal being written (kept for its room)
   std::map<QString, std::shared_ptr<ExpresionIndice>> expresiones;
@@ -214,9 +226,14 @@ struct MdxArchivo::Impl {
     if (--nivel == 0) Desbloquea();
   }
 
+  void VaciaCache() {
+    cache.clear();
+    recientes.fill({});
+  }
+
   // Drops what this handle changed but did not write: the file is read again.
   void Descarta() {
-    cache.clear();
+    VaciaCache();
     sucias.clear();
     estructural = false;
     cargado = false;
@@ -310,7 +327,7 @@ struct MdxArchivo::Impl {
       LeeVivo(ahora);
     }
     if (cargado && std::memcmp(ahora, vivo, sizeof ahora) == 0) {
-      if (cache.size() > kMaxBloquesCache) cache.clear();
+      if (cache.size() > kMaxBloquesCache) VaciaCache();
       return;
     }
     Carga();
@@ -428,8 +445,19 @@ struct MdxArchivo::Impl {
     return pagina;
   }
 
+  // The file reaches at least `fin` bytes, with room after them (never cut).
+  void Holgura(off_t fin) {
+    if (mapa.Cubre(0, static_cast<size_t>(fin))) return;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
+    const off_t objetivo = fin + kHolguraArchivo;
+    if (st.st_size < fin && ftruncate(fd, objetivo) != 0)
+      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), errno);
+    mapa.FijaAlcance(st.st_size < fin ? objetivo : st.st_size);
+  }
+
   void Carga() {
-    cache.clear();
+    VaciaCache();
     tags.clear();
     cargado = false;
     ++generacion;
@@ -521,13 +549,18 @@ struct MdxArchivo::Impl {
   }
 
   Bloque& Celda(std::uint32_t pagina) {
+    Reciente& r = recientes[(pagina / static_cast<std::uint32_t>(paginasBloque)) % recientes.size()];
+    if (r.bloque && r.pagina == pagina) return *r.bloque;
     auto it = cache.find(pagina);
-    if (it != cache.end()) return it->second;
-    if (!PaginaValida(pagina)) Corrupto(QStringLiteral("página %1 fuera del archivo").arg(pagina));
-    Bloque nuevo;
-    nuevo.b.resize(static_cast<size_t>(tamBloque));
-    LeeEn(nuevo.b.data(), nuevo.b.size(), static_cast<off_t>(pagina) * kPagina);
-    return cache.emplace(pagina, std::move(nuevo)).first->second;
+    if (it == cache.end()) {
+      if (!PaginaValida(pagina)) Corrupto(QStringLiteral("página %1 fuera del archivo").arg(pagina));
+      Bloque nuevo;
+      nuevo.b.resize(static_cast<size_t>(tamBloque));
+      LeeEn(nuevo.b.data(), nuevo.b.size(), static_cast<off_t>(pagina) * kPagina);
+      it = cache.emplace(pagina, std::move(nuevo)).first;
+    }
+    r = {pagina, &it->second};
+    return it->second;
   }
 
   std::uint32_t Nuevo(TagMdx& t) {
@@ -544,6 +577,7 @@ struct MdxArchivo::Impl {
       paginasArchivo += static_cast<std::uint32_t>(paginasBloque);
     }
     auto& b = cache[pagina];
+    recientes[(pagina / static_cast<std::uint32_t>(paginasBloque)) % recientes.size()] = {pagina, &b};
     b.b.assign(static_cast<size_t>(tamBloque), 0);
     if (!b.sucio) sucias.push_back(pagina);
     b.sucio = true;
@@ -1150,6 +1184,7 @@ struct MdxArchivo::Impl {
       if (conDiario) {
         for (const auto& [desde, hasta] : tramos) largoDiario += 8 + (hasta - desde) * bloque;
         areaDiario = Area(kAreaDiario, largoDiario);
+        if (mapa.Activo()) Holgura(static_cast<off_t>(paginasArchivo) * kPagina);
       }
       std::uint8_t* h = cab.data();
       PonU32(h + kPaginasArchivo, paginasArchivo);
@@ -1167,13 +1202,13 @@ struct MdxArchivo::Impl {
         if (!masivo && mapa.Cubre(posicion(r.first), bytes)) {
           for (size_t j = r.first; j < r.second && bytes > 0; ++j) {
             const size_t n = std::min(bloque, bytes);
-            std::memcpy(mapa.En(posicion(j)), cache[sucias[j]].b.data(), n);
+            std::memcpy(mapa.En(posicion(j)), Celda(sucias[j]).b.data(), n);
             bytes -= n;
           }
           return;
         }
         tramo.resize((r.second - r.first) * bloque);
-        for (size_t j = r.first; j < r.second; ++j) std::memcpy(tramo.data() + (j - r.first) * bloque, cache[sucias[j]].b.data(), bloque);
+        for (size_t j = r.first; j < r.second; ++j) std::memcpy(tramo.data() + (j - r.first) * bloque, Celda(sucias[j]).b.data(), bloque);
         EscribeEn(tramo.data(), bytes, posicion(r.first));
         mapa.Extiende(posicion(r.first) + static_cast<off_t>(bytes));
       };
@@ -1190,7 +1225,7 @@ struct MdxArchivo::Impl {
           pon32(sucias[r.first]);
           pon32(static_cast<std::uint32_t>(largoTramo(r)));
           for (size_t j = r.first; j < r.second; ++j) {
-            const auto& b = cache[sucias[j]].b;
+            const auto& b = Celda(sucias[j]).b;
             diario.insert(diario.end(), b.begin(), b.end());
           }
         }
@@ -1212,7 +1247,7 @@ struct MdxArchivo::Impl {
         });
       }
       for (const auto& r : tramos) escribe(r, largoTramo(r));
-      for (std::uint32_t pagina : sucias) cache[pagina].sucio = false;
+      for (std::uint32_t pagina : sucias) Celda(pagina).sucio = false;
       sucias.clear();
       CopiaCabecera(h, largoCabecera);
       std::memcpy(vivo, h, sizeof vivo);
@@ -1581,7 +1616,7 @@ void MdxArchivo::Regenera(const RecorreRegistros& registros) {
   d.OrdenaTodas(lista, e, true);
   // The file is laid out again from its first free page; the intent and
   // journal areas are made anew when next needed.
-  d.cache.clear();
+  d.VaciaCache();
   d.sucias.clear();
   std::memset(d.cab.data() + kAreaIntencion, 0, static_cast<size_t>(kLargoEncabezadoVivo - kAreaIntencion));
   d.paginasArchivo = kPaginasIniciales;
