@@ -162,61 +162,69 @@ TEST_F(PruebaCaidas, UnaEstacionMuertaEnCadaPuntoDeUnaEscrituraLaDejaTerminada) 
       [](Tabla& t) { t.Refresh(); },
   };
   int caso = 0;
-  for (const Caso& c : casos) {
-    for (const int vez : {1, 3}) {
-      SCOPED_TRACE(std::string(c.modo) + " " + c.punto + " vez " + std::to_string(vez));
-      Escribe(kCaidas, dbf);
-      Escribe("CAIDAS.DBT", dbt);
-      Escribe("CAIDAS.MDX", mdx);
-      auto otra = Abre(kCaidas);  // a station that has the table open meanwhile
-      auto tercera = Abre(kCaidas);  // one that has read the unique tag's pages before
-      tercera->SetIndexName("IUNICA");
-      for (tercera->First(); !tercera->Eof(); tercera->Next()) {
-      }
-      ProcesoHijo hijo("EscribeHastaCaer", {kDatos, c.modo, c.punto, QString::number(vez)});
-      ASSERT_TRUE(hijo.EsperaQueMuera());
-      siguientes[caso++ % 3](*otra);
-      ExigeCoherencia();
+  // The index file written through its shared mapping (a local disk), and
+  // through plain writes (as on a network share): the child inherits the
+  // choice.
+  for (const bool conMapa : {true, false}) {
+    if (conMapa) qunsetenv("VORLAN_INDICES_SIN_MAPA");
+    else qputenv("VORLAN_INDICES_SIN_MAPA", "1");
+    for (const Caso& c : casos) {
+      for (const int vez : {1, 3}) {
+        SCOPED_TRACE(std::string(conMapa ? "con mapa " : "sin mapa ") + c.modo + " " + c.punto + " vez " + std::to_string(vez));
+        Escribe(kCaidas, dbf);
+        Escribe("CAIDAS.DBT", dbt);
+        Escribe("CAIDAS.MDX", mdx);
+        auto otra = Abre(kCaidas);  // a station that has the table open meanwhile
+        auto tercera = Abre(kCaidas);  // one that has read the unique tag's pages before
+        tercera->SetIndexName("IUNICA");
+        for (tercera->First(); !tercera->Eof(); tercera->Next()) {
+        }
+        ProcesoHijo hijo("EscribeHastaCaer", {kDatos, c.modo, c.punto, QString::number(vez)});
+        ASSERT_TRUE(hijo.EsperaQueMuera());
+        siguientes[caso++ % 3](*otra);
+        ExigeCoherencia();
 
-      // The killed write is finished, with those before it, for every station.
-      const QString modo = c.modo;
-      const QString muerta = modo == u"alta"     ? QStringLiteral("A%1").arg(vez)
-                             : modo == u"cambio" ? QStringLiteral("M%1").arg(vez)
-                                                 : QStringLiteral("K%1").arg(kFilas + 1 - vez);
-      EXPECT_EQ(tercera->FindKey({muerta}), modo != u"baja");
-      tercera->Close();
-      auto t = Abre(kCaidas);
-      t->SetIndexName("IUNICA");
-      if (modo == u"alta") {
-        const QString clave = QStringLiteral("A%1").arg(vez);
-        ASSERT_TRUE(t->FindKey({clave}));
-        EXPECT_EQ(t->RecNo(), kFilas + vez);
-        EXPECT_EQ(t->FieldByName("NUMERO").AsInteger(), 500 + vez);
-        EXPECT_EQ(t->FieldByName("NOTA").AsString(), "nota de " + clave);
-        EXPECT_EQ(t->RecordCount(), kFilas + vez);
-        ExigeClaveTomada(*t, clave);
-      } else if (modo == u"cambio") {
-        const QString clave = QStringLiteral("M%1").arg(vez);
-        ASSERT_TRUE(t->FindKey({clave}));
-        EXPECT_EQ(t->RecNo(), kFilas + 1 - vez);
-        EXPECT_EQ(t->FieldByName("NUMERO").AsInteger(), 1000 + vez);
-        EXPECT_FALSE(t->FindKey({QStringLiteral("K%1").arg(kFilas + 1 - vez)}));
-        ExigeClaveTomada(*t, clave);
-      } else {
-        const QString clave = QStringLiteral("K%1").arg(kFilas + 1 - vez);
-        EXPECT_FALSE(t->FindKey({clave}));
-        EXPECT_EQ(t->RecordCount(), kFilas - vez);
-        t->Append();  // a deleted row's key is free again
-        PonFila(*t, clave, 1, "otra vez");
-        t->Post();
+        // The killed write is finished, with those before it, for every station.
+        const QString modo = c.modo;
+        const QString muerta = modo == u"alta"     ? QStringLiteral("A%1").arg(vez)
+                               : modo == u"cambio" ? QStringLiteral("M%1").arg(vez)
+                                                   : QStringLiteral("K%1").arg(kFilas + 1 - vez);
+        EXPECT_EQ(tercera->FindKey({muerta}), modo != u"baja");
+        tercera->Close();
+        auto t = Abre(kCaidas);
+        t->SetIndexName("IUNICA");
+        if (modo == u"alta") {
+          const QString clave = QStringLiteral("A%1").arg(vez);
+          ASSERT_TRUE(t->FindKey({clave}));
+          EXPECT_EQ(t->RecNo(), kFilas + vez);
+          EXPECT_EQ(t->FieldByName("NUMERO").AsInteger(), 500 + vez);
+          EXPECT_EQ(t->FieldByName("NOTA").AsString(), "nota de " + clave);
+          EXPECT_EQ(t->RecordCount(), kFilas + vez);
+          ExigeClaveTomada(*t, clave);
+        } else if (modo == u"cambio") {
+          const QString clave = QStringLiteral("M%1").arg(vez);
+          ASSERT_TRUE(t->FindKey({clave}));
+          EXPECT_EQ(t->RecNo(), kFilas + 1 - vez);
+          EXPECT_EQ(t->FieldByName("NUMERO").AsInteger(), 1000 + vez);
+          EXPECT_FALSE(t->FindKey({QStringLiteral("K%1").arg(kFilas + 1 - vez)}));
+          ExigeClaveTomada(*t, clave);
+        } else {
+          const QString clave = QStringLiteral("K%1").arg(kFilas + 1 - vez);
+          EXPECT_FALSE(t->FindKey({clave}));
+          EXPECT_EQ(t->RecordCount(), kFilas - vez);
+          t->Append();  // a deleted row's key is free again
+          PonFila(*t, clave, 1, "otra vez");
+          t->Post();
+        }
+        // The table goes on: rows written after the crash keep the tags whole.
+        EscribeFila(*t, "alta", 99);
+        t->Close();
+        otra->Close();
+        ExigeCoherencia();
       }
-      // The table goes on: rows written after the crash keep the tags whole.
-      EscribeFila(*t, "alta", 99);
-      t->Close();
-      otra->Close();
-      ExigeCoherencia();
     }
   }
+  qunsetenv("VORLAN_INDICES_SIN_MAPA");
 }
 
 TEST_F(PruebaCaidas, EstacionesMatadasAlAzarNoDejanEtiquetasIncoherentes) {

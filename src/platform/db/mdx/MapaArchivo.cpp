@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace db {
@@ -41,7 +42,7 @@ bool MapaArchivo::EsLocal(int fd) {
 
 void MapaArchivo::Abre(int fd, bool escribible) {
   Cierra();
-  if (!EsLocal(fd)) return;
+  if (std::getenv("VORLAN_INDICES_SIN_MAPA") || !EsLocal(fd)) return;
   fd_ = fd;
   escribible_ = escribible;
 }

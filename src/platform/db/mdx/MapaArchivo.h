@@ -11,6 +11,9 @@
 //   mapa.Publica32(72, 0);               // one 4-byte store, ordered after
 //                                        // every store before it
 //
+// With $VORLAN_INDICES_SIN_MAPA set (to anything), no file is mapped: every
+// read and write goes through the file, as on a network filesystem.
+//
 // Bytes past the reach given are never touched: a page past the end of the
 // file faults. The caller keeps the reach true (it grows with the caller's
 // own writes, and is set again after the caller checks the file's size).
@@ -30,7 +33,7 @@ class MapaArchivo {
   MapaArchivo& operator=(const MapaArchivo&) = delete;
 
   // Takes the file `fd` (not owned): the mapping is used only when its
-  // filesystem is a local one.
+  // filesystem is a local one and $VORLAN_INDICES_SIN_MAPA is not set.
   void Abre(int fd, bool escribible);
   void Cierra();
   bool Activo() const { return fd_ >= 0; }
