@@ -1048,11 +1048,27 @@ struct MdxArchivo::Impl {
     return 0;
   }
 
+  // The place of (key, record) is first looked for after every entry of the
+  // key: right when the entry just before it, in the same leaf, is of an
+  // earlier key or record (a new row's record is the greatest, and no walk
+  // over the leaves of a repeated key is needed). Else it is looked for from
+  // the first entry of the key.
   void Inserta(TagMdx& t, const QByteArray& k, std::uint32_t registro) {
-    Camino c = Desciende(t, B(k), registro, Limite::Inferior);
-    if (EnEntrada(t, c)) {
+    Camino c = Desciende(t, B(k), registro, Limite::Superior);
+    bool sirve = false;
+    if (const int i = c.back().i; i > 0) {
       const std::uint8_t* b = Nodo(t, c.back().pagina);
-      if (Puntero(b, t, c.back().i) == registro && Compara(t, ClaveEn(b, t, c.back().i), B(k)) == 0) return;
+      const int cmp = Compara(t, ClaveEn(b, t, i - 1), B(k));
+      const std::uint32_t previo = Puntero(b, t, i - 1);
+      if (cmp == 0 && previo == registro) return;
+      sirve = cmp < 0 || previo < registro;
+    }
+    if (!sirve) {
+      c = Desciende(t, B(k), registro, Limite::Inferior);
+      if (EnEntrada(t, c)) {
+        const std::uint8_t* b = Nodo(t, c.back().pagina);
+        if (Puntero(b, t, c.back().i) == registro && Compara(t, ClaveEn(b, t, c.back().i), B(k)) == 0) return;
+      }
     }
     InsertaEn(t, c, reinterpret_cast<const std::uint8_t*>(k.constData()), registro);
   }
