@@ -196,9 +196,13 @@ void EscritorRenglones::Vacia() {
   usados_ = 0;
 }
 
-void EscritorRenglones::Cierra() {
+void EscritorRenglones::Asienta() {
   Vacia();
   if (!archivo_.flush()) throw ErrorArchivo(QStringLiteral("No se pudo escribir"), nombre_, archivo_);
+}
+
+void EscritorRenglones::Cierra() {
+  Asienta();
   archivo_.close();
 }
 

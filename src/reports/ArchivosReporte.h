@@ -145,6 +145,9 @@ class EscritorRenglones {
   explicit EscritorRenglones(const QString& nombre);
   void Escribe(const TRenglonReporte& renglon);
   void Escribe(const char* registro);
+  // Writes what is pending, so readers of the file see every row so far;
+  // throws plat::Error on failure.
+  void Asienta();
   // Writes what is pending and closes; throws plat::Error on failure.
   void Cierra();
 

@@ -12,6 +12,7 @@
 #include "platform/ui/PuertaModal.h"
 #include "reports/ArchivosReporte.h"
 #include "reports/DialogosImpresora.h"
+#include "reports/GeneradorReporte.h"
 #include "reports/PartesReporte.h"
 #include "reports/TamoColu.h"
 
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -45,6 +47,10 @@ constexpr int kAyudaColor = 66;
 constexpr int kAyudaSonido = 67;
 constexpr int kAyudaAutomatico = 68;
 constexpr int kAyudaImprime = 69;
+
+// A slice of a run going on while the window shows.
+constexpr int kMilisegundosTramoVisor = 50;
+const QString kErrorCorridaVisor = QStringLiteral("Error al ejecutar el reporte...");
 
 // The files the viewer deletes from the work folder when it closes, in this
 // order (comentar.tmp and format.tmp are the format language's).
@@ -89,6 +95,12 @@ TFormaBarras::TFormaBarras(QWidget* owner) : ui::Forma(owner) {
   ConstruyeGrafica();
 
   BarradeEstado = CreaBarraDeEstado(this, PanelPaginas, QString());
+  AvanceReporte = new QProgressBar(BarradeEstado);
+  AvanceReporte->setObjectName(QStringLiteral("AvanceReporte"));
+  AvanceReporte->setRange(0, 100);
+  AvanceReporte->setFormat(QStringLiteral("Ordenando Datos: %p%"));
+  AvanceReporte->hide();
+  BarradeEstado->addPermanentWidget(AvanceReporte);
   disposicion->addWidget(BarradeEstado);
 
   Guardar = new ui::DialogoArchivo(this, ui::DialogoArchivo::Tipo::Guardar, QStringLiteral("Guardar"));
@@ -103,6 +115,10 @@ TFormaBarras::TFormaBarras(QWidget* owner) : ui::Forma(owner) {
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
   ui::Conecta(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  porcion_ = new QTimer(this);
+  porcion_->setSingleShot(true);
+  porcion_->setInterval(0);
+  ui::Conecta(porcion_, &QTimer::timeout, this, [this] { SiguePorcionReporte(); });
 
   fuenteLienzo_ = font();
 
@@ -122,7 +138,10 @@ TFormaBarras::TFormaBarras(QWidget* owner) : ui::Forma(owner) {
 }
 
 // A viewer freed without closing still lets the work files go.
-TFormaBarras::~TFormaBarras() { SueltaArchivosReporte(); }
+TFormaBarras::~TFormaBarras() {
+  if (TieneArchivosReporte()) DescartaReporteEnCurso();
+  SueltaArchivosReporte();
+}
 
 void TFormaBarras::ConstruyeMenu() {
   MainMenu2 = new QMenuBar(this);
@@ -247,6 +266,50 @@ void TFormaBarras::FormShow() {
   } catch (const plat::Error&) {
     // Without the lock file the viewer shows no rows.
   }
+  // A run still writing its rows goes on while the window shows.
+  if (ReporteDelVisor() && ReporteEnCurso()) {
+    MuestraAvanceReporte();
+    porcion_->start();
+  }
+}
+
+void TFormaBarras::SiguePorcionReporte() {
+  if (!ReporteEnCurso()) return;
+  try {
+    AvanzaReporteEnCurso(kMilisegundosTramoVisor);
+  } catch (const std::exception&) {
+    AvanceReporte->hide();
+    ui::MensajeSimple(kErrorCorridaVisor);
+    Close();
+    return;
+  }
+  MuestraAvanceReporte();
+  if (ReporteEnCurso()) porcion_->start();
+}
+
+void TFormaBarras::MuestraAvanceReporte() {
+  TEstadoVisorReporte& e = EstadoVisorReporte();
+  const qint64 cuenta = LectorRenglones(kArchivoFinal).Cuenta();
+  const qint64 porPagina = e.LineasPorPaginaReporte;
+  e.TotalPaginasReporte = static_cast<qint32>((cuenta + porPagina - 1) / porPagina);
+  PanelPaginas->setText(QStringLiteral("Página %1 de  %2").arg(e.PaginaReporte + 1).arg(e.TotalPaginasReporte));
+  AvanceReporte->setValue(PorcientoReporteEnCurso());
+  AvanceReporte->setVisible(ReporteEnCurso());
+}
+
+bool TFormaBarras::ReporteCompleto() {
+  if (!ReporteEnCurso()) return true;
+  porcion_->stop();
+  try {
+    TerminaReporteEnCurso();
+  } catch (const std::exception&) {
+    AvanceReporte->hide();
+    ui::MensajeSimple(kErrorCorridaVisor);
+    Close();
+    return false;
+  }
+  MuestraAvanceReporte();
+  return true;
 }
 
 void TFormaBarras::FormActivate() {
@@ -265,7 +328,10 @@ void TFormaBarras::FormClose() {
   ui::SetTag(Panel2, 0);
   ModuloGrafica->hide();
   Timer1->stop();
+  porcion_->stop();
+  AvanceReporte->hide();
   if (TieneArchivosReporte()) {
+    DescartaReporteEnCurso();
     for (const QString& archivo : kArchivosVisor) BorraArchivoReporte(archivo);
     SueltaArchivosReporte();
   }

@@ -61,6 +61,7 @@
 class DialogoImpresion;
 class LectorRenglones;
 class QAction;
+class QProgressBar;
 class QChart;
 class QChartView;
 class QLabel;
@@ -206,6 +207,7 @@ class TFormaBarras : public ui::Forma {
   QChartView* ModuloGrafica;
   QStatusBar* BarradeEstado;
   QLabel* PanelPaginas;  // the status bar's first panel
+  QProgressBar* AvanceReporte;  // how far a run still writing final.tmp has gone
   QTimer* Timer1;        // automatic advance
   ui::DialogoArchivo* Guardar;  // the export's file
   DialogoImpresion* Impresora;  // the pages to print
@@ -286,6 +288,15 @@ class TFormaBarras : public ui::Forma {
   // exel.tmp as a workbook.
   void LibroDeExportacion(const QString& nombre) const;
 
+  // A slice of a run still writing final.tmp (ReporteEnCurso), while the
+  // window shows: the page count grows, the gauge follows; a failure says
+  // so and closes the window.
+  void SiguePorcionReporte();
+  void MuestraAvanceReporte();
+  // Lets the run end before what needs the whole report; false when it
+  // failed (told to the user, the window closing).
+  bool ReporteCompleto();
+
   // Lines of a text page.
   QString LineaSubrayado() const;
   QString LineaTotales(const FilaTotalesReporte& fila) const;
@@ -296,6 +307,7 @@ class TFormaBarras : public ui::Forma {
   // with its rows before the page summed.
   GrupoReporte GrupoAnterior(LectorRenglones& final, qint64 inicio) const;
 
+  QTimer* porcion_ = nullptr;  // the next slice of a run going on
   QFont fuenteLienzo_;  // the window's canvas, which measures proportional fonts
   QColor colorTexto_ = Qt::black;
 };

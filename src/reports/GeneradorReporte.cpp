@@ -321,6 +321,7 @@ EstadoGenerador& EstadoGeneradorReporte() {
 void ProcesaReporte(const ArgumentosReporte& a) {
   EstadoGenerador& estado = EstadoGeneradorReporte();
   estado.Argumentos = a;
+  DescartaReporteEnCurso();
   db::Dataset& ds = *a.Dataset;
   ds.First();
 
@@ -415,8 +416,7 @@ void ProcesaReporte(const ArgumentosReporte& a) {
     BorraArchivoReporte(kArchivoFinal);
     RenombraArchivoReporte(kArchivoConcen, kArchivoFinal);
   } else if (a.Modo == u"DC") {
-    OrdenaReporte();
-    RenombraArchivoReporte(kArchivoOrden, kArchivoFinal);
+    OrdenaReporteFinal();
   } else {
     // A mode the engine does not know leaves no result, never the last run's.
     BorraArchivoReporte(kArchivoFinal);

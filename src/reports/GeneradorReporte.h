@@ -89,6 +89,26 @@ void ProcesaReporte(const ArgumentosReporte& argumentos);
 // case; rows of equal keys follow the text order of their row numbers (row 10
 // before row 9). Three "*" rows close it.
 void OrdenaReporte();
+// The same sort written straight to final.tmp, as a "DC" run leaves it.
+// When it holds more rows than UmbralRenglonesReporte only its first rows
+// (several pages) are written, and the run goes on: the viewer writes the
+// rest while it shows them (AvanzaReporteEnCurso), and whatever needs the
+// whole report has it finished first (TerminaReporteEnCurso).
+void OrdenaReporteFinal();
+extern qint64 UmbralRenglonesReporte;
+// Whether final.tmp is still being written.
+bool ReporteEnCurso();
+// How far it has gone, from 0 to 100.
+int PorcientoReporteEnCurso();
+// Writes rows for about `milisegundos` and makes them readable; true when
+// the run has ended (and final.tmp is whole). Throws plat::Error on
+// failure: the run ends there and leaves no result (final.tmp, etique.tmp
+// and anchos.tmp deleted).
+bool AvanzaReporteEnCurso(int milisegundos);
+// Writes the rest, the gauge of FormaProgreso following; throws as above.
+void TerminaReporteEnCurso();
+// Stops the run and deletes its unfinished final.tmp.
+void DescartaReporteEnCurso();
 // Groups orden.tmp into final.tmp: one row per run of equal keys, its "f"
 // and "e" columns summed, its other columns the first row's value as a
 // number; the closing "*" rows are not written.
