@@ -33,7 +33,13 @@
 #include <QChar>
 #include <QString>
 
+#include <QByteArrayView>
+
 #include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace db {
 class Dataset;
@@ -89,12 +95,33 @@ void ProcesaReporte(const ArgumentosReporte& argumentos);
 // case; rows of equal keys follow the text order of their row numbers (row 10
 // before row 9). Three "*" rows close it.
 void OrdenaReporte();
+// The keys of concen.tmp's rows, noted as the rows are written so the sort
+// need not read them back: each different key once, and the key of each
+// row in file order.
+class LlavesReporte {
+ public:
+  void Anota(QByteArrayView llave);
+  qint64 Renglones() const { return static_cast<qint64>(deRenglon_.size()); }
+  const std::vector<std::string_view>& Llaves() const { return llaves_; }
+  const std::vector<quint32>& DeRenglon() const { return deRenglon_; }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+  };
+  std::unordered_map<std::string, quint32, Hash, std::equal_to<>> ids_;
+  std::vector<std::string_view> llaves_;  // the map's own texts, in the order first met
+  std::vector<quint32> deRenglon_;
+};
+
 // The same sort written straight to final.tmp, as a "DC" run leaves it.
 // When it holds more rows than UmbralRenglonesReporte only its first rows
 // (several pages) are written, and the run goes on: the viewer writes the
 // rest while it shows them (AvanzaReporteEnCurso), and whatever needs the
 // whole report has it finished first (TerminaReporteEnCurso).
-void OrdenaReporteFinal();
+// `llaves`: those of concen.tmp as it was written; none: read from it.
+void OrdenaReporteFinal(LlavesReporte llaves = {});
 extern qint64 UmbralRenglonesReporte;
 // Whether final.tmp is still being written.
 bool ReporteEnCurso();

@@ -85,7 +85,7 @@ namespace {
 // slices.
 class OrdenReporte {
  public:
-  OrdenReporte();
+  explicit OrdenReporte(LlavesReporte llaves = {});
   qint64 Cuenta() const { return static_cast<qint64>(entradas_.size()); }
   qint64 Escritos() const { return escritos_; }
   // The next rows, up to `hasta` (from 0), then, once every row is out, the
@@ -105,7 +105,7 @@ class OrdenReporte {
   bool cerrado_ = false;
 };
 
-OrdenReporte::OrdenReporte() {
+OrdenReporte::OrdenReporte(LlavesReporte dadas) {
   MensajeProgreso(QStringLiteral("Leyendo Datos"));
   AvanceProgreso(0);
   const qint64 total = concen_.Cuenta();
@@ -116,17 +116,19 @@ OrdenReporte::OrdenReporte() {
   // accents nor case) are ordered by their numbers as texts, and all other
   // rows by their keys. Keys are therefore collated once each, not once per
   // row.
-  std::unordered_map<std::string_view, quint32> idDeLlave;
-  std::vector<std::string_view> llaves;
-  std::vector<quint32> llaveDeFila(static_cast<std::size_t>(total));
-  for (qint64 i = 0; i < total; ++i) {
-    const QByteArrayView llave = LlaveRenglon(concen_.Renglon(i));
-    const std::string_view vista(llave.data(), static_cast<std::size_t>(llave.size()));
-    const auto [it, nueva] = idDeLlave.try_emplace(vista, static_cast<quint32>(llaves.size()));
-    if (nueva) llaves.push_back(vista);
-    llaveDeFila[static_cast<std::size_t>(i)] = it->second;
-    AvanceProgreso(Porciento(i + 1, total));
-  }
+  const LlavesReporte leidas = [&] {
+    LlavesReporte r;
+    if (dadas.Renglones() == total) return r;
+    for (qint64 i = 0; i < total; ++i) {
+      r.Anota(LlaveRenglon(concen_.Renglon(i)));
+      AvanceProgreso(Porciento(i + 1, total));
+    }
+    return r;
+  }();
+  const LlavesReporte& deConcen = dadas.Renglones() == total ? dadas : leidas;
+  const std::vector<std::string_view>& llaves = deConcen.Llaves();
+  const std::vector<quint32>& llaveDeFila = deConcen.DeRenglon();
+  AvanceProgreso(100);
 
   QCollator collator{QLocale(QLocale::Spanish, QLocale::Mexico)};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -181,6 +183,7 @@ void OrdenReporte::Escribe(EscritorRenglones& destino, qint64 hasta, bool avance
 
 // A "DC" run whose final.tmp is still being written.
 struct CorridaOrden {
+  explicit CorridaOrden(LlavesReporte llaves) : orden(std::move(llaves)) {}
   OrdenReporte orden;
   EscritorRenglones final{kArchivoFinal};
 };
@@ -215,11 +218,21 @@ void PasoEnCurso(F&& paso) {
 
 qint64 UmbralRenglonesReporte = 50'000;
 
-void OrdenaReporteFinal() {
+void LlavesReporte::Anota(QByteArrayView llave) {
+  const std::string_view vista(llave.data(), static_cast<std::size_t>(llave.size()));
+  auto it = ids_.find(vista);
+  if (it == ids_.end()) {
+    it = ids_.emplace(std::string(vista), static_cast<quint32>(llaves_.size())).first;
+    llaves_.push_back(it->first);
+  }
+  deRenglon_.push_back(it->second);
+}
+
+void OrdenaReporteFinal(LlavesReporte llaves) {
   DescartaReporteEnCurso();
   // As a sort into orden.tmp renamed to final.tmp, no orden.tmp is left.
   BorraArchivoReporte(kArchivoOrden);
-  EnCurso() = std::make_unique<CorridaOrden>();
+  EnCurso() = std::make_unique<CorridaOrden>(std::move(llaves));
   const bool largo = EnCurso()->orden.Cuenta() > UmbralRenglonesReporte;
   PasoEnCurso([&](CorridaOrden& r) { r.orden.Escribe(r.final, largo ? kRenglonesPorTramo : r.orden.Cuenta()); });
 }
