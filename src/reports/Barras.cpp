@@ -14,6 +14,7 @@
 #include "reports/DialogosImpresora.h"
 #include "reports/GeneradorReporte.h"
 #include "reports/PartesReporte.h"
+#include "reports/PorcionesCorrida.h"
 #include "reports/TamoColu.h"
 
 #include <QChart>
@@ -47,10 +48,6 @@ constexpr int kAyudaColor = 66;
 constexpr int kAyudaSonido = 67;
 constexpr int kAyudaAutomatico = 68;
 constexpr int kAyudaImprime = 69;
-
-// A slice of a run going on while the window shows.
-constexpr int kMilisegundosTramoVisor = 50;
-const QString kErrorCorridaVisor = QStringLiteral("Error al ejecutar el reporte...");
 
 // The files the viewer deletes from the work folder when it closes, in this
 // order (comentar.tmp and format.tmp are the format language's).
@@ -115,10 +112,7 @@ TFormaBarras::TFormaBarras(QWidget* owner) : ui::Forma(owner) {
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
   ui::Conecta(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  porcion_ = new QTimer(this);
-  porcion_->setSingleShot(true);
-  porcion_->setInterval(0);
-  ui::Conecta(porcion_, &QTimer::timeout, this, [this] { SiguePorcionReporte(); });
+  corrida_ = new PorcionesCorrida(*this, AvanzaReporteEnCurso, [this] { MuestraAvanceReporte(); });
 
   fuenteLienzo_ = font();
 
@@ -267,24 +261,7 @@ void TFormaBarras::FormShow() {
     // Without the lock file the viewer shows no rows.
   }
   // A run still writing its rows goes on while the window shows.
-  if (ReporteDelVisor() && ReporteEnCurso()) {
-    MuestraAvanceReporte();
-    porcion_->start();
-  }
-}
-
-void TFormaBarras::SiguePorcionReporte() {
-  if (!ReporteEnCurso()) return;
-  try {
-    AvanzaReporteEnCurso(kMilisegundosTramoVisor);
-  } catch (const std::exception&) {
-    AvanceReporte->hide();
-    ui::MensajeSimple(kErrorCorridaVisor);
-    Close();
-    return;
-  }
-  MuestraAvanceReporte();
-  if (ReporteEnCurso()) porcion_->start();
+  if (ReporteDelVisor() && ReporteEnCurso()) corrida_->Sigue();
 }
 
 void TFormaBarras::MuestraAvanceReporte() {
@@ -297,20 +274,7 @@ void TFormaBarras::MuestraAvanceReporte() {
   AvanceReporte->setVisible(ReporteEnCurso());
 }
 
-bool TFormaBarras::ReporteCompleto() {
-  if (!ReporteEnCurso()) return true;
-  porcion_->stop();
-  try {
-    TerminaReporteEnCurso();
-  } catch (const std::exception&) {
-    AvanceReporte->hide();
-    ui::MensajeSimple(kErrorCorridaVisor);
-    Close();
-    return false;
-  }
-  MuestraAvanceReporte();
-  return true;
-}
+bool TFormaBarras::ReporteCompleto() { return !ReporteEnCurso() || corrida_->Completa(TerminaReporteEnCurso); }
 
 void TFormaBarras::FormActivate() {
   update();
@@ -328,7 +292,7 @@ void TFormaBarras::FormClose() {
   ui::SetTag(Panel2, 0);
   ModuloGrafica->hide();
   Timer1->stop();
-  porcion_->stop();
+  corrida_->Detiene();
   AvanceReporte->hide();
   if (TieneArchivosReporte()) {
     DescartaReporteEnCurso();

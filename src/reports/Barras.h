@@ -60,6 +60,7 @@
 
 class DialogoImpresion;
 class LectorRenglones;
+class PorcionesCorrida;
 class QAction;
 class QProgressBar;
 class QChart;
@@ -288,10 +289,8 @@ class TFormaBarras : public ui::Forma {
   // exel.tmp as a workbook.
   void LibroDeExportacion(const QString& nombre) const;
 
-  // A slice of a run still writing final.tmp (ReporteEnCurso), while the
-  // window shows: the page count grows, the gauge follows; a failure says
-  // so and closes the window.
-  void SiguePorcionReporte();
+  // The page count and the gauge of a run still writing final.tmp
+  // (ReporteEnCurso) while the window shows.
   void MuestraAvanceReporte();
   // Lets the run end before what needs the whole report; false when it
   // failed (told to the user, the window closing).
@@ -307,7 +306,7 @@ class TFormaBarras : public ui::Forma {
   // with its rows before the page summed.
   GrupoReporte GrupoAnterior(LectorRenglones& final, qint64 inicio) const;
 
-  QTimer* porcion_ = nullptr;  // the next slice of a run going on
+  PorcionesCorrida* corrida_ = nullptr;  // the slices of a run going on
   QFont fuenteLienzo_;  // the window's canvas, which measures proportional fonts
   QColor colorTexto_ = Qt::black;
 };
