@@ -100,6 +100,13 @@ void OrdenaReporte();
 // row in file order.
 class LlavesReporte {
  public:
+  // Moved, never copied: the list of keys points into the map's texts.
+  LlavesReporte() = default;
+  LlavesReporte(LlavesReporte&&) = default;
+  LlavesReporte& operator=(LlavesReporte&&) = default;
+  LlavesReporte(const LlavesReporte&) = delete;
+  LlavesReporte& operator=(const LlavesReporte&) = delete;
+
   void Anota(QByteArrayView llave);
   qint64 Renglones() const { return static_cast<qint64>(deRenglon_.size()); }
   const std::vector<std::string_view>& Llaves() const { return llaves_; }

@@ -12,8 +12,8 @@
 #include "reports/Progreso.h"
 
 #include <QCollator>
-#include <QElapsedTimer>
 #include <QCollatorSortKey>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 
@@ -116,16 +116,14 @@ OrdenReporte::OrdenReporte(LlavesReporte dadas) {
   // accents nor case) are ordered by their numbers as texts, and all other
   // rows by their keys. Keys are therefore collated once each, not once per
   // row.
-  const LlavesReporte leidas = [&] {
-    LlavesReporte r;
-    if (dadas.Renglones() == total) return r;
+  LlavesReporte deConcen = std::move(dadas);
+  if (deConcen.Renglones() != total) {
+    deConcen = LlavesReporte();
     for (qint64 i = 0; i < total; ++i) {
-      r.Anota(LlaveRenglon(concen_.Renglon(i)));
+      deConcen.Anota(LlaveRenglon(concen_.Renglon(i)));
       AvanceProgreso(Porciento(i + 1, total));
     }
-    return r;
-  }();
-  const LlavesReporte& deConcen = dadas.Renglones() == total ? dadas : leidas;
+  }
   const std::vector<std::string_view>& llaves = deConcen.Llaves();
   const std::vector<quint32>& llaveDeFila = deConcen.DeRenglon();
   AvanceProgreso(100);
