@@ -10,7 +10,10 @@
 // view) to 2, empties Concentrado, captions the window with the report's
 // title, shows it modally and frees it. The first activation renders page 0;
 // closing deletes the work files and lets other copies of the program have
-// them.
+// them. A "DC" run of many rows (ReporteEnCurso) is still writing final.tmp
+// when the window shows: the rest comes while the user reads, the page
+// count growing and a gauge in the status bar; a page not yet written
+// whole, the last page, printing, export and charts let it end first.
 //
 // Text pages (Barras_paginas.cpp): the caption in red, the titles, an
 // underline, then one line per row; a "DC" report closes each run of equal

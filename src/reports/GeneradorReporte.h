@@ -8,7 +8,9 @@
 //
 //   "D"   concen.tmp as written: a marker row with the eight column type
 //         letters, the rows in dataset order, a closing "*" row;
-//   "DC"  the same rows sorted by key (orden.tmp), then three "*" rows;
+//   "DC"  the same rows sorted by key, then three "*" rows (as orden.tmp
+//         would hold them, written straight to final.tmp); a run of many
+//         rows leaves the viewer to write all but its first pages;
 //   "C"   one row per key with the amount columns summed.
 //
 // Expressions (key and columns): a field name (the field's text); "%" N and
