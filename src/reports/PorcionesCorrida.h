@@ -17,7 +17,7 @@ class Forma;
 class PorcionesCorrida : public QObject {
  public:
   // The length of a slice, in milliseconds.
-  static constexpr int kMilisegundos = 50;
+  static constexpr int kMilisegundos = 40;
 
   // `porcion(ms)` runs the run for about ms milliseconds and returns true
   // once it has ended; it throws when the run fails. `avance` shows how far
