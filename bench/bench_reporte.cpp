@@ -1,7 +1,8 @@
 // A report over many document lines: GeneraReporte in mode "DC" keyed by a
 // date over a 1,000,000-row sales table (three columns, one of them
 // arithmetic, cancelled documents left out), timed to the viewer's first
-// page; then the viewer's text pages of the result: the last one with its
+// page (the run goes on writing the rest after it), and to its end; then
+// the viewer's text pages of the result: the last one with its
 // subtotals and totals, and pages spread over the report.
 //
 // Marks: the first page <= 2 s from the start of the run; the last page
@@ -96,10 +97,12 @@ void BM_GeneraReporteDC(benchmark::State& estado) {
     const auto t0 = std::chrono::steady_clock::now();
     GeneraReporte(ventas, "", "", "f", "f", "f", "FEDOC_F", "NOMBR_F",
                   {"IMTOD_F", "CTOVE_F", "&IMTOD_F&*&CTOVE_F&*&0.01&"}, "STATU_F", "!", "C", "DC");
-    corridas.push_back(Milisegundos(t0) / 1000);
     TFormaBarras visor;
     PrimeraPagina(visor);
     primeras.push_back(Milisegundos(t0) / 1000);
+    // The rest of the rows, as the viewer writes them while it shows.
+    TerminaReporteEnCurso();
+    corridas.push_back(Milisegundos(t0) / 1000);
   }
   std::sort(corridas.begin(), corridas.end());
   std::sort(primeras.begin(), primeras.end());

@@ -190,15 +190,40 @@ void EscritorRenglones::Escribe(const char* registro) {
   if (usados_ == pendiente_.size()) Vacia();
 }
 
+EscritorRenglones::~EscritorRenglones() {
+  if (escritura_.valid()) escritura_.wait();
+}
+
+void EscritorRenglones::Espera() {
+  if (!escritura_.valid()) return;
+  const QString error = escritura_.get();
+  if (!error.isEmpty()) {
+    throw plat::Error(plat::Clase::Io, QStringLiteral("No se pudo escribir ") + ArchivoTrabajoReporte(nombre_) +
+                                           QStringLiteral(": ") + error);
+  }
+}
+
 void EscritorRenglones::Vacia() {
-  if (archivo_.write(pendiente_.constData(), usados_) != usados_)
-    throw ErrorArchivo(QStringLiteral("No se pudo escribir"), nombre_, archivo_);
+  Espera();
+  if (usados_ == 0) return;
+  std::swap(pendiente_, enCamino_);
+  if (pendiente_.size() != enCamino_.size()) pendiente_.resize(enCamino_.size());
+  const qsizetype largo = usados_;
   usados_ = 0;
+  // Only this thread touches the file until the write has been waited for.
+  escritura_ = std::async(std::launch::async, [this, largo]() -> QString {
+    if (archivo_.write(enCamino_.constData(), largo) != largo || !archivo_.flush()) return archivo_.errorString();
+    return QString();
+  });
+}
+
+void EscritorRenglones::Asienta() {
+  Vacia();
+  Espera();
 }
 
 void EscritorRenglones::Cierra() {
-  Vacia();
-  if (!archivo_.flush()) throw ErrorArchivo(QStringLiteral("No se pudo escribir"), nombre_, archivo_);
+  Asienta();
   archivo_.close();
 }
 

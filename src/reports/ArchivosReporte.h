@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 
 inline const QString kArchivoConcen = QStringLiteral("concen.tmp");
 inline const QString kArchivoOrden = QStringLiteral("orden.tmp");
@@ -138,22 +139,34 @@ class LectorRenglones {
   qint64 enBloque_ = 0;
 };
 
-// Writes a new work file (an old one is replaced) row by row, in blocks.
+// Writes a new work file (an old one is replaced) row by row, in blocks;
+// each full block goes to the file on a thread of its own while the next
+// one fills.
 class EscritorRenglones {
  public:
   // Throws plat::Error when the file cannot be created.
   explicit EscritorRenglones(const QString& nombre);
+  ~EscritorRenglones();
+  EscritorRenglones(const EscritorRenglones&) = delete;
+  EscritorRenglones& operator=(const EscritorRenglones&) = delete;
   void Escribe(const TRenglonReporte& renglon);
   void Escribe(const char* registro);
+  // Writes what is pending, so readers of the file see every row so far;
+  // throws plat::Error on failure.
+  void Asienta();
   // Writes what is pending and closes; throws plat::Error on failure.
   void Cierra();
 
  private:
   void Vacia();
+  // Waits for the block being written; throws plat::Error when it failed.
+  void Espera();
   QFile archivo_;
   QString nombre_;
   QByteArray pendiente_;  // a block of rows, filled up to usados_
   qsizetype usados_ = 0;
+  QByteArray enCamino_;            // the block being written
+  std::future<QString> escritura_;  // its error, empty when none
 };
 
 // etique.tmp's three records; throws plat::Error when the file is missing or

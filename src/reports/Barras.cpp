@@ -12,7 +12,9 @@
 #include "platform/ui/PuertaModal.h"
 #include "reports/ArchivosReporte.h"
 #include "reports/DialogosImpresora.h"
+#include "reports/GeneradorReporte.h"
 #include "reports/PartesReporte.h"
+#include "reports/PorcionesCorrida.h"
 #include "reports/TamoColu.h"
 
 #include <QChart>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -89,6 +92,12 @@ TFormaBarras::TFormaBarras(QWidget* owner) : ui::Forma(owner) {
   ConstruyeGrafica();
 
   BarradeEstado = CreaBarraDeEstado(this, PanelPaginas, QString());
+  AvanceReporte = new QProgressBar(BarradeEstado);
+  AvanceReporte->setObjectName(QStringLiteral("AvanceReporte"));
+  AvanceReporte->setRange(0, 100);
+  AvanceReporte->setFormat(QStringLiteral("Ordenando Datos: %p%"));
+  AvanceReporte->hide();
+  BarradeEstado->addPermanentWidget(AvanceReporte);
   disposicion->addWidget(BarradeEstado);
 
   Guardar = new ui::DialogoArchivo(this, ui::DialogoArchivo::Tipo::Guardar, QStringLiteral("Guardar"));
@@ -103,6 +112,7 @@ TFormaBarras::TFormaBarras(QWidget* owner) : ui::Forma(owner) {
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
   ui::Conecta(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  corrida_ = new PorcionesCorrida(*this, AvanzaReporteEnCurso, [this] { MuestraAvanceReporte(); });
 
   fuenteLienzo_ = font();
 
@@ -122,7 +132,10 @@ TFormaBarras::TFormaBarras(QWidget* owner) : ui::Forma(owner) {
 }
 
 // A viewer freed without closing still lets the work files go.
-TFormaBarras::~TFormaBarras() { SueltaArchivosReporte(); }
+TFormaBarras::~TFormaBarras() {
+  if (TieneArchivosReporte()) DescartaReporteEnCurso();
+  SueltaArchivosReporte();
+}
 
 void TFormaBarras::ConstruyeMenu() {
   MainMenu2 = new QMenuBar(this);
@@ -247,7 +260,21 @@ void TFormaBarras::FormShow() {
   } catch (const plat::Error&) {
     // Without the lock file the viewer shows no rows.
   }
+  // A run still writing its rows goes on while the window shows.
+  if (ReporteDelVisor() && ReporteEnCurso()) corrida_->Sigue();
 }
+
+void TFormaBarras::MuestraAvanceReporte() {
+  TEstadoVisorReporte& e = EstadoVisorReporte();
+  const qint64 cuenta = LectorRenglones(kArchivoFinal).Cuenta();
+  const qint64 porPagina = e.LineasPorPaginaReporte;
+  e.TotalPaginasReporte = static_cast<qint32>((cuenta + porPagina - 1) / porPagina);
+  PanelPaginas->setText(QStringLiteral("Página %1 de  %2").arg(e.PaginaReporte + 1).arg(e.TotalPaginasReporte));
+  AvanceReporte->setValue(PorcientoReporteEnCurso());
+  AvanceReporte->setVisible(ReporteEnCurso());
+}
+
+bool TFormaBarras::ReporteCompleto() { return !ReporteEnCurso() || corrida_->Completa(TerminaReporteEnCurso); }
 
 void TFormaBarras::FormActivate() {
   update();
@@ -265,7 +292,10 @@ void TFormaBarras::FormClose() {
   ui::SetTag(Panel2, 0);
   ModuloGrafica->hide();
   Timer1->stop();
+  corrida_->Detiene();
+  AvanceReporte->hide();
   if (TieneArchivosReporte()) {
+    DescartaReporteEnCurso();
     for (const QString& archivo : kArchivosVisor) BorraArchivoReporte(archivo);
     SueltaArchivosReporte();
   }

@@ -10,7 +10,10 @@
 // view) to 2, empties Concentrado, captions the window with the report's
 // title, shows it modally and frees it. The first activation renders page 0;
 // closing deletes the work files and lets other copies of the program have
-// them.
+// them. A "DC" run of many rows (ReporteEnCurso) is still writing final.tmp
+// when the window shows: the rest comes while the user reads, the page
+// count growing and a gauge in the status bar; a page not yet written
+// whole, the last page, printing, export and charts let it end first.
 //
 // Text pages (Barras_paginas.cpp): the caption in red, the titles, an
 // underline, then one line per row; a "DC" report closes each run of equal
@@ -60,7 +63,9 @@
 
 class DialogoImpresion;
 class LectorRenglones;
+class PorcionesCorrida;
 class QAction;
+class QProgressBar;
 class QChart;
 class QChartView;
 class QLabel;
@@ -206,6 +211,7 @@ class TFormaBarras : public ui::Forma {
   QChartView* ModuloGrafica;
   QStatusBar* BarradeEstado;
   QLabel* PanelPaginas;  // the status bar's first panel
+  QProgressBar* AvanceReporte;  // how far a run still writing final.tmp has gone
   QTimer* Timer1;        // automatic advance
   ui::DialogoArchivo* Guardar;  // the export's file
   DialogoImpresion* Impresora;  // the pages to print
@@ -286,6 +292,13 @@ class TFormaBarras : public ui::Forma {
   // exel.tmp as a workbook.
   void LibroDeExportacion(const QString& nombre) const;
 
+  // The page count and the gauge of a run still writing final.tmp
+  // (ReporteEnCurso) while the window shows.
+  void MuestraAvanceReporte();
+  // Lets the run end before what needs the whole report; false when it
+  // failed (told to the user, the window closing).
+  bool ReporteCompleto();
+
   // Lines of a text page.
   QString LineaSubrayado() const;
   QString LineaTotales(const FilaTotalesReporte& fila) const;
@@ -296,6 +309,7 @@ class TFormaBarras : public ui::Forma {
   // with its rows before the page summed.
   GrupoReporte GrupoAnterior(LectorRenglones& final, qint64 inicio) const;
 
+  PorcionesCorrida* corrida_ = nullptr;  // the slices of a run going on
   QFont fuenteLienzo_;  // the window's canvas, which measures proportional fonts
   QColor colorTexto_ = Qt::black;
 };

@@ -31,7 +31,7 @@ QString NombreExportacion(const QString& tecleado) {
 
 void TFormaBarras::BotonExportaClick() {
   // Another copy's work files are not this viewer's to export.
-  if (!ReporteDelVisor()) return;
+  if (!ReporteDelVisor() || !ReporteCompleto()) return;
   if (!Guardar->Execute()) return;
   EscribeExportacionReporte();
   const QString nombre = NombreExportacion(Guardar->FileName);

@@ -115,7 +115,7 @@ void TFormaBarras::MuestraPaginaGrafica() {
   Concentrado->hide();
   ModuloGrafica->show();
   // Another copy's work files are not this viewer's to chart.
-  if (!ReporteDelVisor()) return;
+  if (!ReporteDelVisor() || !ReporteCompleto()) return;
   LectorRenglones final(kArchivoFinal);
   const qint64 cuenta = final.Cuenta();
   if (e.ValoresPorRegistro == 0) e.ValoresPorRegistro = 1;

@@ -29,6 +29,7 @@ void TFormaBarras::BotonImprimeClick() {
     MuestraMensaje(QStringLiteral("La Impresora No Se Encuentra Lista..."));
     return;
   }
+  if (!ReporteCompleto()) return;
   TEstadoVisorReporte& e = EstadoVisorReporte();
   ReiniciaTotalesReporte();
   Impresora->MinPage = 1;

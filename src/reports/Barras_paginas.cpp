@@ -167,9 +167,13 @@ bool TFormaBarras::MuestraPaginaReporte(qint32 p) {
     e.SubtotalesGrupo = {};
   }
   if (!e.HayReporte) return false;
+  const qint64 porPagina = e.LineasPorPaginaReporte;
+  // A page the run has not written whole yet, or the last one (its totals
+  // are those of every row), waits for the run to end.
+  if (ReporteEnCurso() && (p + 1) * porPagina >= LectorRenglones(kArchivoFinal).Cuenta() && !ReporteCompleto())
+    return false;
   LectorRenglones final(kArchivoFinal);
   const qint64 cuenta = final.Cuenta();
-  const qint64 porPagina = e.LineasPorPaginaReporte;
   if (cuenta <= p * porPagina) {
     e.PaginaReporte = static_cast<qint32>(cuenta / porPagina);
     return false;

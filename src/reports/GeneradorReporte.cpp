@@ -19,6 +19,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -155,14 +158,35 @@ class Expresion {
         }
       case Clase::Aritmetica: break;
     }
+    // The text depends on the operands' numbers alone: numbers that come
+    // again (the same price and quantity on many lines) are written and
+    // evaluated once.
+    Operandos operandos;
+    for (const Pieza& p : piezas_) {
+      if (!p.campo) continue;
+      if (operandos.cuenta == Operandos::kMaximo) {
+        operandos.cuenta = -1;  // too many to keep by their numbers
+        break;
+      }
+      operandos.numeros[static_cast<std::size_t>(operandos.cuenta++)] = p.campo->AsFloat();
+    }
+    if (operandos.cuenta >= 0) {
+      if (const auto it = porNumeros_.find(operandos); it != porNumeros_.end()) return it->second;
+    }
     QString armado;
     for (const Pieza& p : piezas_) armado += p.campo ? TextoReal(p.campo->AsFloat()) : p.texto;
-    // The value depends on the text alone: texts that come again (the same
-    // price and quantity on many lines) are evaluated once.
-    if (const auto it = valores_.constFind(armado); it != valores_.cend()) return *it;
-    QString valor = EvaluaAritmetica(conParentesis_ ? ResuelveParentesis(armado) : armado);
-    if (valores_.size() >= kValoresGuardados) valores_.clear();
-    valores_.insert(armado, valor);
+    QString valor;
+    if (const auto it = valores_.constFind(armado); it != valores_.cend()) {
+      valor = *it;
+    } else {
+      valor = EvaluaAritmetica(conParentesis_ ? ResuelveParentesis(armado) : armado);
+      if (valores_.size() >= kValoresGuardados) valores_.clear();
+      valores_.insert(armado, valor);
+    }
+    if (operandos.cuenta >= 0) {
+      if (static_cast<qsizetype>(porNumeros_.size()) >= kValoresGuardados) porNumeros_.clear();
+      porNumeros_.emplace(operandos, valor);
+    }
     return valor;
   }
 
@@ -221,6 +245,22 @@ class Expresion {
   bool conParentesis_ = false;
   static constexpr qsizetype kValoresGuardados = 1 << 16;
   mutable QHash<QString, QString> valores_;  // arithmetic text -> its value
+  // The numbers of the field operands, compared by their bytes.
+  struct Operandos {
+    static constexpr int kMaximo = 4;
+    std::array<double, kMaximo> numeros{};
+    int cuenta = 0;
+    bool operator==(const Operandos& o) const {
+      return cuenta == o.cuenta && std::memcmp(numeros.data(), o.numeros.data(), sizeof numeros) == 0;
+    }
+  };
+  struct HashOperandos {
+    std::size_t operator()(const Operandos& o) const {
+      return std::hash<std::string_view>{}(
+          std::string_view(reinterpret_cast<const char*>(o.numeros.data()), sizeof o.numeros));
+    }
+  };
+  mutable std::unordered_map<Operandos, QString, HashOperandos> porNumeros_;
   mutable QHash<qint64, QString> fechas_;    // Julian day -> the date field's text
 };
 
@@ -321,6 +361,7 @@ EstadoGenerador& EstadoGeneradorReporte() {
 void ProcesaReporte(const ArgumentosReporte& a) {
   EstadoGenerador& estado = EstadoGeneradorReporte();
   estado.Argumentos = a;
+  DescartaReporteEnCurso();
   db::Dataset& ds = *a.Dataset;
   ds.First();
 
@@ -328,7 +369,14 @@ void ProcesaReporte(const ArgumentosReporte& a) {
   for (int n = 0; n < 8; ++n) tipos.Columnas[n] = LetraColumna(ds, a.Columnas[n]);
   estado.TiposColumnaReporte = tipos.Columnas;
   EscritorRenglones concen(kArchivoConcen);
-  concen.Escribe(tipos);
+  // A "DC" run notes the keys as it writes them, for its sort.
+  const bool anota = a.Modo == u"DC";
+  LlavesReporte llaves;
+  const auto escribe = [&](const char* renglon) {
+    concen.Escribe(renglon);
+    if (anota) llaves.Anota(LlaveRenglon(renglon));
+  };
+  escribe(tipos.ABytes().constData());
 
   // Every name is looked up before the walk: an unknown one stops the run
   // whether or not a record reaches it.
@@ -397,14 +445,14 @@ void ProcesaReporte(const ArgumentosReporte& a) {
             fs::EscribeCadenaCorta(fila, TRenglonReporte::PosicionColumna(n), TRenglonReporte::kAnchoColumna,
                                    valores[n]);
         }
-        concen.Escribe(fila.constData());
+        escribe(fila.constData());
       }
       ++contador;
       AvanceProgreso(static_cast<int>(std::min<qint64>(100, contador * 100 / total)));
     }
   }
   AvanceProgreso(100);
-  concen.Escribe(TRenglonReporte::Cierre());
+  escribe(TRenglonReporte::Cierre().ABytes().constData());
   concen.Cierra();
 
   if (a.Modo == u"C") {
@@ -415,8 +463,7 @@ void ProcesaReporte(const ArgumentosReporte& a) {
     BorraArchivoReporte(kArchivoFinal);
     RenombraArchivoReporte(kArchivoConcen, kArchivoFinal);
   } else if (a.Modo == u"DC") {
-    OrdenaReporte();
-    RenombraArchivoReporte(kArchivoOrden, kArchivoFinal);
+    OrdenaReporteFinal(std::move(llaves));
   } else {
     // A mode the engine does not know leaves no result, never the last run's.
     BorraArchivoReporte(kArchivoFinal);

@@ -8,7 +8,9 @@
 //
 //   "D"   concen.tmp as written: a marker row with the eight column type
 //         letters, the rows in dataset order, a closing "*" row;
-//   "DC"  the same rows sorted by key (orden.tmp), then three "*" rows;
+//   "DC"  the same rows sorted by key, then three "*" rows (as orden.tmp
+//         would hold them, written straight to final.tmp); a run of many
+//         rows leaves the viewer to write all but its first pages;
 //   "C"   one row per key with the amount columns summed.
 //
 // Expressions (key and columns): a field name (the field's text); "%" N and
@@ -33,7 +35,13 @@
 #include <QChar>
 #include <QString>
 
+#include <QByteArrayView>
+
 #include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace db {
 class Dataset;
@@ -89,6 +97,54 @@ void ProcesaReporte(const ArgumentosReporte& argumentos);
 // case; rows of equal keys follow the text order of their row numbers (row 10
 // before row 9). Three "*" rows close it.
 void OrdenaReporte();
+// The keys of concen.tmp's rows, noted as the rows are written so the sort
+// need not read them back: each different key once, and the key of each
+// row in file order.
+class LlavesReporte {
+ public:
+  // Moved, never copied: the list of keys points into the map's texts.
+  LlavesReporte() = default;
+  LlavesReporte(LlavesReporte&&) = default;
+  LlavesReporte& operator=(LlavesReporte&&) = default;
+  LlavesReporte(const LlavesReporte&) = delete;
+  LlavesReporte& operator=(const LlavesReporte&) = delete;
+
+  void Anota(QByteArrayView llave);
+  qint64 Renglones() const { return static_cast<qint64>(deRenglon_.size()); }
+  const std::vector<std::string_view>& Llaves() const { return llaves_; }
+  const std::vector<quint32>& DeRenglon() const { return deRenglon_; }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+  };
+  std::unordered_map<std::string, quint32, Hash, std::equal_to<>> ids_;
+  std::vector<std::string_view> llaves_;  // the map's own texts, in the order first met
+  std::vector<quint32> deRenglon_;
+};
+
+// The same sort written straight to final.tmp, as a "DC" run leaves it.
+// When it holds more rows than UmbralRenglonesReporte only its first rows
+// (several pages) are written, and the run goes on: the viewer writes the
+// rest while it shows them (AvanzaReporteEnCurso), and whatever needs the
+// whole report has it finished first (TerminaReporteEnCurso).
+// `llaves`: those of concen.tmp as it was written; none: read from it.
+void OrdenaReporteFinal(LlavesReporte llaves = {});
+extern qint64 UmbralRenglonesReporte;
+// Whether final.tmp is still being written.
+bool ReporteEnCurso();
+// How far it has gone, from 0 to 100.
+int PorcientoReporteEnCurso();
+// Writes rows for about `milisegundos` and makes them readable; true when
+// the run has ended (and final.tmp is whole). Throws plat::Error on
+// failure: the run ends there and leaves no result (final.tmp, etique.tmp
+// and anchos.tmp deleted).
+bool AvanzaReporteEnCurso(int milisegundos);
+// Writes the rest, the gauge of FormaProgreso following; throws as above.
+void TerminaReporteEnCurso();
+// Stops the run and deletes its unfinished final.tmp.
+void DescartaReporteEnCurso();
 // Groups orden.tmp into final.tmp: one row per run of equal keys, its "f"
 // and "e" columns summed, its other columns the first row's value as a
 // number; the closing "*" rows are not written.

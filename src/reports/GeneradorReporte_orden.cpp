@@ -13,11 +13,13 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -77,11 +79,36 @@ QString AjustaLlaveOrden(const QString& texto, int ancho) {
   return t.leftJustified(ancho + 1, u' ');
 }
 
-void OrdenaReporte() {
+namespace {
+
+// concen.tmp's rows in the order OrdenaReporte gives them, written out in
+// slices.
+class OrdenReporte {
+ public:
+  explicit OrdenReporte(LlavesReporte llaves = {});
+  qint64 Cuenta() const { return static_cast<qint64>(entradas_.size()); }
+  qint64 Escritos() const { return escritos_; }
+  // The next rows, up to `hasta` (from 0), then, once every row is out, the
+  // three closing rows; the gauge of FormaProgreso follows when `avance`.
+  void Escribe(EscritorRenglones& destino, qint64 hasta, bool avance = true);
+  bool Termino() const { return cerrado_; }
+
+ private:
+  struct Entrada {
+    quint32 clase;
+    quint32 fila;
+    quint64 numero;
+  };
+  RenglonesMapeados concen_{kArchivoConcen};
+  std::vector<Entrada> entradas_;
+  qint64 escritos_ = 0;
+  bool cerrado_ = false;
+};
+
+OrdenReporte::OrdenReporte(LlavesReporte dadas) {
   MensajeProgreso(QStringLiteral("Leyendo Datos"));
   AvanceProgreso(0);
-  const RenglonesMapeados concen(kArchivoConcen);
-  const qint64 total = concen.Cuenta();
+  const qint64 total = concen_.Cuenta();
 
   // The sort text of a row is its key fitted to 101 characters followed by
   // its number. Every row number is different and every key is as wide, so
@@ -89,17 +116,17 @@ void OrdenaReporte() {
   // accents nor case) are ordered by their numbers as texts, and all other
   // rows by their keys. Keys are therefore collated once each, not once per
   // row.
-  std::unordered_map<std::string_view, quint32> idDeLlave;
-  std::vector<std::string_view> llaves;
-  std::vector<quint32> llaveDeFila(static_cast<std::size_t>(total));
-  for (qint64 i = 0; i < total; ++i) {
-    const QByteArrayView llave = LlaveRenglon(concen.Renglon(i));
-    const std::string_view vista(llave.data(), static_cast<std::size_t>(llave.size()));
-    const auto [it, nueva] = idDeLlave.try_emplace(vista, static_cast<quint32>(llaves.size()));
-    if (nueva) llaves.push_back(vista);
-    llaveDeFila[static_cast<std::size_t>(i)] = it->second;
-    AvanceProgreso(Porciento(i + 1, total));
+  LlavesReporte deConcen = std::move(dadas);
+  if (deConcen.Renglones() != total) {
+    deConcen = LlavesReporte();
+    for (qint64 i = 0; i < total; ++i) {
+      deConcen.Anota(LlaveRenglon(concen_.Renglon(i)));
+      AvanceProgreso(Porciento(i + 1, total));
+    }
   }
+  const std::vector<std::string_view>& llaves = deConcen.Llaves();
+  const std::vector<quint32>& llaveDeFila = deConcen.DeRenglon();
+  AvanceProgreso(100);
 
   QCollator collator{QLocale(QLocale::Spanish, QLocale::Mexico)};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -127,29 +154,122 @@ void OrdenaReporte() {
     clase[porOrden[j]] = clase[porOrden[j - 1]] + (misma ? 0 : 1);
   }
 
-  struct Entrada {
-    quint32 clase;
-    quint32 fila;
-    quint64 numero;
-  };
-  std::vector<Entrada> entradas(static_cast<std::size_t>(total));
+  entradas_.resize(static_cast<std::size_t>(total));
   for (qint64 i = 0; i < total; ++i) {
     const auto fila = static_cast<quint32>(i);
-    entradas[static_cast<std::size_t>(i)] = {clase[llaveDeFila[fila]], fila, CodigoNumero(fila)};
+    entradas_[static_cast<std::size_t>(i)] = {clase[llaveDeFila[fila]], fila, CodigoNumero(fila)};
   }
-  std::sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) {
+  std::sort(entradas_.begin(), entradas_.end(), [](const Entrada& a, const Entrada& b) {
     return a.clase != b.clase ? a.clase < b.clase : a.numero < b.numero;
   });
-
   MensajeProgreso(QStringLiteral("Ordenando Datos"));
   AvanceProgreso(0);
-  EscritorRenglones orden(kArchivoOrden);
-  for (std::size_t i = 0; i < entradas.size(); ++i) {
-    orden.Escribe(concen.Renglon(entradas[i].fila));
-    AvanceProgreso(Porciento(static_cast<qint64>(i) + 1, total));
+}
+
+void OrdenReporte::Escribe(EscritorRenglones& destino, qint64 hasta, bool avance) {
+  const qint64 total = Cuenta();
+  hasta = std::min(hasta, total);
+  for (; escritos_ < hasta; ++escritos_) {
+    destino.Escribe(concen_.Renglon(entradas_[static_cast<std::size_t>(escritos_)].fila));
+    if (avance) AvanceProgreso(Porciento(escritos_ + 1, total));
   }
-  for (int i = 0; i < 3; ++i) orden.Escribe(TRenglonReporte::Cierre());
-  orden.Cierra();
+  if (escritos_ == total && !cerrado_) {
+    for (int i = 0; i < 3; ++i) destino.Escribe(TRenglonReporte::Cierre());
+    cerrado_ = true;
+  }
+}
+
+// A "DC" run whose final.tmp is still being written.
+struct CorridaOrden {
+  explicit CorridaOrden(LlavesReporte llaves) : orden(std::move(llaves)) {}
+  OrdenReporte orden;
+  EscritorRenglones final{kArchivoFinal};
+};
+
+std::unique_ptr<CorridaOrden>& EnCurso() {
+  static std::unique_ptr<CorridaOrden> enCurso;
+  return enCurso;
+}
+
+// Rows written between two looks at the clock.
+constexpr qint64 kRenglonesPorTramo = 512;
+
+// Runs a step of the run going on; a failure ends it and leaves no result.
+template <typename F>
+void PasoEnCurso(F&& paso) {
+  try {
+    paso(*EnCurso());
+  } catch (...) {
+    EnCurso().reset();
+    for (const QString& nombre : {kArchivoFinal, kArchivoEtiquetas, kArchivoAnchos}) BorraArchivoReporte(nombre);
+    throw;
+  }
+  if (EnCurso()->orden.Termino()) {
+    std::unique_ptr<CorridaOrden> hecho = std::move(EnCurso());
+    hecho->final.Cierra();
+  } else {
+    EnCurso()->final.Asienta();
+  }
+}
+
+}  // namespace
+
+qint64 UmbralRenglonesReporte = 50'000;
+
+void LlavesReporte::Anota(QByteArrayView llave) {
+  const std::string_view vista(llave.data(), static_cast<std::size_t>(llave.size()));
+  auto it = ids_.find(vista);
+  if (it == ids_.end()) {
+    it = ids_.emplace(std::string(vista), static_cast<quint32>(llaves_.size())).first;
+    llaves_.push_back(it->first);
+  }
+  deRenglon_.push_back(it->second);
+}
+
+void OrdenaReporteFinal(LlavesReporte llaves) {
+  DescartaReporteEnCurso();
+  // As a sort into orden.tmp renamed to final.tmp, no orden.tmp is left.
+  BorraArchivoReporte(kArchivoOrden);
+  EnCurso() = std::make_unique<CorridaOrden>(std::move(llaves));
+  const bool largo = EnCurso()->orden.Cuenta() > UmbralRenglonesReporte;
+  PasoEnCurso([&](CorridaOrden& r) { r.orden.Escribe(r.final, largo ? kRenglonesPorTramo : r.orden.Cuenta()); });
+}
+
+bool ReporteEnCurso() { return EnCurso() != nullptr; }
+
+int PorcientoReporteEnCurso() {
+  if (!EnCurso()) return 100;
+  return Porciento(EnCurso()->orden.Escritos(), EnCurso()->orden.Cuenta());
+}
+
+bool AvanzaReporteEnCurso(int milisegundos) {
+  if (!EnCurso()) return true;
+  QElapsedTimer reloj;
+  reloj.start();
+  PasoEnCurso([&](CorridaOrden& r) {
+    do {
+      r.orden.Escribe(r.final, r.orden.Escritos() + kRenglonesPorTramo, false);
+    } while (!r.orden.Termino() && reloj.elapsed() < milisegundos);
+  });
+  return !EnCurso();
+}
+
+void TerminaReporteEnCurso() {
+  if (!EnCurso()) return;
+  PasoEnCurso([](CorridaOrden& r) { r.orden.Escribe(r.final, r.orden.Cuenta()); });
+}
+
+void DescartaReporteEnCurso() {
+  if (!EnCurso()) return;
+  EnCurso().reset();
+  BorraArchivoReporte(kArchivoFinal);
+}
+
+void OrdenaReporte() {
+  OrdenReporte orden;
+  EscritorRenglones destino(kArchivoOrden);
+  orden.Escribe(destino, orden.Cuenta());
+  destino.Cierra();
 }
 
 void AgrupaReporte() {
@@ -189,6 +309,7 @@ void AgrupaReporte() {
 }
 
 void ConcentraPorMes() {
+  TerminaReporteEnCurso();
   if (!TieneArchivosReporte() || !fs::ExisteArchivo(ArchivoTrabajoReporte(kArchivoFinal))) return;
   std::array<std::array<Dinero, 4>, 12> meses{};
   {
@@ -214,6 +335,7 @@ void ConcentraPorMes() {
 }
 
 void ConcentraPorAno() {
+  TerminaReporteEnCurso();
   if (!TieneArchivosReporte() || !fs::ExisteArchivo(ArchivoTrabajoReporte(kArchivoFinal))) return;
   // The rows keyed by their year (characters 7 to 10 of a date) go back
   // through the sort and the grouping.

@@ -11,6 +11,7 @@
 #include "platform/ui/PuertaModal.h"
 #include "reports/DialogosImpresora.h"
 #include "reports/PartesReporte.h"
+#include "reports/PorcionesCorrida.h"
 
 #include <QChart>
 #include <QChartView>
@@ -88,10 +89,8 @@ TFormaReporteSQL::TFormaReporteSQL(QWidget* owner)
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
   ui::Conecta(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  porcion_ = new QTimer(this);
-  porcion_->setSingleShot(true);
-  porcion_->setInterval(0);
-  ui::Conecta(porcion_, &QTimer::timeout, this, [this] { SiguePorcionGuion(); });
+  porciones_ = new PorcionesCorrida(
+      *this, [this](int milisegundos) { return SiguePorcionGuion(milisegundos); }, [this] { MuestraAvance(); });
 
   atributos_ = FormatoTexto();
 }
@@ -343,7 +342,7 @@ void TFormaReporteSQL::FormShow() { setWindowState(windowState() | Qt::WindowMax
 
 void TFormaReporteSQL::FormClose() {
   Timer1->stop();
-  porcion_->stop();
+  porciones_->Detiene();
   PaginasGuion.clear();
   Query1->Close();
 }

@@ -112,6 +112,7 @@
 #include <vector>
 
 class DialogoImpresion;
+class PorcionesCorrida;
 class QChartView;
 class QLabel;
 class QProgressBar;
@@ -320,7 +321,8 @@ class TFormaReporteSQL : public ui::Forma {
   // The block's rows laid out until its end (true) or a limit as above.
   bool AvanzaBloqueGuion(qint64 hasta, qsizetype lineas = -1);
   // A slice of a run going on while the window shows.
-  void SiguePorcionGuion();
+  // True once the run has ended; throws when it fails (the run ended).
+  bool SiguePorcionGuion(int milisegundos);
   // The run ends: no more slices, the page list complete.
   void FinCorrida();
   // Lets the run end before a command that needs the whole report; false
@@ -356,7 +358,7 @@ class TFormaReporteSQL : public ui::Forma {
   QColor colorFuente_ = Qt::black;
   Progreso* progreso_ = nullptr;  // while the blocks run
   std::unique_ptr<Corrida> corrida_;  // the run, while it goes on
-  QTimer* porcion_ = nullptr;         // the next slice of the run
+  PorcionesCorrida* porciones_ = nullptr;  // the slices of the run
 };
 
 inline TFormaReporteSQL* FormaReporteSQL() { return ui::InstanciaDe<TFormaReporteSQL>().data(); }

@@ -15,6 +15,7 @@
 #include "reports/CamposReporte.h"
 #include "reports/Formatos.h"
 #include "reports/GuionReporte.h"
+#include "reports/PorcionesCorrida.h"
 #include "reports/Progreso.h"
 
 #include <QCoreApplication>
@@ -46,8 +47,6 @@ constexpr int kLargoCorte = 30;
 const QString kSubrayado(29, u'_');
 constexpr qint64 kRenglonesEntreAvisos = 256;
 constexpr qint64 kMilisegundosEntreAvisos = 100;
-// A run going on while its window shows works in slices this long.
-constexpr qint64 kMilisegundosPorcion = 40;
 
 
 
@@ -311,14 +310,13 @@ void TFormaReporteSQL::EjecutaBloquesReporte(const QString& guion) {
   }
   if (corrida_) {
     PaginasGuion.FijaCorrida([this] { TerminaCorrida(); });
-    MuestraAvance();
-    porcion_->start();
+    porciones_->Sigue();
   }
 }
 
 void TFormaReporteSQL::MuestraReporteGuion() {
   ShowModal();
-  porcion_->stop();
+  porciones_->Detiene();
   PaginasGuion.FijaCorrida({});
   corrida_.reset();
 }
@@ -366,26 +364,19 @@ QString TFormaReporteSQL::CarpetaTrabajo() {
 }
 
 bool TFormaReporteSQL::CorridaCompleta() {
-  try {
-    TerminaCorrida();
-    return true;
-  } catch (const std::exception&) {
-    ui::MensajeSimple(kErrorReporte);
-    Close();
-    return false;
-  }
+  return porciones_->Completa([this] { TerminaCorrida(); });
 }
 
 void TFormaReporteSQL::FinCorrida() {
   corrida_.reset();
   PaginasGuion.FijaCorrida({});
-  if (porcion_) porcion_->stop();
+  if (porciones_) porciones_->Detiene();
   AvanceGuion->hide();
 }
 
 void TFormaReporteSQL::TerminaCorrida() {
   if (!corrida_) return;
-  porcion_->stop();
+  porciones_->Detiene();
   const ProgresoPuesto<Progreso> progreso(progreso_);
   try {
     AvanzaBloquesGuion(-1);
@@ -397,19 +388,16 @@ void TFormaReporteSQL::TerminaCorrida() {
   MuestraAvance();
 }
 
-void TFormaReporteSQL::SiguePorcionGuion() {
-  if (!corrida_) return;
+bool TFormaReporteSQL::SiguePorcionGuion(int milisegundos) {
+  if (!corrida_) return true;
   try {
-    if (AvanzaBloquesGuion(corrida_->reloj.elapsed() + kMilisegundosPorcion)) FinCorrida();
+    if (AvanzaBloquesGuion(corrida_->reloj.elapsed() + milisegundos)) FinCorrida();
   } catch (const std::exception&) {
     // The run fails as one that failed before the window showed.
     FinCorrida();
-    ui::MensajeSimple(kErrorReporte);
-    Close();
-    return;
+    throw;
   }
-  MuestraAvance();
-  if (corrida_) porcion_->start();
+  return !corrida_;
 }
 
 int TFormaReporteSQL::PorcientoBloque() const {

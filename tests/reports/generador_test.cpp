@@ -371,3 +371,70 @@ TEST_F(GeneradorTest, ConversionDeMoneda) {
   for (const TRenglonReporte& r : Renglones()) importes << r.Columnas[0] + u'|' + r.Columnas[1];
   EXPECT_EQ(importes, (QStringList{"f|f", "1758.75|10", "200|5", "50.25|0", "0|0"}));
 }
+
+// A "DC" report of more rows than its first delivery shows its first page
+// while final.tmp is still being written, the page count growing as the
+// rest comes; a page beyond what is written waits for the end. Whichever
+// way it goes, the viewer's pages and final.tmp are those of a run written
+// whole before the viewer showed.
+TEST_F(GeneradorTest, UnReporteLargoMuestraSuPrimeraPaginaMientrasSigue) {
+  std::vector<Venta> ventas;
+  for (int i = 1; i <= 1000; ++i)
+    ventas.push_back({i, QDate(2024, 3, 1), QStringLiteral("C%1").arg(i % 37, 2, 10, QChar(u'0')), double(i)});
+  EscribeVentas(ventas);
+  const qint64 umbral = UmbralRenglonesReporte;
+  struct Vista {
+    bool enCurso = false;
+    bool avance = false;
+    QString paginas;
+    QStringList primera;
+    QString paginasAlFinal;
+    QStringList ultima;
+    QByteArray final;
+  };
+  // `sigue`: the user waits for the run to end before turning the pages.
+  const auto corre = [&](qint64 umbralRenglones, bool sigue) {
+    UmbralRenglonesReporte = umbralRenglones;
+    Vista v;
+    PedidoReporte p;
+    p.modo = QStringLiteral("DC");
+    EjecutaReporte(p, [&](QDialog& d) {
+      auto& visor = static_cast<TFormaBarras&>(d);
+      v.enCurso = ReporteEnCurso();
+      v.avance = visor.AvanceReporte->isVisible();
+      v.paginas = visor.PanelPaginas->text();
+      v.primera = Lineas(visor);
+      for (int i = 0; sigue && i < 100'000 && ReporteEnCurso(); ++i) QCoreApplication::processEvents();
+      for (int i = 0; i < 100 && !EstadoVisorReporte().FinReporteAlcanzado; ++i) prueba::Pulsa(d, "BotonSiguiente");
+      v.paginasAlFinal = visor.PanelPaginas->text();
+      v.ultima = SinBlancosFinales(Lineas(visor));
+      v.final = fs::LeeBytes(ArchivoTrabajoReporte(kArchivoFinal));
+    });
+    UmbralRenglonesReporte = umbral;
+    return v;
+  };
+
+  const Vista entera = corre(umbral, false);
+  EXPECT_FALSE(entera.enCurso);
+  EXPECT_FALSE(entera.avance);
+  // 1000 sales, the type letters' row and four closing rows: 21 pages.
+  EXPECT_EQ(entera.paginas, "Página 1 de  21");
+  EXPECT_EQ(entera.paginasAlFinal, "Página 21 de  21");
+  ASSERT_FALSE(entera.ultima.isEmpty());
+  EXPECT_EQ(entera.ultima.last(), "TOTAL  $    500,500.00");
+  EXPECT_EQ(entera.final.size(), 1005 * TRenglonReporte::kTamano);
+
+  for (const bool sigue : {true, false}) {
+    SCOPED_TRACE(sigue ? "espera el final" : "pasa las páginas enseguida");
+    const Vista v = corre(0, sigue);
+    EXPECT_TRUE(v.enCurso);
+    EXPECT_TRUE(v.avance);
+    EXPECT_NE(v.paginas, entera.paginas) << "the pages written so far";
+    EXPECT_EQ(v.primera, entera.primera);
+    EXPECT_EQ(v.paginasAlFinal, entera.paginasAlFinal);
+    EXPECT_EQ(v.ultima, entera.ultima);
+    EXPECT_TRUE(v.final == entera.final);
+    EXPECT_FALSE(ReporteEnCurso());
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+  }
+}

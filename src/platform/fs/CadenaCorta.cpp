@@ -12,9 +12,9 @@ QString LeeCadenaCorta(QByteArrayView bytes, qsizetype posicion, int ancho) {
 }
 
 void EscribeCadenaCorta(QByteArray& bytes, qsizetype posicion, int ancho, const QString& texto) {
-  const QByteArray codificado = ACp1252(texto.size() < ancho ? texto : texto.left(ancho - 1));
-  bytes[posicion] = static_cast<char>(codificado.size());
-  std::copy(codificado.begin(), codificado.end(), bytes.begin() + posicion + 1);
+  const QStringView cabe = texto.size() < ancho ? QStringView(texto) : QStringView(texto).left(ancho - 1);
+  bytes[posicion] = static_cast<char>(cabe.size());
+  ACp1252(cabe, bytes.data() + posicion + 1);
 }
 
 }  // namespace fs

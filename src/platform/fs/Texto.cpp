@@ -66,9 +66,12 @@ unsigned MascaraDelProceso() {
 
 QByteArray ACp1252(const QString& texto) {
   QByteArray salida(texto.size(), Qt::Uninitialized);
-  char* d = salida.data();
-  for (QChar c : texto) *d++ = CaracterCp1252(c.unicode());
+  ACp1252(texto, salida.data());
   return salida;
+}
+
+void ACp1252(QStringView texto, char* destino) {
+  for (QChar c : texto) *destino++ = CaracterCp1252(c.unicode());
 }
 
 QString DeCp1252(const QByteArray& bytes) { return DeCp1252(bytes.constData(), bytes.size()); }

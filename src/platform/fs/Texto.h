@@ -11,6 +11,8 @@
 namespace fs {
 
 QByteArray ACp1252(const QString& texto);  // characters outside the code page become '?'
+// The same, one byte a character, written at `destino`.
+void ACp1252(QStringView texto, char* destino);
 QString DeCp1252(const QByteArray& bytes);
 QString DeCp1252(const char* bytes, qsizetype n);
 // Decodes a line of a file that may have been edited on Linux: valid UTF-8
