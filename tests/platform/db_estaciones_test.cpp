@@ -645,3 +645,26 @@ TEST(MapaCompartido, SoloSeMapeaDondeTodosLosProcesosCompartenLasPaginas) {
   };
   for (const auto& c : casos) EXPECT_EQ(db::MapaCompartido::Coherente(c.tipo), c.coherente) << std::hex << c.tipo;
 }
+
+TEST_F(PruebaEstaciones, QuienAgregaSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
+  ProcesoHijo hijo("AgregaSinFin", {kDatos, kFilas});
+  ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
+  // Every read and write of this station gets its turn while the other
+  // station appends without a pause (none gives up as "ocupada").
+  auto t = Abre(kFilas);
+  qint64 vistas = 0;
+  for (int i = 1; i <= 100; ++i) {
+    t->Refresh();
+    EXPECT_GE(t->RecordCount(), vistas);
+    vistas = t->RecordCount();
+    AgregaFila(*t, 8, i);
+  }
+  hijo.Mata();
+  t->Refresh();
+  const auto filas = RevisaFilas(*t);
+  QList<int> nuestras;
+  for (int i = 1; i <= 100; ++i) nuestras << i;
+  EXPECT_EQ(filas.value(8), nuestras);
+  const QList<int> suyas = filas.value(7);
+  for (int i = 0; i < suyas.size(); ++i) ASSERT_EQ(suyas[i], i + 1);
+}

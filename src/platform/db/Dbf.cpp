@@ -906,30 +906,36 @@ class AlmacenDbf final : public Almacen {
  private:
   // Shared hold of the write byte while reading records or the size, unless
   // this handle is writing (a shared request would turn its exclusive hold
-  // into a shared one).
+  // into a shared one) or still keeps the hold of its last write (then
+  // read under it).
   class Lectura {
    public:
     explicit Lectura(AlmacenDbf& a) : a_(a), propia_(!a.escribiendo_) {
-      if (propia_) EsperaBloqueo(a_.fd_.fd(), kBloqueoEscritura, TipoBloqueo::Compartido, a_.nombre_);
+      if (!propia_) return;
+      retenida_ = a_.retencion_.TomaSiRetenida();
+      if (!retenida_) EsperaEscritura(a_.fd_.fd(), TipoBloqueo::Compartido, a_.nombre_);
     }
     ~Lectura() {
-      if (propia_) QuitaBloqueo(a_.fd_.fd(), kBloqueoEscritura);
+      if (!propia_) return;
+      if (retenida_) a_.retencion_.Deja();
+      else QuitaBloqueo(a_.fd_.fd(), kBloqueoEscritura);
     }
 
    private:
     AlmacenDbf& a_;
     bool propia_;
+    bool retenida_ = false;
   };
 
   class Escritura {
    public:
     explicit Escritura(AlmacenDbf& a) : a_(a) {
-      EsperaBloqueo(a_.fd_.fd(), kBloqueoEscritura, TipoBloqueo::Exclusivo, a_.nombre_);
+      a_.retencion_.Toma(a_.fd_.fd());
       a_.escribiendo_ = true;
     }
     ~Escritura() {
       a_.escribiendo_ = false;
-      QuitaBloqueo(a_.fd_.fd(), kBloqueoEscritura);
+      a_.retencion_.Deja();
     }
 
    private:
@@ -1150,6 +1156,7 @@ class AlmacenDbf final : public Almacen {
     if (memos_ && !memos.isEmpty()) dbt = std::make_unique<ArchivoNuevo>(memos_->Ruta(), memos, memos_->Modo(), nombre_);
     ArchivoNuevo dbf(ruta_, bytes, st.st_mode & 07777, nombre_);
     LiberaBloqueos();
+    retencion_.Suelta();
     if (dbt) memos_->Usa(dbt->Instala());
     fd_.Cambia(dbf.Instala([this](int fd) {
       IntentaBloqueo(fd, kBloqueoApertura, TipoBloqueo::Exclusivo);
@@ -1189,6 +1196,9 @@ class AlmacenDbf final : public Almacen {
   // system call.
   MapaCompartido cabecera_;
   quint32 marca_ = 1;  // the odd mark of the count change under way
+  // The write byte's hold, kept a moment after each write; freed before
+  // the descriptor closes (declared after it).
+  RetencionEscritura retencion_{nombre_};
 };
 
 // ---------------------------------------------------------------------------
@@ -1292,7 +1302,7 @@ class FabricaDeDbf final : public FabricaAlmacen {
     }
     QByteArray tabla;
     QList<std::pair<QString, QByteArray>> companeros;  // extension, bytes
-    EsperaBloqueo(fuente.fd(), kBloqueoEscritura, TipoBloqueo::Compartido, nombre);
+    EsperaEscritura(fuente.fd(), TipoBloqueo::Compartido, nombre);
     try {
       tabla.resize(Tamano(fuente.fd(), nombre));
       tabla.resize(LeeEn(fuente.fd(), tabla.data(), tabla.size(), 0, nombre));
