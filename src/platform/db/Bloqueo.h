@@ -10,10 +10,12 @@
 //                           open: an exclusive open fails while anyone has
 //                           the file open, a shared one while someone holds
 //                           it exclusively.
-//   kBloqueoEscritura       exclusive while a station writes, shared while
-//                           it reads (a short hold), so readers never see a
-//                           half-written record or a count ahead of its
-//                           records, and writers are serialised.
+//   kBloqueoEscritura       exclusive while a station writes (on a dBASE
+//                           table kept a moment after, RetencionEscritura),
+//                           shared while it reads (a short hold), so
+//                           readers never see a half-written record or a
+//                           count ahead of its records, and writers are
+//                           serialised.
 //   kBloqueoNumeracion      exclusive while a station reads the table's
 //                           highest number and appends the next one
 //                           (Numeracion.h).
