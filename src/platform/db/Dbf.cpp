@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -992,7 +993,10 @@ class AlmacenDbf final : public Almacen {
     return m;
   }
 
+  // The mark in the mapped header, read and written whole (the file keeps
+  // it little-endian, as this machine does).
   std::atomic_ref<quint32> Marca() const {
+    static_assert(std::endian::native == std::endian::little);
     return std::atomic_ref<quint32>(*reinterpret_cast<quint32*>(cabecera_.Datos() + kPosMarca));
   }
 
