@@ -2,11 +2,15 @@
 // exclusive use, locks freed by kill -9, and a writer killed mid-append.
 
 #include "db_comun.h"
+#include "platform/db/MapaCompartido.h"
 #include "platform/db/Numeracion.h"
+#include "platform/db/PuntosFalla.h"
 #include "platform/fs/Falla.h"
 #include "support/Proceso.h"
 
 #include <QThread>
+
+#include <algorithm>
 
 using db::Tabla;
 using plat::Clase;
@@ -488,4 +492,179 @@ TEST_F(PruebaEstaciones, UnaReservaDeUnaEstacionMuertaEsSuyaYSeTerminaSinOtraFil
   EXPECT_EQ(Columna(*otra, "NUMERO"), (QStringList{"7", "8"}));
   EXPECT_EQ(otra->RecordCount(), 2);
   EXPECT_EQ(otra->TagsDiscrepantes(), QStringList());
+}
+
+// --- The header's change mark: writers trust the header's count while no
+// writer stopped halfway, whether their header is mapped or not.
+
+namespace {
+
+// A child run as over a network filesystem: its table headers are not
+// mapped (read once, before its first table opens).
+void ModoDeMapa(const QString& modo) {
+  if (modo == u"sin-mapa") qputenv("VORLAN_SIN_MAPA", "1");
+}
+
+quint32 MarcaCabecera(const QByteArray& b) {
+  return static_cast<quint8>(b[16]) | (static_cast<quint8>(b[17]) << 8) | (static_cast<quint8>(b[18]) << 16) |
+         (static_cast<quint32>(static_cast<quint8>(b[19])) << 24);
+}
+
+constexpr int kLongCabeceraFilas = 32 + 5 * 32 + 1;
+constexpr int kLongFila = 1 + 2 + 7 + 200 + 10 + 80;
+
+// The file of FILAS.DBF holds exactly `filas` whole rows, counted in its
+// header, and no writer is marked halfway.
+void ExigeArchivoExacto(const QByteArray& b, qint64 filas) {
+  EXPECT_EQ(CuentaCabecera(b), filas);
+  EXPECT_EQ(MarcaCabecera(b) % 2, 0u);
+  EXPECT_EQ(b.size(), kLongCabeceraFilas + filas * kLongFila + 1);
+  EXPECT_EQ(b.back(), '\x1A');
+}
+
+// Station e's rows as they were appended, and those it changed since
+// (station e + 10): together every sequence, once.
+QList<int> SecuenciasDe(const QMap<int, QList<int>>& vistas, int estacion) {
+  QList<int> s = vistas.value(estacion) + vistas.value(estacion + 10);
+  std::sort(s.begin(), s.end());
+  return s;
+}
+
+}  // namespace
+
+// Arguments: folder, table, station, "mapa" or "sin-mapa", rows. Appends
+// the rows; after every third it rewrites the row before it as station + 10.
+RUTINA_HIJA(AgregaYCambia) {
+  ModoDeMapa(argumentos[3]);
+  auto t = AbreEn(argumentos[0], argumentos[1]);
+  const int estacion = argumentos[2].toInt(), cuantas = argumentos[4].toInt();
+  AvisaPadre("LISTO");
+  if (EsperaPadre() != "YA") return 2;
+  qint64 anterior = 0;
+  for (int i = 1; i <= cuantas; ++i) {
+    AgregaFila(*t, estacion, i);
+    if (i % 3 == 0) {
+      if (!t->VeARegistro(anterior)) return 3;
+      t->Edit();
+      t->FieldByName("ESTACION").SetAsInteger(estacion + 10);
+      t->FieldByName("TEXTO").SetAsString(Patron(estacion + 10, i - 1));
+      t->FieldByName("CHEQUEO").SetAsInteger((estacion + 10) * 1000000 + i - 1);
+      t->Post();
+    }
+    anterior = t->RecNo();
+  }
+  return 0;
+}
+
+// Arguments: folder, table, station, "mapa" or "sin-mapa", the point to die
+// at and its pass. Appends rows 1, 2 ... until the seam stops it.
+RUTINA_HIJA(AgregaHastaCaer) {
+  ModoDeMapa(argumentos[3]);
+  falla::Arma(argumentos[4], argumentos[5].toInt());
+  auto t = AbreEn(argumentos[0], argumentos[1]);
+  for (int i = 1; i <= 10; ++i) AgregaFila(*t, argumentos[2].toInt(), i);
+  return 0;
+}
+
+TEST_F(PruebaEstaciones, EstacionesConYSinMapaAgreganYCambianMientrasOtraLeeFilasEnteras) {
+  auto quieta = Abre(kFilas);
+  AgregaFila(*quieta, 5, 1);
+  ProcesoHijo a("AgregaYCambia", {kDatos, kFilas, "1", "mapa", "600"});
+  ProcesoHijo b("AgregaYCambia", {kDatos, kFilas, "2", "sin-mapa", "600"});
+  ASSERT_EQ(a.EsperaLinea(), "LISTO");
+  ASSERT_EQ(b.EsperaLinea(), "LISTO");
+  a.Envia("YA");
+  b.Envia("YA");
+  // A reader meanwhile: whole rows only, and never fewer than before.
+  auto lector = Abre(kFilas);
+  qint64 vistas = 0;
+  for (int i = 0; i < 30; ++i) {
+    lector->Refresh();
+    RevisaFilas(*lector);
+    EXPECT_GE(lector->RecordCount(), vistas);
+    vistas = lector->RecordCount();
+  }
+  EXPECT_EQ(a.Espera(), 0);
+  EXPECT_EQ(b.Espera(), 0);
+
+  // The station that stood still appends after every row of the others.
+  AgregaFila(*quieta, 5, 2);
+  EXPECT_EQ(quieta->RecNo(), 1202);
+  lector->Refresh();
+  EXPECT_EQ(lector->RecordCount(), 1202);
+  const auto filas = RevisaFilas(*lector);
+  QList<int> todas;
+  for (int i = 1; i <= 600; ++i) todas << i;
+  EXPECT_EQ(SecuenciasDe(filas, 1), todas);
+  EXPECT_EQ(SecuenciasDe(filas, 2), todas);
+  EXPECT_EQ(filas.value(5), (QList<int>{1, 2}));
+  lector->Close();
+  quieta->Close();
+  ExigeArchivoExacto(Bytes(kFilas), 1202);
+}
+
+TEST_F(PruebaEstaciones, QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMedias) {
+  using namespace db::puntos;
+  for (const char* punto : {kRegistroAMedias, kAntesDeClaves, kAntesDeCuenta}) {
+    for (const QString& modo : {QStringLiteral("mapa"), QStringLiteral("sin-mapa")}) {
+      SCOPED_TRACE(std::string(punto) + " " + modo.toStdString());
+      CreaFilas();
+      auto abierta = Abre(kFilas);
+      AgregaFila(*abierta, 9, 1);
+      ProcesoHijo hijo("AgregaHastaCaer", {kDatos, kFilas, "1", modo, punto, "3"});
+      ASSERT_TRUE(hijo.EsperaQueMuera());
+      // The dead writer's mark is left: its count is not to be trusted.
+      EXPECT_EQ(MarcaCabecera(Bytes(kFilas)) % 2, 1u);
+
+      // The row it wrote whole is kept; a half row is no record.
+      const QList<int> suyas = punto == std::string(kRegistroAMedias) ? QList<int>{1, 2} : QList<int>{1, 2, 3};
+      AgregaFila(*abierta, 9, 2);
+      EXPECT_EQ(abierta->RecNo(), 1 + suyas.size() + 1);
+      abierta->Refresh();
+      const auto filas = RevisaFilas(*abierta);
+      EXPECT_EQ(filas.value(1), suyas);
+      EXPECT_EQ(filas.value(9), (QList<int>{1, 2}));
+      abierta->Close();
+      ExigeArchivoExacto(Bytes(kFilas), 1 + suyas.size() + 1);
+    }
+  }
+}
+
+TEST(MapaCompartido, SoloSeMapeaDondeTodosLosProcesosCompartenLasPaginas) {
+  const struct {
+    long tipo;
+    bool coherente;
+  } casos[] = {
+      {0xEF53, true},       // ext4
+      {0x58465342, true},   // xfs
+      {0x01021994, true},   // tmpfs
+      {0x6969, false},      // nfs
+      {0xFF534D42, false},  // cifs
+      {0xFE534D42, false},  // smb2
+      {0x65735546, false},  // fuse (sshfs and the like)
+  };
+  for (const auto& c : casos) EXPECT_EQ(db::MapaCompartido::Coherente(c.tipo), c.coherente) << std::hex << c.tipo;
+}
+
+TEST_F(PruebaEstaciones, QuienAgregaSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
+  ProcesoHijo hijo("AgregaSinFin", {kDatos, kFilas});
+  ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
+  // Every read and write of this station gets its turn while the other
+  // station appends without a pause (none gives up as "ocupada").
+  auto t = Abre(kFilas);
+  qint64 vistas = 0;
+  for (int i = 1; i <= 100; ++i) {
+    t->Refresh();
+    EXPECT_GE(t->RecordCount(), vistas);
+    vistas = t->RecordCount();
+    AgregaFila(*t, 8, i);
+  }
+  hijo.Mata();
+  t->Refresh();
+  const auto filas = RevisaFilas(*t);
+  QList<int> nuestras;
+  for (int i = 1; i <= 100; ++i) nuestras << i;
+  EXPECT_EQ(filas.value(8), nuestras);
+  const QList<int> suyas = filas.value(7);
+  for (int i = 0; i < suyas.size(); ++i) ASSERT_EQ(suyas[i], i + 1);
 }

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace db {
 namespace {
@@ -59,6 +63,157 @@ qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo) {
   if (::fcntl(fd, F_OFD_GETLK, &f) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo consultar un bloqueo"), errno);
   if (f.l_type == F_UNLCK) return -1;
   return std::max<qint64>(posicion, f.l_start);
+}
+
+// The holds this process keeps between writes, and the thread that frees
+// each when its time is up. Made once and never destroyed: handles closed
+// during the process's exit may still use it.
+struct RegistroRetenciones {
+  using Reloj = std::chrono::steady_clock;
+
+  std::mutex m;
+  std::condition_variable cambio;
+  std::vector<RetencionEscritura*> retenidas;
+  bool vigilando = false;
+  Reloj::time_point despierta = Reloj::time_point::max();  // when the thread wakes next
+
+  static RegistroRetenciones& Uno() {
+    static auto* r = new RegistroRetenciones;
+    return *r;
+  }
+
+  // Under m.
+  void Agrega(RetencionEscritura* r) {
+    r->estado_ = RetencionEscritura::Estado::Retenida;
+    retenidas.push_back(r);
+    if (!vigilando) {
+      vigilando = true;
+      std::thread([this] { Vigila(); }).detach();
+    }
+    // The thread is woken only when this hold ends before it wakes anyway.
+    if (r->inicio_ + RetencionEscritura::kRetencion < despierta) cambio.notify_one();
+  }
+  void Quita(RetencionEscritura* r) { std::erase(retenidas, r); }
+  void Libera(RetencionEscritura* r) {
+    QuitaBloqueo(r->fd_, kBloqueoEscritura);
+    r->estado_ = RetencionEscritura::Estado::Libre;
+  }
+  // Whether another station waits for the write byte of `fd`.
+  static bool Pedida(int fd) noexcept {
+    try {
+      return BloqueoAjeno(fd, kBloqueoPeticion, 1) >= 0;
+    } catch (const plat::Error&) {
+      return true;
+    }
+  }
+
+  void LiberaTodas() {
+    for (RetencionEscritura* r : retenidas) Libera(r);
+    retenidas.clear();
+  }
+
+  void Vigila() {
+    std::unique_lock l(m);
+    for (;;) {
+      if (retenidas.empty()) {
+        despierta = Reloj::time_point::max();
+        cambio.wait(l);
+        continue;
+      }
+      const auto ahora = Reloj::now();
+      auto proximo = Reloj::time_point::max();
+      for (auto it = retenidas.begin(); it != retenidas.end();) {
+        const auto vence = (*it)->inicio_ + RetencionEscritura::kRetencion;
+        if (vence <= ahora) {
+          // A holder still at work that another station asks for lets it
+          // have its turn.
+          if (Pedida((*it)->fd_)) (*it)->cedeHasta_ = ahora + RetencionEscritura::kCesion;
+          Libera(*it);
+          it = retenidas.erase(it);
+        } else {
+          proximo = std::min(proximo, vence);
+          ++it;
+        }
+      }
+      despierta = proximo;
+      if (proximo != Reloj::time_point::max()) cambio.wait_until(l, proximo);
+    }
+  }
+};
+
+void RetencionEscritura::Toma(int fd) {
+  auto& r = RegistroRetenciones::Uno();
+  {
+    std::lock_guard l(r.m);
+    if (estado_ == Estado::Retenida && fd_ == fd) {
+      r.Quita(this);
+      estado_ = Estado::EnUso;
+      return;
+    }
+  }
+  Suelta();
+  EsperaEscritura(fd, TipoBloqueo::Exclusivo, tabla_);
+  std::lock_guard l(r.m);
+  fd_ = fd;
+  estado_ = Estado::EnUso;
+  inicio_ = std::chrono::steady_clock::now();
+}
+
+bool RetencionEscritura::TomaSiRetenida() {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  if (estado_ != Estado::Retenida) return false;
+  r.Quita(this);
+  estado_ = Estado::EnUso;
+  return true;
+}
+
+void RetencionEscritura::Deja() {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  if (estado_ != Estado::EnUso) return;
+  const auto ahora = std::chrono::steady_clock::now();
+  if (ahora < cedeHasta_) {
+    r.Libera(this);
+    return;
+  }
+  if (ahora >= inicio_ + kRetencion) {
+    // The moment is over: another one only when no station asks.
+    if (RegistroRetenciones::Pedida(fd_)) {
+      cedeHasta_ = ahora + kCesion;
+      r.Libera(this);
+      return;
+    }
+    inicio_ = ahora;
+  }
+  r.Agrega(this);
+}
+
+void RetencionEscritura::Suelta() {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  if (estado_ == Estado::Libre) return;
+  if (estado_ == Estado::Retenida) r.Quita(this);
+  r.Libera(this);
+}
+
+void EsperaEscritura(int fd, TipoBloqueo tipo, const QString& tabla) {
+  if (IntentaBloqueo(fd, kBloqueoEscritura, tipo)) return;
+  {
+    auto& r = RegistroRetenciones::Uno();
+    std::lock_guard l(r.m);
+    r.LiberaTodas();
+  }
+  if (IntentaBloqueo(fd, kBloqueoEscritura, tipo)) return;
+  const bool pide = IntentaBloqueo(fd, kBloqueoPeticion, TipoBloqueo::Compartido);
+  struct Peticion {
+    int fd;
+    bool puesta;
+    ~Peticion() {
+      if (puesta) QuitaBloqueo(fd, kBloqueoPeticion);
+    }
+  } peticion{fd, pide};
+  EsperaBloqueo(fd, kBloqueoEscritura, tipo, tabla);
 }
 
 }  // namespace db

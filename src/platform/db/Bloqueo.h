@@ -10,16 +10,23 @@
 //                           open: an exclusive open fails while anyone has
 //                           the file open, a shared one while someone holds
 //                           it exclusively.
-//   kBloqueoEscritura       exclusive while a station writes, shared while
-//                           it reads (a short hold), so readers never see a
-//                           half-written record or a count ahead of its
-//                           records, and writers are serialised.
+//   kBloqueoEscritura       exclusive while a station writes (on a dBASE
+//                           table kept a moment after, RetencionEscritura),
+//                           shared while it reads (a short hold), so
+//                           readers never see a half-written record or a
+//                           count ahead of its records, and writers are
+//                           serialised.
 //   kBloqueoNumeracion      exclusive while a station reads the table's
 //                           highest number and appends the next one
 //                           (Numeracion.h).
+//   kBloqueoPeticion        shared by a station waiting for kBloqueoEscritura
+//                           of a dBASE table, so one that keeps its hold
+//                           between writes (RetencionEscritura) lets go.
 //   kBloqueoRegistros + n   exclusive while record n is edited or deleted.
 
 #include <QString>
+
+#include <chrono>
 
 namespace db {
 
@@ -29,6 +36,7 @@ inline constexpr qint64 kBloqueoBase = qint64{1} << 62;
 inline constexpr qint64 kBloqueoApertura = kBloqueoBase;
 inline constexpr qint64 kBloqueoEscritura = kBloqueoBase + 1;
 inline constexpr qint64 kBloqueoNumeracion = kBloqueoBase + 2;
+inline constexpr qint64 kBloqueoPeticion = kBloqueoBase + 3;
 inline constexpr qint64 kBloqueoRegistros = kBloqueoBase + 16;
 
 // Takes the lock at once; false when another open file holds a conflicting
@@ -46,5 +54,52 @@ qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo);
 // How long EsperaBloqueo retries, in milliseconds (also the bound of the
 // dataset's retries after a lock error).
 inline constexpr int kEsperaMaximaMs = 5000;
+
+// The exclusive hold of a table's write byte kept a moment after a write,
+// so a station writing row after row takes and frees it once a moment
+// instead of once a row. The hold is kept at most kRetencion from when it
+// was taken, and a thread of the process frees it when that time is up
+// whatever the holder does. At the end of each moment it goes on only when
+// no other station asks for the byte (kBloqueoPeticion); when one does, it
+// is freed and not kept again for kCesion, so the one asking gets it as it
+// would from a station that frees it after every write. Any wait of this
+// process for the byte (EsperaEscritura) first frees every hold the process
+// keeps: two handles of one process never wait on each other.
+class RetencionEscritura {
+ public:
+  static constexpr std::chrono::microseconds kRetencion{1000};
+  static constexpr std::chrono::microseconds kCesion{5000};
+
+  explicit RetencionEscritura(const QString& tabla) : tabla_(tabla) {}
+  ~RetencionEscritura() { Suelta(); }
+  RetencionEscritura(const RetencionEscritura&) = delete;
+  RetencionEscritura& operator=(const RetencionEscritura&) = delete;
+
+  // Holds the byte of `fd` exclusive for a write: the hold kept from the
+  // last write, or a new one (waiting as EsperaBloqueo).
+  void Toma(int fd);
+  // Takes the kept hold back for a read when there is one (true); the
+  // caller then gives it back with Deja.
+  bool TomaSiRetenida();
+  // The write is over: the hold is kept for the rest of its moment, or
+  // freed.
+  void Deja();
+  // Frees the hold now (before the descriptor closes or changes).
+  void Suelta();
+
+ private:
+  friend struct RegistroRetenciones;
+  enum class Estado { Libre, EnUso, Retenida };
+  QString tabla_;
+  int fd_ = -1;
+  Estado estado_ = Estado::Libre;
+  std::chrono::steady_clock::time_point inicio_{};   // when the hold was taken
+  std::chrono::steady_clock::time_point cedeHasta_{};  // no hold is kept before
+};
+
+// Waits for a table's write byte as EsperaBloqueo does, first freeing the
+// holds this process keeps, and asking for it (kBloqueoPeticion) while it
+// waits.
+void EsperaEscritura(int fd, TipoBloqueo tipo, const QString& tabla);
 
 }  // namespace db

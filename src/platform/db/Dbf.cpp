@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
+#include "platform/db/MapaCompartido.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Valores.h"
 #include "platform/db/dbf_format.h"
@@ -16,6 +17,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -437,10 +440,12 @@ class AlmacenDbf final : public Almacen {
       e_ = LeeEstructura(fd_.fd(), nombre_);
       cuenta_ = CuentaPresente();
     }
+    if (!modo_.soloLectura) cabecera_ = MapaCompartido(fd_.fd(), kLongCabecera, true);
     // A writer that died between a record and the header's count left the
-    // count behind: a write open sets it right, so readers that trust it
-    // see every whole record.
-    if (!modo_.soloLectura && Lee32(e_.cabecera.constData() + kPosCuenta) != cuenta_) {
+    // count behind (and the change mark odd): a write open sets it right,
+    // so readers and writers that trust it see every whole record.
+    if (!modo_.soloLectura && (Lee32(e_.cabecera.constData() + kPosCuenta) != cuenta_ ||
+                               Lee32(e_.cabecera.constData() + kPosMarca) % 2 != 0)) {
       Escritura e(*this);
       SanaCuenta();
     }
@@ -689,14 +694,13 @@ class AlmacenDbf final : public Almacen {
   void Graba(qint64 n, Registro& r, const PasosEscritura& pasos) override {
     ExigeEscritura();
     Escritura e(*this);
-    SanaCuenta();
-    if (n < 1 || n > CuentaPresente()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
+    if (n < 1 || n > Presentes()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
     EscribeMemos(r);
     if (pasos.antes) pasos.antes(n, r.datos);
     falla::Punto(puntos::kRegistroAMedias, [&] { EscribeEn(fd_.fd(), r.datos.constData(), e_.longRegistro / 2, Posicion(n), nombre_); });
     EscribeEn(fd_.fd(), r.datos.constData(), e_.longRegistro, Posicion(n), nombre_);
     ActualizaCache(n, r.datos.constData());
-    PonFechaHoy(false, 0);
+    PonFechaHoy();
     falla::Punto(puntos::kAntesDeClaves);
     if (pasos.despues) pasos.despues(n);
   }
@@ -704,7 +708,7 @@ class AlmacenDbf final : public Almacen {
   qint64 Agrega(Registro& r, const PasosEscritura& pasos) override {
     ExigeEscritura();
     Escritura e(*this);
-    const qint64 presentes = CuentaPresente();
+    const qint64 presentes = EmpiezaCambioDeCuenta();
     const qint64 n = presentes + 1;
     if (n > 0xFFFFFFFFll) throw Error(Clase::NoCabe, QStringLiteral("La tabla %1 está llena").arg(nombre_));
     EscribeMemos(r);
@@ -716,7 +720,7 @@ class AlmacenDbf final : public Almacen {
     falla::Punto(puntos::kAntesDeClaves);
     if (pasos.despues) pasos.despues(n);
     falla::Punto(puntos::kAntesDeCuenta);
-    PonFechaHoy(true, n);
+    TerminaCambioDeCuenta(n);
     cuenta_ = n;
     return n;
   }
@@ -726,8 +730,7 @@ class AlmacenDbf final : public Almacen {
   void Borra(qint64 n, const PasosEscritura& pasos) override {
     ExigeEscritura();
     Escritura e(*this);
-    SanaCuenta();
-    if (n < 1 || n > CuentaPresente()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
+    if (n < 1 || n > Presentes()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
     if (pasos.antes) {
       QByteArray final(e_.longRegistro, Qt::Uninitialized);
       if (LeeEn(fd_.fd(), final.data(), e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro)
@@ -738,7 +741,7 @@ class AlmacenDbf final : public Almacen {
     const char marca = kBorrado;
     EscribeEn(fd_.fd(), &marca, 1, Posicion(n), nombre_);
     if (n >= iniCache_ && n < iniCache_ + numCache_) cache_[static_cast<size_t>((n - iniCache_) * e_.longRegistro)] = kBorrado;
-    PonFechaHoy(false, 0);
+    PonFechaHoy();
     falla::Punto(puntos::kAntesDeClaves);
     if (pasos.despues) pasos.despues(n);
   }
@@ -748,17 +751,19 @@ class AlmacenDbf final : public Almacen {
       throw Error(Clase::Io, QStringLiteral("La tabla %1 no se puede escribir para terminar una escritura interrumpida").arg(nombre_));
     Escritura e(*this);
     if (registro.isEmpty()) {
+      EmpiezaCambioDeCuenta();
       if (::ftruncate(fd_.fd(), static_cast<off_t>(Posicion(n))) != 0)
         throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + nombre_, errno);
       const char fin = kFinArchivo;
       EscribeEn(fd_.fd(), &fin, 1, Posicion(n), nombre_);
-      PonFechaHoy(true, n - 1);
+      TerminaCambioDeCuenta(n - 1);
     } else if (alFinal) {
+      EmpiezaCambioDeCuenta();
       EscribeConFin(registro, Posicion(n));
-      PonFechaHoy(true, n);
+      TerminaCambioDeCuenta(n);
     } else {
       EscribeEn(fd_.fd(), registro.constData(), e_.longRegistro, Posicion(n), nombre_);
-      PonFechaHoy(false, 0);
+      PonFechaHoy();
     }
     cuenta_ = CuentaPresente();
     numCache_ = 0;
@@ -768,9 +773,8 @@ class AlmacenDbf final : public Almacen {
     ExigeExclusivo();
     Escritura e(*this);
     ReparacionFin r;
-    char cuenta[4];
-    LeeEn(fd_.fd(), cuenta, 4, kPosCuenta, nombre_);
-    r.cuentaCabecera = Lee32(cuenta);
+    const Marcas antes = LeeMarcas();
+    r.cuentaCabecera = antes.cuenta;
     const qint64 datos = Tamano(fd_.fd(), nombre_) - e_.longCabecera;
     qint64 enteros = datos / e_.longRegistro;
     const qint64 resto = datos % e_.longRegistro;
@@ -798,7 +802,10 @@ class AlmacenDbf final : public Almacen {
         r.blancos = e_.longRegistro - resto;
       }
     }
-    if (r.cuentaCabecera != enteros) PonFechaHoy(true, enteros);
+    if (antes.cuenta != enteros || antes.marca % 2 != 0) {
+      marca_ = antes.marca | 1;
+      TerminaCambioDeCuenta(enteros);
+    }
     r.registros = enteros;
     cuenta_ = enteros;
     numCache_ = 0;
@@ -886,7 +893,7 @@ class AlmacenDbf final : public Almacen {
     Escritura e(*this);
     // The header as it stands now (the count of every append since the
     // open), with the flags changed.
-    SanaCuenta();
+    Presentes();
     LeeEn(fd_.fd(), e_.cabecera.data(), kLongCabecera, 0, nombre_);
     e_.cabecera[kPosIndiceProduccion] = si ? 1 : 0;
     for (int k = 0; k < e_.campos.size(); ++k) {
@@ -900,30 +907,36 @@ class AlmacenDbf final : public Almacen {
  private:
   // Shared hold of the write byte while reading records or the size, unless
   // this handle is writing (a shared request would turn its exclusive hold
-  // into a shared one).
+  // into a shared one) or still keeps the hold of its last write (then
+  // read under it).
   class Lectura {
    public:
     explicit Lectura(AlmacenDbf& a) : a_(a), propia_(!a.escribiendo_) {
-      if (propia_) EsperaBloqueo(a_.fd_.fd(), kBloqueoEscritura, TipoBloqueo::Compartido, a_.nombre_);
+      if (!propia_) return;
+      retenida_ = a_.retencion_.TomaSiRetenida();
+      if (!retenida_) EsperaEscritura(a_.fd_.fd(), TipoBloqueo::Compartido, a_.nombre_);
     }
     ~Lectura() {
-      if (propia_) QuitaBloqueo(a_.fd_.fd(), kBloqueoEscritura);
+      if (!propia_) return;
+      if (retenida_) a_.retencion_.Deja();
+      else QuitaBloqueo(a_.fd_.fd(), kBloqueoEscritura);
     }
 
    private:
     AlmacenDbf& a_;
     bool propia_;
+    bool retenida_ = false;
   };
 
   class Escritura {
    public:
     explicit Escritura(AlmacenDbf& a) : a_(a) {
-      EsperaBloqueo(a_.fd_.fd(), kBloqueoEscritura, TipoBloqueo::Exclusivo, a_.nombre_);
+      a_.retencion_.Toma(a_.fd_.fd());
       a_.escribiendo_ = true;
     }
     ~Escritura() {
       a_.escribiendo_ = false;
-      QuitaBloqueo(a_.fd_.fd(), kBloqueoEscritura);
+      a_.retencion_.Deja();
     }
 
    private:
@@ -947,14 +960,90 @@ class AlmacenDbf final : public Almacen {
   }
 
   // Sets the header's record count to the whole records present when it
-  // differs (a writer died before writing it); the caller holds the write
-  // byte exclusive.
-  void SanaCuenta() {
-    if (!escribible_) return;
-    char cuenta[4];
-    LeeEn(fd_.fd(), cuenta, 4, kPosCuenta, nombre_);
+  // differs (a writer died before writing it), and the change mark even;
+  // the caller holds the write byte exclusive. Returns the records present.
+  qint64 SanaCuenta() {
     const qint64 presentes = CuentaPresente();
-    if (Lee32(cuenta) != presentes) PonFechaHoy(true, presentes);
+    if (!escribible_) return presentes;
+    const Marcas m = LeeMarcas();
+    if (m.cuenta != presentes || m.marca % 2 != 0) {
+      marca_ = m.marca | 1;
+      TerminaCambioDeCuenta(presentes);
+    }
+    return presentes;
+  }
+
+  // The header's record count and change mark as they are now.
+  struct Marcas {
+    quint32 cuenta = 0;
+    quint32 marca = 0;
+  };
+  Marcas LeeMarcas() const {
+    Marcas m;
+    if (cabecera_) {
+      m.marca = Marca().load(std::memory_order_acquire);
+      m.cuenta = Lee32(cabecera_.Datos() + kPosCuenta);
+      return m;
+    }
+    char b[kPosMarca + 4 - kPosCuenta];
+    if (LeeEn(fd_.fd(), b, sizeof b, kPosCuenta, nombre_) != static_cast<qint64>(sizeof b))
+      throw Corrupto(nombre_, QStringLiteral("archivo incompleto"));
+    m.cuenta = Lee32(b);
+    m.marca = Lee32(b + kPosMarca - kPosCuenta);
+    return m;
+  }
+
+  // The mark in the mapped header, read and written whole (the file keeps
+  // it little-endian, as this machine does).
+  std::atomic_ref<quint32> Marca() const {
+    static_assert(std::endian::native == std::endian::little);
+    return std::atomic_ref<quint32>(*reinterpret_cast<quint32*>(cabecera_.Datos() + kPosMarca));
+  }
+
+  // Whole records present, the caller holding the write byte exclusive:
+  // the header's count while the change mark is even (no system call when
+  // the header is mapped), else counted from the file's size and set right.
+  qint64 Presentes() {
+    if (!escribible_) return CuentaPresente();
+    const Marcas m = LeeMarcas();
+    if (m.marca % 2 == 0) return m.cuenta;
+    return SanaCuenta();
+  }
+
+  // Before a write that changes the record count (the caller holds the
+  // write byte exclusive): the mark turned odd, so a writer that stops
+  // before TerminaCambioDeCuenta leaves it so. Returns the records present.
+  qint64 EmpiezaCambioDeCuenta() {
+    const Marcas m = LeeMarcas();
+    const qint64 presentes = m.marca % 2 == 0 ? m.cuenta : CuentaPresente();
+    marca_ = m.marca | 1;
+    if (m.marca != marca_) {
+      if (cabecera_) {
+        Marca().store(marca_, std::memory_order_release);
+      } else {
+        char b[4];
+        Pon32(b, marca_);
+        EscribeEn(fd_.fd(), b, 4, kPosMarca, nombre_);
+      }
+    }
+    return presentes;
+  }
+
+  // The record count written (with today's date), then the mark even again:
+  // in the mapped header, or in one write of the header's first bytes.
+  void TerminaCambioDeCuenta(qint64 cuenta) {
+    char cab[kPosMarca + 4];
+    std::memcpy(cab, e_.cabecera.constData(), sizeof cab);
+    PonFecha(cab, Hoy());
+    Pon32(cab + kPosCuenta, static_cast<quint32>(cuenta));
+    Pon32(cab + kPosMarca, marca_ + 1);
+    if (cabecera_) {
+      std::memcpy(cabecera_.Datos() + kPosFecha, cab + kPosFecha, 7);
+      Marca().store(marca_ + 1, std::memory_order_release);
+    } else {
+      EscribeEn(fd_.fd(), cab + kPosFecha, sizeof cab - kPosFecha, kPosFecha, nombre_);
+    }
+    std::memcpy(e_.cabecera.data() + kPosFecha, cab + kPosFecha, 3);
   }
 
   void ExigeEscritura() const {
@@ -1007,15 +1096,13 @@ class AlmacenDbf final : public Almacen {
     return fechaHoy_;
   }
 
-  // Stamps today's date (and the record count) in the header.
-  void PonFechaHoy(bool conCuenta, qint64 cuenta) {
-    char cab[8];
-    std::memcpy(cab, e_.cabecera.constData(), 8);
+  // Stamps today's date in the header when it is not there yet.
+  void PonFechaHoy() {
+    char cab[kPosFecha + 3];
     PonFecha(cab, Hoy());
-    const bool fechaNueva = std::memcmp(cab + kPosFecha, e_.cabecera.constData() + kPosFecha, 3) != 0;
-    if (conCuenta) Pon32(cab + kPosCuenta, static_cast<quint32>(cuenta));
-    if (!conCuenta && !fechaNueva) return;
-    EscribeEn(fd_.fd(), cab + kPosFecha, conCuenta ? 7 : 3, kPosFecha, nombre_);
+    if (std::memcmp(cab + kPosFecha, e_.cabecera.constData() + kPosFecha, 3) == 0) return;
+    if (cabecera_) std::memcpy(cabecera_.Datos() + kPosFecha, cab + kPosFecha, 3);
+    else EscribeEn(fd_.fd(), cab + kPosFecha, 3, kPosFecha, nombre_);
     std::memcpy(e_.cabecera.data() + kPosFecha, cab + kPosFecha, 3);
   }
 
@@ -1065,19 +1152,22 @@ class AlmacenDbf final : public Almacen {
   // Replaces the whole file (exclusive use), keeping this handle's open and
   // numbering locks, and with it the memo file when `memos` holds one. Both
   // new files are written whole before either is renamed in.
-  void Reemplaza(const QByteArray& bytes, const QByteArray& memos = {}) {
+  void Reemplaza(QByteArray& bytes, const QByteArray& memos = {}) {
+    Pon32(bytes.data() + kPosMarca, 0);
     struct stat st {};
     ::fstat(fd_.fd(), &st);
     std::unique_ptr<ArchivoNuevo> dbt;
     if (memos_ && !memos.isEmpty()) dbt = std::make_unique<ArchivoNuevo>(memos_->Ruta(), memos, memos_->Modo(), nombre_);
     ArchivoNuevo dbf(ruta_, bytes, st.st_mode & 07777, nombre_);
     LiberaBloqueos();
+    retencion_.Suelta();
     if (dbt) memos_->Usa(dbt->Instala());
     fd_.Cambia(dbf.Instala([this](int fd) {
       IntentaBloqueo(fd, kBloqueoApertura, TipoBloqueo::Exclusivo);
       if (numerando_) IntentaBloqueo(fd, kBloqueoNumeracion, TipoBloqueo::Exclusivo);
     }));
     e_.cabecera = bytes.left(e_.longCabecera);
+    cabecera_ = MapaCompartido(fd_.fd(), kLongCabecera, true);
     cuenta_ = CuentaPresente();
     numCache_ = 0;
   }
@@ -1105,6 +1195,14 @@ class AlmacenDbf final : public Almacen {
   qint64 capacidad_ = 1;
   QElapsedTimer relojFecha_;
   QDate fechaHoy_;
+  // The header's first bytes, mapped where the filesystem allows (handles
+  // open for writing): its count and change mark read and written with no
+  // system call.
+  MapaCompartido cabecera_;
+  quint32 marca_ = 1;  // the odd mark of the count change under way
+  // The write byte's hold, kept a moment after each write; freed before
+  // the descriptor closes (declared after it).
+  RetencionEscritura retencion_{nombre_};
 };
 
 // ---------------------------------------------------------------------------
@@ -1208,7 +1306,7 @@ class FabricaDeDbf final : public FabricaAlmacen {
     }
     QByteArray tabla;
     QList<std::pair<QString, QByteArray>> companeros;  // extension, bytes
-    EsperaBloqueo(fuente.fd(), kBloqueoEscritura, TipoBloqueo::Compartido, nombre);
+    EsperaEscritura(fuente.fd(), TipoBloqueo::Compartido, nombre);
     try {
       tabla.resize(Tamano(fuente.fd(), nombre));
       tabla.resize(LeeEn(fuente.fd(), tabla.data(), tabla.size(), 0, nombre));

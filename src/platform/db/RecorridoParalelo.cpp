@@ -100,7 +100,7 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
   }
   const qint64 cuenta = t.CuentaEstimada();
   const QString nombre = t.NombreTabla();
-  EsperaBloqueo(archivo.fd(), kBloqueoEscritura, TipoBloqueo::Compartido, nombre);
+  EsperaEscritura(archivo.fd(), TipoBloqueo::Compartido, nombre);
   struct Suelta {
     int fd;
     ~Suelta() { QuitaBloqueo(fd, kBloqueoEscritura); }

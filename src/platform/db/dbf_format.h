@@ -13,6 +13,11 @@
 //     4..7   record count, uint32 little-endian
 //     8..9   header length (header + descriptors + 0x0D [+ padding])
 //     10..11 record length (deletion mark + fields)
+//     16..19 change mark, uint32 little-endian (in bytes dBASE reserves
+//            and other readers ignore): odd from the moment a writer of
+//            this program starts changing the record count until the
+//            count is written, so an odd mark left behind tells of a
+//            writer that stopped halfway
 //     28     production index (.mdx) present: 1
 //     29     language driver (0x57: Windows ANSI, code page 1252)
 //   Field descriptors from byte 32, 32 bytes each, ended by 0x0D:
@@ -45,7 +50,10 @@
 // of the file. An append writes the record and 0x1A first and the header
 // count after, so a writer that dies in between leaves a file whose header
 // count is one short and whose records are all whole; such a file opens with
-// every whole record.
+// every whole record. While the change mark is even the header count is
+// exact (every open for writing checks it against the file's size first,
+// so a file from before the mark, or one a power cut left short, is set
+// right), and a writer appends after it without asking the file its size.
 
 #include <cstdint>
 
@@ -63,6 +71,7 @@ inline constexpr int kPosFecha = 1;
 inline constexpr int kPosCuenta = 4;
 inline constexpr int kPosLongCabecera = 8;
 inline constexpr int kPosLongRegistro = 10;
+inline constexpr int kPosMarca = 16;
 inline constexpr int kPosIndiceProduccion = 28;
 inline constexpr int kPosIdioma = 29;
 
