@@ -987,6 +987,54 @@ TEST_F(PruebaSql, UnaUnionSinEtiquetasRecorreCadaTablaUnaVez) {
   EXPECT_EQ(planes.filter("llaves en memoria").size(), planes.size() - 1) << planes.join(u'\n').toStdString();
 }
 
+// An ORDER BY or GROUP BY on a text column is sorted by the table in
+// memory: the same rows, order and sums as SQLite's own sort (asked for by
+// "+CLAVE", which no table can answer): code-page order, not UTF-8's; a
+// control character before the blanks that do not count; equal keys in
+// record order (the sums below hold only when added in that order); the
+// deleted row nowhere.
+TEST_F(PruebaSql, UnOrdenSobreUnTextoEnMemoriaDaLoMismoQueElDeSqlite) {
+  const QStringList claves = {"Ñandú", "zeta", "€uro", "zeta", "Ábaco", "ab",    "borrada",
+                              "zeta",  "ab\t", "Zeta", "árbol", "€uro", "Ñandú"};
+  const QStringList cantidades = {"1", "10000000000000000", "5", "-10000000000000000", "2", "7", "9",
+                                  "3", "4",                 "6", "8", "1",                  "2"};
+  QList<QStringList> filas;
+  for (int i = 0; i < claves.size(); ++i) filas << QStringList{claves[i], QString::number(i + 1), cantidades[i]};
+  Tabla("claves.dbf", {{"CLAVE", 'C', 10, 0}, {"NUM", 'N', 5, 0}, {"CANT", 'N', 20, 0}}, filas);
+  {
+    auto t = Abre("claves.dbf");
+    ASSERT_TRUE(t->VeARegistro(7));
+    t->Delete();
+  }
+  const struct {
+    const char* sql;  // {C}: the ordering column
+    QStringList filas;
+  } casos[] = {
+      {"SELECT CLAVE, SUM(CANT), COUNT(*) FROM \"{D}\\claves.dbf\" GROUP BY {C}",
+       {"Zeta|6|1", "ab\t|4|1", "ab|7|1", "zeta|3|3", "€uro|6|2", "Ábaco|2|1", "Ñandú|3|2", "árbol|8|1"}},
+      {"SELECT CLAVE, SUM(CANT) FROM \"{D}\\claves.dbf\" WHERE NUM > 1 GROUP BY {C} ORDER BY {C} DESC",
+       {"árbol|8", "Ñandú|2", "Ábaco|2", "€uro|6", "zeta|3", "ab|7", "ab\t|4", "Zeta|6"}},
+      {"SELECT CLAVE, NUM FROM \"{D}\\claves.dbf\" WHERE CLAVE >= 'zeta' ORDER BY {C}",
+       {"zeta|2", "zeta|4", "zeta|8", "€uro|3", "€uro|12", "Ábaco|5", "Ñandú|1", "Ñandú|13", "árbol|11"}},
+      {"SELECT NUM FROM \"{D}\\claves.dbf\" WHERE CLAVE <= 'zeta' ORDER BY {C} DESC",
+       {"2", "4", "8", "6", "9", "10"}},
+      {"SELECT DISTINCT CLAVE FROM \"{D}\\claves.dbf\" WHERE CLAVE < 'b' ORDER BY {C}", {"Zeta", "ab\t", "ab"}},
+  };
+  QStringList planes;
+  db::sql::FijaRegistroDePlanes([&](const QString& p) { planes << p; });
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.sql);
+    const QString sql = ConCarpeta(c.sql);
+    planes.clear();
+    EXPECT_EQ(Ejecuta(QString(sql).replace(QStringLiteral("{C}"), QStringLiteral("CLAVE"))), c.filas);
+    EXPECT_EQ(planes.filter("orden en memoria de CLAVE").size(), 1) << planes.join(u'\n').toStdString();
+    planes.clear();
+    EXPECT_EQ(Ejecuta(QString(sql).replace(QStringLiteral("{C}"), QStringLiteral("+CLAVE"))), c.filas);
+    EXPECT_EQ(planes.filter("orden en memoria").size(), 0) << planes.join(u'\n').toStdString();
+  }
+  db::sql::FijaRegistroDePlanes({});
+}
+
 // Files of the folder (a local path) this process has open.
 int AbiertosEn(const QString& carpeta) {
   int n = 0;

@@ -1,0 +1,196 @@
+#include "platform/db/sql/OrdenEnMemoria.h"
+
+#include "platform/db/Campo.h"
+#include "platform/db/Tabla.h"
+#include "platform/db/sql/Colacion.h"
+#include "platform/fs/Texto.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+namespace db::sql {
+namespace {
+
+// UTF-8 of each byte of code page 1252.
+struct Utf8DeCp1252 {
+  std::array<std::string, 256> de;
+  Utf8DeCp1252() {
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      de[static_cast<size_t>(b)] = fs::DeCp1252(&c, 1).toStdString();
+    }
+  }
+};
+
+struct HashTexto {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+using Llaves = std::unordered_map<std::string, quint32, HashTexto, std::equal_to<>>;
+
+// Asks the system for large pages over a buffer of several megabytes: its
+// first writes then fault a page of 2 MB at a time, not one of 4 KB, which
+// on a large table costs more than the copying itself. A hint only.
+void PaginasGrandes(char* p, size_t n) {
+  constexpr uintptr_t kGrande = uintptr_t{1} << 21;
+  const uintptr_t ini = (reinterpret_cast<uintptr_t>(p) + kGrande - 1) & ~(kGrande - 1);
+  const uintptr_t fin = (reinterpret_cast<uintptr_t>(p) + n) & ~(kGrande - 1);
+  if (fin > ini) madvise(reinterpret_cast<void*>(ini), fin - ini, MADV_HUGEPAGE);
+}
+
+constexpr size_t kCabeceraFila = 5;  // record number (4 bytes), whether the fields were kept (1)
+
+}  // namespace
+
+std::optional<std::string_view> Utf8DeCampo(const char* p, int n, std::string& espacio) {
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+  int i = 0;
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80 && p[i] != '\0') ++i;
+  if (i == n) return std::string_view(p, static_cast<size_t>(n));
+  static const Utf8DeCp1252 tabla;
+  espacio.assign(p, static_cast<size_t>(i));
+  for (; i < n; ++i) {
+    if (p[i] == '\0') return std::nullopt;
+    espacio += tabla.de[static_cast<unsigned char>(p[i])];
+  }
+  return std::string_view(espacio);
+}
+
+FilasOrdenadas::FilasOrdenadas(Tabla& t, int columna, bool descendente, const QVector<bool>& guardados) {
+  const QVector<DefCampo> defs = t.Definiciones();
+  desplazamiento_.fill(-1, defs.size());
+  largo_.fill(0, defs.size());
+  letra_.fill(0, defs.size());
+  ancho_ = kCabeceraFila;
+  for (int i = 0; i < defs.size(); ++i) {
+    if (i >= guardados.size() || !guardados[i]) continue;
+    desplazamiento_[i] = static_cast<int>(ancho_);
+    largo_[i] = std::max(0, defs[i].ancho);
+    ancho_ += static_cast<size_t>(largo_[i]);
+  }
+  const size_t estimadas = static_cast<size_t>(std::max<qint64>(1, t.CuentaEstimada()));
+  Crece(estimadas * ancho_);
+
+  Llaves llaves;
+  std::vector<std::string> textos;  // of each key, by its number
+  std::vector<quint32> claveDeFila;
+  claveDeFila.reserve(estimadas);
+  std::string espacio;
+  // One row: its key's number and its kept bytes. `bytesDe` gives the
+  // stored bytes of a field of the row.
+  size_t usados = 0;  // bytes of datos_ holding rows
+  auto agrega = [&](qint64 n, auto&& bytesDe) {
+    const size_t ini = usados;
+    if (ini + ancho_ > capacidad_) Crece(std::max(capacidad_ * 2, ini + ancho_ * 1024));
+    usados += ancho_;
+    char* fila = datos_.get() + ini;
+    const quint32 numero = static_cast<quint32>(n);
+    std::memcpy(fila, &numero, sizeof numero);
+    bool completa = true;
+    QByteArrayView bytes;
+    char letra = 0;
+    for (int i = 0; i < defs.size() && completa; ++i) {
+      if (desplazamiento_[i] < 0) continue;
+      completa = bytesDe(i, bytes, letra) && bytes.size() == largo_[i] && (letra_[i] == 0 || letra_[i] == letra);
+      if (!completa) break;
+      letra_[i] = letra;
+      std::memcpy(fila + desplazamiento_[i], bytes.data(), static_cast<size_t>(largo_[i]));
+    }
+    fila[4] = completa ? 1 : 0;
+    std::optional<std::string_view> clave;
+    if (completa && desplazamiento_[columna] >= 0) {
+      if (letra_[columna] == 'C') clave = Utf8DeCampo(fila + desplazamiento_[columna], largo_[columna], espacio);
+    } else if (bytesDe(columna, bytes, letra) && letra == 'C') {
+      clave = Utf8DeCampo(bytes.data(), static_cast<int>(bytes.size()), espacio);
+    }
+    if (!clave) {
+      // Bytes the fast reading leaves to the table: the key as the column
+      // shows it. A row deleted meanwhile is not seen.
+      if (t.RecNo() != n && !t.VeARegistro(n)) {
+        usados = ini;
+        return;
+      }
+      const QVariant v = t.Fields(columna).Value();
+      espacio = v.isValid() ? v.toString().toStdString() : std::string();
+      clave = std::string_view(espacio);
+    }
+    auto it = llaves.find(*clave);
+    if (it == llaves.end()) {
+      it = llaves.emplace(std::string(*clave), static_cast<quint32>(textos.size())).first;
+      textos.emplace_back(*clave);
+    }
+    claveDeFila.push_back(it->second);
+  };
+  const bool crudos = t.RecorreRegistros([&](qint64 n, const char* registro) {
+    agrega(n, [&](int i, QByteArrayView& b, char& l) { return t.BytesCampo(registro, i, b, l); });
+  });
+  if (!crudos) {
+    for (t.First(); !t.Eof(); t.Next())
+      agrega(t.RecNo(), [&](int i, QByteArrayView& b, char& l) { return t.BytesCampo(i, b, l); });
+  }
+
+  // Rank of each key under the collation: equal texts under it share one,
+  // so their rows keep record order among them.
+  std::vector<quint32> porOrden(textos.size());
+  for (quint32 k = 0; k < porOrden.size(); ++k) porOrden[k] = k;
+  auto compara = [&](quint32 a, quint32 b) {
+    return ComparaCp1252(textos[a].data(), static_cast<int>(textos[a].size()), textos[b].data(),
+                         static_cast<int>(textos[b].size()));
+  };
+  std::sort(porOrden.begin(), porOrden.end(), [&](quint32 a, quint32 b) { return compara(a, b) < 0; });
+  std::vector<quint32> rango(textos.size());
+  quint32 rangos = 0;
+  for (size_t k = 0; k < porOrden.size(); ++k) {
+    if (k > 0 && compara(porOrden[k - 1], porOrden[k]) != 0) ++rangos;
+    rango[porOrden[k]] = rangos;
+  }
+  if (descendente)
+    for (quint32& r : rango) r = rangos - r;
+
+  // Counting sort of the rows by their key's rank.
+  std::vector<quint32> inicio(textos.size() + 1, 0);
+  for (const quint32 k : claveDeFila) ++inicio[rango[k] + 1];
+  for (size_t r = 1; r < inicio.size(); ++r) inicio[r] += inicio[r - 1];
+  orden_.resize(claveDeFila.size());
+  for (quint32 fila = 0; fila < claveDeFila.size(); ++fila) orden_[inicio[rango[claveDeFila[fila]]]++] = fila;
+}
+
+void FilasOrdenadas::Crece(size_t capacidad) {
+  auto nuevos = std::make_unique_for_overwrite<char[]>(capacidad);
+  PaginasGrandes(nuevos.get(), capacidad);
+  if (datos_) std::memcpy(nuevos.get(), datos_.get(), std::min(capacidad, capacidad_));
+  datos_ = std::move(nuevos);
+  capacidad_ = capacidad;
+}
+
+void FilasOrdenadas::Siguiente() {
+  ++posicion_;
+  // The rows are read out of record order: the one a few places ahead is
+  // brought into the cache meanwhile.
+  constexpr size_t kAdelanto = 8;
+  if (posicion_ + kAdelanto < orden_.size())
+    __builtin_prefetch(datos_.get() + static_cast<size_t>(orden_[posicion_ + kAdelanto]) * ancho_);
+}
+
+qint64 FilasOrdenadas::Registro() const {
+  quint32 n;
+  std::memcpy(&n, Fila(), sizeof n);
+  return n;
+}
+
+bool FilasOrdenadas::Bytes(int i, QByteArrayView& bytes, char& letra) const {
+  if (i < 0 || i >= desplazamiento_.size() || desplazamiento_[i] < 0) return false;
+  const char* fila = Fila();
+  if (!fila[4]) return false;
+  bytes = QByteArrayView(fila + desplazamiento_[i], largo_[i]);
+  letra = letra_[i];
+  return true;
+}
+
+}  // namespace db::sql
