@@ -987,20 +987,22 @@ TEST_F(PruebaSql, UnaUnionSinEtiquetasRecorreCadaTablaUnaVez) {
   EXPECT_EQ(planes.filter("llaves en memoria").size(), planes.size() - 1) << planes.join(u'\n').toStdString();
 }
 
-// An ORDER BY or GROUP BY on a text column is sorted by the table in
-// memory: the same rows, order and sums as SQLite's own sort (asked for by
+// An ORDER BY or GROUP BY on text columns is sorted by the table in memory:
+// the same rows, order and sums as SQLite's own sort (asked for by
 // "+CLAVE", which no table can answer): code-page order, not UTF-8's; a
-// control character before the blanks that do not count; equal keys in
-// record order (the sums below hold only when added in that order); the
-// deleted row nowhere.
-TEST_F(PruebaSql, UnOrdenSobreUnTextoEnMemoriaDaLoMismoQueElDeSqlite) {
+// control character before the blanks that do not count; each column
+// ascending or descending; equal keys in record order (the sums below hold
+// only when added in that order); the deleted row nowhere.
+TEST_F(PruebaSql, UnOrdenSobreTextosEnMemoriaDaLoMismoQueElDeSqlite) {
   const QStringList claves = {"Ñandú", "zeta", "€uro", "zeta", "Ábaco", "ab",    "borrada",
                               "zeta",  "ab\t", "Zeta", "árbol", "€uro", "Ñandú"};
   const QStringList cantidades = {"1", "10000000000000000", "5", "-10000000000000000", "2", "7", "9",
                                   "3", "4",                 "6", "8", "1",                  "2"};
+  const QString grupos = "xyxyyxxyxxyyx";
   QList<QStringList> filas;
-  for (int i = 0; i < claves.size(); ++i) filas << QStringList{claves[i], QString::number(i + 1), cantidades[i]};
-  Tabla("claves.dbf", {{"CLAVE", 'C', 10, 0}, {"NUM", 'N', 5, 0}, {"CANT", 'N', 20, 0}}, filas);
+  for (int i = 0; i < claves.size(); ++i)
+    filas << QStringList{claves[i], QString::number(i + 1), cantidades[i], QString(grupos[i])};
+  Tabla("claves.dbf", {{"CLAVE", 'C', 10, 0}, {"NUM", 'N', 5, 0}, {"CANT", 'N', 20, 0}, {"GRUPO", 'C', 1, 0}}, filas);
   {
     auto t = Abre("claves.dbf");
     ASSERT_TRUE(t->VeARegistro(7));
@@ -1019,6 +1021,11 @@ TEST_F(PruebaSql, UnOrdenSobreUnTextoEnMemoriaDaLoMismoQueElDeSqlite) {
       {"SELECT NUM FROM \"{D}\\claves.dbf\" WHERE CLAVE <= 'zeta' ORDER BY {C} DESC",
        {"2", "4", "8", "6", "9", "10"}},
       {"SELECT DISTINCT CLAVE FROM \"{D}\\claves.dbf\" WHERE CLAVE < 'b' ORDER BY {C}", {"Zeta", "ab\t", "ab"}},
+      {"SELECT CLAVE, GRUPO, SUM(CANT) FROM \"{D}\\claves.dbf\" WHERE CLAVE > 'ab' GROUP BY {C}, GRUPO",
+       {"zeta|y|3", "€uro|x|5", "€uro|y|1", "Ábaco|y|2", "Ñandú|x|3", "árbol|y|8"}},
+      {"SELECT GRUPO, CLAVE, NUM FROM \"{D}\\claves.dbf\" WHERE NUM > 2 ORDER BY GRUPO DESC, {C}",
+       {"y|zeta|4", "y|zeta|8", "y|€uro|12", "y|Ábaco|5", "y|árbol|11", "x|Zeta|10", "x|ab\t|9", "x|ab|6", "x|€uro|3",
+        "x|Ñandú|13"}},
   };
   QStringList planes;
   db::sql::FijaRegistroDePlanes([&](const QString& p) { planes << p; });
@@ -1027,7 +1034,7 @@ TEST_F(PruebaSql, UnOrdenSobreUnTextoEnMemoriaDaLoMismoQueElDeSqlite) {
     const QString sql = ConCarpeta(c.sql);
     planes.clear();
     EXPECT_EQ(Ejecuta(QString(sql).replace(QStringLiteral("{C}"), QStringLiteral("CLAVE"))), c.filas);
-    EXPECT_EQ(planes.filter("orden en memoria de CLAVE").size(), 1) << planes.join(u'\n').toStdString();
+    EXPECT_EQ(planes.filter("orden en memoria de").size(), 1) << planes.join(u'\n').toStdString();
     planes.clear();
     EXPECT_EQ(Ejecuta(QString(sql).replace(QStringLiteral("{C}"), QStringLiteral("+CLAVE"))), c.filas);
     EXPECT_EQ(planes.filter("orden en memoria").size(), 0) << planes.join(u'\n').toStdString();

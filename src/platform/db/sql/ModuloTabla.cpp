@@ -54,12 +54,12 @@
 // the key map, not once per row of the other table.
 //
 // Without a usable constraint, an ORDER BY (or GROUP BY, which SQLite asks
-// as one) on one text column of a dBASE table is answered by the table
-// (idxNum bit 0x20, 0x40 descending; idxStr the columns used): one walk
-// keeps the rows' numbers and the bytes of the columns the statement uses,
-// sorted in memory under CP1252 (OrdenEnMemoria.h), so SQLite sorts
-// nothing. Only when those bytes fit in kMemoriaOrden and every column used
-// reads from its bytes; else SQLite sorts as usual. In test mode
+// as one) on text columns of a dBASE table is answered by the table (idxNum
+// bit 0x20; idxStr "<columns used, hex> <column>[-] ...", "-" descending):
+// one walk keeps the rows' numbers and the bytes of the columns the
+// statement uses, sorted in memory under CP1252 (OrdenEnMemoria.h), so
+// SQLite sorts nothing. Only when those bytes fit in kMemoriaOrden and every
+// column used reads from its bytes; else SQLite sorts as usual. In test mode
 // (FijaRegistroDePlanes) each search started reports its plan in words.
 
 #include "platform/db/sql/ModuloTabla.h"
@@ -108,8 +108,7 @@ constexpr int kHasta = 0x04;
 constexpr int kMapa = 0x08;
 constexpr int kOrden = 0x10;  // the rows must come in the tag's order (ORDER BY consumed)
 constexpr int kBitsRestriccion = 0x0F;
-constexpr int kEnMemoria = 0x20;    // the rows sorted in memory by the column (ORDER BY consumed)
-constexpr int kDescendente = 0x40;  // ... descending
+constexpr int kEnMemoria = 0x20;  // the rows sorted in memory (ORDER BY consumed)
 // Most memory a sort in memory may take; a larger table is sorted by SQLite.
 constexpr double kMemoriaOrden = 64.0 * 1024 * 1024;
 
@@ -287,13 +286,18 @@ bool LeeDeBytes(const DefCampo& def, TipoDato tipo) {
   }
 }
 
-// The plan of an ORDER BY on one text column answered by a sort in memory;
+// The plan of an ORDER BY on text columns answered by a sort in memory;
 // false when it does not apply.
 bool PlanEnMemoria(const TablaVirtual* vt, sqlite3_index_info* info) {
   const int n = static_cast<int>(vt->defs.size());
-  if (!vt->dbf || info->nOrderBy != 1) return false;
-  const int col = info->aOrderBy[0].iColumn;
-  if (col < 0 || col >= n || vt->tipos[col] != TipoDato::Texto || !LeeDeBytes(vt->defs[col], vt->tipos[col])) return false;
+  if (!vt->dbf || info->nOrderBy < 1) return false;
+  QByteArray plan = QByteArray::number(static_cast<qulonglong>(info->colUsed), 16);
+  for (int k = 0; k < info->nOrderBy; ++k) {
+    const int col = info->aOrderBy[k].iColumn;
+    if (col < 0 || col >= n || vt->tipos[col] != TipoDato::Texto || !LeeDeBytes(vt->defs[col], vt->tipos[col]))
+      return false;
+    plan += ' ' + QByteArray::number(col) + (info->aOrderBy[k].desc ? "-" : "");
+  }
   int bytes = 0;
   for (int i = 0; i < n; ++i) {
     if (!Usada(info->colUsed, i)) continue;
@@ -301,8 +305,8 @@ bool PlanEnMemoria(const TablaVirtual* vt, sqlite3_index_info* info) {
     bytes += std::max(0, vt->defs[i].ancho);
   }
   if (vt->filas * FilasOrdenadas::BytesPorFila(bytes) > kMemoriaOrden) return false;
-  info->idxNum = kEnMemoria | (info->aOrderBy[0].desc ? kDescendente : 0) | (col << 8);
-  info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
+  info->idxNum = kEnMemoria;
+  info->idxStr = sqlite3_mprintf("%s", plan.constData());
   info->needToFreeIdxStr = 1;
   info->orderByConsumed = 1;
   info->estimatedCost = vt->filas;
@@ -557,16 +561,24 @@ int Filtra(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc, s
     c->ordenadas.reset();
     int bits = idxNum & kBitsRestriccion;
     const int col = idxNum >> 8;
-    if ((idxNum & kEnMemoria) && col < vt->defs.size()) {
-      const sqlite3_uint64 usadas = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~sqlite3_uint64{0};
+    if ((idxNum & kEnMemoria) && idxStr) {
+      const QList<QByteArray> partes = QByteArray(idxStr).split(' ');
+      const sqlite3_uint64 usadas = partes[0].toULongLong(nullptr, 16);
       QVector<bool> guardadas(vt->defs.size());
       for (int i = 0; i < guardadas.size(); ++i) guardadas[i] = Usada(usadas, i);
-      const bool descendente = idxNum & kDescendente;
+      QVector<FilasOrdenadas::Columna> orden;
+      QStringList nota;
+      for (qsizetype k = 1; k < partes.size(); ++k) {
+        const bool descendente = partes[k].endsWith('-');
+        const int campo = (descendente ? partes[k].chopped(1) : partes[k]).toInt();
+        if (campo < 0 || campo >= vt->defs.size()) throw Error(Clase::Sql, QStringLiteral("Plan de orden no válido"));
+        orden.append({campo, descendente});
+        nota << vt->defs[campo].nombre + (descendente ? QStringLiteral(" descendente") : QString());
+      }
       if (!t.IndexName().isEmpty()) t.SetIndexName(QString());
-      c->ordenadas = std::make_unique<FilasOrdenadas>(t, col, descendente, guardadas);
+      c->ordenadas = std::make_unique<FilasOrdenadas>(t, orden, guardadas);
       c->fin = c->ordenadas->Fin();
-      AnotaPlan(vt->archivo + QStringLiteral(": orden en memoria de ") + vt->defs[col].nombre +
-                (descendente ? QStringLiteral(" descendente") : QString()));
+      AnotaPlan(vt->archivo + QStringLiteral(": orden en memoria de ") + nota.join(QStringLiteral(", ")));
       return;
     }
     // A number against a text column cannot be a key of its tag: the rows

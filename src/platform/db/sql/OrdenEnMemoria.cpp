@@ -62,7 +62,7 @@ std::optional<std::string_view> Utf8DeCampo(const char* p, int n, std::string& e
   return std::string_view(espacio);
 }
 
-FilasOrdenadas::FilasOrdenadas(Tabla& t, int columna, bool descendente, const QVector<bool>& guardados) {
+FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QVector<bool>& guardados) {
   const QVector<DefCampo> defs = t.Definiciones();
   desplazamiento_.fill(-1, defs.size());
   largo_.fill(0, defs.size());
@@ -77,18 +77,18 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, int columna, bool descendente, const QV
   const size_t estimadas = static_cast<size_t>(std::max<qint64>(1, t.CuentaEstimada()));
   Crece(estimadas * ancho_);
 
+  // A row's key: the texts of the ordering columns, each after its length.
   Llaves llaves;
-  std::vector<std::string> textos;  // of each key, by its number
+  std::vector<std::string> claves;  // by their numbers
   std::vector<quint32> claveDeFila;
   claveDeFila.reserve(estimadas);
-  std::string espacio;
-  // One row: its key's number and its kept bytes. `bytesDe` gives the
+  std::string clave, espacio;
+  // One row: its kept bytes and its key's number. `bytesDe` gives the
   // stored bytes of a field of the row.
   size_t usados = 0;  // bytes of datos_ holding rows
   auto agrega = [&](qint64 n, auto&& bytesDe) {
     const size_t ini = usados;
     if (ini + ancho_ > capacidad_) Crece(std::max(capacidad_ * 2, ini + ancho_ * 1024));
-    usados += ancho_;
     char* fila = datos_.get() + ini;
     const quint32 numero = static_cast<quint32>(n);
     std::memcpy(fila, &numero, sizeof numero);
@@ -103,29 +103,32 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, int columna, bool descendente, const QV
       std::memcpy(fila + desplazamiento_[i], bytes.data(), static_cast<size_t>(largo_[i]));
     }
     fila[4] = completa ? 1 : 0;
-    std::optional<std::string_view> clave;
-    if (completa && desplazamiento_[columna] >= 0) {
-      if (letra_[columna] == 'C') clave = Utf8DeCampo(fila + desplazamiento_[columna], largo_[columna], espacio);
-    } else if (bytesDe(columna, bytes, letra) && letra == 'C') {
-      clave = Utf8DeCampo(bytes.data(), static_cast<int>(bytes.size()), espacio);
-    }
-    if (!clave) {
-      // Bytes the fast reading leaves to the table: the key as the column
-      // shows it. A row deleted meanwhile is not seen.
-      if (t.RecNo() != n && !t.VeARegistro(n)) {
-        usados = ini;
-        return;
+    clave.clear();
+    for (const Columna& c : orden) {
+      std::optional<std::string_view> texto;
+      if (completa && desplazamiento_[c.campo] >= 0) {
+        if (letra_[c.campo] == 'C') texto = Utf8DeCampo(fila + desplazamiento_[c.campo], largo_[c.campo], espacio);
+      } else if (bytesDe(c.campo, bytes, letra) && letra == 'C') {
+        texto = Utf8DeCampo(bytes.data(), static_cast<int>(bytes.size()), espacio);
       }
-      const QVariant v = t.Fields(columna).Value();
-      espacio = v.isValid() ? v.toString().toStdString() : std::string();
-      clave = std::string_view(espacio);
+      if (!texto) {
+        // Bytes the fast reading leaves to the table: the text as the
+        // column shows it. A row deleted meanwhile is not seen.
+        if (t.RecNo() != n && !t.VeARegistro(n)) return;
+        const QVariant v = t.Fields(c.campo).Value();
+        espacio = v.isValid() ? v.toString().toStdString() : std::string();
+        texto = std::string_view(espacio);
+      }
+      const quint32 largo = static_cast<quint32>(texto->size());
+      clave.append(reinterpret_cast<const char*>(&largo), sizeof largo).append(*texto);
     }
-    auto it = llaves.find(*clave);
+    auto it = llaves.find(clave);
     if (it == llaves.end()) {
-      it = llaves.emplace(std::string(*clave), static_cast<quint32>(textos.size())).first;
-      textos.emplace_back(*clave);
+      it = llaves.emplace(clave, static_cast<quint32>(claves.size())).first;
+      claves.push_back(clave);
     }
     claveDeFila.push_back(it->second);
+    usados += ancho_;
   };
   const bool crudos = t.RecorreRegistros([&](qint64 n, const char* registro) {
     agrega(n, [&](int i, QByteArrayView& b, char& l) { return t.BytesCampo(registro, i, b, l); });
@@ -135,26 +138,37 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, int columna, bool descendente, const QV
       agrega(t.RecNo(), [&](int i, QByteArrayView& b, char& l) { return t.BytesCampo(i, b, l); });
   }
 
-  // Rank of each key under the collation: equal texts under it share one,
-  // so their rows keep record order among them.
-  std::vector<quint32> porOrden(textos.size());
-  for (quint32 k = 0; k < porOrden.size(); ++k) porOrden[k] = k;
+  // Rank of each key: column by column under the collation, each ascending
+  // or descending. Keys equal under it share one, so their rows keep record
+  // order among them.
   auto compara = [&](quint32 a, quint32 b) {
-    return ComparaCp1252(textos[a].data(), static_cast<int>(textos[a].size()), textos[b].data(),
-                         static_cast<int>(textos[b].size()));
+    const char* pa = claves[a].data();
+    const char* pb = claves[b].data();
+    for (const Columna& c : orden) {
+      quint32 na, nb;
+      std::memcpy(&na, pa, sizeof na);
+      std::memcpy(&nb, pb, sizeof nb);
+      pa += sizeof na;
+      pb += sizeof nb;
+      const int r = ComparaCp1252(pa, static_cast<int>(na), pb, static_cast<int>(nb));
+      if (r != 0) return c.descendente ? -r : r;
+      pa += na;
+      pb += nb;
+    }
+    return 0;
   };
+  std::vector<quint32> porOrden(claves.size());
+  for (quint32 k = 0; k < porOrden.size(); ++k) porOrden[k] = k;
   std::sort(porOrden.begin(), porOrden.end(), [&](quint32 a, quint32 b) { return compara(a, b) < 0; });
-  std::vector<quint32> rango(textos.size());
+  std::vector<quint32> rango(claves.size());
   quint32 rangos = 0;
   for (size_t k = 0; k < porOrden.size(); ++k) {
     if (k > 0 && compara(porOrden[k - 1], porOrden[k]) != 0) ++rangos;
     rango[porOrden[k]] = rangos;
   }
-  if (descendente)
-    for (quint32& r : rango) r = rangos - r;
 
   // Counting sort of the rows by their key's rank.
-  std::vector<quint32> inicio(textos.size() + 1, 0);
+  std::vector<quint32> inicio(claves.size() + 1, 0);
   for (const quint32 k : claveDeFila) ++inicio[rango[k] + 1];
   for (size_t r = 1; r < inicio.size(); ++r) inicio[r] += inicio[r - 1];
   orden_.resize(claveDeFila.size());

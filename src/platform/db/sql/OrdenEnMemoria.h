@@ -1,10 +1,10 @@
 #pragma once
-// The rows of a table in the order of one of its text columns, sorted in
-// memory: how the virtual table hands an ORDER BY or GROUP BY on that
-// column to SQLite already in order, so that SQLite needs no sorter (whose
+// The rows of a table in the order of some of its text columns, sorted in
+// memory: how the virtual table hands an ORDER BY or GROUP BY on those
+// columns to SQLite already in order, so that SQLite needs no sorter (whose
 // comparisons would each go through the CP1252 collation).
 //
-//   FilasOrdenadas f(tabla, 1, false, guardados);
+//   FilasOrdenadas f(tabla, {{1, false}, {2, true}}, guardados);
 //   for (; !f.Fin(); f.Siguiente()) { f.Registro(); f.Bytes(3, bytes, letra); }
 //
 // One walk of the file keeps, for each live row, its record number and the
@@ -12,7 +12,7 @@
 // collation (Colacion.h), then the rows by a counting sort on the key's
 // rank: rows of equal keys stay in record order (ascending or descending),
 // as SQLite's own sort leaves them. Memory: the kept bytes and 13 bytes a
-// row (BytesPorFila).
+// row (BytesPorFila), besides one copy of each distinct key.
 
 #include <QByteArrayView>
 #include <QVector>
@@ -37,10 +37,15 @@ std::optional<std::string_view> Utf8DeCampo(const char* p, int n, std::string& e
 
 class FilasOrdenadas {
  public:
+  struct Columna {
+    int campo;
+    bool descendente;
+  };
+
   // Reads every live row of `t` (a table of its own, open read-only) and
-  // orders them by field `columna`, a text field. `guardados[i]` says whether
-  // the stored bytes of field i are kept.
-  FilasOrdenadas(Tabla& t, int columna, bool descendente, const QVector<bool>& guardados);
+  // orders them by the fields of `orden`, text fields. `guardados[i]` says
+  // whether the stored bytes of field i are kept.
+  FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QVector<bool>& guardados);
 
   // The memory a table of `filas` rows takes when `bytesGuardados` of each
   // row are kept.
