@@ -46,6 +46,19 @@ void PaginasGrandes(char* p, size_t n) {
 
 constexpr size_t kCabeceraFila = 5;  // record number (4 bytes), whether the fields were kept (1)
 
+constexpr size_t kPorLlave = 96;  // what a distinct key takes besides its bytes
+
+// Text k of a key (texts each after its length).
+std::string_view Parte(std::string_view clave, int k) {
+  for (;; --k) {
+    quint32 largo;
+    std::memcpy(&largo, clave.data(), sizeof largo);
+    clave.remove_prefix(sizeof largo);
+    if (k == 0) return clave.substr(0, largo);
+    clave.remove_prefix(largo);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string_view> Utf8DeCampo(const char* p, int n, std::string& espacio) {
@@ -62,14 +75,16 @@ std::optional<std::string_view> Utf8DeCampo(const char* p, int n, std::string& e
   return std::string_view(espacio);
 }
 
-FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QVector<bool>& guardados) {
+FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QVector<bool>& guardados,
+                               size_t memoriaLlaves) {
   const QVector<DefCampo> defs = t.Definiciones();
   desplazamiento_.fill(-1, defs.size());
   largo_.fill(0, defs.size());
   letra_.fill(0, defs.size());
   ancho_ = kCabeceraFila;
   for (int i = 0; i < defs.size(); ++i) {
-    if (i >= guardados.size() || !guardados[i]) continue;
+    const bool ordena = std::any_of(orden.cbegin(), orden.cend(), [i](const Columna& c) { return c.campo == i; });
+    if (!ordena && (i >= guardados.size() || !guardados[i])) continue;
     desplazamiento_[i] = static_cast<int>(ancho_);
     largo_[i] = std::max(0, defs[i].ancho);
     ancho_ += static_cast<size_t>(largo_[i]);
@@ -78,14 +93,20 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QV
   Crece(estimadas * ancho_);
 
   // A row's key: the texts of the ordering columns, each after its length.
+  // Rows are first sorted by the rank of their key among the distinct keys;
+  // when these take more than `memoriaLlaves`, the rows themselves are.
   Llaves llaves;
-  std::vector<std::string> claves;  // by their numbers
+  std::vector<std::string_view> claves;  // by their numbers (the map's own copies)
   std::vector<quint32> claveDeFila;
-  claveDeFila.reserve(estimadas);
+  bool porLlaves = true;
+  size_t bytesLlaves = 0;
+  // Keys of the rows whose stored bytes do not give them, by row.
+  std::unordered_map<quint32, std::string> aparte;
   std::string clave, espacio;
-  // One row: its kept bytes and its key's number. `bytesDe` gives the
-  // stored bytes of a field of the row.
   size_t usados = 0;  // bytes of datos_ holding rows
+  quint32 filas = 0;  // rows held
+  // One row: its kept bytes and its key. `bytesDe` gives the stored bytes
+  // of a field of the row.
   auto agrega = [&](qint64 n, auto&& bytesDe) {
     const size_t ini = usados;
     if (ini + ancho_ > capacidad_) Crece(std::max(capacidad_ * 2, ini + ancho_ * 1024));
@@ -104,13 +125,11 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QV
     }
     fila[4] = completa ? 1 : 0;
     clave.clear();
+    bool deBytes = true;  // every text of the key read from the kept bytes
     for (const Columna& c : orden) {
       std::optional<std::string_view> texto;
-      if (completa && desplazamiento_[c.campo] >= 0) {
-        if (letra_[c.campo] == 'C') texto = Utf8DeCampo(fila + desplazamiento_[c.campo], largo_[c.campo], espacio);
-      } else if (bytesDe(c.campo, bytes, letra) && letra == 'C') {
-        texto = Utf8DeCampo(bytes.data(), static_cast<int>(bytes.size()), espacio);
-      }
+      if (completa && letra_[c.campo] == 'C')
+        texto = Utf8DeCampo(fila + desplazamiento_[c.campo], largo_[c.campo], espacio);
       if (!texto) {
         // Bytes the fast reading leaves to the table: the text as the
         // column shows it. A row deleted meanwhile is not seen.
@@ -118,17 +137,28 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QV
         const QVariant v = t.Fields(c.campo).Value();
         espacio = v.isValid() ? v.toString().toStdString() : std::string();
         texto = std::string_view(espacio);
+        deBytes = false;
       }
       const quint32 largo = static_cast<quint32>(texto->size());
       clave.append(reinterpret_cast<const char*>(&largo), sizeof largo).append(*texto);
     }
+    if (!deBytes) aparte.emplace(filas, clave);
+    usados += ancho_;
+    ++filas;
+    if (!porLlaves) return;
     auto it = llaves.find(clave);
     if (it == llaves.end()) {
       it = llaves.emplace(clave, static_cast<quint32>(claves.size())).first;
-      claves.push_back(clave);
+      claves.push_back(it->first);
+      bytesLlaves += clave.size() + kPorLlave;
     }
     claveDeFila.push_back(it->second);
-    usados += ancho_;
+    if (bytesLlaves > memoriaLlaves) {
+      porLlaves = false;
+      Llaves().swap(llaves);
+      std::vector<std::string_view>().swap(claves);
+      std::vector<quint32>().swap(claveDeFila);
+    }
   };
   const bool crudos = t.RecorreRegistros([&](qint64 n, const char* registro) {
     agrega(n, [&](int i, QByteArrayView& b, char& l) { return t.BytesCampo(registro, i, b, l); });
@@ -138,32 +168,46 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QV
       agrega(t.RecNo(), [&](int i, QByteArrayView& b, char& l) { return t.BytesCampo(i, b, l); });
   }
 
-  // Rank of each key: column by column under the collation, each ascending
-  // or descending. Keys equal under it share one, so their rows keep record
-  // order among them.
-  auto compara = [&](quint32 a, quint32 b) {
-    const char* pa = claves[a].data();
-    const char* pb = claves[b].data();
-    for (const Columna& c : orden) {
-      quint32 na, nb;
-      std::memcpy(&na, pa, sizeof na);
-      std::memcpy(&nb, pb, sizeof nb);
-      pa += sizeof na;
-      pb += sizeof nb;
-      const int r = ComparaCp1252(pa, static_cast<int>(na), pb, static_cast<int>(nb));
-      if (r != 0) return c.descendente ? -r : r;
-      pa += na;
-      pb += nb;
+  // Two keys column by column under the collation, each ascending or
+  // descending; `textoA(k)` and `textoB(k)` give their texts of column k.
+  auto compara = [&](auto&& textoA, auto&& textoB) {
+    for (int k = 0; k < orden.size(); ++k) {
+      const std::string_view a = textoA(k), b = textoB(k);
+      const int r = ComparaCp1252(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
+      if (r != 0) return orden[k].descendente ? -r : r;
     }
     return 0;
   };
+
+  if (!porLlaves) {
+    // Many distinct keys: the rows sorted by their keys, stably (rows of
+    // equal keys keep record order).
+    orden_.resize(filas);
+    for (quint32 f = 0; f < filas; ++f) orden_[f] = f;
+    std::string espacioA, espacioB;
+    auto textoDe = [&](quint32 f, int k, std::string& esp) {
+      if (const auto it = aparte.find(f); it != aparte.end()) return Parte(it->second, k);
+      const int campo = orden[k].campo;
+      return *Utf8DeCampo(datos_.get() + static_cast<size_t>(f) * ancho_ + desplazamiento_[campo], largo_[campo], esp);
+    };
+    std::stable_sort(orden_.begin(), orden_.end(), [&](quint32 a, quint32 b) {
+      return compara([&](int k) { return textoDe(a, k, espacioA); }, [&](int k) { return textoDe(b, k, espacioB); }) <
+             0;
+    });
+    return;
+  }
+
+  // Rank of each distinct key; keys equal under the collation share one.
+  auto comparaLlaves = [&](quint32 a, quint32 b) {
+    return compara([&](int k) { return Parte(claves[a], k); }, [&](int k) { return Parte(claves[b], k); });
+  };
   std::vector<quint32> porOrden(claves.size());
   for (quint32 k = 0; k < porOrden.size(); ++k) porOrden[k] = k;
-  std::sort(porOrden.begin(), porOrden.end(), [&](quint32 a, quint32 b) { return compara(a, b) < 0; });
+  std::sort(porOrden.begin(), porOrden.end(), [&](quint32 a, quint32 b) { return comparaLlaves(a, b) < 0; });
   std::vector<quint32> rango(claves.size());
   quint32 rangos = 0;
   for (size_t k = 0; k < porOrden.size(); ++k) {
-    if (k > 0 && compara(porOrden[k - 1], porOrden[k]) != 0) ++rangos;
+    if (k > 0 && comparaLlaves(porOrden[k - 1], porOrden[k]) != 0) ++rangos;
     rango[porOrden[k]] = rangos;
   }
 
@@ -171,8 +215,8 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QV
   std::vector<quint32> inicio(claves.size() + 1, 0);
   for (const quint32 k : claveDeFila) ++inicio[rango[k] + 1];
   for (size_t r = 1; r < inicio.size(); ++r) inicio[r] += inicio[r - 1];
-  orden_.resize(claveDeFila.size());
-  for (quint32 fila = 0; fila < claveDeFila.size(); ++fila) orden_[inicio[rango[claveDeFila[fila]]]++] = fila;
+  orden_.resize(filas);
+  for (quint32 f = 0; f < filas; ++f) orden_[inicio[rango[claveDeFila[f]]]++] = f;
 }
 
 void FilasOrdenadas::Crece(size_t capacidad) {

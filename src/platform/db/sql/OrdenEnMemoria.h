@@ -11,8 +11,9 @@
 // stored bytes of the fields asked for. Distinct keys are ordered under the
 // collation (Colacion.h), then the rows by a counting sort on the key's
 // rank: rows of equal keys stay in record order (ascending or descending),
-// as SQLite's own sort leaves them. Memory: the kept bytes and 13 bytes a
-// row (BytesPorFila), besides one copy of each distinct key.
+// as SQLite's own sort leaves them; with too many distinct keys to keep,
+// the rows are sorted by their keys themselves. Memory: the kept bytes and
+// 13 bytes a row (BytesPorFila), and at most kMemoriaLlaves of distinct keys.
 
 #include <QByteArrayView>
 #include <QVector>
@@ -35,6 +36,9 @@ namespace db::sql {
 // then reads through the table's Value()).
 std::optional<std::string_view> Utf8DeCampo(const char* p, int n, std::string& espacio);
 
+// Most memory the distinct keys of a sort may take.
+inline constexpr size_t kMemoriaLlaves = 16 * 1024 * 1024;
+
 class FilasOrdenadas {
  public:
   struct Columna {
@@ -44,8 +48,9 @@ class FilasOrdenadas {
 
   // Reads every live row of `t` (a table of its own, open read-only) and
   // orders them by the fields of `orden`, text fields. `guardados[i]` says
-  // whether the stored bytes of field i are kept.
-  FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QVector<bool>& guardados);
+  // whether the stored bytes of field i are kept (those of `orden` always).
+  FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QVector<bool>& guardados,
+                 size_t memoriaLlaves = kMemoriaLlaves);
 
   // The memory a table of `filas` rows takes when `bytesGuardados` of each
   // row are kept.
@@ -63,15 +68,15 @@ class FilasOrdenadas {
  private:
   const char* Fila() const { return datos_.get() + static_cast<size_t>(orden_[posicion_]) * ancho_; }
 
-  size_t ancho_ = 0;              // bytes of a row: number, whether complete, fields
-  QVector<int> desplazamiento_;   // of each field in the row, -1 when not kept
-  QVector<int> largo_;            // of each kept field
-  QVector<char> letra_;           // layout of each kept field
+  size_t ancho_ = 0;             // bytes of a row: number, whether complete, fields
+  QVector<int> desplazamiento_;  // of each field in the row, -1 when not kept
+  QVector<int> largo_;           // of each kept field
+  QVector<char> letra_;          // layout of each kept field
   void Crece(size_t capacidad);
 
   std::unique_ptr<char[]> datos_;  // the rows in record order
   size_t capacidad_ = 0;
-  std::vector<quint32> orden_;    // their places in the key's order
+  std::vector<quint32> orden_;  // their places in the key's order
   size_t posicion_ = 0;
 };
 
