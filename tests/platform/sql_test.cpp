@@ -1046,6 +1046,11 @@ TEST_F(PruebaOrdenEnMemoria, DaLoMismoQueElOrdenDeSqlite) {
     EXPECT_EQ(Ejecuta(QString(sql).replace(QStringLiteral("{C}"), QStringLiteral("+CLAVE"))), c.filas);
     EXPECT_EQ(planes.filter("orden en memoria").size(), 0) << planes.join(u'\n').toStdString();
   }
+  // A DISTINCT without ORDER BY keeps the table's order.
+  planes.clear();
+  EXPECT_EQ(Ejecuta(ConCarpeta("SELECT DISTINCT CLAVE FROM \"{D}\\claves.dbf\" WHERE NUM < 5")),
+            QStringList({"Ñandú", "zeta", "€uro"}));
+  EXPECT_EQ(planes.filter("orden en memoria").size(), 0) << planes.join(u'\n').toStdString();
   db::sql::FijaRegistroDePlanes({});
 }
 

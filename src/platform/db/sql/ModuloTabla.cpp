@@ -290,7 +290,8 @@ bool LeeDeBytes(const DefCampo& def, TipoDato tipo) {
 // false when it does not apply.
 bool PlanEnMemoria(const TablaVirtual* vt, sqlite3_index_info* info) {
   const int n = static_cast<int>(vt->defs.size());
-  if (!vt->dbf || info->nOrderBy < 1) return false;
+  // A DISTINCT without ORDER BY keeps the rows in the table's order.
+  if (!vt->dbf || info->nOrderBy < 1 || sqlite3_vtab_distinct(info) == 2) return false;
   QByteArray plan = QByteArray::number(static_cast<qulonglong>(info->colUsed), 16);
   for (int k = 0; k < info->nOrderBy; ++k) {
     const int col = info->aOrderBy[k].iColumn;
