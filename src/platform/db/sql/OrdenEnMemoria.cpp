@@ -191,8 +191,9 @@ FilasOrdenadas::FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QV
       return *Utf8DeCampo(datos_.get() + static_cast<size_t>(f) * ancho_ + desplazamiento_[campo], largo_[campo], esp);
     };
     std::stable_sort(orden_.begin(), orden_.end(), [&](quint32 a, quint32 b) {
-      return compara([&](int k) { return textoDe(a, k, espacioA); }, [&](int k) { return textoDe(b, k, espacioB); }) <
-             0;
+      auto textoA = [&](int k) { return textoDe(a, k, espacioA); };
+      auto textoB = [&](int k) { return textoDe(b, k, espacioB); };
+      return compara(textoA, textoB) < 0;
     });
     return;
   }

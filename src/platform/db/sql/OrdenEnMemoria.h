@@ -52,11 +52,9 @@ class FilasOrdenadas {
   FilasOrdenadas(Tabla& t, const QVector<Columna>& orden, const QVector<bool>& guardados,
                  size_t memoriaLlaves = kMemoriaLlaves);
 
-  // The memory a table of `filas` rows takes when `bytesGuardados` of each
-  // row are kept.
+  // The memory a row takes when `bytesGuardados` of its bytes are kept.
   static double BytesPorFila(int bytesGuardados) { return 13.0 + bytesGuardados; }
 
-  qsizetype Cuenta() const { return static_cast<qsizetype>(orden_.size()); }
   bool Fin() const { return posicion_ >= orden_.size(); }
   void Siguiente();
   qint64 Registro() const;
@@ -67,17 +65,16 @@ class FilasOrdenadas {
 
  private:
   const char* Fila() const { return datos_.get() + static_cast<size_t>(orden_[posicion_]) * ancho_; }
+  void Crece(size_t capacidad);
 
   size_t ancho_ = 0;             // bytes of a row: number, whether complete, fields
   QVector<int> desplazamiento_;  // of each field in the row, -1 when not kept
   QVector<int> largo_;           // of each kept field
   QVector<char> letra_;          // layout of each kept field
-  void Crece(size_t capacidad);
-
   std::unique_ptr<char[]> datos_;  // the rows in record order
-  size_t capacidad_ = 0;
-  std::vector<quint32> orden_;  // their places in the key's order
-  size_t posicion_ = 0;
+  size_t capacidad_ = 0;           // bytes of datos_
+  std::vector<quint32> orden_;     // the rows' places in datos_, in the key's order
+  size_t posicion_ = 0;            // the current row's in orden_
 };
 
 }  // namespace db::sql
