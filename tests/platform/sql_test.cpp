@@ -8,6 +8,7 @@
 #include "platform/db/Literales.h"
 #include "platform/db/Orden.h"
 #include "platform/db/sql/ModuloTabla.h"
+#include "platform/db/sql/OrdenEnMemoria.h"
 #include "support/Proceso.h"
 
 #include <QFileInfo>
@@ -985,6 +986,86 @@ TEST_F(PruebaSql, UnaUnionSinEtiquetasRecorreCadaTablaUnaVez) {
   EXPECT_EQ(filas.size(), 4);  // the lines of remissions 100 and 102 (seller V1)
   EXPECT_EQ(planes.filter("recorrido").size(), 1) << planes.join(u'\n').toStdString();
   EXPECT_EQ(planes.filter("llaves en memoria").size(), planes.size() - 1) << planes.join(u'\n').toStdString();
+}
+
+class PruebaOrdenEnMemoria : public PruebaSql {
+ protected:
+  // Keys with code-page letters, a control character, equal keys (whose
+  // sums hold only when added in record order) and a deleted row (7).
+  void SetUp() override {
+    PruebaSql::SetUp();
+    const QStringList claves = {"Ñandú", "zeta", "€uro", "zeta",  "Ábaco", "ab",   "borrada",
+                                "zeta",  "ab\t", "Zeta", "árbol", "€uro",  "Ñandú"};
+    const QStringList cantidades = {"1", "10000000000000000", "5", "-10000000000000000", "2", "7", "9",
+                                    "3", "4",                 "6", "8", "1",                  "2"};
+    const QString grupos = "xyxyyxxyxxyyx";
+    QList<QStringList> filas;
+    for (int i = 0; i < claves.size(); ++i)
+      filas << QStringList{claves[i], QString::number(i + 1), cantidades[i], QString(grupos[i])};
+    Tabla("claves.dbf", {{"CLAVE", 'C', 10, 0}, {"NUM", 'N', 5, 0}, {"CANT", 'N', 20, 0}, {"GRUPO", 'C', 1, 0}}, filas);
+    auto t = Abre("claves.dbf");
+    ASSERT_TRUE(t->VeARegistro(7));
+    t->Delete();
+  }
+};
+
+// An ORDER BY or GROUP BY on text columns is sorted by the table in memory:
+// the same rows, order and sums as SQLite's own sort (asked for by
+// "+CLAVE", which no table can answer): code-page order, not UTF-8's; a
+// control character before the blanks that do not count; each column
+// ascending or descending; equal keys in record order; the deleted row
+// nowhere.
+TEST_F(PruebaOrdenEnMemoria, DaLoMismoQueElOrdenDeSqlite) {
+  const struct {
+    const char* sql;  // {C}: the ordering column
+    QStringList filas;
+  } casos[] = {
+      {"SELECT CLAVE, SUM(CANT), COUNT(*) FROM \"{D}\\claves.dbf\" GROUP BY {C}",
+       {"Zeta|6|1", "ab\t|4|1", "ab|7|1", "zeta|3|3", "€uro|6|2", "Ábaco|2|1", "Ñandú|3|2", "árbol|8|1"}},
+      {"SELECT CLAVE, SUM(CANT) FROM \"{D}\\claves.dbf\" WHERE NUM > 1 GROUP BY {C} ORDER BY {C} DESC",
+       {"árbol|8", "Ñandú|2", "Ábaco|2", "€uro|6", "zeta|3", "ab|7", "ab\t|4", "Zeta|6"}},
+      {"SELECT CLAVE, NUM FROM \"{D}\\claves.dbf\" WHERE CLAVE >= 'zeta' ORDER BY {C}",
+       {"zeta|2", "zeta|4", "zeta|8", "€uro|3", "€uro|12", "Ábaco|5", "Ñandú|1", "Ñandú|13", "árbol|11"}},
+      {"SELECT NUM FROM \"{D}\\claves.dbf\" WHERE CLAVE <= 'zeta' ORDER BY {C} DESC", {"2", "4", "8", "6", "9", "10"}},
+      {"SELECT DISTINCT CLAVE FROM \"{D}\\claves.dbf\" WHERE CLAVE < 'b' ORDER BY {C}", {"Zeta", "ab\t", "ab"}},
+      {"SELECT CLAVE, GRUPO, SUM(CANT) FROM \"{D}\\claves.dbf\" WHERE CLAVE > 'ab' GROUP BY {C}, GRUPO",
+       {"zeta|y|3", "€uro|x|5", "€uro|y|1", "Ábaco|y|2", "Ñandú|x|3", "árbol|y|8"}},
+      {"SELECT GRUPO, CLAVE, NUM FROM \"{D}\\claves.dbf\" WHERE NUM > 2 ORDER BY GRUPO DESC, {C}",
+       {"y|zeta|4", "y|zeta|8", "y|€uro|12", "y|Ábaco|5", "y|árbol|11", "x|Zeta|10", "x|ab\t|9", "x|ab|6", "x|€uro|3",
+        "x|Ñandú|13"}},
+  };
+  QStringList planes;
+  db::sql::FijaRegistroDePlanes([&](const QString& p) { planes << p; });
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.sql);
+    const QString sql = ConCarpeta(c.sql);
+    planes.clear();
+    EXPECT_EQ(Ejecuta(QString(sql).replace(QStringLiteral("{C}"), QStringLiteral("CLAVE"))), c.filas);
+    EXPECT_EQ(planes.filter("orden en memoria de").size(), 1) << planes.join(u'\n').toStdString();
+    planes.clear();
+    EXPECT_EQ(Ejecuta(QString(sql).replace(QStringLiteral("{C}"), QStringLiteral("+CLAVE"))), c.filas);
+    EXPECT_EQ(planes.filter("orden en memoria").size(), 0) << planes.join(u'\n').toStdString();
+  }
+  // A DISTINCT without ORDER BY keeps the table's order.
+  planes.clear();
+  EXPECT_EQ(Ejecuta(ConCarpeta("SELECT DISTINCT CLAVE FROM \"{D}\\claves.dbf\" WHERE NUM < 5")),
+            QStringList({"Ñandú", "zeta", "€uro"}));
+  EXPECT_EQ(planes.filter("orden en memoria").size(), 0) << planes.join(u'\n').toStdString();
+  db::sql::FijaRegistroDePlanes({});
+}
+
+// With more distinct keys than it keeps, the sort orders the rows by their
+// keys themselves: the same order.
+TEST_F(PruebaOrdenEnMemoria, ConMuchasLlavesOrdenaLasFilasIgual) {
+  const QVector<qint64> esperado = {10, 9, 6, 2, 4, 8, 12, 3, 5, 1, 13, 11};
+  for (const size_t memoria : {db::sql::kMemoriaLlaves, size_t{0}}) {
+    SCOPED_TRACE(memoria);
+    auto t = Abre("claves.dbf", false, true);
+    db::sql::FilasOrdenadas f(*t, {{0, false}, {3, true}}, {false, true, false, false}, memoria);
+    QVector<qint64> registros;
+    for (; !f.Fin(); f.Siguiente()) registros << f.Registro();
+    EXPECT_EQ(registros, esperado);
+  }
 }
 
 // Files of the folder (a local path) this process has open.

@@ -51,7 +51,15 @@
 // range whose bounds hold the tag's first and last keys walks the table in
 // physical order: reading every row through the tag costs more. Without tags, a constant
 // constraint walks the whole table once, and a join walks it once to build
-// the key map, not once per row of the other table. In test mode
+// the key map, not once per row of the other table.
+//
+// Without a usable constraint, an ORDER BY (or GROUP BY, which SQLite asks
+// as one) on text columns of a dBASE table is answered by the table (idxNum
+// bit 0x20; idxStr "<columns used, hex> <column>[-] ...", "-" descending):
+// one walk keeps the rows' numbers and the bytes of the columns the
+// statement uses, sorted in memory under CP1252 (OrdenEnMemoria.h), so
+// SQLite sorts nothing. Only when those bytes fit in kMemoriaOrden and every
+// column used reads from its bytes; else SQLite sorts as usual. In test mode
 // (FijaRegistroDePlanes) each search started reports its plan in words.
 
 #include "platform/db/sql/ModuloTabla.h"
@@ -62,6 +70,7 @@
 #include "platform/db/Valores.h"
 #include "platform/db/sql/Colacion.h"
 #include "platform/db/sql/Funciones.h"
+#include "platform/db/sql/OrdenEnMemoria.h"
 #include "platform/db/sql/Traductor.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -73,7 +82,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -100,6 +108,9 @@ constexpr int kHasta = 0x04;
 constexpr int kMapa = 0x08;
 constexpr int kOrden = 0x10;  // the rows must come in the tag's order (ORDER BY consumed)
 constexpr int kBitsRestriccion = 0x0F;
+constexpr int kEnMemoria = 0x20;  // the rows sorted in memory (ORDER BY consumed)
+// Most memory a sort in memory may take; a larger table is sorted by SQLite.
+constexpr double kMemoriaOrden = 64.0 * 1024 * 1024;
 
 struct Modulo {
   std::optional<Error>* pendiente;
@@ -113,6 +124,7 @@ struct TablaVirtual : sqlite3_vtab {
   QVector<TipoDato> tipos;
   QStringList tagDeColumna;  // usable tag per column, "" when none
   double filas = 1;          // estimate for the planner
+  bool dbf = false;          // a dBASE file: its fields read from their stored bytes
   std::unique_ptr<Tabla> escritura;
   // Rows deleted so far by the statement (which has this table to itself),
   // by their numbers before it, in order: in a table that renumbers, each
@@ -153,6 +165,7 @@ struct Cursor : sqlite3_vtab_cursor {
   bool porMapa = false;       // the current search uses the key map
   QVector<qint64> registros;  // its rows
   qsizetype siguiente = 0;
+  std::unique_ptr<FilasOrdenadas> ordenadas;  // the rows of a sort in memory
 };
 
 TablaVirtual* VT(sqlite3_vtab* v) { return static_cast<TablaVirtual*>(v); }
@@ -185,6 +198,10 @@ QString Argumento(const char* texto) {
   QString a = QString::fromUtf8(texto).trimmed();
   if (a.size() >= 2 && a.front() == u'\'' && a.back() == u'\'') a = a.mid(1, a.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
   return a;
+}
+
+Error SinRegistro(const QString& tabla, qint64 n) {
+  return Error(Clase::NoExiste, QStringLiteral("El registro %1 de la tabla %2 ya no existe").arg(n).arg(tabla));
 }
 
 QString NombreColumna(const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
@@ -231,7 +248,8 @@ int Conecta(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     int largo = 1;
     for (const DefCampo& d : vt->defs) largo += std::max(1, d.ancho);
     const QFileInfo archivo(t->Ruta());
-    const qint64 cabecera = archivo.suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) == 0 ? 33 + 32 * vt->defs.size() : 0;
+    vt->dbf = archivo.suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) == 0;
+    const qint64 cabecera = vt->dbf ? 33 + 32 * vt->defs.size() : 0;
     vt->filas = std::max<double>(1, static_cast<double>(archivo.size() - cabecera) / largo);
     const QByteArray decl = (QStringLiteral("CREATE TABLE x(") + columnas.join(u',') + u')').toUtf8();
     const int rc = sqlite3_declare_vtab(db, decl.constData());
@@ -252,6 +270,50 @@ int Desconecta(sqlite3_vtab* v) {
 }
 
 // --- Plans.
+
+// Whether column i is among the columns a statement uses (the last bit
+// stands for every column from the 64th on).
+bool Usada(sqlite3_uint64 usadas, int i) { return (usadas >> std::min(i, 63)) & 1; }
+
+// Whether a field's column reads from its stored bytes (ColumnaDeBytes).
+bool LeeDeBytes(const DefCampo& def, TipoDato tipo) {
+  switch (def.tipo.toUpper().toLatin1()) {
+    case 'C': return tipo == TipoDato::Texto;
+    case 'N':
+    case 'F': return tipo == TipoDato::Entero || tipo == TipoDato::Flotante || tipo == TipoDato::Moneda;
+    case 'D': return tipo == TipoDato::Fecha;
+    default: return false;
+  }
+}
+
+// The plan of an ORDER BY on text columns answered by a sort in memory;
+// false when it does not apply.
+bool PlanEnMemoria(const TablaVirtual* vt, sqlite3_index_info* info) {
+  const int n = static_cast<int>(vt->defs.size());
+  // A DISTINCT without ORDER BY keeps the rows in the table's order.
+  if (!vt->dbf || info->nOrderBy < 1 || sqlite3_vtab_distinct(info) == 2) return false;
+  QByteArray plan = QByteArray::number(static_cast<qulonglong>(info->colUsed), 16);
+  for (int k = 0; k < info->nOrderBy; ++k) {
+    const int col = info->aOrderBy[k].iColumn;
+    if (col < 0 || col >= n || vt->tipos[col] != TipoDato::Texto || !LeeDeBytes(vt->defs[col], vt->tipos[col]))
+      return false;
+    plan += ' ' + QByteArray::number(col) + (info->aOrderBy[k].desc ? "-" : "");
+  }
+  int bytes = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!Usada(info->colUsed, i)) continue;
+    if (!LeeDeBytes(vt->defs[i], vt->tipos[i])) return false;
+    bytes += std::max(0, vt->defs[i].ancho);
+  }
+  if (vt->filas * FilasOrdenadas::BytesPorFila(bytes) > kMemoriaOrden) return false;
+  info->idxNum = kEnMemoria;
+  info->idxStr = sqlite3_mprintf("%s", plan.constData());
+  info->needToFreeIdxStr = 1;
+  info->orderByConsumed = 1;
+  info->estimatedCost = vt->filas;
+  info->estimatedRows = static_cast<sqlite3_int64>(vt->filas);
+  return true;
+}
 
 int MejorIndice(sqlite3_vtab* v, sqlite3_index_info* info) {
   TablaVirtual* vt = VT(v);
@@ -308,6 +370,7 @@ int MejorIndice(sqlite3_vtab* v, sqlite3_index_info* info) {
       info->estimatedRows = 10;
       return SQLITE_OK;
     }
+    if (PlanEnMemoria(vt, info)) return SQLITE_OK;
     info->idxNum = 0;
     info->estimatedCost = filas;
     info->estimatedRows = static_cast<sqlite3_int64>(filas);
@@ -489,15 +552,36 @@ void BuscaEnMapa(Cursor* c, TablaVirtual* vt, int col, sqlite3_value* valor) {
             (clave.isValid() ? LlaveDeMapa(clave) : QString()));
 }
 
-int Filtra(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
+int Filtra(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
   Cursor* c = CU(cur);
   TablaVirtual* vt = VT(cur->pVtab);
   return Protegido(cur->pVtab, vt->modulo, [&] {
     Tabla& t = *c->t;
     c->columnaTope = -1;
     c->registros.clear();
+    c->ordenadas.reset();
     int bits = idxNum & kBitsRestriccion;
     const int col = idxNum >> 8;
+    if ((idxNum & kEnMemoria) && idxStr) {
+      const QList<QByteArray> partes = QByteArray(idxStr).split(' ');
+      const sqlite3_uint64 usadas = partes[0].toULongLong(nullptr, 16);
+      QVector<bool> guardadas(vt->defs.size());
+      for (int i = 0; i < guardadas.size(); ++i) guardadas[i] = Usada(usadas, i);
+      QVector<FilasOrdenadas::Columna> orden;
+      QStringList nota;
+      for (qsizetype k = 1; k < partes.size(); ++k) {
+        const bool descendente = partes[k].endsWith('-');
+        const int campo = (descendente ? partes[k].chopped(1) : partes[k]).toInt();
+        if (campo < 0 || campo >= vt->defs.size()) throw Error(Clase::Sql, QStringLiteral("Plan de orden no válido"));
+        orden.append({campo, descendente});
+        nota << vt->defs[campo].nombre + (descendente ? QStringLiteral(" descendente") : QString());
+      }
+      if (!t.IndexName().isEmpty()) t.SetIndexName(QString());
+      c->ordenadas = std::make_unique<FilasOrdenadas>(t, orden, guardadas);
+      c->fin = c->ordenadas->Fin();
+      AnotaPlan(vt->archivo + QStringLiteral(": orden en memoria de ") + nota.join(QStringLiteral(", ")));
+      return;
+    }
     // A number against a text column cannot be a key of its tag: the rows
     // whose text reads as it come from the key map, a range walks the table.
     const bool numeroContraTexto = col < vt->defs.size() && vt->tipos[col] == TipoDato::Texto && argc > 0 &&
@@ -579,6 +663,11 @@ int Siguiente(sqlite3_vtab_cursor* cur) {
       SiguienteDelMapa(c);
       return;
     }
+    if (c->ordenadas) {
+      c->ordenadas->Siguiente();
+      c->fin = c->ordenadas->Fin();
+      return;
+    }
     c->t->Next();
     c->fin = c->t->Eof();
     MiraTope(c);
@@ -587,37 +676,14 @@ int Siguiente(sqlite3_vtab_cursor* cur) {
 
 int Fin(sqlite3_vtab_cursor* cur) { return CU(cur)->fin ? 1 : 0; }
 
-// UTF-8 of each byte of code page 1252.
-struct Utf8DeCp1252 {
-  std::array<QByteArray, 256> de;
-  Utf8DeCp1252() {
-    for (int b = 0; b < 256; ++b) {
-      const char c = static_cast<char>(b);
-      de[static_cast<size_t>(b)] = fs::DeCp1252(&c, 1).toUtf8();
-    }
-  }
-};
-
 // A text field's stored bytes as the column's text: blanks and NULs at the
 // end dropped, as Value() reads it. False for bytes Value() would read
 // otherwise (a NUL inside).
 bool TextoRapido(sqlite3_context* ctx, const char* p, int n) {
-  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-  int i = 0;
-  while (i < n && static_cast<unsigned char>(p[i]) < 0x80 && p[i] != '\0') ++i;
-  if (i == n) {
-    sqlite3_result_text(ctx, p, n, SQLITE_TRANSIENT);
-    return true;
-  }
-  static const Utf8DeCp1252 tabla;
-  thread_local QByteArray u;
-  u.clear();
-  u.append(p, i);
-  for (; i < n; ++i) {
-    if (p[i] == '\0') return false;
-    u.append(tabla.de[static_cast<unsigned char>(p[i])]);
-  }
-  sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+  thread_local std::string espacio;
+  const std::optional<std::string_view> texto = Utf8DeCampo(p, n, espacio);
+  if (!texto) return false;
+  sqlite3_result_text(ctx, texto->data(), static_cast<int>(texto->size()), SQLITE_TRANSIENT);
   return true;
 }
 
@@ -660,10 +726,7 @@ bool FechaRapida(sqlite3_context* ctx, const char* p, int n) {
 // The column from the field's stored bytes, without decoding the row: what
 // Value() gives, for the usual texts, numbers and dates. False to read it
 // through Value().
-bool ColumnaRapida(sqlite3_context* ctx, const Tabla& t, const Campo& campo) {
-  QByteArrayView bytes;
-  char letra = 0;
-  if (!t.BytesCampo(campo.Indice(), bytes, letra)) return false;
+bool ColumnaDeBytes(sqlite3_context* ctx, const Campo& campo, QByteArrayView bytes, char letra) {
   const int n = static_cast<int>(bytes.size());
   switch (letra) {
     case 'C': return campo.Tipo() == TipoDato::Texto && TextoRapido(ctx, bytes.data(), n);
@@ -682,7 +745,16 @@ int Columna(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
   if (sqlite3_vtab_nochange(ctx)) return SQLITE_OK;  // UPDATE leaves this column as it is
   return Protegido(cur->pVtab, VT(cur->pVtab)->modulo, [&] {
     const Campo& campo = *c->campos[i];
-    if (ColumnaRapida(ctx, *c->t, campo)) return;
+    QByteArrayView bytes;
+    char letra = 0;
+    if (c->ordenadas) {
+      if (c->ordenadas->Bytes(i, bytes, letra) && ColumnaDeBytes(ctx, campo, bytes, letra)) return;
+      // Bytes the fast reading leaves to the table: the row read through it.
+      const qint64 n = c->ordenadas->Registro();
+      if (c->t->RecNo() != n && !c->t->VeARegistro(n)) throw SinRegistro(VT(cur->pVtab)->archivo, n);
+    } else if (c->t->BytesCampo(campo.Indice(), bytes, letra) && ColumnaDeBytes(ctx, campo, bytes, letra)) {
+      return;
+    }
     const QVariant v = campo.Value();
     switch (campo.Tipo()) {
       case TipoDato::Texto:
@@ -706,7 +778,8 @@ int Columna(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
 }
 
 int NumeroDeFila(sqlite3_vtab_cursor* cur, sqlite3_int64* fila) {
-  *fila = CU(cur)->t->RecNo();
+  const Cursor* c = CU(cur);
+  *fila = c->ordenadas ? c->ordenadas->Registro() : c->t->RecNo();
   return SQLITE_OK;
 }
 
@@ -771,10 +844,6 @@ void Asigna(Tabla& t, int argc, sqlite3_value** argv, bool soloCambios, const QS
     if (soloCambios && MismoValor(campo.Value(), nuevo, campo.Tipo())) continue;
     campo.SetValue(nuevo);
   }
-}
-
-Error SinRegistro(const QString& tabla, qint64 n) {
-  return Error(Clase::NoExiste, QStringLiteral("El registro %1 de la tabla %2 ya no existe").arg(n).arg(tabla));
 }
 
 int Actualiza(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* fila) {
