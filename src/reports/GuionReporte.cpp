@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -107,31 +106,34 @@ void ColumnaGuion::Memoria<T>::Guarda(const Clave& clave, const T& valor) {
   valores.insert(clave, valor);
 }
 
-void ColumnaGuion::AgregaCelda(const db::Campo& campo, QString& renglon) {
-  const std::optional<Clave> clave = ClaveDe(campo.Value());
-  if (clave) {
-    if (const QString* celda = celdas_.Busca(*clave)) {
+void ColumnaGuion::Lee(const db::Campo& campo) {
+  campo_ = &campo;
+  try {
+    clave_ = ClaveDe(campo.Value());
+  } catch (const plat::Error&) {
+    // Not kept: the cell and the amount read the field as they always do.
+    clave_.reset();
+  }
+}
+
+void ColumnaGuion::AgregaCelda(QString& renglon) {
+  if (clave_) {
+    if (const QString* celda = celdas_.Busca(*clave_)) {
       renglon += *celda;
       return;
     }
   }
-  const QString celda = AjustaAnchoGuion(FormateaValorGuion(campo.AsString(), tipo_), ancho_);
-  if (clave) celdas_.Guarda(*clave, celda);
+  const QString celda = AjustaAnchoGuion(FormateaValorGuion(campo_->AsString(), tipo_), ancho_);
+  if (clave_) celdas_.Guarda(*clave_, celda);
   renglon += celda;
 }
 
-Dinero ColumnaGuion::Total(const db::Campo& campo) {
-  std::optional<Clave> clave;
-  try {
-    clave = ClaveDe(campo.Value());
-  } catch (const plat::Error&) {
-    // ValorTotalGuion takes an unreadable value as none.
+Dinero ColumnaGuion::Total() {
+  if (clave_) {
+    if (const Dinero* total = totales_.Busca(*clave_)) return *total;
   }
-  if (clave) {
-    if (const Dinero* total = totales_.Busca(*clave)) return *total;
-  }
-  const Dinero total = ValorTotalGuion(campo);
-  if (clave) totales_.Guarda(*clave, total);
+  const Dinero total = ValorTotalGuion(*campo_);
+  if (clave_) totales_.Guarda(*clave_, total);
   return total;
 }
 

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -89,12 +90,14 @@ class ColumnaGuion {
  public:
   ColumnaGuion(const QString& tipo, int ancho) : tipo_(tipo), ancho_(ancho) {}
 
-  // The cell of the field's value in the row its dataset stands on,
-  // appended to `renglon`: AjustaAnchoGuion(FormateaValorGuion(AsString,
-  // kind), width). Throws as FormateaValorGuion does.
-  void AgregaCelda(const db::Campo& campo, QString& renglon);
-  // ValorTotalGuion of the field's value in the row it stands on.
-  Dinero Total(const db::Campo& campo);
+  // Takes the field's value in the row its dataset stands on; the cell and
+  // the amount below are those of this value.
+  void Lee(const db::Campo& campo);
+  // Appends the value's cell to `renglon`: AjustaAnchoGuion(
+  // FormateaValorGuion(AsString, kind), width). Throws as those do.
+  void AgregaCelda(QString& renglon);
+  // ValorTotalGuion of the value.
+  Dinero Total();
 
   // What tells two values apart: their type and their bits or text.
   struct Clave {
@@ -119,6 +122,8 @@ class ColumnaGuion {
 
   QString tipo_;
   int ancho_;
+  const db::Campo* campo_ = nullptr;  // the field read last
+  std::optional<Clave> clave_;        // its value's key; none for a value not kept
   Memoria<QString> celdas_;
   Memoria<Dinero> totales_;
 };

@@ -543,11 +543,13 @@ bool TFormaReporteSQL::AvanzaBloqueGuion(qint64 hasta, qsizetype lineas) {
   while (!FinDeRecorridoGuion(SentidoGuion, resultado)) {
     QString renglon;
     renglon.reserve(ancho);
-    for (int j = 0; j < columnas; ++j) r.columnas[static_cast<size_t>(j)].AgregaCelda(resultado.Fields(j), renglon);
+    // Each field's value read once for its cell and its amount.
+    for (size_t j = 0; j < r.columnas.size(); ++j) r.columnas[j].Lee(resultado.Fields(static_cast<int>(j)));
+    for (int j = 0; j < columnas; ++j) r.columnas[static_cast<size_t>(j)].AgregaCelda(renglon);
     std::optional<QString> valorCorte;
     for (int j = 0; j < r.campos; ++j) {
       if (!r.sumas[static_cast<size_t>(j)]) continue;
-      const Dinero valor = r.columnas[static_cast<size_t>(j)].Total(resultado.Fields(j));
+      const Dinero valor = r.columnas[static_cast<size_t>(j)].Total();
       totales[static_cast<size_t>(j)] += valor;
       if (!r.corte) continue;
       // The break field's value, read once for the row.
