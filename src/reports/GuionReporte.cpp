@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -50,7 +51,91 @@ QString FechaHora(const QString& v) {
   return hora == QTime(0, 0) ? TextoFecha(momento.date()) : TextoFecha(momento.date()) + u' ' + TextoHora(hora);
 }
 
+// Values kept per column before a column that has not repeated enough
+// stops keeping them, and at most.
+constexpr qint64 kPruebaMemoria = 4096;
+constexpr qsizetype kMaximoMemoria = 8192;
+
+// The key of a value; none for a type that is not kept.
+std::optional<ColumnaGuion::Clave> ClaveDe(const QVariant& v) {
+  ColumnaGuion::Clave clave;
+  clave.tipo = v.typeId();
+  switch (v.typeId()) {
+    case QMetaType::UnknownType: break;
+    case QMetaType::Double: {
+      const double real = v.toDouble();
+      std::memcpy(&clave.bits, &real, sizeof real);
+      break;
+    }
+    case QMetaType::LongLong: clave.bits = static_cast<quint64>(v.toLongLong()); break;
+    case QMetaType::Bool: clave.bits = v.toBool() ? 1 : 0; break;
+    case QMetaType::QDate: clave.bits = static_cast<quint64>(v.toDate().toJulianDay()); break;
+    case QMetaType::QString: clave.texto = v.toString(); break;
+    default: return std::nullopt;
+  }
+  return clave;
+}
+
 }  // namespace
+
+size_t qHash(const ColumnaGuion::Clave& clave, size_t semilla) noexcept {
+  return qHashMulti(semilla, clave.tipo, clave.bits, clave.texto);
+}
+
+template <typename T>
+const T* ColumnaGuion::Memoria<T>::Busca(const Clave& clave) {
+  if (!activa) return nullptr;
+  const auto it = valores.constFind(clave);
+  if (it != valores.cend()) {
+    ++aciertos;
+    return &*it;
+  }
+  ++fallos;
+  if (fallos >= kPruebaMemoria && aciertos < fallos) {
+    // Values that seldom repeat: working each out is cheaper.
+    activa = false;
+    valores = {};
+  }
+  return nullptr;
+}
+
+template <typename T>
+void ColumnaGuion::Memoria<T>::Guarda(const Clave& clave, const T& valor) {
+  if (!activa) return;
+  if (valores.size() >= kMaximoMemoria) valores.clear();
+  valores.insert(clave, valor);
+}
+
+void ColumnaGuion::Lee(const db::Campo& campo) {
+  campo_ = &campo;
+  try {
+    clave_ = ClaveDe(campo.Value());
+  } catch (const plat::Error&) {
+    // Not kept: the cell and the amount read the field as they always do.
+    clave_.reset();
+  }
+}
+
+void ColumnaGuion::AgregaCelda(QString& renglon) {
+  if (clave_) {
+    if (const QString* celda = celdas_.Busca(*clave_)) {
+      renglon += *celda;
+      return;
+    }
+  }
+  const QString celda = AjustaAnchoGuion(FormateaValorGuion(campo_->AsString(), tipo_), ancho_);
+  if (clave_) celdas_.Guarda(*clave_, celda);
+  renglon += celda;
+}
+
+Dinero ColumnaGuion::Total() {
+  if (clave_) {
+    if (const Dinero* total = totales_.Busca(*clave_)) return *total;
+  }
+  const Dinero total = ValorTotalGuion(*campo_);
+  if (clave_) totales_.Guarda(*clave_, total);
+  return total;
+}
 
 QString AlineaDerechaGuion(const QString& s, int w) {
   if (w > s.size()) return QString(w - s.size(), u' ') + s;

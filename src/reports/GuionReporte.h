@@ -19,9 +19,11 @@
 #include "foundation/dinero.h"
 
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -78,6 +80,55 @@ Dinero DivideTotalGuion(Dinero total, double divisor);
 // "d": whether the dataset stands before its first row; any other
 // direction: whether it stands past its last.
 bool FinDeRecorridoGuion(QChar sentido, const db::Dataset& dataset);
+
+// One column of a block's rows: each value's cell (shown by the column's
+// kind and fitted to its width) and its amount for the totals, worked out
+// once per distinct value; a value met again takes them from memory. A
+// column whose values seldom repeat soon stops keeping them; a few thousand
+// at most are kept, so memory stays bounded whatever the result's size.
+class ColumnaGuion {
+ public:
+  ColumnaGuion(const QString& tipo, int ancho) : tipo_(tipo), ancho_(ancho) {}
+
+  // Takes the field's value in the row its dataset stands on; the cell and
+  // the amount below are those of this value.
+  void Lee(const db::Campo& campo);
+  // Appends the value's cell to `renglon`: AjustaAnchoGuion(
+  // FormateaValorGuion(AsString, kind), width). Throws as those do.
+  void AgregaCelda(QString& renglon);
+  // ValorTotalGuion of the value.
+  Dinero Total();
+
+  // What tells two values apart: their type and their bits or text.
+  struct Clave {
+    int tipo = 0;
+    quint64 bits = 0;
+    QString texto;
+    bool operator==(const Clave&) const = default;
+  };
+
+ private:
+  // Whether values are still kept: false once they have seldom repeated.
+  template <typename T>
+  struct Memoria {
+    QHash<Clave, T> valores;
+    qint64 aciertos = 0;
+    qint64 fallos = 0;
+    bool activa = true;
+    // The value kept for `clave`, or null; counts the miss.
+    const T* Busca(const Clave& clave);
+    void Guarda(const Clave& clave, const T& valor);
+  };
+
+  QString tipo_;
+  int ancho_;
+  const db::Campo* campo_ = nullptr;  // the field read last
+  std::optional<Clave> clave_;        // its value's key; none for a value not kept
+  Memoria<QString> celdas_;
+  Memoria<Dinero> totales_;
+};
+
+size_t qHash(const ColumnaGuion::Clave& clave, size_t semilla = 0) noexcept;
 
 // The shortest decimal text that reads back as the same value held in six
 // bytes (the precision exports of report scripts keep): "0.1", "1234.5".

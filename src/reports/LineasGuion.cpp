@@ -1,5 +1,7 @@
 #include "reports/LineasGuion.h"
 
+#include <QStringEncoder>
+
 LineasGuion::LineasGuion(const QString& carpeta) : registros_(carpeta, QStringLiteral("guion")) {}
 
 QString LineasGuion::Linea(qsizetype i) const {
@@ -8,7 +10,10 @@ QString LineasGuion::Linea(qsizetype i) const {
 }
 
 LineasGuion& LineasGuion::operator<<(const QString& linea) {
-  registros_.Agrega(linea.toUtf8());
+  // Encoded into one buffer kept from line to line.
+  utf8_.resize(linea.size() * 3);
+  const char* const fin = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(utf8_.data(), linea);
+  registros_.Agrega(QByteArrayView(utf8_.constData(), fin - utf8_.constData()));
   return *this;
 }
 

@@ -43,5 +43,6 @@ class LineasGuion {
   void Termina() const;
 
   mutable fs::RegistrosTrabajo registros_;
+  QByteArray utf8_;  // the line being written, encoded
   std::function<void()> fin_;
 };

@@ -96,6 +96,7 @@
 
 #include "foundation/dinero.h"
 #include "platform/ui/Forma.h"
+#include "reports/GuionReporte.h"
 #include "reports/LineasGuion.h"
 #include "reports/ModeloGrafica.h"
 #include "reports/ProtocoloReporte.h"  // TasaImpuestoReporte, TasaIepsReporte: the summaries' rates
@@ -301,6 +302,10 @@ class TFormaReporteSQL : public ui::Forma {
     QString grupo;                     // its value in the group going on
     std::vector<int> anchos;           // of the heading's columns
     int campos = 0;                    // of the result
+    // Each column's cells and amounts, as far as the heading and the
+    // result reach; and whether a field is totalled ("t" or "m").
+    std::vector<ColumnaGuion> columnas;
+    std::vector<bool> sumas;
     qint64 renglones = 0;              // of the result
   };
   // A run: where it stands in the script, and the block being laid out.

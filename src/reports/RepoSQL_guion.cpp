@@ -513,6 +513,11 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
   totales.resize(std::max(totales.size(), static_cast<size_t>(r.campos)));
   SubtotalesGuion.resize(std::max(SubtotalesGuion.size(), static_cast<size_t>(r.campos)));
   r.renglones = resultado.RecordCount();
+  for (int j = 0; j < std::max(static_cast<int>(r.anchos.size()), r.campos); ++j) {
+    const QString& tipo = TiposGuion.value(j);
+    r.columnas.emplace_back(tipo, j < static_cast<int>(r.anchos.size()) ? r.anchos[static_cast<size_t>(j)] : 0);
+    r.sumas.push_back(tipo == u"t" || tipo == u"m");
+  }
   return true;
 }
 
@@ -521,26 +526,29 @@ bool TFormaReporteSQL::AvanzaBloqueGuion(qint64 hasta, qsizetype lineas) {
   db::Consulta& resultado = *Query1;
   std::vector<Dinero>& totales = TotalesGuion[static_cast<size_t>(BloqueGuion - 1)];
   const int columnas = static_cast<int>(r.anchos.size());
+  int ancho = 0;
+  for (const int a : r.anchos) ancho += a;
   while (!FinDeRecorridoGuion(SentidoGuion, resultado)) {
     QString renglon;
-    for (int j = 0; j < columnas; ++j) {
-      renglon += AjustaAnchoGuion(FormateaValorGuion(resultado.Fields(j).AsString(), TiposGuion.value(j)),
-                                  r.anchos[static_cast<size_t>(j)]);
-    }
+    renglon.reserve(ancho);
+    // Each field's value read once for its cell and its amount.
+    for (size_t j = 0; j < r.columnas.size(); ++j) r.columnas[j].Lee(resultado.Fields(static_cast<int>(j)));
+    for (int j = 0; j < columnas; ++j) r.columnas[static_cast<size_t>(j)].AgregaCelda(renglon);
+    std::optional<QString> valorCorte;
     for (int j = 0; j < r.campos; ++j) {
-      const QString& tipo = TiposGuion.value(j);
-      if (tipo != u"t" && tipo != u"m") continue;
-      const Dinero valor = ValorTotalGuion(resultado.Fields(j));
+      if (!r.sumas[static_cast<size_t>(j)]) continue;
+      const Dinero valor = r.columnas[static_cast<size_t>(j)].Total();
       totales[static_cast<size_t>(j)] += valor;
       if (!r.corte) continue;
-      const QString valorCorte = r.corte->AsString();
-      if (valorCorte == r.grupo) {
+      // The break field's value, read once for the row.
+      if (!valorCorte) valorCorte = r.corte->AsString();
+      if (*valorCorte == r.grupo) {
         SubtotalesGuion[static_cast<size_t>(j)] += valor;
       } else {
         LineasDeGrupo(r.campos);
         SubtotalesGuion[static_cast<size_t>(j)] = valor;
       }
-      r.grupo = valorCorte;
+      r.grupo = *valorCorte;
     }
     RenglonAnteriorGuion = renglon;
     PaginasGuion << renglon;

@@ -391,6 +391,51 @@ TEST_F(GuionTest, UnReporteLargoMuestraSuPrimeraPaginaMientrasSigue) {
   EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"Error al ejecutar el reporte..."});
 }
 
+// Every row shows its own values and the totals are those of every row,
+// whether a column's values repeat (each cell then worked out once), never
+// repeat, or are more than are kept at once (forgotten and worked out
+// again): supplier keys and charges all distinct, names and payments
+// repeating, balances 8,334 amounts three times each.
+TEST_F(GuionTest, CadaRenglonMuestraSusValoresRepitanONo) {
+  constexpr int kProveedores = 25'000;
+  std::vector<Proveedor> filas;
+  Dinero cargos;
+  Dinero abonos;
+  Dinero saldos;
+  for (int i = 0; i < kProveedores; ++i) {
+    filas.push_back({QStringLiteral("%1").arg(i + 1, 5, 10, QChar(u'0')), QStringLiteral("N%1").arg(i % 3), i * 0.25,
+                     double(i % 7), (i / 3) * 0.5});
+    cargos += Dinero::DeReal(filas.back().cargo);
+    abonos += Dinero::DeReal(filas.back().abono);
+    saldos += Dinero::DeReal(filas.back().saldo);
+  }
+  db::Tabla& proveedores = Proveedores(filas);
+  const CorridaGuion c = Ejecuta(proveedores, GuionSaldos(QStringLiteral("?(SALDO_P>=0) \u00BF")));
+  ASSERT_EQ(c.paginas.size(), 4 + kProveedores + 5);
+
+  const std::vector<int> anchos = AnchosDeEncabezado(kEncabezado);
+  const auto celda = [&](int j, const QString& valor, const QString& tipo) {
+    return AjustaAnchoGuion(FormateaValorGuion(valor, tipo), anchos[static_cast<size_t>(j)]);
+  };
+  int distintos = 0;
+  QString primero;
+  for (int i = 0; i < kProveedores; ++i) {
+    const Proveedor& p = filas[static_cast<size_t>(i)];
+    const QString esperado = celda(0, p.clave, "e") + celda(1, p.nombre, "c") +
+                             celda(2, QString::number(p.cargo, 'f', 2), "t") +
+                             celda(3, QString::number(p.abono, 'f', 2), "t") +
+                             celda(4, QString::number(p.saldo, 'f', 2), "t");
+    if (c.paginas[4 + i] == esperado) continue;
+    if (distintos++ == 0) primero = c.paginas[4 + i] + QStringLiteral(" | ") + esperado;
+  }
+  EXPECT_EQ(distintos, 0) << primero.toStdString();
+  ASSERT_EQ(c.totales.size(), 1u);
+  ASSERT_GE(c.totales[0].size(), 5u);
+  EXPECT_EQ(c.totales[0][2], cargos);
+  EXPECT_EQ(c.totales[0][3], abonos);
+  EXPECT_EQ(c.totales[0][4], saldos);
+}
+
 TEST(GuionTexto, ValoresPorTipo) {
   struct Caso {
     const char* valor;
