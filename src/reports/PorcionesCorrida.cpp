@@ -53,6 +53,8 @@ bool PorcionesCorrida::Completa(const std::function<void()>& resto) {
 
 void PorcionesCorrida::Falla() {
   siguiente_->stop();
-  ui::MensajeSimple(QStringLiteral("Error al ejecutar el reporte..."));
+  AvisaFalla();
   ventana_.Close();
 }
+
+void PorcionesCorrida::AvisaFalla() { ui::MensajeSimple(QStringLiteral("Error al ejecutar el reporte...")); }

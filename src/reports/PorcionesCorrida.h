@@ -30,6 +30,8 @@ class PorcionesCorrida : public QObject {
   // Runs `resto`, the rest of the run, at once (what needs the whole
   // report); false when the run failed.
   bool Completa(const std::function<void()>& resto);
+  // Tells the user that a report run failed.
+  static void AvisaFalla();
 
  private:
   void Porcion();

@@ -35,7 +35,6 @@ int UmbralProgresoGuion = 1000;
 
 namespace {
 
-const QString kErrorReporte = QStringLiteral("Error al ejecutar el reporte...");
 constexpr double kTasaImpuesto = 0.16;
 constexpr double kTasaIeps = 0.08;
 constexpr QChar kMarcaCondiciones = u'\u00BF';  // ¿
@@ -274,7 +273,7 @@ void EjecutaReporteSQL(const QString& titulo, const QString& campoClave, const Q
     ventana.EjecutaBloquesReporte(LlenaMarcas(guion, campoClave, campoFechaDesde, campoFechaHasta, dialogo));
     corrido = true;
   } catch (const std::exception&) {
-    ui::MensajeSimple(kErrorReporte);
+    PorcionesCorrida::AvisaFalla();
   }
   if (corrido) ventana.MuestraReporteGuion();
 }
