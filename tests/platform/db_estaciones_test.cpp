@@ -2,7 +2,7 @@
 // exclusive use, locks freed by kill -9, and a writer killed mid-append.
 
 #include "db_comun.h"
-#include "platform/db/MapaCompartido.h"
+#include "platform/fs/MapaArchivo.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/fs/Falla.h"
@@ -499,8 +499,8 @@ TEST_F(PruebaEstaciones, UnaReservaDeUnaEstacionMuertaEsSuyaYSeTerminaSinOtraFil
 
 namespace {
 
-// A child run as over a network filesystem: its table headers are not
-// mapped (read once, before its first table opens).
+// A child run as over a network filesystem: neither its table headers nor
+// its indexes are mapped.
 void ModoDeMapa(const QString& modo) {
   if (modo == u"sin-mapa") qputenv("VORLAN_SIN_MAPA", "1");
 }
@@ -630,7 +630,7 @@ TEST_F(PruebaEstaciones, QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMed
   }
 }
 
-TEST(MapaCompartido, SoloSeMapeaDondeTodosLosProcesosCompartenLasPaginas) {
+TEST(MapaArchivo, SoloSeMapeaDondeTodosLosProcesosCompartenLasPaginas) {
   const struct {
     long tipo;
     bool coherente;
@@ -643,7 +643,7 @@ TEST(MapaCompartido, SoloSeMapeaDondeTodosLosProcesosCompartenLasPaginas) {
       {0xFE534D42, false},  // smb2
       {0x65735546, false},  // fuse (sshfs and the like)
   };
-  for (const auto& c : casos) EXPECT_EQ(db::MapaCompartido::Coherente(c.tipo), c.coherente) << std::hex << c.tipo;
+  for (const auto& c : casos) EXPECT_EQ(fs::MapaArchivo::Coherente(c.tipo), c.coherente) << std::hex << c.tipo;
 }
 
 TEST_F(PruebaEstaciones, QuienAgregaSinPararNoDejaSinTurnoAQuienLeeOEscribe) {

@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
-#include "platform/db/MapaCompartido.h"
+#include "platform/fs/MapaArchivo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Valores.h"
 #include "platform/db/dbf_format.h"
@@ -440,7 +440,7 @@ class AlmacenDbf final : public Almacen {
       e_ = LeeEstructura(fd_.fd(), nombre_);
       cuenta_ = CuentaPresente();
     }
-    if (!modo_.soloLectura) cabecera_ = MapaCompartido(fd_.fd(), kLongCabecera, true);
+    if (!modo_.soloLectura) MapeaCabecera();
     // A writer that died between a record and the header's count left the
     // count behind (and the change mark odd): a write open sets it right,
     // so readers and writers that trust it see every whole record.
@@ -973,6 +973,14 @@ class AlmacenDbf final : public Almacen {
     return presentes;
   }
 
+  // The header's first bytes mapped, where the filesystem allows.
+  void MapeaCabecera() {
+    cabecera_.Abre(fd_.fd(), true);
+    cabecera_.FijaAlcance(kLongCabecera);
+  }
+  bool Mapeada() const { return cabecera_.Cubre(0, kLongCabecera); }
+  char* Cabecera() const { return reinterpret_cast<char*>(cabecera_.En(0)); }
+
   // The header's record count and change mark as they are now.
   struct Marcas {
     quint32 cuenta = 0;
@@ -980,9 +988,9 @@ class AlmacenDbf final : public Almacen {
   };
   Marcas LeeMarcas() const {
     Marcas m;
-    if (cabecera_) {
+    if (Mapeada()) {
       m.marca = Marca().load(std::memory_order_acquire);
-      m.cuenta = Lee32(cabecera_.Datos() + kPosCuenta);
+      m.cuenta = Lee32(Cabecera() + kPosCuenta);
       return m;
     }
     char b[kPosMarca + 4 - kPosCuenta];
@@ -997,7 +1005,7 @@ class AlmacenDbf final : public Almacen {
   // it little-endian, as this machine does).
   std::atomic_ref<quint32> Marca() const {
     static_assert(std::endian::native == std::endian::little);
-    return std::atomic_ref<quint32>(*reinterpret_cast<quint32*>(cabecera_.Datos() + kPosMarca));
+    return std::atomic_ref<quint32>(*reinterpret_cast<quint32*>(Cabecera() + kPosMarca));
   }
 
   // Whole records present, the caller holding the write byte exclusive:
@@ -1018,7 +1026,7 @@ class AlmacenDbf final : public Almacen {
     const qint64 presentes = m.marca % 2 == 0 ? m.cuenta : CuentaPresente();
     marca_ = m.marca | 1;
     if (m.marca != marca_) {
-      if (cabecera_) {
+      if (Mapeada()) {
         Marca().store(marca_, std::memory_order_release);
       } else {
         char b[4];
@@ -1037,8 +1045,8 @@ class AlmacenDbf final : public Almacen {
     PonFecha(cab, Hoy());
     Pon32(cab + kPosCuenta, static_cast<quint32>(cuenta));
     Pon32(cab + kPosMarca, marca_ + 1);
-    if (cabecera_) {
-      std::memcpy(cabecera_.Datos() + kPosFecha, cab + kPosFecha, 7);
+    if (Mapeada()) {
+      std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 7);
       Marca().store(marca_ + 1, std::memory_order_release);
     } else {
       EscribeEn(fd_.fd(), cab + kPosFecha, sizeof cab - kPosFecha, kPosFecha, nombre_);
@@ -1101,7 +1109,7 @@ class AlmacenDbf final : public Almacen {
     char cab[kPosFecha + 3];
     PonFecha(cab, Hoy());
     if (std::memcmp(cab + kPosFecha, e_.cabecera.constData() + kPosFecha, 3) == 0) return;
-    if (cabecera_) std::memcpy(cabecera_.Datos() + kPosFecha, cab + kPosFecha, 3);
+    if (Mapeada()) std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 3);
     else EscribeEn(fd_.fd(), cab + kPosFecha, 3, kPosFecha, nombre_);
     std::memcpy(e_.cabecera.data() + kPosFecha, cab + kPosFecha, 3);
   }
@@ -1167,7 +1175,7 @@ class AlmacenDbf final : public Almacen {
       if (numerando_) IntentaBloqueo(fd, kBloqueoNumeracion, TipoBloqueo::Exclusivo);
     }));
     e_.cabecera = bytes.left(e_.longCabecera);
-    cabecera_ = MapaCompartido(fd_.fd(), kLongCabecera, true);
+    MapeaCabecera();
     cuenta_ = CuentaPresente();
     numCache_ = 0;
   }
@@ -1198,7 +1206,7 @@ class AlmacenDbf final : public Almacen {
   // The header's first bytes, mapped where the filesystem allows (handles
   // open for writing): its count and change mark read and written with no
   // system call.
-  MapaCompartido cabecera_;
+  fs::MapaArchivo cabecera_;
   quint32 marca_ = 1;  // the odd mark of the count change under way
   // The write byte's hold, kept a moment after each write; freed before
   // the descriptor closes (declared after it).

@@ -2,9 +2,9 @@
 
 #include "platform/Error.h"
 #include "platform/db/PuntosFalla.h"
-#include "platform/db/mdx/MapaArchivo.h"
 #include "platform/db/mdx/mdx_format.h"
 #include "platform/fs/Falla.h"
+#include "platform/fs/MapaArchivo.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Texto.h"
 
@@ -114,7 +114,7 @@ struct MdxArchivo::Impl {
   bool escribible = true;
   // The file's pages shared in memory (local filesystems): the live header
   // read and small writes with no system call.
-  MapaArchivo mapa;
+  fs::MapaArchivo mapa;
 
   int nivel = 0;
   bool exclusivo = false;

@@ -2,7 +2,8 @@
 // A shared mapping of an open file, so that small reads and writes of pages
 // the file already has cost no system call. Only on local filesystems, where
 // every process sees the same pages through the mapping as through pread and
-// pwrite; elsewhere it stays off and the caller reads and writes as before.
+// pwrite (network filesystems' clients each keep their own copy); elsewhere
+// it stays off and the caller reads and writes through the file.
 //
 //   MapaArchivo mapa;
 //   mapa.Abre(fd, true);
@@ -11,8 +12,8 @@
 //   mapa.Publica32(72, 0);               // one 4-byte store, ordered after
 //                                        // every store before it
 //
-// With $VORLAN_INDICES_SIN_MAPA set (to anything), no file is mapped: every
-// read and write goes through the file, as on a network filesystem.
+// With $VORLAN_SIN_MAPA set (to anything), no file is mapped: every read and
+// write goes through the file, as on a network filesystem.
 //
 // Bytes past the reach given are never touched: a page past the end of the
 // file faults. The caller keeps the reach true (it grows with the caller's
@@ -23,7 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace db {
+namespace fs {
 
 class MapaArchivo {
  public:
@@ -33,7 +34,8 @@ class MapaArchivo {
   MapaArchivo& operator=(const MapaArchivo&) = delete;
 
   // Takes the file `fd` (not owned): the mapping is used only when its
-  // filesystem is a local one and $VORLAN_INDICES_SIN_MAPA is not set.
+  // filesystem is a local one and $VORLAN_SIN_MAPA is not set. Whatever
+  // was mapped before goes.
   void Abre(int fd, bool escribible);
   void Cierra();
   bool Activo() const { return fd_ >= 0; }
@@ -56,8 +58,10 @@ class MapaArchivo {
   // leaves the bytes before it written and those after it not.
   void Publica32(off_t pos, std::uint32_t valor);
 
-  // Whether the filesystem holding `fd` shares its pages between the
-  // mapping and pread/pwrite of every process.
+  // Whether a filesystem of that type (statfs f_type) keeps a shared
+  // mapping coherent with every process's reads and writes.
+  static bool Coherente(long tipoSistema);
+  // The same for the filesystem holding `fd`.
   static bool EsLocal(int fd);
 
  private:
@@ -68,4 +72,4 @@ class MapaArchivo {
   off_t alcance_ = 0;
 };
 
-}  // namespace db
+}  // namespace fs

@@ -1,4 +1,4 @@
-#include "platform/db/mdx/MapaArchivo.h"
+#include "platform/fs/MapaArchivo.h"
 
 #include <sys/mman.h>
 #include <sys/vfs.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace db {
+namespace fs {
 
 namespace {
 
@@ -21,15 +21,15 @@ constexpr std::size_t kPaginaMemoria = 4096;
 
 MapaArchivo::~MapaArchivo() { Cierra(); }
 
-bool MapaArchivo::EsLocal(int fd) {
-  struct statfs s {};
-  if (fstatfs(fd, &s) != 0) return false;
-  switch (static_cast<std::uint32_t>(s.f_type)) {
+bool MapaArchivo::Coherente(long tipoSistema) {
+  // One page cache for every process: disk filesystems and memory ones.
+  switch (static_cast<std::uint32_t>(tipoSistema)) {
     case 0xEF53u:      // ext2, ext3, ext4
     case 0x58465342u:  // xfs
     case 0x9123683Eu:  // btrfs
     case 0x01021994u:  // tmpfs
-    case 0x794C7630u:  // overlay
+    case 0x858458F6u:  // ramfs
+    case 0x794C7630u:  // overlay (containers)
     case 0xF2F52010u:  // f2fs
     case 0x2FC12FC1u:  // zfs
     case 0x3153464Au:  // jfs
@@ -40,9 +40,14 @@ bool MapaArchivo::EsLocal(int fd) {
   }
 }
 
+bool MapaArchivo::EsLocal(int fd) {
+  struct statfs s {};
+  return fstatfs(fd, &s) == 0 && Coherente(static_cast<long>(s.f_type));
+}
+
 void MapaArchivo::Abre(int fd, bool escribible) {
   Cierra();
-  if (std::getenv("VORLAN_INDICES_SIN_MAPA") || !EsLocal(fd)) return;
+  if (std::getenv("VORLAN_SIN_MAPA") || !EsLocal(fd)) return;
   fd_ = fd;
   escribible_ = escribible;
 }
@@ -82,4 +87,4 @@ void MapaArchivo::Publica32(off_t pos, std::uint32_t valor) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
-}  // namespace db
+}  // namespace fs
