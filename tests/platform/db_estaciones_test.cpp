@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <random>
 
 using db::Tabla;
 using plat::Clase;
@@ -667,4 +668,112 @@ TEST_F(PruebaEstaciones, QuienAgregaSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
   EXPECT_EQ(filas.value(8), nuestras);
   const QList<int> suyas = filas.value(7);
   for (int i = 0; i < suyas.size(); ++i) ASSERT_EQ(suyas[i], i + 1);
+}
+
+// --- Key searches while other stations change the tag and its rows.
+
+namespace {
+
+const QString kClaves = QStringLiteral("CLAVES.DBF");
+constexpr int kFilasClaves = 8;  // few, so that searches meet the rows being written
+
+// A row that shows whether it is whole and belongs to its key: TEXTO and
+// CHEQUEO follow from CLAVE and SEC.
+QString PatronDeClave(const QString& clave, int sec) {
+  const QString base = QStringLiteral("%1:%2|").arg(clave).arg(sec);
+  return base.repeated(200 / base.size() + 1).left(200);
+}
+qint64 ChequeoDeClave(const QString& clave, int sec) {
+  qint64 suma = 0;
+  for (const QChar c : clave) suma = suma * 31 % 100000 + c.unicode();
+  return suma * 10000 + sec;
+}
+
+void PonFilaDeClave(Tabla& t, const QString& clave, int sec) {
+  t.FieldByName("CLAVE").SetAsString(clave);
+  t.FieldByName("SEC").SetAsInteger(sec);
+  t.FieldByName("TEXTO").SetAsString(PatronDeClave(clave, sec));
+  t.FieldByName("CHEQUEO").SetAsInteger(ChequeoDeClave(clave, sec));
+}
+
+// Row r (1..kFilasClaves) is keyed "K<r>" or, while moved, "X<r>".
+QString ClaveFija(char letra, int r) { return QStringLiteral("%1%2").arg(QChar(letra)).arg(r, 4, 10, QChar(u'0')); }
+
+}  // namespace
+
+// Arguments: folder, station (1 or 2), "mapa" or "sin-mapa", writes. Over
+// its own rows (those of its parity) it moves a key to the other letter,
+// rewrites a row keeping its key, or appends a row of a new key, in turn;
+// then appends "FIN<station>".
+RUTINA_HIJA(MueveClaves) {
+  ModoDeMapa(argumentos[2]);
+  auto t = AbreEn(argumentos[0], kClaves);
+  t->SetIndexName("ICLAVE");
+  const int estacion = argumentos[1].toInt(), cuantas = argumentos[3].toInt();
+  AvisaPadre("LISTO");
+  if (EsperaPadre() != "YA") return 2;
+  for (int i = 1; i <= cuantas; ++i) {
+    const int r = (i * 2 + estacion) % kFilasClaves + 1;
+    if (i % 3 == 2) {
+      t->Append();
+      PonFilaDeClave(*t, QStringLiteral("N%1-%2").arg(estacion).arg(i), i);
+    } else {
+      if (!t->VeARegistro(r)) return 3;
+      t->Edit();
+      const QString clave = t->FieldByName("CLAVE").AsString();
+      PonFilaDeClave(*t, i % 3 == 1 ? clave : ClaveFija(clave.startsWith(u'K') ? 'X' : 'K', r), i);
+    }
+    t->Post();
+    // Lookups between writes, as a station at the counter does: the other
+    // station's searches meet writes starting while they run.
+    for (int k = 1; k <= 30; ++k) t->FindKey({ClaveFija('K', k % kFilasClaves + 1)});
+  }
+  t->Append();
+  PonFilaDeClave(*t, QStringLiteral("FIN%1").arg(estacion), 0);
+  t->Post();
+  return 0;
+}
+
+TEST_F(PruebaEstaciones, UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave) {
+  Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0}},
+              {{"ICLAVE", "CLAVE"}});
+  auto t = Abre(kClaves);
+  for (int r = 1; r <= kFilasClaves; ++r) {
+    t->Append();
+    PonFilaDeClave(*t, ClaveFija('K', r), 0);
+    t->Post();
+  }
+  t->SetIndexName("ICLAVE");
+  constexpr int kEscrituras = 1500;
+  ProcesoHijo a("MueveClaves", {kDatos, "1", "mapa", QString::number(kEscrituras)});
+  ProcesoHijo b("MueveClaves", {kDatos, "2", "sin-mapa", QString::number(kEscrituras)});
+  ASSERT_EQ(a.EsperaLinea(), "LISTO");
+  ASSERT_EQ(b.EsperaLinea(), "LISTO");
+  a.Envia("YA");
+  b.Envia("YA");
+  // Searches until both stations are done: every row found is whole and of
+  // the key searched for.
+  std::mt19937 azar(7);
+  int halladas = 0, malas = 0;
+  QString primeraMala;
+  bool terminaron = false;
+  for (int i = 0; i < 2'000'000 && !terminaron; ++i) {
+    if (i % 256 == 0) terminaron = t->FindKey({"FIN1"}) && t->FindKey({"FIN2"});
+    const int n = std::uniform_int_distribution<int>(1, kEscrituras)(azar);
+    const QString clave = n % 8 == 0 ? QStringLiteral("N%1-%2").arg(1 + n % 2).arg(n)
+                                     : ClaveFija(n % 2 ? 'K' : 'X', n % kFilasClaves + 1);
+    if (!t->FindKey({clave})) continue;
+    ++halladas;
+    const QString hallada = t->FieldByName("CLAVE").AsString();
+    const int sec = static_cast<int>(t->FieldByName("SEC").AsInteger());
+    if (hallada != clave || t->FieldByName("TEXTO").AsString() != PatronDeClave(hallada, sec) ||
+        t->FieldByName("CHEQUEO").AsInteger() != ChequeoDeClave(hallada, sec)) {
+      if (malas++ == 0) primeraMala = clave + " -> " + hallada + " " + t->FieldByName("TEXTO").AsString().left(30);
+    }
+  }
+  EXPECT_TRUE(terminaron);
+  EXPECT_EQ(a.Espera(), 0);
+  EXPECT_EQ(b.Espera(), 0);
+  EXPECT_EQ(malas, 0) << primeraMala.toStdString();
+  EXPECT_GT(halladas, 0);
 }

@@ -12,11 +12,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -525,6 +527,92 @@ TEST_F(MdxTest, CursorSigueDondeEstabaTrasCambiosAjenos) {
     ADD_FAILURE();
   } catch (const plat::Error& e) {
     EXPECT_EQ(e.clase(), plat::Clase::Estado);
+  }
+}
+
+namespace {
+
+// Whether another open file holds a lock on any byte of the file.
+bool AlguienLoBloquea(int fd) {
+  struct flock f {};
+  f.l_type = F_WRLCK;
+  f.l_whence = SEEK_SET;
+  EXPECT_EQ(::fcntl(fd, F_OFD_GETLK, &f), 0);
+  return f.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+// A reading without the lock stands only when no write came in meanwhile;
+// one that another handle wrote during (keys, or an intent that changed
+// none) runs again under the lock and sees the write, and an error of a
+// reading nobody disturbed goes on at once. Without the mapping every
+// reading holds the lock.
+TEST_F(MdxTest, UnaLecturaSinBloqueoValeSoloSiNadieEscribioEntretanto) {
+  const QVector<DefCampo> campos = {{QStringLiteral("CODIGO"), u'C', 4, 0}};
+  const auto agrega = [](MdxArchivo& b, TablaMemoria& t) {
+    t.filas[9] = {QStringLiteral("C9")};
+    b.Agrega(9, t.Lector(9));
+  };
+  const auto anuncia = [](MdxArchivo& b, TablaMemoria&) {
+    MdxArchivo::Bloqueo escritura(b, true);
+    b.Anuncia("registro 2 reescrito");
+    b.Cumplida();
+  };
+  struct Caso {
+    const char* nombre;
+    bool conMapa;
+    std::function<void(MdxArchivo&, TablaMemoria&)> escribe;  // by another handle, in the first run
+    bool falla;        // the reading throws
+    int vueltas;       // runs of the reading
+    bool sinBloqueo;   // the first run held no lock
+  };
+  const Caso casos[] = {
+      {"nadie escribe", true, {}, false, 1, true},
+      {"otra manija agrega una clave", true, agrega, false, 2, true},
+      {"otra manija anuncia y cumple sin claves", true, anuncia, false, 2, true},
+      {"error sin escrituras", true, {}, true, 1, true},
+      {"error con una clave agregada", true, agrega, true, 2, true},
+      {"sin mapa", false, {}, false, 1, false},
+  };
+  int n = 0;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    const QString ruta = Ruta(QStringLiteral("lee%1.mdx").arg(++n).toLatin1().constData());
+    MdxArchivo::Crea(ruta, QStringLiteral("LEE"));
+    MdxArchivo b(ruta, campos);
+    TablaMemoria t{campos, {}};
+    for (std::uint32_t r = 1; r <= 3; ++r) t.filas[r] = {QStringLiteral("C%1").arg(r)};
+    b.AgregaTag({QStringLiteral("ICOD"), QStringLiteral("CODIGO")}, t.Recorre());
+    if (!caso.conMapa) qputenv("VORLAN_SIN_MAPA", "1");
+    MdxArchivo a(ruta, campos);
+    qunsetenv("VORLAN_SIN_MAPA");
+    CursorMdx c(a, QStringLiteral("ICOD"));
+    const QByteArray c9 = a.ClaveDeValor(QStringLiteral("ICOD"), QStringLiteral("C9"));
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::vector<bool> bloqueada;
+    bool halla = false;
+    const auto lee = [&] {
+      a.Lee([&] {
+        bloqueada.push_back(AlguienLoBloquea(fd));
+        if (bloqueada.size() == 1 && caso.escribe) caso.escribe(b, t);
+        halla = c.Busca(c9);
+        if (caso.falla) throw plat::Error(plat::Clase::General, QStringLiteral("falla de la lectura"));
+      });
+    };
+    if (caso.falla) {
+      EXPECT_THROW(lee(), plat::Error);
+    } else {
+      lee();
+    }
+    ::close(fd);
+    ASSERT_EQ(static_cast<int>(bloqueada.size()), caso.vueltas);
+    EXPECT_EQ(bloqueada[0], !caso.sinBloqueo);
+    if (caso.vueltas > 1) {
+      EXPECT_TRUE(bloqueada[1]);
+    }
+    EXPECT_EQ(halla, t.filas.count(9) == 1);
   }
 }
 

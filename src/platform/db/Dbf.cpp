@@ -502,7 +502,9 @@ class AlmacenDbf final : public Almacen {
   }
 
   const char* LeeConIndiceBloqueado(qint64 n) override {
-    if (n > cuenta_) cuenta_ = CuentaPresente();  // appended by another station since
+    // Appended by another station since: from the mapped header while no
+    // writer changes the count (no system call), else from the file's size.
+    if (n > cuenta_) cuenta_ = Mapeada() ? PresentesSegun(LeeMarcas()) : CuentaPresente();
     if (n < 1 || n > cuenta_) return nullptr;
     char* destino;
     if (n >= iniCache_ && n < iniCache_ + numCache_) {
@@ -1001,6 +1003,10 @@ class AlmacenDbf final : public Almacen {
     return m;
   }
 
+  // Whole records present by the header's count and mark as read: the count
+  // while the mark is even, else counted from the file's size.
+  qint64 PresentesSegun(const Marcas& m) const { return m.marca % 2 == 0 ? m.cuenta : CuentaPresente(); }
+
   // The mark in the mapped header, read and written whole (the file keeps
   // it little-endian, as this machine does).
   std::atomic_ref<quint32> Marca() const {
@@ -1023,7 +1029,7 @@ class AlmacenDbf final : public Almacen {
   // before TerminaCambioDeCuenta leaves it so. Returns the records present.
   qint64 EmpiezaCambioDeCuenta() {
     const Marcas m = LeeMarcas();
-    const qint64 presentes = m.marca % 2 == 0 ? m.cuenta : CuentaPresente();
+    const qint64 presentes = PresentesSegun(m);
     marca_ = m.marca | 1;
     if (m.marca != marca_) {
       if (Mapeada()) {

@@ -107,21 +107,17 @@ class OrdenTag final : public Orden {
   qint64 Actual() const override { return actual_; }
 
   qint64 Busca(const QVariantList& valores, bool exacta) override {
-    MdxArchivo::Bloqueo b(mdx_, false);
-    const QByteArray k = Clave(valores);
-    if (!exacta) return Vivo(c_.BuscaCercano(k), true);
-    if (!c_.Busca(k)) {
-      Vuelve();
-      return 0;
-    }
-    // Keys of deleted rows (left by another program) are passed over.
-    const QByteArray hallada = c_.Clave();
-    for (bool hay = true; hay && clave::Compara(info_.tipo, Bytes(c_.Clave()), Bytes(hallada), info_.largo) == 0;
-         hay = c_.Siguiente()) {
-      if (Viva(c_.Registro())) return Toma(c_.Registro());
-    }
-    Vuelve();
-    return 0;
+    // A reading that does not stand (MdxArchivo::Lee) runs again from the
+    // position it started at.
+    const qint64 actual = actual_;
+    const QByteArray clave = clave_;
+    qint64 n = 0;
+    mdx_.Lee([&] {
+      actual_ = actual;
+      clave_ = clave;
+      n = BuscaLeyendo(valores, exacta);
+    });
+    return n;
   }
 
   void FijaRango(const QVariantList& desde, const QVariantList& hasta) override {
@@ -153,6 +149,23 @@ class OrdenTag final : public Orden {
   void Refresca() override { fisico_->Refresca(); }
 
  private:
+  qint64 BuscaLeyendo(const QVariantList& valores, bool exacta) {
+    const QByteArray k = Clave(valores);
+    if (!exacta) return Vivo(c_.BuscaCercano(k), true);
+    if (!c_.Busca(k)) {
+      Vuelve();
+      return 0;
+    }
+    // Keys of deleted rows (left by another program) are passed over.
+    const QByteArray hallada = c_.Clave();
+    for (bool hay = true; hay && clave::Compara(info_.tipo, Bytes(c_.Clave()), Bytes(hallada), info_.largo) == 0;
+         hay = c_.Siguiente()) {
+      if (Viva(c_.Registro())) return Toma(c_.Registro());
+    }
+    Vuelve();
+    return 0;
+  }
+
   // Whether the row an entry of the tag points at is live, read from the
   // file while the index file is held (so another station's post is seen).
   // An entry pointing at no row of the table is damage: Corrupto.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -118,6 +119,7 @@ struct MdxArchivo::Impl {
 
   int nivel = 0;
   bool exclusivo = false;
+  bool sinBloqueo = false;  // a reading without the lock (Lee) is under way
   bool cargado = false;
   bool modificado = false;
   bool tablaCambiada = false;
@@ -223,7 +225,33 @@ struct MdxArchivo::Impl {
   }
 
   void Sale() {
-    if (--nivel == 0) Desbloquea();
+    if (--nivel == 0 && !sinBloqueo) Desbloquea();
+  }
+
+  // A reading without the lock (MdxArchivo::Lee) starts when the file is
+  // mapped, nobody holds it through this handle, the cached pages are
+  // current and no change is pending: `antes` gets the live header bytes.
+  bool EntraSinBloqueo(std::uint8_t* antes) {
+    if (nivel != 0 || !cargado || !mapa.Cubre(0, kLargoEncabezadoVivo) || cache.size() > kMaxBloquesCache) return false;
+    LeeVivo(antes);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (Pendiente(antes) || std::memcmp(antes, vivo, kLargoEncabezadoVivo) != 0) return false;
+    sinBloqueo = true;
+    exclusivo = false;
+    nivel = 1;
+    return true;
+  }
+
+  // Ends it: whether the live header bytes are still `antes` (no write
+  // touched what was read).
+  bool SaleSinBloqueo(const std::uint8_t* antes) {
+    nivel = 0;
+    sinBloqueo = false;
+    if (modificado) Descarta();
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::uint8_t despues[kLargoEncabezadoVivo];
+    LeeVivo(despues);
+    return std::memcmp(antes, despues, kLargoEncabezadoVivo) == 0;
   }
 
   void VaciaCache() {
@@ -1726,20 +1754,27 @@ void MdxArchivo::Anuncia(const QByteArray& intencion) {
   const auto largo = static_cast<std::uint32_t>(intencion.size());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(intencion.constData());
   PonU32(h + kLargoIntencion, largo);
+  // The change counter is counted up with it, so that a reading without the
+  // lock (Lee) that began before this write tells it by the counter even
+  // after the intent is cleared (a write that changes no key changes no
+  // page, and counts nothing else).
+  PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
   if (largo <= kMaxIntencionEnLinea) {
     // Its bytes, then its length (in the header kept here too, which later
-    // writes of the header carry); written with pwrite, both in one write.
+    // writes of the header carry); written with pwrite, all in one write.
     std::memcpy(h + kIntencionEnLinea, bytes, largo);
     if (d.mapa.Cubre(0, kIntencionEnLinea + largo)) {
       d.Copia(h + kIntencionEnLinea, largo, kIntencionEnLinea);
+      d.Copia(h + kContadorCambios, 4, kContadorCambios);
       d.Publica(kLargoIntencion, largo);
     } else {
-      d.EscribeEn(h + kLargoIntencion, kIntencionEnLinea - kLargoIntencion + largo, kLargoIntencion);
+      d.EscribeEn(h + kContadorCambios, kIntencionEnLinea - kContadorCambios + largo, kContadorCambios);
     }
   } else {
     const std::uint32_t pagina = d.Area(kAreaIntencion, largo);
     d.Copia(bytes, largo, static_cast<off_t>(pagina) * kPagina);
-    // The area's place (and the pages it took), then the intent's length.
+    // The area's place (and the pages it took) and the counter, then the
+    // intent's length.
     if (d.mapa.Cubre(0, kLargoIntencion + 4)) {
       d.Copia(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion - kPaginasArchivo), kPaginasArchivo);
       d.Publica(kLargoIntencion, largo);
@@ -1819,6 +1854,26 @@ bool MdxArchivo::BorraClave(const QString& tag, const QByteArray& clave, std::ui
   const bool r = d_->Borra(t, d_->Normaliza(t, clave, false), registro);
   op.Termina();
   return r;
+}
+
+void MdxArchivo::Lee(const std::function<void()>& lectura) {
+  Impl& d = *d_;
+  std::uint8_t antes[kLargoEncabezadoVivo];
+  if (d.EntraSinBloqueo(antes)) {
+    bool vale;
+    try {
+      lectura();
+      vale = d.SaleSinBloqueo(antes);
+    } catch (...) {
+      // Bytes a writer had half changed can make a reading fail: it counts
+      // only when nothing changed.
+      if (d.SaleSinBloqueo(antes)) throw;
+      vale = false;
+    }
+    if (vale) return;
+  }
+  Bloqueo b(*this, false);
+  lectura();
 }
 
 MdxArchivo::Bloqueo::Bloqueo(MdxArchivo& archivo, bool exclusivo) : archivo_(archivo) {

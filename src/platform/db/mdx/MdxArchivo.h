@@ -14,6 +14,7 @@
 //     open-file-description lock: shared to read, exclusive to write), so a
 //     reader never sees a half-made change of another station or handle.
 //     A lock busy for more than a few seconds gives EnUso naming the file.
+//     Lee runs a reading without it where that is safe.
 //   - Pages are cached, but at the start of every operation the live bytes of
 //     the header (with the change counter every writer counts up) are read
 //     again; when they differ, everything cached is dropped.
@@ -126,6 +127,19 @@ class MdxArchivo {
   void InsertaClave(const QString& tag, const QByteArray& clave, std::uint32_t registro);
   // False when that key of that record is not in the tag.
   bool BorraClave(const QString& tag, const QByteArray& clave, std::uint32_t registro);
+
+  // Runs `lectura`, which only reads (this file, and the table's records
+  // its entries point at), as one step between the writes of every station,
+  // as under a shared Bloqueo. Where the file is mapped, its cached pages are
+  // current and no write is pending, it first runs without the lock: a
+  // table's write changes the live header bytes (its intent, and the change
+  // counter) before it writes its record or keys and leaves the counter
+  // changed, and a change of pages through the mapping publishes its
+  // journal first, so when they read the same after `lectura` as before, no
+  // write touched what it read. When they differ (or `lectura` threw and they differ), it
+  // runs again under the shared lock; an error `lectura` throws while they
+  // stay the same goes on. Elsewhere it runs under the shared lock.
+  void Lee(const std::function<void()>& lectura);
 
   // Holds the file's lock across several calls (nested calls reuse it), e.g.
   // while a table writes a record and its keys. An exclusive hold may not be
