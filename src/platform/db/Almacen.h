@@ -87,13 +87,13 @@ class Almacen {
   virtual const char* Lee(qint64 n) = 0;
   // Record n read from the file now, not from the cache (whose copy it
   // replaces), for a caller that holds the table's production index file
-  // locked (MdxArchivo::Bloqueo), or reads it as one step between writes
+  // locked (MdxArchivo::Bloqueo) or reads it as one step between writes
   // (MdxArchivo::Lee): every writer of an indexed table holds that lock
   // exclusive while it writes records, and announces the write in the index
   // first, so the storage's own read lock is not taken (a key search then
-  // costs two system calls less). A number
-  // past the known count makes the storage count its records again (another
-  // station appended); nullptr when there is no such record.
+  // costs two system calls less). A number past the known count makes the
+  // storage count its records again (another station appended); nullptr
+  // when there is no such record.
   virtual const char* LeeConIndiceBloqueado(qint64 n) { return Lee(n); }
   // Whether a raw record is marked deleted (dBASE "*"); storages that remove
   // rows return false.

@@ -167,8 +167,9 @@ class OrdenTag final : public Orden {
   }
 
   // Whether the row an entry of the tag points at is live, read from the
-  // file while the index file is held (so another station's post is seen).
-  // An entry pointing at no row of the table is damage: Corrupto.
+  // file while the index file is held or inside MdxArchivo::Lee (so another
+  // station's post is seen). An entry pointing at no row of the table is
+  // damage: Corrupto.
   bool Viva(qint64 n) {
     const char* r = n > 0 ? a_.LeeConIndiceBloqueado(n) : nullptr;
     if (!r)

@@ -130,15 +130,16 @@ class MdxArchivo {
 
   // Runs `lectura`, which only reads (this file, and the table's records
   // its entries point at), as one step between the writes of every station,
-  // as under a shared Bloqueo. Where the file is mapped, its cached pages are
-  // current and no write is pending, it first runs without the lock: a
-  // table's write changes the live header bytes (its intent, and the change
-  // counter) before it writes its record or keys and leaves the counter
-  // changed, and a change of pages through the mapping publishes its
-  // journal first, so when they read the same after `lectura` as before, no
-  // write touched what it read. When they differ (or `lectura` threw and they differ), it
-  // runs again under the shared lock; an error `lectura` throws while they
-  // stay the same goes on. Elsewhere it runs under the shared lock.
+  // as under a shared Bloqueo. Where the file is mapped, its cached pages
+  // are current and no write is pending, it first runs without the lock: a
+  // table's write changes the live header bytes (its intent and the change
+  // counter) before it writes its record or keys, and leaves the counter
+  // changed; a change of pages through the mapping publishes its journal
+  // first. So when those bytes read the same after `lectura` as before, no
+  // write touched what it read. When they differ (whether `lectura`
+  // returned or threw), `lectura` runs again under the shared lock: it must
+  // start from the same state each time. An error it throws while they stay
+  // the same goes on. Elsewhere it runs once, under the shared lock.
   void Lee(const std::function<void()>& lectura);
 
   // Holds the file's lock across several calls (nested calls reuse it), e.g.
