@@ -209,7 +209,7 @@ QString NombreColumna(const QString& n) { return u'"' + QString(n).replace(u'"',
 QString TextoFecha(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QDate FechaDeTexto(const QString& t) {
-  const QDate iso = QDate::fromString(t.trimmed(), QStringLiteral("yyyy-MM-dd"));
+  const QDate iso = FechaIso(t.trimmed());
   return iso.isValid() ? iso : FechaDelDialecto(t);
 }
 
