@@ -1068,6 +1068,38 @@ TEST_F(PruebaOrdenEnMemoria, ConMuchasLlavesOrdenaLasFilasIgual) {
   }
 }
 
+// A number column named several times in a statement gives each row's own
+// value every time, NULL for a blank field, whichever plan walks the rows.
+TEST_F(PruebaSql, UnNumeroNombradoVariasVecesDaElDeCadaFila) {
+  Tabla("numeros.dbf", {{"CLAVE", 'C', 5, 0}, {"NUM", 'N', 8, 2}, {"DOC", 'C', 5, 0}},
+        {{"b", "1.5", "10"}, {"a", "", "11"}, {"c", "-2", "12"}, {"a", "4", "13"}});
+  Abre("numeros.dbf", true)->AddIndex({"DOC", "DOC", false, false});
+  QStringList planes;
+  db::sql::FijaRegistroDePlanes([&](const QString& p) { planes << p; });
+  const struct {
+    const char* sql;
+    QStringList filas;
+    const char* plan;
+  } casos[] = {
+      {"SELECT CLAVE, NUM, NUM * 2, NUM + NUM FROM \"{D}\\numeros.dbf\"", {"b|1.5|3|3", "a|||", "c|-2|-4|-4", "a|4|8|8"},
+       "recorrido"},
+      {"SELECT CLAVE, NUM, NUM * 2, NUM - NUM FROM \"{D}\\numeros.dbf\" ORDER BY CLAVE",
+       {"a|||", "a|4|8|0", "b|1.5|3|0", "c|-2|-4|0"}, "orden en memoria de CLAVE"},
+      {"SELECT DOC, NUM * 10, NUM FROM \"{D}\\numeros.dbf\" WHERE DOC >= '11' AND DOC <= '12' AND NUM IS NOT NULL",
+       {"12|-20|-2"}, "índice DOC desde 11 hasta 12"},
+      {"SELECT a.NUM, b.NUM * 3, a.NUM + b.NUM FROM \"{D}\\numeros.dbf\" a, \"{D}\\numeros.dbf\" b "
+       "WHERE b.CLAVE = a.CLAVE AND b.NUM > 1",
+       {"1.5|4.5|3", "|12|", "4|12|8"}, "llaves en memoria de CLAVE"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.sql);
+    planes.clear();
+    EXPECT_EQ(Ejecuta(ConCarpeta(c.sql)), c.filas);
+    EXPECT_FALSE(planes.filter(QString::fromUtf8(c.plan)).isEmpty()) << planes.join(u'\n').toStdString();
+  }
+  db::sql::FijaRegistroDePlanes({});
+}
+
 // Files of the folder (a local path) this process has open.
 int AbiertosEn(const QString& carpeta) {
   int n = 0;
