@@ -1100,6 +1100,35 @@ TEST_F(PruebaSql, UnNumeroNombradoVariasVecesDaElDeCadaFila) {
   db::sql::FijaRegistroDePlanes({});
 }
 
+// A sort larger than the memory the engine gives it (some 24 MB of rows,
+// ordered by an expression, which no table answers) goes through
+// temporary files: every row comes back once, in order.
+TEST_F(PruebaSql, UnOrdenMayorQueSuMemoriaDaCadaFilaEnOrden) {
+  constexpr int kFilas = 120'000;
+  Tabla::Crea(kDatos, QStringLiteral("ANCHA.DBF"), {{"NUMER_A", 'N', 10, 0}, {"TEXTO_A", 'C', 200, 0}});
+  {
+    auto t = Abre(QStringLiteral("ANCHA.DBF"));
+    for (int i = 0; i < kFilas; ++i) {
+      t->Append();
+      t->Fields(0).SetAsInteger(i);
+      const int clave = static_cast<int>(static_cast<qint64>(i) * 7919 % kFilas);
+      t->Fields(1).SetAsString(QStringLiteral("%1 ").arg(clave, 6, 10, QChar(u'0')).leftJustified(200, u'x'));
+      t->Post();
+    }
+  }
+  Consulta q;
+  q.SetSQL(ConCarpeta("SELECT TEXTO_A, NUMER_A FROM \"{D}\\ANCHA.DBF\" ORDER BY +TEXTO_A DESC"));
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), kFilas);
+  int clave = kFilas;
+  for (q.First(); !q.Eof(); q.Next()) {
+    --clave;
+    ASSERT_EQ(q.Fields(0).AsString().left(6).toInt(), clave);
+    ASSERT_EQ(q.Fields(1).AsInteger() * 7919 % kFilas, clave);
+  }
+  EXPECT_EQ(clave, 0);
+}
+
 // Files of the folder (a local path) this process has open.
 int AbiertosEn(const QString& carpeta) {
   int n = 0;
