@@ -3,6 +3,8 @@
 
 #include "db_comun.h"
 
+#include "platform/db/Valores.h"
+
 #include <QSignalSpy>
 
 using db::Tabla;
@@ -498,4 +500,27 @@ TEST_F(PruebaTabla, BytesAlteradosDanErroresNuncaUnaCaida) {
   prueba(dbf, dbt.left(512));
   EXPECT_GT(abiertas, 0);
   EXPECT_GT(rechazadas, 0);
+}
+
+// A yyyy-MM-dd text reads as Qt's parser of that format reads it, whether
+// the direct reading of the exact form takes it or the parser does.
+TEST(FechaIsoTest, LeeComoElFormatoDeQt) {
+  const char* const casos[] = {
+      "2026-03-15", "2024-02-29", "2023-02-29", "2026-02-30", "2026-13-01", "2026-00-10", "2026-04-31",
+      "2026-01-00", "0000-01-01", "0001-01-01", "9999-12-31", "1900-02-29", "2000-02-29", "2026-1-5",
+      "2026-01-5",  "26-01-05",   "2026/01/05", "2026-01-05x", " 2026-01-05", "2026-01-05 ", "2O26-01-05",
+      "2026-0a-05", "20260105",   "-026-01-05", "+026-01-05", "",            "2026-01-",    "\u0662\u0660\u0662\u0666-01-05",
+  };
+  for (const char* c : casos) {
+    const QString texto = QString::fromUtf8(c);
+    SCOPED_TRACE(c);
+    const QDate qt = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
+    const QDate leida = db::FechaIso(texto);
+    EXPECT_EQ(leida.isValid(), qt.isValid());
+    if (qt.isValid()) {
+      EXPECT_EQ(leida, qt);
+    }
+  }
+  EXPECT_EQ(db::FechaIso(QStringLiteral("2026-03-15")), QDate(2026, 3, 15));
+  EXPECT_FALSE(db::FechaIso(QStringLiteral("2026-02-30")).isValid());
 }

@@ -1068,6 +1068,67 @@ TEST_F(PruebaOrdenEnMemoria, ConMuchasLlavesOrdenaLasFilasIgual) {
   }
 }
 
+// A number column named several times in a statement gives each row's own
+// value every time, NULL for a blank field, whichever plan walks the rows.
+TEST_F(PruebaSql, UnNumeroNombradoVariasVecesDaElDeCadaFila) {
+  Tabla("numeros.dbf", {{"CLAVE", 'C', 5, 0}, {"NUM", 'N', 8, 2}, {"DOC", 'C', 5, 0}},
+        {{"b", "1.5", "10"}, {"a", "", "11"}, {"c", "-2", "12"}, {"a", "4", "13"}});
+  Abre("numeros.dbf", true)->AddIndex({"DOC", "DOC", false, false});
+  QStringList planes;
+  db::sql::FijaRegistroDePlanes([&](const QString& p) { planes << p; });
+  const struct {
+    const char* sql;
+    QStringList filas;
+    const char* plan;
+  } casos[] = {
+      {"SELECT CLAVE, NUM, NUM * 2, NUM + NUM FROM \"{D}\\numeros.dbf\"", {"b|1.5|3|3", "a|||", "c|-2|-4|-4", "a|4|8|8"},
+       "recorrido"},
+      {"SELECT CLAVE, NUM, NUM * 2, NUM - NUM FROM \"{D}\\numeros.dbf\" ORDER BY CLAVE",
+       {"a|||", "a|4|8|0", "b|1.5|3|0", "c|-2|-4|0"}, "orden en memoria de CLAVE"},
+      {"SELECT DOC, NUM * 10, NUM FROM \"{D}\\numeros.dbf\" WHERE DOC >= '11' AND DOC <= '12' AND NUM IS NOT NULL",
+       {"12|-20|-2"}, "índice DOC desde 11 hasta 12"},
+      {"SELECT a.NUM, b.NUM * 3, a.NUM + b.NUM FROM \"{D}\\numeros.dbf\" a, \"{D}\\numeros.dbf\" b "
+       "WHERE b.CLAVE = a.CLAVE AND b.NUM > 1",
+       {"1.5|4.5|3", "|12|", "4|12|8"}, "llaves en memoria de CLAVE"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.sql);
+    planes.clear();
+    EXPECT_EQ(Ejecuta(ConCarpeta(c.sql)), c.filas);
+    EXPECT_FALSE(planes.filter(QString::fromUtf8(c.plan)).isEmpty()) << planes.join(u'\n').toStdString();
+  }
+  db::sql::FijaRegistroDePlanes({});
+}
+
+// A sort larger than the memory the engine gives it (some 24 MB of rows,
+// ordered by an expression, which no table answers) goes through
+// temporary files: every row comes back once, in order.
+TEST_F(PruebaSql, UnOrdenMayorQueSuMemoriaDaCadaFilaEnOrden) {
+  constexpr int kFilas = 120'000;
+  Tabla::Crea(kDatos, QStringLiteral("ANCHA.DBF"), {{"NUMER_A", 'N', 10, 0}, {"TEXTO_A", 'C', 200, 0}});
+  {
+    auto t = Abre(QStringLiteral("ANCHA.DBF"));
+    for (int i = 0; i < kFilas; ++i) {
+      t->Append();
+      t->Fields(0).SetAsInteger(i);
+      const int clave = static_cast<int>(static_cast<qint64>(i) * 7919 % kFilas);
+      t->Fields(1).SetAsString(QStringLiteral("%1 ").arg(clave, 6, 10, QChar(u'0')).leftJustified(200, u'x'));
+      t->Post();
+    }
+  }
+  Consulta q;
+  q.SetSQL(ConCarpeta("SELECT TEXTO_A, NUMER_A FROM \"{D}\\ANCHA.DBF\" ORDER BY +TEXTO_A DESC"));
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), kFilas);
+  int clave = kFilas;
+  for (q.First(); !q.Eof(); q.Next()) {
+    --clave;
+    ASSERT_EQ(q.Fields(0).AsString().left(6).toInt(), clave);
+    ASSERT_EQ(q.Fields(1).AsInteger() * 7919 % kFilas, clave);
+  }
+  EXPECT_EQ(clave, 0);
+}
+
 // Files of the folder (a local path) this process has open.
 int AbiertosEn(const QString& carpeta) {
   int n = 0;

@@ -59,7 +59,7 @@ QVariant Convierte(const QVariant& valor, TipoDato tipo, bool calculada) {
       return v.toDouble();
     case TipoDato::Fecha: {
       if (!texto) return {};
-      const QDate d = QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
+      const QDate d = FechaIso(v.toString());
       return d.isValid() ? QVariant(d) : QVariant();
     }
     case TipoDato::Logico: return texto ? QVariant(v.toString().startsWith(u'T', Qt::CaseInsensitive)) : QVariant(v.toDouble() != 0);

@@ -46,7 +46,7 @@ int DigitosEntero(qint64 v) {
 }
 
 template <class T>
-void Pon(QByteArray& b, const T& v) {
+void Pon(std::string& b, const T& v) {
   b.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
@@ -86,23 +86,23 @@ void FilasConsulta::Agrega(const sql::ValorSql* valores) {
     const sql::ValorSql& v = valores[i];
     Anota(i, v);
     switch (v.tipo) {
-      case sql::ValorSql::Tipo::Nulo: fila_.append(kNulo); break;
+      case sql::ValorSql::Tipo::Nulo: fila_ += kNulo; break;
       case sql::ValorSql::Tipo::Entero:
-        fila_.append(kEntero);
+        fila_ += kEntero;
         Pon(fila_, v.entero);
         break;
       case sql::ValorSql::Tipo::Real:
-        fila_.append(kReal);
+        fila_ += kReal;
         Pon(fila_, v.real);
         break;
       case sql::ValorSql::Tipo::Texto:
-        fila_.append(kTexto);
+        fila_ += kTexto;
         Pon(fila_, static_cast<qint32>(v.largo));
-        fila_.append(v.texto, v.largo);
+        fila_.append(v.texto, static_cast<size_t>(v.largo));
         break;
     }
   }
-  registros_.Agrega(fila_);
+  registros_.Agrega(QByteArrayView(fila_.data(), static_cast<qsizetype>(fila_.size())));
 }
 
 QVector<QVariant> FilasConsulta::Fila(qint64 n) {

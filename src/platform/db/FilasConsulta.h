@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <string>
 #include <vector>
 
 namespace db {
@@ -56,7 +57,7 @@ class FilasConsulta {
   int columnas_;
   std::vector<ValoresColumna> valores_;
   fs::RegistrosTrabajo registros_;
-  QByteArray fila_;  // the row being encoded
+  std::string fila_;  // the row being encoded (its capacity kept from row to row)
 };
 
 }  // namespace db

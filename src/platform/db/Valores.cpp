@@ -149,4 +149,20 @@ QDate FechaDeTexto(const QString& texto) {
   return QDate(y, m, d);
 }
 
+QDate FechaIso(const QString& texto) {
+  // Reports read every date of a result this way: the general parser would
+  // cost more than the rest of reading a row.
+  if (texto.size() == 10 && texto[4] == u'-' && texto[7] == u'-') {
+    int v[8];
+    int k = 0;
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+      const char16_t c = texto[i].unicode();
+      if (c < u'0' || c > u'9') break;
+      v[k++] = c - u'0';
+    }
+    if (k == 8) return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+  }
+  return QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
+}
+
 }  // namespace db

@@ -38,5 +38,8 @@ std::optional<double> RealDeTexto(const QString& texto);
 std::optional<qint64> EnteroDeTexto(const QString& texto);
 // dd/MM/yyyy (also d/M/yyyy); invalid when not a date.
 QDate FechaDeTexto(const QString& texto);
+// yyyy-MM-dd, read as QDate::fromString reads that format; invalid when it
+// is no date. The exact ten-character form is read without the parser.
+QDate FechaIso(const QString& texto);
 
 }  // namespace db

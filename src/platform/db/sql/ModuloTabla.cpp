@@ -86,6 +86,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace db::sql {
 namespace {
@@ -166,6 +168,15 @@ struct Cursor : sqlite3_vtab_cursor {
   QVector<qint64> registros;  // its rows
   qsizetype siguiente = 0;
   std::unique_ptr<FilasOrdenadas> ordenadas;  // the rows of a sort in memory
+  // The numbers of the current row already given, by column: a statement
+  // reads a column again each time it names it (a report's amounts name
+  // the quantity in several products).
+  struct NumeroDado {
+    quint64 fila = 0;  // `fila` when given; empty `valor`: NULL
+    std::optional<double> valor;
+  };
+  quint64 fila = 0;  // changes with every row the cursor stands on
+  std::vector<NumeroDado> numeros;
 };
 
 TablaVirtual* VT(sqlite3_vtab* v) { return static_cast<TablaVirtual*>(v); }
@@ -209,7 +220,7 @@ QString NombreColumna(const QString& n) { return u'"' + QString(n).replace(u'"',
 QString TextoFecha(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QDate FechaDeTexto(const QString& t) {
-  const QDate iso = QDate::fromString(t.trimmed(), QStringLiteral("yyyy-MM-dd"));
+  const QDate iso = FechaIso(t.trimmed());
   return iso.isValid() ? iso : FechaDelDialecto(t);
 }
 
@@ -410,6 +421,7 @@ int AbreCursor(sqlite3_vtab* v, sqlite3_vtab_cursor** salida) {
   const int rc = Protegido(v, vt->modulo, [&] {
     c->t = vt->Abre(true);
     for (int i = 0; i < c->t->FieldCount(); ++i) c->campos << &c->t->Fields(i);
+    c->numeros.resize(static_cast<size_t>(c->campos.size()));
   });
   if (rc != SQLITE_OK) return rc;
   *salida = c.release();
@@ -555,6 +567,7 @@ void BuscaEnMapa(Cursor* c, TablaVirtual* vt, int col, sqlite3_value* valor) {
 int Filtra(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
   Cursor* c = CU(cur);
   TablaVirtual* vt = VT(cur->pVtab);
+  ++c->fila;
   return Protegido(cur->pVtab, vt->modulo, [&] {
     Tabla& t = *c->t;
     c->columnaTope = -1;
@@ -658,6 +671,7 @@ int Filtra(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc, s
 
 int Siguiente(sqlite3_vtab_cursor* cur) {
   Cursor* c = CU(cur);
+  ++c->fila;
   return Protegido(cur->pVtab, VT(cur->pVtab)->modulo, [&] {
     if (c->porMapa) {
       SiguienteDelMapa(c);
@@ -688,25 +702,29 @@ bool TextoRapido(sqlite3_context* ctx, const char* p, int n) {
 }
 
 // A number field's stored bytes as the column's value, as Value() reads
-// it; false for bytes that are no number (Value() then tells the error).
-bool NumeroRapido(sqlite3_context* ctx, const char* p, int n, TipoDato tipo) {
+// it: empty for a blank field (NULL); false for bytes that are no number
+// (Value() then tells the error).
+bool NumeroRapido(const char* p, int n, TipoDato tipo, std::optional<double>& valor) {
   while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
   int ini = 0;
   while (ini < n && p[ini] == ' ') ++ini;
-  if (ini == n) {
-    sqlite3_result_null(ctx);
-    return true;
-  }
+  valor.reset();
+  if (ini == n) return true;
   if (tipo == TipoDato::Entero) {
     if (const auto v = LeeEnteroTexto(p + ini, n - ini)) {
-      sqlite3_result_double(ctx, static_cast<double>(*v));
+      valor = static_cast<double>(*v);
       return true;
     }
   }
   const auto v = LeeRealTexto(p + ini, n - ini);
   if (!v) return false;
-  sqlite3_result_double(ctx, tipo == TipoDato::Entero ? static_cast<double>(RedondeaEntero(*v)) : *v);
+  valor = tipo == TipoDato::Entero ? static_cast<double>(RedondeaEntero(*v)) : *v;
   return true;
+}
+
+void ResultadoNumero(sqlite3_context* ctx, const std::optional<double>& valor) {
+  if (valor) sqlite3_result_double(ctx, *valor);
+  else sqlite3_result_null(ctx);
 }
 
 // A date field's stored bytes (yyyymmdd) as the column's text yyyy-mm-dd,
@@ -724,17 +742,20 @@ bool FechaRapida(sqlite3_context* ctx, const char* p, int n) {
 }
 
 // The column from the field's stored bytes, without decoding the row: what
-// Value() gives, for the usual texts, numbers and dates. False to read it
-// through Value().
-bool ColumnaDeBytes(sqlite3_context* ctx, const Campo& campo, QByteArrayView bytes, char letra) {
+// Value() gives, for the usual texts, numbers and dates; a number also kept
+// in `numero`. False to read it through Value().
+bool ColumnaDeBytes(sqlite3_context* ctx, const Campo& campo, QByteArrayView bytes, char letra,
+                    std::optional<double>& numero) {
   const int n = static_cast<int>(bytes.size());
   switch (letra) {
     case 'C': return campo.Tipo() == TipoDato::Texto && TextoRapido(ctx, bytes.data(), n);
     case 'N':
     case 'F':
-      return (campo.Tipo() == TipoDato::Entero || campo.Tipo() == TipoDato::Flotante ||
-              campo.Tipo() == TipoDato::Moneda) &&
-             NumeroRapido(ctx, bytes.data(), n, campo.Tipo());
+      if (campo.Tipo() != TipoDato::Entero && campo.Tipo() != TipoDato::Flotante && campo.Tipo() != TipoDato::Moneda)
+        return false;
+      if (!NumeroRapido(bytes.data(), n, campo.Tipo(), numero)) return false;
+      ResultadoNumero(ctx, numero);
+      return true;
     case 'D': return campo.Tipo() == TipoDato::Fecha && FechaRapida(ctx, bytes.data(), n);
     default: return false;
   }
@@ -743,16 +764,26 @@ bool ColumnaDeBytes(sqlite3_context* ctx, const Campo& campo, QByteArrayView byt
 int Columna(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
   Cursor* c = CU(cur);
   if (sqlite3_vtab_nochange(ctx)) return SQLITE_OK;  // UPDATE leaves this column as it is
+  Cursor::NumeroDado& dado = c->numeros[static_cast<size_t>(i)];
+  if (dado.fila == c->fila) {
+    ResultadoNumero(ctx, dado.valor);
+    return SQLITE_OK;
+  }
   return Protegido(cur->pVtab, VT(cur->pVtab)->modulo, [&] {
     const Campo& campo = *c->campos[i];
     QByteArrayView bytes;
     char letra = 0;
+    auto deBytes = [&] {
+      if (!ColumnaDeBytes(ctx, campo, bytes, letra, dado.valor)) return false;
+      if (letra == 'N' || letra == 'F') dado.fila = c->fila;
+      return true;
+    };
     if (c->ordenadas) {
-      if (c->ordenadas->Bytes(i, bytes, letra) && ColumnaDeBytes(ctx, campo, bytes, letra)) return;
+      if (c->ordenadas->Bytes(i, bytes, letra) && deBytes()) return;
       // Bytes the fast reading leaves to the table: the row read through it.
       const qint64 n = c->ordenadas->Registro();
       if (c->t->RecNo() != n && !c->t->VeARegistro(n)) throw SinRegistro(VT(cur->pVtab)->archivo, n);
-    } else if (c->t->BytesCampo(campo.Indice(), bytes, letra) && ColumnaDeBytes(ctx, campo, bytes, letra)) {
+    } else if (c->t->BytesCampo(campo.Indice(), bytes, letra) && deBytes()) {
       return;
     }
     const QVariant v = campo.Value();
