@@ -166,8 +166,7 @@ TEST_F(PruebaCaidas, UnaEstacionMuertaEnCadaPuntoDeUnaEscrituraLaDejaTerminada) 
   // through plain writes (as on a network share): the child inherits the
   // choice.
   for (const bool conMapa : {true, false}) {
-    if (conMapa) qunsetenv("VORLAN_SIN_MAPA");
-    else qputenv("VORLAN_SIN_MAPA", "1");
+    qputenv("VORLAN_MAPA", conMapa ? "ya" : "no");
     for (const Caso& c : casos) {
       for (const int vez : {1, 3}) {
         SCOPED_TRACE(std::string(conMapa ? "con mapa " : "sin mapa ") + c.modo + " " + c.punto + " vez " + std::to_string(vez));
@@ -224,7 +223,7 @@ TEST_F(PruebaCaidas, UnaEstacionMuertaEnCadaPuntoDeUnaEscrituraLaDejaTerminada) 
       }
     }
   }
-  qunsetenv("VORLAN_SIN_MAPA");
+  qunsetenv("VORLAN_MAPA");
 }
 
 TEST_F(PruebaCaidas, EstacionesMatadasAlAzarNoDejanEtiquetasIncoherentes) {

@@ -500,10 +500,10 @@ TEST_F(PruebaEstaciones, UnaReservaDeUnaEstacionMuertaEsSuyaYSeTerminaSinOtraFil
 
 namespace {
 
-// A child run as over a network filesystem: neither its table headers nor
-// its indexes are mapped.
+// A child whose table headers and indexes are mapped from the start
+// ("mapa"), or never, as over a network filesystem ("sin-mapa").
 void ModoDeMapa(const QString& modo) {
-  if (modo == u"sin-mapa") qputenv("VORLAN_SIN_MAPA", "1");
+  qputenv("VORLAN_MAPA", modo == u"sin-mapa" ? "no" : "ya");
 }
 
 quint32 MarcaCabecera(const QByteArray& b) {

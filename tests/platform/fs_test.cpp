@@ -1,4 +1,5 @@
 #include "platform/Error.h"
+#include "platform/fs/MapaArchivo.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -7,6 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 
 using RutasTest = RaizPrueba;
 
@@ -120,4 +127,45 @@ TEST(RelojTest, SePuedeFijar) {
   EXPECT_EQ(fs::Hoy(), QDate(2024, 3, 5));
   fs::LiberaReloj();
   EXPECT_NE(fs::Ahora(), momento);
+}
+
+// A file is mapped once its handle has been used a while (a query's short
+// open costs no mapping), at once with VORLAN_MAPA=ya, never with "no"; and
+// what goes through the mapping is what every read of the file sees.
+TEST(MapaArchivoTest, SeMapeaTrasUnRatoDeUsoYLoEscritoLoLeeElArchivo) {
+  QTemporaryDir dir;
+  const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("mapa.bin")));
+  const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 8192), 0);
+  if (!fs::MapaArchivo::EsLocal(fd)) GTEST_SKIP() << "el archivo no está en un disco local";
+  const struct {
+    const char* modo;  // VORLAN_MAPA, or null
+    int primerUso;     // the first use that finds it mapped; 0: never
+  } casos[] = {
+      {nullptr, fs::MapaArchivo::kUsosAntesDeMapear},
+      {"ya", 1},
+      {"no", 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.modo ? c.modo : "sin variable");
+    if (c.modo) qputenv("VORLAN_MAPA", c.modo);
+    else qunsetenv("VORLAN_MAPA");
+    fs::MapaArchivo mapa;
+    mapa.Abre(fd, true);
+    mapa.FijaAlcance(8192);
+    int primero = 0;
+    for (int uso = 1; uso <= 3 * fs::MapaArchivo::kUsosAntesDeMapear && !primero; ++uso)
+      if (mapa.Cubre(4096, 8)) primero = uso;
+    EXPECT_EQ(primero, c.primerUso);
+    if (!primero) continue;
+    EXPECT_FALSE(mapa.Cubre(8190, 8));  // past the reach
+    std::memcpy(mapa.En(4096), c.modo ? "mapa ya " : "diferido", 8);
+    mapa.Publica32(4104, 0x01020304u);
+    char leido[12] = {};
+    ASSERT_EQ(::pread(fd, leido, sizeof leido, 4096), static_cast<ssize_t>(sizeof leido));
+    EXPECT_EQ(std::memcmp(leido, c.modo ? "mapa ya \x04\x03\x02\x01" : "diferido\x04\x03\x02\x01", 12), 0);
+  }
+  qunsetenv("VORLAN_MAPA");
+  ::close(fd);
 }

@@ -584,9 +584,9 @@ TEST_F(MdxTest, UnaLecturaSinBloqueoValeSoloSiNadieEscribioEntretanto) {
     TablaMemoria t{campos, {}};
     for (std::uint32_t r = 1; r <= 3; ++r) t.filas[r] = {QStringLiteral("C%1").arg(r)};
     b.AgregaTag({QStringLiteral("ICOD"), QStringLiteral("CODIGO")}, t.Recorre());
-    if (!caso.conMapa) qputenv("VORLAN_SIN_MAPA", "1");
+    qputenv("VORLAN_MAPA", caso.conMapa ? "ya" : "no");
     MdxArchivo a(ruta, campos);
-    qunsetenv("VORLAN_SIN_MAPA");
+    qunsetenv("VORLAN_MAPA");
     CursorMdx c(a, QStringLiteral("ICOD"));
     const QByteArray c9 = a.ClaveDeValor(QStringLiteral("ICOD"), QStringLiteral("C9"));
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);

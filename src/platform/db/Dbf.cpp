@@ -1212,7 +1212,7 @@ class AlmacenDbf final : public Almacen {
   // The header's first bytes, mapped where the filesystem allows (handles
   // open for writing): its count and change mark read and written with no
   // system call.
-  fs::MapaArchivo cabecera_;
+  mutable fs::MapaArchivo cabecera_;
   quint32 marca_ = 1;  // the odd mark of the count change under way
   // The write byte's hold, kept a moment after each write; freed before
   // the descriptor closes (declared after it).

@@ -47,9 +47,11 @@ bool MapaArchivo::EsLocal(int fd) {
 
 void MapaArchivo::Abre(int fd, bool escribible) {
   Cierra();
-  if (std::getenv("VORLAN_SIN_MAPA") || !EsLocal(fd)) return;
+  const char* modo = std::getenv("VORLAN_MAPA");
+  if ((modo && std::strcmp(modo, "no") == 0) || !EsLocal(fd)) return;
   fd_ = fd;
   escribible_ = escribible;
+  usos_ = modo && std::strcmp(modo, "ya") == 0 ? kUsosAntesDeMapear : 0;
 }
 
 void MapaArchivo::Cierra() {
@@ -63,7 +65,18 @@ void MapaArchivo::Cierra() {
 void MapaArchivo::FijaAlcance(off_t largo) {
   if (fd_ < 0) return;
   alcance_ = std::max<off_t>(largo, 0);
+  if (usos_ < kUsosAntesDeMapear) return;  // mapped when due, at this reach
   if (base_ && static_cast<std::size_t>(alcance_) <= mapeado_) return;
+  Mapea();
+}
+
+bool MapaArchivo::Usa() {
+  if (fd_ < 0 || ++usos_ < kUsosAntesDeMapear) return false;
+  Mapea();
+  return base_ != nullptr;
+}
+
+void MapaArchivo::Mapea() {
   if (base_) munmap(base_, mapeado_);
   base_ = nullptr;
   mapeado_ = 0;

@@ -12,8 +12,12 @@
 //   mapa.Publica32(72, 0);               // one 4-byte store, ordered after
 //                                        // every store before it
 //
-// With $VORLAN_SIN_MAPA set (to anything), no file is mapped: every read and
-// write goes through the file, as on a network filesystem.
+// A file is mapped only once it has been used a while (kUsosAntesDeMapear
+// calls of Cubre): a handle opened for a query or two costs no mapping and no
+// page faults; until then, and where it stays off, Cubre is false and the
+// caller goes through the file. $VORLAN_MAPA changes that: "no" maps no file
+// (every read and write through the file, as on a network filesystem), "ya"
+// maps at the first FijaAlcance.
 //
 // Bytes past the reach given are never touched: a page past the end of the
 // file faults. The caller keeps the reach true (it grows with the caller's
@@ -33,23 +37,29 @@ class MapaArchivo {
   MapaArchivo(const MapaArchivo&) = delete;
   MapaArchivo& operator=(const MapaArchivo&) = delete;
 
+  static constexpr int kUsosAntesDeMapear = 64;
+
   // Takes the file `fd` (not owned): the mapping is used only when its
-  // filesystem is a local one and $VORLAN_SIN_MAPA is not set. Whatever
-  // was mapped before goes.
+  // filesystem is a local one and $VORLAN_MAPA is not "no". Whatever was
+  // mapped before goes.
   void Abre(int fd, bool escribible);
   void Cierra();
   bool Activo() const { return fd_ >= 0; }
 
   // The file reaches `largo` bytes. Maps again (larger) when the reach goes
-  // past what is mapped; when that fails, the mapping goes off.
+  // past what is mapped (once mapping is due); when that fails, the mapping
+  // goes off.
   void FijaAlcance(off_t largo);
   // The reach grows to `largo` when shorter (a write of the caller's own).
   void Extiende(off_t largo) {
     if (largo > alcance_) FijaAlcance(largo);
   }
 
-  bool Cubre(off_t pos, std::size_t largo) const {
-    return base_ && pos >= 0 && static_cast<off_t>(largo) <= alcance_ - pos;
+  // Whether bytes [pos, pos + largo) can be read and written through the
+  // mapping; each call counts as a use until the file is mapped.
+  bool Cubre(off_t pos, std::size_t largo) {
+    if (!base_ && !Usa()) return false;
+    return pos >= 0 && static_cast<off_t>(largo) <= alcance_ - pos;
   }
   std::uint8_t* En(off_t pos) const { return base_ + pos; }
 
@@ -65,7 +75,12 @@ class MapaArchivo {
   static bool EsLocal(int fd);
 
  private:
+  // Counts a use while unmapped; maps when they are enough. Whether mapped.
+  bool Usa();
+  void Mapea();
+
   int fd_ = -1;
+  int usos_ = 0;
   bool escribible_ = false;
   std::uint8_t* base_ = nullptr;
   std::size_t mapeado_ = 0;
