@@ -63,8 +63,10 @@ class Conexion {
     // A sort larger than memory goes through temporary files: pages of 64 KB
     // write and read them in few calls (each a costly system call), and runs
     // of 16 MB merge in one pass for a million rows. Set before the
-    // database holds anything.
-    if (sqlite3_exec(db_, "PRAGMA page_size = 65536; PRAGMA cache_size = -16000", nullptr, nullptr, nullptr) != SQLITE_OK)
+    // database holds anything. The tables of each statement are made in
+    // the temporary database, whose small pages keep that cheap.
+    if (sqlite3_exec(db_, "PRAGMA page_size = 65536; PRAGMA temp.page_size = 4096; PRAGMA cache_size = -16000",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
       throw Error(Clase::Sql, QStringLiteral("No se pudo iniciar el motor SQL"));
     sqlite3_create_collation(db_, kColacion, SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
       return ComparaCp1252(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
