@@ -55,11 +55,15 @@ void MapaArchivo::Abre(int fd, bool escribible) {
 }
 
 void MapaArchivo::Cierra() {
+  Desmapea();
+  alcance_ = 0;
+  fd_ = -1;
+}
+
+void MapaArchivo::Desmapea() {
   if (base_) munmap(base_, mapeado_);
   base_ = nullptr;
   mapeado_ = 0;
-  alcance_ = 0;
-  fd_ = -1;
 }
 
 void MapaArchivo::FijaAlcance(off_t largo) {
@@ -77,9 +81,7 @@ bool MapaArchivo::Usa() {
 }
 
 void MapaArchivo::Mapea() {
-  if (base_) munmap(base_, mapeado_);
-  base_ = nullptr;
-  mapeado_ = 0;
+  Desmapea();
   const std::size_t quiere = static_cast<std::size_t>(alcance_);
   std::size_t largoMapa = std::max(quiere * 2, quiere + kHolgura);
   largoMapa = (largoMapa + kPaginaMemoria - 1) / kPaginaMemoria * kPaginaMemoria;

@@ -78,6 +78,7 @@ class MapaArchivo {
   // Counts a use while unmapped; maps when they are enough. Whether mapped.
   bool Usa();
   void Mapea();
+  void Desmapea();
 
   int fd_ = -1;
   int usos_ = 0;
