@@ -670,6 +670,37 @@ TEST_F(PruebaEstaciones, QuienAgregaSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
   for (int i = 0; i < suyas.size(); ++i) ASSERT_EQ(suyas[i], i + 1);
 }
 
+TEST_F(PruebaEstaciones, QuienAgregaConIndicesSinPararNoDejaSinTurnoAQuienLeeElIndiceBajoSuBloqueo) {
+  // A station that writes row after row keeps the index file's lock between
+  // its rows; one that reads the index under that lock (no mapping: every
+  // search takes it) asks for its turn and gets it, as it gets the table.
+  const QString filas = QStringLiteral("FILASI.DBF");
+  Tabla::Crea(kDatos, filas,
+              {{"ESTACION", 'N', 2, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0},
+               {"RELLENO", 'C', 80, 0}},
+              {{"CHEQUEO", "CHEQUEO"}});
+  ProcesoHijo hijo("AgregaSinFin", {kDatos, filas});
+  ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
+  qputenv("VORLAN_MAPA", "no");
+  auto t = Abre(filas);
+  t->SetIndexName("CHEQUEO");
+  for (int i = 1; i <= 100; ++i) {
+    ASSERT_TRUE(t->FindKey({7 * 1000000 + i})) << i;
+    EXPECT_EQ(t->FieldByName("SEC").AsInteger(), i);
+    AgregaFila(*t, 8, i);
+    ASSERT_TRUE(t->FindKey({8 * 1000000 + i})) << i;
+  }
+  hijo.Mata();
+  qunsetenv("VORLAN_MAPA");
+  t->Refresh();
+  const auto vistas = RevisaFilas(*t);
+  EXPECT_EQ(vistas.value(8).size(), 100);
+  // Every row is in the tag once.
+  qint64 enIndice = 0;
+  for (t->First(); !t->Eof(); t->Next()) ++enIndice;
+  EXPECT_EQ(enIndice, t->RecordCount());
+}
+
 // --- Key searches while other stations change the tag and its rows.
 
 namespace {

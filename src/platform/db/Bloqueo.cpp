@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -39,17 +40,27 @@ bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo) {
   throw plat::ErrorDeSistema(QStringLiteral("No se pudo bloquear"), errno);
 }
 
-void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tabla) {
-  if (IntentaBloqueo(fd, posicion, tipo)) return;
+Cerrojo CerrojoEscritura(const QString& tabla) {
+  return {kBloqueoEscritura, 1, kEsperaMaximaMs, QStringLiteral("La tabla %1 está ocupada por otra estación").arg(tabla)};
+}
+
+void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo) {
+  if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
   QElapsedTimer reloj;
   reloj.start();
   unsigned long pausa = 50;  // microseconds, doubled up to 5 ms
-  while (reloj.elapsed() < kEsperaMaximaMs) {
+  while (reloj.elapsed() < c.esperaMs) {
     QThread::usleep(pausa);
     if (pausa < 5000) pausa *= 2;
-    if (IntentaBloqueo(fd, posicion, tipo)) return;
+    if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
   }
-  throw plat::Error(plat::Clase::EnUso, QStringLiteral("La tabla %1 está ocupada por otra estación").arg(tabla));
+  throw plat::Error(plat::Clase::EnUso, c.ocupado);
+}
+
+void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tabla) {
+  Cerrojo c = CerrojoEscritura(tabla);
+  c.posicion = posicion;
+  EsperaBloqueo(fd, c, tipo);
 }
 
 void QuitaBloqueo(int fd, qint64 posicion, qint64 largo) { Fcntl(fd, F_UNLCK, posicion, largo); }
@@ -77,9 +88,23 @@ struct RegistroRetenciones {
   bool vigilando = false;
   Reloj::time_point despierta = Reloj::time_point::max();  // when the thread wakes next
 
-  static RegistroRetenciones& Uno() {
-    static auto* r = new RegistroRetenciones;
-    return *r;
+  static RegistroRetenciones& Uno() { return *Actual(); }
+  static RegistroRetenciones*& Actual() {
+    static RegistroRetenciones* r = [] {
+      pthread_atfork(&AntesDeFork, &TrasForkPadre, &TrasForkHijo);
+      return new RegistroRetenciones;
+    }();
+    return r;
+  }
+  // A forked child gets copies of the holds but not the thread that frees
+  // them, and its descriptors share their locks with the parent: it starts
+  // with a registry of its own, and the holds it copied are left to the
+  // parent. The fork waits until the registry is between changes.
+  static void AntesDeFork() { Uno().m.lock(); }
+  static void TrasForkPadre() { Uno().m.unlock(); }
+  static void TrasForkHijo() {
+    for (RetencionEscritura* r : Uno().retenidas) r->estado_ = RetencionEscritura::Estado::Libre;
+    Actual() = new RegistroRetenciones;  // the copy stays locked, unused
   }
 
   // Under m.
@@ -95,10 +120,10 @@ struct RegistroRetenciones {
   }
   void Quita(RetencionEscritura* r) { std::erase(retenidas, r); }
   void Libera(RetencionEscritura* r) {
-    QuitaBloqueo(r->fd_, kBloqueoEscritura);
+    QuitaBloqueo(r->fd_, r->cerrojo_.posicion, r->cerrojo_.largo);
     r->estado_ = RetencionEscritura::Estado::Libre;
   }
-  // Whether another station waits for the write byte of `fd`.
+  // Whether another station waits for the write lock of `fd`.
   static bool Pedida(int fd) noexcept {
     try {
       return BloqueoAjeno(fd, kBloqueoPeticion, 1) >= 0;
@@ -152,7 +177,7 @@ void RetencionEscritura::Toma(int fd) {
     }
   }
   Suelta();
-  EsperaEscritura(fd, TipoBloqueo::Exclusivo, tabla_);
+  EsperaTurno(fd, cerrojo_, TipoBloqueo::Exclusivo);
   std::lock_guard l(r.m);
   fd_ = fd;
   estado_ = Estado::EnUso;
@@ -197,14 +222,14 @@ void RetencionEscritura::Suelta() {
   r.Libera(this);
 }
 
-void EsperaEscritura(int fd, TipoBloqueo tipo, const QString& tabla) {
-  if (IntentaBloqueo(fd, kBloqueoEscritura, tipo)) return;
+void EsperaTurno(int fd, const Cerrojo& c, TipoBloqueo tipo) {
+  if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
   {
     auto& r = RegistroRetenciones::Uno();
     std::lock_guard l(r.m);
     r.LiberaTodas();
   }
-  if (IntentaBloqueo(fd, kBloqueoEscritura, tipo)) return;
+  if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
   const bool pide = IntentaBloqueo(fd, kBloqueoPeticion, TipoBloqueo::Compartido);
   struct Peticion {
     int fd;
@@ -213,7 +238,9 @@ void EsperaEscritura(int fd, TipoBloqueo tipo, const QString& tabla) {
       if (puesta) QuitaBloqueo(fd, kBloqueoPeticion);
     }
   } peticion{fd, pide};
-  EsperaBloqueo(fd, kBloqueoEscritura, tipo, tabla);
+  EsperaBloqueo(fd, c, tipo);
 }
+
+void EsperaEscritura(int fd, TipoBloqueo tipo, const QString& tabla) { EsperaTurno(fd, CerrojoEscritura(tabla), tipo); }
 
 }  // namespace db

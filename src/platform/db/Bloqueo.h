@@ -5,7 +5,8 @@
 // the file is closed or the process dies. Never lock files.
 //
 // Every table file (dBASE and Paradox) uses the same bytes, far beyond any
-// data, so they never cover bytes of the file:
+// data, so they never cover bytes of the file (an index file locks its bytes
+// below kBloqueoBase and asks for them at kBloqueoPeticion):
 //   kBloqueoApertura        shared by every open, exclusive by an exclusive
 //                           open: an exclusive open fails while anyone has
 //                           the file open, a shared one while someone holds
@@ -27,6 +28,7 @@
 #include <QString>
 
 #include <chrono>
+#include <utility>
 
 namespace db {
 
@@ -39,12 +41,23 @@ inline constexpr qint64 kBloqueoNumeracion = kBloqueoBase + 2;
 inline constexpr qint64 kBloqueoPeticion = kBloqueoBase + 3;
 inline constexpr qint64 kBloqueoRegistros = kBloqueoBase + 16;
 
+// A lock range of a file, how long a wait for it retries and the message of
+// the EnUso error when that time is up.
+struct Cerrojo {
+  qint64 posicion = 0;
+  qint64 largo = 1;  // 0: to the end of every possible position
+  int esperaMs = 0;
+  QString ocupado;
+};
+
 // Takes the lock at once; false when another open file holds a conflicting
 // one. Other failures throw plat::Error (Io).
 bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo = 1);
 // Takes the lock, retrying while it is busy for at most a few seconds; then
 // EnUso "La tabla <tabla> está ocupada por otra estación".
 void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tabla);
+// The same over any range: retries for `c.esperaMs`, then EnUso `c.ocupado`.
+void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo);
 // largo 0 reaches to the end of every possible position.
 void QuitaBloqueo(int fd, qint64 posicion, qint64 largo = 1);
 // The first position from `posicion` (over `largo` bytes, 0: to the end)
@@ -55,28 +68,33 @@ qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo);
 // dataset's retries after a lock error).
 inline constexpr int kEsperaMaximaMs = 5000;
 
-// The exclusive hold of a table's write byte kept a moment after a write,
-// so a station writing row after row takes and frees it once a moment
-// instead of once a row. The hold is kept at most kRetencion from when it
-// was taken, and a thread of the process frees it when that time is up
-// whatever the holder does. At the end of each moment it goes on only when
-// no other station asks for the byte (kBloqueoPeticion); when one does, it
-// is freed and not kept again for kCesion, so the one asking gets it as it
-// would from a station that frees it after every write. Any wait of this
-// process for the byte (EsperaEscritura) first frees every hold the process
-// keeps: two handles of one process never wait on each other.
+// A table's write byte (kBloqueoEscritura) and the wait EsperaBloqueo makes.
+Cerrojo CerrojoEscritura(const QString& tabla);
+
+// The exclusive hold of a write lock (a table's write byte, an index file's
+// range) kept a moment after a write, so a station writing row after row
+// takes and frees it once a moment instead of once a row. The hold is kept
+// at most kRetencion from when it was taken, and a thread of the process
+// frees it when that time is up whatever the holder does. At the end of each
+// moment it goes on only when no other station asks for the lock
+// (kBloqueoPeticion); when one does, it is freed and not kept again for
+// kCesion, so the one asking gets it as it would from a station that frees
+// it after every write. Any wait of this process for such a lock
+// (EsperaTurno) first frees every hold the process keeps: two handles of one
+// process never wait on each other.
 class RetencionEscritura {
  public:
   static constexpr std::chrono::microseconds kRetencion{1000};
   static constexpr std::chrono::microseconds kCesion{5000};
 
-  explicit RetencionEscritura(const QString& tabla) : tabla_(tabla) {}
+  explicit RetencionEscritura(const QString& tabla) : cerrojo_(CerrojoEscritura(tabla)) {}
+  explicit RetencionEscritura(Cerrojo cerrojo) : cerrojo_(std::move(cerrojo)) {}
   ~RetencionEscritura() { Suelta(); }
   RetencionEscritura(const RetencionEscritura&) = delete;
   RetencionEscritura& operator=(const RetencionEscritura&) = delete;
 
-  // Holds the byte of `fd` exclusive for a write: the hold kept from the
-  // last write, or a new one (waiting as EsperaBloqueo).
+  // Holds the lock of `fd` exclusive for a write: the hold kept from the
+  // last write, or a new one (waiting as EsperaTurno).
   void Toma(int fd);
   // Takes the kept hold back for a read when there is one (true); the
   // caller then gives it back with Deja.
@@ -90,16 +108,17 @@ class RetencionEscritura {
  private:
   friend struct RegistroRetenciones;
   enum class Estado { Libre, EnUso, Retenida };
-  QString tabla_;
+  Cerrojo cerrojo_;
   int fd_ = -1;
   Estado estado_ = Estado::Libre;
   std::chrono::steady_clock::time_point inicio_{};   // when the hold was taken
   std::chrono::steady_clock::time_point cedeHasta_{};  // no hold is kept before
 };
 
-// Waits for a table's write byte as EsperaBloqueo does, first freeing the
-// holds this process keeps, and asking for it (kBloqueoPeticion) while it
-// waits.
+// Waits for a write lock as EsperaBloqueo does, first freeing the holds this
+// process keeps, and asking for it (kBloqueoPeticion) while it waits.
+void EsperaTurno(int fd, const Cerrojo& c, TipoBloqueo tipo);
+// The same for a table's write byte.
 void EsperaEscritura(int fd, TipoBloqueo tipo, const QString& tabla);
 
 }  // namespace db

@@ -1,6 +1,7 @@
 #include "platform/db/mdx/MdxArchivo.h"
 
 #include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/mdx/mdx_format.h"
 #include "platform/fs/Falla.h"
@@ -109,6 +110,8 @@ struct TagMdx {
 };
 
 struct MdxArchivo::Impl {
+  explicit Impl(const QString& r) : ruta(r), cerrojo(CerrojoIndices(r)), retencion(cerrojo) {}
+
   QString ruta;
   QVector<DefCampo> campos;
   int fd = -1;
@@ -165,43 +168,49 @@ struct MdxArchivo::Impl {
   }
 
   // ---------------------------------------------------------------- locks
+  // The file's lock covers its bytes below kBloqueoBase: a station waiting
+  // for it asks for its turn at kBloqueoPeticion, outside it. An exclusive
+  // hold is kept a moment after each write (RetencionEscritura), so a
+  // station writing row after row does not take and free it every row.
+  static Cerrojo CerrojoIndices(const QString& ruta) {
+    return {0, kBloqueoBase, static_cast<int>(std::chrono::milliseconds(kEsperaMaxima).count()),
+            QStringLiteral("El archivo de índices %1 está ocupado por otra estación").arg(ruta)};
+  }
+  Cerrojo cerrojo;
+  RetencionEscritura retencion;
+  enum class Tenencia { Ninguna, Compartida, Exclusiva };
+  Tenencia tenencia = Tenencia::Ninguna;
+
   void Bloquea(bool excl) {
     if (excl && !escribible) {
       throw plat::Error(plat::Clase::Io, QStringLiteral("El archivo de índices %1 es de solo lectura").arg(ruta));
     }
-    struct flock fl {};
-    fl.l_type = excl ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    const auto fin = std::chrono::steady_clock::now() + kEsperaMaxima;
-    auto pausa = std::chrono::microseconds(50);
-    while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EACCES) {
-        throw plat::ErrorDeSistema(QStringLiteral("No se pudo bloquear el archivo de índices %1").arg(ruta), errno);
-      }
-      if (std::chrono::steady_clock::now() > fin) {
-        throw plat::Error(plat::Clase::EnUso,
-                          QStringLiteral("El archivo de índices %1 está ocupado por otra estación").arg(ruta));
-      }
-      std::this_thread::sleep_for(pausa);
-      pausa = std::min(pausa * 2, std::chrono::microseconds(5000));
+    if (excl) {
+      retencion.Toma(fd);
+      tenencia = Tenencia::Exclusiva;
+    } else if (retencion.TomaSiRetenida()) {
+      tenencia = Tenencia::Exclusiva;
+    } else {
+      EsperaTurno(fd, cerrojo, TipoBloqueo::Compartido);
+      tenencia = Tenencia::Compartida;
     }
   }
 
   void Desbloquea() {
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fcntl(fd, F_OFD_SETLK, &fl);
+    if (tenencia == Tenencia::Exclusiva) {
+      retencion.Deja();
+    } else if (tenencia == Tenencia::Compartida) {
+      QuitaBloqueo(fd, cerrojo.posicion, cerrojo.largo);
+    }
+    tenencia = Tenencia::Ninguna;
   }
 
-  // An exclusive hold becomes a shared one (never fails: nobody else holds).
-  void Degrada() {
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    while (fcntl(fd, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
-    }
+  // Frees the lock and the descriptor.
+  void Cierra() {
+    retencion.Suelta();
+    tenencia = Tenencia::Ninguna;
+    if (fd >= 0) ::close(fd);
+    fd = -1;
   }
 
   void Entra(bool excl) {
@@ -365,15 +374,15 @@ struct MdxArchivo::Impl {
 
   // Under the file's lock, with a change left pending by a dead station:
   // its page journal is written in place again, then its intent goes to the
-  // table's finisher; both under an exclusive hold, which goes back to
-  // shared when that was asked.
+  // table's finisher; both under an exclusive hold, which stays for the rest
+  // of the operation even when it asked for a shared one.
   void Remata() {
     const bool compartido = !exclusivo;
-    if (compartido) {
+    if (tenencia != Tenencia::Exclusiva) {
       Desbloquea();
       Bloquea(true);
-      exclusivo = true;
     }
+    exclusivo = true;
     std::uint8_t h[kLargoEncabezadoVivo];
     LeeVivo(h);
     if (U32(h + kLargoDiario) != 0) {
@@ -398,10 +407,8 @@ struct MdxArchivo::Impl {
       Publica(kContadorCambios, U32(cab.data() + kContadorCambios));
       std::memcpy(vivo, cab.data(), sizeof vivo);
     }
-    if (compartido) {
-      Degrada();
-      exclusivo = false;
-    }
+    // A shared operation goes on under the exclusive hold.
+    exclusivo = !compartido;
   }
 
   // The pending intent: after the live header bytes when it fits there,
@@ -1512,8 +1519,7 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
   const QByteArray local = QFile::encodeName(ruta);
   const int fd = ::open(local.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo crear el archivo de índices %1").arg(ruta), errno);
-  Impl d;
-  d.ruta = ruta;
+  Impl d(ruta);
   d.fd = fd;
   try {
     d.Bloquea(true);
@@ -1539,16 +1545,13 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
     if (ftruncate(fd, 0) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo crear %1").arg(ruta), errno);
     d.EscribeEn(h.data(), h.size(), 0);
   } catch (...) {
-    ::close(fd);
-    d.fd = -1;
+    d.Cierra();
     throw;
   }
-  ::close(fd);
-  d.fd = -1;
+  d.Cierra();
 }
 
-MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d_(std::make_unique<Impl>()) {
-  d_->ruta = ruta;
+MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d_(std::make_unique<Impl>(ruta)) {
   d_->campos = campos;
   d_->fd = AbreArchivo(ruta, d_->escribible);
   d_->mapa.Abre(d_->fd, d_->escribible);
@@ -1556,15 +1559,15 @@ MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d
     Operacion op(*d_, false);
     for (const TagMdx& t : d_->tags) d_->Expresion(t);  // a damaged expression is found at once
   } catch (...) {
-    ::close(d_->fd);
-    d_->fd = -1;
+    d_->mapa.Cierra();
+    d_->Cierra();
     throw;
   }
 }
 
 MdxArchivo::~MdxArchivo() {
   d_->mapa.Cierra();
-  if (d_->fd >= 0) ::close(d_->fd);
+  d_->Cierra();
 }
 
 const QString& MdxArchivo::Ruta() const { return d_->ruta; }
