@@ -76,15 +76,18 @@ qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo) {
   return std::max<qint64>(posicion, f.l_start);
 }
 
-// The holds this process keeps between writes, and the thread that frees
-// each when its time is up. Made once and never destroyed: handles closed
-// during the process's exit may still use it.
+// The holds this process has taken or keeps between writes, and the thread
+// that frees each kept one when its time is up. A hold in use stays listed,
+// so the thread knows when it is due without being woken at every write.
+// Made once and never destroyed: handles closed during the process's exit
+// may still use it.
 struct RegistroRetenciones {
   using Reloj = std::chrono::steady_clock;
+  using Estado = RetencionEscritura::Estado;
 
   std::mutex m;
   std::condition_variable cambio;
-  std::vector<RetencionEscritura*> retenidas;
+  std::vector<RetencionEscritura*> tomadas;  // every hold not Libre
   bool vigilando = false;
   Reloj::time_point despierta = Reloj::time_point::max();  // when the thread wakes next
 
@@ -103,25 +106,33 @@ struct RegistroRetenciones {
   static void AntesDeFork() { Uno().m.lock(); }
   static void TrasForkPadre() { Uno().m.unlock(); }
   static void TrasForkHijo() {
-    for (RetencionEscritura* r : Uno().retenidas) r->estado_ = RetencionEscritura::Estado::Libre;
+    for (RetencionEscritura* r : Uno().tomadas) r->estado_ = Estado::Libre;
     Actual() = new RegistroRetenciones;  // the copy stays locked, unused
   }
 
-  // Under m.
-  void Agrega(RetencionEscritura* r) {
-    r->estado_ = RetencionEscritura::Estado::Retenida;
-    retenidas.push_back(r);
+  static Reloj::time_point Vence(const RetencionEscritura* r) { return r->inicio_ + RetencionEscritura::kRetencion; }
+
+  // Under m, from here on. A hold just taken joins the list.
+  void Anota(RetencionEscritura* r) {
+    r->estado_ = Estado::EnUso;
+    tomadas.push_back(r);
     if (!vigilando) {
       vigilando = true;
       std::thread([this] { Vigila(); }).detach();
     }
-    // The thread is woken only when this hold ends before it wakes anyway.
-    if (r->inicio_ + RetencionEscritura::kRetencion < despierta) cambio.notify_one();
+    Avisa(r);
   }
-  void Quita(RetencionEscritura* r) { std::erase(retenidas, r); }
+  // The thread is woken only when this hold ends before it wakes anyway.
+  void Avisa(const RetencionEscritura* r) {
+    if (Vence(r) < despierta) {
+      despierta = Vence(r);
+      cambio.notify_one();
+    }
+  }
   void Libera(RetencionEscritura* r) {
     QuitaBloqueo(r->fd_, r->cerrojo_.posicion, r->cerrojo_.largo);
-    r->estado_ = RetencionEscritura::Estado::Libre;
+    r->estado_ = Estado::Libre;
+    std::erase(tomadas, r);
   }
   // Whether another station waits for the write lock of `fd`.
   static bool Pedida(int fd) noexcept {
@@ -132,36 +143,42 @@ struct RegistroRetenciones {
     }
   }
 
-  void LiberaTodas() {
-    for (RetencionEscritura* r : retenidas) Libera(r);
-    retenidas.clear();
+  // Frees every kept hold (those in use stay).
+  void LiberaRetenidas() {
+    std::erase_if(tomadas, [](RetencionEscritura* r) {
+      if (r->estado_ != Estado::Retenida) return false;
+      QuitaBloqueo(r->fd_, r->cerrojo_.posicion, r->cerrojo_.largo);
+      r->estado_ = Estado::Libre;
+      return true;
+    });
   }
 
   void Vigila() {
     std::unique_lock l(m);
     for (;;) {
-      if (retenidas.empty()) {
-        despierta = Reloj::time_point::max();
-        cambio.wait(l);
-        continue;
-      }
       const auto ahora = Reloj::now();
       auto proximo = Reloj::time_point::max();
-      for (auto it = retenidas.begin(); it != retenidas.end();) {
-        const auto vence = (*it)->inicio_ + RetencionEscritura::kRetencion;
-        if (vence <= ahora) {
-          // A holder still at work that another station asks for lets it
-          // have its turn.
-          if (Pedida((*it)->fd_)) (*it)->cedeHasta_ = ahora + RetencionEscritura::kCesion;
-          Libera(*it);
-          it = retenidas.erase(it);
-        } else {
+      std::erase_if(tomadas, [&](RetencionEscritura* r) {
+        const auto vence = Vence(r);
+        if (vence > ahora) {
           proximo = std::min(proximo, vence);
-          ++it;
+          return false;
         }
-      }
+        // A hold in use past its time: its holder decides at its Deja.
+        if (r->estado_ != Estado::Retenida) return false;
+        // A holder still at work that another station asks for lets it
+        // have its turn.
+        if (Pedida(r->fd_)) r->cedeHasta_ = ahora + RetencionEscritura::kCesion;
+        QuitaBloqueo(r->fd_, r->cerrojo_.posicion, r->cerrojo_.largo);
+        r->estado_ = Estado::Libre;
+        return true;
+      });
       despierta = proximo;
-      if (proximo != Reloj::time_point::max()) cambio.wait_until(l, proximo);
+      if (proximo == Reloj::time_point::max()) {
+        cambio.wait(l);
+      } else {
+        cambio.wait_until(l, proximo);
+      }
     }
   }
 };
@@ -171,7 +188,6 @@ void RetencionEscritura::Toma(int fd) {
   {
     std::lock_guard l(r.m);
     if (estado_ == Estado::Retenida && fd_ == fd) {
-      r.Quita(this);
       estado_ = Estado::EnUso;
       return;
     }
@@ -180,15 +196,14 @@ void RetencionEscritura::Toma(int fd) {
   EsperaTurno(fd, cerrojo_, TipoBloqueo::Exclusivo);
   std::lock_guard l(r.m);
   fd_ = fd;
-  estado_ = Estado::EnUso;
   inicio_ = std::chrono::steady_clock::now();
+  r.Anota(this);
 }
 
 bool RetencionEscritura::TomaSiRetenida() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
   if (estado_ != Estado::Retenida) return false;
-  r.Quita(this);
   estado_ = Estado::EnUso;
   return true;
 }
@@ -210,16 +225,15 @@ void RetencionEscritura::Deja() {
       return;
     }
     inicio_ = ahora;
+    r.Avisa(this);
   }
-  r.Agrega(this);
+  estado_ = Estado::Retenida;
 }
 
 void RetencionEscritura::Suelta() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
-  if (estado_ == Estado::Libre) return;
-  if (estado_ == Estado::Retenida) r.Quita(this);
-  r.Libera(this);
+  if (estado_ != Estado::Libre) r.Libera(this);
 }
 
 void EsperaTurno(int fd, const Cerrojo& c, TipoBloqueo tipo) {
@@ -227,7 +241,7 @@ void EsperaTurno(int fd, const Cerrojo& c, TipoBloqueo tipo) {
   {
     auto& r = RegistroRetenciones::Uno();
     std::lock_guard l(r.m);
-    r.LiberaTodas();
+    r.LiberaRetenidas();
   }
   if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
   const bool pide = IntentaBloqueo(fd, kBloqueoPeticion, TipoBloqueo::Compartido);
