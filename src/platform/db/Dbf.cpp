@@ -515,7 +515,7 @@ class AlmacenDbf final : public Almacen {
       numCache_ = 0;
       destino = cache_.data();
     }
-    if (LeeEn(fd_.fd(), destino, e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro) {
+    if (!CopiaMapeado(n, destino) && LeeEn(fd_.fd(), destino, e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro) {
       numCache_ = 0;
       throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(n));
     }
@@ -977,11 +977,28 @@ class AlmacenDbf final : public Almacen {
 
   // The header's first bytes mapped, where the filesystem allows.
   void MapeaCabecera() {
-    cabecera_.Abre(fd_.fd(), true);
-    cabecera_.FijaAlcance(kLongCabecera);
+    mapa_.Abre(fd_.fd(), true);
+    mapa_.FijaAlcance(kLongCabecera);
+    publicados_ = 0;
   }
-  bool Mapeada() const { return cabecera_.Cubre(0, kLongCabecera); }
-  char* Cabecera() const { return reinterpret_cast<char*>(cabecera_.En(0)); }
+  bool Mapeada() const { return mapa_.Cubre(0, kLongCabecera); }
+  char* Cabecera() const { return reinterpret_cast<char*>(mapa_.En(0)); }
+
+  // Record n copied from the mapping when a count published with no change
+  // under way (an even mark) takes it in: while the file is open shared,
+  // such records are never cut from it. False when it must be read.
+  bool CopiaMapeado(qint64 n, char* destino) {
+    if (n > publicados_) {
+      if (!Mapeada()) return false;
+      const Marcas m = LeeMarcas();
+      if (m.marca % 2 != 0 || m.cuenta < n) return false;
+      publicados_ = m.cuenta;
+      mapa_.Extiende(Posicion(publicados_ + 1));
+    }
+    if (!mapa_.Cubre(Posicion(n), static_cast<size_t>(e_.longRegistro))) return false;
+    std::memcpy(destino, mapa_.En(Posicion(n)), static_cast<size_t>(e_.longRegistro));
+    return true;
+  }
 
   // The header's record count and change mark as they are now.
   struct Marcas {
@@ -1209,10 +1226,12 @@ class AlmacenDbf final : public Almacen {
   qint64 capacidad_ = 1;
   QElapsedTimer relojFecha_;
   QDate fechaHoy_;
-  // The header's first bytes, mapped where the filesystem allows (handles
-  // open for writing): its count and change mark read and written with no
-  // system call.
-  mutable fs::MapaArchivo cabecera_;
+  // The file mapped where the filesystem allows (handles open for
+  // writing): the header's count and change mark read and written with no
+  // system call, and the records the count last seen published
+  // (publicados_) read likewise.
+  mutable fs::MapaArchivo mapa_;
+  qint64 publicados_ = 0;
   quint32 marca_ = 1;  // the odd mark of the count change under way
   // The write byte's hold, kept a moment after each write; freed before
   // the descriptor closes (declared after it).
