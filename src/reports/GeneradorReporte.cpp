@@ -174,19 +174,22 @@ class Expresion {
       if (const auto it = porNumeros_.find(operandos); it != porNumeros_.end()) return it->second;
     }
     QString armado;
-    for (const Pieza& p : piezas_) armado += p.campo ? TextoReal(p.campo->AsFloat()) : p.texto;
-    QString valor;
-    if (const auto it = valores_.constFind(armado); it != valores_.cend()) {
-      valor = *it;
-    } else {
-      valor = EvaluaAritmetica(conParentesis_ ? ResuelveParentesis(armado) : armado);
-      if (valores_.size() >= kValoresGuardados) valores_.clear();
-      valores_.insert(armado, valor);
+    std::size_t k = 0;
+    for (const Pieza& p : piezas_) {
+      if (!p.campo) armado += p.texto;
+      else armado += TextoReal(operandos.cuenta >= 0 ? operandos.numeros[k++] : p.campo->AsFloat());
     }
     if (operandos.cuenta >= 0) {
+      QString valor = Evalua(armado);
       if (static_cast<qsizetype>(porNumeros_.size()) >= kValoresGuardados) porNumeros_.clear();
       porNumeros_.emplace(operandos, valor);
+      return valor;
     }
+    // Too many operands: the value kept by its text.
+    if (const auto it = valores_.constFind(armado); it != valores_.cend()) return *it;
+    QString valor = Evalua(armado);
+    if (valores_.size() >= kValoresGuardados) valores_.clear();
+    valores_.insert(armado, valor);
     return valor;
   }
 
@@ -244,6 +247,9 @@ class Expresion {
   std::vector<Pieza> piezas_;
   bool conParentesis_ = false;
   static constexpr qsizetype kValoresGuardados = 1 << 16;
+  QString Evalua(const QString& armado) const {
+    return EvaluaAritmetica(conParentesis_ ? ResuelveParentesis(armado) : armado);
+  }
   mutable QHash<QString, QString> valores_;  // arithmetic text -> its value
   // The numbers of the field operands, compared by their bytes.
   struct Operandos {

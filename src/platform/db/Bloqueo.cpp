@@ -129,9 +129,13 @@ struct RegistroRetenciones {
       cambio.notify_one();
     }
   }
-  void Libera(RetencionEscritura* r) {
+  // The lock goes; the caller takes the hold off the list.
+  static void Quita(RetencionEscritura* r) {
     QuitaBloqueo(r->fd_, r->cerrojo_.posicion, r->cerrojo_.largo);
     r->estado_ = Estado::Libre;
+  }
+  void Libera(RetencionEscritura* r) {
+    Quita(r);
     std::erase(tomadas, r);
   }
   // Whether another station waits for the write lock of `fd`.
@@ -147,8 +151,7 @@ struct RegistroRetenciones {
   void LiberaRetenidas() {
     std::erase_if(tomadas, [](RetencionEscritura* r) {
       if (r->estado_ != Estado::Retenida) return false;
-      QuitaBloqueo(r->fd_, r->cerrojo_.posicion, r->cerrojo_.largo);
-      r->estado_ = Estado::Libre;
+      Quita(r);
       return true;
     });
   }
@@ -169,8 +172,7 @@ struct RegistroRetenciones {
         // A holder still at work that another station asks for lets it
         // have its turn.
         if (Pedida(r->fd_)) r->cedeHasta_ = ahora + RetencionEscritura::kCesion;
-        QuitaBloqueo(r->fd_, r->cerrojo_.posicion, r->cerrojo_.largo);
-        r->estado_ = Estado::Libre;
+        Quita(r);
         return true;
       });
       despierta = proximo;

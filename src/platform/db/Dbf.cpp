@@ -975,7 +975,8 @@ class AlmacenDbf final : public Almacen {
     return presentes;
   }
 
-  // The header's first bytes mapped, where the filesystem allows.
+  // The file mapped, where the filesystem allows: its header at first, its
+  // records as far as a published count reaches (CopiaMapeado).
   void MapeaCabecera() {
     mapa_.Abre(fd_.fd(), true);
     mapa_.FijaAlcance(kLongCabecera);

@@ -155,6 +155,9 @@ struct MdxArchivo::Impl {
     Bloque* bloque = nullptr;
   };
   std::array<Reciente, 256> recientes{};
+  Reciente& RecienteDe(std::uint32_t pagina) {
+    return recientes[(pagina / static_cast<std::uint32_t>(paginasBloque)) % recientes.size()];
+  }
   std::vector<std::uint32_t> sucias;  // pages changed by this operation
   std::vector<std::uint8_t> diario;   // the journal being written (kept for its room)
   std::map<QString, std::shared_ptr<ExpresionIndice>> expresiones;
@@ -205,8 +208,9 @@ struct MdxArchivo::Impl {
     tenencia = Tenencia::Ninguna;
   }
 
-  // Frees the lock and the descriptor.
+  // Frees the mapping, the lock and the descriptor.
   void Cierra() {
+    mapa.Cierra();
     retencion.Suelta();
     tenencia = Tenencia::Ninguna;
     if (fd >= 0) ::close(fd);
@@ -584,7 +588,7 @@ struct MdxArchivo::Impl {
   }
 
   Bloque& Celda(std::uint32_t pagina) {
-    Reciente& r = recientes[(pagina / static_cast<std::uint32_t>(paginasBloque)) % recientes.size()];
+    Reciente& r = RecienteDe(pagina);
     if (r.bloque && r.pagina == pagina) return *r.bloque;
     auto it = cache.find(pagina);
     if (it == cache.end()) {
@@ -612,7 +616,7 @@ struct MdxArchivo::Impl {
       paginasArchivo += static_cast<std::uint32_t>(paginasBloque);
     }
     auto& b = cache[pagina];
-    recientes[(pagina / static_cast<std::uint32_t>(paginasBloque)) % recientes.size()] = {pagina, &b};
+    RecienteDe(pagina) = {pagina, &b};
     b.b.assign(static_cast<size_t>(tamBloque), 0);
     if (!b.sucio) sucias.push_back(pagina);
     b.sucio = true;
@@ -1559,16 +1563,12 @@ MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d
     Operacion op(*d_, false);
     for (const TagMdx& t : d_->tags) d_->Expresion(t);  // a damaged expression is found at once
   } catch (...) {
-    d_->mapa.Cierra();
     d_->Cierra();
     throw;
   }
 }
 
-MdxArchivo::~MdxArchivo() {
-  d_->mapa.Cierra();
-  d_->Cierra();
-}
+MdxArchivo::~MdxArchivo() { d_->Cierra(); }
 
 const QString& MdxArchivo::Ruta() const { return d_->ruta; }
 

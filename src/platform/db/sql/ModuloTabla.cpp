@@ -286,9 +286,10 @@ int Desconecta(sqlite3_vtab* v) {
 // stands for every column from the 64th on).
 bool Usada(sqlite3_uint64 usadas, int i) { return (usadas >> std::min(i, 63)) & 1; }
 
-// Whether a field's column reads from its stored bytes (ColumnaDeBytes).
-bool LeeDeBytes(const DefCampo& def, TipoDato tipo) {
-  switch (def.tipo.toUpper().toLatin1()) {
+// Whether a column of that type reads from a field's stored bytes of that
+// layout letter (ColumnaDeBytes).
+bool LetraLeeDeBytes(char letra, TipoDato tipo) {
+  switch (letra) {
     case 'C': return tipo == TipoDato::Texto;
     case 'N':
     case 'F': return tipo == TipoDato::Entero || tipo == TipoDato::Flotante || tipo == TipoDato::Moneda;
@@ -296,6 +297,7 @@ bool LeeDeBytes(const DefCampo& def, TipoDato tipo) {
     default: return false;
   }
 }
+bool LeeDeBytes(const DefCampo& def, TipoDato tipo) { return LetraLeeDeBytes(def.tipo.toUpper().toLatin1(), tipo); }
 
 // The plan of an ORDER BY on text columns answered by a sort in memory;
 // false when it does not apply.
@@ -747,17 +749,14 @@ bool FechaRapida(sqlite3_context* ctx, const char* p, int n) {
 bool ColumnaDeBytes(sqlite3_context* ctx, const Campo& campo, QByteArrayView bytes, char letra,
                     std::optional<double>& numero) {
   const int n = static_cast<int>(bytes.size());
+  if (!LetraLeeDeBytes(letra, campo.Tipo())) return false;
   switch (letra) {
-    case 'C': return campo.Tipo() == TipoDato::Texto && TextoRapido(ctx, bytes.data(), n);
-    case 'N':
-    case 'F':
-      if (campo.Tipo() != TipoDato::Entero && campo.Tipo() != TipoDato::Flotante && campo.Tipo() != TipoDato::Moneda)
-        return false;
+    case 'C': return TextoRapido(ctx, bytes.data(), n);
+    case 'D': return FechaRapida(ctx, bytes.data(), n);
+    default:
       if (!NumeroRapido(bytes.data(), n, campo.Tipo(), numero)) return false;
       ResultadoNumero(ctx, numero);
       return true;
-    case 'D': return campo.Tipo() == TipoDato::Fecha && FechaRapida(ctx, bytes.data(), n);
-    default: return false;
   }
 }
 
