@@ -6,6 +6,7 @@
 // it starts again. Changing a saved sale and abandoning a capture.
 
 #include "inventory/RegistroProducto.h"
+#include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
@@ -243,25 +244,77 @@ TEST_F(Cancelar, LaFacturaGeneradaSeCancelaYSusAbonosSeAvisan) {
   });
 }
 
-TEST_F(Cancelar, UnaDevolucionCanceladaEscribeConcepto3YNoTocaExistencias) {
+// A return lives with the returns and moves no stock, no cash and no
+// receivable. Its cancel undoes only what its save wrote: nothing for one
+// saved here, an exit of 3 for the entry row a return of the legacy window
+// wrote.
+TEST_F(Cancelar, UnaDevolucionCanceladaDeshaceSoloLoQueSuGuardadoEscribio) {
   Abre("0", [&](Pantalla& p) {
     Vende(p, {{"2", "P2"}});
-    ASSERT_EQ(Existencia("P2"), "48");
-    // The kind "Devolución" shows the same tables.
     p.Base->setCurrentText("Devolución");
     p.BaseChange();
-    ASSERT_EQ(p.EditCLDOC_F->text(), "1");
+    Vende(p, {{"2", "P2"}});
+    Vende(p, {{"1", "P1"}});
+    EXPECT_EQ(Filas("Devoluc.dbf", {"CLDOC_F", "IMTOD_F"}), (QStringList{"1|20", "2|10"}));
+    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList{"1"});
+    EXPECT_EQ(Existencia("P1"), "50");
+    EXPECT_EQ(Existencia("P2"), "48");
+    EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "CONCE_CC"}), QStringList{"1|Efectivo Contado 1"});
+    EXPECT_EQ(fs::LeeLineas(fs::Une(kPrograma, "Acumular\\2010-3-5.acu")), QStringList{"20"});
+    const QString control = Filas("Devoluc.dbf", {"CONTROL"}).value(1);
+    AgregaFila("MOVINVEN.DBF", {{"CLDOC_MI", "9"}, {"TIMOV_MI", "52"}, {"CLPRO_MI", "P1"}, {"CANTI_MI", "1"},
+                                {"NUDOC_MI", "D2-" + control}, {"CONTROL", control}});
     Respuestas r;
     RespondeCancelar("adm", r);
     p.Cancelar1->trigger();
+    p.TablaFacturae->First();
+    p.MuestraDocumento();
+    RespondeCancelar("adm", r);
+    p.Cancelar1->trigger();
     EXPECT_EQ(p.Estado->text(), "Cancelada");
-    EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{"C"});
-    EXPECT_EQ(Filas("RemisioD.dbf", {"TREGI_FD"}), QStringList{"C"});
-    EXPECT_EQ(Existencia("P2"), "48");
-    // The sale's row and the cancel's, both concept 3; none of 54.
-    EXPECT_EQ(Filas("MOVINVEN.DBF", {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"}), (QStringList{"P2|3|2", "P2|3|2"}));
-    EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"100|100"});
   });
+  EXPECT_EQ(Filas("Devoluc.dbf", {"STATU_F"}), (QStringList{"C", "C"}));
+  EXPECT_EQ(Filas("DevolucD.dbf", {"TREGI_FD"}), (QStringList{"C", "C"}));
+  EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{""});
+  EXPECT_EQ(Filas("MOVINVEN.DBF", {"CLPRO_MI", "TIMOV_MI", "CANTI_MI", "NUDOC_MI"}).mid(1),
+            (QStringList{"P1|52|1|D2-" + Filas("Devoluc.dbf", {"CONTROL"}).value(1),
+                         "P1|3|1|D2-" + Filas("Devoluc.dbf", {"CONTROL"}).value(1)}));
+  EXPECT_EQ(Existencia("P1"), "50");
+  EXPECT_EQ(Existencia("P2"), "48");
+  EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"100|100"});
+  EXPECT_EQ(fs::LeeLineas(fs::Une(kPrograma, "Acumular\\2010-3-5.acu")), QStringList{"20"});
+}
+
+// "Modificar" takes only a kind whose change its save can write: a return
+// is refused, and F10 after it writes nothing.
+TEST_F(Cancelar, UnaDevolucionNoSeModifica) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  Abre("1", [&](Pantalla& p) {
+    p.Base->setCurrentText("Devolución");
+    p.BaseChange();
+    Vende(p, {{"3", "P1"}, {"1", "P2"}});
+    const auto guardado = [] {
+      return Filas("Devoluc.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F", "SALDO_F", "proceso"}) +
+             Filas("DevolucD.dbf", {"CLPRO_FD", "CANTI_FD", "CONTROL"});
+    };
+    const QStringList antes = guardado();
+    ASSERT_EQ(antes.size(), 3);
+    ui::PuertaModal::LimpiaMensajes();
+    p.Modificar1->trigger();
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"No se Puede MODIFICAR un Documento de tipo Devolución..."});
+    EXPECT_EQ(ui::Tag(p.BotonCambios), 0);
+    EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
+    // F10 finds nothing in capture: nothing more is said or written.
+    Pulsa(Qt::Key_F10);
+    EXPECT_EQ(ui::PuertaModal::Mensajes().size(), 1);
+    EXPECT_EQ(guardado(), antes);
+    // Not held either: another handle takes the header.
+    auto otra = AbreEn(kDatos, "Devoluc.dbf");
+    otra->First();
+    otra->Edit();
+    otra->Cancel();
+  });
+  EXPECT_EQ(Existencia("P1"), "50");
 }
 
 TEST_F(Cancelar, UnKitModificadoSinCambiosDejaLasExistenciasDeSusComponentes) {
@@ -609,4 +662,149 @@ TEST_F(Cancelar, DosEstacionesNoModificanElMismoDocumentoALaVez) {
   const QString control = encabezado[0].section(u'|', 0, 0);
   EXPECT_EQ(lineas, QStringList{"P1|1|" + control});
   EXPECT_EQ(Existencia("P1"), "49");
+}
+
+namespace {
+
+// A station that takes remission 1 into change and, at each word of the
+// parent: tries to pick "Caja Chica" in the kind box as a cashier would
+// (the box's list, then its text typed), its line to 5 units, F10.
+RUTINA_HIJA(ModificaYEligeOtroTipo) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  auto pantalla = std::make_unique<Pantalla>();
+  pantalla->usuario->setText("1");
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
+    auto& p = static_cast<Pantalla&>(d);
+    p.Modificar1->trigger();
+    prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 1 ? "MODIFICANDO" : "NO");
+    prueba::EsperaPadre();
+    const QString estado = p.Base->isEnabled() ? "habilitado" : "deshabilitado";
+    p.Base->setFocus();
+    QTest::keyClick(p.Base, Qt::Key_Down);
+    p.Base->lineEdit()->selectAll();
+    QTest::keyClicks(p.Base->lineEdit(), "Caja Chica");
+    QTest::keyClick(p.Base->lineEdit(), Qt::Key_Return);
+    p.EditCantidad->setFocus();
+    prueba::AvisaPadre(QStringList{estado, p.Base->currentText(), p.TablaFacturae->NombreTabla(),
+                                   p.EditCLDOC_F->text(), QString::number(ui::Tag(p.BotonCambios))}
+                           .join(u'|'));
+    prueba::EsperaPadre();
+    if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
+    p.TablaDeta->First();
+    p.TablaDeta->Edit();
+    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(5);
+    p.TablaDeta->Post();
+    Pulsa(Qt::Key_F10);
+    prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 0 ? "GUARDADO" : "NO");
+    prueba::EsperaPadre();
+  });
+  pantalla->ShowModal();
+  return 0;
+}
+
+}  // namespace
+
+// The document taken into change stays the one on screen: the kind box is
+// off, so picking another kind reopens nothing, the header's lock stays
+// (another station is still refused) and F10 saves that same document.
+TEST_F(Cancelar, ElegirOtroTipoDuranteUnCambioNoSueltaElDocumento) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  Abre("1", [&](Pantalla& p) {
+    p.Base->setCurrentText("Caja Chica");
+    p.BaseChange();
+    Vende(p, {{"2", "P2"}});
+    p.Base->setCurrentText("Remisión");
+    p.BaseChange();
+    Vende(p, {{"3", "P1"}});
+  });
+  const QStringList cajaChica = Filas("CajaChic.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F", "proceso"}) +
+                                Filas("CajaChiD.dbf", {"CLPRO_FD", "CANTI_FD"});
+  prueba::ProcesoHijo otra("ModificaYEligeOtroTipo");
+  ASSERT_EQ(otra.EsperaLinea(60000), "MODIFICANDO");
+  otra.Envia("SIGUE");
+  EXPECT_EQ(otra.EsperaLinea(60000), "deshabilitado|Remisión|Remision.dbf|1|1");
+  Abre("1", [&](Pantalla& p) {
+    ASSERT_EQ(p.EditCLDOC_F->text(), "1");
+    ui::PuertaModal::LimpiaMensajes();
+    p.Modificar1->trigger();
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+    EXPECT_EQ(ui::Tag(p.BotonCambios), 0);
+  });
+  otra.Envia("SIGUE");
+  EXPECT_EQ(otra.EsperaLinea(60000), "GUARDADO");
+  otra.Envia("CIERRA");
+  EXPECT_EQ(otra.Espera(), 0);
+  const QStringList remision = Filas("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"});
+  ASSERT_EQ(remision.size(), 1);
+  EXPECT_EQ(remision[0].section(u'|', 2), "50");
+  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "CONTROL"},
+                  [](const db::Dataset& t) { return t.FieldByName("CANTI_FD").AsFloat() > 0; }),
+            QStringList{"P1|5|" + remision[0].section(u'|', 1, 1)});
+  EXPECT_EQ(Filas("CajaChic.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F", "proceso"}) +
+                Filas("CajaChiD.dbf", {"CLPRO_FD", "CANTI_FD"}),
+            cajaChica);
+  EXPECT_EQ(Existencia("P1"), "45");
+}
+
+namespace {
+
+// A station that takes remission 1 into change, takes its line to 5 units
+// (the totals run and shown), then, at the parent's word, is killed by the
+// fault seam at its next table write.
+RUTINA_HIJA(ModificaYMuere) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  auto pantalla = std::make_unique<Pantalla>();
+  pantalla->usuario->setText("1");
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
+    auto& p = static_cast<Pantalla&>(d);
+    p.Modificar1->trigger();
+    if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
+    p.TablaDeta->First();
+    p.TablaDeta->Edit();
+    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(5);
+    p.TablaDeta->Post();
+    p.CalculaTotales();
+    prueba::AvisaPadre("CAMBIADO " + p.TotalFact->text().simplified());
+    prueba::EsperaPadre();
+    falla::Arma(QString::fromLatin1(db::puntos::kAntesDeEscribir));
+    p.TablaDeta->Edit();
+    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(6);
+    p.TablaDeta->Post();
+  });
+  pantalla->ShowModal();
+  return 0;  // the point was never reached
+}
+
+}  // namespace
+
+// Another station reads the header of a document in change as it was
+// saved, while the change goes on and after the changing station is
+// killed; and a screen that shows it afterwards leaves it so.
+TEST_F(Cancelar, UnCambioSinGuardarNoLlegaAlEncabezado) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  Abre("1", [&](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
+  const QStringList campos{"CLDOC_F", "CONTROL", "SUBTO_F", "IMTOD_F", "SALDO_F"};
+  const QStringList guardado = Filas("Remision.dbf", campos);
+  // Paid at the counter: its balance is 0.
+  ASSERT_EQ(guardado.value(0).section(u'|', 2), "30|30|0");
+  prueba::ProcesoHijo otra("ModificaYMuere");
+  ASSERT_EQ(otra.EsperaLinea(60000), "CAMBIADO 50.00");
+  EXPECT_EQ(Filas("Remision.dbf", campos), guardado);
+  otra.Envia("MUERE");
+  ASSERT_TRUE(otra.EsperaQueMuera());
+  EXPECT_EQ(Filas("Remision.dbf", campos), guardado);
+  Abre("1", [&](Pantalla& p) {
+    EXPECT_EQ(p.EditCLDOC_F->text(), "1");
+    EXPECT_EQ(p.TotalFact->text().simplified(), "30.00");
+  });
+  EXPECT_EQ(Filas("Remision.dbf", campos), guardado);
+  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"}), QStringList{"P1|3"});
 }

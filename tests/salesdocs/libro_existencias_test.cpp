@@ -434,6 +434,25 @@ const Secuencia kSecuencias[] = {
        });
      },
      {}},
+    // A return moves no stock, its kit's components included, and neither
+    // does its cancel.
+    {"Devolucion",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}});
+         LibroExistencias::Vende(p, {{"2", "P1"}, {"1", "KIT1"}}, "Devolución");
+       });
+     },
+     {{"P1", {47, 3}}}},
+    {"DevolucionCancelada",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}});
+         LibroExistencias::Vende(p, {{"2", "P1"}, {"1", "KIT1"}}, "Devolución");
+         LibroExistencias::Cancela(p);
+       });
+     },
+     {{"P1", {47, 3}}}},
     {"CambioDe3A1",
      [](LibroExistencias& t) {
        t.EnVenta([](Pantalla& p) {
