@@ -666,10 +666,9 @@ TEST_F(Cancelar, DosEstacionesNoModificanElMismoDocumentoALaVez) {
 
 namespace {
 
-// A station that takes remission 1 into change and, at each word of the
-// parent: tries to pick "Caja Chica" in the kind box as a cashier would
-// (the box's list, then its text typed), its line to 5 units, F10.
-RUTINA_HIJA(ModificaYEligeOtroTipo) {
+// Another station, in a process of its own: the sale screen of user 1 shown
+// and `corre` run on it.
+int EstacionHija(const std::function<void(Pantalla&)>& corre) {
   int argc = 1;
   char nombre[] = "estacion";
   char* argv[] = {nombre, nullptr};
@@ -677,8 +676,25 @@ RUTINA_HIJA(ModificaYEligeOtroTipo) {
   ui::PuertaModal::ModoPrueba(true);
   auto pantalla = std::make_unique<Pantalla>();
   pantalla->usuario->setText("1");
-  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
-    auto& p = static_cast<Pantalla&>(d);
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) { corre(static_cast<Pantalla&>(d)); });
+  pantalla->ShowModal();
+  return 0;
+}
+
+// The first line of the document in change set to the quantity.
+void CambiaPrimeraLinea(Pantalla& p, double cantidad) {
+  if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
+  p.TablaDeta->First();
+  p.TablaDeta->Edit();
+  p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
+  p.TablaDeta->Post();
+}
+
+// A station that takes remission 1 into change and, at each word of the
+// parent: tries to pick "Caja Chica" in the kind box as a cashier would
+// (the box's list, then its text typed), its line to 5 units, F10.
+RUTINA_HIJA(ModificaYEligeOtroTipo) {
+  return EstacionHija([](Pantalla& p) {
     p.Modificar1->trigger();
     prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 1 ? "MODIFICANDO" : "NO");
     prueba::EsperaPadre();
@@ -693,17 +709,11 @@ RUTINA_HIJA(ModificaYEligeOtroTipo) {
                                    p.EditCLDOC_F->text(), QString::number(ui::Tag(p.BotonCambios))}
                            .join(u'|'));
     prueba::EsperaPadre();
-    if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
-    p.TablaDeta->First();
-    p.TablaDeta->Edit();
-    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(5);
-    p.TablaDeta->Post();
+    CambiaPrimeraLinea(p, 5);
     Pulsa(Qt::Key_F10);
     prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 0 ? "GUARDADO" : "NO");
     prueba::EsperaPadre();
   });
-  pantalla->ShowModal();
-  return 0;
 }
 
 }  // namespace
@@ -756,31 +766,15 @@ namespace {
 // (the totals run and shown), then, at the parent's word, is killed by the
 // fault seam at its next table write.
 RUTINA_HIJA(ModificaYMuere) {
-  int argc = 1;
-  char nombre[] = "estacion";
-  char* argv[] = {nombre, nullptr};
-  ui::Aplicacion app(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  auto pantalla = std::make_unique<Pantalla>();
-  pantalla->usuario->setText("1");
-  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
-    auto& p = static_cast<Pantalla&>(d);
+  return EstacionHija([](Pantalla& p) {
     p.Modificar1->trigger();
-    if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
-    p.TablaDeta->First();
-    p.TablaDeta->Edit();
-    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(5);
-    p.TablaDeta->Post();
+    CambiaPrimeraLinea(p, 5);
     p.CalculaTotales();
     prueba::AvisaPadre("CAMBIADO " + p.TotalFact->text().simplified());
     prueba::EsperaPadre();
     falla::Arma(QString::fromLatin1(db::puntos::kAntesDeEscribir));
-    p.TablaDeta->Edit();
-    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(6);
-    p.TablaDeta->Post();
+    CambiaPrimeraLinea(p, 6);
   });
-  pantalla->ShowModal();
-  return 0;  // the point was never reached
 }
 
 }  // namespace
