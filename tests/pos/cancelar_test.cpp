@@ -39,19 +39,6 @@ void Pulsa(int tecla) {
   QTest::keyClick(w, static_cast<Qt::Key>(tecla));
 }
 
-// F9, each line (quantity, Enter, key, Enter), F10.
-void Vende(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
-  Pulsa(Qt::Key_F9);
-  for (const auto& [cantidad, clave] : lineas) {
-    prueba::EscribeEnFoco(cantidad);
-    Pulsa(Qt::Key_Return);
-    prueba::EscribeEnFoco(clave);
-    Pulsa(Qt::Key_Return);
-  }
-  if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
-  Pulsa(Qt::Key_F10);
-}
-
 QStringList Filas(const QString& archivo, const QStringList& campos,
                   const std::function<bool(const db::Dataset&)>& filtro = {}) {
   auto t = AbreEn(kDatos, archivo);
@@ -68,6 +55,30 @@ QStringList Filas(const QString& archivo, const QStringList& campos,
 QString Existencia(const QString& clave) {
   auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
   return t->FindKey({clave}) ? t->FieldByName("EXIST_I").AsString() : QString();
+}
+
+// Another station, in a process of its own: the sale screen of the user
+// shown and `corre` run on it.
+int EstacionHija(const QString& usuario, const std::function<void(Pantalla&)>& corre) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  auto pantalla = std::make_unique<Pantalla>();
+  pantalla->usuario->setText(usuario);
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) { corre(static_cast<Pantalla&>(d)); });
+  pantalla->ShowModal();
+  return 0;
+}
+
+// The first line of the document in change set to the quantity.
+void CambiaPrimeraLinea(Pantalla& p, double cantidad) {
+  if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
+  p.TablaDeta->First();
+  p.TablaDeta->Edit();
+  p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
+  p.TablaDeta->Post();
 }
 
 // The cancel answered: the password typed, then the question's answer.
@@ -251,10 +262,8 @@ TEST_F(Cancelar, LaFacturaGeneradaSeCancelaYSusAbonosSeAvisan) {
 TEST_F(Cancelar, UnaDevolucionCanceladaDeshaceSoloLoQueSuGuardadoEscribio) {
   Abre("0", [&](Pantalla& p) {
     Vende(p, {{"2", "P2"}});
-    p.Base->setCurrentText("Devolución");
-    p.BaseChange();
-    Vende(p, {{"2", "P2"}});
-    Vende(p, {{"1", "P1"}});
+    Vende(p, {{"2", "P2"}}, "Devolución");
+    Vende(p, {{"1", "P1"}}, "Devolución");
     EXPECT_EQ(Filas("Devoluc.dbf", {"CLDOC_F", "IMTOD_F"}), (QStringList{"1|20", "2|10"}));
     EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList{"1"});
     EXPECT_EQ(Existencia("P1"), "50");
@@ -290,9 +299,7 @@ TEST_F(Cancelar, UnaDevolucionCanceladaDeshaceSoloLoQueSuGuardadoEscribio) {
 TEST_F(Cancelar, UnaDevolucionNoSeModifica) {
   EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
   Abre("1", [&](Pantalla& p) {
-    p.Base->setCurrentText("Devolución");
-    p.BaseChange();
-    Vende(p, {{"3", "P1"}, {"1", "P2"}});
+    Vende(p, {{"3", "P1"}, {"1", "P2"}}, "Devolución");
     const auto guardado = [] {
       return Filas("Devoluc.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F", "SALDO_F", "proceso"}) +
              Filas("DevolucD.dbf", {"CLPRO_FD", "CANTI_FD", "CONTROL"});
@@ -399,24 +406,15 @@ namespace {
 // A station that cancels remission 1 and dies at the given pass of the
 // "written, not yet journaled" point.
 RUTINA_HIJA(CancelaYMuere) {
-  int argc = 1;
-  char nombre[] = "estacion";
-  char* argv[] = {nombre, nullptr};
-  ui::Aplicacion app(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
   fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
-  auto pantalla = std::make_unique<Pantalla>();
-  pantalla->usuario->setText("0");
-  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
-    auto& p = static_cast<Pantalla&>(d);
+  // Ends alive only when the point was never reached.
+  return EstacionHija("0", [&](Pantalla& p) {
     Respuestas r;
     RespondeCancelar("adm", r);
     falla::Arma(QString::fromLatin1(guardado::puntos::kEscrito), argumentos.value(0).toInt());
     prueba::AvisaPadre("ARMADO");
     p.Cancelar1->trigger();
   });
-  pantalla->ShowModal();
-  return 0;  // the point was never reached
 }
 
 }  // namespace
@@ -557,27 +555,15 @@ TEST_F(Cancelar, CancelaMovimientoTiraLaCapturaYMuestraElDocumentoGuardado) {
 namespace {
 
 // A station that takes remission 1 into change and goes on one step at each
-// word of the parent: its line to 5 units (whose totals post the header), the
-// print command (refused while in capture) with the totals run again, then
-// the save of the change.
+// word of the parent: its line to 5 units (the totals run), the print
+// command (refused while in capture) with the totals run again, then the
+// save of the change.
 RUTINA_HIJA(ModificaPorPasos) {
-  int argc = 1;
-  char nombre[] = "estacion";
-  char* argv[] = {nombre, nullptr};
-  ui::Aplicacion app(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  auto pantalla = std::make_unique<Pantalla>();
-  pantalla->usuario->setText("1");
-  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
-    auto& p = static_cast<Pantalla&>(d);
+  return EstacionHija("1", [](Pantalla& p) {
     p.Modificar1->trigger();
     prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 1 ? "MODIFICANDO" : "NO");
     prueba::EsperaPadre();
-    if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
-    p.TablaDeta->First();
-    p.TablaDeta->Edit();
-    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(5);
-    p.TablaDeta->Post();
+    CambiaPrimeraLinea(p, 5);
     p.CalculaTotales();
     prueba::AvisaPadre("LINEA " + p.TotalFact->text().simplified());
     prueba::EsperaPadre();
@@ -594,8 +580,6 @@ RUTINA_HIJA(ModificaPorPasos) {
     prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 0 ? "GUARDADO" : "NO");
     prueba::EsperaPadre();
   });
-  pantalla->ShowModal();
-  return 0;
 }
 
 }  // namespace
@@ -666,35 +650,11 @@ TEST_F(Cancelar, DosEstacionesNoModificanElMismoDocumentoALaVez) {
 
 namespace {
 
-// Another station, in a process of its own: the sale screen of user 1 shown
-// and `corre` run on it.
-int EstacionHija(const std::function<void(Pantalla&)>& corre) {
-  int argc = 1;
-  char nombre[] = "estacion";
-  char* argv[] = {nombre, nullptr};
-  ui::Aplicacion app(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  auto pantalla = std::make_unique<Pantalla>();
-  pantalla->usuario->setText("1");
-  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) { corre(static_cast<Pantalla&>(d)); });
-  pantalla->ShowModal();
-  return 0;
-}
-
-// The first line of the document in change set to the quantity.
-void CambiaPrimeraLinea(Pantalla& p, double cantidad) {
-  if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
-  p.TablaDeta->First();
-  p.TablaDeta->Edit();
-  p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
-  p.TablaDeta->Post();
-}
-
 // A station that takes remission 1 into change and, at each word of the
 // parent: tries to pick "Caja Chica" in the kind box as a cashier would
 // (the box's list, then its text typed), its line to 5 units, F10.
 RUTINA_HIJA(ModificaYEligeOtroTipo) {
-  return EstacionHija([](Pantalla& p) {
+  return EstacionHija("1", [](Pantalla& p) {
     p.Modificar1->trigger();
     prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 1 ? "MODIFICANDO" : "NO");
     prueba::EsperaPadre();
@@ -724,11 +684,7 @@ RUTINA_HIJA(ModificaYEligeOtroTipo) {
 TEST_F(Cancelar, ElegirOtroTipoDuranteUnCambioNoSueltaElDocumento) {
   EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
   Abre("1", [&](Pantalla& p) {
-    p.Base->setCurrentText("Caja Chica");
-    p.BaseChange();
-    Vende(p, {{"2", "P2"}});
-    p.Base->setCurrentText("Remisión");
-    p.BaseChange();
+    Vende(p, {{"2", "P2"}}, "Caja Chica");
     Vende(p, {{"3", "P1"}});
   });
   const QStringList cajaChica = Filas("CajaChic.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F", "proceso"}) +
@@ -766,7 +722,7 @@ namespace {
 // (the totals run and shown), then, at the parent's word, is killed by the
 // fault seam at its next table write.
 RUTINA_HIJA(ModificaYMuere) {
-  return EstacionHija([](Pantalla& p) {
+  return EstacionHija("1", [](Pantalla& p) {
     p.Modificar1->trigger();
     CambiaPrimeraLinea(p, 5);
     p.CalculaTotales();

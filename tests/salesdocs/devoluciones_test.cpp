@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -83,27 +82,6 @@ class Devoluciones : public ReportesPrueba {
     return existencia;
   }
 
-  static void Pulsa(int tecla) {
-    QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
-    QTest::keyClick(w, static_cast<Qt::Key>(tecla));
-  }
-
-  // The kind picked in the kind box, F9, each line, F10.
-  static void Captura(Pantalla& p, const QString& tipo, const QList<std::pair<QString, QString>>& lineas) {
-    p.Base->setCurrentText(tipo);
-    p.BaseChange();
-    Pulsa(Qt::Key_F9);
-    for (const auto& [cantidad, clave] : lineas) {
-      prueba::EscribeEnFoco(cantidad);
-      Pulsa(Qt::Key_Return);
-      prueba::EscribeEnFoco(clave);
-      Pulsa(Qt::Key_Return);
-    }
-    if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
-    Pulsa(Qt::Key_F10);
-    ASSERT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join('|').toStdString();
-  }
-
   // The product window: P1 taken into "Modificar" and saved as it is, then
   // "Ajustar Inventario Según Kardex".
   static void GuardaYAjusta() {
@@ -129,8 +107,10 @@ class Devoluciones : public ReportesPrueba {
 
 TEST_F(Devoluciones, UnaDevolucionDeLaPantallaDeVentaNoCuentaComoVenta) {
   Abre("0", [&](Pantalla& p) {
-    Captura(p, "Remisión", {{"5", "P1"}});
-    Captura(p, "Devolución", {{"3", "P1"}});
+    Vende(p, {{"5", "P1"}});
+    ASSERT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join('|').toStdString();
+    Vende(p, {{"3", "P1"}}, "Devolución");
+    ASSERT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join('|').toStdString();
     // Saved and shown among the returns, with its own number.
     EXPECT_EQ(p.TablaFacturae->NombreTabla(), "Devoluc.dbf");
     EXPECT_EQ(p.EditCLDOC_F->text(), "1");

@@ -167,19 +167,7 @@ class LibroExistencias : public VentaPrueba,
 
   // F9, each line (quantity, Enter, key, Enter), F10.
   static void Vende(Pantalla& p, const QList<std::pair<QString, QString>>& lineas, const QString& tipo = "Remisión") {
-    if (p.Base->currentText() != tipo) {
-      p.Base->setCurrentText(tipo);
-      p.BaseChange();
-    }
-    Pulsa(Qt::Key_F9);
-    for (const auto& [cantidad, clave] : lineas) {
-      prueba::EscribeEnFoco(cantidad);
-      Pulsa(Qt::Key_Return);
-      prueba::EscribeEnFoco(clave);
-      Pulsa(Qt::Key_Return);
-    }
-    if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
-    Pulsa(Qt::Key_F10);
+    VentaPrueba::Vende(p, lineas, tipo);
     EXPECT_EQ(ui::Tag(p.BotonNuevo), 0) << "la venta no se guardó: " << Mensajes().join('|').toStdString();
   }
 
