@@ -60,11 +60,14 @@ class GuardaCompras : public ComprasPrueba {
     conceptos->FieldByName("NUMOV_MO").SetAsInteger(51);
     conceptos->FieldByName("CONCE_MO").SetAsString("COMPRA");
     conceptos->Post();
-    // An earlier receipt: the new one is number 5.
+    // An earlier receipt, owing the supplier's balance: the new one is
+    // number 5.
     auto e = Abre("ComprasE.dbf");
     e->Append();
     e->FieldByName("CLDOC_O").SetAsInteger(4);
     e->FieldByName("CLPRV_O").SetAsString("S");
+    e->FieldByName("IMDOC_O").SetAsFloat(500);
+    e->FieldByName("SALDO_O").SetAsFloat(500);
     e->FieldByName("proceso").SetAsString("G");
     e->Post();
     ui::PuertaModal::LimpiaMensajes();
@@ -655,7 +658,7 @@ TEST_F(GuardaCompras, LosPagosDeUnaRecepcionSeConservan) {
     TFormaCompras& v = NuevaRecepcion({{10, "P", 10}});
     v.Guardar1->trigger();
   }
-  ASSERT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "SALDO_O"}), (QStringList{"4|", "5|116", "6|116", "7|116"}));
+  ASSERT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "SALDO_O"}), (QStringList{"4|500", "5|116", "6|116", "7|116"}));
   const auto cuenta = [](int numero) {
     QStringList filas;
     auto t = Abre("CUEPAGAR.DBF");
@@ -753,6 +756,105 @@ TEST_F(GuardaCompras, LosPagosDeUnaRecepcionSeConservan) {
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Valor("ComprasE.dbf", "ICOMENC", 7, "STDOC_O"), "C");
   EXPECT_EQ(cuenta(7), QStringList{"51|116|0"});
+}
+
+// The supplier's stored balance is what its live receipts owe, kept by
+// every writer: the receipt's save, a payment through its account, a
+// change, the payables query whatever it shows, a cancel and a bulk
+// payment. The catalogue deletes the supplier only once it owes nothing.
+TEST_F(GuardaCompras, ElSaldoDelProveedorEsLoQueDebenSusRecepciones) {
+  auto conceptos = Abre("concepto.dbf");
+  conceptos->Append();
+  conceptos->FieldByName("NUMOV_MO").SetAsInteger(7);
+  conceptos->FieldByName("CONCE_MO").SetAsString("Efectivo");
+  conceptos->FieldByName("TIPOO_MO").SetAsString("A");
+  conceptos->Post();
+  conceptos.reset();
+  const auto saldo = [] { return DeProveedor("SALDO_P"); };
+
+  // Receipt 5, 10 x 7 and its tax: 81.20.
+  NuevaRecepcion({{10, "P", 7}}).Guardar1->trigger();
+  EXPECT_EQ(saldo(), "581.2");
+  {
+    TFormaCxPDetalle detalle;
+    detalle.MuestraCxPDocumento("5");
+    ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
+      prueba::Teclea(d, "EditTIMOV_CP", "7");
+      prueba::Teclea(d, "EditIMCUE_CP", "58");
+      prueba::Pulsa(d, "BotonSi");
+    });
+    prueba::Pulsa(detalle, "BotonNuevo");
+  }
+  EXPECT_EQ(saldo(), "523.2");
+  // Changed to 12 units (97.44), with its payment kept: it owes 39.44.
+  {
+    TFormaCompras& v = Ventana();
+    v.PosicionaCompra("5");
+    v.Modificar1->trigger();
+    v.TablaDeta->First();
+    v.TablaDeta->Edit();
+    v.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(12);
+    v.TablaDeta->Post();
+    prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+  }
+  EXPECT_EQ(saldo(), "539.44");
+  EXPECT_EQ(DeProveedor("CARGO_P"), "597.44");
+  EXPECT_EQ(DeProveedor("ABONO_P"), "58");
+
+  // Looked at in another currency and with the paid receipts.
+  TFormaProveedo& catalogo = ComprasPrueba::Ventana("0");
+  ASSERT_TRUE(catalogo.TablaProveedor->Locate("CLAVE_P", {"S"}));
+  prueba::Pulsa(catalogo, "Saldo");
+  TFormaConsultaCuePagar& consulta = *FormaConsultaCuePagar();
+  consulta.SoloconSaldo1->trigger();
+  consulta.editDIVIO_CP->setEditText("DOLAR");
+  EXPECT_EQ(consulta.Saldo->text(), "Saldo  :   $          0.00");
+  EXPECT_EQ(saldo(), "539.44");
+  consulta.editDIVIO_CP->setEditText("M.N.");
+  consulta.SoloconSaldo1->trigger();
+  consulta.Close();
+
+  // Receipt 6 saved and cancelled owes nothing.
+  NuevaRecepcion({{1, "P", 100}}).Guardar1->trigger();
+  EXPECT_EQ(saldo(), "655.44");
+  {
+    TFormaCompras& v = Ventana();
+    v.PosicionaCompra("6");
+    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+      prueba::Teclea(d, "Clave", "adm");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    v.Cancelar1->trigger();
+  }
+  EXPECT_EQ(Valor("ComprasE.dbf", "ICOMENC", 6, "STDOC_O"), "C");
+  EXPECT_EQ(saldo(), "539.44");
+
+  const auto elimina = [&catalogo] {
+    ASSERT_TRUE(catalogo.TablaProveedor->Locate("CLAVE_P", {"S"}));
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    catalogo.Eliminar1->trigger();
+  };
+  ui::PuertaModal::LimpiaMensajes();
+  elimina();
+  EXPECT_EQ(Mensajes(), QStringList{kProveedorConSaldo});
+
+  // Both receipts paid in bulk: nothing owed, and the supplier goes.
+  ui::PuertaModal::LimpiaMensajes();
+  prueba::Pulsa(catalogo, "Saldo");
+  consulta.PagoMasivo1->trigger();
+  for (int numero : {4, 5}) {
+    ASSERT_TRUE(consulta.TablaCompras->Locate("CLDOC_O", {numero}));
+    consulta.Agregar1->trigger();
+  }
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+  consulta.Aplicar1->trigger();
+  EXPECT_EQ(saldo(), "0");
+  consulta.Close();
+  ui::PuertaModal::LimpiaMensajes();
+  elimina();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_FALSE(Proveedores().contains("S|ACEROS DEL NORTE"));
 }
 
 TEST_F(GuardaCompras, ElCatalogoPosicionaLaVentanaEnUnaRecepcion) {
@@ -1007,7 +1109,7 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlGuardarTerminaLaRecepcionAlVolver) {
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une("C:\\VRL2", kDiarioCompras)));
     EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "IMDOC_O", "TREFE_O", "proceso"}),
-              (QStringList{"4|||G", "5|26.68|1|G"}));
+              (QStringList{"4|500||G", "5|26.68|1|G"}));
     QStringList lineas = Filas("ComprasD.dbf", {"CLPRO_OD", "CANTI_OD", "FINAL"});
     lineas.sort();
     EXPECT_EQ(lineas, (QStringList{"P1|1|101", "P2|2|102", "P3|3|103"}));
