@@ -96,7 +96,7 @@ QString MensajeFinal(const ArchivosRespaldo& archivos, const QStringList& noCopi
   // Where each folder goes back to start again from the copy.
   QStringList origenes;
   for (const auto& [carpeta, origen] : archivos.carpetas)
-    if (carpetas.contains(carpeta)) origenes << carpeta + QStringLiteral(" es ") + origen;
+    if (carpetas.contains(carpeta)) origenes << carpeta + QStringLiteral(" viene de ") + origen;
   if (!origenes.isEmpty()) lineas << EnumeraRespaldo(origenes) + u'.';
   return lineas.join(u'\n');
 }
