@@ -4,8 +4,6 @@
 // where the end message says each folder comes from and the company started
 // again: the same stock, sales and balances.
 
-#include "app/Vorlan.h"
-#include "demo/Demo.h"
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/rutinas.h"
 #include "inventory/Inven.h"
@@ -19,6 +17,7 @@
 #include "shell/LugarTablas.h"
 #include "shell/Principa.h"
 #include "support/Maneja.h"
+#include "support/ProgramaDemo.h"
 #include "support/RaizPrueba.h"
 
 #include <QAction>
@@ -79,15 +78,7 @@ class RespaldoEmpresa : public RaizPrueba {
 
   // The program started on the root in effect, the administrator logged in.
   TFormaPrincipal& Entra() {
-    programa_ = std::make_unique<ProgramaVorlan>();
-    programa_->Inicia();
-    TFormaPrincipal& principal = *FormaPrincipal();
-    principal.Show();
-    ui::PuertaModal::Espera("TFormaEmpresas", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", kClaveDemoAdministrador);
-      prueba::Tecla(d, "Clave", Qt::Key_Return);
-    });
-    principal.DisparaActivacion();
+    TFormaPrincipal& principal = EntraDemo(programa_, kClaveDemoAdministrador);
     EXPECT_EQ(principal.Usuario->text(), "0");
     return principal;
   }

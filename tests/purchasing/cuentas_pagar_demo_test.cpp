@@ -2,8 +2,6 @@
 // the main menu, then the supplier's payables from the supplier catalogue's
 // "Saldo...", with nothing typed in the query.
 
-#include "app/Vorlan.h"
-#include "demo/Demo.h"
 #include "foundation/ArchivosPrograma.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
@@ -14,6 +12,7 @@
 #include "shell/LugarTablas.h"
 #include "shell/Principa.h"
 #include "support/Maneja.h"
+#include "support/ProgramaDemo.h"
 #include "support/RaizPrueba.h"
 
 #include <QAction>
@@ -39,15 +38,7 @@ TEST_F(CuentasPagarDemo, UnaRecepcionGuardadaSeVeDesdeElSaldoDelProveedorSinTecl
   fs::FijaAhora(QDateTime(QDate(2024, 6, 14), QTime(12, 30)));
   ASSERT_TRUE(PreparaEmpresaDemo());
   InstalaArchivosPrograma();
-  programa_ = std::make_unique<ProgramaVorlan>();
-  programa_->Inicia();
-  TFormaPrincipal& principal = *FormaPrincipal();
-  principal.Show();
-  ui::PuertaModal::Espera("TFormaEmpresas", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", kClaveDemoAdministrador);
-    prueba::Tecla(d, "Clave", Qt::Key_Return);
-  });
-  principal.DisparaActivacion();
+  TFormaPrincipal& principal = EntraDemo(programa_, kClaveDemoAdministrador);
   ui::PuertaModal::LimpiaMensajes();
 
   // Inventario > "Compras": a receipt of supplier 1, 10 bags of rice at
