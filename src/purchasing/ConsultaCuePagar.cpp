@@ -504,8 +504,10 @@ void TFormaConsultaCuePagar::RecalculaSaldoProveedor() {
         return g;
       }();
       if (!(guardado == recepciones)) {
+        // On the record shown, in the order the window keeps.
         EscrituraDirecta escritura;
-        AsientaSaldoProveedor(escritura, *TablaProveedo, compras.Carpeta(), clave);
+        escritura.Cambia(*TablaProveedo,
+                         [&](const db::Dataset&) { return TotalesProveedor(compras.Carpeta(), clave).Valores(); });
       }
     } catch (const plat::Error&) {
       if (Editando(*TablaProveedo)) TablaProveedo->Cancel();

@@ -284,6 +284,7 @@ TEST_F(CuentasPagar, DeLaListaALaCuentaYAOtroProveedor) {
 // Its searches keep a payables caption.
 TEST_F(CuentasPagar, CerradaNoDejaTablasAbiertas) {
   Compra(1, "S", "100", "100");
+  Compra(2, "T", "50", "50");
   Movimiento(1, "51", "C", "100");
   TFormaProveedo& catalogo = Ventana("0");
   ASSERT_TRUE(catalogo.TablaProveedor->Locate("CLAVE_P", {"S"}));
@@ -291,13 +292,16 @@ TEST_F(CuentasPagar, CerradaNoDejaTablasAbiertas) {
   TFormaConsultaCuePagar& consulta = *FormaConsultaCuePagar();
   ui::PuertaModal::Espera("TFormaCxPDetalle", [](QDialog& d) { Pulsa(d, "BotonSalir"); });
   Pulsa(consulta, "BitBtn1");
+  // Found by name, the supplier's totals stored, the window keeps its order.
   ui::PuertaModal::Espera("TFormaBusqueda", [](QDialog& b) {
-    Teclea(b, "CajaBuscar", "SUR");
+    Teclea(b, "CajaBuscar", "TOR");
     Pulsa(b, "Nombre");
     Pulsa(b, "BotonAceptar");
   });
   consulta.Buscar1->trigger();
   EXPECT_EQ(consulta.windowTitle(), "Consulta de Cuentas por Pagar Ordenado por Nombre");
+  EXPECT_EQ(consulta.TablaProveedo->IndexName(), "NOMBR_P");
+  EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "SALDO_P"}), (QStringList{"S|100", "T|50"}));
   Pulsa(consulta, "BotonSalir");
   EXPECT_FALSE(consulta.isVisible());
 
