@@ -1,6 +1,7 @@
 #include "inventory/TotalesProveedor.h"
 
 #include "platform/db/Tabla.h"
+#include "shell/LugarTablas.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ Dinero Importe(const db::Dataset& fila, const char* campo) {
 TotalesProveedor::TotalesProveedor(const QString& carpetaDatos, const QString& clave) {
   if (clave.trimmed().isEmpty()) return;
   db::Tabla compras;
-  compras.SetCarpeta(carpetaDatos);
-  compras.SetNombreTabla(QStringLiteral("COMPRASE.DBF"));
+  ApuntaTabla(compras, QStringLiteral("COMPRASE.DBF"), db::Carpetas{carpetaDatos, {}, {}, {}});
   compras.SetReadOnly(true);
   compras.Open();
   compras.SetIndexName(QStringLiteral("CLPRV_O"));

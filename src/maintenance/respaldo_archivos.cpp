@@ -129,7 +129,7 @@ void TablasDeCarpeta(const QString& carpeta, const QString& subcarpeta, const st
 }
 
 // `nombre`, or `nombre` and a number when the data folder has a subfolder
-// of that name or another part of the backup took it.
+// of that name or another subfolder of the backup took it.
 QString SubcarpetaLibre(const QString& datos, const QString& nombre, const ArchivosRespaldo& r) {
   const auto tomada = [&](const QString& candidato) {
     if (QFileInfo::exists(fs::Local(fs::Une(datos, candidato)))) return true;
