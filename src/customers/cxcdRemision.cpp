@@ -332,16 +332,22 @@ void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
   // A remission without movements stores nothing.
   if (suma.movimientos == 0 || !HayEncabezado()) return;
   const Dinero total = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
-  // The balance into the first movement and the header, together.
+  // The balance into the first movement and the header, together, summed
+  // again once both rows are held: another station storing it at once
+  // never leaves a stale one.
   try {
     TablaCxC->First();
     TablaCxC->Edit();
     TablaFactura->Edit();
+    const SumaCuenta fresca =
+        SumaCuentaDelArchivo(*TablaCxC, TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsInteger());
+    SaldoCuenta = (total + fresca.saldo).Redondeada(2);
+    MuestraSaldoRemision();
     TablaCxC->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(SaldoCuenta.Texto());
     if (TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).IsNull())
       TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).SetValue(TablaCxC->FieldByName(QStringLiteral("FEAPL_CC")).Value());
     TablaFactura->FieldByName(QStringLiteral("SALDO_F")).SetAsString(SaldoCuenta.Texto());
-    TablaFactura->FieldByName(QStringLiteral("FEPAG_F")).SetAsString(suma.ultimoVencimiento);
+    TablaFactura->FieldByName(QStringLiteral("FEPAG_F")).SetAsString(fresca.ultimoVencimiento);
     TablaFactura->FieldByName(QStringLiteral("ABONO_F")).SetAsString((total - SaldoCuenta).Texto());
     TablaCxC->Post();
     TablaFactura->Post();

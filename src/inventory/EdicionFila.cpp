@@ -1,3 +1,4 @@
+#include "foundation/CambiosPendientes.h"
 #include "inventory/EdicionFila.h"
 
 #include "platform/Error.h"
@@ -38,6 +39,9 @@ void CambiaFila(db::Dataset& tabla, const QString& ocupado, const std::function<
 bool CambiaFilaSi(db::Dataset& tabla, const QString& ocupado, const std::function<bool()>& cambio) {
   EditaConEspera(tabla, ocupado);
   try {
+    // A save killed in the middle of its change of this row is told now
+    // whether its write is in it.
+    pendientes::Resuelve(tabla);
     if (!cambio()) {
       tabla.Cancel();
       return false;

@@ -1,5 +1,6 @@
 #include "inventory/RegistroMovimiento.h"
 
+#include "foundation/UnidadTrabajo.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/EdicionFila.h"
 #include "platform/Error.h"
@@ -90,6 +91,35 @@ void SumaKardex(db::Tabla& kardex, const QString& clave, double entradas, double
                 double inventario) {
   CambiaRenglonKardex(kardex, clave,
                       [&] { EscribeValores(kardex, SumaTotales(kardex, entradas, salidas, existencia, inventario)); });
+}
+
+void SumaKardex(UnidadTrabajo& u, const QString& paso, db::Tabla& kardex, const QString& clave, double entradas,
+                double salidas, double existencia, double inventario, const std::function<void()>& toma) {
+  if (kardex.IndexName().compare(kTagKardex, Qt::CaseInsensitive) != 0) kardex.SetIndexName(kTagKardex);
+  const auto valores = [&](const db::Dataset& fila) {
+    return SumaTotales(fila, entradas, salidas, existencia, inventario);
+  };
+  const auto cambia = [&] {
+    if (toma) toma();
+    u.Cambia(paso, kardex, valores);
+  };
+  const QString agrega = paso + u'A';
+  const bool agregada = u.Hecho(agrega) || u.Dudoso(agrega);
+  if (!agregada && (u.Hecho(paso) || kardex.FindKey({clave}))) {
+    cambia();
+    return;
+  }
+  try {
+    u.Agrega(kardex, agrega, [&](db::Dataset& fila) {
+      fila.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(clave);
+      EscribeValores(fila, valores(fila));
+    });
+  } catch (const plat::Error&) {
+    // Another station made the key's row meanwhile (the unique tag refused
+    // this one): the quantities go into that row.
+    if (!kardex.FindKey({clave})) throw;
+    cambia();
+  }
 }
 
 void ActualizaKardexMovimiento(db::Tabla& kardex, int signo, const QString& clave, int concepto, double cantidad,

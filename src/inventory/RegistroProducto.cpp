@@ -167,6 +167,18 @@ double SumaExistencia(db::Tabla& productos, double cantidad, const AjusteExisten
   return existencia.AsFloat();
 }
 
+std::pair<ValoresFila, ValoresFila> CambiaProducto(db::Tabla& productos,
+                                                   const std::function<ValoresFila(const db::Dataset&)>& calcula) {
+  std::pair<ValoresFila, ValoresFila> r;
+  CambiaFilaSi(productos, ProductoOcupado(productos), [&] {
+    r.second = calcula(productos);
+    r.first = LeeValores(productos, r.second);
+    EscribeValores(productos, r.second);
+    return !r.second.isEmpty();
+  });
+  return r;
+}
+
 bool AnulaExistenciaNegativa(db::Tabla& productos) {
   db::Campo& existencia = productos.FieldByName(QStringLiteral("EXIST_I"));
   return CambiaFilaSi(productos, ProductoOcupado(productos), [&] {

@@ -17,6 +17,7 @@
 #include "foundation/cerrar.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_bitacora.h"
+#include "pos/TablaCaptura.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/ConPro.h"
@@ -57,7 +58,7 @@ const QString kFaltaCambio = QStringLiteral("Falta Calcular Cambio...");
 const QString kErrorFolios = QStringLiteral("Hay un error en la base de datos Folios");
 const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...error de conexión...") + QChar(u'\r') +
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
-const QString kPendiente = QStringLiteral("No se pudo terminar de guardar la venta %1 de esta ventana: %2");
+const QString kPendiente = QStringLiteral("No se pudo terminar de guardar la venta %1 de %2: %3");
 
 QString ArchivoDiario(int estacion) { return QStringLiteral("Guardado%1.jnl").arg(estacion); }
 
@@ -246,6 +247,8 @@ void TFormaCapturaRapida::ContinuaGuardado() {
   diario.Termina();
   if (plan.modo == PlanGuardado::Modo::Cancelacion) FinCancelacion();
   else FinGuardado(plan);
+  // Then what stations that died left half saved.
+  TerminaGuardadosAjenos();
 }
 
 void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
@@ -256,6 +259,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     bool documentoNuevo;
     ~Fin() {
       p.plan_.reset();
+      p.remisionesTomadas_.reset();
       p.DocumentoNuevo = documentoNuevo;
     }
   } fin{*this, documentoNuevo};
@@ -268,6 +272,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     EscribeCancelacion(plan);
     return;
   }
+  if (!plan.remisionesFacturadas.isEmpty()) TomaRemisionesFacturadas();
   bool enFila = true;
   if (plan.modo == PlanGuardado::Modo::Nuevo) AsignaNumeroFinal();
   else enFila = PosicionaEncabezado(plan, plan.registro);
@@ -276,6 +281,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   const QString numero = enFila ? TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString()
                                 : plan.Valor(QStringLiteral("CLDOC_F")).toString();
   numeroGuardado_ = numero;
+  guardado_->Documento(plan.tipo + u' ' + numero);
   if (plan.modo == PlanGuardado::Modo::Cambio && enFila) {
     DevuelveVentaCambiada(numero);
     BorraPartidasAnteriores();
@@ -318,22 +324,44 @@ void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {
       [] { return QStringList(); });
 }
 
+void TFormaCapturaRapida::TomaRemisionesFacturadas() {
+  const bool primera = !guardado_->HayEscrituras();
+  // The first line names the folder the remissions were read from: the
+  // remission table's own, which the one routine answers.
+  auto remisiones = std::make_unique<db::Tabla>();
+  ApuntaTabla(*remisiones, QStringLiteral("Remision.dbf"));
+  remisiones->SetIndexName(QStringLiteral("INUMENC"));
+  EsperaBloqueos(*remisiones);
+  remisiones->Open();
+  for (const QString& n : plan_->remisionesFacturadas.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
+    if (!remisiones->FindKey({n.toLongLong()})) continue;
+    remisiones->Edit();
+    remisiones->RetieneRegistro();
+    const QString marca = remisiones->FieldByName(QStringLiteral("REMIS_F")).AsString();
+    remisiones->Cancel();
+    if (primera && !marca.isEmpty())
+      throw plat::Error(plat::Clase::General,
+                        QStringLiteral("El Documento ya se FACTURO... remisión %1 (%2)").arg(n, marca));
+  }
+  remisionesTomadas_ = std::move(remisiones);
+}
+
 void TFormaCapturaRapida::MarcaRemisionesFacturadas(const QString& numero) {
   const QString& facturadas = plan_->remisionesFacturadas;
   const QString marca = (QStringLiteral("F") + numero).left(8);
   QStringList sinMarca;
   guardado_->Fija(QStringLiteral("RF"), [&] {
-    // The first line names the folder the remissions were read from: the
-    // remission table's own, which the one routine answers.
-    db::Tabla remisiones;
-    ApuntaTabla(remisiones, QStringLiteral("Remision.dbf"));
-    remisiones.SetIndexName(QStringLiteral("INUMENC"));
-    remisiones.Open();
+    db::Tabla& remisiones = *remisionesTomadas_;
     for (const QString& n : facturadas.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
       try {
-        if (remisiones.FindKey({n.toLongLong()}) &&
-            remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString().isEmpty())
-          MarcaRemisionFacturada(remisiones, n.toLongLong(), marca);
+        // Held since before the invoice was written: empty unless another
+        // station invoiced it while this save was stopped by a kill.
+        if (remisiones.FindKey({n.toLongLong()})) {
+          if (remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString().isEmpty())
+            MarcaRemisionFacturada(remisiones, n.toLongLong(), marca);
+          else if (remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString() != marca)
+            sinMarca << n;
+        }
       } catch (const plat::Error&) {
         sinMarca << n;
       }
@@ -551,10 +579,15 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
     return false;
   }
   if (!diario || !diario->Pendiente()) return true;
+  return TerminaGuardado(QStringLiteral("esta ventana"));
+}
+
+bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
+  UnidadTrabajo* diario = guardado_.get();
   const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
   const QString documento = plan.Valor(QStringLiteral("CLDOC_F")).toString();
   if (SinConexionDatos(plan.carpetaDatos)) {
-    MuestraMensaje(kPendiente.arg(documento, kSinConexion));
+    MuestraMensaje(kPendiente.arg(documento, ventana, kSinConexion));
     return false;
   }
   // The screen as the save left it: its kind, its tables, its capture; then
@@ -571,7 +604,7 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
     EjecutaGuardado(plan);
     diario->Termina();
   } catch (const std::exception& e) {
-    MuestraMensaje(kPendiente.arg(documento, TextoError(e)));
+    MuestraMensaje(kPendiente.arg(documento, ventana, TextoError(e)));
     hecho = false;
   }
   ui::SetTag(BotonNuevo, 0);
@@ -588,6 +621,73 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
   } catch (const plat::Error&) {
   }
   return hecho;
+}
+
+void TFormaCapturaRapida::TerminaGuardadosAjenos() {
+  if (!estacion_.Tiene() || plan_) return;
+  const QString programa = estacion_.Carpeta();
+  for (int n = 1; n < kSinEstacion; ++n) {
+    if (n == estacion_.Numero()) continue;
+    const QString archivo = ArchivoDiario(n);
+    const bool conGuardado = fs::ExisteArchivo(fs::Une(programa, archivo));
+    const bool conDerivados = DiarioDerivados && fs::ExisteArchivo(fs::Une(programa, DiarioDerivados(n)));
+    if (!conGuardado && !conDerivados) continue;
+    // Held for the moment: a screen starting meanwhile takes another one.
+    EstacionCaptura ajena;
+    if (!ajena.ReclamaNumero(programa, n)) continue;
+    const QString ventana = QStringLiteral("la ventana ") + QString::number(n);
+    if (conGuardado) {
+      std::unique_ptr<UnidadTrabajo> diario;
+      try {
+        diario = std::make_unique<UnidadTrabajo>(programa, archivo);
+      } catch (const plat::Error& e) {
+        MuestraMensaje(e.mensaje());
+        continue;
+      }
+      if (diario->Pendiente()) {
+        const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
+        QString documento = plan.tipo + u' ' + plan.Valor(QStringLiteral("CLDOC_F")).toString();
+        // Its journal and its capture table stand in for this screen's own
+        // while its save runs.
+        std::swap(guardado_, diario);
+        const qint64 registro = HayFila(*TablaFacturae) ? TablaFacturae->RecNo() : 0;
+        bool hecho = false;
+        try {
+          ConCapturaDe(ajena.NombreTabla(), [&] { hecho = TerminaGuardado(ventana); });
+        } catch (const plat::Error& e) {
+          MuestraMensaje(kPendiente.arg(documento, ventana, e.mensaje()));
+        }
+        std::swap(guardado_, diario);
+        if (registro > 0 && TablaFacturae->Active()) TablaFacturae->VeARegistro(registro);
+        if (hecho) {
+          documento = plan.tipo + u' ' + numeroGuardado_;
+          RegistraBitacora(QStringLiteral("Se terminó de guardar %1, que %2 dejó a medias al detenerse")
+                               .arg(documento, ventana));
+        }
+      }
+    }
+    if (conDerivados && TerminaDerivadosPendientes) TerminaDerivadosPendientes(n);
+  }
+}
+
+void TFormaCapturaRapida::ConCapturaDe(const QString& tabla, const std::function<void()>& paso) {
+  PostPendiente(*TablaDeta);
+  const QString propia = TablaDeta->NombreTabla();
+  const auto apunta = [this](const QString& nombre) {
+    for (db::Tabla* t : {TablaDeta, TablaTotal}) {
+      t->Close();
+      t->SetNombreTabla(nombre);
+    }
+    for (db::Tabla* t : {TablaDeta, TablaTotal}) t->Open();
+  };
+  apunta(tabla);
+  try {
+    paso();
+  } catch (...) {
+    apunta(propia);
+    throw;
+  }
+  apunta(propia);
 }
 
 // --- Closing.

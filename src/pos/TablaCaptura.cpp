@@ -129,6 +129,20 @@ int EstacionCaptura::Reclama(const QString& programa, const QString& plantilla) 
   return numero_;
 }
 
+bool EstacionCaptura::ReclamaNumero(const QString& programa, int n) {
+  Libera();
+  programa_ = programa;
+  numero_ = n;
+  const QString ruta = fs::Local(fs::Une(programa, kArchivoEstaciones));
+  fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ >= 0 && n >= 1 && n <= kUltimaEstacion && db::Tabla::Existe(programa, TablaDeEstacion(n)) &&
+      ReclamaTablaPrograma(fd_, n, programa, TablaDeEstacion(n), QString(), false))
+    return true;
+  Libera();
+  numero_ = 0;
+  return false;
+}
+
 void EstacionCaptura::CopiaPlantilla() const {
   if (!Tiene() || NombreTabla().compare(plantilla_, Qt::CaseInsensitive) == 0) return;
   try {

@@ -59,6 +59,11 @@ class EstacionCaptura {
   // document window makes them from deta.db itself, which is then never
   // replaced).
   int Reclama(const QString& programa, const QString& plantilla = kPlantillaCaptura);
+  // Claims station `n` (1 to 10) of the program folder only, its table as
+  // it is (never made from the template nor replaced): to finish the work a
+  // screen that died left on it. False, nothing held, when another screen
+  // holds it or its table cannot be opened exclusively.
+  bool ReclamaNumero(const QString& programa, int n);
   // Gives the station up; nothing when none is held.
   void Libera();
 

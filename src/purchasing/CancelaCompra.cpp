@@ -29,9 +29,10 @@ std::unique_ptr<db::Tabla> AbreConEspera(const QString& carpeta, const QString& 
   return t;
 }
 
-// Sets the fields of the current row; the row is given back on an error.
+// Sets the fields of the current row (put into edit unless it is); the row
+// is given back on an error.
 void FijaFila(db::Tabla& t, const QList<std::pair<const char*, QString>>& valores) {
-  t.Edit();
+  if (t.State() == db::Dataset::Estado::Navegando) t.Edit();
   try {
     for (const auto& [campo, valor] : valores) t.FieldByName(QString::fromLatin1(campo)).SetAsString(valor);
     t.Post();
@@ -137,6 +138,19 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const bool recepcion = plan.letra == u'R';
   u.Fija(QStringLiteral("CE"), [&] {
     buscaEncabezado();
+    // The checks that let the cancel go on, made again with the document
+    // held: a payment (which holds it too) posted since the question was
+    // asked, or a cancel by another station, stops it before any write.
+    encabezado->Edit();
+    try {
+      if (encabezado->FieldByName(QStringLiteral("STDOC_O")).AsString() == kMarcaCancelada)
+        throw plat::Error(plat::Clase::General, QStringLiteral("El Documento ya estaba Cancelado"));
+      if (recepcion && TienePagosCompra(plan.carpetaDatos, numero))
+        throw plat::Error(plat::Clase::General, kTienePagosCompra);
+    } catch (...) {
+      encabezado->Cancel();
+      throw;
+    }
     if (recepcion) FijaFila(*encabezado, {{"STDOC_O", kMarcaCancelada}, {"proceso", kMarcaCancelada}});
     else FijaFila(*encabezado, {{"STDOC_O", kMarcaCancelada}});
   });

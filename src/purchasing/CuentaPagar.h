@@ -54,5 +54,9 @@ Dinero AsientaCuentaPagar(EscrituraVenta& escritura, db::Tabla& cuentas, db::Tab
 
 // The same over CUEPAGAR.DBF and COMPRASE.DBF of `carpetaDatos`, each row
 // another station holds waited for within the table layer's bound; the
-// writes made at once.
-Dinero AsientaCuentaPagar(const QString& carpetaDatos, qint64 numero);
+// writes made at once. `recepcion`, when given, is the receipt the caller
+// holds (in edit, locked): it is written through it and posted.
+Dinero AsientaCuentaPagar(const QString& carpetaDatos, qint64 numero, db::Tabla* recepcion = nullptr);
+
+// What a payment on a cancelled receipt is told ("%1" the number).
+inline const QString kCompraCancelada = QStringLiteral("La Compra %1 está Cancelada, no admite movimientos");

@@ -16,8 +16,10 @@
 #include "platform/ui/Eventos.h"
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
+#include "pos/CaptuRap_comun.h"
 #include "purchasing/ConsultaCuePagar.h"
 #include "purchasing/CuentaPagar.h"
+#include "purchasing/DocumentosCompra.h"
 #include "purchasing/MovimientoCxP.h"
 #include "reports/ImpresionRenglones.h"
 #include "shell/Concep.h"
@@ -82,11 +84,14 @@ void TFormaCxPDetalle::CreaComponentes() {
   TablaCxP->BeforePost = [this](db::Dataset& fila) {
     if (Campo(fila, "NUCOM_CP").IsNull()) CompletaMovimientoCxP();
     ColumnaDeImporte(fila, ultimoImporte_);
+    TomaRecepcionCxP();
   };
+  TablaCxP->BeforeDelete = [this](db::Dataset&) { TomaRecepcionCxP(); };
   // However a row is saved or deleted, the account's balance is stored in
   // its charge row and its receipt.
   TablaCxP->AfterPost = [this](db::Dataset&) { GuardaSaldoCxP(); };
   TablaCxP->AfterDelete = [this](db::Dataset&) { GuardaSaldoCxP(); };
+  TablaCxP->AfterCancel = [this](db::Dataset&) { SueltaRecepcionCxP(); };
   // Which of the amount fields was written last in the row being edited.
   ui::Conecta(TablaCxP, &db::Dataset::estadoCambiado, this, [this] { ultimoImporte_.clear(); });
   ui::Conecta(TablaCxP, &db::Dataset::campoCambiado, this, [this](int indice) {
@@ -297,12 +302,45 @@ void TFormaCxPDetalle::CompletaMovimientoCxP() {
 void TFormaCxPDetalle::GuardaSaldoCxP() {
   bool esNumero = false;
   const qint64 numero = NumeroCompra(&esNumero);
-  if (!esNumero || !TablaCxP->Active()) return;
-  try {
-    AsientaCuentaPagar(TablaCxP->Carpeta(), numero);
-  } catch (const plat::Error& e) {
-    MuestraMensaje(e.mensaje());
+  if (esNumero && TablaCxP->Active()) {
+    try {
+      AsientaCuentaPagar(TablaCxP->Carpeta(), numero, recepcion_.get());
+    } catch (const plat::Error& e) {
+      MuestraMensaje(e.mensaje());
+    }
   }
+  SueltaRecepcionCxP();
+}
+
+void TFormaCxPDetalle::TomaRecepcionCxP() {
+  bool esNumero = false;
+  const qint64 numero = NumeroCompra(&esNumero);
+  if (!esNumero) return;
+  if (recepcion_ && HayFila(*recepcion_) && recepcion_->FieldByName(QStringLiteral("CLDOC_O")).AsInteger() == numero)
+    return;
+  SueltaRecepcionCxP();
+  auto t = std::make_unique<db::Tabla>();
+  t->SetCarpeta(TablaCxP->Carpeta());
+  t->SetNombreTabla(TipoCompraDe(u'R')->encabezado);
+  t->SetIndexName(kTagEncabezadoCompra);
+  EsperaBloqueos(*t);
+  t->Open();
+  if (!t->FindKey({numero})) return;
+  t->Edit();
+  if (t->FieldByName(QStringLiteral("STDOC_O")).AsString() == QStringLiteral("C")) {
+    t->Cancel();
+    throw plat::Error(plat::Clase::General, kCompraCancelada.arg(numero));
+  }
+  recepcion_ = std::move(t);
+}
+
+void TFormaCxPDetalle::SueltaRecepcionCxP() {
+  if (!recepcion_) return;
+  try {
+    if (Editando(*recepcion_)) recepcion_->Cancel();
+  } catch (const plat::Error&) {
+  }
+  recepcion_.reset();
 }
 
 // --- The grid.
@@ -488,4 +526,5 @@ void TFormaCxPDetalle::FormCloseQuery(bool& /*puedeCerrar*/) {
     TablaCxP->Cancel();
     MuestraMensaje(e.mensaje());
   }
+  SueltaRecepcionCxP();
 }
