@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Tabla.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -56,3 +57,19 @@ bool CambiaFilaSi(db::Dataset& tabla, const QString& ocupado, const std::functio
   }
   return true;
 }
+
+UnidadTrabajo::Cambio CambiaFilaEnUnidad(UnidadTrabajo& unidad, const QString& paso, db::Tabla& tabla,
+                                         const QString& ocupado,
+                                         const std::function<ValoresFila(const db::Dataset&)>& calcula) {
+  const bool propia = tabla.State() == db::Dataset::Estado::Navegando;
+  if (propia && !unidad.Hecho(paso)) EditaConEspera(tabla, ocupado);
+  try {
+    const UnidadTrabajo::Cambio c = unidad.Cambia(paso, tabla, calcula);
+    if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
+    return c;
+  } catch (...) {
+    if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
+    throw;
+  }
+}
+

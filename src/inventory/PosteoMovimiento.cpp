@@ -390,9 +390,7 @@ class Posteo {
     const double entradas = entrada ? cantidad : 0, salidas = entrada ? 0 : signo * cantidad;
     try {
       if (!kardex_.Active()) return;
-      SumaKardex(u_, QStringLiteral("K") + l.k, kardex_, p.CLAVE, entradas, salidas, signo * cantidad, existencia,
-                 [&] { Retiene(kardex_, QStringLiteral("El producto %1 está en uso en los totales").arg(p.CLAVE)); });
-      kardex_.SueltaRetenidos();
+      SumaKardex(u_, QStringLiteral("K") + l.k, kardex_, p.CLAVE, entradas, salidas, signo * cantidad, existencia);
     } catch (const std::exception&) {
       try {
         if (kardex_.Active()) kardex_.SueltaRetenidos();

@@ -94,32 +94,24 @@ void SumaKardex(db::Tabla& kardex, const QString& clave, double entradas, double
 }
 
 void SumaKardex(UnidadTrabajo& u, const QString& paso, db::Tabla& kardex, const QString& clave, double entradas,
-                double salidas, double existencia, double inventario, const std::function<void()>& toma) {
+                double salidas, double existencia, double inventario) {
   if (kardex.IndexName().compare(kTagKardex, Qt::CaseInsensitive) != 0) kardex.SetIndexName(kTagKardex);
-  const auto valores = [&](const db::Dataset& fila) {
-    return SumaTotales(fila, entradas, salidas, existencia, inventario);
-  };
-  const auto cambia = [&] {
-    if (toma) toma();
-    u.Cambia(paso, kardex, valores);
-  };
-  const QString agrega = paso + u'A';
-  const bool agregada = u.Hecho(agrega) || u.Dudoso(agrega);
-  if (!agregada && (u.Hecho(paso) || kardex.FindKey({clave}))) {
-    cambia();
-    return;
+  if (!u.Hecho(paso) && !kardex.FindKey({clave})) {
+    // The key's row made empty first, outside the journal: it carries no
+    // quantity, and the unique tag keeps it one (a station that made it
+    // meanwhile, or a run killed after making it, leaves the one there).
+    kardex.Append();
+    try {
+      kardex.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(clave);
+      kardex.Post();
+    } catch (const plat::Error&) {
+      kardex.Cancel();
+    }
+    if (!kardex.FindKey({clave}))
+      throw plat::Error(plat::Clase::NoExiste, QStringLiteral("No se pudo hacer el renglón de totales de %1").arg(clave));
   }
-  try {
-    u.Agrega(kardex, agrega, [&](db::Dataset& fila) {
-      fila.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(clave);
-      EscribeValores(fila, valores(fila));
-    });
-  } catch (const plat::Error&) {
-    // Another station made the key's row meanwhile (the unique tag refused
-    // this one): the quantities go into that row.
-    if (!kardex.FindKey({clave})) throw;
-    cambia();
-  }
+  CambiaFilaEnUnidad(u, paso, kardex, QStringLiteral("El producto %1 está en uso en los totales").arg(clave),
+                     [&](const db::Dataset& fila) { return SumaTotales(fila, entradas, salidas, existencia, inventario); });
 }
 
 void ActualizaKardexMovimiento(db::Tabla& kardex, int signo, const QString& clave, int concepto, double cantidad,

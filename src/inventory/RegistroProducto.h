@@ -144,6 +144,10 @@ using AjusteExistencia = std::function<void(db::Tabla& productos)>;
 // row changes.
 double SumaExistencia(db::Tabla& productos, double cantidad, const AjusteExistencia& ajuste = {});
 
+// What a product row another station holds past the wait is told: "El
+// producto <key> está en uso en otra estación".
+QString ProductoOcupado(const db::Tabla& productos);
+
 // Changes the product table's current row as SumaExistencia does (under its
 // lock, read afresh, with the bounded wait and message): `calcula` is given
 // the row and returns the values to write; none leaves the row as it is.

@@ -13,6 +13,7 @@
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
+#include "inventory/EdicionFila.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
@@ -60,7 +61,7 @@ QStringList TFormaCapturaRapida::CambiaExistencia(const QString& paso, const QSt
 
 UnidadTrabajo::Cambio TFormaCapturaRapida::CambiaProductoVenta(
     const QString& paso, const std::function<ValoresFila(const db::Dataset&)>& calcula) {
-  if (plan_) return guardado_->Cambia(paso, *TablaInventario, calcula);
+  if (plan_) return CambiaFilaEnUnidad(*guardado_, paso, *TablaInventario, ProductoOcupado(*TablaInventario), calcula);
   const auto [encontrados, escritos] = CambiaProducto(*TablaInventario, calcula);
   return {encontrados, escritos, false};
 }

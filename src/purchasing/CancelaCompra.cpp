@@ -141,12 +141,20 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
     // The checks that let the cancel go on, made again with the document
     // held: a payment (which holds it too) posted since the question was
     // asked, or a cancel by another station, stops it before any write.
+    // A former run of this cancel that passed them and wrote its mark (a
+    // kill before its journal said so) goes on.
     encabezado->Edit();
     try {
-      if (encabezado->FieldByName(QStringLiteral("STDOC_O")).AsString() == kMarcaCancelada)
-        throw plat::Error(plat::Clase::General, QStringLiteral("El Documento ya estaba Cancelado"));
-      if (recepcion && TienePagosCompra(plan.carpetaDatos, numero))
-        throw plat::Error(plat::Clase::General, kTienePagosCompra);
+      const auto campo = [&](const char* nombre) { return encabezado->FieldByName(QString::fromLatin1(nombre)).AsString(); };
+      const bool propia = u.Hecho(QStringLiteral("CEV")) && campo("STDOC_O") == kMarcaCancelada &&
+                          (!recepcion || campo("proceso") == kMarcaCancelada);
+      if (!propia) {
+        if (campo("STDOC_O") == kMarcaCancelada)
+          throw plat::Error(plat::Clase::General, QStringLiteral("El Documento ya estaba Cancelado"));
+        if (recepcion && TienePagosCompra(plan.carpetaDatos, numero))
+          throw plat::Error(plat::Clase::General, kTienePagosCompra);
+        u.Anota(QStringLiteral("CEV"));
+      }
     } catch (...) {
       encabezado->Cancel();
       throw;
