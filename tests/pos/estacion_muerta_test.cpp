@@ -11,6 +11,7 @@
 #include "captura_prueba.h"
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/movinv.h"
 #include "maintenance/IndiTodo.h"
@@ -212,6 +213,8 @@ class EstacionMuerta : public VentaPrueba {
     FijaLinea(ConfIva, "16");
     EscribeOpciones({{1, "S"}});  // New goes straight to the quantity
     InstalaArchivosPrograma();
+    // The event log in the data folder, as the program's start sets it.
+    FijaCarpetaBitacora();
     fs::CreaCarpeta(fs::Une(kDatos, "Bitacora"));
     fs::CreaCarpeta(fs::Une(kDatos, "Control"));
     EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
@@ -299,5 +302,125 @@ TEST_P(FilaMovida, CadaEstacionCuentaUnaVezAunqueLaOtraMuevaLaFilaAntesDeQueLaMu
 }
 
 INSTANTIATE_TEST_SUITE_P(Documentos, FilaMovida, ::testing::Values("movimiento", "venta", "factura", "recepcion"));
+
+// --- Acceptance: a station that never comes back.
+
+// Holds station 1 of the program folder (a screen open there) until the
+// parent says.
+RUTINA_HIJA(TieneEstacionUno) {
+  EstacionCaptura estacion;
+  if (estacion.Reclama(fs::Local(kPrograma)) != 1) return 2;
+  prueba::AvisaPadre("LISTO");
+  prueba::EsperaPadre();
+  return 0;
+}
+
+// A sale of three lines killed after its header and first line are written.
+RUTINA_HIJA(MuereVentaDeTres) {
+  const auto aplicacion = AplicacionHija();
+  EnPantalla([](Pantalla& p) {
+    prueba::AvisaPadre(QString::number(p.Estacion().Numero()));
+    Captura(p, "", {{"1", "P1"}, {"2", "P2"}, {"3", "P3"}});
+    falla::Arma(QString(db::puntos::kAntesDeEscribir) + ":RemisioD.dbf", 2);
+    Pulsa(Qt::Key_F10);
+  });
+  return 0;
+}
+
+class EstacionQueNoVuelve : public EstacionMuerta, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    EstacionMuerta::SetUp();
+    for (const char* clave : {"P2", "P3"}) {
+      TRegistroProducto p;
+      p.CLPRO_I = clave;
+      p.DSCPR_I = clave;
+      p.PPUBL_I = Dinero::DeReal(1);
+      p.EXIST_I = 100;
+      AgregaProducto(p);
+    }
+  }
+  // The sale of station 2, killed, then left for good.
+  static void MataVentaDeTres() {
+    prueba::ProcesoHijo a("MuereVentaDeTres");
+    ASSERT_EQ(a.EsperaLinea(), "2");
+    ASSERT_TRUE(a.EsperaQueMuera());
+    ASSERT_TRUE(fs::ExisteArchivo(fs::Une(kPrograma, "Guardado2.jnl")));
+  }
+};
+
+TEST_P(EstacionQueNoVuelve, LaVentaCortadaLaTerminaOtraEstacionYQuedaEntera) {
+  const QString cuando = GetParam();
+  if (cuando == "guardar") {
+    // This screen, station 1, was open all along: its next save finishes
+    // the sale of station 2.
+    EnPantalla([&](Pantalla& p) {
+      ASSERT_EQ(p.Estacion().Numero(), 1);
+      MataVentaDeTres();
+      Captura(p, "", {{"5", "P1"}});
+      Pulsa(Qt::Key_F10);
+    });
+  } else {
+    // Station 1 busy while station 2 dies, free again when this screen
+    // starts: it claims station 1 and finishes station 2's sale at once.
+    prueba::ProcesoHijo uno("TieneEstacionUno");
+    ASSERT_EQ(uno.EsperaLinea(), "LISTO");
+    MataVentaDeTres();
+    uno.Envia("YA");
+    ASSERT_EQ(uno.Espera(), 0);
+    EnPantalla([](Pantalla& p) { EXPECT_EQ(p.Estacion().Numero(), 1); });
+  }
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, "Guardado2.jnl")));
+  // The sale of station 2 whole: its header and its three lines, its stock.
+  auto encabezados = AbreEn(kDatos, "Remision.dbf");
+  QString numero;
+  for (encabezados->First(); !encabezados->Eof(); encabezados->Next())
+    if (encabezados->FieldByName("IMTOD_F").AsString() == "17.4") numero = encabezados->FieldByName("CLDOC_F").AsString();
+  ASSERT_FALSE(numero.isEmpty());
+  auto lineas = AbreEn(kDatos, "RemisioD.dbf", "CLDOC_FD");
+  lineas->SetRange({numero}, {numero});
+  QStringList deEsta;
+  for (; !lineas->Eof(); lineas->Next())
+    deEsta << lineas->FieldByName("CLPRO_FD").AsString() + u'=' + lineas->FieldByName("CANTI_FD").AsString();
+  deEsta.sort();
+  EXPECT_EQ(deEsta, (QStringList{"P1=1", "P2=2", "P3=3"}));
+  EXPECT_EQ(Campo(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I"), "98");
+  EXPECT_EQ(Campo(kTablaProductos, kTagClaveProducto, "P3", "EXIST_I"), "97");
+  EXPECT_TRUE(Bitacora().contains("Se terminó de guardar Remisión " + numero + ", que la ventana 2 dejó a medias"))
+      << Bitacora().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuando, EstacionQueNoVuelve, ::testing::Values("guardar", "iniciar"));
+
+// --- Acceptance: numbers from record numbers.
+
+TEST_F(EstacionMuerta, UnaReservaCortadaYReindexarTodoNoRepitenNumeroDeRemision) {
+  Vende("1", false);
+  {
+    // Killed with its header row reserved and not yet journaled: a deleted
+    // row nobody uses.
+    prueba::ProcesoHijo a("MuereVenta", {guardado::puntos::kReservado, "1"});
+    ASSERT_EQ(a.EsperaLinea(), "ARMADO");
+    ASSERT_TRUE(a.EsperaQueMuera());
+  }
+  EnPantalla([](Pantalla&) {});
+  // "Reindexar" of everything, from the catalogue the tables give.
+  {
+    TFormaReindexaTodo v;
+    prueba::Pulsa(v, "BitBtn1");
+    prueba::Pulsa(v, "BitBtn4");
+    prueba::Pulsa(v, "BitBtn2");
+  }
+  ui::PuertaModal::LimpiaMensajes();
+  Vende("1", false);
+  Vende("1", false);
+  QStringList numeros;
+  auto encabezados = AbreEn(kDatos, "Remision.dbf");
+  for (encabezados->First(); !encabezados->Eof(); encabezados->Next())
+    numeros << encabezados->FieldByName("CLDOC_F").AsString();
+  EXPECT_EQ(numeros, (QStringList{"1", "3", "4", "5"}));
+  EXPECT_EQ(AbreEn(kDatos, "Remision.dbf")->TagsDiscrepantes(), QStringList());
+}
 
 }  // namespace estacion_muerta

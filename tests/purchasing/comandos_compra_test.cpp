@@ -625,6 +625,76 @@ TEST_F(ComandosCompra, UnaCancelacionEsperaLaRecepcionQueOtraEstacionCambiaYNoCa
   EXPECT_EQ(MarcasCompra(5), "CG|C,C|C,C|C/0");
 }
 
+// Another station paying argumentos[1] on receipt argumentos[0] through
+// its account window's movement editor; it says what it was told.
+RUTINA_HIJA(PagaRecepcion) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  TFormaCxPDetalle cuenta;
+  cuenta.MuestraCxPDocumento(argumentos.value(0));
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [&](QDialog& d) {
+    prueba::Teclea(d, "EditTIMOV_CP", "7");
+    prueba::Teclea(d, "EditIMCUE_CP", argumentos.value(1));
+    Pulsa(d, "BotonSi");
+  });
+  Pulsa(cuenta, "BotonNuevo");
+  const QStringList mensajes = ui::PuertaModal::Mensajes();
+  prueba::AvisaPadre(mensajes.isEmpty() ? QStringLiteral("PAGADA") : mensajes.join(u';'));
+  return 0;
+}
+
+// A payment another station posts while this one's question "Esta Seguro
+// ...?" of a cancel or a hidden delete is on screen: made again with the
+// receipt held, the check sees it, and the receipt stays active, whole,
+// with its payment.
+TEST_F(ComandosCompra, UnPagoHechoMientrasSePreguntaDetieneLaCancelacionOElBorrado) {
+  auto conceptos = Abre("concepto.dbf");
+  conceptos->Append();
+  conceptos->FieldByName("NUMOV_MO").SetAsInteger(7);
+  conceptos->FieldByName("CONCE_MO").SetAsString("Efectivo");
+  conceptos->FieldByName("TIPOO_MO").SetAsString("A");
+  conceptos->Post();
+  conceptos.reset();
+  const std::tuple<const char*, qint64, QString> casos[] = {
+      {"Cancelar1", 5, "No se pudo cancelar la compra 5: El Documento No Puede Borrarse Tiene Pagos..."},
+      {"Eliminar1", 6, "La Compra no puede Eliminarse porque Tiene Movimientos"}};
+  for (const auto& [comando, numero, dicho] : casos) {
+    SCOPED_TRACE(comando);
+    RecepcionGuardada(numero, 10 * numero, "P1", 116, 116);
+    TFormaCompras& v = Ventana();
+    if (QString(comando) == "Cancelar1")
+      ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+        prueba::Teclea(d, "Clave", "adm");
+        Pulsa(d, "BitBtn1");
+      });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [numero](QDialog& d) {
+      prueba::ProcesoHijo otra("PagaRecepcion", {QString::number(numero), "116"});
+      EXPECT_EQ(otra.EsperaLinea(), "PAGADA");
+      EXPECT_EQ(otra.Espera(), 0);
+      Pulsa(d, "BitBtn1");
+    });
+    v.findChild<QAction*>(comando)->trigger();
+    EXPECT_EQ(Mensajes(), QStringList{dicho});
+    ui::PuertaModal::LimpiaMensajes();
+    // Active with its lines and mirror rows; its charge row owes nothing,
+    // its payment row stands.
+    EXPECT_EQ(MarcasCompra(numero), "G|,|,|/0|/");
+    QStringList cuenta;
+    auto c = Abre("Cuepagar.DBF");
+    for (c->First(); !c->Eof(); c->Next())
+      if (c->FieldByName("NUCOM_CP").AsInteger() == numero)
+        cuenta << c->FieldByName("TIMOV_CP").AsString() + u'|' + c->FieldByName("IMCUE_CP").AsString();
+    EXPECT_EQ(cuenta, (QStringList{"51|116", "7|116"}));
+    auto e = Abre("ComprasE.dbf", "ICOMENC");
+    ASSERT_TRUE(e->FindKey({numero}));
+    EXPECT_EQ(e->FieldByName("SALDO_O").AsString(), "0");
+    compras_.reset();
+  }
+}
+
 // A station that cancels the receipt shown and is stopped dead at the
 // given write of the cancel.
 RUTINA_HIJA(CancelaCompraYMuere) {
