@@ -1174,8 +1174,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // locked, within the table layer's bound) from before the save's first
   // write until they are marked, and read under the hold: before anything
   // is written, one another station invoiced meanwhile refuses the save
-  // ("El Documento ya se FACTURO..." and its number). A save run again
-  // after a kill only holds them.
+  // ("El Documento ya se FACTURO..." and its number). One another station
+  // holds past the wait is left out of the hold (it is named if it cannot
+  // be marked). A save run again after a kill only holds them.
   void TomaRemisionesFacturadas();
   // The document in capture is no longer an invoice made from remissions.
   void OlvidaFacturaDeRemisiones();
@@ -1219,6 +1220,7 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
   std::unique_ptr<db::Tabla> remisionesTomadas_;  // TomaRemisionesFacturadas's hold, during a save
+  QStringList remisionesSinTomar_;                // those it could not hold
   bool preguntaCierre_ = false;              // FormCloseQuery is asking
 
   EstacionCaptura estacion_;

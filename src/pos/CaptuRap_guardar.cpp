@@ -260,6 +260,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     ~Fin() {
       p.plan_.reset();
       p.remisionesTomadas_.reset();
+      p.remisionesSinTomar_.clear();
       p.DocumentoNuevo = documentoNuevo;
     }
   } fin{*this, documentoNuevo};
@@ -326,6 +327,7 @@ void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {
 
 void TFormaCapturaRapida::TomaRemisionesFacturadas() {
   const bool primera = !guardado_->HayEscrituras();
+  remisionesSinTomar_.clear();
   // The first line names the folder the remissions were read from: the
   // remission table's own, which the one routine answers.
   auto remisiones = std::make_unique<db::Tabla>();
@@ -335,8 +337,17 @@ void TFormaCapturaRapida::TomaRemisionesFacturadas() {
   remisiones->Open();
   for (const QString& n : plan_->remisionesFacturadas.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
     if (!remisiones->FindKey({n.toLongLong()})) continue;
-    remisiones->Edit();
-    remisiones->RetieneRegistro();
+    try {
+      remisiones->Edit();
+      remisiones->RetieneRegistro();
+    } catch (const plat::Error& e) {
+      // Held by another station past the wait (a change of it, say): the
+      // invoice goes on, and the remission is marked only if it is free and
+      // unmarked by then, else named to the cashier.
+      if (e.clase() != plat::Clase::Bloqueado) throw;
+      remisionesSinTomar_ << n;
+      continue;
+    }
     const QString marca = remisiones->FieldByName(QStringLiteral("REMIS_F")).AsString();
     remisiones->Cancel();
     if (primera && !marca.isEmpty())
@@ -351,18 +362,24 @@ void TFormaCapturaRapida::MarcaRemisionesFacturadas(const QString& numero) {
   const QString marca = (QStringLiteral("F") + numero).left(8);
   QStringList sinMarca;
   guardado_->Fija(QStringLiteral("RF"), [&] {
-    db::Tabla& remisiones = *remisionesTomadas_;
+    db::Tabla libres;
+    ApuntaTabla(libres, QStringLiteral("Remision.dbf"));
+    libres.SetIndexName(QStringLiteral("INUMENC"));
+    libres.Open();
     for (const QString& n : facturadas.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
+      // A held one is empty unless another station invoiced it while this
+      // save was stopped by a kill; one that could not be held is read
+      // again under its lock now, without waiting.
+      db::Tabla& remisiones = remisionesSinTomar_.contains(n) ? libres : *remisionesTomadas_;
       try {
-        // Held since before the invoice was written: empty unless another
-        // station invoiced it while this save was stopped by a kill.
-        if (remisiones.FindKey({n.toLongLong()})) {
-          if (remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString().isEmpty())
-            MarcaRemisionFacturada(remisiones, n.toLongLong(), marca);
-          else if (remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString() != marca)
-            sinMarca << n;
-        }
+        if (!remisiones.FindKey({n.toLongLong()})) continue;
+        remisiones.Edit();
+        const QString actual = remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString();
+        remisiones.Cancel();
+        if (actual.isEmpty()) MarcaRemisionFacturada(remisiones, n.toLongLong(), marca);
+        else if (actual != marca) sinMarca << n;
       } catch (const plat::Error&) {
+        if (Editando(remisiones)) remisiones.Cancel();
         sinMarca << n;
       }
     }

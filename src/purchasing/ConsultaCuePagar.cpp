@@ -294,6 +294,12 @@ void TFormaConsultaCuePagar::FiltraCuentasPagar() {
 }
 
 void TFormaConsultaCuePagar::Prepara() {
+  // A bulk payment a killed station left half done is finished first.
+  try {
+    TerminaPagoMasivoPendiente(CarpetaPrograma(QString()));
+  } catch (const plat::Error& e) {
+    MuestraMensaje(QStringLiteral("No se pudo terminar el Pago Masivo pendiente: ") + e.mensaje());
+  }
   AbreTablasCxP();
   FiltraCuentasPagar();
   QString formato;
@@ -318,12 +324,6 @@ void TFormaConsultaCuePagar::FormShow() {
 
 void TFormaConsultaCuePagar::FormActivate() {
   if (Tag() == 0) {
-    // A bulk payment a killed station left half done is finished first.
-    try {
-      TerminaPagoMasivoPendiente(CarpetaPrograma(QString()));
-    } catch (const plat::Error& e) {
-      MuestraMensaje(QStringLiteral("No se pudo terminar el Pago Masivo pendiente: ") + e.mensaje());
-    }
     Prepara();
     RecalculaSaldoProveedor();
   }

@@ -19,6 +19,8 @@
 #include "purchasing/ConsultaCuePagar.h"
 #include "purchasing/CxPDetalle.h"
 #include "purchasing/MovimientoCxP.h"
+#include "foundation/UnidadTrabajo.h"
+#include "platform/fs/Falla.h"
 #include "reports/ImpresionRenglones.h"
 #include "shell/Concep.h"
 #include "shell/Moneda.h"
@@ -338,6 +340,58 @@ TEST_F(CuentasPagar, DosEstacionesPaganUnaCompraUnaSolaVez) {
 
   EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP"}), QStringList{"1|7|600"});
   EXPECT_EQ(Filas("COMPRASE.DBF", {"ABONO_O", "SALDO_O"}), QStringList{"600|0"});
+}
+
+// A station running "Aplicar" of the bulk payment of receipts 1, 2 and 3,
+// stopped dead at argumentos[0], pass argumentos[1].
+RUTINA_HIJA(PagoMasivoMuere) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion aplicacion(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  TFormaConsultaCuePagar consulta;
+  consulta.Show();
+  consulta.PosicionaCuentaProveedor("S");
+  for (int numero : {1, 2, 3}) {
+    if (!consulta.TablaCompras->Locate("CLDOC_O", {numero})) return 2;
+    consulta.Agregar1->trigger();
+  }
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { Pulsa(d, "BitBtn1"); });
+  falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  prueba::AvisaPadre("ARMADO");
+  consulta.Aplicar1->trigger();
+  return 0;
+}
+
+// "Pago Masivo" killed at each of its writes: the next start of the query
+// finishes it, and each receipt is paid once, for what it owed.
+TEST_F(CuentasPagar, UnPagoMasivoMuertoEnCadaEscrituraPagaCadaCompraUnaVez) {
+  // Receipt 1 owes by its account (1000 charged, 400 paid), 2 by its own
+  // balance (no account), 3 by its account.
+  Compra(1, "S", "1000", "600");
+  Movimiento(1, "51", "C", "1000");
+  Movimiento(1, "7", "A", "400");
+  Compra(2, "S", "500", "500");
+  Compra(3, "S", "80", "80");
+  Movimiento(3, "51", "C", "80");
+  const auto revisa = [&](bool murio) {
+    if (murio) Consulta();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, "PagoMasivo.jnl")));
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP", "SALDO_CP"}),
+              (QStringList{"1|51|1000|0", "1|7|400|", "3|51|80|0", "1|7|600|", "2|7|500|", "3|7|80|"}));
+    EXPECT_EQ(Filas("COMPRASE.DBF", {"CLDOC_O", "ABONO_O", "SALDO_O"}), (QStringList{"1|1000|0", "2|500|0", "3|80|0"}));
+    consulta_.reset();
+    ui::PuertaModal::LimpiaMensajes();
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "PagoMasivoMuere", {},
+                                                   {{guardado::puntos::kReservado, {}},
+                                                    {guardado::puntos::kAviso, {}},
+                                                    {guardado::puntos::kEscrito, {}}},
+                                                   revisa);
+  EXPECT_GE(muertes, 12);
 }
 
 // The account of a receipt: its balance and state, the supplier and dates
