@@ -1133,10 +1133,6 @@ class TFormaCapturaRapida : public ui::Forma {
   // TerminaGuardadoPendiente over the journal guardado_ holds; `ventana`
   // names the station in what the cashier is told.
   bool TerminaGuardado(const QString& ventana);
-  // Runs `paso` with both capture cursors on the capture table `tabla` of
-  // the program folder, then on the station's own again (also when it
-  // throws).
-  void ConCapturaDe(const QString& tabla, const std::function<void()>& paso);
   // GuardaPorTipo called outside a save: one save of the document as the
   // screen holds it, without final numbering.
   void GuardaSuelto(QChar letra);

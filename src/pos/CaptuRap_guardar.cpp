@@ -643,68 +643,39 @@ bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
 void TFormaCapturaRapida::TerminaGuardadosAjenos() {
   if (!estacion_.Tiene() || plan_) return;
   const QString programa = estacion_.Carpeta();
-  for (int n = 1; n < kSinEstacion; ++n) {
-    if (n == estacion_.Numero()) continue;
-    const QString archivo = ArchivoDiario(n);
-    const bool conGuardado = fs::ExisteArchivo(fs::Une(programa, archivo));
-    const bool conDerivados = DiarioDerivados && fs::ExisteArchivo(fs::Une(programa, DiarioDerivados(n)));
-    if (!conGuardado && !conDerivados) continue;
-    // Held for the moment: a screen starting meanwhile takes another one.
-    EstacionCaptura ajena;
-    if (!ajena.ReclamaNumero(programa, n)) continue;
-    const QString ventana = QStringLiteral("la ventana ") + QString::number(n);
-    if (conGuardado) {
-      std::unique_ptr<UnidadTrabajo> diario;
-      try {
-        diario = std::make_unique<UnidadTrabajo>(programa, archivo);
-      } catch (const plat::Error& e) {
-        MuestraMensaje(e.mensaje());
-        continue;
-      }
-      if (diario->Pendiente()) {
-        const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
-        QString documento = plan.tipo + u' ' + plan.Valor(QStringLiteral("CLDOC_F")).toString();
-        // Its journal and its capture table stand in for this screen's own
-        // while its save runs.
-        std::swap(guardado_, diario);
-        const qint64 registro = HayFila(*TablaFacturae) ? TablaFacturae->RecNo() : 0;
-        bool hecho = false;
-        try {
-          ConCapturaDe(ajena.NombreTabla(), [&] { hecho = TerminaGuardado(ventana); });
-        } catch (const plat::Error& e) {
-          MuestraMensaje(kPendiente.arg(documento, ventana, e.mensaje()));
-        }
-        std::swap(guardado_, diario);
-        if (registro > 0 && TablaFacturae->Active()) TablaFacturae->VeARegistro(registro);
-        if (hecho) {
-          documento = plan.tipo + u' ' + numeroGuardado_;
-          RegistraBitacora(QStringLiteral("Se terminó de guardar %1, que %2 dejó a medias al detenerse")
-                               .arg(documento, ventana));
-        }
-      }
-    }
-    if (conDerivados && TerminaDerivadosPendientes) TerminaDerivadosPendientes(n);
-  }
-}
-
-void TFormaCapturaRapida::ConCapturaDe(const QString& tabla, const std::function<void()>& paso) {
-  PostPendiente(*TablaDeta);
-  const QString propia = TablaDeta->NombreTabla();
-  const auto apunta = [this](const QString& nombre) {
-    for (db::Tabla* t : {TablaDeta, TablaTotal}) {
-      t->Close();
-      t->SetNombreTabla(nombre);
-    }
-    for (db::Tabla* t : {TablaDeta, TablaTotal}) t->Open();
+  const auto diarios = [this](int n) {
+    return QStringList{ArchivoDiario(n), DiarioDerivados ? DiarioDerivados(n) : QString()};
   };
-  apunta(tabla);
-  try {
-    paso();
-  } catch (...) {
-    apunta(propia);
-    throw;
-  }
-  apunta(propia);
+  TerminaEstacionesMuertas(programa, estacion_.Numero(), diarios, [&](int n, const EstacionCaptura& ajena) {
+    const QString ventana = QStringLiteral("la ventana ") + QString::number(n);
+    std::unique_ptr<UnidadTrabajo> diario;
+    try {
+      diario = std::make_unique<UnidadTrabajo>(programa, ArchivoDiario(n));
+    } catch (const plat::Error& e) {
+      MuestraMensaje(e.mensaje());
+      return;
+    }
+    if (diario->Pendiente()) {
+      const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
+      // Its journal and its capture table stand in for this screen's own
+      // while its save runs.
+      std::swap(guardado_, diario);
+      const qint64 registro = HayFila(*TablaFacturae) ? TablaFacturae->RecNo() : 0;
+      bool hecho = false;
+      try {
+        ConCapturaDe(*TablaDeta, *TablaTotal, ajena.NombreTabla(), [&] { hecho = TerminaGuardado(ventana); });
+      } catch (const plat::Error& e) {
+        MuestraMensaje(kPendiente.arg(plan.tipo + u' ' + plan.Valor(QStringLiteral("CLDOC_F")).toString(), ventana,
+                                      e.mensaje()));
+      }
+      std::swap(guardado_, diario);
+      if (registro > 0 && TablaFacturae->Active()) TablaFacturae->VeARegistro(registro);
+      if (hecho)
+        RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
+                             .arg(plan.tipo, numeroGuardado_, ventana));
+    }
+    if (TerminaDerivadosPendientes) TerminaDerivadosPendientes(n);
+  });
 }
 
 // --- Closing.

@@ -21,6 +21,9 @@
 #include "platform/ui/Colores.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 namespace db {
@@ -144,3 +147,18 @@ void BorraPartidaYCompacta(db::Tabla& deta, db::Tabla& total, int partida);
 // the station's table, both opened again, then VaciaCaptura. The station
 // must be held.
 void ReiniciaCaptura(const EstacionCaptura& estacion, db::Tabla& deta, db::Tabla& total);
+
+// The stations of the program folder `programa` other than `propia` whose
+// screen is gone (their lock free) and that left a journal named by
+// `diarios(n)` (files of the program folder): each is held for the moment
+// (ReclamaNumero, so a screen starting meanwhile takes another one) while
+// `termina(n, estacion)` finishes its work. A station held by a live screen,
+// or without such a journal, is passed by.
+void TerminaEstacionesMuertas(const QString& programa, int propia, const std::function<QStringList(int n)>& diarios,
+                              const std::function<void(int n, const EstacionCaptura& estacion)>& termina);
+
+// Runs `paso` with both capture cursors `deta` and `total` on the capture
+// table `tabla` of their folder (the station of a screen that died), then
+// on the one they had again (also when it throws).
+void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& tabla, const std::function<void()>& paso);
+
