@@ -9,6 +9,7 @@
 // more sales, no number given twice.
 
 #include "captura_prueba.h"
+#include "estacion_prueba.h"
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_bitacora.h"
@@ -41,38 +42,8 @@ using Pantalla = TFormaCapturaRapida;
 
 const QString kOtroPrograma = QStringLiteral("C:\\VRL2");
 
-void Pulsa(int tecla) {
-  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
-  QTest::keyClick(w, static_cast<Qt::Key>(tecla));
-}
-
-// F9, the customer typed with Enter when given, then each line: quantity,
-// Enter, key, Enter.
-void Captura(Pantalla& p, const QString& cliente, const QList<std::pair<QString, QString>>& lineas) {
-  Pulsa(Qt::Key_F9);
-  if (!cliente.isEmpty()) {
-    prueba::Teclea(p, "EditCLCLI_F", cliente);
-    prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
-    p.EditCantidad->setFocus(Qt::OtherFocusReason);
-  }
-  for (const auto& [cantidad, clave] : lineas) {
-    prueba::EscribeEnFoco(cantidad);
-    Pulsa(Qt::Key_Return);
-    prueba::EscribeEnFoco(clave);
-    Pulsa(Qt::Key_Return);
-  }
-}
-
-// The screen on the invoice tables, as the derived-document routines put it.
-void PonFactura(Pantalla& p) {
-  p.Base->setCurrentText("Factura");
-  for (const auto& [tabla, archivo] :
-       {std::pair{p.TablaFacturae, "FacturaE.dbf"}, std::pair{p.TablaFacturaD, "FacturaD.dbf"}}) {
-    tabla->Close();
-    tabla->SetNombreTabla(archivo);
-    tabla->Open();
-  }
-}
+using estacion::AplicacionHija;
+using estacion::Pulsa;
 
 // Runs `mira` on a sale screen of user 2 shown through the modal gate, in
 // the program folder of $VORLAN_PROGRAM_FOLDER.
@@ -87,8 +58,12 @@ void EnPantalla(const std::function<void(Pantalla&)>& mira) {
 // run just before the key.
 void Vende(const QString& cantidad, bool factura, const std::function<void()>& antes = {}) {
   EnPantalla([&](Pantalla& p) {
-    if (factura) PonFactura(p);
-    Captura(p, factura ? "20" : "", {{cantidad, "P1"}});
+    if (factura) {
+      estacion::PonFactura(p);
+      estacion::CapturaPara(p, "20", {{cantidad, "P1"}});
+    } else {
+      estacion::Captura({{cantidad, "P1"}});
+    }
     if (antes) antes();
     Pulsa(Qt::Key_F10);
   });
@@ -152,16 +127,6 @@ void EnOtroPrograma(const std::function<void()>& paso) {
   qputenv("VORLAN_PROGRAM_FOLDER", kOtroPrograma.toLocal8Bit());
   paso();
   qunsetenv("VORLAN_PROGRAM_FOLDER");
-}
-
-std::unique_ptr<ui::Aplicacion> AplicacionHija() {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char nombre[] = "estacion";
-  static char* argv[] = {nombre, nullptr};
-  auto aplicacion = std::make_unique<ui::Aplicacion>(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  return aplicacion;
 }
 
 // The stations killed at argumentos[0], pass argumentos[1], in the middle
@@ -320,7 +285,7 @@ RUTINA_HIJA(MuereVentaDeTres) {
   const auto aplicacion = AplicacionHija();
   EnPantalla([](Pantalla& p) {
     prueba::AvisaPadre(QString::number(p.Estacion().Numero()));
-    Captura(p, "", {{"1", "P1"}, {"2", "P2"}, {"3", "P3"}});
+    estacion::Captura({{"1", "P1"}, {"2", "P2"}, {"3", "P3"}});
     falla::Arma(QString(db::puntos::kAntesDeEscribir) + ":RemisioD.dbf", 2);
     Pulsa(Qt::Key_F10);
   });
@@ -357,7 +322,7 @@ TEST_P(EstacionQueNoVuelve, LaVentaCortadaLaTerminaOtraEstacionYQuedaEntera) {
     EnPantalla([&](Pantalla& p) {
       ASSERT_EQ(p.Estacion().Numero(), 1);
       MataVentaDeTres();
-      Captura(p, "", {{"5", "P1"}});
+      estacion::Captura({{"5", "P1"}});
       Pulsa(Qt::Key_F10);
     });
   } else {

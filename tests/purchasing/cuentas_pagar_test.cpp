@@ -293,7 +293,9 @@ TEST_F(CuentasPagar, ElPagoMasivoPagaCadaCompraListadaUnaVez) {
   EXPECT_EQ(Filas("PROVEEDO.DBF", {"SALDO_P"}).first(), "80");
 }
 
-// A station paying receipt 1 of supplier S in bulk, when its parent says.
+// A station paying receipts argumentos[0] of supplier S ("1,2,3"; 1 when
+// not given) in bulk, when its parent says; or, given a fault point
+// argumentos[1] and its pass argumentos[2], at once and stopped dead there.
 RUTINA_HIJA(PagoMasivo) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
@@ -304,10 +306,17 @@ RUTINA_HIJA(PagoMasivo) {
   TFormaConsultaCuePagar consulta;
   consulta.Show();
   consulta.PosicionaCuentaProveedor("S");
-  if (!consulta.TablaCompras->Locate("CLDOC_O", {1})) return 2;
-  consulta.Agregar1->trigger();
-  prueba::AvisaPadre("LISTO");
-  prueba::EsperaPadre();
+  for (const QString& numero : argumentos.value(0, "1").split(u',')) {
+    if (!consulta.TablaCompras->Locate("CLDOC_O", {numero.toInt()})) return 2;
+    consulta.Agregar1->trigger();
+  }
+  if (argumentos.size() > 2) {
+    falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
+    prueba::AvisaPadre("ARMADO");
+  } else {
+    prueba::AvisaPadre("LISTO");
+    prueba::EsperaPadre();
+  }
   ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { Pulsa(d, "BitBtn1"); });
   consulta.Aplicar1->trigger();
   prueba::AvisaPadre("TERMINADO");
@@ -342,29 +351,6 @@ TEST_F(CuentasPagar, DosEstacionesPaganUnaCompraUnaSolaVez) {
   EXPECT_EQ(Filas("COMPRASE.DBF", {"ABONO_O", "SALDO_O"}), QStringList{"600|0"});
 }
 
-// A station running "Aplicar" of the bulk payment of receipts 1, 2 and 3,
-// stopped dead at argumentos[0], pass argumentos[1].
-RUTINA_HIJA(PagoMasivoMuere) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char nombre[] = "estacion";
-  char* argv[] = {nombre, nullptr};
-  ui::Aplicacion aplicacion(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  TFormaConsultaCuePagar consulta;
-  consulta.Show();
-  consulta.PosicionaCuentaProveedor("S");
-  for (int numero : {1, 2, 3}) {
-    if (!consulta.TablaCompras->Locate("CLDOC_O", {numero})) return 2;
-    consulta.Agregar1->trigger();
-  }
-  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { Pulsa(d, "BitBtn1"); });
-  falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
-  prueba::AvisaPadre("ARMADO");
-  consulta.Aplicar1->trigger();
-  return 0;
-}
-
 // "Pago Masivo" killed at each of its writes: the next start of the query
 // finishes it, and each receipt is paid once, for what it owed.
 TEST_F(CuentasPagar, UnPagoMasivoMuertoEnCadaEscrituraPagaCadaCompraUnaVez) {
@@ -386,7 +372,7 @@ TEST_F(CuentasPagar, UnPagoMasivoMuertoEnCadaEscrituraPagaCadaCompraUnaVez) {
     consulta_.reset();
     ui::PuertaModal::LimpiaMensajes();
   };
-  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "PagoMasivoMuere", {},
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "PagoMasivo", {"1,2,3"},
                                                    {{guardado::puntos::kReservado, {}},
                                                     {guardado::puntos::kAviso, {}},
                                                     {guardado::puntos::kEscrito, {}}},
