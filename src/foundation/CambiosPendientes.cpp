@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,6 +97,10 @@ Estado EstadoDe(const QString& aviso) {
 
 void Quita(const QString& aviso) {
   for (const QString& fin : {kPendiente, kEscrito, kNoEscrito, kTemporal}) QFile::remove(aviso + fin);
+}
+
+bool EsAviso(const QString& texto) {
+  return texto.contains(u'/' + kCarpeta + u'/') && !QFileInfo(texto).fileName().isEmpty();
 }
 
 void Resuelve(const db::Dataset& fila) {

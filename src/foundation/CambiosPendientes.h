@@ -54,6 +54,8 @@ void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& docum
 Estado EstadoDe(const QString& aviso);
 // Removes the notice whatever it says (nothing when it is gone).
 void Quita(const QString& aviso);
+// Whether a text is the name of a notice (NombreAviso).
+bool EsAviso(const QString& texto);
 
 // Decides every undecided notice of the row `fila` stands on (to be called
 // with the row locked, before it is changed): "written" when the row holds

@@ -159,6 +159,11 @@ void UnidadTrabajo::Inicia(const Datos& datos) {
 
 void UnidadTrabajo::Termina() {
   Cierra();
+  // The notices of changes the save gave up (undone, or ended by an error)
+  // go with it: nobody will finish them.
+  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
+    if (i.key().contains(u'=') && !hechos_.contains(i.key().section(u'=', 0, -2)) && pendientes::EsAviso(i->value(0)))
+      pendientes::Quita(i->value(0));
   ::unlink(QFile::encodeName(ruta_).constData());
   pendiente_ = false;
   escrituras_ = 0;

@@ -8,8 +8,10 @@
 //   UnidadTrabajo u("C:\\VRL", "Guardado3.jnl");   // reads what a dead run left
 //   if (!u.Pendiente()) u.Inicia({{"tipo", "R"}, ...});
 //   const qint64 fila = u.Agrega(lineas, "L1", llena);
-//   u.Aplica("S1", [&] { ...SumaExistencia...; return QStringList{...}; },
-//            [&] { return QStringList{"dudosa"}; });
+//   u.Cambia("S1", productos, [&](const db::Dataset& fila) {
+//     return ValoresFila{{"EXIST_I", fila.FieldByName("EXIST_I").AsFloat() - 2}};
+//   });
+//   u.Aplica("T", [&] { ...a log line...; return QStringList(); }, [] { return QStringList(); });
 //   u.Termina();                                    // the journal goes
 //
 // The journal, a text file in the given folder, holds one entry a line, each
@@ -47,9 +49,9 @@
 //           the document and the row. Never counted twice;
 //   Fija    a change that sets values (writing it again gives the same row):
 //           run again unless done;
-//   Aplica  a change that adds (stock, totals): never run twice; one begun and
-//           not done is given to the caller's `dudoso`, whose results stand
-//           for it;
+//   Aplica  a change whose outcome no row tells (a log line, a file):
+//           never run twice; one begun and not done is given to the
+//           caller's `dudoso`, whose results stand for it;
 //   Anota   a fact: kept, nothing written.
 //
 // Crash tests stop a station through the fault seam (platform/fs/Falla.h):

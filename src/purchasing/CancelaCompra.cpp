@@ -111,13 +111,8 @@ void DevuelveEntradasCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan)
       return ValoresFila{{QStringLiteral("EXIST_I"), fila.FieldByName(QStringLiteral("EXIST_I")).AsFloat() - entrada}};
     });
     const double existencia = productos->FieldByName(QStringLiteral("EXIST_I")).AsFloat();
-    u.Aplica(
-        QStringLiteral("CK") + QString::number(i),
-        [&] {
-          ActualizaKardexProducto(*kardex, -1, clave, cantidad, existencia, ColumnaKardex::Entradas);
-          return QStringList();
-        },
-        [] { return QStringList{QStringLiteral("dudosa")}; });
+    ActualizaKardexProducto(*kardex, -1, clave, cantidad, existencia, ColumnaKardex::Entradas, &u,
+                            QStringLiteral("CK") + QString::number(i));
   }
   lineas->CancelRange();
 }

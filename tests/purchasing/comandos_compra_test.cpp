@@ -232,6 +232,16 @@ class ComandosCompra : public ComprasPrueba {
     return partes.join(u'|');
   }
 
+  // The account concept 7 "Efectivo", a payment.
+  static void ConceptoEfectivo() {
+    auto conceptos = Abre("concepto.dbf");
+    conceptos->Append();
+    conceptos->FieldByName("NUMOV_MO").SetAsInteger(7);
+    conceptos->FieldByName("CONCE_MO").SetAsString("Efectivo");
+    conceptos->FieldByName("TIPOO_MO").SetAsString("A");
+    conceptos->Post();
+  }
+
   std::unique_ptr<TFormaCompras> compras_;
 };
 
@@ -651,13 +661,7 @@ RUTINA_HIJA(PagaRecepcion) {
 // receipt held, the check sees it, and the receipt stays active, whole,
 // with its payment.
 TEST_F(ComandosCompra, UnPagoHechoMientrasSePreguntaDetieneLaCancelacionOElBorrado) {
-  auto conceptos = Abre("concepto.dbf");
-  conceptos->Append();
-  conceptos->FieldByName("NUMOV_MO").SetAsInteger(7);
-  conceptos->FieldByName("CONCE_MO").SetAsString("Efectivo");
-  conceptos->FieldByName("TIPOO_MO").SetAsString("A");
-  conceptos->Post();
-  conceptos.reset();
+  ConceptoEfectivo();
   const std::tuple<const char*, qint64, QString> casos[] = {
       {"Cancelar1", 5, "No se pudo cancelar la compra 5: El Documento No Puede Borrarse Tiene Pagos..."},
       {"Eliminar1", 6, "La Compra no puede Eliminarse porque Tiene Movimientos"}};
@@ -693,6 +697,49 @@ TEST_F(ComandosCompra, UnPagoHechoMientrasSePreguntaDetieneLaCancelacionOElBorra
     EXPECT_EQ(e->FieldByName("SALDO_O").AsString(), "0");
     compras_.reset();
   }
+}
+
+// A payment typed in the receipt's account while another station has the
+// receipt in change is refused, nothing written, once the wait for the
+// receipt runs out; when the change is abandoned the payment goes in and
+// the receipt owes what its account adds up to.
+TEST_F(ComandosCompra, UnPagoNoEntraMientrasOtraEstacionCambiaLaRecepcion) {
+  ConceptoEfectivo();
+  RecepcionGuardada(5, 50, "P1", 116, 116);
+  TFormaCxPDetalle cuenta;
+  const auto paga = [&cuenta] {
+    cuenta.MuestraCxPDocumento("5");
+    ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
+      prueba::Teclea(d, "EditTIMOV_CP", "7");
+      prueba::Teclea(d, "EditIMCUE_CP", "100");
+      Pulsa(d, "BotonSi");
+      if (d.isVisible()) Pulsa(d, "BotonNo");
+    });
+    Pulsa(cuenta, "BotonNuevo");
+  };
+  const auto pagos = [] {
+    QStringList r;
+    auto c = Abre("Cuepagar.DBF");
+    for (c->First(); !c->Eof(); c->Next()) r << c->FieldByName("TIMOV_CP").AsString() + u'|' + c->FieldByName("SALDO_CP").AsString();
+    return r;
+  };
+  {
+    prueba::ProcesoHijo otra("RetieneCompra", {"5"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    paga();
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_TRUE(Mensajes()[0].contains("bloqueado por otro usuario")) << Mensajes()[0].toStdString();
+    EXPECT_EQ(pagos(), QStringList{"51|116"});
+    otra.Envia("FIN");
+    EXPECT_EQ(otra.Espera(), 0);
+  }
+  ui::PuertaModal::LimpiaMensajes();
+  paga();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(pagos(), (QStringList{"51|16", "7|"}));
+  auto e = Abre("ComprasE.dbf", "ICOMENC");
+  ASSERT_TRUE(e->FindKey({5}));
+  EXPECT_EQ(e->FieldByName("SALDO_O").AsString() + u'|' + e->FieldByName("ABONO_O").AsString(), "16|100");
 }
 
 // A station that cancels the receipt shown and is stopped dead at the
