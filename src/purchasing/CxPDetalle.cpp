@@ -1,5 +1,6 @@
 #include "purchasing/CxPDetalle.h"
 
+#include "customers/CucobraRemision.h"
 #include "customers/CuentasCobrar.h"
 #include "customers/MovimientosCuenta.h"
 #include "customers/EdicionCatalogo.h"
@@ -86,12 +87,20 @@ void TFormaCxPDetalle::CreaComponentes() {
     ColumnaDeImporte(fila, ultimoImporte_);
     TomaRecepcionCxP();
   };
-  TablaCxP->BeforeDelete = [this](db::Dataset&) { TomaRecepcionCxP(); };
   // However a row is saved or deleted, the account's balance is stored in
   // its charge row and its receipt.
   TablaCxP->AfterPost = [this](db::Dataset&) { GuardaSaldoCxP(); };
   TablaCxP->AfterDelete = [this](db::Dataset&) { GuardaSaldoCxP(); };
   TablaCxP->AfterCancel = [this](db::Dataset&) { SueltaRecepcionCxP(); };
+  // The receipt's charge (concept 51) is the account itself: deleted, the
+  // receipt would owe its total against rows that add up to less. Neither
+  // the editor nor the grid deletes it. Any other row is deleted with its
+  // receipt held.
+  TablaCxP->BeforeDelete = [this](db::Dataset& fila) {
+    if (Campo(fila, "TIMOV_CP").AsInteger() == kConceptoCargoCompra)
+      throw plat::Error(plat::Clase::Estado, kCuentaPrincipalNoSeBorra);
+    TomaRecepcionCxP();
+  };
   // Which of the amount fields was written last in the row being edited.
   ui::Conecta(TablaCxP, &db::Dataset::estadoCambiado, this, [this] { ultimoImporte_.clear(); });
   ui::Conecta(TablaCxP, &db::Dataset::campoCambiado, this, [this](int indice) {
@@ -527,4 +536,11 @@ void TFormaCxPDetalle::FormCloseQuery(bool& /*puedeCerrar*/) {
     MuestraMensaje(e.mensaje());
   }
   SueltaRecepcionCxP();
+}
+
+void TFormaCxPDetalle::FormClose() {
+  FuenteCxP->SetDataSet(nullptr);
+  TablaCxP->Close();
+  TablaConceptos->Close();
+  SetTag(0);
 }

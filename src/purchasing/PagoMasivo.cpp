@@ -85,6 +85,11 @@ QStringList PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan,
     }
     pagadas << numero;
   }
+  // The supplier owes what its receipts now owe, whatever was paid.
+  db::Tabla proveedores;
+  AbrePagoMasivo(proveedores, plan.carpetaCompras, kTablaProveedores);
+  EscrituraGuardado escritura(u, QStringLiteral("PRV"));
+  AsientaSaldoProveedor(escritura, proveedores, plan.carpetaCompras, plan.proveedor);
   return pagadas;
 }
 

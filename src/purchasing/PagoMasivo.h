@@ -15,7 +15,9 @@
 // passed by. Otherwise one CUEPAGAR.DBF row of concept 7 "Efectivo" for
 // that amount is appended (recognised after a kill by the record its
 // journal reserved) and the receipt and its charge row store the account's
-// balance (the receipt paid in full when it has no charge row).
+// balance (the receipt paid in full when it has no charge row). Last, the
+// supplier's record stores the totals of its receipts
+// (AsientaSaldoProveedor).
 
 #include "foundation/UnidadTrabajo.h"
 

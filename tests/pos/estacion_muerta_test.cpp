@@ -198,7 +198,7 @@ class EstacionMuerta : public VentaPrueba {
     AgregaProducto(p);
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "PUBLICO EN GENERAL"}});
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}, {"SALDO_C", "50"}, {"COMPR_C", "70"}});
-    AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "S"}, {"NOMBR_P", "ACEROS DEL NORTE"}, {"SALDO_P", "500"}});
+    AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "S"}, {"NOMBR_P", "ACEROS DEL NORTE"}, {"COMPR_P", "500"}});
     AgregaFila("concepto.dbf", {{"NUMOV_MO", "51"}, {"CONCE_MO", "COMPRA"}});
     AgregaFila("comovinv.dbf", {{"NUCON_CM", "51"}, {"DECON_CM", "Compra"}});
     RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
@@ -240,8 +240,11 @@ const std::map<QString, Caso>& Casos() {
       // receives 23.20 from the same supplier.
       {"recepcion",
        {"MuereRecepcion", "PROVEEDO.DBF", [] { EnOtroPrograma([] { Recibe(2); }); }, [] { Compras(); },
-        [] { return QStringList{Campo("PROVEEDO.DBF", "ICLAPRO", "S", "SALDO_P"), Producto("EXIST_I")}; },
-        {"534.8", "1003"}}},
+        [] {
+          return QStringList{Campo("PROVEEDO.DBF", "ICLAPRO", "S", "COMPR_P"), Campo("PROVEEDO.DBF", "ICLAPRO", "S", "SALDO_P"),
+                             Producto("EXIST_I")};
+        },
+        {"534.8", "34.8", "1003"}}},
   };
   return casos;
 }
