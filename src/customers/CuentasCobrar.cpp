@@ -43,6 +43,21 @@ SumaCuenta SumaMovimientosCuenta(db::Dataset& cuenta, const QString& sufijo) {
   return suma;
 }
 
+SumaCuenta SumaCuentaDelArchivo(const db::Tabla& cuenta, qint64 numero, const QString& sufijo) {
+  db::Tabla lectura;
+  lectura.SetCarpeta(cuenta.Carpeta());
+  lectura.SetNombreTabla(cuenta.NombreTabla());
+  lectura.SetReadOnly(true);
+  lectura.Open();
+  lectura.SetIndexName(cuenta.IndexName());
+  lectura.SetRange({numero}, {numero});
+  if (cuenta.Filtered()) {
+    lectura.SetFilter(cuenta.Filter());
+    lectura.SetFiltered(true);
+  }
+  return SumaMovimientosCuenta(lectura, sufijo);
+}
+
 QString EstadoVencimiento(const QString& vence, const QDate& hoy) {
   const int dia = DiasDesde1980(vence);
   const int actual = DiasDesde1980(TextoFecha(hoy));

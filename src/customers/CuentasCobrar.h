@@ -49,6 +49,13 @@ struct SumaCuenta {
 // posted first. Table errors reach the caller. The payable accounts keep
 // the same columns with the suffix "CP" (IMCUE_CP, OPERA_CP, FEVEN_CP).
 SumaCuenta SumaMovimientosCuenta(db::Dataset& cuenta, const QString& sufijo = QStringLiteral("CC"));
+// The same over the rows of number `numero` as the file holds them now,
+// through a cursor of its own on the table `cuenta` reads (its tag and
+// filter kept, its own position left as it is): a writer that holds the
+// row storing an account's balance sums so every row another station
+// wrote before it took the row, and two stations storing one balance at
+// once never leave a stale one.
+SumaCuenta SumaCuentaDelArchivo(const db::Tabla& cuenta, qint64 numero, const QString& sufijo = QStringLiteral("CC"));
 
 // The due state of an account whose due date is `vence` (dd/MM/yyyy) seen on
 // `hoy`, both as day counts of DiasDesde1980 (every month 30 days): "no

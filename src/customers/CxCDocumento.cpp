@@ -141,6 +141,12 @@ void TFormaCxCDocumento::SaldoCxCDocumento() {
   try {
     TablaCxC->First();
     TablaCxC->Edit();
+    // Summed again with the row held: another station storing the balance
+    // at once never leaves a stale one.
+    const SumaCuenta fresca = SumaCuentaDelArchivo(*TablaCxC, TablaCxC->FieldByName(QStringLiteral("NUFAC_CC")).AsInteger());
+    SaldoCuenta = fresca.saldo;
+    CargosCuenta = fresca.cargos;
+    AbonosCuenta = fresca.abonos;
     TablaCxC->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(SaldoCuenta.Texto());
     TablaCxC->Post();
   } catch (const plat::Error& e) {

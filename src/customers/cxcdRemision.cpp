@@ -342,19 +342,25 @@ void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
       return;
     }
   }
-  // The balance into the first movement and the header, together. The last
-  // movement deleted, the header owes its total again and nothing was paid.
+  // The balance into the first movement and the header, together, summed
+  // again once both rows are held: another station storing it at once
+  // never leaves a stale one. The last movement deleted, the header owes
+  // its total again and nothing was paid.
   try {
     if (conMovimientos) {
       TablaCxC->First();
       TablaCxC->Edit();
     }
     TablaFactura->Edit();
+    const SumaCuenta fresca =
+        SumaCuentaDelArchivo(*TablaCxC, TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsInteger());
+    SaldoCuenta = (total + fresca.saldo).Redondeada(2);
+    MuestraSaldoRemision();
     if (conMovimientos) {
       TablaCxC->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(SaldoCuenta.Texto());
       if (TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).IsNull())
         TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).SetValue(TablaCxC->FieldByName(QStringLiteral("FEAPL_CC")).Value());
-      TablaFactura->FieldByName(QStringLiteral("FEPAG_F")).SetAsString(suma.ultimoVencimiento);
+      TablaFactura->FieldByName(QStringLiteral("FEPAG_F")).SetAsString(fresca.ultimoVencimiento);
     }
     TablaFactura->FieldByName(QStringLiteral("SALDO_F")).SetAsString(SaldoCuenta.Texto());
     TablaFactura->FieldByName(QStringLiteral("ABONO_F")).SetAsString((total - SaldoCuenta).Texto());

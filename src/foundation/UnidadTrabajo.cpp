@@ -1,11 +1,15 @@
 #include "foundation/UnidadTrabajo.h"
 
+#include "foundation/CambiosPendientes.h"
+#include "foundation/rutinas_bitacora.h"
 #include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -155,6 +159,11 @@ void UnidadTrabajo::Inicia(const Datos& datos) {
 
 void UnidadTrabajo::Termina() {
   Cierra();
+  // The notices of changes the save gave up (undone, or ended by an error)
+  // go with it: nobody will finish them.
+  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
+    if (i.key().contains(u'=') && !hechos_.contains(i.key().section(u'=', 0, -2)) && pendientes::EsAviso(i->value(0)))
+      pendientes::Quita(i->value(0));
   ::unlink(QFile::encodeName(ruta_).constData());
   pendiente_ = false;
   escrituras_ = 0;
@@ -238,45 +247,151 @@ void UnidadTrabajo::QuitaAgregada(const QString& paso, const QString& deshace, d
   });
 }
 
-void UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabla,
-                           const std::function<ValoresFila(const db::Dataset& fila)>& calcula) {
-  if (Hecho(paso)) return;
-  const auto escribe = [&] {
-    const bool propia = tabla.State() == db::Dataset::Estado::Navegando;
-    if (propia) tabla.Edit();
-    try {
-      // The values of each former try, journaled before it wrote: a row
-      // holding them was written.
-      QString nombre;
-      for (int intento = 1;; ++intento) {
-        nombre = paso + u'=' + QString::number(intento);
-        const auto anotados = Resultado(nombre);
-        if (!anotados) break;
-        if (Coinciden(tabla, DecodificaValores(*anotados))) {
-          if (propia) tabla.Cancel();
-          return QStringList();
-        }
-      }
-      const ValoresFila valores = calcula(tabla);
-      Anota(nombre, CodificaValores(valores));
-      EscribeValores(tabla, valores);
-      tabla.Post();
-    } catch (...) {
-      if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
-      throw;
-    }
-    return QStringList();
+namespace {
+
+const QString kDocumento = QStringLiteral("@documento");
+const QString kDejada = QStringLiteral("dejada");
+
+// One try of a change step, journaled before it writes: its notice, then
+// each field with what the row held and what the try writes.
+QString NombreIntento(const QString& paso, int intento) { return paso + u'=' + QString::number(intento); }
+
+struct Intento {
+  QString aviso;
+  ValoresFila encontrados, escritos;
+};
+
+QStringList CodificaIntento(const Intento& i) {
+  QStringList r{i.aviso};
+  for (qsizetype k = 0; k < i.escritos.size(); ++k)
+    r << i.escritos[k].first << CodificaValor(i.encontrados.value(k).second) << CodificaValor(i.escritos[k].second);
+  return r;
+}
+
+Intento DecodificaIntento(const QStringList& textos) {
+  Intento i;
+  i.aviso = textos.value(0);
+  for (qsizetype k = 1; k + 2 < textos.size(); k += 3) {
+    i.encontrados.append({textos[k], DecodificaValor(textos[k + 1])});
+    i.escritos.append({textos[k], DecodificaValor(textos[k + 2])});
+  }
+  return i;
+}
+
+QString TextoValores(const ValoresFila& valores) {
+  QStringList r;
+  for (const auto& [nombre, valor] : valores) r << nombre + u'=' + (valor.isValid() ? valor.toString() : QString());
+  return r.join(u' ');
+}
+
+enum class Desenlace { Escrito, NoEscrito, Incierto };
+
+// Whether a former try's write is in the row: as its notice says, or as the
+// row compares when nobody decided it.
+Desenlace DesenlaceDe(const Intento& previo, const db::Dataset& fila) {
+  switch (pendientes::EstadoDe(previo.aviso)) {
+    case pendientes::Estado::Escrito: return Desenlace::Escrito;
+    case pendientes::Estado::NoEscrito:
+    // A try whose notice was never made whole never wrote.
+    case pendientes::Estado::Ninguno: return Desenlace::NoEscrito;
+    case pendientes::Estado::Pendiente: break;
+  }
+  if (Coinciden(fila, previo.escritos)) return Desenlace::Escrito;
+  if (Coinciden(fila, previo.encontrados)) return Desenlace::NoEscrito;
+  return Desenlace::Incierto;
+}
+
+}  // namespace
+
+void UnidadTrabajo::Documento(const QString& texto) {
+  if (Documento() == texto) return;
+  Escribe('A', kDocumento, {texto});
+  hechos_[kDocumento] = {texto};
+}
+
+QString UnidadTrabajo::Documento() const {
+  const auto i = hechos_.constFind(kDocumento);
+  return i != hechos_.constEnd() ? i->value(0) : QString();
+}
+
+void UnidadTrabajo::TerminaPaso(const QString& paso, const QStringList& valores) {
+  Escribe('H', paso, valores);
+  iniciados_.remove(paso);
+  hechos_[paso] = valores;
+  ++escrituras_;
+}
+
+UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabla,
+                                            const std::function<ValoresFila(const db::Dataset& fila)>& calcula) {
+  int intentos = 0;
+  while (hechos_.contains(NombreIntento(paso, intentos + 1))) ++intentos;
+  const auto ultimo = [&] {
+    return intentos > 0 ? DecodificaIntento(hechos_.value(NombreIntento(paso, intentos))) : Intento();
   };
-  Aplica(paso, escribe, escribe);
+  if (const auto hecho = Resultado(paso)) {
+    const Intento i = ultimo();
+    return {i.encontrados, i.escritos, hecho->value(0) == kDejada};
+  }
+  const bool propia = tabla.State() == db::Dataset::Estado::Navegando;
+  if (propia) tabla.Edit();
+  Intento nuevo;
+  try {
+    pendientes::Resuelve(tabla);
+    if (intentos > 0) {
+      const Intento previo = ultimo();
+      const Desenlace d = DesenlaceDe(previo, tabla);
+      if (d != Desenlace::NoEscrito) {
+        if (propia) tabla.Cancel();
+        const bool dejado = d == Desenlace::Incierto;
+        if (dejado)
+          RegistraBitacora(QStringLiteral("AVISO AL ADMINISTRADOR: %1 quedó a medias y otra estación cambió después "
+                                          "la fila %2 de %3 sin decir si el cambio de este documento estaba en ella; "
+                                          "la fila quedó como estaba (%4), el documento quería pasarla de %5 a %6: "
+                                          "revísela")
+                               .arg(Documento().isEmpty() ? QFileInfo(ruta_).fileName() : Documento())
+                               .arg(tabla.RecNo())
+                               .arg(tabla.NombreTabla(), TextoValores(LeeValores(tabla, previo.escritos)),
+                                    TextoValores(previo.encontrados), TextoValores(previo.escritos)));
+        TerminaPaso(paso, dejado ? QStringList{kDejada} : QStringList());
+        pendientes::Quita(previo.aviso);
+        return {previo.encontrados, previo.escritos, dejado};
+      }
+      // Not written: the step is applied to the row as it now stands.
+      pendientes::Quita(previo.aviso);
+    }
+    nuevo.escritos = calcula(tabla);
+    nuevo.encontrados = LeeValores(tabla, nuevo.escritos);
+    if (!nuevo.escritos.isEmpty()) {
+      if (!iniciados_.contains(paso)) {
+        Escribe('P', paso, {});
+        iniciados_.insert(paso);
+      }
+      nuevo.aviso = pendientes::NombreAviso(tabla);
+      Anota(NombreIntento(paso, intentos + 1), CodificaIntento(nuevo));
+      falla::Punto(guardado::puntos::kAviso);
+      pendientes::Anuncia(nuevo.aviso, tabla, Documento(), nuevo.encontrados, nuevo.escritos);
+      EscribeValores(tabla, nuevo.escritos);
+      tabla.Post();
+    } else if (propia) {
+      tabla.Cancel();
+    } else {
+      tabla.Post();
+    }
+  } catch (...) {
+    if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
+    throw;
+  }
+  falla::Punto(guardado::puntos::kEscrito);
+  TerminaPaso(paso, {});
+  if (!nuevo.aviso.isEmpty()) pendientes::Quita(nuevo.aviso);
+  return {nuevo.encontrados, nuevo.escritos, false};
 }
 
 void UnidadTrabajo::Fija(const QString& paso, const std::function<void()>& cambio) {
   if (hechos_.contains(paso)) return;
   cambio();
   falla::Punto(guardado::puntos::kEscrito);
-  Escribe('H', paso, {});
-  hechos_[paso] = {};
-  ++escrituras_;
+  TerminaPaso(paso, {});
 }
 
 QStringList UnidadTrabajo::Aplica(const QString& paso, const std::function<QStringList()>& cambio,
@@ -291,10 +406,7 @@ QStringList UnidadTrabajo::Aplica(const QString& paso, const std::function<QStri
     valores = cambio();
     falla::Punto(guardado::puntos::kEscrito);
   }
-  Escribe('H', paso, valores);
-  iniciados_.remove(paso);
-  hechos_[paso] = valores;
-  ++escrituras_;
+  TerminaPaso(paso, valores);
   return valores;
 }
 
@@ -303,3 +415,27 @@ void UnidadTrabajo::Anota(const QString& paso, const QStringList& valores) {
   Escribe('A', paso, valores);
   hechos_[paso] = valores;
 }
+
+DiarioReclamado::DiarioReclamado(const QString& programa, const QString& archivo, const QString& reclamo,
+                                 bool espera) {
+  const QString ruta = fs::Local(fs::Une(programa, reclamo));
+  fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
+  try {
+    if (espera) {
+      db::EsperaBloqueo(fd_, 0, db::TipoBloqueo::Exclusivo, archivo);
+    } else if (!db::IntentaBloqueo(fd_, 0, db::TipoBloqueo::Exclusivo)) {
+      return;
+    }
+    unidad_.emplace(programa, archivo);
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
+}
+
+DiarioReclamado::~DiarioReclamado() {
+  unidad_.reset();
+  ::close(fd_);
+}
+

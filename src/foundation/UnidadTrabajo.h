@@ -8,8 +8,10 @@
 //   UnidadTrabajo u("C:\\VRL", "Guardado3.jnl");   // reads what a dead run left
 //   if (!u.Pendiente()) u.Inicia({{"tipo", "R"}, ...});
 //   const qint64 fila = u.Agrega(lineas, "L1", llena);
-//   u.Aplica("S1", [&] { ...SumaExistencia...; return QStringList{...}; },
-//            [&] { return QStringList{"dudosa"}; });
+//   u.Cambia("S1", productos, [&](const db::Dataset& fila) {
+//     return ValoresFila{{"EXIST_I", fila.FieldByName("EXIST_I").AsFloat() - 2}};
+//   });
+//   u.Aplica("T", [&] { ...a log line...; return QStringList(); }, [] { return QStringList(); });
 //   u.Termina();                                    // the journal goes
 //
 // The journal, a text file in the given folder, holds one entry a line, each
@@ -34,17 +36,29 @@
 //           made live. A reserved row still deleted is made live; one the
 //           journal never heard of stays deleted, seen by nobody, and the
 //           row is appended anew. No other save can hold that record;
+//   Cambia  a change of a shared row (stock, a balance) that other stations
+//           may move too: it records what it found in the row and what it
+//           writes, and leaves a notice beside the table
+//           (CambiosPendientes.h) while it is not done. Begun by a former
+//           run: a row that holds what it wrote is done; one that holds what
+//           it found gets the step; one another station moved since gets the
+//           step applied to what it holds now when that station told
+//           (through the notice) that the write was not there, and nothing
+//           when it told that it was; a row moved by a writer that did not
+//           tell is left as it is and logged for the administrator, naming
+//           the document and the row. Never counted twice;
 //   Fija    a change that sets values (writing it again gives the same row):
 //           run again unless done;
-//   Aplica  a change that adds (stock, totals): never run twice; one begun and
-//           not done is given to the caller's `dudoso`, whose results stand
-//           for it;
+//   Aplica  a change whose outcome no row tells (a log line, a file):
+//           never run twice; one begun and not done is given to the
+//           caller's `dudoso`, whose results stand for it;
 //   Anota   a fact: kept, nothing written.
 //
 // Crash tests stop a station through the fault seam (platform/fs/Falla.h):
 // the point kEscrito is passed after every write of a step and before the
 // journal says it is done, the moment whose outcome only the tables tell;
-// kReservado before and after an append's record is journaled.
+// kReservado before and after an append's record is journaled; kAviso
+// between a change's journaled try and its notice.
 //
 // Single thread; one object per journal file. Errors of the journal file are
 // plat::Error (Io) and stop the save as a table error would.
@@ -73,6 +87,9 @@ inline constexpr char kEscrito[] = "guardado.escrito";
 // An appended row is in the table marked deleted, its record not yet
 // journaled (first pass) or journaled and the row not yet live (second).
 inline constexpr char kReservado[] = "guardado.reservado";
+// A change's try is journaled; its notice (CambiosPendientes.h) is not
+// made yet, and the row not written.
+inline constexpr char kAviso[] = "guardado.aviso";
 }  // namespace guardado::puntos
 
 class UnidadTrabajo {
@@ -107,6 +124,9 @@ class UnidadTrabajo {
   bool Hecho(const QString& paso) const { return hechos_.contains(paso); }
   // A step begun by a former run whose end the journal does not hold.
   bool Dudoso(const QString& paso) const { return iniciados_.contains(paso); }
+  // An append step whose row a former run reserved (Agrega): that row, and
+  // no other, is the one the step writes.
+  bool Reservado(const QString& paso) const { return reservadas_.contains(paso); }
 
   // Appends a row to `tabla` (an open dBASE table, not read-only), `llena`
   // filling it, and returns its record number; the table then stands on it.
@@ -124,16 +144,33 @@ class UnidadTrabajo {
   // appended is deleted, and a reserved row it left deleted stays so. The
   // table then stands on no row in particular.
   void QuitaAgregada(const QString& paso, const QString& deshace, db::Tabla& tabla);
+  // What a change step found in its row and wrote there (the fields its
+  // values name). `dejado`: a former run began it, another station moved
+  // the row since without telling whether the write was there, and the row
+  // was left as it stood (the log says so to the administrator).
+  struct Cambio {
+    ValoresFila encontrados;
+    ValoresFila escritos;
+    bool dejado = false;
+  };
   // Changes the row `tabla` stands on: puts it into edit (locked, read
-  // afresh; a row already being edited stays so), gives it to `calcula`,
-  // journals the values it returns, writes them and posts. Done before:
-  // nothing. Begun by a former run: a row that holds the values a former
-  // try journaled was written; otherwise they are computed again from the
-  // row as it now stands and written. (A row another station changed
-  // between a kill and the run again cannot tell whether the killed write
-  // was made: it is taken as not made, so the other station's change is
-  // never lost.) Errors reach the caller, the row as it was.
-  void Cambia(const QString& paso, db::Tabla& tabla, const std::function<ValoresFila(const db::Dataset& fila)>& calcula);
+  // afresh; a row already being edited stays so), decides the notices
+  // other writers left on it (pendientes::Resuelve), gives it to `calcula`,
+  // journals what the row holds of the fields it returns and the values
+  // themselves, leaves the notice, writes and posts; the notice goes once
+  // the journal says the step is done. Values that name no field write
+  // nothing (the step is done). Done before: what it did. Begun by a former
+  // run: as the notice says or, undecided, as the row compares (above);
+  // when the step is to be applied again, `calcula` is given the row as it
+  // now stands, so another station's change is kept and the step counts
+  // once. Errors reach the caller, the row as it was.
+  Cambio Cambia(const QString& paso, db::Tabla& tabla,
+                const std::function<ValoresFila(const db::Dataset& fila)>& calcula);
+  // Names the document the save writes (its kind and number), for the log
+  // lines of its finish; journaled, so a later run names it too ("" until
+  // set: the log then names the journal's file).
+  void Documento(const QString& texto);
+  QString Documento() const;
   // Runs a change that sets values unless the step is done.
   void Fija(const QString& paso, const std::function<void()>& cambio);
   // Runs a change that must not be applied twice and returns its results.
@@ -156,6 +193,7 @@ class UnidadTrabajo {
   void Escribe(char tipo, const QString& paso, const QStringList& valores);
   void Cierra();
   void AnotaAgregada(const QString& paso, const QString& tabla, qint64 registro);
+  void TerminaPaso(const QString& paso, const QStringList& valores);
 
   QString ruta_;
   int fd_ = -1;
@@ -166,3 +204,24 @@ class UnidadTrabajo {
   QSet<QString> iniciados_;
   QHash<QString, Reservada> reservadas_;  // by step, appends not known live
 };
+
+// A journal of the program folder that every copy of the program there
+// runs, held by one save at a time: a kernel lock on a file beside it
+// ("<journal>.lck"), which another copy waits for (`espera`, within the
+// table layer's bound) or leaves to the copy that holds it. The lock dies
+// with its holder, so the next copy finishes what a killed one left.
+class DiarioReclamado {
+ public:
+  DiarioReclamado(const QString& programa, const QString& archivo, const QString& reclamo, bool espera);
+  ~DiarioReclamado();
+  DiarioReclamado(const DiarioReclamado&) = delete;
+  DiarioReclamado& operator=(const DiarioReclamado&) = delete;
+
+  // Null when another copy holds the journal.
+  UnidadTrabajo* Unidad() { return unidad_ ? &*unidad_ : nullptr; }
+
+ private:
+  int fd_ = -1;
+  std::optional<UnidadTrabajo> unidad_;
+};
+

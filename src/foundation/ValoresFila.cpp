@@ -67,6 +67,15 @@ ValoresFila DecodificaValores(const QStringList& textos) {
   return r;
 }
 
+ValoresFila LeeValores(const db::Dataset& fila, const ValoresFila& campos) {
+  ValoresFila r;
+  for (const auto& [nombre, valor] : campos) {
+    const db::Campo* c = fila.FindField(nombre);
+    r.append({nombre, c && !c->IsNull() ? c->Value() : QVariant()});
+  }
+  return r;
+}
+
 void EscribeValores(db::Dataset& tabla, const ValoresFila& valores) {
   for (const auto& [campo, valor] : valores) tabla.FieldByName(campo).SetValue(valor);
 }

@@ -27,6 +27,9 @@ QVariant DecodificaValor(const QString& texto);
 QStringList CodificaValores(const ValoresFila& valores);
 ValoresFila DecodificaValores(const QStringList& textos);
 
+// What the row holds of each field the values name (invalid for a blank
+// field or one the row lacks), in their order.
+ValoresFila LeeValores(const db::Dataset& fila, const ValoresFila& campos);
 // Writes the values into the row being edited or inserted.
 void EscribeValores(db::Dataset& tabla, const ValoresFila& valores);
 // Whether the row holds every value (a text as its field keeps it: cut to

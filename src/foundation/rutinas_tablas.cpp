@@ -1,11 +1,13 @@
 #include "foundation/rutinas_tablas.h"
 
+#include "foundation/CambiosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/RejillaDatos.h"
 #include "platform/fs/Reloj.h"
+#include "platform/fs/Rutas.h"
 
 #include <exception>
 #include <optional>
@@ -70,6 +72,15 @@ void EmpacaTabla(const QString& carpeta, const QString& archivo) {
   tabla.SetExclusive(true);
   tabla.Open();
   tabla.Pack();
+}
+
+bool SePuedeEmpacar(const QString& carpeta, const QString& archivo) {
+  static const QStringList numeradas = {QStringLiteral("Remision.dbf"), QStringLiteral("CajaChic.dbf"),
+                                        QStringLiteral("FacturaE.dbf"), QStringLiteral("Pedido.dbf"),
+                                        QStringLiteral("Cotizaci.dbf"), QStringLiteral("Cotizar.dbf"),
+                                        QStringLiteral("Devoluc.dbf")};
+  const QString nombre = fs::NombreArchivo(archivo);
+  return !numeradas.contains(nombre, Qt::CaseInsensitive) && !pendientes::TieneAvisos(carpeta, nombre);
 }
 
 void LiberaBloqueos(db::Tabla& tabla) { tabla.LiberaBloqueos(); }

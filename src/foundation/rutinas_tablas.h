@@ -31,6 +31,14 @@ void RefrescaTabla(db::Tabla& tabla);
 // reach the caller as plat::Error.
 void EmpacaTabla(const QString& carpeta, const QString& archivo);
 
+// Whether a reindex may pack the table (remove its deleted rows): never the
+// sale documents' header tables, whose numbers are their rows' record
+// numbers (a remission's is its record number plus the folio offset), so a
+// pack would give the next document a number already used; nor a table
+// with a save's change of one of its rows pending (CambiosPendientes.h:
+// notices name rows by record number).
+bool SePuedeEmpacar(const QString& carpeta, const QString& archivo);
+
 // Releases every record lock the table holds. Errors reach the caller.
 void LiberaBloqueos(db::Tabla& tabla);
 

@@ -1,8 +1,10 @@
+#include "foundation/CambiosPendientes.h"
 #include "inventory/EdicionFila.h"
 
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Tabla.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -38,6 +40,9 @@ void CambiaFila(db::Dataset& tabla, const QString& ocupado, const std::function<
 bool CambiaFilaSi(db::Dataset& tabla, const QString& ocupado, const std::function<bool()>& cambio) {
   EditaConEspera(tabla, ocupado);
   try {
+    // A save killed in the middle of its change of this row is told now
+    // whether its write is in it.
+    pendientes::Resuelve(tabla);
     if (!cambio()) {
       tabla.Cancel();
       return false;
@@ -52,3 +57,19 @@ bool CambiaFilaSi(db::Dataset& tabla, const QString& ocupado, const std::functio
   }
   return true;
 }
+
+UnidadTrabajo::Cambio CambiaFilaEnUnidad(UnidadTrabajo& unidad, const QString& paso, db::Tabla& tabla,
+                                         const QString& ocupado,
+                                         const std::function<ValoresFila(const db::Dataset&)>& calcula) {
+  const bool propia = tabla.State() == db::Dataset::Estado::Navegando;
+  if (propia && !unidad.Hecho(paso)) EditaConEspera(tabla, ocupado);
+  try {
+    const UnidadTrabajo::Cambio c = unidad.Cambia(paso, tabla, calcula);
+    if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
+    return c;
+  } catch (...) {
+    if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
+    throw;
+  }
+}
+

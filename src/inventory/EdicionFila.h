@@ -3,13 +3,16 @@
 // (the table layer locks it and reads it afresh from the file), changed and
 // posted, or left as it was.
 
+#include "foundation/UnidadTrabajo.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace db {
 class Dataset;
-}
+class Tabla;
+}  // namespace db
 
 // Edits the dataset's current row, runs `cambio` on the edit buffer and
 // posts. A row held by another station is tried again for the table layer's
@@ -20,3 +23,11 @@ void CambiaFila(db::Dataset& tabla, const QString& ocupado, const std::function<
 // `cambio` returns false to leave it as it was (the edit is cancelled,
 // nothing written). True when the row was posted.
 bool CambiaFilaSi(db::Dataset& tabla, const QString& ocupado, const std::function<bool()>& cambio);
+// The step `paso` of a save's unit of work changing the table's current row
+// (UnidadTrabajo::Cambia), the row taken first within the same bounded
+// wait (`ocupado` past it) and given back when the step writes nothing. A
+// step done before takes nothing.
+UnidadTrabajo::Cambio CambiaFilaEnUnidad(UnidadTrabajo& unidad, const QString& paso, db::Tabla& tabla,
+                                         const QString& ocupado,
+                                         const std::function<ValoresFila(const db::Dataset&)>& calcula);
+

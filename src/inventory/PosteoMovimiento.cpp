@@ -389,34 +389,9 @@ class Posteo {
     const double existencia = DecodificaValor(antes->value(0)).toDouble() + signo * cantidad;
     const bool entrada = EsEntrada(l.concepto);
     const double entradas = entrada ? cantidad : 0, salidas = entrada ? 0 : signo * cantidad;
-    const auto valores = [&](const db::Dataset& fila) {
-      return SumaTotales(fila, entradas, salidas, signo * cantidad, existencia);
-    };
-    const QString agrega = QStringLiteral("KA") + l.k, cambia = QStringLiteral("K") + l.k;
     try {
       if (!kardex_.Active()) return;
-      if (kardex_.IndexName().compare(kTagKardex, Qt::CaseInsensitive) != 0) kardex_.SetIndexName(kTagKardex);
-      const auto cambiaRenglon = [&] {
-        Retiene(kardex_, QStringLiteral("El producto %1 está en uso en los totales").arg(p.CLAVE));
-        u_.Cambia(cambia, kardex_, valores);
-        kardex_.SueltaRetenidos();
-      };
-      const bool agregada = u_.Hecho(agrega) || u_.Dudoso(agrega);
-      if (!agregada && (u_.Hecho(cambia) || kardex_.FindKey({p.CLAVE}))) {
-        cambiaRenglon();
-        return;
-      }
-      try {
-        u_.Agrega(kardex_, agrega, [&](db::Dataset& fila) {
-          fila.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(p.CLAVE);
-          EscribeValores(fila, valores(fila));
-        });
-      } catch (const plat::Error&) {
-        // Another station made the key's row meanwhile (the unique tag
-        // refused this one): the line goes into that row.
-        if (!kardex_.FindKey({p.CLAVE})) throw;
-        cambiaRenglon();
-      }
+      SumaKardex(u_, QStringLiteral("K") + l.k, kardex_, p.CLAVE, entradas, salidas, signo * cantidad, existencia);
     } catch (const std::exception&) {
       try {
         if (kardex_.Active()) kardex_.SueltaRetenidos();

@@ -1,5 +1,6 @@
 #include "inventory/RegistroMovimiento.h"
 
+#include "foundation/UnidadTrabajo.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/EdicionFila.h"
 #include "platform/Error.h"
@@ -90,6 +91,27 @@ void SumaKardex(db::Tabla& kardex, const QString& clave, double entradas, double
                 double inventario) {
   CambiaRenglonKardex(kardex, clave,
                       [&] { EscribeValores(kardex, SumaTotales(kardex, entradas, salidas, existencia, inventario)); });
+}
+
+void SumaKardex(UnidadTrabajo& u, const QString& paso, db::Tabla& kardex, const QString& clave, double entradas,
+                double salidas, double existencia, double inventario) {
+  if (kardex.IndexName().compare(kTagKardex, Qt::CaseInsensitive) != 0) kardex.SetIndexName(kTagKardex);
+  if (!u.Hecho(paso) && !kardex.FindKey({clave})) {
+    // The key's row made empty first, outside the journal: it carries no
+    // quantity, and the unique tag keeps it one (a station that made it
+    // meanwhile, or a run killed after making it, leaves the one there).
+    kardex.Append();
+    try {
+      kardex.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(clave);
+      kardex.Post();
+    } catch (const plat::Error&) {
+      kardex.Cancel();
+    }
+    if (!kardex.FindKey({clave}))
+      throw plat::Error(plat::Clase::NoExiste, QStringLiteral("No se pudo hacer el renglón de totales de %1").arg(clave));
+  }
+  CambiaFilaEnUnidad(u, paso, kardex, QStringLiteral("El producto %1 está en uso en los totales").arg(clave),
+                     [&](const db::Dataset& fila) { return SumaTotales(fila, entradas, salidas, existencia, inventario); });
 }
 
 void ActualizaKardexMovimiento(db::Tabla& kardex, int signo, const QString& clave, int concepto, double cantidad,

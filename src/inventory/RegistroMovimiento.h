@@ -22,6 +22,7 @@ namespace db {
 class Dataset;
 class Tabla;
 }  // namespace db
+class UnidadTrabajo;
 
 inline const QString kTablaMovimientos = QStringLiteral("MOVINVEN.DBF");
 inline const QString kTablaMovimientosAlterna = QStringLiteral("MOVINVEN2.DBF");
@@ -129,6 +130,15 @@ void SumaKardex(db::Tabla& kardex, const QString& clave, double entradas, double
 // The values SumaKardex writes into the row as it stands (a new row: blank).
 ValoresFila SumaTotales(const db::Dataset& fila, double entradas, double salidas, double existencia,
                         double inventario);
+// SumaKardex as the step `paso` of a save's unit of work: a key without a
+// row gets an empty one first (outside the journal: the unique tag keeps it
+// one whoever makes it), then the quantities are added to the row as a
+// change of a shared row (UnidadTrabajo::Cambia, which counts them once
+// whatever a kill and another station did), taken within the table layer's
+// bounded wait (Bloqueado "El producto <key> está en uso en los totales"
+// past it). Errors reach the caller.
+void SumaKardex(UnidadTrabajo& unidad, const QString& paso, db::Tabla& kardex, const QString& clave, double entradas,
+                double salidas, double existencia, double inventario);
 
 // The totals update after one posted movement line. signo: -1 for an exit,
 // +1 for an entry; cantidad: the line's quantity (negative for a line

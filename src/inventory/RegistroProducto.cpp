@@ -65,11 +65,6 @@ int ListaExtra(const QString& columna) {
 
 bool ListaFija(int lista) { return lista >= 1 && lista <= kListasFijas; }
 
-QString ProductoOcupado(const db::Tabla& productos) {
-  return QStringLiteral("El producto %1 está en uso en otra estación")
-      .arg(productos.FieldByName(QStringLiteral("CLPRO_I")).AsString());
-}
-
 // Changes the product table's current row under its lock (CambiaFila).
 void CambiaExistencia(db::Tabla& productos, const std::function<void()>& cambio) {
   CambiaFila(productos, ProductoOcupado(productos), cambio);
@@ -165,6 +160,23 @@ double SumaExistencia(db::Tabla& productos, double cantidad, const AjusteExisten
     if (ajuste) ajuste(productos);
   });
   return existencia.AsFloat();
+}
+
+QString ProductoOcupado(const db::Tabla& productos) {
+  return QStringLiteral("El producto %1 está en uso en otra estación")
+      .arg(productos.FieldByName(QStringLiteral("CLPRO_I")).AsString());
+}
+
+std::pair<ValoresFila, ValoresFila> CambiaProducto(db::Tabla& productos,
+                                                   const std::function<ValoresFila(const db::Dataset&)>& calcula) {
+  std::pair<ValoresFila, ValoresFila> r;
+  CambiaFilaSi(productos, ProductoOcupado(productos), [&] {
+    r.second = calcula(productos);
+    r.first = LeeValores(productos, r.second);
+    EscribeValores(productos, r.second);
+    return !r.second.isEmpty();
+  });
+  return r;
 }
 
 bool AnulaExistenciaNegativa(db::Tabla& productos) {

@@ -8,6 +8,7 @@
 // (CLPRO_I), DSCPR_I and CODIG_I. The pair (CLPRO_I, ALMAC_I) names a row:
 // a product kept in several warehouses has one row per warehouse.
 
+#include "foundation/ValoresFila.h"
 #include "foundation/dinero.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace db {
 class Dataset;
@@ -141,6 +143,17 @@ using AjusteExistencia = std::function<void(db::Tabla& productos)>;
 // en otra estación". On any error the edit is cancelled and nothing of the
 // row changes.
 double SumaExistencia(db::Tabla& productos, double cantidad, const AjusteExistencia& ajuste = {});
+
+// What a product row another station holds past the wait is told: "El
+// producto <key> está en uso en otra estación".
+QString ProductoOcupado(const db::Tabla& productos);
+
+// Changes the product table's current row as SumaExistencia does (under its
+// lock, read afresh, with the bounded wait and message): `calcula` is given
+// the row and returns the values to write; none leaves the row as it is.
+// Returns what the row held of those fields and the values written.
+std::pair<ValoresFila, ValoresFila> CambiaProducto(db::Tabla& productos,
+                                                   const std::function<ValoresFila(const db::Dataset&)>& calcula);
 
 // Writes 0 over a negative EXIST_I of the product table's current row (the
 // rule when negative stock is not allowed), testing the stock as read under

@@ -43,38 +43,6 @@ const QString kSinNota = QStringLiteral("No se registró la nota de crédito del
 
 QString Si(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
 
-// The program folder's movement journal, read and held by one save at a
-// time: a kernel lock on a file beside it, which another copy of the
-// program on the same program folder waits for (`espera`, a few seconds)
-// or leaves to the copy that holds it.
-class DiarioMovimientos {
- public:
-  DiarioMovimientos(const QString& programa, bool espera) {
-    const QString ruta = fs::Local(fs::Une(programa, kReclamoDiario));
-    fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
-    if (espera) {
-      db::EsperaBloqueo(fd_, 0, db::TipoBloqueo::Exclusivo, kDiario);
-    } else if (!db::IntentaBloqueo(fd_, 0, db::TipoBloqueo::Exclusivo)) {
-      return;
-    }
-    unidad_.emplace(programa, kDiario);
-  }
-  ~DiarioMovimientos() {
-    unidad_.reset();
-    ::close(fd_);
-  }
-  DiarioMovimientos(const DiarioMovimientos&) = delete;
-  DiarioMovimientos& operator=(const DiarioMovimientos&) = delete;
-
-  // Null when another copy holds the journal.
-  UnidadTrabajo* Unidad() { return unidad_ ? &*unidad_ : nullptr; }
-
- private:
-  int fd_ = -1;
-  std::optional<UnidadTrabajo> unidad_;
-};
-
 }  // namespace
 
 void TFormaMovimientosInventario::BotonGuardarClick() { GuardaMovimiento(); }
@@ -147,7 +115,7 @@ bool TFormaMovimientosInventario::EjecutaGuardado(const GuardadoMovimiento& guar
     datos.append({QStringLiteral("nombre"), nombre});
   }
   try {
-    DiarioMovimientos diario(carpetaPrograma_, true);
+    DiarioReclamado diario(carpetaPrograma_, kDiario, kReclamoDiario, true);
     UnidadTrabajo& u = *diario.Unidad();
     // A save a former run left is finished first; one that ends undone
     // leaves nothing, and this one goes on.
@@ -200,7 +168,7 @@ std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u)
 
 bool TFormaMovimientosInventario::TerminaMovimientoPendiente() {
   try {
-    DiarioMovimientos diario(carpetaPrograma_, false);
+    DiarioReclamado diario(carpetaPrograma_, kDiario, kReclamoDiario, false);
     UnidadTrabajo* u = diario.Unidad();
     // Another copy of the program holds the journal: the save is its own.
     if (!u || !u->Pendiente()) return true;

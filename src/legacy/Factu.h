@@ -350,6 +350,12 @@ class TFormaFactura : public ui::Forma {
   UnidadTrabajo* DiarioFactura();
   // A save a former run left unfinished, finished now (on the claim).
   void TerminaGuardadoFactura();
+  // The saves other stations of the program folder left unfinished and
+  // will not finish themselves (their screen gone, their journal there):
+  // each finished here on its own capture table, its station held for the
+  // moment, and written to the event log. Run when the window starts and
+  // after each of its saves.
+  void TerminaGuardadosAjenosFactura();
   // The origin marks of a document built from a list.
   void MarcaOrigenesFactura(const QString& lista, const QString& letraOrigen, const QString& destino,
                             qint64 numero);
@@ -573,6 +579,7 @@ class TFormaFactura : public ui::Forma {
 
   EstacionCaptura estacion_;
   std::unique_ptr<UnidadTrabajo> guardado_;
+  bool diarioAjeno_ = false;  // guardado_ is a dead station's, being finished
   QColor colorCampo_;
   QString titulo_;  // the caption before a station's number is added
 

@@ -15,6 +15,7 @@
 
 #include "customers/CuentasCobrar.h"
 #include "foundation/dialogos.h"
+#include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
@@ -34,6 +35,7 @@
 #include "pos/MovimientosVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
+#include "pos/TablaCaptura.h"
 #include "foundation/UnidadTrabajo.h"
 #include "pos/XPrecio.h"
 #include "salesdocs/BuferVenta.h"
@@ -49,6 +51,8 @@
 #include <exception>
 
 namespace {
+
+QString ArchivoDiarioFactura(int estacion) { return QStringLiteral("Factura%1.jnl").arg(estacion); }
 
 const QString kNoGuardados = QStringLiteral("No Pueden Guardarse los Datos ha Ocurrido un Error");
 const QString kFaltaNumero = QStringLiteral("Falta el Numero de Documento");
@@ -98,8 +102,9 @@ bool TFormaFactura::ValidaClienteFactura() {
 }
 
 UnidadTrabajo* TFormaFactura::DiarioFactura() {
+  if (diarioAjeno_) return guardado_.get();
   if (!estacion_.Tiene()) return nullptr;
-  const QString archivo = QStringLiteral("Factura%1.jnl").arg(estacion_.Numero());
+  const QString archivo = ArchivoDiarioFactura(estacion_.Numero());
   if (!guardado_ || guardado_->Ruta() != fs::Local(fs::Une(estacion_.Carpeta(), archivo)))
     guardado_ = std::make_unique<UnidadTrabajo>(estacion_.Carpeta(), archivo);
   return guardado_.get();
@@ -261,6 +266,42 @@ void TFormaFactura::TerminaGuardadoFactura() {
   if (!remision.isEmpty()) MarcaRemisionDeFactura(remision, numero);
   if (!cierre.isEmpty()) MarcaCierreDeFactura(cierre, numero);
   FinGuardadoFactura(numero);
+  // Then what stations that died left half saved.
+  TerminaGuardadosAjenosFactura();
+}
+
+void TFormaFactura::TerminaGuardadosAjenosFactura() {
+  if (!estacion_.Tiene() || diarioAjeno_) return;
+  const QString programa = estacion_.Carpeta();
+  TerminaEstacionesMuertas(
+      programa, estacion_.Numero(), [](int n) { return QStringList{ArchivoDiarioFactura(n)}; },
+      [&](int n, const EstacionCaptura& ajena) {
+        std::unique_ptr<UnidadTrabajo> diario;
+        try {
+          diario = std::make_unique<UnidadTrabajo>(programa, ArchivoDiarioFactura(n));
+        } catch (const plat::Error& e) {
+          MuestraMensaje(e.mensaje());
+          return;
+        }
+        if (!diario->Pendiente()) return;
+        const QString tipo = PlanGuardado::De(diario->Inicio()).tipo;
+        // Its journal and its capture table stand in for this window's own
+        // while its save runs.
+        std::swap(guardado_, diario);
+        diarioAjeno_ = true;
+        try {
+          ConCapturaDe(*TablaDeta, *TablaTotal, ajena.NombreTabla(), [&] { TerminaGuardadoFactura(); });
+        } catch (const plat::Error& e) {
+          MuestraMensaje(e.mensaje());
+        }
+        const bool hecho = !guardado_->Pendiente();
+        diarioAjeno_ = false;
+        std::swap(guardado_, diario);
+        if (hecho)
+          RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que la ventana %3 dejó a medias al detenerse")
+                               .arg(tipo, EditCLDOC_F->text().trimmed())
+                               .arg(n));
+      });
 }
 
 void TFormaFactura::FijaTablasPlanFactura(PlanGuardado& p) const {

@@ -131,9 +131,14 @@ void TFormaFactura::PreparaTablasFactura() {
     EstadoFactura.LineaFormato = ConfFormatoRemision;
     FijaGenerarFactura(false, false, true, true, false);
   }
-  if (!estacion_.Tiene()) MuestraMensaje(kSinTablaCaptura);
-  // A save this station left unfinished is finished first.
-  else TerminaGuardadoFactura();
+  if (!estacion_.Tiene()) {
+    MuestraMensaje(kSinTablaCaptura);
+    return;
+  }
+  // A save this station left unfinished is finished first, then those of
+  // stations that died.
+  TerminaGuardadoFactura();
+  TerminaGuardadosAjenosFactura();
 }
 
 // --- Button and capture states.

@@ -175,7 +175,7 @@ TFormaReindexaTodo::Preparacion TFormaReindexaTodo::PreparaTablaIndices(const QS
     }
     Apunta(*Table1, carpeta, tabla, true, false);
     Table1->Open();
-    Table1->Pack();
+    if (SePuedeEmpacar(carpeta, tabla)) Table1->Pack();
     return Preparacion::Lista;
   } catch (const plat::Error& e) {
     Table1->Close();

@@ -77,6 +77,7 @@
 // the phase itself.
 
 #include "foundation/ComPort.h"
+#include "foundation/UnidadTrabajo.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Colores.h"
 #include "platform/ui/ControlesDatos.h"
@@ -114,7 +115,6 @@ class QTimer;
 class QToolButton;
 class EscrituraVenta;
 class TBotonEsquinado;
-class UnidadTrabajo;
 struct MovimientoVenta;
 struct PlanGuardado;
 namespace ui {
@@ -283,9 +283,14 @@ class TFormaCapturaRapida : public ui::Forma {
   // capture. Empty until joined.
   std::function<void(QChar letra)> EscribeBuferVenta;
   // The unfinished work of the sales documents' own units (the invoice of
-  // a remission) finished at the first activation, after the station's
-  // save: joined with their commands. Empty until joined.
-  std::function<void()> TerminaDerivadosPendientes;
+  // a remission) of station `estacion` finished (at the first activation,
+  // after the station's save; and for a station that died, with its
+  // station held: TerminaGuardadosAjenos): joined with their commands.
+  // Empty until joined.
+  std::function<void(int estacion)> TerminaDerivadosPendientes;
+  // The journal file of those units for station `estacion` (in the program
+  // folder), so the screen knows a station that died left one.
+  std::function<QString(int estacion)> DiarioDerivados;
 
   // Configuration lines kept for the handlers that use them.
   struct Configuracion {
@@ -663,6 +668,15 @@ class TFormaCapturaRapida : public ui::Forma {
   // Finishes the station's unfinished save from its journal and the capture
   // table; false (the cashier told why) when it cannot be finished now.
   bool TerminaGuardadoPendiente();
+  // The saves other stations of the program folder left unfinished and
+  // will not finish themselves: for each station 1 to 10 but this one whose
+  // screen is gone (its station lock free) and whose journal holds a save,
+  // the station is held for the moment, the save finished from its journal
+  // and its own capture table as its own start would, and the document
+  // written to the event log; then its derived documents' units. A station
+  // that cannot be finished now is left for the next try (its reason told).
+  // Run at the first activation and after every save of this screen.
+  void TerminaGuardadosAjenos();
 
   // --- Stock of a saved line (the rules are ExistenciasVenta.h's).
   // The current capture row's exit from its product: -1 refused for lack
@@ -671,7 +685,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // held by another station past the retries goes to Existe.dbf and the
   // line is written.
   double DescuentaExistenciaPartida();
-  void ActualizaKardexProducto(int signo, const QString& clave, double cantidad, double existencia);
+  // With `paso`, during a save, a step of its unit of work.
+  void ActualizaKardexProducto(int signo, const QString& clave, double cantidad, double existencia,
+                               const QString& paso = {});
   // The component lines of the current kit row; with `conExistencias` (the
   // kinds whose lines take stock, F and R) each component's stock lowered.
   void ExplotaKit(const QString& cantidad, const QString& clave, bool conExistencias);
@@ -1129,6 +1145,9 @@ class TFormaCapturaRapida : public ui::Forma {
   void ContinuaGuardado();
   // The station's save journal (null without a station).
   UnidadTrabajo* Diario();
+  // TerminaGuardadoPendiente over the journal guardado_ holds; `ventana`
+  // names the station in what the cashier is told.
+  bool TerminaGuardado(const QString& ventana);
   // GuardaPorTipo called outside a save: one save of the document as the
   // screen holds it, without final numbering.
   void GuardaSuelto(QChar letra);
@@ -1162,6 +1181,14 @@ class TFormaCapturaRapida : public ui::Forma {
   // the save, once the invoice is written; those already marked keep their
   // mark, and those that cannot be marked are named to the cashier.
   void MarcaRemisionesFacturadas(const QString& numero);
+  // The remissions an invoice made from them will mark, held (their rows
+  // locked, within the table layer's bound) from before the save's first
+  // write until they are marked, and read under the hold: before anything
+  // is written, one another station invoiced meanwhile refuses the save
+  // ("El Documento ya se FACTURO..." and its number). One another station
+  // holds past the wait is left out of the hold (it is named if it cannot
+  // be marked). A save run again after a kill only holds them.
+  void TomaRemisionesFacturadas();
   // The document in capture is no longer an invoice made from remissions.
   void OlvidaFacturaDeRemisiones();
   void EscribeBitacoraGuardado(const QString& numero);
@@ -1186,13 +1213,25 @@ class TFormaCapturaRapida : public ui::Forma {
   void AnotaFaltante(const QString& paso, const QString& clave, double cantidad);
   // A stock change of a product row: through the unit of work during a
   // save, at once otherwise. Its failure goes to Existe.dbf. Returns the
-  // journaled results.
+  // journaled results. `repetible`: `cambio` journals its own writes as
+  // steps of the unit (CambiaProductoVenta, a journaled SumaKardex), so a
+  // run again after a kill runs it again and it finishes itself; otherwise
+  // a change whose outcome a kill left unknown is not made again and goes
+  // to Existe.dbf.
   QStringList CambiaExistencia(const QString& paso, const QString& clave, double cantidad,
-                               const std::function<QStringList()>& cambio);
+                               const std::function<QStringList()>& cambio, bool repetible = false);
+  // The change of the product row TablaInventario stands on: the step
+  // `paso` of the save's unit of work as a shared row
+  // (UnidadTrabajo::Cambia) during a save, at once otherwise
+  // (CambiaProducto). Returns what it found and wrote.
+  UnidadTrabajo::Cambio CambiaProductoVenta(const QString& paso,
+                                            const std::function<ValoresFila(const db::Dataset&)>& calcula);
 
   std::unique_ptr<UnidadTrabajo> guardado_;  // the station's save journal
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
+  std::unique_ptr<db::Tabla> remisionesTomadas_;  // TomaRemisionesFacturadas's hold, during a save
+  QStringList remisionesSinTomar_;                // those it could not hold
   bool preguntaCierre_ = false;              // FormCloseQuery is asking
   bool totalesGuardado_ = false;             // the save's end shows its document: the totals go to its header
 

@@ -62,7 +62,9 @@ void TFormaCapturaRapida::FormActivate() {
   PreparaTablasVenta();
   // A save the station left unfinished is finished before anything is shown.
   TerminaGuardadoPendiente();
-  if (TerminaDerivadosPendientes) TerminaDerivadosPendientes();
+  if (TerminaDerivadosPendientes && estacion_.Tiene()) TerminaDerivadosPendientes(estacion_.Numero());
+  // And what other stations that died left unfinished.
+  TerminaGuardadosAjenos();
   if (usuario->text() == QStringLiteral("usuario")) LeeUsuarioMulti();
   AplicaVistaClasica(*this);
   BloqueaCaptura();

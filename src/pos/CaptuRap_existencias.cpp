@@ -13,6 +13,8 @@
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
+#include "inventory/EdicionFila.h"
+#include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
@@ -41,7 +43,7 @@ const QString kDudosa = QStringLiteral("dudosa");      // a killed run left it u
 }  // namespace
 
 QStringList TFormaCapturaRapida::CambiaExistencia(const QString& paso, const QString& clave, double cantidad,
-                                                  const std::function<QStringList()>& cambio) {
+                                                  const std::function<QStringList()>& cambio, bool repetible) {
   // A row another station keeps past the retries, or any other failure of
   // the write, changes nothing: the line goes on and the shortage is noted.
   const auto aplica = [&]() -> QStringList {
@@ -51,9 +53,17 @@ QStringList TFormaCapturaRapida::CambiaExistencia(const QString& paso, const QSt
       return {kFaltante};
     }
   };
-  const QStringList r = plan_ ? guardado_->Aplica(paso, aplica, [] { return QStringList{kDudosa}; }) : aplica();
+  const std::function<QStringList()> dudosa = [] { return QStringList{kDudosa}; };
+  const QStringList r = plan_ ? guardado_->Aplica(paso, aplica, repetible ? std::function(aplica) : dudosa) : aplica();
   if (r.value(0) == kFaltante || r.value(0) == kDudosa) AnotaFaltante(paso, clave, cantidad);
   return r;
+}
+
+UnidadTrabajo::Cambio TFormaCapturaRapida::CambiaProductoVenta(
+    const QString& paso, const std::function<ValoresFila(const db::Dataset&)>& calcula) {
+  if (plan_) return CambiaFilaEnUnidad(*guardado_, paso, *TablaInventario, ProductoOcupado(*TablaInventario), calcula);
+  const auto [encontrados, escritos] = CambiaProducto(*TablaInventario, calcula);
+  return {encontrados, escritos, false};
 }
 
 void TFormaCapturaRapida::AnotaFaltante(const QString& paso, const QString& clave, double cantidad) {
@@ -94,8 +104,9 @@ void TFormaCapturaRapida::RegistraFaltanteExistencia(const QString& clave, const
 }
 
 void TFormaCapturaRapida::ActualizaKardexProducto(int signo, const QString& clave, double cantidad,
-                                                  double existencia) {
-  ::ActualizaKardexProducto(*TablaKardex, signo, clave, cantidad, existencia);
+                                                  double existencia, const QString& paso) {
+  UnidadTrabajo* unidad = plan_ && !paso.isEmpty() ? guardado_.get() : nullptr;
+  ::ActualizaKardexProducto(*TablaKardex, signo, clave, cantidad, existencia, ColumnaKardex::Salidas, unidad, paso);
 }
 
 double TFormaCapturaRapida::DescuentaExistenciaPartida() {
@@ -116,11 +127,20 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
   const bool sinNegativos = plan_ ? plan_->sinNegativos : Conf.ExistenciasNegativas == QStringLiteral("N");
   const double leida = TablaInventario->FieldByName(QStringLiteral("EXIST_I")).AsFloat();
 
-  const QStringList r = CambiaExistencia(paso, clave, cantidad, [&] {
-    const SalidaExistencia s = DescuentaExistencia(*TablaInventario, cantidad, precio, fecha, rechaza, sinNegativos);
-    if (s.rechazada) return QStringList{kRechazada, TextoReal(s.inicial)};
-    return QStringList{kAplicada, TextoReal(s.inicial), TextoReal(s.final), TextoReal(s.sinTope)};
-  });
+  double vista = leida;
+  const QStringList r = CambiaExistencia(
+      paso, clave, cantidad,
+      [&] {
+        const UnidadTrabajo::Cambio c = CambiaProductoVenta(paso + QStringLiteral(".c"), [&](const db::Dataset& fila) {
+          vista = registro::LeeReal(fila.FieldByName(QStringLiteral("EXIST_I"))).value_or(0);
+          return SalidaVenta(fila, cantidad, precio, fecha, rechaza, sinNegativos);
+        });
+        if (c.dejado) return QStringList{kDudosa};
+        const SalidaExistencia s = SalidaDe(c.encontrados, c.escritos, cantidad);
+        if (s.rechazada) return QStringList{kRechazada, TextoReal(vista)};
+        return QStringList{kAplicada, TextoReal(s.inicial), TextoReal(s.final), TextoReal(s.sinTope)};
+      },
+      true);
   const QString estado = r.value(0);
   EditaFila(*TablaDeta);
   if (estado == kRechazada) {
@@ -143,10 +163,14 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
   TablaDeta->Post();
   if (estado != kAplicada) return leida;
   // The totals keep the stock before the clamp at zero.
-  CambiaExistencia(QStringLiteral("K") + fila, clave, cantidad, [&] {
-    ActualizaKardexProducto(-1, clave, cantidad, ValorNumerico(r.value(3)));
-    return QStringList{kAplicada};
-  });
+  const QString totales = QStringLiteral("K") + fila;
+  CambiaExistencia(
+      totales, clave, cantidad,
+      [&] {
+        ActualizaKardexProducto(-1, clave, cantidad, ValorNumerico(r.value(3)), totales + QStringLiteral(".c"));
+        return QStringList{kAplicada};
+      },
+      true);
   return ValorNumerico(r.value(2));
 }
 
@@ -180,15 +204,29 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
     // unclamped, and its totals; only for the kinds whose lines take stock.
     bool bajada = false;
     if (conExistencias && TablaInventario->Active() && TablaInventario->FindKey({componente})) {
-      const QStringList r = CambiaExistencia(QStringLiteral("S") + paso, componente, canti, [&] {
-        return QStringList{kAplicada, TextoReal(SumaExistencia(*TablaInventario, -canti))};
-      });
+      const QString existencia = QStringLiteral("S") + paso, totales = QStringLiteral("K") + paso;
+      const QStringList r = CambiaExistencia(
+          existencia, componente, canti,
+          [&] {
+            const UnidadTrabajo::Cambio c =
+                CambiaProductoVenta(existencia + QStringLiteral(".c"), [&](const db::Dataset& fila) {
+                  return ValoresFila{
+                      {QStringLiteral("EXIST_I"),
+                       registro::LeeReal(fila.FieldByName(QStringLiteral("EXIST_I"))).value_or(0) - canti}};
+                });
+            if (c.dejado) return QStringList{kDudosa};
+            return QStringList{kAplicada, TextoReal(c.escritos.value(0).second.toDouble())};
+          },
+          true);
       bajada = r.value(0) == kAplicada;
       if (bajada)
-        CambiaExistencia(QStringLiteral("K") + paso, componente, canti, [&] {
-          ActualizaKardexProducto(-1, componente, canti, ValorNumerico(r.value(1)));
-          return QStringList{kAplicada};
-        });
+        CambiaExistencia(
+            totales, componente, canti,
+            [&] {
+              ActualizaKardexProducto(-1, componente, canti, ValorNumerico(r.value(1)), totales + QStringLiteral(".c"));
+              return QStringList{kAplicada};
+            },
+            true);
     }
     GrabaFilaDocumento(
         *TablaFacturaD, QStringLiteral("X") + paso, true,

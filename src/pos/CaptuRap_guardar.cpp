@@ -17,6 +17,7 @@
 #include "foundation/cerrar.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_bitacora.h"
+#include "pos/TablaCaptura.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/ConPro.h"
@@ -57,7 +58,7 @@ const QString kFaltaCambio = QStringLiteral("Falta Calcular Cambio...");
 const QString kErrorFolios = QStringLiteral("Hay un error en la base de datos Folios");
 const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...error de conexión...") + QChar(u'\r') +
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
-const QString kPendiente = QStringLiteral("No se pudo terminar de guardar la venta %1 de esta ventana: %2");
+const QString kPendiente = QStringLiteral("No se pudo terminar de guardar la venta %1 de %2: %3");
 
 QString ArchivoDiario(int estacion) { return QStringLiteral("Guardado%1.jnl").arg(estacion); }
 
@@ -251,6 +252,8 @@ void TFormaCapturaRapida::ContinuaGuardado() {
   diario.Termina();
   if (plan.modo == PlanGuardado::Modo::Cancelacion) FinCancelacion();
   else FinGuardado(plan);
+  // Then what stations that died left half saved.
+  TerminaGuardadosAjenos();
 }
 
 void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
@@ -261,6 +264,8 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     bool documentoNuevo;
     ~Fin() {
       p.plan_.reset();
+      p.remisionesTomadas_.reset();
+      p.remisionesSinTomar_.clear();
       p.DocumentoNuevo = documentoNuevo;
     }
   } fin{*this, documentoNuevo};
@@ -273,6 +278,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     EscribeCancelacion(plan);
     return;
   }
+  if (!plan.remisionesFacturadas.isEmpty()) TomaRemisionesFacturadas();
   bool enFila = true;
   if (plan.modo == PlanGuardado::Modo::Nuevo) AsignaNumeroFinal();
   else enFila = PosicionaEncabezado(plan, plan.registro);
@@ -281,6 +287,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   const QString numero = enFila ? TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString()
                                 : plan.Valor(QStringLiteral("CLDOC_F")).toString();
   numeroGuardado_ = numero;
+  guardado_->Documento(plan.tipo + u' ' + numero);
   if (plan.modo == PlanGuardado::Modo::Cambio && enFila) {
     DevuelveVentaCambiada(numero);
     BorraPartidasAnteriores();
@@ -323,23 +330,61 @@ void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {
       [] { return QStringList(); });
 }
 
+void TFormaCapturaRapida::TomaRemisionesFacturadas() {
+  const bool primera = !guardado_->HayEscrituras();
+  remisionesSinTomar_.clear();
+  // The first line names the folder the remissions were read from: the
+  // remission table's own, which the one routine answers.
+  auto remisiones = std::make_unique<db::Tabla>();
+  ApuntaTabla(*remisiones, QStringLiteral("Remision.dbf"));
+  remisiones->SetIndexName(QStringLiteral("INUMENC"));
+  EsperaBloqueos(*remisiones);
+  remisiones->Open();
+  for (const QString& n : plan_->remisionesFacturadas.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
+    if (!remisiones->FindKey({n.toLongLong()})) continue;
+    try {
+      remisiones->Edit();
+      remisiones->RetieneRegistro();
+    } catch (const plat::Error& e) {
+      // Held by another station past the wait (a change of it, say): the
+      // invoice goes on, and the remission is marked only if it is free and
+      // unmarked by then, else named to the cashier.
+      if (e.clase() != plat::Clase::Bloqueado) throw;
+      remisionesSinTomar_ << n;
+      continue;
+    }
+    const QString marca = remisiones->FieldByName(QStringLiteral("REMIS_F")).AsString();
+    remisiones->Cancel();
+    if (primera && !marca.isEmpty())
+      throw plat::Error(plat::Clase::General,
+                        QStringLiteral("El Documento ya se FACTURO... remisión %1 (%2)").arg(n, marca));
+  }
+  remisionesTomadas_ = std::move(remisiones);
+}
+
 void TFormaCapturaRapida::MarcaRemisionesFacturadas(const QString& numero) {
   const QString& facturadas = plan_->remisionesFacturadas;
   const QString marca = (QStringLiteral("F") + numero).left(8);
   QStringList sinMarca;
   guardado_->Fija(QStringLiteral("RF"), [&] {
-    // The first line names the folder the remissions were read from: the
-    // remission table's own, which the one routine answers.
-    db::Tabla remisiones;
-    ApuntaTabla(remisiones, QStringLiteral("Remision.dbf"));
-    remisiones.SetIndexName(QStringLiteral("INUMENC"));
-    remisiones.Open();
+    db::Tabla libres;
+    ApuntaTabla(libres, QStringLiteral("Remision.dbf"));
+    libres.SetIndexName(QStringLiteral("INUMENC"));
+    libres.Open();
     for (const QString& n : facturadas.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
+      // A held one is empty unless another station invoiced it while this
+      // save was stopped by a kill; one that could not be held is read
+      // again under its lock now, without waiting.
+      db::Tabla& remisiones = remisionesSinTomar_.contains(n) ? libres : *remisionesTomadas_;
       try {
-        if (remisiones.FindKey({n.toLongLong()}) &&
-            remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString().isEmpty())
-          MarcaRemisionFacturada(remisiones, n.toLongLong(), marca);
+        if (!remisiones.FindKey({n.toLongLong()})) continue;
+        remisiones.Edit();
+        const QString actual = remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString();
+        remisiones.Cancel();
+        if (actual.isEmpty()) MarcaRemisionFacturada(remisiones, n.toLongLong(), marca);
+        else if (actual != marca) sinMarca << n;
       } catch (const plat::Error&) {
+        if (Editando(remisiones)) remisiones.Cancel();
         sinMarca << n;
       }
     }
@@ -560,10 +605,15 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
     return false;
   }
   if (!diario || !diario->Pendiente()) return true;
+  return TerminaGuardado(QStringLiteral("esta ventana"));
+}
+
+bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
+  UnidadTrabajo* diario = guardado_.get();
   const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
   const QString documento = plan.Valor(QStringLiteral("CLDOC_F")).toString();
   if (SinConexionDatos(plan.carpetaDatos)) {
-    MuestraMensaje(kPendiente.arg(documento, kSinConexion));
+    MuestraMensaje(kPendiente.arg(documento, ventana, kSinConexion));
     return false;
   }
   // The screen as the save left it: its kind, its tables, its capture; then
@@ -580,7 +630,7 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
     EjecutaGuardado(plan);
     diario->Termina();
   } catch (const std::exception& e) {
-    MuestraMensaje(kPendiente.arg(documento, TextoError(e)));
+    MuestraMensaje(kPendiente.arg(documento, ventana, TextoError(e)));
     hecho = false;
   }
   ui::SetTag(BotonNuevo, 0);
@@ -597,6 +647,44 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
   } catch (const plat::Error&) {
   }
   return hecho;
+}
+
+void TFormaCapturaRapida::TerminaGuardadosAjenos() {
+  if (!estacion_.Tiene() || plan_) return;
+  const QString programa = estacion_.Carpeta();
+  const auto diarios = [this](int n) {
+    return QStringList{ArchivoDiario(n), DiarioDerivados ? DiarioDerivados(n) : QString()};
+  };
+  TerminaEstacionesMuertas(programa, estacion_.Numero(), diarios, [&](int n, const EstacionCaptura& ajena) {
+    const QString ventana = QStringLiteral("la ventana ") + QString::number(n);
+    std::unique_ptr<UnidadTrabajo> diario;
+    try {
+      diario = std::make_unique<UnidadTrabajo>(programa, ArchivoDiario(n));
+    } catch (const plat::Error& e) {
+      MuestraMensaje(e.mensaje());
+      return;
+    }
+    if (diario->Pendiente()) {
+      const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
+      // Its journal and its capture table stand in for this screen's own
+      // while its save runs.
+      std::swap(guardado_, diario);
+      const qint64 registro = HayFila(*TablaFacturae) ? TablaFacturae->RecNo() : 0;
+      bool hecho = false;
+      try {
+        ConCapturaDe(*TablaDeta, *TablaTotal, ajena.NombreTabla(), [&] { hecho = TerminaGuardado(ventana); });
+      } catch (const plat::Error& e) {
+        MuestraMensaje(kPendiente.arg(plan.tipo + u' ' + plan.Valor(QStringLiteral("CLDOC_F")).toString(), ventana,
+                                      e.mensaje()));
+      }
+      std::swap(guardado_, diario);
+      if (registro > 0 && TablaFacturae->Active()) TablaFacturae->VeARegistro(registro);
+      if (hecho)
+        RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
+                             .arg(plan.tipo, numeroGuardado_, ventana));
+    }
+    if (TerminaDerivadosPendientes) TerminaDerivadosPendientes(n);
+  });
 }
 
 // --- Closing.

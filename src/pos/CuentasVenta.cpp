@@ -1,6 +1,7 @@
 #include "pos/CuentasVenta.h"
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/CambiosPendientes.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
@@ -22,6 +23,7 @@ void EscrituraDirecta::Cambia(db::Tabla& tabla,
   const bool propia = tabla.State() == db::Dataset::Estado::Navegando;
   if (propia) tabla.Edit();
   try {
+    pendientes::Resuelve(tabla);
     EscribeValores(tabla, calcula(tabla));
     tabla.Post();
   } catch (...) {

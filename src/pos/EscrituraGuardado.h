@@ -15,13 +15,13 @@
 //           journal reserved (UnidadTrabajo::Agrega), and the journaled
 //           values are appended only when there is none (a date of today
 //           stays the day the save began);
-//   Cambia  the values are computed from the row as it stands locked and
-//           journaled before they are written. Run again after a kill: a row
-//           that holds the journaled values was written; otherwise they are
-//           computed again from the row as it now stands and written. (A row
-//           another station changed between the kill and the run again
-//           cannot tell whether the killed write was made: it is taken as
-//           not made, so the other station's change is never lost.)
+//   Cambia  a change of a shared row (UnidadTrabajo::Cambia): the values
+//           are computed from the row as it stands locked, and what the row
+//           held and the values are journaled before they are written. Run
+//           again after a kill, the step counts once whatever another
+//           station did to the row meanwhile: done when its write is there,
+//           computed again from the row as it now stands when it is not;
+//           a row moved by a writer that did not tell is left and logged.
 //   Borra   a deleted record is never asked for again.
 
 #include "pos/CuentasVenta.h"

@@ -10,44 +10,51 @@
 
 namespace {
 
-// Thrown from inside the stock change to give it up untouched.
-struct Rechazo {};
-
 void Suma(db::Campo& campo, double cantidad) { campo.SetAsFloat(registro::LeeReal(campo).value_or(0) + cantidad); }
 
 }  // namespace
 
+ValoresFila SalidaVenta(const db::Dataset& producto, double cantidad, Dinero precio, const QDate& fecha,
+                        bool rechazaSinExistencia, bool sinNegativos) {
+  const auto campo = [&producto](const char* nombre) -> const db::Campo& {
+    return producto.FieldByName(QString::fromLatin1(nombre));
+  };
+  // The stock read under the lock, before and after the line.
+  const double inicial = registro::LeeReal(campo("EXIST_I")).value_or(0);
+  if (rechazaSinExistencia && cantidad > inicial) return {};
+  double final = inicial - cantidad;
+  if (final < 0 && sinNegativos) final = 0;
+  // What was sold is the stock actually removed.
+  const double vendida = inicial - final;
+  return {{QStringLiteral("EXIST_I"), final},
+          {QStringLiteral("VANCA_I"), registro::LeeReal(campo("VANCA_I")).value_or(0) + vendida},
+          {QStringLiteral("VANMO_I"), (registro::LeeImporte(campo("VANMO_I")).value_or(Dinero()) + precio * vendida).Texto()},
+          {QStringLiteral("FEULV_I"), fecha},
+          {QStringLiteral("HORAF_F"), NumeroFechaHora(fs::Ahora())}};
+}
+
+SalidaExistencia SalidaDe(const ValoresFila& encontrados, const ValoresFila& escritos, double cantidad) {
+  const auto existencia = [](const ValoresFila& v) {
+    for (const auto& [nombre, valor] : v)
+      if (nombre == u"EXIST_I") return valor.toDouble();
+    return 0.0;
+  };
+  SalidaExistencia s;
+  s.inicial = existencia(encontrados);
+  s.rechazada = escritos.isEmpty();
+  s.final = s.rechazada ? s.inicial : existencia(escritos);
+  s.sinTope = s.inicial - cantidad;
+  return s;
+}
+
 SalidaExistencia DescuentaExistencia(db::Tabla& productos, double cantidad, Dinero precio, const QDate& fecha,
                                      bool rechazaSinExistencia, bool sinNegativos) {
-  SalidaExistencia s;
-  try {
-    SumaExistencia(productos, -cantidad, [&](db::Tabla& t) {
-      const auto campo = [&t](const char* nombre) -> db::Campo& { return t.FieldByName(QString::fromLatin1(nombre)); };
-      db::Campo& existencia = campo("EXIST_I");
-      // The stock read under the lock, before and after the line.
-      s.sinTope = existencia.AsFloat();
-      s.inicial = s.sinTope + cantidad;
-      if (rechazaSinExistencia && cantidad > s.inicial) {
-        s.rechazada = true;
-        throw Rechazo{};
-      }
-      s.final = s.sinTope;
-      if (s.final < 0 && sinNegativos) {
-        s.final = 0;
-        existencia.SetAsFloat(0);
-      }
-      // What was sold is the stock actually removed.
-      const double vendida = s.inicial - s.final;
-      Suma(campo("VANCA_I"), vendida);
-      registro::Escribe(campo("VANMO_I"),
-                        std::optional(registro::LeeImporte(campo("VANMO_I")).value_or(Dinero()) + precio * vendida));
-      campo("FEULV_I").SetAsDate(fecha);
-      campo("HORAF_F").SetAsFloat(NumeroFechaHora(fs::Ahora()));
-    });
-  } catch (const Rechazo&) {
-    // The edit was given up: the row is as it was.
-  }
-  return s;
+  ValoresFila antes;
+  const auto [encontrados, escritos] = CambiaProducto(productos, [&](const db::Dataset& fila) {
+    antes = LeeValores(fila, {{QStringLiteral("EXIST_I"), {}}});
+    return SalidaVenta(fila, cantidad, precio, fecha, rechazaSinExistencia, sinNegativos);
+  });
+  return SalidaDe(escritos.isEmpty() ? antes : encontrados, escritos, cantidad);
 }
 
 std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea) {
@@ -84,10 +91,12 @@ double DevuelveExistencia(db::Tabla& productos, const EfectoPartida& efecto) {
 }
 
 void ActualizaKardexProducto(db::Tabla& kardex, int signo, const QString& clave, double cantidad, double existencia,
-                             ColumnaKardex columna) {
+                             ColumnaKardex columna, UnidadTrabajo* unidad, const QString& paso) {
   const double movida = signo * cantidad;
-  if (columna == ColumnaKardex::Entradas) SumaKardex(kardex, clave, movida, 0, movida, existencia);
-  else SumaKardex(kardex, clave, 0, movida, movida, existencia);
+  const double entradas = columna == ColumnaKardex::Entradas ? movida : 0;
+  const double salidas = columna == ColumnaKardex::Entradas ? 0 : movida;
+  if (unidad) SumaKardex(*unidad, paso, kardex, clave, entradas, salidas, movida, existencia);
+  else SumaKardex(kardex, clave, entradas, salidas, movida, existencia);
 }
 
 void TFaltanteExistencia::Escribe(db::Dataset& faltantes) const {

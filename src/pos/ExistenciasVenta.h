@@ -11,6 +11,7 @@
 // for every writer, so two stations making a key's first totals row end
 // with one row).
 
+#include "foundation/ValoresFila.h"
 #include "foundation/dinero.h"
 
 #include <QDate>
@@ -23,6 +24,7 @@ namespace db {
 class Dataset;
 class Tabla;
 }  // namespace db
+class UnidadTrabajo;
 
 inline const QString kTablaFaltantes = QStringLiteral("Existe.dbf");
 inline const QString kTablaKits = QStringLiteral("KITS.DBF");
@@ -45,6 +47,14 @@ struct SalidaExistencia {
 // plat::Error (Bloqueado) and nothing changes.
 SalidaExistencia DescuentaExistencia(db::Tabla& productos, double cantidad, Dinero precio, const QDate& fecha,
                                      bool rechazaSinExistencia, bool sinNegativos);
+// The values that exit writes into the product row as it stands (EXIST_I,
+// VANCA_I, VANMO_I, FEULV_I, HORAF_F); none when it is refused. A save's
+// unit of work journals and writes them as a change of a shared row.
+ValoresFila SalidaVenta(const db::Dataset& producto, double cantidad, Dinero precio, const QDate& fecha,
+                        bool rechazaSinExistencia, bool sinNegativos);
+// How a line left its product, from what its change found in the row and
+// wrote there (a refused line wrote nothing).
+SalidaExistencia SalidaDe(const ValoresFila& encontrados, const ValoresFila& escritos, double cantidad);
 
 // What one saved line of an invoice or remission (TPartidaDocumento) took
 // from its product when it was saved, to be given back when the document is
@@ -78,8 +88,12 @@ double DevuelveExistencia(db::Tabla& productos, const EfectoPartida& efecto);
 // a row gets one. Errors (the row held past the bounded wait) reach the
 // caller, the row as it was.
 enum class ColumnaKardex { Salidas, Entradas };
+// With `unidad`, the change is the step `paso` of that save's unit of work
+// (SumaKardex of inventory/RegistroMovimiento.h, counted once whatever a
+// kill and another station did).
 void ActualizaKardexProducto(db::Tabla& kardex, int signo, const QString& clave, double cantidad, double existencia,
-                             ColumnaKardex columna = ColumnaKardex::Salidas);
+                             ColumnaKardex columna = ColumnaKardex::Salidas, UnidadTrabajo* unidad = nullptr,
+                             const QString& paso = {});
 
 // TFaltanteExistencia: a stock write that failed, one row of Existe.dbf.
 struct TFaltanteExistencia {

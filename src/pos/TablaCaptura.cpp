@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -129,6 +131,20 @@ int EstacionCaptura::Reclama(const QString& programa, const QString& plantilla) 
   return numero_;
 }
 
+bool EstacionCaptura::ReclamaNumero(const QString& programa, int n) {
+  Libera();
+  programa_ = programa;
+  numero_ = n;
+  const QString ruta = fs::Local(fs::Une(programa, kArchivoEstaciones));
+  fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ >= 0 && n >= 1 && n <= kUltimaEstacion && db::Tabla::Existe(programa, TablaDeEstacion(n)) &&
+      ReclamaTablaPrograma(fd_, n, programa, TablaDeEstacion(n), QString(), false))
+    return true;
+  Libera();
+  numero_ = 0;
+  return false;
+}
+
 void EstacionCaptura::CopiaPlantilla() const {
   if (!Tiene() || NombreTabla().compare(plantilla_, Qt::CaseInsensitive) == 0) return;
   try {
@@ -204,3 +220,37 @@ void ReiniciaCaptura(const EstacionCaptura& estacion, db::Tabla& deta, db::Tabla
   ConCursoresCerrados(deta, total, [&] { estacion.CopiaPlantilla(); });
   VaciaCaptura(deta, total);
 }
+
+void TerminaEstacionesMuertas(const QString& programa, int propia, const std::function<QStringList(int)>& diarios,
+                              const std::function<void(int, const EstacionCaptura&)>& termina) {
+  for (int n = 1; n <= kUltimaEstacion; ++n) {
+    if (n == propia) continue;
+    const QStringList archivos = diarios(n);
+    if (std::none_of(archivos.begin(), archivos.end(),
+                     [&](const QString& a) { return !a.isEmpty() && fs::ExisteArchivo(fs::Une(programa, a)); }))
+      continue;
+    EstacionCaptura estacion;
+    if (estacion.ReclamaNumero(programa, n)) termina(n, estacion);
+  }
+}
+
+void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& tabla, const std::function<void()>& paso) {
+  if (deta.State() != db::Dataset::Estado::Navegando) deta.Post();
+  const QString propia = deta.NombreTabla();
+  const auto apunta = [&](const QString& nombre) {
+    for (db::Tabla* t : {&deta, &total}) {
+      t->Close();
+      t->SetNombreTabla(nombre);
+    }
+    for (db::Tabla* t : {&deta, &total}) t->Open();
+  };
+  apunta(tabla);
+  try {
+    paso();
+  } catch (...) {
+    apunta(propia);
+    throw;
+  }
+  apunta(propia);
+}
+

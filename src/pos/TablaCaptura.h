@@ -21,6 +21,9 @@
 #include "platform/ui/Colores.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 namespace db {
@@ -59,6 +62,11 @@ class EstacionCaptura {
   // document window makes them from deta.db itself, which is then never
   // replaced).
   int Reclama(const QString& programa, const QString& plantilla = kPlantillaCaptura);
+  // Claims station `n` (1 to 10) of the program folder only, its table as
+  // it is (never made from the template nor replaced): to finish the work a
+  // screen that died left on it. False, nothing held, when another screen
+  // holds it or its table cannot be opened exclusively.
+  bool ReclamaNumero(const QString& programa, int n);
   // Gives the station up; nothing when none is held.
   void Libera();
 
@@ -139,3 +147,18 @@ void BorraPartidaYCompacta(db::Tabla& deta, db::Tabla& total, int partida);
 // the station's table, both opened again, then VaciaCaptura. The station
 // must be held.
 void ReiniciaCaptura(const EstacionCaptura& estacion, db::Tabla& deta, db::Tabla& total);
+
+// The stations of the program folder `programa` other than `propia` whose
+// screen is gone (their lock free) and that left a journal named by
+// `diarios(n)` (files of the program folder): each is held for the moment
+// (ReclamaNumero, so a screen starting meanwhile takes another one) while
+// `termina(n, estacion)` finishes its work. A station held by a live screen,
+// or without such a journal, is passed by.
+void TerminaEstacionesMuertas(const QString& programa, int propia, const std::function<QStringList(int n)>& diarios,
+                              const std::function<void(int n, const EstacionCaptura& estacion)>& termina);
+
+// Runs `paso` with both capture cursors `deta` and `total` on the capture
+// table `tabla` of their folder (the station of a screen that died), then
+// on the one they had again (also when it throws).
+void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& tabla, const std::function<void()>& paso);
+

@@ -30,9 +30,10 @@ std::unique_ptr<db::Tabla> AbreConEspera(const QString& carpeta, const QString& 
   return t;
 }
 
-// Sets the fields of the current row; the row is given back on an error.
+// Sets the fields of the current row (put into edit unless it is); the row
+// is given back on an error.
 void FijaFila(db::Tabla& t, const QList<std::pair<const char*, QString>>& valores) {
-  t.Edit();
+  if (t.State() == db::Dataset::Estado::Navegando) t.Edit();
   try {
     for (const auto& [campo, valor] : valores) t.FieldByName(QString::fromLatin1(campo)).SetAsString(valor);
     t.Post();
@@ -111,13 +112,8 @@ void DevuelveEntradasCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan)
       return ValoresFila{{QStringLiteral("EXIST_I"), fila.FieldByName(QStringLiteral("EXIST_I")).AsFloat() - entrada}};
     });
     const double existencia = productos->FieldByName(QStringLiteral("EXIST_I")).AsFloat();
-    u.Aplica(
-        QStringLiteral("CK") + QString::number(i),
-        [&] {
-          ActualizaKardexProducto(*kardex, -1, clave, cantidad, existencia, ColumnaKardex::Entradas);
-          return QStringList();
-        },
-        [] { return QStringList{QStringLiteral("dudosa")}; });
+    ActualizaKardexProducto(*kardex, -1, clave, cantidad, existencia, ColumnaKardex::Entradas, &u,
+                            QStringLiteral("CK") + QString::number(i));
   }
   lineas->CancelRange();
 }
@@ -138,6 +134,27 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const bool recepcion = plan.letra == u'R';
   u.Fija(QStringLiteral("CE"), [&] {
     buscaEncabezado();
+    // The checks that let the cancel go on, made again with the document
+    // held: a payment (which holds it too) posted since the question was
+    // asked, or a cancel by another station, stops it before any write.
+    // A former run of this cancel that passed them and wrote its mark (a
+    // kill before its journal said so) goes on.
+    encabezado->Edit();
+    try {
+      const auto campo = [&](const char* nombre) { return encabezado->FieldByName(QString::fromLatin1(nombre)).AsString(); };
+      const bool propia = u.Hecho(QStringLiteral("CEV")) && campo("STDOC_O") == kMarcaCancelada &&
+                          (!recepcion || campo("proceso") == kMarcaCancelada);
+      if (!propia) {
+        if (campo("STDOC_O") == kMarcaCancelada)
+          throw plat::Error(plat::Clase::General, QStringLiteral("El Documento ya estaba Cancelado"));
+        if (recepcion && TienePagosCompra(plan.carpetaDatos, numero))
+          throw plat::Error(plat::Clase::General, kTienePagosCompra);
+        u.Anota(QStringLiteral("CEV"));
+      }
+    } catch (...) {
+      encabezado->Cancel();
+      throw;
+    }
     if (recepcion) FijaFila(*encabezado, {{"STDOC_O", kMarcaCancelada}, {"proceso", kMarcaCancelada}});
     else FijaFila(*encabezado, {{"STDOC_O", kMarcaCancelada}});
   });

@@ -22,7 +22,9 @@
 //
 // The header is the first write: a header another station holds is waited
 // for within the table layer's bound and then stops the cancel before
-// anything is written (plat::Error of kind Bloqueado or EnUso).
+// anything is written (plat::Error of kind Bloqueado or EnUso). Held, it is
+// read again: a receipt that has payments by then (kTienePagosCompra) or
+// that another station cancelled stops the cancel there too (General).
 
 #include "foundation/UnidadTrabajo.h"
 
@@ -34,6 +36,9 @@
 namespace db {
 class Tabla;
 }
+
+// What a cancel or a delete of a receipt with payments is told.
+inline const QString kTienePagosCompra = QStringLiteral("El Documento No Puede Borrarse Tiene Pagos...");
 
 struct PlanCancelacionCompra {
   QChar letra;               // "R" receipt, "O" order

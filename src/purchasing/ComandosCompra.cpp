@@ -313,12 +313,6 @@ void TFormaCompras::BotonPagosClick() {
 
 // --- Cancel.
 
-namespace {
-
-const QString kTienePagos = QStringLiteral("El Documento No Puede Borrarse Tiene Pagos...");
-
-}  // namespace
-
 void TFormaCompras::Cancelar1Click() {
   if (!HayEncabezado() || EnAlta() || EnCambio()) return;
   // A save or a cancel this station left unfinished goes first.
@@ -356,7 +350,7 @@ void TFormaCompras::Cancelar1Click() {
   }
   if (tipo->letra == u'R') {
     if (!PagosSinCancelar(RutaDatosCompras, numero)) {
-      MuestraMensaje(kTienePagos);
+      MuestraMensaje(kTienePagosCompra);
       ConceptoMovimientoCompra = 51;
       return;
     }
@@ -468,6 +462,25 @@ void TFormaCompras::Eliminar1Click() {
     return;
   }
   const QString control = TablaComprasE->FieldByName(QStringLiteral("CONTROL")).AsString();
+  // The document held while its lines go, and its payments looked at again
+  // under it: a payment (which holds it too) posted since the question was
+  // asked stops the delete.
+  db::Tabla documento;
+  try {
+    documento.SetCarpeta(TablaComprasE->Carpeta());
+    documento.SetNombreTabla(TablaComprasE->NombreTabla());
+    documento.SetIndexName(kTagEncabezadoCompra);
+    EsperaBloqueos(documento);
+    documento.Open();
+    if (documento.FindKey({numero.toLongLong()})) documento.Edit();
+    if (TienePagosCompra(RutaDatosCompras, numero.toLongLong())) {
+      MuestraMensaje(QStringLiteral("La Compra no puede Eliminarse porque Tiene Movimientos"));
+      return;
+    }
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+    return;
+  }
   try {
     RespaldaPartidasCompra();
     if (MovimientosCompra == u'S') {

@@ -33,6 +33,7 @@
 #include "pos/CuentasVenta.h"
 #include "purchasing/CuentaPagar.h"
 #include "purchasing/CxPDetalle.h"
+#include "purchasing/PagoMasivo.h"
 #include "purchasing/Proveedo.h"
 #include "purchasing/RegistroProveedor.h"
 #include "purchasing/ReportesCuePagar.h"
@@ -348,6 +349,12 @@ void TFormaConsultaCuePagar::FiltraCuentasPagar() {
 }
 
 void TFormaConsultaCuePagar::Prepara() {
+  // A bulk payment a killed station left half done is finished first.
+  try {
+    TerminaPagoMasivoPendiente(CarpetaPrograma(QString()));
+  } catch (const plat::Error& e) {
+    MuestraMensaje(QStringLiteral("No se pudo terminar el Pago Masivo pendiente: ") + e.mensaje());
+  }
   AbreTablasCxP();
   CargaMonedas();
   FiltraCuentasPagar();
@@ -608,56 +615,6 @@ void TFormaConsultaCuePagar::Agregar1Click() {
   LabelTotal->setText(FormatoMascara(QStringLiteral("###,##0.00"), TotalPagos));
 }
 
-bool TFormaConsultaCuePagar::PagaCompra(db::Tabla& compras, db::Tabla& cuentas, qint64 registro) {
-  if (!compras.VeARegistro(registro)) return false;
-  // The lock first: the balance read under it is the one paid, and a
-  // station that paid it first leaves nothing to pay.
-  compras.Edit();
-  qint64 pago = 0;
-  try {
-    const qint64 numero = compras.FieldByName(QStringLiteral("CLDOC_O")).AsInteger();
-    // A receipt this program saved owes what its account says.
-    const CuentaCompra cuenta = LeeCuentaPagar(cuentas, numero);
-    const Dinero saldo = cuenta.cargo != 0 ? cuenta.saldo : Importe(compras, "SALDO_O");
-    if (saldo <= Dinero()) {
-      compras.Cancel();
-      return false;
-    }
-    cuentas.Append();
-    const auto campo = [&cuentas](const char* nombre) -> db::Campo& {
-      return cuentas.FieldByName(QString::fromLatin1(nombre));
-    };
-    campo("NUCOM_CP").SetAsInteger(numero);
-    campo("CLPRO_CP").SetAsString(TablaProveedo->FieldByName(QStringLiteral("CLAVE_P")).AsString());
-    campo("NOMBR_CP").SetAsString(TablaProveedo->FieldByName(QStringLiteral("NOMBR_P")).AsString());
-    campo("IMCUE_CP").SetAsString(saldo.Texto());
-    campo("ABONO_CP").SetAsString(saldo.Texto());
-    campo("TIMOV_CP").SetAsInteger(kConceptoPagoEfectivoCxP);
-    campo("FEAPL_CP").SetAsDate(fs::Hoy());
-    campo("FEVEN_CP").SetAsDate(fs::Hoy());
-    campo("OPERA_CP").SetAsString(kOperacionAbono);
-    campo("CONCE_CP").SetAsString(QStringLiteral("Efectivo"));
-    cuentas.Post();
-    pago = cuentas.RecNo();
-    compras.FieldByName(QStringLiteral("ABONO_O")).SetValue(compras.FieldByName(QStringLiteral("IMDOC_O")).Value());
-    compras.FieldByName(QStringLiteral("SALDO_O")).SetAsInteger(0);
-    // The receipt and its charge row owe what the account now adds up to.
-    EscrituraDirecta escritura;
-    if (cuenta.cargo != 0) AsientaCuentaPagar(escritura, cuentas, &compras, numero);
-    if (Editando(compras)) compras.Post();
-  } catch (...) {
-    // Nothing half paid: the payment row goes with the receipt's change.
-    if (Editando(cuentas)) cuentas.Cancel();
-    if (Editando(compras)) compras.Cancel();
-    try {
-      if (pago > 0 && cuentas.VeARegistro(pago)) cuentas.Delete();
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
-  return true;
-}
-
 void TFormaConsultaCuePagar::Aplicar1Click() {
   {
     TFormaAdvertencia pregunta;
@@ -677,26 +634,19 @@ void TFormaConsultaCuePagar::Aplicar1Click() {
         std::none_of(porPagar.begin(), porPagar.end(), [&numero](const auto& p) { return p.first == numero; }))
       porPagar.append({numero, TablaCompras->RecNo()});
   }
-  db::Tabla compras, cuentas;
-  compras.SetCarpeta(TablaCompras->Carpeta());
-  compras.SetNombreTabla(TablaCompras->NombreTabla());
-  EsperaBloqueos(compras);
-  cuentas.SetCarpeta(TablaDeta->Carpeta());
-  cuentas.SetNombreTabla(TablaDeta->NombreTabla());
-  EsperaBloqueos(cuentas);
+  // One unit of work: a station killed in the middle leaves the rest to
+  // the next start, which pays each receipt once.
+  PlanPagoMasivo plan;
+  plan.carpetaCompras = TablaCompras->Carpeta();
+  plan.tablaCompras = TablaCompras->NombreTabla();
+  plan.carpetaCuentas = TablaDeta->Carpeta();
+  plan.tablaCuentas = TablaDeta->NombreTabla();
+  plan.proveedor = TablaProveedo->FieldByName(QStringLiteral("CLAVE_P")).AsString();
+  plan.nombre = TablaProveedo->FieldByName(QStringLiteral("NOMBR_P")).AsString();
+  plan.recepciones = porPagar;
   try {
-    compras.Open();
-    cuentas.Open();
-    for (const auto& [numero, registro] : porPagar) {
-      MuestraMensaje(QStringLiteral("Aplicara pagos a ") + numero);
-      PagaCompra(compras, cuentas, registro);
-    }
-  } catch (const plat::Error& e) {
-    MuestraMensaje(e.mensaje());
-  }
-  // The supplier owes what its receipts now owe, whatever was paid.
-  try {
-    AsientaSaldoProveedor(compras.Carpeta(), TablaProveedo->FieldByName(QStringLiteral("CLAVE_P")).AsString());
+    AplicaPagoMasivo(CarpetaPrograma(QString()), plan,
+                     [](const QString& numero) { MuestraMensaje(QStringLiteral("Aplicara pagos a ") + numero); });
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
   }

@@ -24,8 +24,10 @@
 // receipts to pay at once: "Agregar" adds the receipt under the cursor once,
 // "Aplicar" pays in cash, after asking, every listed receipt of the view:
 // one CUEPAGAR.DBF row of concept 7 "Efectivo" for its balance at that
-// moment and the receipt marked paid. Each receipt is locked before its
-// balance is read, so two stations paying it at once pay it once.
+// moment and the receipt marked paid, as one unit of work (PagoMasivo.h):
+// each receipt is locked before its balance is read, so two stations paying
+// it at once pay it once, and a run a killed station left is finished when
+// the window is next shown.
 //
 // Created at start-up; the supplier catalogue's "Saldo..." (right 7) shows
 // it modeless and positions it on the supplier shown.
@@ -144,10 +146,6 @@ class TFormaConsultaCuePagar : public ui::Forma {
   void CargaMonedas();
   // What MONED_O of a receipt of the chosen currency may hold.
   QStringList FormasMoneda() const;
-  // Pays one receipt (record `registro` of the receipt table) through
-  // cursors of its own on the receipts and the payables: false when it owed
-  // nothing by then.
-  bool PagaCompra(db::Tabla& compras, db::Tabla& cuentas, qint64 registro);
 
   bool cargandoMonedas_ = false;
   QVector<TRegistroMoneda> monedas_;  // moneda.vrl, as last read

@@ -53,24 +53,35 @@ Dinero AsientaCuentaPagar(EscrituraVenta& escritura, db::Tabla& cuentas, db::Tab
   const qint64 fila = c.cargo != 0 ? c.cargo : c.primera;
   if (fila == 0) return c.saldo;
   if (!cuentas.VeARegistro(fila)) return c.saldo;
-  const QString saldo = c.saldo.Texto();
-  escritura.Cambia(cuentas, [&saldo](const db::Dataset&) { return ValoresFila{{QStringLiteral("SALDO_CP"), saldo}}; });
-  if (c.cargo == 0 || !compra || !HayFila(*compra) || compra->FieldByName(QStringLiteral("CLDOC_O")).AsInteger() != numero) return c.saldo;
-  escritura.Cambia(*compra, [&c](const db::Dataset& recepcion) {
-    return ValoresFila{{QStringLiteral("SALDO_O"), c.saldo.Texto()},
-                       {QStringLiteral("ABONO_O"), (ImporteDe(recepcion, "IMDOC_O") - c.saldo).Texto()}};
+  // The balance is summed again under the lock of each row that stores it:
+  // two stations writing the account at once each store the sum of every
+  // row written before they took the row, so the last one stores the whole.
+  Dinero saldo = c.saldo;
+  const auto suma = [&] { return SumaCuentaDelArchivo(cuentas, numero, QStringLiteral("CP")).saldo; };
+  escritura.Cambia(cuentas, [&](const db::Dataset&) {
+    saldo = suma();
+    return ValoresFila{{QStringLiteral("SALDO_CP"), saldo.Texto()}};
   });
-  return c.saldo;
+  if (c.cargo == 0 || !compra || !HayFila(*compra) || compra->FieldByName(QStringLiteral("CLDOC_O")).AsInteger() != numero) return saldo;
+  escritura.Cambia(*compra, [&](const db::Dataset& recepcion) {
+    saldo = suma();
+    return ValoresFila{{QStringLiteral("SALDO_O"), saldo.Texto()},
+                       {QStringLiteral("ABONO_O"), (ImporteDe(recepcion, "IMDOC_O") - saldo).Texto()}};
+  });
+  return saldo;
 }
 
-Dinero AsientaCuentaPagar(const QString& carpetaDatos, qint64 numero) {
+Dinero AsientaCuentaPagar(const QString& carpetaDatos, qint64 numero, db::Tabla* recepcion) {
   db::Tabla cuentas, compras;
   AbreConEspera(cuentas, carpetaDatos, kTablaCuentasPagar, kTagCuenta);
-  AbreConEspera(compras, carpetaDatos, TipoCompraDe(u'R')->encabezado, kTagEncabezadoCompra);
-  const bool hayCompra = compras.FindKey({numero});
+  db::Tabla* compra = recepcion;
+  if (!compra) {
+    AbreConEspera(compras, carpetaDatos, TipoCompraDe(u'R')->encabezado, kTagEncabezadoCompra);
+    if (compras.FindKey({numero})) compra = &compras;
+  }
   EscrituraDirecta escritura;
-  const Dinero saldo = AsientaCuentaPagar(escritura, cuentas, hayCompra ? &compras : nullptr, numero);
-  if (hayCompra) AsientaSaldoProveedor(carpetaDatos, compras.FieldByName(QStringLiteral("CLPRV_O")).AsString());
+  const Dinero saldo = AsientaCuentaPagar(escritura, cuentas, compra, numero);
+  if (compra) AsientaSaldoProveedor(carpetaDatos, compra->FieldByName(QStringLiteral("CLPRV_O")).AsString());
   return saldo;
 }
 

@@ -55,8 +55,12 @@ Dinero AsientaCuentaPagar(EscrituraVenta& escritura, db::Tabla& cuentas, db::Tab
 // The same over CUEPAGAR.DBF and COMPRASE.DBF of `carpetaDatos`, each row
 // another station holds waited for within the table layer's bound; the
 // writes made at once, the receipt's supplier's totals stored after them
-// (AsientaSaldoProveedor).
-Dinero AsientaCuentaPagar(const QString& carpetaDatos, qint64 numero);
+// (AsientaSaldoProveedor). `recepcion`, when given, is the receipt the
+// caller holds (in edit, locked): it is written through it and posted.
+Dinero AsientaCuentaPagar(const QString& carpetaDatos, qint64 numero, db::Tabla* recepcion = nullptr);
+
+// What a payment on a cancelled receipt is told ("%1" the number).
+inline const QString kCompraCancelada = QStringLiteral("La Compra %1 está Cancelada, no admite movimientos");
 
 // Stores the totals of the supplier `clave` as its receipts make them
 // (inventory/TotalesProveedor.h) in its record of `proveedores` (PROVEEDO.DBF,

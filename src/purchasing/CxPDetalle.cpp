@@ -17,8 +17,10 @@
 #include "platform/ui/Eventos.h"
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
+#include "pos/CaptuRap_comun.h"
 #include "purchasing/ConsultaCuePagar.h"
 #include "purchasing/CuentaPagar.h"
+#include "purchasing/DocumentosCompra.h"
 #include "purchasing/MovimientoCxP.h"
 #include "reports/ImpresionRenglones.h"
 #include "shell/Concep.h"
@@ -83,17 +85,21 @@ void TFormaCxPDetalle::CreaComponentes() {
   TablaCxP->BeforePost = [this](db::Dataset& fila) {
     if (Campo(fila, "NUCOM_CP").IsNull()) CompletaMovimientoCxP();
     ColumnaDeImporte(fila, ultimoImporte_);
+    TomaRecepcionCxP();
   };
   // However a row is saved or deleted, the account's balance is stored in
   // its charge row and its receipt.
   TablaCxP->AfterPost = [this](db::Dataset&) { GuardaSaldoCxP(); };
   TablaCxP->AfterDelete = [this](db::Dataset&) { GuardaSaldoCxP(); };
+  TablaCxP->AfterCancel = [this](db::Dataset&) { SueltaRecepcionCxP(); };
   // The receipt's charge (concept 51) is the account itself: deleted, the
   // receipt would owe its total against rows that add up to less. Neither
-  // the editor nor the grid deletes it.
-  TablaCxP->BeforeDelete = [](db::Dataset& fila) {
+  // the editor nor the grid deletes it. Any other row is deleted with its
+  // receipt held.
+  TablaCxP->BeforeDelete = [this](db::Dataset& fila) {
     if (Campo(fila, "TIMOV_CP").AsInteger() == kConceptoCargoCompra)
       throw plat::Error(plat::Clase::Estado, kCuentaPrincipalNoSeBorra);
+    TomaRecepcionCxP();
   };
   // Which of the amount fields was written last in the row being edited.
   ui::Conecta(TablaCxP, &db::Dataset::estadoCambiado, this, [this] { ultimoImporte_.clear(); });
@@ -305,12 +311,45 @@ void TFormaCxPDetalle::CompletaMovimientoCxP() {
 void TFormaCxPDetalle::GuardaSaldoCxP() {
   bool esNumero = false;
   const qint64 numero = NumeroCompra(&esNumero);
-  if (!esNumero || !TablaCxP->Active()) return;
-  try {
-    AsientaCuentaPagar(TablaCxP->Carpeta(), numero);
-  } catch (const plat::Error& e) {
-    MuestraMensaje(e.mensaje());
+  if (esNumero && TablaCxP->Active()) {
+    try {
+      AsientaCuentaPagar(TablaCxP->Carpeta(), numero, recepcion_.get());
+    } catch (const plat::Error& e) {
+      MuestraMensaje(e.mensaje());
+    }
   }
+  SueltaRecepcionCxP();
+}
+
+void TFormaCxPDetalle::TomaRecepcionCxP() {
+  bool esNumero = false;
+  const qint64 numero = NumeroCompra(&esNumero);
+  if (!esNumero) return;
+  if (recepcion_ && HayFila(*recepcion_) && recepcion_->FieldByName(QStringLiteral("CLDOC_O")).AsInteger() == numero)
+    return;
+  SueltaRecepcionCxP();
+  auto t = std::make_unique<db::Tabla>();
+  t->SetCarpeta(TablaCxP->Carpeta());
+  t->SetNombreTabla(TipoCompraDe(u'R')->encabezado);
+  t->SetIndexName(kTagEncabezadoCompra);
+  EsperaBloqueos(*t);
+  t->Open();
+  if (!t->FindKey({numero})) return;
+  t->Edit();
+  if (t->FieldByName(QStringLiteral("STDOC_O")).AsString() == QStringLiteral("C")) {
+    t->Cancel();
+    throw plat::Error(plat::Clase::General, kCompraCancelada.arg(numero));
+  }
+  recepcion_ = std::move(t);
+}
+
+void TFormaCxPDetalle::SueltaRecepcionCxP() {
+  if (!recepcion_) return;
+  try {
+    if (Editando(*recepcion_)) recepcion_->Cancel();
+  } catch (const plat::Error&) {
+  }
+  recepcion_.reset();
 }
 
 // --- The grid.
@@ -496,6 +535,7 @@ void TFormaCxPDetalle::FormCloseQuery(bool& /*puedeCerrar*/) {
     TablaCxP->Cancel();
     MuestraMensaje(e.mensaje());
   }
+  SueltaRecepcionCxP();
 }
 
 void TFormaCxPDetalle::FormClose() {

@@ -32,6 +32,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -103,12 +105,22 @@ class TFormaCxPDetalle : public ui::Forma {
   // The receipt's number, supplier and dates into the current row.
   void CompletaMovimientoCxP();
   // The balance of the account shown stored in its charge row and its
-  // receipt (a failure told).
+  // receipt (a failure told); the receipt held is let go.
   void GuardaSaldoCxP();
+  // The receipt of the account shown held (its row locked, within the table
+  // layer's bounded wait) before a row of its account is posted or
+  // deleted, until its balance is stored: a payment here and a cancel or a
+  // change of the receipt on another station never overlap. plat::Error
+  // when another station holds it past the wait, or when it is cancelled
+  // (a cancelled receipt takes no movement). An account without its
+  // receipt holds nothing.
+  void TomaRecepcionCxP();
+  void SueltaRecepcionCxP();
   bool HayCuenta() const;
   qint64 NumeroCompra(bool* valido = nullptr) const;
 
   QString ultimoImporte_;  // IMCUE_CP, CARGO_CP or ABONO_CP: the last written in the row being edited
+  std::unique_ptr<db::Tabla> recepcion_;  // the receipt held (TomaRecepcionCxP), else null
 };
 
 inline TFormaCxPDetalle* FormaCxPDetalle() { return ui::InstanciaDe<TFormaCxPDetalle>().data(); }

@@ -447,13 +447,8 @@ void GuardadoCompra::RestaCantidadesAnteriores() {
     // The totals row gives back the entries of the old lines too: the new
     // lines add theirs again.
     const double existencia = Real(productos, "EXIST_I");
-    u_.Aplica(
-        QStringLiteral("K") + paso,
-        [&] {
-          ActualizaKardexProducto(kardex, -1, claves[i], cantidad, existencia, ColumnaKardex::Entradas);
-          return QStringList();
-        },
-        [] { return QStringList{QStringLiteral("dudosa")}; });
+    ActualizaKardexProducto(kardex, -1, claves[i], cantidad, existencia, ColumnaKardex::Entradas, &u_,
+                            QStringLiteral("K") + paso);
   }
 }
 
@@ -577,13 +572,8 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
 
   // The totals row keeps the stock before the clamp at zero.
   const double sinTope = Real(captura_, "INICIAL") + cantidad * signo;
-  u_.Aplica(
-      QStringLiteral("K") + fila,
-      [&] {
-        ActualizaKardexProducto(kardex, 1, clave, cantidad * signo, sinTope, ColumnaKardex::Entradas);
-        return QStringList();
-      },
-      [] { return QStringList{QStringLiteral("dudosa")}; });
+  ActualizaKardexProducto(kardex, 1, clave, cantidad * signo, sinTope, ColumnaKardex::Entradas, &u_,
+                          QStringLiteral("K") + fila);
 
   if (recepcion) {
     if (!productos.FindKey({clave})) return;

@@ -226,6 +226,12 @@ qint64 TerminaFactura(UnidadTrabajo& u, db::Tabla* pantalla) {
                                                      .arg(u.Dato(QStringLiteral("remisionNumero")), remision->NombreTabla()));
       try {
         EditaFila(*remision);
+        // Read under the remission's lock: another station that invoiced
+        // it first (while this one was killed, say) keeps it, and this
+        // invoice is undone.
+        const QString marca = Campo(*remision, "REMIS_F").AsString();
+        if (!marca.isEmpty() && marca != QStringLiteral("F") + texto)
+          throw plat::Error(plat::Clase::General, kDocumentoYaFacturado + u' ' + marca);
         Campo(*remision, "REMIS_F").SetAsString(QStringLiteral("F") + texto);
         remision->Post();
       } catch (...) {
@@ -343,6 +349,31 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
   // An invoice the station left unfinished is finished first.
   if (u->Pendiente()) TerminaFactura(*u, nullptr);
   db::Tabla& remision = *p.TablaFacturae;
+  // The remission is held from here until it is marked, and whether it was
+  // invoiced is read again under the hold: of two stations invoicing it at
+  // once, the second is told so and writes nothing.
+  struct Retenida {
+    db::Tabla& t;
+    bool propia;
+    ~Retenida() {
+      try {
+        if (propia && Editando(t)) t.Cancel();
+        t.SueltaRetenidos();
+      } catch (const std::exception&) {
+      }
+    }
+  } retenida{remision, !Editando(remision)};
+  try {
+    EditaFila(remision);
+    remision.RetieneRegistro();
+  } catch (const plat::Error& e) {
+    if (e.clase() != plat::Clase::Bloqueado) throw;
+    throw plat::Error(plat::Clase::Bloqueado,
+                      QStringLiteral("La Remisión %1 se está facturando o modificando en otra estación")
+                          .arg(p.EditCLDOC_F->text()));
+  }
+  if (const QString marca = Campo(remision, "REMIS_F").AsString(); !marca.isEmpty())
+    throw plat::Error(plat::Clase::General, kDocumentoYaFacturado + u' ' + marca);
   const QString carpeta = CarpetaFacturas();
   db::Tabla encabezados;
   AbreTabla(encabezados, carpeta, kFacturaE, QStringLiteral("INUMENC"));
@@ -418,6 +449,32 @@ bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p) {
     } catch (const std::exception& e) {
       MuestraMensaje(QStringLiteral("No se pudo terminar la factura de la remisión %1 de esta ventana: %2")
                          .arg(remision, plat::TextoError(e)));
+      return false;
+    }
+  } catch (const std::exception& e) {
+    ui::MuestraExcepcion(e);
+    return false;
+  }
+  return true;
+}
+
+QString DiarioFacturaRemision(int estacion) { return ArchivoDiario(estacion); }
+
+bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p, int estacion) {
+  if (p.Estacion().Tiene() && estacion == p.Estacion().Numero()) return TerminaFacturaRemisionPendiente(p);
+  const QString ventana = QStringLiteral("la ventana ") + QString::number(estacion);
+  try {
+    UnidadTrabajo u(CarpetaPrograma(QString()), ArchivoDiario(estacion));
+    if (!u.Pendiente()) return true;
+    const QString remision = u.Dato(QStringLiteral("remisionNumero"));
+    try {
+      const qint64 numero = TerminaFactura(u, nullptr);
+      RegistraBitacora(QStringLiteral("Se terminó la factura %1 de la remisión %2, que %3 dejó a medias al detenerse")
+                           .arg(numero)
+                           .arg(remision, ventana));
+    } catch (const std::exception& e) {
+      MuestraMensaje(QStringLiteral("No se pudo terminar la factura de la remisión %1 de %2: %3")
+                         .arg(remision, ventana, plat::TextoError(e)));
       return false;
     }
   } catch (const std::exception& e) {

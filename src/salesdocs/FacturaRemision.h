@@ -73,6 +73,12 @@ UnidadTrabajo* DiarioFactura(TFormaCapturaRapida& p);
 // writes) finished, or undone when it was being undone; false after a
 // message when it could not be (it stays for the next try).
 bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p);
+// The same for station `estacion` of the screen's program folder, which the
+// caller holds (a station whose screen died); the invoice finished is
+// written to the event log.
+bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p, int estacion);
+// The journal file of station `estacion`'s invoices of a remission.
+QString DiarioFacturaRemision(int estacion);
 // "Crédito", "Credito" or "CREDITO".
 bool EsPagoCredito(const QString& tipoPago);
 

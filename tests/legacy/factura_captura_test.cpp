@@ -24,6 +24,7 @@
 #include "shell/LineasConfiguracion.h"
 #include "support/Maneja.h"
 #include "support/OcupaTabla.h"
+#include "pos/TablaCaptura.h"
 #include "support/Proceso.h"
 
 #include <QAction>
@@ -611,6 +612,41 @@ TEST_F(FacturaCaptura, UnaEstacionMuertaAlGuardarLoTerminaAlVolver) {
                                                     {db::puntos::kAntesDeClaves, {1, 2, 4, 7}}},
                                                    revisa);
   EXPECT_GE(muertes, 8);
+}
+
+// Holds station 1 of the program folder (a window open there) until the
+// parent says.
+RUTINA_HIJA(TieneEstacionUnoLegado) {
+  EstacionCaptura estacion;
+  if (estacion.Reclama(fs::Local("C:\\VRL")) != 1) return 2;
+  prueba::AvisaPadre("LISTO");
+  prueba::EsperaPadre();
+  return 0;
+}
+
+// A station killed after writing the header and first line of its save,
+// whose station number no window claims again: the next window that starts
+// (station 1 here, the dead one was 2) finishes it whole.
+TEST_F(FacturaCaptura, LaVentanaQueArrancaTerminaElGuardadoDeOtraEstacionMuerta) {
+  prueba::ProcesoHijo uno("TieneEstacionUnoLegado");
+  ASSERT_EQ(uno.EsperaLinea(), "LISTO");
+  {
+    prueba::ProcesoHijo muere("FacturaMuereAlGuardar", {QString(db::puntos::kAntesDeEscribir) + ":RemisioD.dbf", "2"});
+    ASSERT_EQ(muere.EsperaLinea(), "ARMADO");
+    ASSERT_TRUE(muere.EsperaQueMuera());
+  }
+  ASSERT_TRUE(fs::ExisteArchivo("C:\\VRL\\Factura2.jnl"));
+  uno.Envia("YA");
+  ASSERT_EQ(uno.Espera(), 0);
+  AbreFactura("1", [](TFormaFactura&) {});
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_FALSE(fs::ExisteArchivo("C:\\VRL\\Factura2.jnl"));
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F", "SUBTO_F"}), (QList<QStringList>{{"12", ""}, {"13", "32"}}));
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
+                         [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
+            (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
+  EXPECT_EQ(Existencia("P1"), "48");
+  EXPECT_EQ(Existencia("P2"), "17");
 }
 
 // --- Movement rows retried.

@@ -438,8 +438,12 @@ TEST_F(DocumentosDerivados, FacturaEImprimirGuardaLaFacturaYVuelveALaRemision) {
 
 // Another station: the sale screen on remission `numero`, which it turns
 // into an invoice when the parent answers.
+// Another station (of the program folder argumentos[1] when given): the
+// sale screen on remission argumentos[0], which it turns into an invoice
+// when the parent says; it says what it was told.
 RUTINA_HIJA(FacturaRemision) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argumentos.size() > 1) qputenv("VORLAN_PROGRAM_FOLDER", argumentos.value(1).toLocal8Bit());
   int argc = 1;
   char nombre[] = "estacion";
   char* argv[] = {nombre, nullptr};
@@ -487,6 +491,56 @@ TEST_F(DocumentosDerivados, DosEstacionesFacturanALaVezConNumerosSeguidos) {
               (QStringList{remision, "F" + f[0]}));
   }
   EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD"}, "CLDOC_FD"), (QList<QStringList>{{"31"}, {"32"}}));
+}
+
+// Two stations invoicing one remission at once: one invoice, and the other
+// is told why. Started together; then with the first killed once its
+// invoice is written and started again only after a station of another PC
+// invoiced the remission: the first's invoice is undone, the remission
+// keeps the other's.
+TEST_F(DocumentosDerivados, DosEstacionesFacturanUnaRemisionYSoloUnaLaFactura) {
+  FacturasAnteriores();
+  RemisionParaFacturar(7, "Efectivo");
+  {
+    prueba::ProcesoHijo una("FacturaRemision", {"7"});
+    prueba::ProcesoHijo otra("FacturaRemision", {"7"});
+    ASSERT_EQ(una.EsperaLinea(), "LISTO");
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    una.Envia("");
+    otra.Envia("");
+    const QStringList dichos = {una.EsperaLinea(), otra.EsperaLinea()};
+    ASSERT_EQ(una.Espera(), 0);
+    ASSERT_EQ(otra.Espera(), 0);
+    EXPECT_EQ(dichos.count(QString()), 1) << dichos.join(u'/').toStdString();
+    const QString rechazo = dichos.value(dichos.indexOf(QString()) == 0 ? 1 : 0);
+    EXPECT_TRUE(rechazo.contains(kDocumentoYaFacturado) || rechazo.contains("se está facturando"))
+        << rechazo.toStdString();
+  }
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC").mid(3), (QList<QStringList>{{"31", "R7"}}));
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}), (QList<QStringList>{{"7", "F31"}}));
+
+  RemisionParaFacturar(8, "Efectivo");
+  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local("C:\\VRL2"));
+  {
+    prueba::ProcesoHijo muere("FacturaYMuere", {"8", guardado::puntos::kEscrito, "2"});
+    ASSERT_EQ(muere.EsperaLinea(), "ARMADO");
+    ASSERT_TRUE(muere.EsperaQueMuera());
+  }
+  ASSERT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}, "INUMENC").mid(3), (QList<QStringList>{{"31"}, {"32"}}));
+  {
+    prueba::ProcesoHijo otra("FacturaRemision", {"8", "C:\\VRL2"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    otra.Envia("");
+    EXPECT_EQ(otra.EsperaLinea(), "");
+    ASSERT_EQ(otra.Espera(), 0);
+  }
+  Abre("2", [](Pantalla&) {});
+  ASSERT_EQ(Mensajes().size(), 1);
+  EXPECT_TRUE(Mensajes()[0].contains(kDocumentoYaFacturado + " F33")) << Mensajes()[0].toStdString();
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC").mid(3),
+            (QList<QStringList>{{"31", "R7"}, {"33", "R8"}}));
+  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD"}, "CLDOC_FD"), (QList<QStringList>{{"31"}, {"33"}}));
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}), (QList<QStringList>{{"7", "F31"}, {"8", "F33"}}));
 }
 
 // Another station: the sale screen on remission argumentos[0], which it

@@ -21,6 +21,7 @@
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 #include "captura_prueba.h"
+#include "estacion_prueba.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,20 +43,11 @@ const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...e
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
 const QString kDiario = QStringLiteral("C:\\VRL\\Guardado1.jnl");
 
-void PulsaGuardar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
-  QTest::keyClick(w, static_cast<Qt::Key>(tecla), mods);
-}
-// F9, then each line: quantity, Enter, key, Enter.
-void Captura(const QList<std::pair<QString, QString>>& lineas) {
-  PulsaGuardar(Qt::Key_F9);
-  for (const auto& [cantidad, clave] : lineas) {
-    prueba::EscribeEnFoco(cantidad);
-    PulsaGuardar(Qt::Key_Return);
-    prueba::EscribeEnFoco(clave);
-    PulsaGuardar(Qt::Key_Return);
-  }
-}
+using estacion::AplicacionHija;
+using estacion::Captura;
+using estacion::CapturaPara;
+using estacion::PonFactura;
+void PulsaGuardar(int tecla) { estacion::Pulsa(tecla); }
 
 // The named fields of every live row, in physical order, joined by "|".
 QStringList FilasGuardar(const QString& archivo, const QStringList& campos, const QString& carpeta = kDatos) {
@@ -142,17 +134,6 @@ class Guardar : public VentaPrueba {
 };
 
 // --- Other stations.
-
-// The application of a child station, for the routine's life.
-std::unique_ptr<ui::Aplicacion> AplicacionHija() {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char nombre[] = "estacion";
-  static char* argv[] = {nombre, nullptr};
-  auto aplicacion = std::make_unique<ui::Aplicacion>(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  return aplicacion;
-}
 
 // Runs `mira` on a sale screen of user 2, shown through the modal gate.
 void PantallaHija(const std::function<void(Pantalla&)>& mira) {
@@ -635,31 +616,6 @@ TEST_F(Guardar, CerrarDuranteCajaChicaYGuardarLaNumeraEnSuTabla) {
 // --- The customer side of a save.
 
 namespace {
-
-// F9, the customer typed with Enter, then the lines.
-void CapturaPara(Pantalla& p, const QString& cliente, const QList<std::pair<QString, QString>>& lineas) {
-  PulsaGuardar(Qt::Key_F9);
-  prueba::Teclea(p, "EditCLCLI_F", cliente);
-  prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
-  p.EditCantidad->setFocus(Qt::OtherFocusReason);
-  for (const auto& [cantidad, clave] : lineas) {
-    prueba::EscribeEnFoco(cantidad);
-    PulsaGuardar(Qt::Key_Return);
-    prueba::EscribeEnFoco(clave);
-    PulsaGuardar(Qt::Key_Return);
-  }
-}
-
-// The screen on the invoice tables, as the derived-document routines put it
-// (the screen offers no invoices of its own).
-void PonFactura(Pantalla& p) {
-  p.Base->setCurrentText("Factura");
-  for (const auto& [tabla, archivo] : {std::pair{p.TablaFacturae, "FacturaE.dbf"}, std::pair{p.TablaFacturaD, "FacturaD.dbf"}}) {
-    tabla->Close();
-    tabla->SetNombreTabla(archivo);
-    tabla->Open();
-  }
-}
 
 // A station that saves a counter sale ("mostrador") or an invoice of
 // customer 20 ("factura") with the fault seam armed at argumentos[1], pass

@@ -232,6 +232,16 @@ class ComandosCompra : public ComprasPrueba {
     return partes.join(u'|');
   }
 
+  // The account concept 7 "Efectivo", a payment.
+  static void ConceptoEfectivo() {
+    auto conceptos = Abre("concepto.dbf");
+    conceptos->Append();
+    conceptos->FieldByName("NUMOV_MO").SetAsInteger(7);
+    conceptos->FieldByName("CONCE_MO").SetAsString("Efectivo");
+    conceptos->FieldByName("TIPOO_MO").SetAsString("A");
+    conceptos->Post();
+  }
+
   std::unique_ptr<TFormaCompras> compras_;
 };
 
@@ -623,6 +633,113 @@ TEST_F(ComandosCompra, UnaCancelacionEsperaLaRecepcionQueOtraEstacionCambiaYNoCa
   v.Cancelar1->trigger();
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(MarcasCompra(5), "CG|C,C|C,C|C/0");
+}
+
+// Another station paying argumentos[1] on receipt argumentos[0] through
+// its account window's movement editor; it says what it was told.
+RUTINA_HIJA(PagaRecepcion) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  TFormaCxPDetalle cuenta;
+  cuenta.MuestraCxPDocumento(argumentos.value(0));
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [&](QDialog& d) {
+    prueba::Teclea(d, "EditTIMOV_CP", "7");
+    prueba::Teclea(d, "EditIMCUE_CP", argumentos.value(1));
+    Pulsa(d, "BotonSi");
+  });
+  Pulsa(cuenta, "BotonNuevo");
+  const QStringList mensajes = ui::PuertaModal::Mensajes();
+  prueba::AvisaPadre(mensajes.isEmpty() ? QStringLiteral("PAGADA") : mensajes.join(u';'));
+  return 0;
+}
+
+// A payment another station posts while this one's question "Esta Seguro
+// ...?" of a cancel or a hidden delete is on screen: made again with the
+// receipt held, the check sees it, and the receipt stays active, whole,
+// with its payment.
+TEST_F(ComandosCompra, UnPagoHechoMientrasSePreguntaDetieneLaCancelacionOElBorrado) {
+  ConceptoEfectivo();
+  const std::tuple<const char*, qint64, QString> casos[] = {
+      {"Cancelar1", 5, "No se pudo cancelar la compra 5: El Documento No Puede Borrarse Tiene Pagos..."},
+      {"Eliminar1", 6, "La Compra no puede Eliminarse porque Tiene Movimientos"}};
+  for (const auto& [comando, numero, dicho] : casos) {
+    SCOPED_TRACE(comando);
+    RecepcionGuardada(numero, 10 * numero, "P1", 116, 116);
+    TFormaCompras& v = Ventana();
+    if (QString(comando) == "Cancelar1")
+      ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+        prueba::Teclea(d, "Clave", "adm");
+        Pulsa(d, "BitBtn1");
+      });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [numero](QDialog& d) {
+      prueba::ProcesoHijo otra("PagaRecepcion", {QString::number(numero), "116"});
+      EXPECT_EQ(otra.EsperaLinea(), "PAGADA");
+      EXPECT_EQ(otra.Espera(), 0);
+      Pulsa(d, "BitBtn1");
+    });
+    v.findChild<QAction*>(comando)->trigger();
+    EXPECT_EQ(Mensajes(), QStringList{dicho});
+    ui::PuertaModal::LimpiaMensajes();
+    // Active with its lines and mirror rows; its charge row owes nothing,
+    // its payment row stands.
+    EXPECT_EQ(MarcasCompra(numero), "G|,|,|/0|/");
+    QStringList cuenta;
+    auto c = Abre("Cuepagar.DBF");
+    for (c->First(); !c->Eof(); c->Next())
+      if (c->FieldByName("NUCOM_CP").AsInteger() == numero)
+        cuenta << c->FieldByName("TIMOV_CP").AsString() + u'|' + c->FieldByName("IMCUE_CP").AsString();
+    EXPECT_EQ(cuenta, (QStringList{"51|116", "7|116"}));
+    auto e = Abre("ComprasE.dbf", "ICOMENC");
+    ASSERT_TRUE(e->FindKey({numero}));
+    EXPECT_EQ(e->FieldByName("SALDO_O").AsString(), "0");
+    compras_.reset();
+  }
+}
+
+// A payment typed in the receipt's account while another station has the
+// receipt in change is refused, nothing written, once the wait for the
+// receipt runs out; when the change is abandoned the payment goes in and
+// the receipt owes what its account adds up to.
+TEST_F(ComandosCompra, UnPagoNoEntraMientrasOtraEstacionCambiaLaRecepcion) {
+  ConceptoEfectivo();
+  RecepcionGuardada(5, 50, "P1", 116, 116);
+  TFormaCxPDetalle cuenta;
+  const auto paga = [&cuenta] {
+    cuenta.MuestraCxPDocumento("5");
+    ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
+      prueba::Teclea(d, "EditTIMOV_CP", "7");
+      prueba::Teclea(d, "EditIMCUE_CP", "100");
+      Pulsa(d, "BotonSi");
+      if (d.isVisible()) Pulsa(d, "BotonNo");
+    });
+    Pulsa(cuenta, "BotonNuevo");
+  };
+  const auto pagos = [] {
+    QStringList r;
+    auto c = Abre("Cuepagar.DBF");
+    for (c->First(); !c->Eof(); c->Next()) r << c->FieldByName("TIMOV_CP").AsString() + u'|' + c->FieldByName("SALDO_CP").AsString();
+    return r;
+  };
+  {
+    prueba::ProcesoHijo otra("RetieneCompra", {"5"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    paga();
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_TRUE(Mensajes()[0].contains("bloqueado por otro usuario")) << Mensajes()[0].toStdString();
+    EXPECT_EQ(pagos(), QStringList{"51|116"});
+    otra.Envia("FIN");
+    EXPECT_EQ(otra.Espera(), 0);
+  }
+  ui::PuertaModal::LimpiaMensajes();
+  paga();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(pagos(), (QStringList{"51|16", "7|"}));
+  auto e = Abre("ComprasE.dbf", "ICOMENC");
+  ASSERT_TRUE(e->FindKey({5}));
+  EXPECT_EQ(e->FieldByName("SALDO_O").AsString() + u'|' + e->FieldByName("ABONO_O").AsString(), "16|100");
 }
 
 // A station that cancels the receipt shown and is stopped dead at the

@@ -20,6 +20,8 @@
 #include "purchasing/ConsultaCuePagar.h"
 #include "purchasing/CxPDetalle.h"
 #include "purchasing/MovimientoCxP.h"
+#include "foundation/UnidadTrabajo.h"
+#include "platform/fs/Falla.h"
 #include "reports/ImpresionRenglones.h"
 #include "shell/Principa.h"
 #include "shell/Concep.h"
@@ -387,7 +389,9 @@ TEST_F(CuentasPagar, ElPagoMasivoPagaCadaCompraListadaUnaVez) {
   EXPECT_EQ(Filas("PROVEEDO.DBF", {"SALDO_P"}).first(), "80");
 }
 
-// A station paying receipt 1 of supplier S in bulk, when its parent says.
+// A station paying receipts argumentos[0] of supplier S ("1,2,3"; 1 when
+// not given) in bulk, when its parent says; or, given a fault point
+// argumentos[1] and its pass argumentos[2], at once and stopped dead there.
 RUTINA_HIJA(PagoMasivo) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
@@ -398,10 +402,17 @@ RUTINA_HIJA(PagoMasivo) {
   TFormaConsultaCuePagar consulta;
   consulta.Show();
   consulta.PosicionaCuentaProveedor("S");
-  if (!consulta.TablaCompras->Locate("CLDOC_O", {1})) return 2;
-  consulta.Agregar1->trigger();
-  prueba::AvisaPadre("LISTO");
-  prueba::EsperaPadre();
+  for (const QString& numero : argumentos.value(0, "1").split(u',')) {
+    if (!consulta.TablaCompras->Locate("CLDOC_O", {numero.toInt()})) return 2;
+    consulta.Agregar1->trigger();
+  }
+  if (argumentos.size() > 2) {
+    falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
+    prueba::AvisaPadre("ARMADO");
+  } else {
+    prueba::AvisaPadre("LISTO");
+    prueba::EsperaPadre();
+  }
   ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { Pulsa(d, "BitBtn1"); });
   consulta.Aplicar1->trigger();
   prueba::AvisaPadre("TERMINADO");
@@ -434,6 +445,35 @@ TEST_F(CuentasPagar, DosEstacionesPaganUnaCompraUnaSolaVez) {
 
   EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP"}), QStringList{"1|7|600"});
   EXPECT_EQ(Filas("COMPRASE.DBF", {"ABONO_O", "SALDO_O"}), QStringList{"600|0"});
+}
+
+// "Pago Masivo" killed at each of its writes: the next start of the query
+// finishes it, and each receipt is paid once, for what it owed.
+TEST_F(CuentasPagar, UnPagoMasivoMuertoEnCadaEscrituraPagaCadaCompraUnaVez) {
+  // Receipt 1 owes by its account (1000 charged, 400 paid), 2 by its own
+  // balance (no account), 3 by its account.
+  Compra(1, "S", "1000", "600");
+  Movimiento(1, "51", "C", "1000");
+  Movimiento(1, "7", "A", "400");
+  Compra(2, "S", "500", "500");
+  Compra(3, "S", "80", "80");
+  Movimiento(3, "51", "C", "80");
+  const auto revisa = [&](bool murio) {
+    if (murio) Consulta();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, "PagoMasivo.jnl")));
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP", "SALDO_CP"}),
+              (QStringList{"1|51|1000|0", "1|7|400|", "3|51|80|0", "1|7|600|", "2|7|500|", "3|7|80|"}));
+    EXPECT_EQ(Filas("COMPRASE.DBF", {"CLDOC_O", "ABONO_O", "SALDO_O"}), (QStringList{"1|1000|0", "2|500|0", "3|80|0"}));
+    consulta_.reset();
+    ui::PuertaModal::LimpiaMensajes();
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "PagoMasivo", {"1,2,3"},
+                                                   {{guardado::puntos::kReservado, {}},
+                                                    {guardado::puntos::kAviso, {}},
+                                                    {guardado::puntos::kEscrito, {}}},
+                                                   revisa);
+  EXPECT_GE(muertes, 12);
 }
 
 // The account of a receipt: its balance and state, the supplier and dates

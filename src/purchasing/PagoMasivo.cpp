@@ -1,0 +1,159 @@
+#include "purchasing/PagoMasivo.h"
+
+#include "customers/CuentasCobrar.h"
+#include "foundation/rutinas_bitacora.h"
+#include "platform/Error.h"
+#include "platform/db/Tabla.h"
+#include "platform/fs/Reloj.h"
+#include "pos/CaptuRap_comun.h"
+#include "pos/EscrituraGuardado.h"
+#include "purchasing/ConsultaCuePagar.h"
+#include "purchasing/CuentaPagar.h"
+
+namespace {
+
+const QString kDatoRecepcionPago = QStringLiteral("recepcion");
+
+Dinero ImportePagoMasivo(const db::Dataset& t, const char* campo) {
+  return Dinero::DeReal(t.FieldByName(QString::fromLatin1(campo)).AsFloat());
+}
+
+void AbrePagoMasivo(db::Tabla& t, const QString& carpeta, const QString& archivo) {
+  t.SetCarpeta(carpeta);
+  t.SetNombreTabla(archivo);
+  EsperaBloqueos(t);
+  t.Open();
+}
+
+// Pays the plan's receipts in order as the unit `u`, skipping what it says
+// is done. Returns the numbers paid.
+QStringList PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan,
+                 const std::function<void(const QString&)>& aviso) {
+  db::Tabla compras, cuentas;
+  AbrePagoMasivo(compras, plan.carpetaCompras, plan.tablaCompras);
+  AbrePagoMasivo(cuentas, plan.carpetaCuentas, plan.tablaCuentas);
+  u.Documento(QStringLiteral("Pago Masivo al proveedor ") + plan.proveedor);
+  QStringList pagadas;
+  int k = 0;
+  for (const auto& [numero, registro] : plan.recepciones) {
+    const QString paso = QString::number(++k);
+    const QString pago = QStringLiteral("P") + paso;
+    if (aviso && !u.Hecho(pago)) aviso(numero);
+    // A receipt gone from its record since it was listed is passed by.
+    if (!compras.VeARegistro(registro) || compras.FieldByName(QStringLiteral("CLDOC_O")).AsString() != numero) continue;
+    const qint64 n = numero.toLongLong();
+    compras.Edit();
+    try {
+      const CuentaCompra cuenta = LeeCuentaPagar(cuentas, n);
+      if (!u.Hecho(pago)) {
+        // What it owes, read with the receipt held. A payment row a former
+        // run reserved is this one's, whatever the receipt owes now.
+        const Dinero saldo = cuenta.cargo != 0 ? cuenta.saldo : ImportePagoMasivo(compras, "SALDO_O");
+        const bool cancelada = compras.FieldByName(QStringLiteral("STDOC_O")).AsString() == QStringLiteral("C");
+        if ((cancelada || saldo <= Dinero()) && !u.Reservado(pago)) {
+          compras.Cancel();
+          continue;
+        }
+        u.Agrega(cuentas, pago, [&](db::Dataset& c) {
+          const auto campo = [&c](const char* nombre) -> db::Campo& { return c.FieldByName(QString::fromLatin1(nombre)); };
+          campo("NUCOM_CP").SetAsInteger(n);
+          campo("CLPRO_CP").SetAsString(plan.proveedor);
+          campo("NOMBR_CP").SetAsString(plan.nombre);
+          campo("IMCUE_CP").SetAsString(saldo.Texto());
+          campo("ABONO_CP").SetAsString(saldo.Texto());
+          campo("TIMOV_CP").SetAsInteger(kConceptoPagoEfectivoCxP);
+          campo("FEAPL_CP").SetAsDate(fs::Hoy());
+          campo("FEVEN_CP").SetAsDate(fs::Hoy());
+          campo("OPERA_CP").SetAsString(kOperacionAbono);
+          campo("CONCE_CP").SetAsString(QStringLiteral("Efectivo"));
+        });
+      }
+      if (cuenta.cargo != 0) {
+        // The receipt and its charge row owe what the account adds up to.
+        EscrituraGuardado escritura(u, QStringLiteral("A") + paso);
+        AsientaCuentaPagar(escritura, cuentas, &compras, n);
+      } else {
+        u.Cambia(QStringLiteral("R") + paso, compras, [](const db::Dataset& fila) {
+          return ValoresFila{{QStringLiteral("ABONO_O"), ImportePagoMasivo(fila, "IMDOC_O").Texto()},
+                             {QStringLiteral("SALDO_O"), Dinero().Texto()}};
+        });
+      }
+      if (Editando(compras)) compras.Post();
+    } catch (...) {
+      if (Editando(compras)) compras.Cancel();
+      throw;
+    }
+    pagadas << numero;
+  }
+  // The supplier owes what its receipts now owe, whatever was paid.
+  db::Tabla proveedores;
+  AbrePagoMasivo(proveedores, plan.carpetaCompras, kTablaProveedores);
+  EscrituraGuardado escritura(u, QStringLiteral("PRV"));
+  AsientaSaldoProveedor(escritura, proveedores, plan.carpetaCompras, plan.proveedor);
+  return pagadas;
+}
+
+// Ends the unit after `corre`; a run stopped by an error before any write
+// leaves nothing pending.
+QStringList CorrePagoMasivo(UnidadTrabajo& u, const std::function<QStringList()>& corre) {
+  QStringList pagadas;
+  try {
+    pagadas = corre();
+  } catch (...) {
+    if (!u.HayEscrituras()) u.Termina();
+    throw;
+  }
+  u.Termina();
+  return pagadas;
+}
+
+void TerminaPagoPendiente(UnidadTrabajo& u) {
+  if (!u.Pendiente()) return;
+  const PlanPagoMasivo plan = PlanPagoMasivo::De(u.Inicio());
+  const QStringList pagadas = CorrePagoMasivo(u, [&] { return PagaRecepciones(u, plan, {}); });
+  RegistraBitacora(QStringLiteral("Se terminó el Pago Masivo al proveedor %1 que quedó a medias; recepciones: %2")
+                       .arg(plan.proveedor, pagadas.join(u',')));
+}
+
+}  // namespace
+
+UnidadTrabajo::Datos PlanPagoMasivo::Datos() const {
+  UnidadTrabajo::Datos d = {{QStringLiteral("carpetaCompras"), carpetaCompras},
+                            {QStringLiteral("tablaCompras"), tablaCompras},
+                            {QStringLiteral("carpetaCuentas"), carpetaCuentas},
+                            {QStringLiteral("tablaCuentas"), tablaCuentas},
+                            {QStringLiteral("proveedor"), proveedor},
+                            {QStringLiteral("nombre"), nombre}};
+  for (const auto& [numero, registro] : recepciones) d.append({kDatoRecepcionPago, numero + u'\t' + QString::number(registro)});
+  return d;
+}
+
+PlanPagoMasivo PlanPagoMasivo::De(const UnidadTrabajo::Datos& datos) {
+  PlanPagoMasivo p;
+  for (const auto& [clave, valor] : datos) {
+    if (clave == u"carpetaCompras") p.carpetaCompras = valor;
+    else if (clave == u"tablaCompras") p.tablaCompras = valor;
+    else if (clave == u"carpetaCuentas") p.carpetaCuentas = valor;
+    else if (clave == u"tablaCuentas") p.tablaCuentas = valor;
+    else if (clave == u"proveedor") p.proveedor = valor;
+    else if (clave == u"nombre") p.nombre = valor;
+    else if (clave == kDatoRecepcionPago) p.recepciones.append({valor.section(u'\t', 0, 0), valor.section(u'\t', 1).toLongLong()});
+  }
+  return p;
+}
+
+QStringList AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan,
+                             const std::function<void(const QString&)>& aviso) {
+  DiarioReclamado diario(programa, kDiarioPagoMasivo, kReclamoPagoMasivo, true);
+  UnidadTrabajo& u = *diario.Unidad();
+  TerminaPagoPendiente(u);
+  u.Inicia(plan.Datos());
+  return CorrePagoMasivo(u, [&] { return PagaRecepciones(u, plan, aviso); });
+}
+
+bool TerminaPagoMasivoPendiente(const QString& programa) {
+  DiarioReclamado diario(programa, kDiarioPagoMasivo, kReclamoPagoMasivo, false);
+  if (!diario.Unidad()) return false;
+  TerminaPagoPendiente(*diario.Unidad());
+  return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// "Pago Masivo" of the payables query: every listed receipt paid what it
+// owes, at once, as one unit of work of the program folder (UnidadTrabajo.h,
+// journal PagoMasivo.jnl, held by one run at a time), so a station killed
+// at any write leaves the rest to the next start, which pays each receipt
+// once.
+//
+//   PlanPagoMasivo plan = ...;                       // fixed before any write
+//   const QStringList pagadas = AplicaPagoMasivo(programa, plan, aviso);
+//
+// Each receipt in turn is held (its row locked: the document's lock, which
+// its cancel, its change and every other payment take too), and what it
+// owes is read under the hold (its account's balance, CuentaPagar.h, else
+// its SALDO_O): a receipt cancelled, gone, or owing nothing by then is
+// passed by. Otherwise one CUEPAGAR.DBF row of concept 7 "Efectivo" for
+// that amount is appended (recognised after a kill by the record its
+// journal reserved) and the receipt and its charge row store the account's
+// balance (the receipt paid in full when it has no charge row). Last, the
+// supplier's record stores the totals of its receipts
+// (AsientaSaldoProveedor).
+
+#include "foundation/UnidadTrabajo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+struct PlanPagoMasivo {
+  QString carpetaCompras, tablaCompras;  // the receipts' header table
+  QString carpetaCuentas, tablaCuentas;  // CUEPAGAR.DBF
+  QString proveedor, nombre;             // CLPRO_CP and NOMBR_CP of the payments
+  QList<std::pair<QString, qint64>> recepciones;  // number and record, in the order paid
+
+  UnidadTrabajo::Datos Datos() const;
+  static PlanPagoMasivo De(const UnidadTrabajo::Datos& datos);
+};
+
+// The journal and its claim, in the program folder.
+inline const QString kDiarioPagoMasivo = QStringLiteral("PagoMasivo.jnl");
+inline const QString kReclamoPagoMasivo = QStringLiteral("PagoMasivo.lck");
+
+// Runs the plan as the unit of work of `programa`'s journal, once a run a
+// former station left is finished; `aviso` is told each receipt's number
+// before it is paid. Returns the numbers paid. Errors reach the caller: a
+// run that wrote stays in the journal for the next start.
+QStringList AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan,
+                             const std::function<void(const QString& numero)>& aviso);
+
+// Finishes the run a former station left unfinished (killed at any write),
+// paying what it had not yet paid: true when none was pending or it ended;
+// false when another copy of the program holds the journal. Errors reach
+// the caller, the run still pending.
+bool TerminaPagoMasivoPendiente(const QString& programa);
