@@ -1,5 +1,7 @@
 #include "platform/fs/MapaArchivo.h"
 
+#include <QtGlobal>
+
 #include <sys/mman.h>
 #include <sys/vfs.h>
 
@@ -41,6 +43,9 @@ bool MapaArchivo::Coherente(long tipoSistema) {
 }
 
 bool MapaArchivo::EsLocal(int fd) {
+  // The PC whose disk other PCs reach over the network sees the file as
+  // local, but their writes reach it in the order their clients send them.
+  if (qEnvironmentVariable("VORLAN_SERVIDOR").compare(u"si", Qt::CaseInsensitive) == 0) return false;
   struct statfs s {};
   return fstatfs(fd, &s) == 0 && Coherente(static_cast<long>(s.f_type));
 }

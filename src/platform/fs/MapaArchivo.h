@@ -71,7 +71,11 @@ class MapaArchivo {
   // Whether a filesystem of that type (statfs f_type) keeps a shared
   // mapping coherent with every process's reads and writes.
   static bool Coherente(long tipoSistema);
-  // The same for the filesystem holding `fd`.
+  // Whether the file `fd` is shared only by processes of this machine: its
+  // filesystem is a coherent one and this machine does not serve its data
+  // folder to others ($VORLAN_SERVIDOR is not "si"). Where it is not, every
+  // station reads and writes as one over the network does: no mapping, no
+  // lock kept between writes, no reading without the lock.
   static bool EsLocal(int fd);
 
  private:

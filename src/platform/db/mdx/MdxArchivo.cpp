@@ -9,6 +9,7 @@
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Texto.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -40,9 +41,6 @@ constexpr auto kEsperaMaxima = std::chrono::seconds(10);
 constexpr int kMaxProfundidad = 24;
 // Cached blocks dropped at the start of an operation beyond this many.
 constexpr size_t kMaxBloquesCache = 1u << 16;
-// Room the file is given past its last page when a change needs more, so
-// that pages taken next are written through the mapping.
-constexpr off_t kHolguraArchivo = 64 * 1024;
 
 std::uint32_t U32(const std::uint8_t* p) {
   std::uint32_t v;
@@ -56,6 +54,27 @@ std::uint16_t U16(const std::uint8_t* p) {
   return v;
 }
 void PonU16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
+
+// The check of a pending intent or page journal: the first four bytes of the
+// MD5 digest of its length field (as stored, kConSuma included) and its bytes.
+std::uint32_t SumaDeControl(std::uint32_t campo, const std::uint8_t* bytes, size_t largo) {
+  QCryptographicHash md5(QCryptographicHash::Md5);
+  std::uint8_t c[4];
+  PonU32(c, campo);
+  md5.addData(QByteArrayView(c, 4));
+  md5.addData(QByteArrayView(bytes, static_cast<qsizetype>(largo)));
+  return U32(reinterpret_cast<const std::uint8_t*>(md5.resultView().constData()));
+}
+
+// The bytes of an intent or journal as they are stored, their check after
+// them, and the value of their length field.
+std::uint32_t ConSuma(std::vector<std::uint8_t>& bytes) {
+  const auto campo = static_cast<std::uint32_t>(bytes.size() + kLargoSuma) | kConSuma;
+  const std::uint32_t suma = SumaDeControl(campo, bytes.data(), bytes.size());
+  bytes.resize(bytes.size() + kLargoSuma);
+  PonU32(bytes.data() + bytes.size() - kLargoSuma, suma);
+  return campo;
+}
 
 void PonFecha(std::uint8_t* p, const QDate& f) {
   p[0] = static_cast<std::uint8_t>(f.year() - 1900);
@@ -116,8 +135,10 @@ struct MdxArchivo::Impl {
   QVector<DefCampo> campos;
   int fd = -1;
   bool escribible = true;
-  // The file's pages shared in memory (local filesystems): the live header
-  // read and small writes with no system call.
+  // The file's first page shared in memory, read only (local filesystems):
+  // the live header read with no system call. Every write goes through the
+  // file (pwrite), so a full disk is an error of the write, never a fault
+  // of the mapping.
   fs::MapaArchivo mapa;
 
   int nivel = 0;
@@ -309,41 +330,22 @@ struct MdxArchivo::Impl {
     }
   }
 
-  // Bytes whose tearing by a kill is covered by a later Publica (an intent's
-  // bytes before its length, journaled pages, a journal before its mark):
-  // copied through the mapping where it reaches, else written.
-  void Copia(const std::uint8_t* origen, size_t largo, off_t posicion) {
-    if (mapa.Cubre(posicion, largo)) {
-      std::memcpy(mapa.En(posicion), origen, largo);
-      return;
-    }
-    EscribeEn(origen, largo, posicion);
-    mapa.Extiende(posicion + static_cast<off_t>(largo));
-  }
-
-  // A 4-byte field of the header that makes what was copied before it take
-  // effect (a length, a counter): stored after those bytes, whole.
+  // A 4-byte field of the header that makes what was written before it take
+  // effect (a length, a counter): a write of its own, after those bytes.
   void Publica(int posicion, std::uint32_t valor) {
-    if (mapa.Cubre(posicion, 4)) {
-      mapa.Publica32(posicion, valor);
-      return;
-    }
     std::uint8_t b[4];
     PonU32(b, valor);
     EscribeEn(b, sizeof b, posicion);
   }
 
-  // The header's first `largo` bytes as `h` has them; when the writes go
-  // through the mapping, the journal's length (which `h` has as it is to
-  // stay) goes last, whole.
-  void CopiaCabecera(const std::uint8_t* h, size_t largo) {
-    if (!mapa.Cubre(0, largo)) {
-      EscribeEn(h, largo, 0);
-      return;
-    }
-    Copia(h, kLargoDiario, 0);
-    Copia(h + kLargoDiario + 4, largo - kLargoDiario - 4, kLargoDiario + 4);
-    Publica(kLargoDiario, U32(h + kLargoDiario));
+  // Room for the file to reach `fin` bytes, taken from the disk now (a full
+  // disk fails here, before anything of the change is written).
+  void Reserva(off_t fin) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
+    if (st.st_size >= fin) return;
+    const int r = posix_fallocate(fd, st.st_size, fin - st.st_size);
+    if (r != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), r);
   }
 
   void LeeVivo(std::uint8_t* h) {
@@ -415,24 +417,38 @@ struct MdxArchivo::Impl {
     exclusivo = !compartido;
   }
 
-  // The pending intent: after the live header bytes when it fits there,
-  // else in its area.
+  // The pending intent, checked: after the live header bytes when it fits
+  // there, else in its area.
   QByteArray LeeIntencion(const std::uint8_t* h) {
-    const std::uint32_t largo = U32(h + kLargoIntencion);
+    const std::uint32_t largo = U32(h + kLargoIntencion) & ~kConSuma;
     if (largo > kMaxIntencionEnLinea) return LeeArea(h, kAreaIntencion, kLargoIntencion, QStringLiteral("intención"));
     QByteArray b(static_cast<qsizetype>(largo), Qt::Uninitialized);
     LeeEn(reinterpret_cast<std::uint8_t*>(b.data()), largo, kIntencionEnLinea);
-    return b;
+    return Verificada(U32(h + kLargoIntencion), b, QStringLiteral("intención"));
   }
 
-  // The pending bytes of an area, as the live header bytes `h` place them.
+  // The pending bytes of an area, as the live header bytes `h` place them,
+  // checked.
   QByteArray LeeArea(const std::uint8_t* h, int area, int campoLargo, const QString& que) {
     const std::uint32_t pagina = U32(h + area);
     const std::uint64_t capacidad = static_cast<std::uint64_t>(U32(h + area + 4)) * U16(h + kTamanoBloque);
-    const std::uint32_t largo = U32(h + campoLargo);
+    const std::uint32_t largo = U32(h + campoLargo) & ~kConSuma;
     if (pagina < kPaginasIniciales || largo > capacidad) Corrupto(QStringLiteral("%1 pendiente").arg(que));
     QByteArray b(static_cast<qsizetype>(largo), Qt::Uninitialized);
     LeeEn(reinterpret_cast<std::uint8_t*>(b.data()), largo, static_cast<off_t>(pagina) * kPagina);
+    return Verificada(U32(h + campoLargo), b, que);
+  }
+
+  // The bytes of a pending intent or journal without their check, when the
+  // check holds; else Corrupto, and nothing of them is ever written (a
+  // length or a byte damaged, or left by a program that kept no check).
+  QByteArray Verificada(std::uint32_t campo, QByteArray b, const QString& que) const {
+    if ((campo & kConSuma) == 0) Corrupto(QStringLiteral("%1 pendiente sin suma de control").arg(que));
+    if (b.size() < kLargoSuma) Corrupto(QStringLiteral("%1 pendiente").arg(que));
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
+    const size_t largo = static_cast<size_t>(b.size()) - kLargoSuma;
+    if (SumaDeControl(campo, p, largo) != U32(p + largo)) Corrupto(QStringLiteral("%1 pendiente que no cuadra con su suma de control").arg(que));
+    b.truncate(static_cast<qsizetype>(largo));
     return b;
   }
 
@@ -452,10 +468,10 @@ struct MdxArchivo::Impl {
       if (pagina == 0 && largo > static_cast<std::uint32_t>(kLargoDiario) + 4) {
         // The header, all but the journal's length: the journal stays
         // until every page is written again.
-        Copia(p + pos, kLargoDiario, 0);
-        Copia(p + pos + kLargoDiario + 4, largo - kLargoDiario - 4, kLargoDiario + 4);
+        EscribeEn(p + pos, kLargoDiario, 0);
+        EscribeEn(p + pos + kLargoDiario + 4, largo - kLargoDiario - 4, kLargoDiario + 4);
       } else {
-        Copia(p + pos, largo, static_cast<off_t>(pagina) * kPagina);
+        EscribeEn(p + pos, largo, static_cast<off_t>(pagina) * kPagina);
       }
       pos += largo;
     }
@@ -471,28 +487,12 @@ struct MdxArchivo::Impl {
     if (U32(h + area) != 0 && U32(h + area + 4) >= bloques) return U32(h + area);
     const std::uint32_t nuevos = std::max(bloques, 2 * U32(h + area + 4));
     const std::uint32_t pagina = paginasArchivo;
+    Reserva(static_cast<off_t>(pagina + nuevos * static_cast<std::uint32_t>(paginasBloque)) * kPagina);
     paginasArchivo += nuevos * static_cast<std::uint32_t>(paginasBloque);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
-    const off_t fin = static_cast<off_t>(paginasArchivo) * kPagina;
-    if (st.st_size < fin && ftruncate(fd, fin) != 0)
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), errno);
-    mapa.Extiende(std::max(st.st_size, fin));
     PonU32(h + area, pagina);
     PonU32(h + area + 4, nuevos);
     PonU32(h + kPaginasArchivo, paginasArchivo);
     return pagina;
-  }
-
-  // The file reaches at least `fin` bytes, with room after them (never cut).
-  void Holgura(off_t fin) {
-    if (mapa.Cubre(0, static_cast<size_t>(fin))) return;
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
-    const off_t objetivo = fin + kHolguraArchivo;
-    if (st.st_size < fin && ftruncate(fd, objetivo) != 0)
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), errno);
-    mapa.FijaAlcance(st.st_size < fin ? objetivo : st.st_size);
   }
 
   void Carga() {
@@ -504,7 +504,7 @@ struct MdxArchivo::Impl {
     if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
     const off_t minimo = kPaginasIniciales * kPagina;
     if (st.st_size < minimo) Corrupto(QStringLiteral("mide %1 bytes").arg(st.st_size));
-    mapa.FijaAlcance(st.st_size);
+    mapa.FijaAlcance(kLargoEncabezadoVivo);
     cab.assign(static_cast<size_t>(minimo), 0);
     LeeEn(cab.data(), cab.size(), 0);
     const std::uint8_t* h = cab.data();
@@ -1206,13 +1206,14 @@ struct MdxArchivo::Impl {
   }
 
   // Writes what this operation changed and counts the change in the header.
-  // A change goes first to the page journal, pages and header, so a station
-  // killed while writing them in place leaves a change that the next one
-  // finishes. Written with pwrite (no mapping), a change of leaves alone
-  // skips the journal: each leaf goes out whole in one write, and the
-  // table's finisher (idempotent) mends the keys of a change cut between
-  // leaves. Bulk rebuilds (`masivo`, under exclusive use of the table) write
-  // in place only.
+  // A change of more than leaves goes first to the page journal, pages and
+  // header, so a station killed while writing them in place leaves a change
+  // that the next one finishes. A change of leaves alone skips the journal:
+  // each leaf goes out whole in one write, and the table's finisher
+  // (idempotent) mends the keys of a change cut between leaves. Bulk
+  // rebuilds (`masivo`, under exclusive use of the table) write in place
+  // only. Pages go out with pwrite: a full disk fails the write (the change
+  // is dropped, or left to the journal), it never faults a mapping.
   void Vuelca(bool masivo = false) {
     if (!modificado) return;
     try {
@@ -1233,13 +1234,12 @@ struct MdxArchivo::Impl {
       }
       const size_t largoCabecera = tablaCambiada ? cab.size() : static_cast<size_t>(kTablaTags);
       const size_t bloque = static_cast<size_t>(tamBloque);
-      const bool conDiario = !masivo && (estructural || mapa.Activo());
+      const bool conDiario = !masivo && estructural;
       std::uint32_t areaDiario = 0;
-      size_t largoDiario = 4 + 8 + largoCabecera;
+      size_t largoDiario = 4 + 8 + largoCabecera + kLargoSuma;
       if (conDiario) {
         for (const auto& [desde, hasta] : tramos) largoDiario += 8 + (hasta - desde) * bloque;
         areaDiario = Area(kAreaDiario, largoDiario);
-        if (mapa.Activo()) Holgura(static_cast<off_t>(paginasArchivo) * kPagina);
       }
       std::uint8_t* h = cab.data();
       PonU32(h + kPaginasArchivo, paginasArchivo);
@@ -1248,24 +1248,23 @@ struct MdxArchivo::Impl {
       PonFecha(h + kFechaCambio, Hoy());
       PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
       PonU32(h + kLargoDiario, 0);
+      // A change with neither journal nor intent (keys written outside a
+      // table's write) shows in the live header before its pages are
+      // written, as a journal would, for readings without the lock.
+      if (!masivo && !conDiario && U32(h + kLargoIntencion) == 0) Publica(kContadorCambios, U32(h + kContadorCambios));
 
       auto posicion = [&](size_t j) { return static_cast<off_t>(sucias[j]) * kPagina; };
-      // A run in place: through the mapping block by block, else in one
-      // write from a copy.
+      // A run in place, in one write (from the block itself, or a copy of
+      // the run's blocks).
       std::vector<std::uint8_t> tramo;
       auto escribe = [&](const std::pair<size_t, size_t>& r, size_t bytes) {
-        if (!masivo && mapa.Cubre(posicion(r.first), bytes)) {
-          for (size_t j = r.first; j < r.second && bytes > 0; ++j) {
-            const size_t n = std::min(bloque, bytes);
-            std::memcpy(mapa.En(posicion(j)), Celda(sucias[j]).b.data(), n);
-            bytes -= n;
-          }
+        if (r.second - r.first == 1) {
+          EscribeEn(Celda(sucias[r.first]).b.data(), bytes, posicion(r.first));
           return;
         }
         tramo.resize((r.second - r.first) * bloque);
         for (size_t j = r.first; j < r.second; ++j) std::memcpy(tramo.data() + (j - r.first) * bloque, Celda(sucias[j]).b.data(), bloque);
         EscribeEn(tramo.data(), bytes, posicion(r.first));
-        mapa.Extiende(posicion(r.first) + static_cast<off_t>(bytes));
       };
       auto largoTramo = [&](const std::pair<size_t, size_t>& r) { return (r.second - r.first) * bloque; };
       if (conDiario) {
@@ -1287,10 +1286,13 @@ struct MdxArchivo::Impl {
         pon32(0);
         pon32(static_cast<std::uint32_t>(largoCabecera));
         diario.insert(diario.end(), h, h + largoCabecera);
-        Copia(diario.data(), diario.size(), static_cast<off_t>(areaDiario) * kPagina);
-        // The journal's place, then its length: from here on it is live.
-        Copia(h + kAreaDiario, 8, kAreaDiario);
-        Publica(kLargoDiario, static_cast<std::uint32_t>(diario.size()));
+        const std::uint32_t campo = ConSuma(diario);
+        EscribeEn(diario.data(), diario.size(), static_cast<off_t>(areaDiario) * kPagina);
+        // Then its place and its length, in one write: from here on it is live.
+        std::uint8_t lugar[12];
+        std::memcpy(lugar, h + kAreaDiario, 8);
+        PonU32(lugar + 8, campo);
+        EscribeEn(lugar, sizeof lugar, kAreaDiario);
       }
       if (!masivo) {
         // Half the runs in page order; under a journal, half of the next
@@ -1304,7 +1306,7 @@ struct MdxArchivo::Impl {
       for (const auto& r : tramos) escribe(r, largoTramo(r));
       for (std::uint32_t pagina : sucias) Celda(pagina).sucio = false;
       sucias.clear();
-      CopiaCabecera(h, largoCabecera);
+      EscribeEn(h, largoCabecera, 0);
       std::memcpy(vivo, h, sizeof vivo);
       modificado = false;
       tablaCambiada = false;
@@ -1558,8 +1560,9 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
 MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d_(std::make_unique<Impl>(ruta)) {
   d_->campos = campos;
   d_->fd = AbreArchivo(ruta, d_->escribible);
-  d_->mapa.Abre(d_->fd, d_->escribible);
   try {
+    TomaVersion(d_->fd, QStringLiteral("el archivo de índices %1").arg(ruta));
+    d_->mapa.Abre(d_->fd, false);
     Operacion op(*d_, false);
     for (const TagMdx& t : d_->tags) d_->Expresion(t);  // a damaged expression is found at once
   } catch (...) {
@@ -1682,7 +1685,6 @@ void MdxArchivo::Regenera(const RecorreRegistros& registros) {
   if (ftruncate(d.fd, static_cast<off_t>(d.paginasArchivo) * kPagina) != 0) {
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo ajustar el archivo de índices %1").arg(d.ruta), errno);
   }
-  d.mapa.FijaAlcance(static_cast<off_t>(d.paginasArchivo) * kPagina);
 }
 
 QStringList MdxArchivo::Discrepantes(const RecorreRegistros& registros) {
@@ -1754,36 +1756,32 @@ void MdxArchivo::Anuncia(const QByteArray& intencion) {
     throw plat::Error(plat::Clase::Estado, QStringLiteral("Intención fuera de lugar en el archivo de índices %1").arg(d.ruta));
   }
   std::uint8_t* h = d.cab.data();
-  const auto largo = static_cast<std::uint32_t>(intencion.size());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(intencion.constData());
-  PonU32(h + kLargoIntencion, largo);
-  // The change counter is counted up with it, so that a reading without the
-  // lock (Lee) that began before this write tells it by the counter even
-  // after the intent is cleared (a write that changes no key changes no
-  // page, and counts nothing else).
-  PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
-  if (largo <= kMaxIntencionEnLinea) {
-    // Its bytes, then its length (in the header kept here too, which later
-    // writes of the header carry); written with pwrite, all in one write.
-    std::memcpy(h + kIntencionEnLinea, bytes, largo);
-    if (d.mapa.Cubre(0, kIntencionEnLinea + largo)) {
-      d.Copia(h + kIntencionEnLinea, largo, kIntencionEnLinea);
-      d.Copia(h + kContadorCambios, 4, kContadorCambios);
-      d.Publica(kLargoIntencion, largo);
-    } else {
+  std::vector<std::uint8_t> guardada(bytes, bytes + intencion.size());
+  const std::uint32_t campo = ConSuma(guardada);
+  const size_t largo = guardada.size();
+  try {
+    PonU32(h + kLargoIntencion, campo);
+    // The change counter is counted up with it, so that a reading without
+    // the lock (Lee) that began before this write tells it by the counter
+    // even after the intent is cleared (a write that changes no key changes
+    // no page, and counts nothing else).
+    PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
+    if (largo <= kMaxIntencionEnLinea) {
+      // Its bytes with the counter and its length (in the header kept here
+      // too, which later writes of the header carry), all in one write.
+      std::memcpy(h + kIntencionEnLinea, guardada.data(), largo);
       d.EscribeEn(h + kContadorCambios, kIntencionEnLinea - kContadorCambios + largo, kContadorCambios);
-    }
-  } else {
-    const std::uint32_t pagina = d.Area(kAreaIntencion, largo);
-    d.Copia(bytes, largo, static_cast<off_t>(pagina) * kPagina);
-    // The area's place (and the pages it took) and the counter, then the
-    // intent's length.
-    if (d.mapa.Cubre(0, kLargoIntencion + 4)) {
-      d.Copia(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion - kPaginasArchivo), kPaginasArchivo);
-      d.Publica(kLargoIntencion, largo);
     } else {
+      const std::uint32_t pagina = d.Area(kAreaIntencion, largo);
+      d.EscribeEn(guardada.data(), largo, static_cast<off_t>(pagina) * kPagina);
+      // Then the area's place (and the pages it took), the counter and the
+      // intent's length, in one write.
       d.EscribeEn(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion + 4 - kPaginasArchivo), kPaginasArchivo);
     }
+  } catch (...) {
+    d.Descarta();  // the header is read again: nothing of this intent stays
+    throw;
   }
   std::memcpy(d.vivo, h, sizeof d.vivo);
 }
