@@ -14,10 +14,12 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 using db::Tabla;
 using plat::Clase;
@@ -838,30 +840,54 @@ QVariant ClaveQueEscribe(const QString& texto, std::function<void()> escritura) 
   return QVariant::fromValue(ClaveConEscritura{texto});
 }
 
+// Whether the process is stopped (SIGSTOP).
+bool Detenido(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = f.readAll();
+  const qsizetype fin = stat.lastIndexOf(')');
+  return fin > 0 && stat.mid(fin + 2, 1) == "T";
+}
+
+// Waits (a few seconds at most) until another open file of the index file
+// `ruta` asks for its turn (kBloqueoPeticion): a station waits for its lock.
+bool EsperaQuienPideElIndice(const QString& ruta) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+  bool pide = false;
+  for (int i = 0; i < 20000 && fd >= 0 && !pide; ++i) {
+    pide = db::BloqueoAjeno(fd, db::kBloqueoPeticion, 1) >= 0;
+    if (!pide) QThread::usleep(500);
+  }
+  if (fd >= 0) ::close(fd);
+  return pide;
+}
+
 }  // namespace
 
-// Arguments: folder, row. Moves the row's key from "K" to "X" and dies with
-// half of the new row written, once the parent says so.
-RUTINA_HIJA(MueveClaveYMuere) {
+// Arguments: folder, row. Moves the row's key from "K" to "X" once the
+// parent says so, stopping (SIGSTOP) with half of the new row written,
+// its locks held, until it is sent SIGCONT.
+RUTINA_HIJA(MueveClaveAMedias) {
   auto t = AbreEn(argumentos[0], kClaves);
   const int r = argumentos[1].toInt();
   if (!t->VeARegistro(r)) return 3;
-  falla::Arma(db::puntos::kRegistroAMedias);
+  falla::ArmaPausa(db::puntos::kRegistroAMedias);
   AvisaPadre("LISTO");
   if (EsperaPadre() != "YA") return 2;
   t->Edit();
   PonFilaDeClave(*t, ClaveFija('X', r), 77);
   t->Post();
-  return 0;  // not reached
+  return 0;
 }
 
 TEST_F(PruebaEstaciones, TrasUnaBusquedaFallidaPorOtraEstacionLaFilaActualEstaEnteraYEsLaDelArchivo) {
   // A search starts without the lock, finds the key and copies its row
   // while another station is writing that row (moving its key away): the
-  // reading does not stand, the search runs again under the lock, finds
-  // nothing and keeps its position. The row it stands on is then the one
-  // on file, whole, not the half-written copy.
+  // reading does not stand, the search runs again under the lock once the
+  // writer is done, finds nothing and keeps its position. The row it stands
+  // on is then the one on file, whole, never the half-written copy.
   constexpr int kFila = 3;
+  const QString indice = db::RutaCompanero(fs::Local(fs::Une(kDatos, kClaves)), QStringLiteral("mdx"));
   for (const bool soloLectura : {false, true}) {
     SCOPED_TRACE(soloLectura ? "sólo lectura" : "lectura y escritura");
     Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0}},
@@ -881,17 +907,24 @@ TEST_F(PruebaEstaciones, TrasUnaBusquedaFallidaPorOtraEstacionLaFilaActualEstaEn
     ASSERT_TRUE(t->FindKey({ClaveFija('K', kFila)}));
     ASSERT_EQ(t->FieldByName("SEC").AsInteger(), 0);
 
-    ProcesoHijo hijo("MueveClaveYMuere", {kDatos, QString::number(kFila)});
+    ProcesoHijo hijo("MueveClaveAMedias", {kDatos, QString::number(kFila)});
     ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+    std::thread reanuda;
     const QVariant clave = ClaveQueEscribe(ClaveFija('K', kFila), [&] {
       hijo.Envia("YA");
-      ASSERT_TRUE(hijo.EsperaQueMuera());
+      for (int i = 0; i < 20000 && !Detenido(hijo.Pid()); ++i) QThread::usleep(500);
+      // The writer goes on once this station waits for the index file.
+      reanuda = std::thread([&] {
+        EsperaQuienPideElIndice(indice);
+        ::kill(static_cast<pid_t>(hijo.Pid()), SIGCONT);
+      });
     });
     EXPECT_FALSE(t->FindKey({clave}));
+    reanuda.join();
     EXPECT_FALSE(gEscrituraEnLaBusqueda) << "la búsqueda no hizo su clave";
+    EXPECT_EQ(hijo.Espera(), 0);
 
-    // The dead station's write was finished by the search: the row holds
-    // its new key, whole, and this station stands on it.
+    // The row holds its new key, whole, and this station stands on it.
     EXPECT_EQ(t->RecNo(), kFila);
     const QString hallada = t->FieldByName("CLAVE").AsString();
     const int sec = static_cast<int>(t->FieldByName("SEC").AsInteger());
