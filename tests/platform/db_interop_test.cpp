@@ -244,7 +244,9 @@ TEST_F(PruebaTabla, LeemosLasTablasDeUnEscritorIndependiente) {
 
 // Another dBASE program that appends a row at the file's end without
 // moving the header's count: a station that had the table open appends
-// after that row, never over it, and counts both.
+// after that row, never over it, and counts both. (Its own rows follow one
+// another while it keeps the write byte a moment; the foreign row comes
+// after that moment, here ended by another station's read.)
 TEST_F(PruebaTabla, UnaFilaQueOtroProgramaAgregoSinContarlaNoSePisa) {
   for (const char* mapa : {"ya", "no"}) {
     SCOPED_TRACE(std::string("VORLAN_MAPA=") + mapa);
@@ -254,6 +256,7 @@ TEST_F(PruebaTabla, UnaFilaQueOtroProgramaAgregoSinContarlaNoSePisa) {
     qunsetenv("VORLAN_MAPA");
     AgregaNombre(*t, "A");
     AgregaNombre(*t, "B");
+    AbreInterop(kDatos, "AJENA.DBF")->Close();
     {
       QFile f(fs::Local(fs::Une(kDatos, "AJENA.DBF")));
       ASSERT_TRUE(f.open(QIODevice::ReadWrite));

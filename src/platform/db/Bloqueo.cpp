@@ -229,13 +229,13 @@ struct RegistroRetenciones {
   }
 };
 
-void RetencionEscritura::Toma(int fd) {
+bool RetencionEscritura::Toma(int fd) {
   auto& r = RegistroRetenciones::Uno();
   {
     std::lock_guard l(r.m);
     if (estado_ == Estado::Retenida && fd_ == fd) {
       estado_ = Estado::EnUso;
-      return;
+      return false;
     }
   }
   Suelta();
@@ -246,6 +246,7 @@ void RetencionEscritura::Toma(int fd) {
   local_ = local;
   inicio_ = std::chrono::steady_clock::now();
   r.Anota(this);
+  return true;
 }
 
 bool RetencionEscritura::TomaSiRetenida() {

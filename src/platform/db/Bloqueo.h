@@ -120,8 +120,9 @@ class RetencionEscritura {
   RetencionEscritura& operator=(const RetencionEscritura&) = delete;
 
   // Holds the lock of `fd` exclusive for a write: the hold kept from the
-  // last write, or a new one (waiting as EsperaTurno).
-  void Toma(int fd);
+  // last write, or a new one (waiting as EsperaTurno); true for a new one
+  // (other stations may have written since this one last did).
+  bool Toma(int fd);
   // Takes the kept hold back for a read when there is one (true); the
   // caller then gives it back with Deja.
   bool TomaSiRetenida();

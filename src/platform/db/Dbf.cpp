@@ -713,7 +713,7 @@ class AlmacenDbf final : public Almacen {
   qint64 Agrega(Registro& r, const PasosEscritura& pasos) override {
     ExigeEscritura();
     Escritura e(*this);
-    const qint64 presentes = EmpiezaCambioDeCuenta(true);
+    const qint64 presentes = EmpiezaCambioDeCuenta(e.Nueva());
     const qint64 n = presentes + 1;
     if (n > 0xFFFFFFFFll) throw Error(Clase::NoCabe, QStringLiteral("La tabla %1 está llena").arg(nombre_));
     EscribeMemos(r);
@@ -935,17 +935,17 @@ class AlmacenDbf final : public Almacen {
 
   class Escritura {
    public:
-    explicit Escritura(AlmacenDbf& a) : a_(a) {
-      a_.retencion_.Toma(a_.fd_.fd());
-      a_.escribiendo_ = true;
-    }
+    explicit Escritura(AlmacenDbf& a) : a_(a), nueva_(a_.retencion_.Toma(a_.fd_.fd())) { a_.escribiendo_ = true; }
     ~Escritura() {
       a_.escribiendo_ = false;
       a_.retencion_.Deja();
     }
+    // The write byte was taken anew (not kept from this station's last write).
+    bool Nueva() const { return nueva_; }
 
    private:
     AlmacenDbf& a_;
+    bool nueva_;
   };
 
   void TomaApertura(int fd) {
@@ -986,6 +986,10 @@ class AlmacenDbf final : public Almacen {
     publicados_ = 0;
   }
   bool Mapeada() const { return mapa_.Cubre(0, kLongCabecera); }
+  // The header is written through the mapping too (where the filesystem
+  // writes its page in place: the page, written when the file was made,
+  // takes no new room on the disk).
+  bool CabeceraEscribible() const { return mapa_.CubreEscritura(0, kLongCabecera); }
   char* Cabecera() const { return reinterpret_cast<char*>(mapa_.En(0)); }
 
   // Record n copied from the mapping when a count published with no change
@@ -1055,15 +1059,17 @@ class AlmacenDbf final : public Almacen {
   // Before a write that changes the record count (the caller holds the
   // write byte exclusive): the mark turned odd, so a writer that stops
   // before TerminaCambioDeCuenta leaves it so. Returns the records present;
-  // for an append (`alFinal`), whole records the file holds past the count
-  // are counted too (another program may append without moving it).
-  qint64 EmpiezaCambioDeCuenta(bool alFinal = false) {
+  // with `miraArchivo` (an append whose hold of the write byte is new:
+  // others may have written since this station's last write), whole
+  // records the file holds past the count are counted too (another dBASE
+  // program may append without moving it).
+  qint64 EmpiezaCambioDeCuenta(bool miraArchivo = false) {
     const Marcas m = LeeMarcas();
     qint64 presentes = PresentesSegun(m);
-    if (alFinal && m.marca % 2 == 0) presentes = std::max(presentes, CuentaPresente());
+    if (miraArchivo && m.marca % 2 == 0) presentes = std::max(presentes, CuentaPresente());
     marca_ = m.marca | 1;
     if (m.marca != marca_) {
-      if (Mapeada()) {
+      if (CabeceraEscribible()) {
         Palabra(kPosMarca).store(marca_, std::memory_order_release);
       } else {
         char b[4];
@@ -1083,7 +1089,7 @@ class AlmacenDbf final : public Almacen {
     PonFecha(cab, Hoy());
     Pon32(cab + kPosCuenta, static_cast<quint32>(cuenta));
     Pon32(cab + kPosMarca, marca_ + 1);
-    if (Mapeada()) {
+    if (CabeceraEscribible()) {
       std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 3);
       Palabra(kPosCuenta).store(static_cast<quint32>(cuenta), std::memory_order_relaxed);
       Palabra(kPosMarca).store(marca_ + 1, std::memory_order_release);
@@ -1148,7 +1154,7 @@ class AlmacenDbf final : public Almacen {
     char cab[kPosFecha + 3];
     PonFecha(cab, Hoy());
     if (std::memcmp(cab + kPosFecha, e_.cabecera.constData() + kPosFecha, 3) == 0) return;
-    if (Mapeada()) std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 3);
+    if (CabeceraEscribible()) std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 3);
     else EscribeEn(fd_.fd(), cab + kPosFecha, 3, kPosFecha, nombre_);
     std::memcpy(e_.cabecera.data() + kPosFecha, cab + kPosFecha, 3);
   }

@@ -9,7 +9,6 @@
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Texto.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -17,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -41,6 +41,9 @@ constexpr auto kEsperaMaxima = std::chrono::seconds(10);
 constexpr int kMaxProfundidad = 24;
 // Cached blocks dropped at the start of an operation beyond this many.
 constexpr size_t kMaxBloquesCache = 1u << 16;
+// Room the file is given past its last page when a change needs more, so
+// that pages taken next are written through the mapping.
+constexpr off_t kHolguraArchivo = 64 * 1024;
 
 std::uint32_t U32(const std::uint8_t* p) {
   std::uint32_t v;
@@ -55,15 +58,14 @@ std::uint16_t U16(const std::uint8_t* p) {
 }
 void PonU16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
 
-// The check of a pending intent or page journal: the first four bytes of the
-// MD5 digest of its length field (as stored, kConSuma included) and its bytes.
+// The check of a pending intent or page journal: the CRC-32 of its length
+// field (as stored, kConSuma included) followed by its bytes.
 std::uint32_t SumaDeControl(std::uint32_t campo, const std::uint8_t* bytes, size_t largo) {
-  QCryptographicHash md5(QCryptographicHash::Md5);
   std::uint8_t c[4];
   PonU32(c, campo);
-  md5.addData(QByteArrayView(c, 4));
-  md5.addData(QByteArrayView(bytes, static_cast<qsizetype>(largo)));
-  return U32(reinterpret_cast<const std::uint8_t*>(md5.resultView().constData()));
+  uLong crc = crc32(crc32(0L, Z_NULL, 0), c, sizeof c);
+  crc = crc32_z(crc, bytes, largo);
+  return static_cast<std::uint32_t>(crc);
 }
 
 // The bytes of an intent or journal as they are stored, their check after
@@ -135,11 +137,13 @@ struct MdxArchivo::Impl {
   QVector<DefCampo> campos;
   int fd = -1;
   bool escribible = true;
-  // The file's first page shared in memory, read only (local filesystems):
-  // the live header read with no system call. Every write goes through the
-  // file (pwrite), so a full disk is an error of the write, never a fault
-  // of the mapping.
+  // The file's pages shared in memory (local filesystems): the live header
+  // read, and small writes where the filesystem writes pages in place, with
+  // no system call. A page is written through the mapping only once the
+  // disk's room for it is taken (Asegura), so a full disk is an error of
+  // that reservation, never a fault of the mapping.
   fs::MapaArchivo mapa;
+  off_t reservado = 0;  // the file's first bytes whose room on disk is taken
 
   int nivel = 0;
   bool exclusivo = false;
@@ -330,22 +334,60 @@ struct MdxArchivo::Impl {
     }
   }
 
-  // A 4-byte field of the header that makes what was written before it take
-  // effect (a length, a counter): a write of its own, after those bytes.
+  // The disk's room for the file's first `fin` bytes is taken: the file
+  // grows to them, and any hole in them (an older writer extended the file
+  // without writing it) gets its blocks. A full disk fails here, as an
+  // error, before anything that needs the room is written.
+  void Asegura(off_t fin) {
+    if (fin <= reservado) return;
+    const int r = posix_fallocate(fd, reservado, fin - reservado);
+    if (r != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), r);
+    reservado = fin;
+  }
+
+  // Whether bytes [pos, pos + largo) are written through the mapping: it
+  // reaches them and may be written, and their room is taken.
+  bool PorMapa(off_t posicion, size_t largo) {
+    if (!mapa.CubreEscritura(posicion, largo)) return false;
+    Asegura(posicion + static_cast<off_t>(largo));
+    return true;
+  }
+
+  // Bytes whose tearing by a kill is covered by a later Publica (an intent's
+  // bytes before its length, journaled pages, a journal before its mark):
+  // copied through the mapping where it serves, else written.
+  void Copia(const std::uint8_t* origen, size_t largo, off_t posicion) {
+    if (PorMapa(posicion, largo)) {
+      std::memcpy(mapa.En(posicion), origen, largo);
+      return;
+    }
+    EscribeEn(origen, largo, posicion);
+    mapa.Extiende(posicion + static_cast<off_t>(largo));
+  }
+
+  // A 4-byte field of the header that makes what was copied before it take
+  // effect (a length, a counter): stored after those bytes, whole.
   void Publica(int posicion, std::uint32_t valor) {
+    if (PorMapa(posicion, 4)) {
+      mapa.Publica32(posicion, valor);
+      return;
+    }
     std::uint8_t b[4];
     PonU32(b, valor);
     EscribeEn(b, sizeof b, posicion);
   }
 
-  // Room for the file to reach `fin` bytes, taken from the disk now (a full
-  // disk fails here, before anything of the change is written).
-  void Reserva(off_t fin) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
-    if (st.st_size >= fin) return;
-    const int r = posix_fallocate(fd, st.st_size, fin - st.st_size);
-    if (r != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), r);
+  // The header's first `largo` bytes as `h` has them; when the writes go
+  // through the mapping, the journal's length (which `h` has as it is to
+  // stay) goes last, whole.
+  void CopiaCabecera(const std::uint8_t* h, size_t largo) {
+    if (!PorMapa(0, largo)) {
+      EscribeEn(h, largo, 0);
+      return;
+    }
+    Copia(h, kLargoDiario, 0);
+    Copia(h + kLargoDiario + 4, largo - kLargoDiario - 4, kLargoDiario + 4);
+    Publica(kLargoDiario, U32(h + kLargoDiario));
   }
 
   void LeeVivo(std::uint8_t* h) {
@@ -468,10 +510,10 @@ struct MdxArchivo::Impl {
       if (pagina == 0 && largo > static_cast<std::uint32_t>(kLargoDiario) + 4) {
         // The header, all but the journal's length: the journal stays
         // until every page is written again.
-        EscribeEn(p + pos, kLargoDiario, 0);
-        EscribeEn(p + pos + kLargoDiario + 4, largo - kLargoDiario - 4, kLargoDiario + 4);
+        Copia(p + pos, kLargoDiario, 0);
+        Copia(p + pos + kLargoDiario + 4, largo - kLargoDiario - 4, kLargoDiario + 4);
       } else {
-        EscribeEn(p + pos, largo, static_cast<off_t>(pagina) * kPagina);
+        Copia(p + pos, largo, static_cast<off_t>(pagina) * kPagina);
       }
       pos += largo;
     }
@@ -487,12 +529,30 @@ struct MdxArchivo::Impl {
     if (U32(h + area) != 0 && U32(h + area + 4) >= bloques) return U32(h + area);
     const std::uint32_t nuevos = std::max(bloques, 2 * U32(h + area + 4));
     const std::uint32_t pagina = paginasArchivo;
-    Reserva(static_cast<off_t>(pagina + nuevos * static_cast<std::uint32_t>(paginasBloque)) * kPagina);
+    const off_t fin = static_cast<off_t>(pagina + nuevos * static_cast<std::uint32_t>(paginasBloque)) * kPagina;
+    Asegura(fin);
+    mapa.Extiende(fin);
     paginasArchivo += nuevos * static_cast<std::uint32_t>(paginasBloque);
     PonU32(h + area, pagina);
     PonU32(h + area + 4, nuevos);
     PonU32(h + kPaginasArchivo, paginasArchivo);
     return pagina;
+  }
+
+  off_t TamanoArchivo() {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
+    return st.st_size;
+  }
+
+  // The file reaches at least `fin` bytes, with room after them (never
+  // cut), all of it taken on the disk.
+  void Holgura(off_t fin) {
+    if (mapa.Cubre(0, static_cast<size_t>(fin)) && fin <= reservado) return;
+    const off_t tamano = TamanoArchivo();
+    const off_t hasta = tamano < fin ? fin + kHolguraArchivo : tamano;
+    Asegura(hasta);
+    mapa.FijaAlcance(hasta);
   }
 
   void Carga() {
@@ -504,7 +564,8 @@ struct MdxArchivo::Impl {
     if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
     const off_t minimo = kPaginasIniciales * kPagina;
     if (st.st_size < minimo) Corrupto(QStringLiteral("mide %1 bytes").arg(st.st_size));
-    mapa.FijaAlcance(kLargoEncabezadoVivo);
+    mapa.FijaAlcance(st.st_size);
+    reservado = std::min(reservado, st.st_size);
     cab.assign(static_cast<size_t>(minimo), 0);
     LeeEn(cab.data(), cab.size(), 0);
     const std::uint8_t* h = cab.data();
@@ -1234,13 +1295,16 @@ struct MdxArchivo::Impl {
       }
       const size_t largoCabecera = tablaCambiada ? cab.size() : static_cast<size_t>(kTablaTags);
       const size_t bloque = static_cast<size_t>(tamBloque);
-      const bool conDiario = !masivo && estructural;
+      const bool conDiario = !masivo && (estructural || mapa.Escribible());
       std::uint32_t areaDiario = 0;
       size_t largoDiario = 4 + 8 + largoCabecera + kLargoSuma;
       if (conDiario) {
         for (const auto& [desde, hasta] : tramos) largoDiario += 8 + (hasta - desde) * bloque;
         areaDiario = Area(kAreaDiario, largoDiario);
       }
+      // Pages past the file's end are given room first, so that they too
+      // are written through the mapping.
+      if (!masivo && mapa.Escribible()) Holgura(static_cast<off_t>(paginasArchivo) * kPagina);
       std::uint8_t* h = cab.data();
       PonU32(h + kPaginasArchivo, paginasArchivo);
       PonU32(h + kPrimeraLibre, primeraLibre);
@@ -1254,17 +1318,26 @@ struct MdxArchivo::Impl {
       if (!masivo && !conDiario && U32(h + kLargoIntencion) == 0) Publica(kContadorCambios, U32(h + kContadorCambios));
 
       auto posicion = [&](size_t j) { return static_cast<off_t>(sucias[j]) * kPagina; };
-      // A run in place, in one write (from the block itself, or a copy of
-      // the run's blocks).
+      // A run in place: through the mapping block by block, else in one
+      // write (from the block itself, or a copy of the run's blocks).
       std::vector<std::uint8_t> tramo;
       auto escribe = [&](const std::pair<size_t, size_t>& r, size_t bytes) {
-        if (r.second - r.first == 1) {
-          EscribeEn(Celda(sucias[r.first]).b.data(), bytes, posicion(r.first));
+        if (!masivo && PorMapa(posicion(r.first), bytes)) {
+          for (size_t j = r.first; j < r.second && bytes > 0; ++j) {
+            const size_t n = std::min(bloque, bytes);
+            std::memcpy(mapa.En(posicion(j)), Celda(sucias[j]).b.data(), n);
+            bytes -= n;
+          }
           return;
         }
-        tramo.resize((r.second - r.first) * bloque);
-        for (size_t j = r.first; j < r.second; ++j) std::memcpy(tramo.data() + (j - r.first) * bloque, Celda(sucias[j]).b.data(), bloque);
-        EscribeEn(tramo.data(), bytes, posicion(r.first));
+        if (r.second - r.first == 1) {
+          EscribeEn(Celda(sucias[r.first]).b.data(), bytes, posicion(r.first));
+        } else {
+          tramo.resize((r.second - r.first) * bloque);
+          for (size_t j = r.first; j < r.second; ++j) std::memcpy(tramo.data() + (j - r.first) * bloque, Celda(sucias[j]).b.data(), bloque);
+          EscribeEn(tramo.data(), bytes, posicion(r.first));
+        }
+        mapa.Extiende(posicion(r.first) + static_cast<off_t>(bytes));
       };
       auto largoTramo = [&](const std::pair<size_t, size_t>& r) { return (r.second - r.first) * bloque; };
       if (conDiario) {
@@ -1287,12 +1360,10 @@ struct MdxArchivo::Impl {
         pon32(static_cast<std::uint32_t>(largoCabecera));
         diario.insert(diario.end(), h, h + largoCabecera);
         const std::uint32_t campo = ConSuma(diario);
-        EscribeEn(diario.data(), diario.size(), static_cast<off_t>(areaDiario) * kPagina);
-        // Then its place and its length, in one write: from here on it is live.
-        std::uint8_t lugar[12];
-        std::memcpy(lugar, h + kAreaDiario, 8);
-        PonU32(lugar + 8, campo);
-        EscribeEn(lugar, sizeof lugar, kAreaDiario);
+        Copia(diario.data(), diario.size(), static_cast<off_t>(areaDiario) * kPagina);
+        // The journal's place, then its length: from here on it is live.
+        Copia(h + kAreaDiario, 8, kAreaDiario);
+        Publica(kLargoDiario, campo);
       }
       if (!masivo) {
         // Half the runs in page order; under a journal, half of the next
@@ -1306,7 +1377,7 @@ struct MdxArchivo::Impl {
       for (const auto& r : tramos) escribe(r, largoTramo(r));
       for (std::uint32_t pagina : sucias) Celda(pagina).sucio = false;
       sucias.clear();
-      EscribeEn(h, largoCabecera, 0);
+      CopiaCabecera(h, largoCabecera);
       std::memcpy(vivo, h, sizeof vivo);
       modificado = false;
       tablaCambiada = false;
@@ -1562,7 +1633,7 @@ MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d
   d_->fd = AbreArchivo(ruta, d_->escribible);
   try {
     TomaVersion(d_->fd, QStringLiteral("el archivo de índices %1").arg(ruta));
-    d_->mapa.Abre(d_->fd, false);
+    d_->mapa.Abre(d_->fd, d_->escribible);
     Operacion op(*d_, false);
     for (const TagMdx& t : d_->tags) d_->Expresion(t);  // a damaged expression is found at once
   } catch (...) {
@@ -1682,9 +1753,12 @@ void MdxArchivo::Regenera(const RecorreRegistros& registros) {
   }
   d.EscribeTablaTags();
   op.Termina(true);
-  if (ftruncate(d.fd, static_cast<off_t>(d.paginasArchivo) * kPagina) != 0) {
+  const off_t fin = static_cast<off_t>(d.paginasArchivo) * kPagina;
+  if (ftruncate(d.fd, fin) != 0) {
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo ajustar el archivo de índices %1").arg(d.ruta), errno);
   }
+  d.reservado = std::min(d.reservado, fin);
+  d.mapa.FijaAlcance(fin);
 }
 
 QStringList MdxArchivo::Discrepantes(const RecorreRegistros& registros) {
@@ -1768,16 +1842,28 @@ void MdxArchivo::Anuncia(const QByteArray& intencion) {
     // no page, and counts nothing else).
     PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
     if (largo <= kMaxIntencionEnLinea) {
-      // Its bytes with the counter and its length (in the header kept here
-      // too, which later writes of the header carry), all in one write.
+      // Its bytes, then its length (in the header kept here too, which
+      // later writes of the header carry); written with pwrite, all in one
+      // write.
       std::memcpy(h + kIntencionEnLinea, guardada.data(), largo);
-      d.EscribeEn(h + kContadorCambios, kIntencionEnLinea - kContadorCambios + largo, kContadorCambios);
+      if (d.PorMapa(0, kIntencionEnLinea + largo)) {
+        d.Copia(h + kIntencionEnLinea, largo, kIntencionEnLinea);
+        d.Copia(h + kContadorCambios, 4, kContadorCambios);
+        d.Publica(kLargoIntencion, campo);
+      } else {
+        d.EscribeEn(h + kContadorCambios, kIntencionEnLinea - kContadorCambios + largo, kContadorCambios);
+      }
     } else {
       const std::uint32_t pagina = d.Area(kAreaIntencion, largo);
-      d.EscribeEn(guardada.data(), largo, static_cast<off_t>(pagina) * kPagina);
-      // Then the area's place (and the pages it took), the counter and the
-      // intent's length, in one write.
-      d.EscribeEn(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion + 4 - kPaginasArchivo), kPaginasArchivo);
+      d.Copia(guardada.data(), largo, static_cast<off_t>(pagina) * kPagina);
+      // The area's place (and the pages it took) and the counter, then the
+      // intent's length.
+      if (d.PorMapa(0, kLargoIntencion + 4)) {
+        d.Copia(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion - kPaginasArchivo), kPaginasArchivo);
+        d.Publica(kLargoIntencion, campo);
+      } else {
+        d.EscribeEn(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion + 4 - kPaginasArchivo), kPaginasArchivo);
+      }
     }
   } catch (...) {
     d.Descarta();  // the header is read again: nothing of this intent stays

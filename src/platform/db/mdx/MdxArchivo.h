@@ -20,10 +20,10 @@
 //     again; when they differ, everything cached is dropped.
 //   - A missing file gives NoExiste, a file whose bytes do not follow the
 //     layout gives Corrupto, both naming the file; never a crash.
-//   - Every write goes through the file, never through a mapping, and the
-//     room a change needs past the file's end is taken from the disk before
-//     the change is written: a full disk fails the operation with an error
-//     (Io), never a signal.
+//   - A page is written through the file's mapping only where the
+//     filesystem writes it in place, and only once its room on the disk is
+//     taken (posix_fallocate); elsewhere it is written through the file. A
+//     full disk fails the operation with an error (Io), never a signal.
 //   - A station opens the file only when no station of another version of
 //     this program has it open (TomaVersion, Bloqueo.h).
 //   - Equal keys are kept in record number order. A unique tag holds one

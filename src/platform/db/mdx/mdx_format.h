@@ -38,9 +38,9 @@
 //          Journal: uint32 entries, then per entry uint32 page, uint32
 //          length and the bytes.
 //          Both lengths (60 and 72) are stored with 0x80000000 set and count
-//          the bytes kept, which end in a 4-byte check: the first four bytes
-//          of the MD5 digest of the length field as stored and the bytes
-//          before the check. A pending intent or journal is used only when
+//          the bytes kept, which end in a 4-byte check: the CRC-32 (zlib's)
+//          of the length field as stored followed by the bytes before the
+//          check. A pending intent or journal is used only when
 //          its check holds; one without the flag (damaged, or left by a
 //          build that kept no check) or whose check fails is refused as
 //          damage, and nothing of it is written anywhere.
