@@ -71,9 +71,10 @@ void MapaArchivo::Abre(int fd, bool escribible) {
   if ((modo && std::strcmp(modo, "no") == 0) || !EsLocal(fd)) return;
   struct statfs s {};
   fstatfs(fd, &s);
+  const bool soloLectura = modo && std::strcmp(modo, "lectura") == 0;
   fd_ = fd;
-  escribible_ = escribible && EnSuSitio(static_cast<long>(s.f_type));
-  usos_ = modo && std::strcmp(modo, "ya") == 0 ? kUsosAntesDeMapear : 0;
+  escribible_ = escribible && !soloLectura && EnSuSitio(static_cast<long>(s.f_type));
+  usos_ = modo && (std::strcmp(modo, "ya") == 0 || soloLectura) ? kUsosAntesDeMapear : 0;
 }
 
 void MapaArchivo::Cierra() {

@@ -17,7 +17,9 @@
 // page faults; until then, and where it stays off, Cubre is false and the
 // caller goes through the file. $VORLAN_MAPA changes that: "no" maps no file
 // (every read and write through the file, as on a network filesystem), "ya"
-// maps at the first FijaAlcance.
+// maps at the first FijaAlcance, "lectura" too but only for reading (every
+// write through the file, as on a filesystem that does not write pages in
+// place).
 //
 // Bytes past the reach given are never touched: a page past the end of the
 // file faults. The caller keeps the reach true (it grows with the caller's
