@@ -738,6 +738,18 @@ void PonFilaDeClave(Tabla& t, const QString& clave, int sec) {
 // Row r (1..kFilasClaves) is keyed "K<r>" or, while moved, "X<r>".
 QString ClaveFija(char letra, int r) { return QStringLiteral("%1%2").arg(QChar(letra)).arg(r, 4, 10, QChar(u'0')); }
 
+// CLAVES.DBF with its rows "K<r>", sequence 0.
+void CreaClaves() {
+  Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0}},
+              {{"ICLAVE", "CLAVE"}});
+  auto t = AbreEn(kDatos, kClaves);
+  for (int r = 1; r <= kFilasClaves; ++r) {
+    t->Append();
+    PonFilaDeClave(*t, ClaveFija('K', r), 0);
+    t->Post();
+  }
+}
+
 }  // namespace
 
 // Arguments: folder, station (1 or 2), "mapa" or "sin-mapa", writes. Over
@@ -774,14 +786,8 @@ RUTINA_HIJA(MueveClaves) {
 }
 
 TEST_F(PruebaEstaciones, UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave) {
-  Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0}},
-              {{"ICLAVE", "CLAVE"}});
+  CreaClaves();
   auto t = Abre(kClaves);
-  for (int r = 1; r <= kFilasClaves; ++r) {
-    t->Append();
-    PonFilaDeClave(*t, ClaveFija('K', r), 0);
-    t->Post();
-  }
   t->SetIndexName("ICLAVE");
   constexpr int kEscrituras = 1500;
   ProcesoHijo a("MueveClaves", {kDatos, "1", "mapa", QString::number(kEscrituras)});
@@ -890,16 +896,7 @@ TEST_F(PruebaEstaciones, TrasUnaBusquedaFallidaPorOtraEstacionLaFilaActualEstaEn
   const QString indice = db::RutaCompanero(fs::Local(fs::Une(kDatos, kClaves)), QStringLiteral("mdx"));
   for (const bool soloLectura : {false, true}) {
     SCOPED_TRACE(soloLectura ? "sólo lectura" : "lectura y escritura");
-    Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0}},
-                {{"ICLAVE", "CLAVE"}});
-    {
-      auto t = Abre(kClaves);
-      for (int r = 1; r <= kFilasClaves; ++r) {
-        t->Append();
-        PonFilaDeClave(*t, ClaveFija('K', r), 0);
-        t->Post();
-      }
-    }
+    CreaClaves();
     qputenv("VORLAN_MAPA", "ya");
     auto t = Abre(kClaves, false, soloLectura);
     qunsetenv("VORLAN_MAPA");
