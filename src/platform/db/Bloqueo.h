@@ -26,8 +26,12 @@
 //   kBloqueoRegistros + n   exclusive while record n is edited or deleted.
 //   kBloqueoVersiones + v   shared for as long as a station whose way of
 //                           sharing files is version v (kVersionCompartida)
-//                           has the file open (TomaVersion): a station of
-//                           another version refuses the file.
+//                           has a dBASE table or index file open
+//                           (TomaVersion): a station of another version
+//                           refuses the file. (Paradox tables, the program
+//                           folder's capture and buffer tables, take none:
+//                           their row locks reach every byte past
+//                           kBloqueoRegistros.)
 
 #include <QString>
 
