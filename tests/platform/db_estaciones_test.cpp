@@ -970,7 +970,7 @@ TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
     ProcesoHijo otra("EstacionDeOtraVersion", {kDatos, kClaves, "3"});
     ASSERT_EQ(otra.EsperaLinea(), "ABIERTA");
     EXPECT_EQ(ErrorDe([&] { Abre(kClaves); }),
-              std::make_pair(Clase::EnUso,
+              std::make_pair(Clase::General,
                              QStringLiteral("Una estación de otra versión del programa usa la tabla CLAVES.DBF (versión de "
                                             "datos 3; esta estación: versión de datos 2). Todas las estaciones que comparten "
                                             "la carpeta de datos deben usar la misma versión del programa.")));
@@ -983,7 +983,7 @@ TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
     ProcesoHijo anterior("EstacionDeOtraVersion", {kDatos, kClaves, "entera"});
     ASSERT_EQ(anterior.EsperaLinea(), "BLOQUEADO");
     const auto [clase, mensaje] = ErrorDe([&] { Abre(kClaves); });
-    EXPECT_EQ(clase, Clase::EnUso);
+    EXPECT_EQ(clase, Clase::General);
     EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Una estación de otra versión del programa usa el archivo de índices %1 "
                                                   "(versión de datos anterior a la 2; esta estación: versión de datos 2)")
                                        .arg(indice)))

@@ -104,7 +104,9 @@ void TomaVersion(int fd, const QString& archivo) {
   const QString version = otra.l_start >= kBloqueoVersiones
                               ? QStringLiteral("versión de datos %1").arg(static_cast<qint64>(otra.l_start) - kBloqueoVersiones)
                               : QStringLiteral("versión de datos anterior a la 2");
-  throw plat::Error(plat::Clase::EnUso,
+  // Not EnUso: no wait or retry makes the file usable, and the message is
+  // what the user must read.
+  throw plat::Error(plat::Clase::General,
                     QStringLiteral("Una estación de otra versión del programa usa %1 (%2; esta estación: versión de datos "
                                    "%3). Todas las estaciones que comparten la carpeta de datos deben usar la misma "
                                    "versión del programa.")

@@ -85,7 +85,7 @@ qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo);
 
 // Takes this station's version byte of an open file (shared, released
 // with the file) once no station of another version has the file open;
-// EnUso naming `archivo` and both versions when one has (a build that took
+// General naming `archivo` and both versions when one has (a build that took
 // no version byte is named as one before this one when its lock shows it).
 void TomaVersion(int fd, const QString& archivo);
 
