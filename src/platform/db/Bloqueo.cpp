@@ -91,13 +91,22 @@ qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo) {
 void TomaVersion(int fd, const QString& archivo) {
   const qint64 propia = kBloqueoVersiones + kVersionCompartida;
   struct flock otra {};
-  if (IntentaBloqueo(fd, propia, TipoBloqueo::Compartido)) {
-    otra = Ajeno(fd, kBloqueoVersiones, kVersionCompartida);
-    if (otra.l_type == F_UNLCK) otra = Ajeno(fd, propia + 1, kVersionesPosibles - kVersionCompartida - 1);
-    if (otra.l_type == F_UNLCK) return;
-    QuitaBloqueo(fd, propia);
-  } else {
-    otra = Ajeno(fd, propia, 1);  // held exclusive: a lock over the whole file
+  for (int intento = 0;; ++intento) {
+    if (IntentaBloqueo(fd, propia, TipoBloqueo::Compartido)) {
+      otra = Ajeno(fd, kBloqueoVersiones, kVersionCompartida);
+      if (otra.l_type == F_UNLCK) otra = Ajeno(fd, propia + 1, kVersionesPosibles - kVersionCompartida - 1);
+      if (otra.l_type == F_UNLCK) return;
+      QuitaBloqueo(fd, propia);
+      break;
+    }
+    // Held exclusive: a lock over the whole file (looked at again when it
+    // went meanwhile).
+    otra = Ajeno(fd, propia, 1);
+    if (otra.l_type != F_UNLCK) break;
+    if (intento == 3) {
+      otra.l_start = 0;
+      break;
+    }
   }
   // A lock that starts below the version bytes covers the whole file: a
   // build from before them.
