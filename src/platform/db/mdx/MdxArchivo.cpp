@@ -1267,14 +1267,15 @@ struct MdxArchivo::Impl {
   }
 
   // Writes what this operation changed and counts the change in the header.
-  // A change of more than leaves goes first to the page journal, pages and
-  // header, so a station killed while writing them in place leaves a change
-  // that the next one finishes. A change of leaves alone skips the journal:
-  // each leaf goes out whole in one write, and the table's finisher
-  // (idempotent) mends the keys of a change cut between leaves. Bulk
-  // rebuilds (`masivo`, under exclusive use of the table) write in place
-  // only. Pages go out with pwrite: a full disk fails the write (the change
-  // is dropped, or left to the journal), it never faults a mapping.
+  // A change goes first to the page journal, pages and header, so a station
+  // killed while writing them in place leaves a change that the next one
+  // finishes. Written with pwrite (no mapping to write through), a change of
+  // leaves alone skips the journal: each leaf goes out whole in one write,
+  // and the table's finisher (idempotent) mends the keys of a change cut
+  // between leaves. Bulk rebuilds (`masivo`, under exclusive use of the
+  // table) write in place only. Pages written through the mapping have
+  // their room on the disk taken first: a full disk fails the change with
+  // an error (the change dropped, or left to its journal), never a fault.
   void Vuelca(bool masivo = false) {
     if (!modificado) return;
     try {
