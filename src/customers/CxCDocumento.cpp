@@ -180,16 +180,23 @@ void MuestraCuentasDocumento(const QString& usuario, const QString& numero) {
 
 QString UltimaCuentaCliente(const QString& clave) {
   const QString buscada = clave.trimmed();
+  if (buscada.isEmpty()) return {};
   db::Tabla t;
   ApuntaTabla(t, kTablaCxCFactura);
   t.SetReadOnly(true);
   t.Open();
-  t.SetIndexName(kTagCuentaCobrar);
-  const db::Campo& cliente = t.FieldByName(QStringLiteral("CLCLI_CC"));
-  for (t.Last(); !t.Bof(); t.Prior()) {
-    if (cliente.AsString().trimmed() == buscada) return t.FieldByName(QStringLiteral("NUFAC_CC")).AsString().trimmed();
+  // The customer's rows through their own tag, the highest number kept.
+  t.SetIndexName(QStringLiteral("CLCLI_CC"));
+  t.SetRange({buscada}, {buscada});
+  const db::Campo& numero = t.FieldByName(QStringLiteral("NUFAC_CC"));
+  bool hay = false;
+  qint64 ultima = 0;
+  for (t.First(); !t.Eof(); t.Next()) {
+    if (numero.IsNull()) continue;
+    if (!hay || numero.AsInteger() > ultima) ultima = numero.AsInteger();
+    hay = true;
   }
-  return {};
+  return hay ? QString::number(ultima) : QString();
 }
 
 void MuestraCuentasCliente(const QString& usuario, const QString& clave) {

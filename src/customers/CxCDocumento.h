@@ -78,8 +78,9 @@ inline TFormaCxCDocumento* FormaCxCDocumento() { return ui::InstanciaDe<TFormaCx
 void MuestraCuentasDocumento(const QString& usuario, const QString& numero = QString());
 
 // The number of the customer's latest invoice account (the highest NUFAC_CC
-// of the rows whose CLCLI_CC is the key, blanks aside); "" when the
-// customer has none. Throws plat::Error when the table cannot be read.
+// of the rows whose CLCLI_CC is the key, read through tag CLCLI_CC, so only
+// the customer's rows are read); "" when the customer has none. Throws
+// plat::Error when the table cannot be read.
 QString UltimaCuentaCliente(const QString& clave);
 
 // The customer catalogue's "Saldo...": the window opened on the customer's

@@ -329,30 +329,49 @@ void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
   if (!TablaCxC->Active()) return;
   const SumaCuenta suma = SumaCuentaRemision();
   MuestraSaldoRemision();
-  // A remission without movements stores nothing.
-  if (suma.movimientos == 0 || !HayEncabezado()) return;
+  if (!HayEncabezado()) return;
+  const bool conMovimientos = suma.movimientos > 0;
   const Dinero total = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
-  // The balance into the first movement and the header, together.
+  if (!conMovimientos) {
+    // Without movements, a header never stored, or stored as owing its
+    // total, is left as it is.
+    const db::Campo& saldo = TablaFactura->FieldByName(QStringLiteral("SALDO_F"));
+    const Dinero abono = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("ABONO_F")).AsFloat());
+    if (saldo.IsNull() || (Dinero::DeReal(saldo.AsFloat()) == SaldoCuenta && abono == total - SaldoCuenta)) {
+      MarcaPagadoSinError(SaldoCuenta);
+      return;
+    }
+  }
+  // The balance into the first movement and the header, together. The last
+  // movement deleted, the header owes its total again and nothing was paid.
   try {
-    TablaCxC->First();
-    TablaCxC->Edit();
+    if (conMovimientos) {
+      TablaCxC->First();
+      TablaCxC->Edit();
+    }
     TablaFactura->Edit();
-    TablaCxC->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(SaldoCuenta.Texto());
-    if (TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).IsNull())
-      TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).SetValue(TablaCxC->FieldByName(QStringLiteral("FEAPL_CC")).Value());
+    if (conMovimientos) {
+      TablaCxC->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(SaldoCuenta.Texto());
+      if (TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).IsNull())
+        TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).SetValue(TablaCxC->FieldByName(QStringLiteral("FEAPL_CC")).Value());
+      TablaFactura->FieldByName(QStringLiteral("FEPAG_F")).SetAsString(suma.ultimoVencimiento);
+    }
     TablaFactura->FieldByName(QStringLiteral("SALDO_F")).SetAsString(SaldoCuenta.Texto());
-    TablaFactura->FieldByName(QStringLiteral("FEPAG_F")).SetAsString(suma.ultimoVencimiento);
     TablaFactura->FieldByName(QStringLiteral("ABONO_F")).SetAsString((total - SaldoCuenta).Texto());
-    TablaCxC->Post();
+    if (conMovimientos) TablaCxC->Post();
     TablaFactura->Post();
   } catch (const plat::Error& e) {
-    TablaCxC->Cancel();
+    if (conMovimientos) TablaCxC->Cancel();
     TablaFactura->Cancel();
     MuestraMensaje(e.mensaje());
   }
-  TablaCxC->Last();
+  if (conMovimientos) TablaCxC->Last();
+  MarcaPagadoSinError(SaldoCuenta);
+}
+
+void TFormaRemCxCDetalle::MarcaPagadoSinError(Dinero saldo) {
   try {
-    MarcaDocumentoPagado(Factura->text().trimmed(), SaldoCuenta > Dinero() ? u'D' : u'G');
+    MarcaDocumentoPagado(Factura->text().trimmed(), saldo > Dinero() ? u'D' : u'G');
   } catch (const plat::Error&) {
     // The status is brought up to date at the account's next change.
   }

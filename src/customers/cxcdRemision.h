@@ -20,8 +20,10 @@
 // the first movement (SALDO_CC) and the header (SALDO_F, ABONO_F = total
 // less balance, FEPAG_F = due date of the last movement) and marks the
 // header paid ("G") when it owes nothing and no other status stands, or
-// takes the paid mark off when it owes again. A remission without movements
-// stores nothing. Movements are added, changed and deleted through the entry
+// takes the paid mark off when it owes again; its last movement deleted,
+// the header owes its total again (SALDO_F = IMTOD_F, ABONO_F 0) and loses
+// the paid mark. Loading a remission without movements stores nothing.
+// Movements are added, changed and deleted through the entry
 // window (CucobraRemision.h): Nuevo (F9), Cambio, Borrar (right 27; the
 // deletion logged in Bitacora\R-<number>.bit of the data folder when line
 // 85 is "S"). The grid only shows; nothing is typed into it.
@@ -137,6 +139,9 @@ class TFormaRemCxCDetalle : public ui::Forma {
   SumaCuenta SumaCuentaRemision();
   // SaldoCuenta in the balance labels, its state and the due labels.
   void MuestraSaldoRemision();
+  // The header's paid mark by the balance (MarcaDocumentoPagado); a failure
+  // is let go until the account's next change.
+  void MarcaPagadoSinError(Dinero saldo);
 
   bool hayEncabezado_ = false;  // the header table stands on the account's header
 };

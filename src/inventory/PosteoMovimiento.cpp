@@ -7,6 +7,7 @@
 #include "inventory/EdicionFila.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
+#include "inventory/TotalesProveedor.h"
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Numeracion.h"
@@ -779,6 +780,12 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
         return ValoresFila{{QStringLiteral("SALDO_CP"), (saldo - importe).Texto()}};
       });
     }
+    // So does its supplier.
+    const QString proveedor = compras->FieldByName(QStringLiteral("CLPRV_O")).AsString();
+    auto proveedores = abre(QStringLiteral("PROVEEDO.DBF"), {});
+    if (VeAProveedor(*proveedores, proveedor))
+      unidad.Cambia(QStringLiteral("NCP"), *proveedores,
+                    [&](const db::Dataset&) { return TotalesProveedor(carpetaDatos, proveedor).Valores(); });
   } catch (...) {
     // The purchase could not take the amount: the payable goes too.
     if (!unidad.Hecho(cambia)) {

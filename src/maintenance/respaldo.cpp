@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -53,8 +54,9 @@ QString EnumeraRespaldo(const QStringList& partes) {
   return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + partes.last();
 }
 
-// The end message of a copy: done, or incomplete with the files not copied;
-// then what was copied, by kind, and the subfolders it took.
+// The end message of a backup: done, or incomplete with the files not
+// copied; then what was copied, by kind, the subfolders it took and where
+// those that hold another folder come from.
 QString MensajeFinal(const ArchivosRespaldo& archivos, const QStringList& noCopiados, const QString& destino) {
   QStringList lineas;
   if (noCopiados.isEmpty()) {
@@ -66,17 +68,23 @@ QString MensajeFinal(const ArchivosRespaldo& archivos, const QStringList& noCopi
   }
   // Tables are counted by their .dbf; their memos go with the other files.
   qsizetype tablas = 0, indices = 0, otros = 0;
-  for (const QString& nombre : archivos.Todos()) {
-    if (noCopiados.contains(nombre)) continue;
-    if (archivos.indices.contains(nombre)) ++indices;
-    else if (archivos.tablas.contains(nombre) && nombre.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) ++tablas;
-    else ++otros;
-  }
+  const auto cuenta = [&](const QVector<ArchivoRespaldo>& lista, qsizetype& n, bool porTabla) {
+    for (const ArchivoRespaldo& a : lista) {
+      if (noCopiados.contains(a.nombre)) continue;
+      if (!porTabla || a.nombre.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) ++n;
+      else ++otros;
+    }
+  };
+  cuenta(archivos.tablas, tablas, true);
+  cuenta(archivos.indices, indices, false);
+  cuenta(archivos.otros, otros, false);
   QStringList carpetas;
-  for (const QString& nombre : archivos.otros) {
-    const QString carpeta = nombre.section(u'\\', 0, 0);
-    if (nombre.contains(u'\\') && !noCopiados.contains(nombre) && !carpetas.contains(carpeta)) carpetas << carpeta;
+  for (const ArchivoRespaldo& a : archivos.Todos()) {
+    const QString carpeta = a.nombre.section(u'\\', 0, 0);
+    if (a.nombre.contains(u'\\') && !noCopiados.contains(a.nombre) && !carpetas.contains(carpeta)) carpetas << carpeta;
   }
+  std::sort(carpetas.begin(), carpetas.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   QString resumen = QStringLiteral("Se copiaron ") + CuentaRespaldo(tablas + indices + otros, "archivo", "archivos") +
                     QStringLiteral(" en ") + destino + QStringLiteral(": ") +
                     EnumeraRespaldo({CuentaRespaldo(tablas, "tabla", "tablas"), CuentaRespaldo(indices, "índice", "índices"),
@@ -85,6 +93,11 @@ QString MensajeFinal(const ArchivosRespaldo& archivos, const QStringList& noCopi
     resumen += (carpetas.size() == 1 ? QStringLiteral(", con la carpeta ") : QStringLiteral(", con las carpetas ")) +
                EnumeraRespaldo(carpetas);
   lineas << resumen + u'.';
+  // Where each folder goes back to start again from the copy.
+  QStringList origenes;
+  for (const auto& [carpeta, origen] : archivos.carpetas)
+    if (carpetas.contains(carpeta)) origenes << carpeta + QStringLiteral(" viene de ") + origen;
+  if (!origenes.isEmpty()) lineas << EnumeraRespaldo(origenes) + u'.';
   return lineas.join(u'\n');
 }
 
@@ -251,22 +264,20 @@ void TFormaRespaldo::CopiaArchivosRespaldo() {
   Close();
 }
 
-void TFormaRespaldo::CopiaLista(const QStringList& nombres, QStringList& noCopiados) {
+void TFormaRespaldo::CopiaLista(const QVector<ArchivoRespaldo>& archivos, QStringList& noCopiados) {
   ListaArchivo2->clear();
-  ListaArchivo2->addItems(nombres);
-  const QString fuente = DirectorioFuente->text();
+  for (const ArchivoRespaldo& a : archivos) ListaArchivo2->addItem(a.nombre);
   const QString destino = DirectorioDestino->text();
-  for (const QString& nombre : nombres) {
-    const QString origen = fs::Une(fuente, nombre);
-    const QString copia = fs::Une(destino, nombre);
-    uno->setText(origen);
+  for (const ArchivoRespaldo& a : archivos) {
+    const QString copia = fs::Une(destino, a.nombre);
+    uno->setText(a.origen);
     dos->setText(copia);
     // fs::CopiaArchivo writes under a temporary name and renames when whole.
     const bool copiado = fs::ExisteCarpeta(destino) &&
-                         (!nombre.contains(u'\\') || fs::CreaCarpeta(fs::CarpetaDe(copia))) &&
-                         fs::CopiaArchivo(origen, copia);
-    if (copiado) ArchivoBases->setText(origen);
-    else noCopiados << nombre;
+                         (!a.nombre.contains(u'\\') || fs::CreaCarpeta(fs::CarpetaDe(copia))) &&
+                         fs::CopiaArchivo(a.origen, copia);
+    if (copiado) ArchivoBases->setText(a.origen);
+    else noCopiados << a.nombre;
     Avance2->setValue(qMin(Avance2->value() + kPasoAvance, Avance2->maximum()));
     Avance2->repaint();
   }
@@ -281,17 +292,22 @@ void TFormaRespaldo::RespaldoComprimido() {
     MuestraMensaje(destino);
   }
   MuestraMensaje(dia);
+  QString mensaje;
   try {
     MuestraMensaje(dia);
     QString datos;
     LeeLineaConfig(8, datos);
     Avance2->setValue(0);
-    EscribeZip(fs::Une(destino, kArchivoComprimido), datos, ArchivosDelRespaldo(datos, destino).Todos(),
-               [this](double hecho) {
+    const QString archivo = fs::Une(destino, kArchivoComprimido);
+    const ArchivosRespaldo archivos = ArchivosDelRespaldo(datos, destino);
+    const QStringList fuera = EscribeZip(archivo, archivos.Todos(), [this](double hecho) {
       Avance2->setValue(qRound(hecho * Avance2->maximum()));
       Avance2->repaint();
     });
+    mensaje = MensajeFinal(archivos, fuera, archivo);
   } catch (const std::exception&) {
     MuestraMensaje(kErrorCompresion);
+    return;
   }
+  MuestraMensaje(mensaje);
 }

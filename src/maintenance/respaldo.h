@@ -1,18 +1,24 @@
 #pragma once
 // The backup window "Respaldo de Archivos del Sistema".
 //
-// Respaldar: the normal backup copies the tables of the source folder, every
-// .dbf (each with its memo file .dbt) and then every .mdx, and after them
-// everything else the company needs to start again from the copy (users,
-// folios, currencies, settings, the event log and the folders report,
-// Bitacora, Cortes, Control ...), subfolders and all, into the target folder
-// (by default C:\RESPALDOS\<d>-<m>-<yyyy> of today), shows the end message
-// with what was copied and what could not be, and closes the window; the
-// compressed backup writes the same files of the data folder into
-// <target>\prue.zip and leaves the window open. A target inside the source
-// folder is never copied into itself.
-// Restaurar: drawn only, its "Aceptar" does nothing. Crear Bases de Datos:
-// the normal backup into the folder typed in Directorio2.
+// Respaldar: the normal backup copies what the company needs to start again
+// from the copy (ArchivosDelRespaldo below) into the target folder (by
+// default C:\RESPALDOS\<d>-<m>-<yyyy> of today): the source folder's tables,
+// every .dbf (each with its memo file .dbt) and then every .mdx, and after
+// them everything else of it (users, folios, currencies, settings, the
+// event log and the folders report, Bitacora, Cortes, Control ...),
+// subfolders and all; when the source is the company's data folder, also
+// the tables the company keeps in folders of their own and its files of the
+// program folder, each under a subfolder of the target. It shows the end
+// message with what was copied, where each subfolder comes from and what
+// could not be copied, and closes the window. The compressed backup writes
+// the same files, under the same names, into <target>\prue.zip, ends with
+// the same message (a file it cannot read left out and named; the archive
+// of the rest written all the same) and leaves the window open. A target
+// inside a source folder is never copied into itself.
+// Restaurar: drawn only, its "Aceptar" does nothing: the files are put back
+// where the end message says they came from. Crear Bases de Datos: the
+// normal backup into the folder typed in Directorio2.
 //
 // Each file is copied under a temporary name in the target folder and renamed
 // over the old one when whole, so a backup stopped midway never leaves a cut
@@ -23,9 +29,12 @@
 #include "platform/ui/Forma.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -42,6 +51,15 @@ inline const QString kRespaldoTerminado = QStringLiteral("Proceso de Respaldo Ar
 inline const QString kErrorCompresion = QStringLiteral("Ocurrio un error durante la compresión...");
 // The archive of the compressed backup, in the target folder.
 inline const QString kArchivoComprimido = QStringLiteral("prue.zip");
+
+// One file of a backup: where it lies (Windows form) and its name in the
+// backup, relative to the target folder or the archive ("\" between
+// folders).
+struct ArchivoRespaldo {
+  QString origen;
+  QString nombre;
+  bool operator==(const ArchivoRespaldo&) const = default;
+};
 
 class TFormaRespaldo : public ui::Forma {
   Q_OBJECT
@@ -89,10 +107,9 @@ class TFormaRespaldo : public ui::Forma {
  private:
   void RespaldoNormal();
   void RespaldoComprimido();
-  // Copies the named files of DirectorioFuente (names relative to it, "\"
-  // between folders), advancing Avance2; adds the names that could not be
-  // copied to `noCopiados`.
-  void CopiaLista(const QStringList& nombres, QStringList& noCopiados);
+  // Copies the files into DirectorioDestino under their names, advancing
+  // Avance2; adds the names that could not be copied to `noCopiados`.
+  void CopiaLista(const QVector<ArchivoRespaldo>& archivos, QStringList& noCopiados);
 };
 
 inline TFormaRespaldo* FormaRespaldo() { return ui::InstanciaDe<TFormaRespaldo>().data(); }
@@ -108,24 +125,39 @@ QString TextoDiaRespaldo();
 // table that cannot be read is reported rather than passed over.
 QStringList ArchivosDeCarpeta(const QString& carpeta, const QString& patron);
 
-// What a backup of a company folder holds, as names relative to it ("\"
-// between folders): every .dbf, each followed by its memo .dbt; every .mdx;
-// then every other file of the folder and of its subfolders, each group
-// sorted without regard to case. The folder `fuera` (a backup target inside
-// the company folder) and what it holds are left out.
+// What a backup of the folder `carpeta` holds:
+//   - its own tables under their names: every .dbf, each followed by its
+//     memo .dbt; every .mdx; then every other file of the folder and of its
+//     subfolders, each group sorted without regard to case;
+//   - when `carpeta` is the company's data folder (configuration line 8):
+//     the company tables (.dbf, .dbt, .mdx) that live in a folder of their
+//     own, as shell/LugarTablas.h answers each table's folder (line 59 the
+//     inventory folder, line 63 the remission folder), under the subfolder
+//     "Inventario" or "Remisiones" (a folder inside the data folder is in
+//     the backup already); and the company's files of the program folder,
+//     its configuration file and the print formats of its consulta folder,
+//     under "Programa". A name the data folder's own subfolders use takes a
+//     number after it.
+// The folder `fuera` (a backup target inside a company folder) and what it
+// holds are left out.
 struct ArchivosRespaldo {
-  QStringList tablas;  // .dbf and .dbt
-  QStringList indices;  // .mdx
-  QStringList otros;
-  QStringList Todos() const { return tablas + indices + otros; }
+  QVector<ArchivoRespaldo> tablas;   // .dbf and .dbt
+  QVector<ArchivoRespaldo> indices;  // .mdx
+  QVector<ArchivoRespaldo> otros;
+  // Each subfolder of the backup that holds another folder, with that
+  // folder (Windows form).
+  QList<std::pair<QString, QString>> carpetas;
+  QVector<ArchivoRespaldo> Todos() const { return tablas + indices + otros; }
 };
 ArchivosRespaldo ArchivosDelRespaldo(const QString& carpeta, const QString& fuera = QString());
 
 // Writes a zip archive at `archivo` (Windows form) holding each file of
-// `nombres` (relative to `carpeta`) under that name, "/" between folders;
-// `avance` is told the fraction done (0 to 1).
+// `archivos` under its name, "/" between folders; `avance` is told the
+// fraction done (0 to 1). A file that cannot be read is left out of the
+// archive, which holds the rest: returns the names left out.
 // The archive is made under a temporary name in its folder and renamed over
-// `archivo` when whole: on failure nothing new is left under that name (an
+// `archivo` when whole: when it cannot be written at all (nothing to hold,
+// a folder that cannot be written), nothing new is left under that name (an
 // older archive there stays as it was) and plat::Error tells why.
-void EscribeZip(const QString& archivo, const QString& carpeta, const QStringList& nombres,
-                const std::function<void(double)>& avance);
+QStringList EscribeZip(const QString& archivo, const QVector<ArchivoRespaldo>& archivos,
+                       const std::function<void(double)>& avance);

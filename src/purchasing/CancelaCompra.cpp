@@ -4,6 +4,7 @@
 #include "foundation/rutinas_bitacora.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
+#include "purchasing/CuentaPagar.h"
 #include "purchasing/DocumentosCompra.h"
 #include "purchasing/GuardaCompra.h"
 #include "inventory/RegistroMovimiento.h"
@@ -156,6 +157,11 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
       if (cuentas->FieldByName(QStringLiteral("TIMOV_CP")).AsString() != kConceptoCompra) continue;
       FijaFila(*cuentas, {{"STATU_CP", kMarcaCancelada}, {"SALDO_CP", QStringLiteral("0")}});
     }
+  });
+  // The supplier owes what its receipts still owe: this one no longer.
+  u.Fija(QStringLiteral("CS"), [&] {
+    buscaEncabezado();
+    AsientaSaldoProveedor(plan.carpetaDatos, encabezado->FieldByName(QStringLiteral("CLPRV_O")).AsString());
   });
   // The log gains its line once: a line a killed run may have written is
   // taken as written.

@@ -19,6 +19,7 @@
 #include "pos/CaptuRap_comun.h"
 #include "pos/TablaCaptura.h"
 #include "purchasing/Compras.h"
+#include "purchasing/CuentaPagar.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
 
@@ -337,6 +338,10 @@ void TFormaCompras::EscribeTotalesCompra() {
     if (propio && Editando(e)) e.Cancel();
     throw;
   }
+  // The receipt owes otherwise: so does its supplier.
+  const TipoCompra* tipo = TipoCompraDe(TextoTipoCompra);
+  if (tipo && tipo->letra == u'R')
+    AsientaSaldoProveedor(RutaDatosCompras, e.FieldByName(QStringLiteral("CLPRV_O")).AsString());
 }
 
 void TFormaCompras::AplicaDescuentosProveedor() {

@@ -1,6 +1,7 @@
 #include "purchasing/ConsultaCuePagar.h"
 
 #include "customers/CuentasCobrar.h"
+#include "inventory/TotalesProveedor.h"
 #include "customers/ImpresionCatalogo.h"
 #include "customers/PiezasCatalogo.h"
 #include "formats/ImporteLetra.h"
@@ -67,15 +68,69 @@ Dinero Importe(const db::Dataset& fila, const char* campo) {
   return Dinero::DeReal(fila.FieldByName(QString::fromLatin1(campo)).AsFloat());
 }
 
+QString Divisa(const TRegistroMoneda& m) { return m.Campos[MonedaDivisa].trimmed(); }
+QString Abreviatura(const TRegistroMoneda& m) { return m.Campos[MonedaAbreviatura].trimmed(); }
+
+// The national currency among the records: the one named or abbreviated
+// "M.N.", else the first with a name; -1 without one.
+qsizetype MonedaNacional(const QVector<TRegistroMoneda>& monedas) {
+  for (qsizetype i = 0; i < monedas.size(); ++i)
+    if (Divisa(monedas[i]) == kMonedaNacional || Abreviatura(monedas[i]) == kMonedaNacional) return i;
+  for (qsizetype i = 0; i < monedas.size(); ++i)
+    if (!Divisa(monedas[i]).isEmpty()) return i;
+  return -1;
+}
+
+// The record a choice of the box names, by name or abbreviation ("M.N."
+// the national one); -1 for none.
+qsizetype MonedaDe(const QVector<TRegistroMoneda>& monedas, const QString& eleccion) {
+  const QString texto = eleccion.trimmed();
+  if (texto == kMonedaNacional) return MonedaNacional(monedas);
+  for (qsizetype i = 0; i < monedas.size(); ++i)
+    if (!texto.isEmpty() && (Divisa(monedas[i]) == texto || Abreviatura(monedas[i]) == texto)) return i;
+  return -1;
+}
+
+// moneda.vrl of the data folder; none when it is missing or unreadable.
+QVector<TRegistroMoneda> LeeMonedas() {
+  try {
+    const QString archivo = fs::Une(CarpetaDatosEmpresa(), kArchivoMonedas);
+    if (fs::ExisteArchivo(archivo)) return RegistrosMoneda(fs::LeeBytes(archivo));
+  } catch (const plat::Error&) {
+  }
+  return {};
+}
+
+// Every currency the receipts of `compras` store, blank left out, in the
+// order first met.
+QStringList MonedasUsadas(const db::Tabla& compras) {
+  QStringList usadas;
+  if (!compras.Active()) return usadas;
+  db::Tabla todas;
+  try {
+    todas.SetCarpeta(compras.Carpeta());
+    todas.SetNombreTabla(compras.NombreTabla());
+    todas.SetReadOnly(true);
+    todas.Open();
+    const db::Campo* moneda = todas.FindField(QStringLiteral("MONED_O"));
+    if (!moneda) return usadas;
+    for (todas.First(); !todas.Eof(); todas.Next()) {
+      const QString texto = moneda->AsString().trimmed();
+      if (!texto.isEmpty() && !usadas.contains(texto)) usadas << texto;
+    }
+  } catch (const plat::Error&) {
+  }
+  return usadas;
+}
+
 }  // namespace
 
-QString FiltroComprasProveedor(bool soloConSaldo, const QString& moneda) {
+QString FiltroComprasProveedor(bool soloConSaldo, const QStringList& formas) {
   const QString base =
       soloConSaldo ? QStringLiteral("STDOC_O <>'C' and SALDO_O>0.01") : QStringLiteral("STDOC_O <>'C'");
-  const QString nombre = db::LiteralApostrofos(moneda);
-  if (moneda == kMonedaNacional)
-    return u'(' + base + QStringLiteral(") and (MONED_O=") + nombre + QStringLiteral(" OR MONED_O='')");
-  return u'(' + base + QStringLiteral(") and MONED_O=") + nombre;
+  QStringList iguales;
+  for (const QString& forma : formas) iguales << QStringLiteral("MONED_O=") + db::LiteralApostrofos(forma);
+  return u'(' + base + QStringLiteral(") and (") + iguales.join(QStringLiteral(" OR ")) + u')';
 }
 
 QString FiltroCuentasPagar(bool soloConSaldo) {
@@ -294,6 +349,7 @@ void TFormaConsultaCuePagar::FiltraCuentasPagar() {
 
 void TFormaConsultaCuePagar::Prepara() {
   AbreTablasCxP();
+  CargaMonedas();
   FiltraCuentasPagar();
   QString formato;
   LeeLineaConfig(ConfFormatoCxP, formato);
@@ -326,6 +382,10 @@ void TFormaConsultaCuePagar::FormActivate() {
 
 void TFormaConsultaCuePagar::FormClose() {
   if (TablaDeta->Active()) TablaDeta->SetFiltered(false);
+  // Nothing kept open once closed (a reindex needs the tables to itself):
+  // the next showing prepares the window again.
+  for (db::Tabla* t : {TablaProveedo, TablaCompras, TablaDeta}) t->Close();
+  SetTag(0);
 }
 
 void TFormaConsultaCuePagar::PosicionaCuentaProveedor(const QString& clave) {
@@ -343,6 +403,43 @@ void TFormaConsultaCuePagar::PosicionaCuentaProveedor(const QString& clave) {
 
 QString TFormaConsultaCuePagar::MonedaElegida() const { return editDIVIO_CP->currentText(); }
 
+QStringList TFormaConsultaCuePagar::FormasMoneda() const {
+  const QString eleccion = MonedaElegida().trimmed();
+  QStringList formas;
+  const qsizetype i = MonedaDe(monedas_, eleccion);
+  if (eleccion == kMonedaNacional) formas << kMonedaNacional;
+  if (i >= 0) {
+    for (const QString& forma : {Divisa(monedas_[i]), Abreviatura(monedas_[i])})
+      if (!forma.isEmpty() && !formas.contains(forma)) formas << forma;
+  } else if (eleccion != kMonedaNacional) {
+    formas << eleccion;
+  }
+  if (eleccion == kMonedaNacional) formas << QString();
+  return formas;
+}
+
+void TFormaConsultaCuePagar::CargaMonedas() {
+  monedas_ = LeeMonedas();
+  QStringList nombres{kMonedaNacional};
+  const qsizetype nacional = MonedaNacional(monedas_);
+  for (qsizetype i = 0; i < monedas_.size(); ++i)
+    if (i != nacional && !Divisa(monedas_[i]).isEmpty() && !nombres.contains(Divisa(monedas_[i])))
+      nombres << Divisa(monedas_[i]);
+  // A currency the receipts store under a name or abbreviation of a listed
+  // one is that one.
+  for (const QString& usada : MonedasUsadas(*TablaCompras)) {
+    const qsizetype i = MonedaDe(monedas_, usada);
+    if (usada != kMonedaNacional && i < 0 && !nombres.contains(usada)) nombres << usada;
+  }
+  const QString eleccion = MonedaElegida();
+  cargandoMonedas_ = true;
+  editDIVIO_CP->clear();
+  editDIVIO_CP->addItems(nombres);
+  editDIVIO_CP->setCurrentIndex(editDIVIO_CP->findText(eleccion));
+  editDIVIO_CP->setEditText(eleccion.isEmpty() ? kMonedaNacional : eleccion);
+  cargandoMonedas_ = false;
+}
+
 void TFormaConsultaCuePagar::FiltraDocumentosProveedor() {
   if (Tag() == 0 || !TablaCompras->Active()) Prepara();
   if (!TablaCompras->Active() || !TablaProveedo->Active()) return;
@@ -350,7 +447,7 @@ void TFormaConsultaCuePagar::FiltraDocumentosProveedor() {
   try {
     TablaCompras->SetIndexName(kTagProveedorCompra);
     TablaCompras->SetRange({clave}, {clave});
-    TablaCompras->SetFilter(FiltroComprasProveedor(SoloconSaldo1->isChecked(), MonedaElegida()));
+    TablaCompras->SetFilter(FiltroComprasProveedor(SoloconSaldo1->isChecked(), FormasMoneda()));
     TablaCompras->SetFiltered(true);
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
@@ -375,7 +472,7 @@ void TFormaConsultaCuePagar::RecalculaSaldoProveedor() {
   const QString clave = TablaProveedo->FieldByName(QStringLiteral("CLAVE_P")).AsString();
   try {
     compras.SetRange({clave}, {clave});
-    compras.SetFilter(FiltroComprasProveedor(SoloconSaldo1->isChecked(), MonedaElegida()));
+    compras.SetFilter(FiltroComprasProveedor(SoloconSaldo1->isChecked(), FormasMoneda()));
     compras.SetFiltered(true);
     if (hayProveedor) {
       for (compras.First(); !compras.Eof(); compras.Next()) {
@@ -392,23 +489,28 @@ void TFormaConsultaCuePagar::RecalculaSaldoProveedor() {
   Cargos->setText(QStringLiteral("Cargos :   ") + TextoSaldoCuenta(CargosProveedor));
   Abonos->setText(QStringLiteral("Abonos : - ") + TextoSaldoCuenta(AbonosProveedor));
   Saldo->setText(QStringLiteral("Saldo  :   ") + TextoSaldoCuenta(SaldoProveedor));
-  const auto alDia = [this] {
-    const auto guardado = [this](const char* campo) { return Importe(*TablaProveedo, campo); };
-    return guardado("CARGO_P") == CargosProveedor && guardado("ABONO_P") == AbonosProveedor &&
-           guardado("SALDO_P") == SaldoProveedor;
-  };
-  if (hayProveedor && !alDia()) {
-    // Whichever station shows the supplier last writes its totals; a write
-    // that fails (the record held elsewhere) is let go. Totals already
-    // stored are not written again: looking changes nothing.
+  if (hayProveedor) {
+    // The record keeps the totals of every live receipt, whatever the list
+    // shows; totals written by an older program are put right, totals
+    // already right are not written again. A write that fails (the record
+    // held elsewhere) is let go: the holder stores them.
     try {
-      TablaProveedo->Edit();
-      TablaProveedo->FieldByName(QStringLiteral("CARGO_P")).SetAsString(CargosProveedor.Texto());
-      TablaProveedo->FieldByName(QStringLiteral("ABONO_P")).SetAsString(AbonosProveedor.Texto());
-      TablaProveedo->FieldByName(QStringLiteral("SALDO_P")).SetAsString(SaldoProveedor.Texto());
-      TablaProveedo->Post();
+      const TotalesProveedor recepciones(compras.Carpeta(), clave);
+      const TotalesProveedor guardado = [this] {
+        TotalesProveedor g;
+        g.cargos = Importe(*TablaProveedo, "CARGO_P");
+        g.abonos = Importe(*TablaProveedo, "ABONO_P");
+        g.saldo = Importe(*TablaProveedo, "SALDO_P");
+        return g;
+      }();
+      if (!(guardado == recepciones)) {
+        // On the record shown, in the order the window keeps.
+        EscrituraDirecta escritura;
+        escritura.Cambia(*TablaProveedo,
+                         [&](const db::Dataset&) { return TotalesProveedor(compras.Carpeta(), clave).Valores(); });
+      }
     } catch (const plat::Error&) {
-      TablaProveedo->Cancel();
+      if (Editando(*TablaProveedo)) TablaProveedo->Cancel();
     }
   }
   if (TablaCompras->Active()) TablaCompras->Refresh();
@@ -446,11 +548,11 @@ void TFormaConsultaCuePagar::BotonBuscarClick() {
   try {
     if (busqueda.Clave->isChecked()) {
       TablaProveedo->SetIndexName(kTagClaveProveedor);
-      setWindowTitle(QStringLiteral("Consulta Cobranza Ordenado por Clave"));
+      setWindowTitle(QStringLiteral("Consulta de Cuentas por Pagar Ordenado por Clave"));
       TablaProveedo->FindNearest({AjustaClave(texto, TablaProveedo->FieldByName(QStringLiteral("CLAVE_P")).Ancho())});
     } else {
       TablaProveedo->SetIndexName(kTagNombreProveedor);
-      setWindowTitle(QStringLiteral("Consulta Cobranza Ordenado por Nombre"));
+      setWindowTitle(QStringLiteral("Consulta de Cuentas por Pagar Ordenado por Nombre"));
       TablaProveedo->FindNearest({texto});
     }
   } catch (const plat::Error&) {
@@ -462,32 +564,9 @@ void TFormaConsultaCuePagar::BotonBuscarClick() {
 
 // --- Currency and view.
 
-void TFormaConsultaCuePagar::editDIVIO_CPEnter() {
-  if (MonedaElegida().isEmpty()) return;
-  QString archivo;
-  try {
-    archivo = fs::Une(CarpetaDatosEmpresa(), kArchivoMonedas);
-  } catch (const plat::Error&) {
-    return;
-  }
-  if (!fs::ExisteArchivo(archivo)) return;
-  QStringList nombres;
-  try {
-    for (const TRegistroMoneda& m : RegistrosMoneda(fs::LeeBytes(archivo))) {
-      const QString nombre = m.Campos[MonedaDivisa].trimmed();
-      if (!nombre.isEmpty()) nombres << nombre;
-    }
-  } catch (const plat::Error&) {
-    return;
-  }
-  cargandoMonedas_ = true;
-  editDIVIO_CP->clear();
-  editDIVIO_CP->addItems(nombres);
-  cargandoMonedas_ = false;
-  if (!nombres.isEmpty()) editDIVIO_CP->setCurrentIndex(0);
-  FiltraDocumentosProveedor();
-  RecalculaSaldoProveedor();
-}
+// Entering the box brings its list up to date; the choice stays, and so
+// does the list of receipts.
+void TFormaConsultaCuePagar::editDIVIO_CPEnter() { CargaMonedas(); }
 
 void TFormaConsultaCuePagar::SoloconSaldo1Click() {
   FiltraCuentasPagar();
@@ -615,6 +694,12 @@ void TFormaConsultaCuePagar::Aplicar1Click() {
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
   }
+  // The supplier owes what its receipts now owe, whatever was paid.
+  try {
+    AsientaSaldoProveedor(compras.Carpeta(), TablaProveedo->FieldByName(QStringLiteral("CLAVE_P")).AsString());
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+  }
   TablaDeta->Refresh();
   TablaCompras->Refresh();
   if (actual > 0) TablaCompras->VeARegistro(actual);
@@ -627,7 +712,11 @@ void TFormaConsultaCuePagar::BotonPreliminarClick() {
   if (fs::ExisteArchivo(FormatoCxP)) {
     FijaUsuarioImpresion(QStringLiteral("0"));
     QString textos[4];
-    for (int i = 0; i < 4; ++i) TextoMoneda(MonedaElegida(), i + 1, textos[i]);
+    // The texts of the currency's record, whichever of its spellings the
+    // box shows.
+    const qsizetype moneda = MonedaDe(monedas_, MonedaElegida());
+    const QString nombre = moneda >= 0 ? Divisa(monedas_[moneda]) : MonedaElegida();
+    for (int i = 0; i < 4; ++i) TextoMoneda(nombre, i + 1, textos[i]);
     FijaTextosMoneda(textos[0], textos[1], textos[2], textos[3]);
   }
   try {

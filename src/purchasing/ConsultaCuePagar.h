@@ -2,11 +2,22 @@
 // "Consulta de Cuentas por Pagar": one supplier at a time with the charges,
 // payments and balance of its purchase receipts and the list of those
 // receipts (only those that still owe more than 0.01 while "Solo con Saldo"
-// is marked), in one currency: "M.N." lists the national ones, a blank
-// MONED_O included; another name lists only its own. A receipt is live
-// while STDOC_O is not "C" (blank is live). Every time a supplier is shown
-// its totals, as the list counts them, are written into CARGO_P, ABONO_P
-// and SALDO_P of its record.
+// is marked), in one currency. A receipt is live while STDOC_O is not "C"
+// (blank is live).
+//
+// The currency box offers "M.N." first, then the other currencies of
+// moneda.vrl by name, then any other currency the receipts store; choosing
+// one keeps it whatever the box's list becomes. A receipt is of a currency
+// when its MONED_O is the currency's name or abbreviation: "M.N." stands
+// for the national currency (the record of moneda.vrl named or abbreviated
+// "M.N.", else its first record), a blank MONED_O included, so receipts
+// stored as "M.N." or under the national currency's name show alike.
+//
+// The labels total the receipts of the list. The supplier's record keeps
+// the totals of all its live receipts, whatever the list shows
+// (inventory/TotalesProveedor.h): showing a supplier whose record holds
+// others (written by an older program) stores them; otherwise looking
+// writes nothing. Closed, the window closes its tables.
 //
 // Enter or a double click on a receipt (or "&Pagos y Movimientos") opens
 // its payable account (CxPDetalle.h). Ver > "Pago Masivo" shows the list of
@@ -21,9 +32,12 @@
 
 #include "foundation/dinero.h"
 #include "purchasing/TablasCompras.h"
+#include "shell/Moneda.h"
 #include "platform/ui/Forma.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class QAction;
 class QComboBox;
@@ -49,10 +63,10 @@ inline const QString kMonedaNacional = QStringLiteral("M.N.");
 inline const QString kConfirmaPagoMasivo = QStringLiteral("Esta Seguro de Aplicar los PAGOS ?");
 
 // The record filter of a supplier's receipts as the list shows them: live
-// ones (with a balance above 0.01 when `soloConSaldo`) of the currency
-// `moneda`, "M.N." taking the blank currency too. The name is spliced as a
-// quoted constant, its quotes doubled.
-QString FiltroComprasProveedor(bool soloConSaldo, const QString& moneda);
+// ones (with a balance above 0.01 when `soloConSaldo`) whose MONED_O is one
+// of `formas` ("" for a blank currency). Each is spliced as a quoted
+// constant, its quotes doubled.
+QString FiltroComprasProveedor(bool soloConSaldo, const QStringList& formas);
 // The record filter of the payables table: the receipts' charge rows
 // (concept 51), only those with a balance when `soloConSaldo`.
 QString FiltroCuentasPagar(bool soloConSaldo);
@@ -126,12 +140,17 @@ class TFormaConsultaCuePagar : public ui::Forma {
   void Prepara();
   void AjustaAncho();
   QString MonedaElegida() const;
+  // The currencies of the box, the current choice kept.
+  void CargaMonedas();
+  // What MONED_O of a receipt of the chosen currency may hold.
+  QStringList FormasMoneda() const;
   // Pays one receipt (record `registro` of the receipt table) through
   // cursors of its own on the receipts and the payables: false when it owed
   // nothing by then.
   bool PagaCompra(db::Tabla& compras, db::Tabla& cuentas, qint64 registro);
 
   bool cargandoMonedas_ = false;
+  QVector<TRegistroMoneda> monedas_;  // moneda.vrl, as last read
 };
 
 inline TFormaConsultaCuePagar* FormaConsultaCuePagar() { return ui::InstanciaDe<TFormaConsultaCuePagar>().data(); }

@@ -1,6 +1,7 @@
 #include "purchasing/CuentaPagar.h"
 
 #include "customers/CuentasCobrar.h"
+#include "inventory/TotalesProveedor.h"
 #include "platform/db/Tabla.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/CuentasVenta.h"
@@ -12,6 +13,15 @@ const QString kTagCuenta = QStringLiteral("NUCOM");
 
 Dinero ImporteDe(const db::Dataset& fila, const char* campo) {
   return Dinero::DeReal(fila.FieldByName(QString::fromLatin1(campo)).AsFloat());
+}
+
+// A table of the data folder that waits for rows other stations hold.
+void AbreConEspera(db::Tabla& t, const QString& carpetaDatos, const QString& archivo, const QString& tag) {
+  t.SetCarpeta(carpetaDatos);
+  t.SetNombreTabla(archivo);
+  t.SetIndexName(tag);
+  EsperaBloqueos(t);
+  t.Open();
 }
 
 }  // namespace
@@ -54,16 +64,26 @@ Dinero AsientaCuentaPagar(EscrituraVenta& escritura, db::Tabla& cuentas, db::Tab
 }
 
 Dinero AsientaCuentaPagar(const QString& carpetaDatos, qint64 numero) {
-  const auto abre = [&carpetaDatos](db::Tabla& t, const QString& archivo, const QString& tag) {
-    t.SetCarpeta(carpetaDatos);
-    t.SetNombreTabla(archivo);
-    t.SetIndexName(tag);
-    EsperaBloqueos(t);
-    t.Open();
-  };
   db::Tabla cuentas, compras;
-  abre(cuentas, kTablaCuentasPagar, kTagCuenta);
-  abre(compras, TipoCompraDe(u'R')->encabezado, kTagEncabezadoCompra);
+  AbreConEspera(cuentas, carpetaDatos, kTablaCuentasPagar, kTagCuenta);
+  AbreConEspera(compras, carpetaDatos, TipoCompraDe(u'R')->encabezado, kTagEncabezadoCompra);
+  const bool hayCompra = compras.FindKey({numero});
   EscrituraDirecta escritura;
-  return AsientaCuentaPagar(escritura, cuentas, compras.FindKey({numero}) ? &compras : nullptr, numero);
+  const Dinero saldo = AsientaCuentaPagar(escritura, cuentas, hayCompra ? &compras : nullptr, numero);
+  if (hayCompra) AsientaSaldoProveedor(carpetaDatos, compras.FieldByName(QStringLiteral("CLPRV_O")).AsString());
+  return saldo;
+}
+
+void AsientaSaldoProveedor(EscrituraVenta& escritura, db::Tabla& proveedores, const QString& carpetaDatos,
+                           const QString& clave) {
+  if (!VeAProveedor(proveedores, clave)) return;
+  escritura.Cambia(proveedores,
+                   [&](const db::Dataset&) { return TotalesProveedor(carpetaDatos, clave).Valores(); });
+}
+
+void AsientaSaldoProveedor(const QString& carpetaDatos, const QString& clave) {
+  db::Tabla proveedores;
+  AbreConEspera(proveedores, carpetaDatos, kTablaProveedores, QStringLiteral("ICLAPRO"));
+  EscrituraDirecta escritura;
+  AsientaSaldoProveedor(escritura, proveedores, carpetaDatos, clave);
 }

@@ -54,5 +54,16 @@ Dinero AsientaCuentaPagar(EscrituraVenta& escritura, db::Tabla& cuentas, db::Tab
 
 // The same over CUEPAGAR.DBF and COMPRASE.DBF of `carpetaDatos`, each row
 // another station holds waited for within the table layer's bound; the
-// writes made at once.
+// writes made at once, the receipt's supplier's totals stored after them
+// (AsientaSaldoProveedor).
 Dinero AsientaCuentaPagar(const QString& carpetaDatos, qint64 numero);
+
+// Stores the totals of the supplier `clave` as its receipts make them
+// (inventory/TotalesProveedor.h) in its record of `proveedores` (PROVEEDO.DBF,
+// open) through `escritura`; no record of that key, nothing. The record is
+// locked before the receipts are summed. Table errors reach the caller.
+void AsientaSaldoProveedor(EscrituraVenta& escritura, db::Tabla& proveedores, const QString& carpetaDatos,
+                           const QString& clave);
+// The same over PROVEEDO.DBF of `carpetaDatos`, the record waited for
+// within the table layer's bound, written at once.
+void AsientaSaldoProveedor(const QString& carpetaDatos, const QString& clave);

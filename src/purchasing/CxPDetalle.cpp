@@ -1,5 +1,6 @@
 #include "purchasing/CxPDetalle.h"
 
+#include "customers/CucobraRemision.h"
 #include "customers/CuentasCobrar.h"
 #include "customers/MovimientosCuenta.h"
 #include "customers/EdicionCatalogo.h"
@@ -87,6 +88,13 @@ void TFormaCxPDetalle::CreaComponentes() {
   // its charge row and its receipt.
   TablaCxP->AfterPost = [this](db::Dataset&) { GuardaSaldoCxP(); };
   TablaCxP->AfterDelete = [this](db::Dataset&) { GuardaSaldoCxP(); };
+  // The receipt's charge (concept 51) is the account itself: deleted, the
+  // receipt would owe its total against rows that add up to less. Neither
+  // the editor nor the grid deletes it.
+  TablaCxP->BeforeDelete = [](db::Dataset& fila) {
+    if (Campo(fila, "TIMOV_CP").AsInteger() == kConceptoCargoCompra)
+      throw plat::Error(plat::Clase::Estado, kCuentaPrincipalNoSeBorra);
+  };
   // Which of the amount fields was written last in the row being edited.
   ui::Conecta(TablaCxP, &db::Dataset::estadoCambiado, this, [this] { ultimoImporte_.clear(); });
   ui::Conecta(TablaCxP, &db::Dataset::campoCambiado, this, [this](int indice) {
@@ -488,4 +496,11 @@ void TFormaCxPDetalle::FormCloseQuery(bool& /*puedeCerrar*/) {
     TablaCxP->Cancel();
     MuestraMensaje(e.mensaje());
   }
+}
+
+void TFormaCxPDetalle::FormClose() {
+  FuenteCxP->SetDataSet(nullptr);
+  TablaCxP->Close();
+  TablaConceptos->Close();
+  SetTag(0);
 }

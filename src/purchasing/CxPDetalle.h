@@ -92,6 +92,8 @@ class TFormaCxPDetalle : public ui::Forma {
  protected:
   void FormActivate() override;
   void FormCloseQuery(bool& puedeCerrar) override;
+  // Closed, the window keeps no table open; its next use prepares it again.
+  void FormClose() override;
 
  private:
   void CreaComponentes();

@@ -8,6 +8,7 @@
 #include "inventory/PosteoMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
+#include "inventory/TotalesProveedor.h"
 #include "platform/Error.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
@@ -279,8 +280,8 @@ QString GuardadoCompra::Ejecuta() {
   // A changed receipt first gives back the stock it had added.
   if (!nuevo && plan_.EsRecepcion()) RestaCantidadesAnteriores();
   Encabezado();
-  ProveedorCompra();
   CuentaPorPagar();
+  ProveedorCompra();
   if (!nuevo) {
     BorraPartidasCompra();
     BorraMovimientosCompra();
@@ -375,15 +376,16 @@ void GuardadoCompra::Encabezado() {
 void GuardadoCompra::ProveedorCompra() {
   if (!plan_.EsRecepcion()) return;
   db::Tabla& t = Abre(proveedores_, plan_.base.carpetaDatos, kTablaProveedores, QStringLiteral("ICLAPRO"));
-  if (!t.FindKey({plan_.Proveedor()})) return;
-  // A change adds only what its total moved.
+  if (!VeAProveedor(t, plan_.Proveedor())) return;
+  // The total purchased grows by what a change moved; the balances are the
+  // receipts', this one's account stored already.
   const Dinero diferencia = plan_.Total() - plan_.base.totalAnterior;
   const QDate fecha = FechaDe(plan_.base.Valor(QStringLiteral("FEDOC_O")));
   EscrituraGuardado escritura(u_, QStringLiteral("PRV"));
   escritura.Cambia(t, [&](const db::Dataset& fila) {
-    return ValoresFila{{QStringLiteral("FULCO_P"), fecha.isValid() ? QVariant(fecha) : QVariant()},
-                       {QStringLiteral("SALDO_P"), Importe(ImporteDe(fila, "SALDO_P") + diferencia)},
-                       {QStringLiteral("COMPR_P"), Importe(ImporteDe(fila, "COMPR_P") + diferencia)}};
+    ValoresFila v{{QStringLiteral("FULCO_P"), fecha.isValid() ? QVariant(fecha) : QVariant()},
+                  {QStringLiteral("COMPR_P"), Importe(ImporteDe(fila, "COMPR_P") + diferencia)}};
+    return v + TotalesProveedor(plan_.base.carpetaDatos, plan_.Proveedor()).Valores();
   });
 }
 

@@ -162,7 +162,14 @@ void TFormaMovimientoCxP::BotonSiClick() {
   try {
     if (comando_ == Elimina) {
       fila->Cancel();
-      fila->Delete();
+      // A row that may not go (the receipt's charge) is told and kept.
+      try {
+        fila->Delete();
+      } catch (const plat::Error& e) {
+        MuestraMensaje(e.mensaje());
+        CierraCon(false);
+        return;
+      }
       CierraCon(true);
       return;
     }

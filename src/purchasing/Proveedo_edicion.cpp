@@ -13,6 +13,7 @@
 #include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_texto.h"
 #include "foundation/rutinas_usuarios.h"
+#include "inventory/TotalesProveedor.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Aplicacion.h"
@@ -152,7 +153,12 @@ void TFormaProveedo::Eliminar1Click() {
   pregunta.Label1->setText(kEliminarRegistro);
   pregunta.ShowModal();
   if (pregunta.Tag() != 1) return;
-  if (TablaProveedor->FieldByName(QStringLiteral("SALDO_P")).AsFloat() == 0) TablaProveedor->Delete();
+  // The balance stored, and the one its receipts owe now: a supplier that
+  // still owes on either account stays.
+  const QString clave = TablaProveedor->FieldByName(QStringLiteral("CLAVE_P")).AsString();
+  const bool sinSaldo = TablaProveedor->FieldByName(QStringLiteral("SALDO_P")).AsFloat() == 0 &&
+                        TotalesProveedor(TablaProveedor->Carpeta(), clave).saldo == Dinero();
+  if (sinSaldo) TablaProveedor->Delete();
   else MuestraMensaje(kProveedorConSaldo);
 }
 

@@ -3,7 +3,9 @@
 #include "foundation/rutinas_numero.h"
 #include "foundation/rutinas_texto.h"
 #include "platform/Error.h"
+#include "platform/db/Literales.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Texto.h"
 #include "platform/ui/Aplicacion.h"
 #include "reports/Barras.h"
 #include "reports/Formatos.h"
@@ -33,14 +35,6 @@ QString CampoDelTag(const db::Tabla& tabla, const QString& tag) {
   return QString();
 }
 
-// A tag whose expression is the field; empty when none.
-QString TagDelCampo(const db::Tabla& tabla, const QString& campo) {
-  for (const db::DefTag& d : tabla.IndexDefs()) {
-    if (d.expresion.trimmed().compare(campo, Qt::CaseInsensitive) == 0) return d.nombre;
-  }
-  return QString();
-}
-
 // The text of the record the table stands on; empty for an empty table.
 QString Valor(const db::Tabla& tabla, const QString& campo) {
   return tabla.IsEmpty() ? QString() : tabla.FieldByName(campo).AsString();
@@ -48,32 +42,27 @@ QString Valor(const db::Tabla& tabla, const QString& campo) {
 
 }  // namespace
 
-void RangoEnOrdenActual(const db::Tabla& tabla, const QString& campo, QString& desde, QString& hasta) {
-  if (desde.isEmpty() || hasta.isEmpty() || tabla.IndexName().isEmpty()) return;
-  const QString actual = CampoDelTag(tabla, tabla.IndexName());
-  if (actual.isEmpty() || actual.compare(campo, Qt::CaseInsensitive) == 0) return;
-  const QString tag = TagDelCampo(tabla, campo);
-  if (tag.isEmpty()) return;
-  db::Tabla otra;
-  otra.SetCarpeta(tabla.Carpeta());
-  otra.SetNombreTabla(tabla.NombreTabla());
+void RangoEnOrdenActual(db::Tabla& tabla, const QString& campo, const QString& primera, const QString& ultima,
+                        QString& desde, QString& hasta) {
+  const QString actual = tabla.IndexName().isEmpty() ? QString() : CampoDelTag(tabla, tabla.IndexName());
+  if (!actual.isEmpty() && actual.compare(campo, Qt::CaseInsensitive) == 0) return;
+  const db::Campo* valor = tabla.FindField(campo);
+  const QString de = desde, a = hasta;
+  desde.clear();
+  hasta.clear();
+  // As proposed, or not both given: every record.
+  if (!valor || de.isEmpty() || a.isEmpty() || (de == primera && a == ultima)) return;
+  // From above to below is no range, as the engine takes it.
+  const bool numero = valor->Tipo() == db::TipoDato::Entero || valor->Tipo() == db::TipoDato::Flotante ||
+                      valor->Tipo() == db::TipoDato::Moneda;
+  if (numero ? de.toDouble() > a.toDouble() : fs::ACp1252(de).compare(fs::ACp1252(a)) > 0) return;
   try {
-    otra.Open();
-    otra.SetIndexName(tag);
-    const auto busca = [&](const QString& valor) {
-      if (!otra.FindKey({valor})) {
-        otra.FindNearest({valor});
-        if (otra.Eof()) otra.Last();
-      }
-      return Valor(otra, actual);
-    };
-    const QString primero = busca(desde);
-    const QString ultimo = busca(hasta);
-    desde = primero;
-    hasta = ultimo;
+    tabla.SetFilter(valor->Nombre() + QStringLiteral(">=") + db::LiteralApostrofos(de) + QStringLiteral(" AND ") +
+                    valor->Nombre() + QStringLiteral("<=") + db::LiteralApostrofos(a));
+    tabla.SetFiltered(true);
   } catch (const plat::Error&) {
-    desde.clear();
-    hasta.clear();
+    // A value the field cannot hold: no range.
+    tabla.SetFiltered(false);
   }
 }
 
@@ -119,7 +108,7 @@ void EjecutaReporteCatalogo(const db::Tabla& ventana, const ReporteCatalogo& r) 
   columnas[7] = formatos->Incluir1->isChecked() ? r.ColumnaMoneda.left(10) : QString();
   QString desde = formatos->De->text();
   QString hasta = formatos->Hasta->text();
-  RangoEnOrdenActual(tabla, r.CampoRango, desde, hasta);
+  RangoEnOrdenActual(tabla, r.CampoRango, primera, ultima, desde, hasta);
   const auto fecha = [&](const QDateEdit* caja, const QString& fija) {
     return r.FechasDelDialogo ? caja->date().toString(QStringLiteral("dd/MM/yyyy")) : fija;
   };

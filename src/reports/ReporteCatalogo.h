@@ -15,10 +15,11 @@
 //
 // The dialog proposes as key range the range field of the table's first and
 // last records in its current order. The range typed is taken on the range
-// field: on a table ordered by another tag it becomes the run, in that
-// order, from the record holding the first value to the record holding the
-// last (the nearest value when none holds it), so the proposed range takes
-// in the whole table whatever its order. A cancelled dialog ends the report
+// field's values: the records whose value lies from the first to the last,
+// listed in the table's order, whatever that order is (by name, customers 1
+// to 4 are the four of them, not those whose names fall between customer 1's
+// and customer 4's). Run as proposed it takes in every record, whatever the
+// order. A cancelled dialog ends the report
 // with no output. The viewer is captioned "Reporte de " + the name, or the
 // title typed in the dialog; its chart is titled "Gráfica " + the name
 // unless the report names its own.
@@ -76,11 +77,14 @@ struct ReporteCatalogo {
 
 void EjecutaReporteCatalogo(const db::Tabla& tabla, const ReporteCatalogo& reporte);
 
-// The key range typed on `campo` as values of the table's current tag: the
-// current tag's field of the records holding `desde` and `hasta` (the
-// nearest following value when none holds one, the last record when none
-// follows), found through a tag on `campo`. Unchanged when the current tag
-// is on `campo`, when either value is empty, or when no tag on `campo` or
-// no plain field of the current tag exists; both emptied (no range) when a
-// value cannot be searched on `campo`.
-void RangoEnOrdenActual(const db::Tabla& tabla, const QString& campo, QString& desde, QString& hasta);
+// The key range typed on `campo` (`desde` to `hasta`) as the report's
+// cursor `tabla` takes it. Ordered by a tag on `campo`, the engine's key
+// range: unchanged. In any other order, a record filter on the cursor keeps
+// the records whose `campo` lies from `desde` to `hasta` (compared as the
+// field's type), and both are emptied (no key range); no filter, when the
+// range is the one proposed (`primera` to `ultima`, the first and last
+// records of that order), when either is empty, when `desde` comes after
+// `hasta` (as the engine takes such a range) or when the field cannot hold
+// them.
+void RangoEnOrdenActual(db::Tabla& tabla, const QString& campo, const QString& primera, const QString& ultima,
+                        QString& desde, QString& hasta);

@@ -518,6 +518,39 @@ TEST_F(CuentasRemision, BorrarRespetaLaCuentaPrincipalYDejaBitacora) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
+// Its last movement deleted, the remission owes its total again: the
+// window, the stored header and the (now empty) account agree, and the paid
+// mark goes. Looking at it afterwards writes nothing.
+TEST_F(CuentasRemision, BorrarElUltimoMovimientoDejaLaRemisionDeudora) {
+  Remision(100, 500, "13.80");
+  Movimiento(100, 500, "3", "A", "13.80");
+  TFormaRemCxCDetalle cuenta;
+  cuenta.MuestraCxCRemision("100", "500");
+  cuenta.Usuario->setText("0");
+  ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
+  Pulsa(cuenta, "BotonCambios");
+  const auto remision = [] {
+    return Columna("REMISION.DBF", "SALDO_F").join(u',') + u'|' + Columna("REMISION.DBF", "ABONO_F").join(u',') +
+           u'|' + Columna("REMISION.DBF", "STATU_F").join(u',');
+  };
+  ASSERT_EQ(remision(), "0|13.8|G");
+
+  ASSERT_TRUE(cuenta.TablaCxC->Locate("TIMOV_CC", {"3"}));
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { Pulsa(d, "BitBtn1"); });
+  ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
+  Pulsa(cuenta, "BotonElimina");
+  EXPECT_EQ(Columna("CucobrarRemision.DBF", "TIMOV_CC"), QStringList());
+  EXPECT_EQ(SinBlancos(cuenta.Saldo->text()), "$13.80");
+  EXPECT_EQ(cuenta.Estado->text(), "Deudor");
+  EXPECT_EQ(remision(), "13.8|0|");
+
+  const QByteArray antes = fs::LeeBytes(fs::Une(kDatosClientes, "REMISION.DBF"));
+  cuenta.MuestraCxCRemision("100", "500");
+  EXPECT_EQ(SinBlancos(cuenta.Saldo->text()), "$13.80");
+  EXPECT_EQ(fs::LeeBytes(fs::Une(kDatosClientes, "REMISION.DBF")), antes);
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
 // A Usuario label that holds no user number is no user: Borrar refuses it
 // as such, where reading it as 0 would pass it as the administrator.
 TEST_F(CuentasRemision, BorrarSinUnUsuarioNoBorra) {

@@ -208,7 +208,10 @@ TEST_F(ReportesClientes, VentasPorClienteTrasUnaBusquedaPorNombre) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-TEST_F(ReportesClientes, ElRangoTecleadoSigueElOrdenDeLaVentana) {
+// The range typed is a range of keys whatever the window's order: after a
+// search by name, A1 to D4 are the four customers (not only the two whose
+// names bound the others'), listed in name order.
+TEST_F(ReportesClientes, ElRangoTecleadoEsDeClavesEnCualquierOrden) {
   TFormaClientes& v = Ventana();
   struct Caso {
     const char* nombre;
@@ -218,18 +221,17 @@ TEST_F(ReportesClientes, ElRangoTecleadoSigueElOrdenDeLaVentana) {
     QStringList filas;
   };
   const Caso casos[] = {
-      // By name, from MERCERIA (A1) to PAPELERIA (C3).
-      {"por nombre", true, "A1", "C3", {"A1", "C3"}},
+      {"por nombre, todos", true, "A1", "D4", {"B2", "A1", "C3", "D4"}},
+      {"por nombre, A1 a C3", true, "A1", "C3", {"B2", "A1", "C3"}},
       {"por clave", false, "B2", "C3", {"B2", "C3"}},
-      // A key no customer holds stands for the next customer: B for
-      // ABARROTES (B2), C9 for ZAPATERIA (D4).
-      {"clave inexistente", true, "B", "C9", {"B2", "A1", "C3", "D4"}},
+      // Keys no customer holds bound the range as well.
+      {"clave inexistente", true, "B", "C9", {"B2", "C3"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     if (c.porNombre) BuscaPorNombre(v, "A");
     else EnClave(v, "A1");
-    const Resumen r = CorreResumen(v.Saldos1, c.de, c.hasta);
+    const Resumen r = CorreResumen(v.CargosyAbonos1, c.de, c.hasta);
     ASSERT_TRUE(r.mostrado);
     QStringList llaves;
     for (const QString& f : Filas(r.lineas, {"A1", "B2", "C3", "D4"})) llaves << f.section(u' ', 0, 0);

@@ -260,6 +260,8 @@ TEST_F(GuardaMovimientos, ElConcepto20AbonaLaCompraDeSuReferenciaAunqueOtraEstac
                                    "OPERA_CP", "CONCE_CP"}),
             QStringList{"15|PR1|97|97|10|05/03/2024|05/03/2024|A|Nota de Crédito"});
   EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"15|197|303"});
+  // So does the supplier.
+  EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}), QStringList{"PR1|500|197|303"});
   EXPECT_EQ(Bitacora(1).value(1), "05/03/2024 10:30:00 GUARDADA Por Usuario 0");
   EXPECT_FALSE(Bitacora(2).join(u' ').contains("GUARDADA"));
   otra.Envia("");

@@ -23,6 +23,8 @@ namespace {
 using Respaldo = MantenimientoPrueba;
 
 const QString kHoy = QStringLiteral("C:\\RESPALDOS\\8-12-2026");
+// Where the tests unpack an archive.
+const QString kExtraidos = QStringLiteral("C:\\EXTRAIDOS");
 // The day text as the message box shows it: padded with nine blanks.
 const QString kDiaMostrado = QStringLiteral("8122026         ");
 
@@ -69,6 +71,17 @@ QMap<QString, QByteArray> ArchivosDeDatos() {
   return archivos;
 }
 
+// What a backup of the company's data folder holds: its files, and the
+// company's configuration file of the program folder under "Programa".
+QMap<QString, QByteArray> ArchivosDelRespaldoEsperados() {
+  QMap<QString, QByteArray> archivos = ArchivosDeDatos();
+  archivos["Programa\\Gener1.cnf"] = Bytes("C:\\VRL\\Gener1.cnf");
+  return archivos;
+}
+
+// The end message's last line when the configuration file is copied.
+const QString kOrigenPrograma = QStringLiteral("\nPrograma viene de C:\\VRL.");
+
 int Ejecuta(const QString& programa, const QStringList& argumentos) {
   QProcess p;
   p.start(programa, argumentos);
@@ -106,10 +119,10 @@ TEST_F(Respaldo, ElNormalCopiaTablasIndicesYTodoLoQueLaEmpresaNecesitaParaVolver
   EXPECT_EQ(orden.mid(0, 6), (QStringList{fuente + "Cliente.dbf", fuente + "CLIENTE.DBT", fuente + "inventar.DBF",
                                           fuente + "kardex.dbf", fuente + "INVENTAR.MDX", fuente + "Bitacora.txt"}));
   EXPECT_EQ(Mensajes(),
-            QStringList({kHoy, kRespaldoTerminado + "\nSe copiaron 17 archivos en " + kHoy +
-                                   ": 3 tablas, 1 índice y 13 archivos más, con las carpetas Bitacora, Control, "
-                                   "Cortes y report."}));
-  EsperaCopias(kHoy, ArchivosDeDatos());
+            QStringList({kHoy, kRespaldoTerminado + "\nSe copiaron 18 archivos en " + kHoy +
+                                   ": 3 tablas, 1 índice y 14 archivos más, con las carpetas Bitacora, Control, "
+                                   "Cortes, Programa y report." + kOrigenPrograma}));
+  EsperaCopias(kHoy, ArchivosDelRespaldoEsperados());
   EXPECT_EQ(TextosBitacora(), QStringList{"Último Respaldo 08/12/2026  10:15:00"});
 
   // A second backup of the day writes over the first one's files, in the
@@ -119,8 +132,8 @@ TEST_F(Respaldo, ElNormalCopiaTablasIndicesYTodoLoQueLaEmpresaNecesitaParaVolver
   TFormaRespaldo otro;
   EXPECT_FALSE(Muestra<TFormaRespaldo>(otro, [](TFormaRespaldo& w) { Pulsa(w, "Ejecutar"); }));
   ASSERT_EQ(Mensajes().size(), 1);
-  EXPECT_TRUE(Mensajes()[0].startsWith(kRespaldoTerminado + "\nSe copiaron 17 archivos")) << Mensajes()[0].toStdString();
-  EsperaCopias(kHoy, ArchivosDeDatos());
+  EXPECT_TRUE(Mensajes()[0].startsWith(kRespaldoTerminado + "\nSe copiaron 18 archivos")) << Mensajes()[0].toStdString();
+  EsperaCopias(kHoy, ArchivosDelRespaldoEsperados());
 }
 
 TEST_F(Respaldo, UnDestinoDentroDeLaCarpetaDeDatosNoSeCopiaASiMismo) {
@@ -131,9 +144,11 @@ TEST_F(Respaldo, UnDestinoDentroDeLaCarpetaDeDatosNoSeCopiaASiMismo) {
   TFormaRespaldo respaldo;
   respaldo.DirectorioDestino->setText(dentro);
   EXPECT_FALSE(Muestra<TFormaRespaldo>(respaldo, [](TFormaRespaldo& w) { Pulsa(w, "Ejecutar"); }));
-  EXPECT_EQ(ArchivosBajo(dentro), (QStringList{"Bitacora.txt", "cliente.dbf", "report\\a.for", "viejo.txt"}));
-  EXPECT_EQ(Mensajes(), QStringList{kRespaldoTerminado + "\nSe copiaron 3 archivos en " + dentro +
-                                    ": 1 tabla, 0 índices y 2 archivos más, con la carpeta report."});
+  EXPECT_EQ(ArchivosBajo(dentro),
+            (QStringList{"Bitacora.txt", "Programa\\Gener1.cnf", "cliente.dbf", "report\\a.for", "viejo.txt"}));
+  EXPECT_EQ(Mensajes(), QStringList{kRespaldoTerminado + "\nSe copiaron 4 archivos en " + dentro +
+                                    ": 1 tabla, 0 índices y 3 archivos más, con las carpetas Programa y report." +
+                                    kOrigenPrograma});
 }
 
 TEST_F(Respaldo, ElAvanceSubeDosPorArchivoHastaCien) {
@@ -144,8 +159,9 @@ TEST_F(Respaldo, ElAvanceSubeDosPorArchivoHastaCien) {
   for (const Caso c : {Caso{3, 6}, Caso{60, 100}}) {
     SCOPED_TRACE(c.archivos);
     QDir(fs::Local(kDatos)).removeRecursively();
-    // With the event log the backup writes first, one file more.
-    for (int i = 1; i < c.archivos; ++i) EscribeBytes(fs::Une(kDatos, QStringLiteral("t%1.dbf").arg(i, 2, 10, QChar('0'))), "t");
+    // With the event log the backup writes first and the configuration
+    // file, two files more.
+    for (int i = 2; i < c.archivos; ++i) EscribeBytes(fs::Une(kDatos, QStringLiteral("t%1.dbf").arg(i, 2, 10, QChar('0'))), "t");
     QList<int> valores;
     TFormaRespaldo respaldo;
     Muestra<TFormaRespaldo>(respaldo, [&](TFormaRespaldo& w) {
@@ -170,8 +186,12 @@ TEST_F(Respaldo, LoQueNoSeCopiaSeNombraYNoDaniaLaCopiaAnterior) {
   TFormaRespaldo respaldo;
   EXPECT_FALSE(Muestra<TFormaRespaldo>(respaldo, [](TFormaRespaldo& w) { Pulsa(w, "Ejecutar"); }));
   EXPECT_EQ(Mensajes(), QStringList{"Respaldo Incompleto, No se Pudieron Copiar los Archivos:\nroto.dbf, ROTO.MDX\n"
-                                    "Se copiaron 2 archivos en " + kHoy + ": 1 tabla, 0 índices y 1 archivo más."});
-  EsperaCopias(kHoy, {{"bueno.dbf", "bueno"}, {"ROTO.MDX", "anterior"}, {"Bitacora.txt", Bytes(fs::Une(kDatos, "Bitacora.txt"))}});
+                                    "Se copiaron 3 archivos en " + kHoy + ": 1 tabla, 0 índices y 2 archivos más, "
+                                    "con la carpeta Programa." + kOrigenPrograma});
+  EsperaCopias(kHoy, {{"bueno.dbf", "bueno"},
+                      {"ROTO.MDX", "anterior"},
+                      {"Bitacora.txt", Bytes(fs::Une(kDatos, "Bitacora.txt"))},
+                      {"Programa\\Gener1.cnf", Bytes("C:\\VRL\\Gener1.cnf")}});
 
   // A file of a subfolder that cannot be read is named by its path.
   ui::PuertaModal::LimpiaMensajes();
@@ -182,7 +202,8 @@ TEST_F(Respaldo, LoQueNoSeCopiaSeNombraYNoDaniaLaCopiaAnterior) {
   TFormaRespaldo otro;
   EXPECT_FALSE(Muestra<TFormaRespaldo>(otro, [](TFormaRespaldo& w) { Pulsa(w, "Ejecutar"); }));
   EXPECT_EQ(Mensajes(), QStringList{"Respaldo Incompleto, No se Pudieron Copiar los Archivos:\nreport\\roto.for\n"
-                                    "Se copiaron 2 archivos en " + kHoy + ": 1 tabla, 0 índices y 1 archivo más."});
+                                    "Se copiaron 3 archivos en " + kHoy + ": 1 tabla, 0 índices y 2 archivos más, "
+                                    "con la carpeta Programa." + kOrigenPrograma});
 }
 
 TEST_F(Respaldo, SinCarpetaFuenteODestinoNoSeCopiaNiSeDaPorTerminado) {
@@ -220,24 +241,71 @@ TEST_F(Respaldo, ElComprimidoGuardaCadaArchivoDeLaCarpetaDeDatos) {
     w.Comprimido->setChecked(true);
     Pulsa(w, "Ejecutar");
   }));
-  EXPECT_EQ(Mensajes(), QStringList({kHoy, kDiaMostrado, kDiaMostrado}));
+  const QString zip = fs::Une(kHoy, "prue.zip");
+  EXPECT_EQ(Mensajes(), QStringList({kHoy, kDiaMostrado, kDiaMostrado,
+                                     kRespaldoTerminado + "\nSe copiaron 7 archivos en " + zip +
+                                         ": 1 tabla, 0 índices y 6 archivos más, con las carpetas Bitacora y "
+                                         "Programa." + kOrigenPrograma}));
   EXPECT_EQ(respaldo.Avance2->value(), 100);
   EXPECT_EQ(TextosBitacora(), QStringList{"Último Respaldo comprimido 08/12/2026  10:15:00"});
   EXPECT_EQ(Entradas(kHoy), QStringList{"prue.zip"});
 
-  const QString zip = fs::Local(fs::Une(kHoy, "prue.zip"));
-  EXPECT_EQ(Ejecuta("unzip", {"-tq", zip}), 0);
-  QTemporaryDir fuera;
-  ASSERT_EQ(Ejecuta("unzip", {"-q", zip, "-d", fuera.path()}), 0);
+  EXPECT_EQ(Ejecuta("unzip", {"-tq", fs::Local(zip)}), 0);
+  ASSERT_EQ(Ejecuta("unzip", {"-q", fs::Local(zip), "-d", fs::Local(kExtraidos)}), 0);
   // The log line written before the archive is in it too.
-  const QStringList archivos = ArchivosBajo(kDatos);
-  EXPECT_TRUE(archivos.contains("Bitacora\\R-1.bit"));
-  EXPECT_EQ(ArchivosBajo(fuera.path()), archivos);
-  for (const QString& nombre : archivos) {
-    QFile extraido(fuera.path() + "/" + QString(nombre).replace(u'\\', u'/'));
-    ASSERT_TRUE(extraido.open(QIODevice::ReadOnly)) << nombre.toStdString();
-    EXPECT_TRUE(extraido.readAll() == Bytes(fs::Une(kDatos, nombre))) << nombre.toStdString();
+  const QMap<QString, QByteArray> esperados = ArchivosDelRespaldoEsperados();
+  EXPECT_TRUE(esperados.contains("Bitacora\\R-1.bit"));
+  EsperaCopias(kExtraidos, esperados);
+}
+
+// A file that cannot be read is left out of the archive and named; the
+// archive holds the rest, over an older one.
+TEST_F(Respaldo, ElComprimidoDejaFueraLoIlegibleYLoNombra) {
+  EscribeBytes(fs::Une(kDatos, "cliente.dbf"), "c");
+  Enlaza(fs::Une(kDatos, "roto.dbf"), "/proc/self/mem");
+  Enlaza(fs::Une(kDatos, "perdido.mdx"), fs::Local(kDatos) + "/no-existe.mdx");
+  fs::CreaCarpeta(kHoy);
+  EscribeBytes(fs::Une(kHoy, "prue.zip"), "anterior");
+  TFormaRespaldo respaldo;
+  EXPECT_TRUE(Muestra<TFormaRespaldo>(respaldo, [](TFormaRespaldo& w) {
+    w.Comprimido->setChecked(true);
+    Pulsa(w, "Ejecutar");
+  }));
+  const QString zip = fs::Une(kHoy, "prue.zip");
+  EXPECT_EQ(Mensajes(), QStringList({kDiaMostrado, kDiaMostrado,
+                                     "Respaldo Incompleto, No se Pudieron Copiar los Archivos:\nroto.dbf, perdido.mdx\n"
+                                     "Se copiaron 3 archivos en " + zip + ": 1 tabla, 0 índices y 2 archivos más, "
+                                     "con la carpeta Programa." + kOrigenPrograma}));
+  ASSERT_EQ(Ejecuta("unzip", {"-q", fs::Local(zip), "-d", fs::Local(kExtraidos)}), 0);
+  EXPECT_EQ(ArchivosBajo(kExtraidos), (QStringList{"Bitacora.txt", "Programa\\Gener1.cnf", "cliente.dbf"}));
+  EXPECT_EQ(Entradas(kHoy), QStringList{"prue.zip"});
+}
+
+// A file that goes while the archive is being written is left out and
+// named, and the archive is written again without it.
+TEST_F(Respaldo, UnArchivoQueFaltaAlComprimirSeDejaFuera) {
+  const QString carpeta = "C:\\ORIGEN";
+  QVector<ArchivoRespaldo> archivos;
+  for (const char* nombre : {"a.dbf", "b.dbf", "c.dbf"}) {
+    EscribeArchivo(fs::Une(carpeta, nombre), nombre);
+    archivos.append({fs::Une(carpeta, nombre), nombre});
   }
+  fs::CreaCarpeta(kHoy);
+  const QString zip = fs::Une(kHoy, "prue.zip");
+  bool quitado = false;
+  const QStringList fuera = EscribeZip(zip, archivos, [&](double) {
+    if (!quitado) quitado = fs::BorraArchivo(fs::Une(carpeta, "b.dbf"));
+  });
+  EXPECT_TRUE(quitado);
+  EXPECT_EQ(fuera, QStringList{"b.dbf"});
+  ASSERT_EQ(Ejecuta("unzip", {"-q", fs::Local(zip), "-d", fs::Local(kExtraidos)}), 0);
+  EsperaCopias(kExtraidos, {{"a.dbf", "a.dbf"}, {"c.dbf", "c.dbf"}});
+
+  // Nothing left to hold is no archive: the one there stays as it was.
+  const QByteArray anterior = Bytes(zip);
+  EXPECT_THROW(EscribeZip(zip, {{fs::Une(carpeta, "b.dbf"), "b.dbf"}}, {}), plat::Error);
+  EXPECT_EQ(Bytes(zip), anterior);
+  EXPECT_EQ(Entradas(kHoy), QStringList{"prue.zip"});
 }
 
 TEST_F(Respaldo, ElComprimidoQueFallaNoDejaArchivo) {
@@ -252,11 +320,6 @@ TEST_F(Respaldo, ElComprimidoQueFallaNoDejaArchivo) {
   const Caso casos[] = {
       {"sin C:\\RESPALDOS", [] {}, kHoy, {}, true, {}},
       {"un destino donde no se puede escribir", [] {}, "/proc/", {kDiaMostrado, kDiaMostrado, kErrorCompresion}, false, {}},
-      {"un archivo ilegible", [] { Enlaza(fs::Une(kDatos, "roto.dbf"), "/proc/self/mem"); }, kHoy,
-       {kDiaMostrado, kDiaMostrado, kErrorCompresion}, false, {}},
-      {"un archivo ilegible y un archivo anterior",
-       [] { Enlaza(fs::Une(kDatos, "roto.dbf"), "/proc/self/mem"); }, kHoy,
-       {kDiaMostrado, kDiaMostrado, kErrorCompresion}, false, "anterior"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
@@ -310,9 +373,11 @@ TEST_F(Respaldo, CrearBasesDeDatosLlenaLaCarpetaEscrita) {
     prueba::Teclea(w, "Directorio2", "C:\\EMPRESA2\\DATOS");
     Pulsa(w, "BitBtn5");
   }));
-  EXPECT_EQ(Mensajes(), QStringList({"C:\\EMPRESA2\\DATOS", kRespaldoTerminado + "\nSe copiaron 3 archivos en "
-                                                               "C:\\EMPRESA2\\DATOS: 1 tabla, 1 índice y 1 archivo más."}));
-  EsperaCopias("C:\\EMPRESA2\\DATOS", ArchivosDeDatos());
+  EXPECT_EQ(Mensajes(), QStringList({"C:\\EMPRESA2\\DATOS",
+                                     kRespaldoTerminado + "\nSe copiaron 4 archivos en C:\\EMPRESA2\\DATOS: 1 tabla, 1 "
+                                                          "índice y 2 archivos más, con la carpeta Programa." +
+                                         kOrigenPrograma}));
+  EsperaCopias("C:\\EMPRESA2\\DATOS", ArchivosDelRespaldoEsperados());
   EXPECT_FALSE(fs::Existe("C:\\RESPALDOS"));
   EXPECT_EQ(TextosBitacora(), QStringList{"Último Respaldo 08/12/2026  10:15:00"});
 }

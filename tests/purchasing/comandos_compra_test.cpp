@@ -553,11 +553,11 @@ TEST_F(ComandosCompra, CancelarConLaClaveDeQuienTieneElDerecho57) {
             QStringList{LineaHistorial("CANCELADA", "Usuario 2")});
   EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, kDiarioCompras)));
   // The stock its lines took in goes back (these lines carry no stock
-  // snapshot: their quantity); the supplier's balance stays.
+  // snapshot: their quantity); the supplier owes what receipt 1 still owes.
   EXPECT_EQ(DeProducto("A", "EXIST_I"), "-3");
   auto proveedor = Abre("PROVEEDO.DBF", "ICLAPRO");
   ASSERT_TRUE(proveedor->FindKey({"P1"}));
-  EXPECT_EQ(proveedor->FieldByName("SALDO_P").AsString(), "180");
+  EXPECT_EQ(proveedor->FieldByName("SALDO_P").AsString(), "100");
   proveedor.reset();
 
   // A second cancel asks the password and nothing more.

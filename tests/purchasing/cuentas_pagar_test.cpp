@@ -5,6 +5,7 @@
 // through the movement editor; the printed statement and the preview.
 
 #include "compras_prueba.h"
+#include "customers/CucobraRemision.h"
 #include "customers/CuentasCobrar.h"
 #include "customers/ImpresionCatalogo.h"
 #include "foundation/advierte.h"
@@ -20,6 +21,7 @@
 #include "purchasing/CxPDetalle.h"
 #include "purchasing/MovimientoCxP.h"
 #include "reports/ImpresionRenglones.h"
+#include "shell/Principa.h"
 #include "shell/Concep.h"
 #include "shell/Moneda.h"
 #include "support/ImpresionPrueba.h"
@@ -30,6 +32,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QThread>
@@ -140,8 +143,9 @@ class CuentasPagar : public ComprasPrueba {
 
 // From the catalogue's "Saldo..." (right 7): the live receipts of the
 // supplier with a balance, blank status and currency counting as live and
-// national; the totals shown and stored follow the view.
-TEST_F(CuentasPagar, ElSaldoDelProveedorSigueLaVistaDeSusCompras) {
+// national; the labels total the list, the supplier's record keeps the
+// totals of all its live receipts whatever the list shows.
+TEST_F(CuentasPagar, LasEtiquetasSiguenLaVistaYElProveedorGuardaSusRecepciones) {
   Compra(1, "S", "1000", "600");
   Compra(2, "S", "500", "500");
   Compra(3, "S", "300", "300", "C");
@@ -158,13 +162,16 @@ TEST_F(CuentasPagar, ElSaldoDelProveedorSigueLaVistaDeSusCompras) {
   EXPECT_EQ(consulta->Nombre->text(), "Nombre:  SURTIDORA DEL NORTE");
   EXPECT_EQ(Lista(*consulta), (QStringList{"1", "2"}));
   EXPECT_EQ(Totales(*consulta), "Cargos :   $      1,500.00|Abonos : - $        400.00|Saldo  :   $      1,100.00");
+  // Receipts 1, 2, 4 and 6: the cancelled one owes nothing.
   const QStringList totales{"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"};
-  EXPECT_EQ(Filas("PROVEEDO.DBF", totales), (QStringList{"S|1500|400|1100", "T|||0"}));
+  const QStringList guardados{"S|1750|600|1150", "T|||0"};
+  EXPECT_EQ(Filas("PROVEEDO.DBF", totales), guardados);
+  const QByteArray proveedores = fs::LeeBytes(fs::Une(kDatos, "PROVEEDO.DBF"));
 
   // Paid receipts count again without "Solo con Saldo".
   consulta->SoloconSaldo1->trigger();
   EXPECT_EQ(Lista(*consulta), (QStringList{"1", "2", "4"}));
-  EXPECT_EQ(Filas("PROVEEDO.DBF", totales).first(), "S|1700|600|1100");
+  EXPECT_EQ(Totales(*consulta), "Cargos :   $      1,700.00|Abonos : - $        600.00|Saldo  :   $      1,100.00");
   consulta->SoloconSaldo1->trigger();
 
   // Another currency lists its own receipts only; a quote in the name is a
@@ -174,15 +181,59 @@ TEST_F(CuentasPagar, ElSaldoDelProveedorSigueLaVistaDeSusCompras) {
   consulta->editDIVIO_CP->setEditText("O'HARA");
   EXPECT_EQ(Lista(*consulta), QStringList());
   EXPECT_EQ(Totales(*consulta), "Cargos :   $          0.00|Abonos : - $          0.00|Saldo  :   $          0.00");
-  EXPECT_EQ(Filas("PROVEEDO.DBF", totales).first(), "S|0|0|0");
   consulta->editDIVIO_CP->setEditText("M.N.");
   EXPECT_EQ(Lista(*consulta), (QStringList{"1", "2"}));
+  // Whatever was shown, the record is as it was.
+  EXPECT_EQ(fs::LeeBytes(fs::Une(kDatos, "PROVEEDO.DBF")), proveedores);
   EXPECT_EQ(Mensajes(), QStringList());
 
-  // The navigator moves to the next supplier.
+  // The navigator moves to the next supplier, whose record takes its totals.
   consulta->DBNavigator1->Pulsa(ui::Navegador::Siguiente);
   EXPECT_EQ(Lista(*consulta), QStringList{"5"});
   EXPECT_EQ(Filas("PROVEEDO.DBF", totales).last(), "T|999|0|999");
+}
+
+// The currency box as the currency window leaves moneda.vrl: "M.N." is the
+// national currency whichever way a receipt stores it (its abbreviation,
+// its name, blank), a currency by name takes its abbreviation too, and a
+// currency only the receipts use is offered as well. Entering the box
+// keeps the choice and the list.
+TEST_F(CuentasPagar, LaMonedaCasaConComoGuardanLasRecepciones) {
+  QByteArray monedas;
+  for (const auto& [nombre, abreviatura] : {std::pair{"Pesos", "M.N."}, std::pair{"Dólares", "USD"}, std::pair{"", ""}}) {
+    TRegistroMoneda m;
+    m.Campos[MonedaDivisa] = QString::fromUtf8(nombre);
+    m.Campos[MonedaAbreviatura] = QString::fromUtf8(abreviatura);
+    monedas += m.ABytes();
+  }
+  EscribeBytes(fs::Une(kDatos, kArchivoMonedas), monedas);
+  Compra(1, "S", "100", "100", {}, "M.N.");
+  Compra(2, "S", "200", "200", {}, "Pesos");
+  Compra(3, "S", "300", "300");
+  Compra(4, "S", "40", "40", {}, "USD");
+  Compra(5, "S", "50", "50", {}, "Dólares");
+  Compra(6, "S", "60", "60", {}, "EUR");
+  TFormaConsultaCuePagar& consulta = Consulta();
+  EXPECT_EQ(consulta.editDIVIO_CP->currentText(), "M.N.");
+  EXPECT_EQ(Lista(consulta), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(consulta.Saldo->text(), "Saldo  :   $        600.00");
+
+  consulta.editDIVIO_CP->setFocus();
+  QApplication::processEvents();
+  QStringList opciones;
+  for (int i = 0; i < consulta.editDIVIO_CP->count(); ++i) opciones << consulta.editDIVIO_CP->itemText(i);
+  EXPECT_EQ(opciones, (QStringList{"M.N.", "Dólares", "EUR"}));
+  EXPECT_EQ(consulta.editDIVIO_CP->currentText(), "M.N.");
+  EXPECT_EQ(Lista(consulta), (QStringList{"1", "2", "3"}));
+
+  consulta.editDIVIO_CP->setCurrentIndex(1);
+  EXPECT_EQ(Lista(consulta), (QStringList{"4", "5"}));
+  consulta.editDIVIO_CP->setCurrentIndex(2);
+  EXPECT_EQ(Lista(consulta), QStringList{"6"});
+  // Typed as a receipt stores it, a currency is the same currency.
+  consulta.editDIVIO_CP->setEditText("USD");
+  EXPECT_EQ(Lista(consulta), (QStringList{"4", "5"}));
+  EXPECT_EQ(Mensajes(), QStringList());
 }
 
 // Enter on a receipt opens its account; "Buscar" finds a supplier by key;
@@ -215,7 +266,7 @@ TEST_F(CuentasPagar, DeLaListaALaCuentaYAOtroProveedor) {
     Pulsa(b, "BotonAceptar");
   });
   consulta.Buscar1->trigger();
-  EXPECT_EQ(consulta.windowTitle(), "Consulta Cobranza Ordenado por Clave");
+  EXPECT_EQ(consulta.windowTitle(), "Consulta de Cuentas por Pagar Ordenado por Clave");
   EXPECT_EQ(consulta.Nombre->text(), "Nombre:  TORNILLOS DEL SUR");
   EXPECT_EQ(Lista(consulta), QStringList());
 
@@ -225,6 +276,51 @@ TEST_F(CuentasPagar, DeLaListaALaCuentaYAOtroProveedor) {
   EXPECT_EQ(consulta.editDIVIO_CP->itemText(1), "DOLAR");
   consulta.editDIVIO_CP->setCurrentIndex(1);
   EXPECT_EQ(Lista(consulta), QStringList{"2"});
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// Closed, the query and the account it opened keep no table open (a
+// reindex needs each table to itself); shown again, the query is as before.
+// Its searches keep a payables caption.
+TEST_F(CuentasPagar, CerradaNoDejaTablasAbiertas) {
+  Compra(1, "S", "100", "100");
+  Compra(2, "T", "50", "50");
+  Movimiento(1, "51", "C", "100");
+  TFormaProveedo& catalogo = Ventana("0");
+  ASSERT_TRUE(catalogo.TablaProveedor->Locate("CLAVE_P", {"S"}));
+  Pulsa(catalogo, "Saldo");
+  TFormaConsultaCuePagar& consulta = *FormaConsultaCuePagar();
+  ui::PuertaModal::Espera("TFormaCxPDetalle", [](QDialog& d) { Pulsa(d, "BotonSalir"); });
+  Pulsa(consulta, "BitBtn1");
+  // Found by name, the supplier's totals stored, the window keeps its order.
+  ui::PuertaModal::Espera("TFormaBusqueda", [](QDialog& b) {
+    Teclea(b, "CajaBuscar", "TOR");
+    Pulsa(b, "Nombre");
+    Pulsa(b, "BotonAceptar");
+  });
+  consulta.Buscar1->trigger();
+  EXPECT_EQ(consulta.windowTitle(), "Consulta de Cuentas por Pagar Ordenado por Nombre");
+  EXPECT_EQ(consulta.TablaProveedo->IndexName(), "NOMBR_P");
+  EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "SALDO_P"}), (QStringList{"S|100", "T|50"}));
+  Pulsa(consulta, "BotonSalir");
+  EXPECT_FALSE(consulta.isVisible());
+
+  // The catalogue's own table aside, each table opens for one user alone.
+  catalogo.Close();
+  CierraTablasVentana(&catalogo);
+  for (const char* archivo : {"PROVEEDO.DBF", "COMPRASE.DBF", "CUEPAGAR.DBF"}) {
+    db::Tabla sola;
+    sola.SetCarpeta(kDatos);
+    sola.SetNombreTabla(archivo);
+    sola.SetExclusive(true);
+    EXPECT_NO_THROW(sola.Open()) << archivo;
+  }
+
+  catalogo.Show();
+  catalogo.DisparaActivacion();
+  ASSERT_TRUE(catalogo.TablaProveedor->Locate("CLAVE_P", {"S"}));
+  Pulsa(catalogo, "Saldo");
+  EXPECT_EQ(Lista(consulta), QStringList{"1"});
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
@@ -239,12 +335,12 @@ TEST_F(CuentasPagar, SinElDerechoSieteNoSeVeElSaldo) {
   EXPECT_TRUE(!FormaConsultaCuePagar() || !FormaConsultaCuePagar()->isVisible());
 }
 
-// The filters the list is built from: blank status and currency are live
-// and national, the currency name's quotes are doubled.
+// The filter the list is built from: blank status is live, every spelling
+// of the currency is taken and quotes are doubled.
 TEST_F(CuentasPagar, ElFiltroDeComprasConservaLosBlancos) {
-  EXPECT_EQ(FiltroComprasProveedor(true, "M.N."),
-            "(STDOC_O <>'C' and SALDO_O>0.01) and (MONED_O='M.N.' OR MONED_O='')");
-  EXPECT_EQ(FiltroComprasProveedor(false, "O'HARA"), "(STDOC_O <>'C') and MONED_O='O''HARA'");
+  EXPECT_EQ(FiltroComprasProveedor(true, {"M.N.", "Pesos", ""}),
+            "(STDOC_O <>'C' and SALDO_O>0.01) and (MONED_O='M.N.' OR MONED_O='Pesos' OR MONED_O='')");
+  EXPECT_EQ(FiltroComprasProveedor(false, {"O'HARA"}), "(STDOC_O <>'C') and (MONED_O='O''HARA')");
 }
 
 // Bulk payment: a receipt listed once, however often it is added; nothing
@@ -507,6 +603,53 @@ TEST_F(CuentasPagar, ElEditorDeMovimientosAgregaCambiaYElimina) {
   Pulsa(cuenta, "BotonElimina");
   EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "SALDO_CP"}), (QStringList{"51|600", "7|"}));
   EXPECT_EQ(cuenta.Saldo->text(), "$        600.00");
+}
+
+// The receipt's charge (concept 51) is the account itself: neither the
+// movement editor nor the grid's Ctrl+Del deletes it, and the receipt, its
+// charge row and the rows keep agreeing. A payment deletes as ever.
+TEST_F(CuentasPagar, ElCargoDeLaCompraNoSeElimina) {
+  Compra(1, "S", "116", "76");
+  Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "ABONO_CP", "SALDO_CP"},
+         {{"1", "S", "51", "C", "116", "116", "", "76"}, {"1", "S", "7", "A", "40", "", "40", ""}});
+  TFormaCxPDetalle cuenta;
+  cuenta.MuestraCxPDocumento("1");
+  const QStringList antes = Filas("CUEPAGAR.DBF", {"TIMOV_CP", "SALDO_CP"});
+
+  ASSERT_TRUE(cuenta.TablaCxP->Locate("TIMOV_CP", {51}));
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) { Pulsa(d, "BotonSi"); });
+  Pulsa(cuenta, "BotonElimina");
+  EXPECT_EQ(Mensajes(), QStringList{kCuentaPrincipalNoSeBorra});
+
+  ui::PuertaModal::LimpiaMensajes();
+  QString borrado;
+  ui::PuertaModal::Espera("TFormaCxPDetalle", [&cuenta, &borrado](QDialog& d) {
+    // The grid stands on the last row, the payment: up to the charge.
+    cuenta.Detalle->setFocus();
+    Tecla(d, "Detalle", Qt::Key_Up);
+    ui::PuertaModal::Espera("MessageDlg", [&cuenta, &borrado](QDialog& p) {
+      borrado = cuenta.TablaCxP->FieldByName("TIMOV_CP").AsString();
+      p.done(QMessageBox::Yes);
+    });
+    Tecla(d, "Detalle", Qt::Key_Delete, Qt::ControlModifier);
+    Pulsa(d, "BotonSalir");
+  });
+  cuenta.ShowModal();
+  EXPECT_EQ(borrado, "51");
+  EXPECT_EQ(Mensajes(), (QStringList{"¿Borrar el registro?", kCuentaPrincipalNoSeBorra}));
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "SALDO_CP"}), antes);
+  EXPECT_EQ(Filas("COMPRASE.DBF", {"IMDOC_O", "SALDO_O"}), QStringList{"116|76"});
+
+  // The payment goes; the charge and the receipt owe the whole again.
+  ui::PuertaModal::LimpiaMensajes();
+  cuenta.MuestraCxPDocumento("1");
+  ASSERT_TRUE(cuenta.TablaCxP->Locate("TIMOV_CP", {7}));
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) { Pulsa(d, "BotonSi"); });
+  Pulsa(cuenta, "BotonElimina");
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "SALDO_CP"}), QStringList{"51|116"});
+  EXPECT_EQ(Filas("COMPRASE.DBF", {"IMDOC_O", "SALDO_O"}), QStringList{"116|116"});
+  EXPECT_EQ(cuenta.Saldo->text(), "$        116.00");
 }
 
 // "&Imprimir": the statement on the line printer, column by column.

@@ -60,11 +60,14 @@ class GuardaCompras : public ComprasPrueba {
     conceptos->FieldByName("NUMOV_MO").SetAsInteger(51);
     conceptos->FieldByName("CONCE_MO").SetAsString("COMPRA");
     conceptos->Post();
-    // An earlier receipt: the new one is number 5.
+    // An earlier receipt, owing the supplier's balance: the new one is
+    // number 5.
     auto e = Abre("ComprasE.dbf");
     e->Append();
     e->FieldByName("CLDOC_O").SetAsInteger(4);
     e->FieldByName("CLPRV_O").SetAsString("S");
+    e->FieldByName("IMDOC_O").SetAsFloat(500);
+    e->FieldByName("SALDO_O").SetAsFloat(500);
     e->FieldByName("proceso").SetAsString("G");
     e->Post();
     ui::PuertaModal::LimpiaMensajes();
@@ -165,6 +168,59 @@ class GuardaCompras : public ComprasPrueba {
   static bool Navegando(const TFormaCompras& v) {
     return !v.Caja->isEnabled() && !v.BotonGuardar->isEnabled() && v.BotonNuevo->isEnabled() &&
            v.BotonCambios->isEnabled() && ui::Tag(v.BotonNuevo) == 0 && ui::Tag(v.BotonCambios) == 0;
+  }
+
+  // Account concepts: number, name and kind.
+  static void Conceptos(const QList<std::tuple<int, const char*, const char*>>& conceptos) {
+    auto t = Abre("concepto.dbf");
+    for (const auto& [numero, nombre, tipo] : conceptos) {
+      t->Append();
+      t->FieldByName("NUMOV_MO").SetAsInteger(numero);
+      t->FieldByName("CONCE_MO").SetAsString(nombre);
+      t->FieldByName("TIPOO_MO").SetAsString(tipo);
+      t->Post();
+    }
+  }
+
+  // A payment typed into the receipt's account ("&Nuevo" and the movement
+  // editor); the balance the account window shows then.
+  static QString PagaEnSuCuenta(const QString& numero, const QString& concepto, const QString& importe) {
+    TFormaCxPDetalle detalle;
+    detalle.MuestraCxPDocumento(numero);
+    ui::PuertaModal::Espera("TFormaMovimientoCxP", [&](QDialog& d) {
+      prueba::Teclea(d, "EditTIMOV_CP", concepto);
+      prueba::Teclea(d, "EditIMCUE_CP", importe);
+      prueba::Pulsa(d, "BotonSi");
+    });
+    prueba::Pulsa(detalle, "BotonNuevo");
+    return detalle.Saldo->text().remove(u' ');
+  }
+
+  // The receipt taken into change, its first line given `cantidad` and
+  // saved with Ctrl+G.
+  TFormaCompras& CambiaCantidad(const QString& numero, double cantidad) {
+    TFormaCompras& v = Ventana();
+    v.PosicionaCompra(numero);
+    v.Modificar1->trigger();
+    v.TablaDeta->First();
+    v.TablaDeta->Edit();
+    v.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
+    v.TablaDeta->Post();
+    prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+    return v;
+  }
+
+  // The cancel with the administrator's password; the question, when it is
+  // asked, answered "Si".
+  void CancelaRecepcion(int numero, bool pregunta) {
+    TFormaCompras& v = Ventana();
+    v.PosicionaCompra(QString::number(numero));
+    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+      prueba::Teclea(d, "Clave", "adm");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    if (pregunta) ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    v.Cancelar1->trigger();
   }
 
   std::unique_ptr<TFormaCompras> compras_;
@@ -641,21 +697,13 @@ TEST_F(GuardaCompras, LosPagosDeUnaCompraYLasPartidasCanceladas) {
 // payments cancels. The receipt's balance, its charge row and the account's
 // rows agree all along.
 TEST_F(GuardaCompras, LosPagosDeUnaRecepcionSeConservan) {
-  auto conceptos = Abre("concepto.dbf");
-  for (const auto& [numero, nombre, tipo] : {std::tuple{7, "Efectivo", "A"}, std::tuple{3, "Abono", "A"}}) {
-    conceptos->Append();
-    conceptos->FieldByName("NUMOV_MO").SetAsInteger(numero);
-    conceptos->FieldByName("CONCE_MO").SetAsString(nombre);
-    conceptos->FieldByName("TIPOO_MO").SetAsString(tipo);
-    conceptos->Post();
-  }
-  conceptos.reset();
+  Conceptos({{7, "Efectivo", "A"}, {3, "Abono", "A"}});
   // Receipts 5, 6 and 7, each 10 x 10 and its tax: 116.00.
   for (int i = 0; i < 3; ++i) {
     TFormaCompras& v = NuevaRecepcion({{10, "P", 10}});
     v.Guardar1->trigger();
   }
-  ASSERT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "SALDO_O"}), (QStringList{"4|", "5|116", "6|116", "7|116"}));
+  ASSERT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "SALDO_O"}), (QStringList{"4|500", "5|116", "6|116", "7|116"}));
   const auto cuenta = [](int numero) {
     QStringList filas;
     auto t = Abre("CUEPAGAR.DBF");
@@ -671,18 +719,6 @@ TEST_F(GuardaCompras, LosPagosDeUnaRecepcionSeConservan) {
            Valor("ComprasE.dbf", "ICOMENC", numero, "IMDOC_O") + u'|' +
            Valor("ComprasE.dbf", "ICOMENC", numero, "ABONO_O") + u'|' +
            Valor("ComprasE.dbf", "ICOMENC", numero, "SALDO_O");
-  };
-  // The cancel with the administrator's password; the question, when it is
-  // asked, answered "Si".
-  const auto cancela = [this](int numero, bool pregunta) {
-    TFormaCompras& v = Ventana();
-    v.PosicionaCompra(QString::number(numero));
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
-    if (pregunta) ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
-    v.Cancelar1->trigger();
   };
 
   // Receipt 5 paid in full in bulk.
@@ -700,7 +736,7 @@ TEST_F(GuardaCompras, LosPagosDeUnaRecepcionSeConservan) {
   EXPECT_EQ(cuenta(5), (QStringList{"51|116|0", "7|116|"}));
   EXPECT_EQ(compra(5), "|116|116|0");
   ui::PuertaModal::LimpiaMensajes();
-  cancela(5, false);
+  CancelaRecepcion(5, false);
   EXPECT_EQ(ui::PuertaModal::Pendientes(), 0);
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(compra(5), "|116|116|0");
@@ -715,44 +751,90 @@ TEST_F(GuardaCompras, LosPagosDeUnaRecepcionSeConservan) {
   }
 
   // Receipt 6: 40.00 paid through its account.
-  {
-    TFormaCxPDetalle detalle;
-    detalle.MuestraCxPDocumento("6");
-    ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
-      prueba::Teclea(d, "EditTIMOV_CP", "3");
-      prueba::Teclea(d, "EditIMCUE_CP", "40");
-      prueba::Pulsa(d, "BotonSi");
-    });
-    prueba::Pulsa(detalle, "BotonNuevo");
-    EXPECT_EQ(detalle.Saldo->text().remove(u' '), "$76.00");
-  }
+  EXPECT_EQ(PagaEnSuCuenta("6", "3", "40"), "$76.00");
   EXPECT_EQ(cuenta(6), (QStringList{"51|116|76", "3|40|"}));
   EXPECT_EQ(compra(6), "|116|40|76");
   // Changed to 12 units and saved: it owes its new total less what was paid.
-  {
-    TFormaCompras& v = Ventana();
-    v.PosicionaCompra("6");
-    v.Modificar1->trigger();
-    v.TablaDeta->First();
-    v.TablaDeta->Edit();
-    v.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(12);
-    v.TablaDeta->Post();
-    prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
-    EXPECT_EQ(Mensajes(), QStringList());
-    EXPECT_EQ(v.LabelSaldo->text(), "Saldo 99.20");
-  }
+  EXPECT_EQ(CambiaCantidad("6", 12).LabelSaldo->text(), "Saldo 99.20");
+  EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(compra(6), "|139.2|40|99.2");
   EXPECT_EQ(cuenta(6), (QStringList{"51|139.2|99.2", "3|40|"}));
-  cancela(6, false);
+  CancelaRecepcion(6, false);
   EXPECT_EQ(ui::PuertaModal::Pendientes(), 0);
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(compra(6), "|139.2|40|99.2");
 
   // Receipt 7, never paid, cancels.
-  cancela(7, true);
+  CancelaRecepcion(7, true);
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Valor("ComprasE.dbf", "ICOMENC", 7, "STDOC_O"), "C");
   EXPECT_EQ(cuenta(7), QStringList{"51|116|0"});
+}
+
+// The supplier's stored balance is what its live receipts owe, kept by
+// every writer: the receipt's save, a payment through its account, a
+// change, the payables query whatever it shows, a cancel and a bulk
+// payment. The catalogue deletes the supplier only once it owes nothing.
+TEST_F(GuardaCompras, ElSaldoDelProveedorEsLoQueDebenSusRecepciones) {
+  Conceptos({{7, "Efectivo", "A"}});
+  const auto saldo = [] { return DeProveedor("SALDO_P"); };
+
+  // Receipt 5, 10 x 7 and its tax: 81.20.
+  NuevaRecepcion({{10, "P", 7}}).Guardar1->trigger();
+  EXPECT_EQ(saldo(), "581.2");
+  EXPECT_EQ(PagaEnSuCuenta("5", "7", "58"), "$23.20");
+  EXPECT_EQ(saldo(), "523.2");
+  // Changed to 12 units (97.44), with its payment kept: it owes 39.44.
+  CambiaCantidad("5", 12);
+  EXPECT_EQ(saldo(), "539.44");
+  EXPECT_EQ(DeProveedor("CARGO_P"), "597.44");
+  EXPECT_EQ(DeProveedor("ABONO_P"), "58");
+
+  // Looked at in another currency and with the paid receipts.
+  TFormaProveedo& catalogo = ComprasPrueba::Ventana("0");
+  ASSERT_TRUE(catalogo.TablaProveedor->Locate("CLAVE_P", {"S"}));
+  prueba::Pulsa(catalogo, "Saldo");
+  TFormaConsultaCuePagar& consulta = *FormaConsultaCuePagar();
+  consulta.SoloconSaldo1->trigger();
+  consulta.editDIVIO_CP->setEditText("DOLAR");
+  EXPECT_EQ(consulta.Saldo->text(), "Saldo  :   $          0.00");
+  EXPECT_EQ(saldo(), "539.44");
+  consulta.editDIVIO_CP->setEditText("M.N.");
+  consulta.SoloconSaldo1->trigger();
+  consulta.Close();
+
+  // Receipt 6 saved and cancelled owes nothing.
+  NuevaRecepcion({{1, "P", 100}}).Guardar1->trigger();
+  EXPECT_EQ(saldo(), "655.44");
+  CancelaRecepcion(6, true);
+  EXPECT_EQ(Valor("ComprasE.dbf", "ICOMENC", 6, "STDOC_O"), "C");
+  EXPECT_EQ(saldo(), "539.44");
+
+  const auto elimina = [&catalogo] {
+    ASSERT_TRUE(catalogo.TablaProveedor->Locate("CLAVE_P", {"S"}));
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    catalogo.Eliminar1->trigger();
+  };
+  ui::PuertaModal::LimpiaMensajes();
+  elimina();
+  EXPECT_EQ(Mensajes(), QStringList{kProveedorConSaldo});
+
+  // Both receipts paid in bulk: nothing owed, and the supplier goes.
+  ui::PuertaModal::LimpiaMensajes();
+  prueba::Pulsa(catalogo, "Saldo");
+  consulta.PagoMasivo1->trigger();
+  for (int numero : {4, 5}) {
+    ASSERT_TRUE(consulta.TablaCompras->Locate("CLDOC_O", {numero}));
+    consulta.Agregar1->trigger();
+  }
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+  consulta.Aplicar1->trigger();
+  EXPECT_EQ(saldo(), "0");
+  consulta.Close();
+  ui::PuertaModal::LimpiaMensajes();
+  elimina();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_FALSE(Proveedores().contains("S|ACEROS DEL NORTE"));
 }
 
 TEST_F(GuardaCompras, ElCatalogoPosicionaLaVentanaEnUnaRecepcion) {
@@ -1007,7 +1089,7 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlGuardarTerminaLaRecepcionAlVolver) {
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une("C:\\VRL2", kDiarioCompras)));
     EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "IMDOC_O", "TREFE_O", "proceso"}),
-              (QStringList{"4|||G", "5|26.68|1|G"}));
+              (QStringList{"4|500||G", "5|26.68|1|G"}));
     QStringList lineas = Filas("ComprasD.dbf", {"CLPRO_OD", "CANTI_OD", "FINAL"});
     lineas.sort();
     EXPECT_EQ(lineas, (QStringList{"P1|1|101", "P2|2|102", "P3|3|103"}));

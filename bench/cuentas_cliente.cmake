@@ -1,0 +1,2 @@
+add_executable(bench_cuentas_cliente cuentas_cliente_bench.cpp)
+target_link_libraries(bench_cuentas_cliente PRIVATE vorlan_customers vorlan_tablas vorlan_bench_ventanas)
