@@ -328,7 +328,10 @@ class TFormaCapturaRapida : public ui::Forma {
   void BloqueaCaptura();
   // Status, print mark and the Cancelar item from the current header row.
   void MuestraEstadoDocumento();
-  // Switches the screen to the document kind of the Base text.
+  // Switches the screen to the document kind of the Base text: its tables
+  // ("Devolución" those of the returns), format line and Generar items, and
+  // shows its document. While a document is captured or changed nothing is
+  // reopened and the text goes back to the kind in use.
   void BaseChange();
   // The capture table: emptied; compacted after line `partida` was deleted;
   // reset from the template for a new document.
@@ -464,14 +467,22 @@ class TFormaCapturaRapida : public ui::Forma {
 
   // --- Totals and taxes (the rules are TotalesVenta.h's).
   // Walks the capture through TablaTotal (a pending row of the grid's cursor
-  // posted first), shows the totals, writes total.dat and, when they
-  // changed, the header's totals. Returns the lines counted (LineasCaptura).
-  // A failure ends the run silently, the labels as they were.
+  // posted first), shows the totals, writes total.dat and, for a new
+  // document (EscribeTotalesEncabezado), its header's totals when they
+  // changed. Returns the lines counted (LineasCaptura). A failure ends the
+  // run silently, the labels as they were.
   int CalculaTotales();
-  // When the header's totals differ from `t` (TotalesDifieren): a fresh
-  // ControlDocumento and the totals written and posted. DECOT_F empty
-  // becomes 0.
+  // While a new document is captured, or a saved one is shown as its save
+  // ends, when its header's totals differ from `t` (TotalesDifieren): a
+  // fresh ControlDocumento and the totals written and posted; DECOT_F empty
+  // becomes 0. A document in change only draws the fresh control: its
+  // stored header keeps the saved totals until the change's save writes
+  // them. A document shown is not touched.
   void EscribeTotalesEncabezado(const TotalesVenta& t);
+  // The document's total: the header's IMTOD_F, or for a document in
+  // change (whose header keeps the saved total until F10) the last totals
+  // run's.
+  Dinero TotalDocumento() const;
   // The header field and the value written with "#######0.000" differ.
   bool DifiereCampo(const QString& campo, double valor) const;
   // For the save: when the header table has no row numbered `numero`, one
@@ -661,9 +672,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // line is written.
   double DescuentaExistenciaPartida();
   void ActualizaKardexProducto(int signo, const QString& clave, double cantidad, double existencia);
-  // The component lines of the current kit row, each component's stock
-  // lowered.
-  void ExplotaKit(const QString& cantidad, const QString& clave);
+  // The component lines of the current kit row; with `conExistencias` (the
+  // kinds whose lines take stock, F and R) each component's stock lowered.
+  void ExplotaKit(const QString& cantidad, const QString& clave, bool conExistencias);
   // One row of Existe.dbf in the folder.
   void RegistraFaltanteExistencia(const QString& clave, const QString& carpeta, const QString& control,
                                   double cantidad);
@@ -758,13 +769,14 @@ class TFormaCapturaRapida : public ui::Forma {
   // The movement rows of every capture row with a quantity, a key and a
   // description, under the concept (54 a cancelled remission, with the
   // header's CONTROL): keys that are no product ("COMENTARIO" included) and
-  // service products (line "SERVI") get none. For the cancel of a document.
+  // service products (line "SERVI") get none.
   void EscribeMovimientosCaptura(int concepto);
-  // During a save: for every movement row of concept 1 or 3 that the sale
-  // of `numero` with CONTROL `control` wrote (found by its NUDOC_MI), a
-  // reversal row of concept 54, the same in every other field but its own
-  // number and the user; only with the movement option on. Rows that cannot
-  // be written after the retries are left out.
+  // During a save: for every movement row that the document of `numero`
+  // with CONTROL `control` wrote (found by its NUDOC_MI), the row that
+  // undoes it (ConceptoQueDeshace: 54 for a sale's, 3 for a return's
+  // entry), the same in every other field but its own number and the user;
+  // only with the movement option on. Rows that cannot be written after the
+  // retries are left out.
   void RevierteMovimientosVenta(const QString& numero, qint64 control);
   // A movement row written by `escribe`, retried on a busy network with the
   // attempts in the caption and the document noted in mi_tmp.dat; true once
@@ -959,6 +971,9 @@ class TFormaCapturaRapida : public ui::Forma {
   void LeeUsuarioMulti();
   void MuestraUltimoDocumento();
   void AbreTablasTipo(const QString& tipo);
+  // The tables, format line and Generar items of the kind the Base text
+  // names (any other text becomes "Remisión").
+  void AbreTipoElegido();
   // Closes the tables and gives the station up.
   void SueltaCaptura();
   void FijaGenerarTipo(const QString& tipo);
@@ -1179,6 +1194,7 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
   bool preguntaCierre_ = false;              // FormCloseQuery is asking
+  bool totalesGuardado_ = false;             // the save's end shows its document: the totals go to its header
 
   EstacionCaptura estacion_;
   ui::TColor colorPanel2_ = ui::clBtnFace;

@@ -2,7 +2,7 @@
 //
 // A cancel marks the remission or return shown cancelled and reverses what
 // its save did: the movement rows (each row of a remission's sale reversed
-// by one of concept 54; a return's written again with concept 3), what every
+// by one of concept 54, each entry of a return by an exit of 3), what every
 // line of a remission took from stock, the sold accumulators and Kardex.dbf
 // (kit components included), its receivable rows and the return row, the
 // invoice made from it, the day's accumulator. Its writes go through the
@@ -58,6 +58,7 @@ const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
 const QString kNoModificarCancelado = QStringLiteral("No se Puede MODIFICAR un Documento CANCELADO...");
 const QString kModificadoPorOtro = QStringLiteral("Este documento esta siendo Modificado por otro usuario...");
 const QString kSinCambios = QStringLiteral("No se Pueden Realizar Cambios");
+const QString kTipoSinCambios = QStringLiteral("No se Puede MODIFICAR un Documento de tipo %1...");
 const QString kTablaFacturas = QStringLiteral("FacturaE.dbf");
 const QString kTablaPartidasFactura = QStringLiteral("FacturaD.dbf");
 
@@ -265,11 +266,11 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   // The customer's balance and total sales stay: only an invoice's save
   // raises them (ActualizaSaldoCliente), never a remission's or a return's,
   // so their cancel has nothing of them to give back.
-  // Movement rows: a remission's own rows reversed, a return's written
-  // again as exits; a failure is ignored.
+  // Movement rows: those the document's save wrote are undone, a
+  // remission's sale rows by 54, a return's entries (a return saved here
+  // wrote none) by exits; a failure is ignored.
   try {
-    if (remision) RevierteMovimientosVenta(numero, plan.control);
-    else EscribeMovimientosCaptura(plan.concepto);
+    RevierteMovimientosVenta(numero, plan.control);
   } catch (const std::exception&) {
   }
   ConceptoMovimiento = 3;
@@ -343,6 +344,12 @@ void TFormaCapturaRapida::ReservaComponentesKit() {
 void TFormaCapturaRapida::BotonCambiosClick() {
   if (Permitido(BotonRedondo2) || Capturando() || !HayFila(*TablaFacturae)) return;
   if (GuardadoPendiente() && !TerminaGuardadoPendiente()) return;
+  // Only a kind whose change the save writes is taken: any other would
+  // lose its lines at F10.
+  if (!CambioGuardable(LetraDocumento(Base->currentText()))) {
+    MuestraMensaje(kTipoSinCambios.arg(Base->currentText()));
+    return;
+  }
   db::Tabla& e = *TablaFacturae;
   LeeMarcasDocumento();
   const auto fin = [this] {
@@ -419,6 +426,9 @@ void TFormaCapturaRapida::BotonCambiosClick() {
     return;
   }
   TotalAnterior = Dinero::DeReal(e.FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
+  // The change is written under the control drawn as it was taken, never
+  // under one left from another document; totals that change draw another.
+  ControlDocumento = ControlVenta;
   // An invoice made from remissions stays one: its change moves no stock.
   FacturaDeRemisiones = LetraDocumento(Base->currentText()) == u'F' && PartidasConvertidas();
   EditCLCLI_F->show();

@@ -81,13 +81,16 @@ void TFormaCapturaRapida::RastrosGuardado(const QString& numero) {
       u.Anota(pasoMomento, {momento.toString(Qt::ISODateWithMs)});
     u.Fija(QStringLiteral("CON"), [&] { EscribeControlDocumento(momento); });
     const double limite = plan_->limiteAcumulado;
-    u.Aplica(
-        QStringLiteral("ACU"),
-        [&] {
-          AcumulaTotalDia(1, limite);
-          return QStringList();
-        },
-        [] { return QStringList(); });
+    // The day's cash counts what was sold: a return's total is no sale.
+    if (plan_->letra != u'D') {
+      u.Aplica(
+          QStringLiteral("ACU"),
+          [&] {
+            AcumulaTotalDia(1, limite);
+            return QStringList();
+          },
+          [] { return QStringList(); });
+    }
   }
   // The mirror: a failure leaves it as far as it came and MI empty.
   try {

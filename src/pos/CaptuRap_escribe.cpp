@@ -62,7 +62,7 @@ void TFormaCapturaRapida::GuardaPorTipo(QChar letra) {
       EscribeDocumento(letra);
       if (EsLetra(letra, "FZ")) SaldoClienteGuardado();
     }
-  } else if (EsLetra(letra, "CPRFZ")) {
+  } else if (CambioGuardable(letra)) {
     // The old lines went before the header was written (BorraPartidasAnteriores).
     EscribeDocumento(letra);
     if (EsLetra(letra, "FZ")) SaldoClienteGuardado();
@@ -124,10 +124,11 @@ void TFormaCapturaRapida::EscribeEncabezadoDocumento(PlanGuardado& plan) {
   plan.Fija(QStringLiteral("FEDOC_F"), fecha);
   plan.Fija(QStringLiteral("FEENT_F"), fecha);
   if (!plan.Valor(QStringLiteral("FEVEN_F")).isValid()) plan.Fija(QStringLiteral("FEVEN_F"), fecha);
-  plan.Fija(QStringLiteral("SUBTO_F"), Totales.SubtotalVenta.Real());
-  plan.Fija(QStringLiteral("IMIM2_F"), Totales.IvaVenta.Real());
-  plan.Fija(QStringLiteral("IMTOD_F"), Totales.TotalVenta.Real());
-  plan.Fija(QStringLiteral("COSTO_F"), Totales.CostoVenta.Real());
+  // Every total as the capture stands: a change's header kept the saved
+  // ones until now.
+  const Dinero abono = Dinero::DeReal(plan.Valor(QStringLiteral("ABONO_F")).toDouble());
+  for (const auto& [campo, valor] : CamposTotales(Totales, abono)) plan.Fija(campo, valor.Real());
+  if (!plan.Valor(QStringLiteral("DECOT_F")).isValid()) plan.Fija(QStringLiteral("DECOT_F"), 0.0);
   const double ahora = NumeroFechaHora(fs::Ahora());
   plan.Fija(QStringLiteral("HORAX_F"), ahora);
   plan.Fija(QStringLiteral("PAGOX_F"), TipoPago->currentText());
@@ -195,7 +196,8 @@ void TFormaCapturaRapida::EscribePartidasDocumento(QChar letra, const QString& n
           *TablaFacturaD, QStringLiteral("L") + fila, true,
           [&](db::Dataset& linea) { LlenaPartidaDocumento(linea, captura, datos); });
     }
-    if (Partida("TIPO").AsString() == u"K" && plan.kits) ExplotaKit(Partida("CANTIDAD").AsString(), Partida("CLAVE").AsString());
+    if (Partida("TIPO").AsString() == u"K" && plan.kits)
+      ExplotaKit(Partida("CANTIDAD").AsString(), Partida("CLAVE").AsString(), conExistencias);
   }
 }
 

@@ -27,11 +27,13 @@
 namespace {
 
 const QString kRemision = QStringLiteral("Remisión");
-const QString kDevolucion = QStringLiteral("Devolución");
 
-// The document kinds of the Base selector that have tables of their own,
-// with their format line and the Generar items they allow (Pedido,
-// Remisión, Factura, Devolución, Nota de Crédito).
+// The document kinds of the Base selector, each on its own table pair, with
+// their format line and the Generar items they allow (Pedido, Remisión,
+// Factura, Devolución, Nota de Crédito). A return lives with the returns
+// (Devoluc.dbf, DevolucD.dbf), where the recounts, the closing invoice and
+// the sales reports, which read the remissions and invoices, never take it
+// for a sale, and the cuts' returns sections find it.
 struct TipoVenta {
   QString texto;
   qint16 lineaFormato;
@@ -40,6 +42,7 @@ struct TipoVenta {
 const TipoVenta kTipos[] = {
     {QStringLiteral("Remisión"), ConfFormatoRemision, {false, false, true, true, false}},
     {QStringLiteral("Caja Chica"), ConfFormatoCotizacion, {false, false, false, false, false}},
+    {QStringLiteral("Devolución"), ConfFormatoDevolucion, {false, false, false, false, false}},
 };
 
 const TipoVenta* TipoDe(const QString& texto) {
@@ -88,12 +91,7 @@ void TFormaCapturaRapida::PreparaTablasVenta() {
   for (db::Tabla* t : tablas)
     if (t != TablaAuxiliar) AbreTabla(*t);
   Conf.ExistenciasNegativas = LineaConf(ConfExistenciasNegativas).left(1);
-  if (!TipoDe(Base->currentText()) && Base->currentText() != kDevolucion) Base->setCurrentText(kRemision);
-  if (Base->currentText() == kRemision) {
-    AbreTablasTipo(kRemision);
-    LineaFormatoDocumento = ConfFormatoRemision;
-    FijaGenerarTipo(kRemision);
-  }
+  AbreTipoElegido();
 }
 
 void TFormaCapturaRapida::ReclamaCaptura() {
@@ -114,17 +112,29 @@ void TFormaCapturaRapida::MuestraUltimoDocumento() {
 }
 
 void TFormaCapturaRapida::BaseChange() {
-  if (!TipoDe(Base->currentText()) && Base->currentText() != kDevolucion) Base->setCurrentText(kRemision);
-  const QString tipo = Base->currentText();
-  // A return keeps the tables and the format of the kind before it.
-  if (const TipoVenta* t = TipoDe(tipo)) {
-    AbreTablasTipo(tipo);
-    LineaFormatoDocumento = t->lineaFormato;
-    FijaGenerarTipo(tipo);
+  // A document in capture or in change keeps the tables it stands on: the
+  // header it holds (and its lock) are never let go halfway.
+  if (ui::Tag(BotonNuevo) == 1 || ui::Tag(BotonCambios) == 1) {
+    for (const ParDocumento& par : ParesDocumentoVenta())
+      if (!par.tipo.isEmpty() && par.partidas.compare(TablaFacturaD->NombreTabla(), Qt::CaseInsensitive) == 0)
+        Base->setCurrentText(par.tipo);
+    return;
   }
-  if (tipo == kRemision) EditCLDOC_F->setReadOnly(usuario->text() == QStringLiteral("0"));
+  AbreTipoElegido();
+  if (Base->currentText() == kRemision) EditCLDOC_F->setReadOnly(usuario->text() == QStringLiteral("0"));
   FormatoTicket = CarpetaPrograma(QStringLiteral("\\consulta\\")) + LineaConf(LineaFormatoDocumento);
   MuestraDocumento();
+}
+
+void TFormaCapturaRapida::AbreTipoElegido() {
+  const TipoVenta* t = TipoDe(Base->currentText());
+  if (!t) {
+    Base->setCurrentText(kRemision);
+    t = TipoDe(kRemision);
+  }
+  AbreTablasTipo(t->texto);
+  LineaFormatoDocumento = t->lineaFormato;
+  FijaGenerarTipo(t->texto);
 }
 
 QString TFormaCapturaRapida::CarpetaEncabezadoCompartido() const {

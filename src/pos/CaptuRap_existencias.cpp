@@ -150,7 +150,7 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
   return ValorNumerico(r.value(2));
 }
 
-void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& clave) {
+void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& clave, bool conExistencias) {
   const QString fila = QString::number(TablaDeta->RecNo());
   const double kits = ValorNumerico(cantidad);
   const qint64 control = plan_ ? plan_->control : ControlDocumento;
@@ -177,9 +177,9 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
     const double canti = componentes.FieldByName(QStringLiteral("CANTI_K")).AsFloat() * kits;
     const QString descripcion = componentes.FieldByName(QStringLiteral("DESCR_K")).AsString();
     // A component that is a product: its stock lowered, unchecked and
-    // unclamped, and its totals.
+    // unclamped, and its totals; only for the kinds whose lines take stock.
     bool bajada = false;
-    if (TablaInventario->Active() && TablaInventario->FindKey({componente})) {
+    if (conExistencias && TablaInventario->Active() && TablaInventario->FindKey({componente})) {
       const QStringList r = CambiaExistencia(QStringLiteral("S") + paso, componente, canti, [&] {
         return QStringList{kAplicada, TextoReal(SumaExistencia(*TablaInventario, -canti))};
       });

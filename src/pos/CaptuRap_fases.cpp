@@ -7,8 +7,10 @@
 #include "pos/CaptuRap_comun.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -39,6 +41,11 @@ void TFormaCapturaRapida::HabilitaBotonesCaptura(bool Cambios, bool Nuevo, bool 
   // A cut shows the last saved document: not while one is being captured.
   Permite(CortedeCaja2->menuAction(), !Guardar);
   Permite(Buscar1, !Guardar);
+  // The kind box, and the commands that start another document, would
+  // reopen the document's tables: not while one is captured or changed.
+  Base->setEnabled(!Guardar);
+  for (const char* nombre : {"Reproducir1", "ImportarCotizacin1", "VerListaTelefnica1"})
+    Permite(MainMenu1->findChild<QAction*>(QString::fromLatin1(nombre)), !Guardar);
   BotonImprimir->setEnabled(nuevaVenta);
   Permite(ImprimirDocumento1, nuevaVenta);
   Permite(ImprimirRangodeDocumentos1, nuevaVenta);

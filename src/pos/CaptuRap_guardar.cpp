@@ -105,13 +105,12 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     ContinuaGuardado();
     return;
   }
-  if (OpcionHerrajesF5 && HayFila(*TablaFacturae) &&
-      ValorNumerico(CAMBIO_F->text()) < TablaFacturae->FieldByName(QStringLiteral("IMTOD_F")).AsFloat()) {
+  const bool nuevo = ui::Tag(BotonNuevo) == 1;
+  const bool cambio = ui::Tag(BotonCambios) == 1;
+  if (OpcionHerrajesF5 && HayFila(*TablaFacturae) && ValorNumerico(CAMBIO_F->text()) < TotalDocumento().Real()) {
     ui::MensajeSimple(kFaltaCambio);
     return;
   }
-  const bool nuevo = ui::Tag(BotonNuevo) == 1;
-  const bool cambio = ui::Tag(BotonCambios) == 1;
   Hora->setText(TextoHora(fs::Ahora().time()));
   // A refused save writes nothing and leaves the document in capture.
   if ((!nuevo && !cambio) || !ValidaClienteDocumento()) {
@@ -131,11 +130,16 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     TieneTablaCaptura();
     return;
   }
+  QChar letra = LetraDocumento(Base->currentText());
+  if (FacturaDeRemisiones && letra == u'F') letra = u'Z';
+  // A change of a kind the save cannot write would only delete its lines.
+  if (cambio && !CambioGuardable(letra)) {
+    MuestraMensaje(kNoGuardados);
+    return;
+  }
   // The package field is left (only a shown one can hold the focus).
   if (EmpaqueVisible()) EditEmpaqueExit();
   try {
-    QChar letra = LetraDocumento(Base->currentText());
-    if (FacturaDeRemisiones && letra == u'F') letra = u'Z';
     const PlanGuardado plan = PlanDePantalla(letra, nuevo, cambio);
     diario->Inicia(plan.Datos());
   } catch (const std::exception& e) {
@@ -206,7 +210,8 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   p.caja = CajaActual;
   p.totalAnterior = TotalAnterior;
   p.carpetaRemisiones = CarpetaDeTabla(kTablaCxCRemision);
-  p.abonaMostrador = nuevo && Conf.CxCRemisiones && Conf.PagarCxCMostrador;
+  // A return is no counter sale to settle.
+  p.abonaMostrador = nuevo && Conf.CxCRemisiones && Conf.PagarCxCMostrador && letra != u'D';
   if (letra == u'Z') p.remisionesFacturadas = RemisionesDeFactura;
   if (cambio) {
     p.clavesReservadas = ClavesReservadas;
@@ -379,15 +384,19 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   } catch (const plat::Error&) {
     PostPendiente(*TablaFacturae);
   }
-  // A saved change lets its header row go.
-  TablaFacturae->SueltaRetenidos();
   CAMBIO_F->setFocus(Qt::OtherFocusReason);
+  // The saved document shown: its header's totals follow the lines the save
+  // wrote (its line checks may have emptied or priced some again).
+  totalesGuardado_ = true;
   try {
     PostPendiente(*TablaDeta);
     MuestraDocumento();
   } catch (const plat::Error&) {
     // The document is saved; showing it again is not worth an error.
   }
+  totalesGuardado_ = false;
+  // A saved change lets its header row go.
+  TablaFacturae->SueltaRetenidos();
   // "Guardar e Imprimir con F10": the ticket of the remission just saved.
   if (GuardareImprimirconF101->isChecked() && Base->currentText() == QStringLiteral("Remisión")) BotonImprimirClick();
   FactorPrecioPago = 1.0;

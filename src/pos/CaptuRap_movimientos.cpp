@@ -122,7 +122,7 @@ void TFormaCapturaRapida::RevierteMovimientosVenta(const QString& numero, qint64
   venta.numero = numero;
   venta.control = control;
   const QString referencia = DocumentoMovimientoVenta(venta);
-  // The sale's own rows, read through a handle of their own.
+  // The document's own rows, read through a handle of their own.
   QList<std::pair<qint64, TRegistroMovimientoInventario>> vendidas;
   {
     db::Tabla lee;
@@ -133,17 +133,17 @@ void TFormaCapturaRapida::RevierteMovimientosVenta(const QString& numero, qint64
     lee.Open();
     lee.SetRange({referencia}, {referencia});
     for (lee.First(); !lee.Eof(); lee.Next()) {
-      const qint64 concepto = lee.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger();
-      if (concepto != ConceptoVentaRemision && concepto != ConceptoVentaFactura) continue;
+      const auto deshace = ConceptoQueDeshace(venta.letra, lee.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger());
+      if (!deshace) continue;
       TRegistroMovimientoInventario m;
       m.Lee(lee);
+      m.TIMOV_MI = *deshace;
       vendidas.append({lee.RecNo(), m});
     }
   }
   for (auto& [registro, m] : vendidas) {
     const QString paso = QStringLiteral("VM") + QString::number(registro);
     if (guardado_->Hecho(paso)) continue;
-    m.TIMOV_MI = ConceptoCancelacionVenta;
     m.HORAF_F = plan_->usuario;
     // A row that cannot be written is left out, as every movement row of a
     // cancel: the stock and the marks are the document's.

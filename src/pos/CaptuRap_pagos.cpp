@@ -166,8 +166,7 @@ void TFormaCapturaRapida::CAMBIO_FExit() {
   if (!recibido) return;
   SuCambio->setText(TextoCambio(*recibido, Totales.TotalVenta));
   if (!HayFila(*TablaFacturae)) return;
-  db::Campo& total = TablaFacturae->FieldByName(QStringLiteral("IMTOD_F"));
-  const Dinero importe = registro::LeeImporte(total).value_or(Dinero());
+  const Dinero importe = TotalDocumento();
   const Dinero cubierto =
       registro::LeeImporte(TablaFacturae->FieldByName(QStringLiteral("CAMBI_F"))).value_or(*recibido);
   if (importe > cubierto) return;

@@ -4,6 +4,7 @@
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
+#include "inventory/CamposRegistro.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
@@ -75,6 +76,16 @@ void TFormaCapturaRapida::MuestraPartidas() {
 
 void TFormaCapturaRapida::EscribeTotalesEncabezado(const TotalesVenta& t) {
   db::Tabla& encabezado = *TablaFacturae;
+  // Only a new document's header follows its capture, and a saved one's as
+  // its save ends. A saved document shown keeps the header its save wrote,
+  // and one in change keeps it until the change's F10 writes the totals
+  // (PlanDePantalla): what other stations read meanwhile, and what an
+  // abandoned or killed change leaves, is what was saved. A change whose
+  // totals moved is still written under a control of its own.
+  if (ui::Tag(BotonNuevo) != 1 && !totalesGuardado_) {
+    if (ui::Tag(BotonCambios) == 1 && TotalesDifieren(encabezado, t)) ControlDocumento = NumeroControl();
+    return;
+  }
   const bool propio = !Editando(encabezado);
   try {
     if (TotalesDifieren(encabezado, t)) {
@@ -135,6 +146,12 @@ void TFormaCapturaRapida::InsertaEncabezadoFaltante(const QString& numero, int c
     if (ui::Tag(BotonNuevo) == 1) e.FieldByName(QStringLiteral("TREGI_F")).Clear();
   });
   MuestraPartidas();
+}
+
+Dinero TFormaCapturaRapida::TotalDocumento() const {
+  if (ui::Tag(BotonCambios) == 1) return Totales.TotalVenta;
+  if (!HayFila(*TablaFacturae)) return Dinero();
+  return registro::LeeImporte(TablaFacturae->FieldByName(QStringLiteral("IMTOD_F"))).value_or(Dinero());
 }
 
 void TFormaCapturaRapida::EscribeTotalArchivo() { ::EscribeTotalArchivo(TotalFact->text()); }

@@ -24,6 +24,10 @@ QChar LetraDocumento(const QString& tipo) {
   return {};
 }
 
+bool CambioGuardable(QChar letra) {
+  return letra == u'C' || letra == u'P' || letra == u'R' || letra == u'F' || letra == u'Z';
+}
+
 std::optional<QString> TextoEstadoDocumento(const QString& estado) {
   if (estado.isEmpty()) return QStringLiteral("Activa");
   if (estado.size() != 1) return std::nullopt;

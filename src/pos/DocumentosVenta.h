@@ -21,6 +21,13 @@
 // text. The save also takes "X" and "Z", which no kind text gives.
 QChar LetraDocumento(const QString& tipo);
 
+// The kinds whose change the save knows how to write (the old lines out,
+// the document written again): quotations and petty cash (C), orders (P),
+// remissions (R), invoices (F) and invoices made from remissions (Z). A
+// saved document of any other kind (a return, a credit note) is never taken
+// into change.
+bool CambioGuardable(QChar letra);
+
 // TEstadoDocumento, the letters of STATU_F.
 inline constexpr QChar kEstadoCancelada = u'C';
 inline constexpr QChar kEstadoDevolucionTotal = u'D';

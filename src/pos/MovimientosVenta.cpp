@@ -3,6 +3,7 @@
 #include "customers/CuentasCobrar.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/PosteoMovimiento.h"
+#include "inventory/RegistroMovimiento.h"
 #include "platform/Error.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Tabla.h"
@@ -24,6 +25,15 @@ QString Texto(const db::Dataset& d, const char* campo) { return d.FieldByName(QS
 
 QString DocumentoMovimientoVenta(const MovimientoVenta& venta) {
   return QString(venta.letra) + venta.numero + u'-' + QString::number(venta.control);
+}
+
+std::optional<int> ConceptoQueDeshace(QChar letra, int concepto) {
+  if (letra == u'D') {
+    if (concepto == ConceptoDevolucionCliente) return ConceptoVentaRemision;
+  } else if (concepto == ConceptoVentaRemision || concepto == ConceptoVentaFactura) {
+    return ConceptoCancelacionVenta;
+  }
+  return std::nullopt;
 }
 
 void LlenaMovimientoVenta(db::Dataset& movimiento, const MovimientoVenta& venta, const db::Dataset& captura,

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 class Dataset;
@@ -40,6 +41,12 @@ struct MovimientoVenta {
 
 // NUDOC_MI of a sale: kind letter + number + "-" + control ("R57-1234").
 QString DocumentoMovimientoVenta(const MovimientoVenta& venta);
+
+// The concept of the row that undoes one of a document's own movement rows
+// when the document is cancelled or changed: a sale's exit (1, 3) is undone
+// by 54, a return's entry (52) by an exit of 3; nullopt for any other row
+// (one that already undoes another).
+std::optional<int> ConceptoQueDeshace(QChar letra, int concepto);
 
 // Fills the movement row being appended from the current capture row
 // (TPartidaCaptura): number, concept, CONTROL, NUDOC_MI, date, reference,

@@ -176,22 +176,20 @@ bool TotalesDifieren(const db::Dataset& e, const TotalesVenta& t) {
          DifiereCampo(e, QStringLiteral("IEPS3_F"), t.IepsConIva);
 }
 
+QList<std::pair<QString, Dinero>> CamposTotales(const TotalesVenta& t, Dinero abono) {
+  const auto real = [](double valor) { return Dinero::DeReal(valor); };
+  return {{QStringLiteral("SUBTO_F"), t.SubtotalVenta}, {QStringLiteral("IMIM2_F"), t.IvaVenta},
+          {QStringLiteral("IMTOD_F"), t.TotalVenta},    {QStringLiteral("COSTO_F"), t.CostoVenta},
+          {QStringLiteral("SALDO_F"), t.TotalVenta - abono},
+          {QStringLiteral("IEPS1_F"), real(t.IepsVenta)},  {QStringLiteral("EXENT_F"), t.ExentoVenta},
+          {QStringLiteral("IEPS2_F"), real(t.IepsSinIva)}, {QStringLiteral("IVAX1_F"), real(t.IvaSinIeps)},
+          {QStringLiteral("IEPS3_F"), real(t.IepsConIva)}, {QStringLiteral("IVAX2_F"), real(t.IvaConIeps)}};
+}
+
 void EscribeTotales(db::Dataset& e, const TotalesVenta& t) {
-  const auto escribe = [&e](const char* campo, Dinero valor) {
-    registro::Escribe(e.FieldByName(QString::fromLatin1(campo)), std::optional(valor));
-  };
-  const auto real = [&escribe](const char* campo, double valor) { escribe(campo, Dinero::DeReal(valor)); };
-  escribe("SUBTO_F", t.SubtotalVenta);
-  escribe("IMIM2_F", t.IvaVenta);
-  escribe("IMTOD_F", t.TotalVenta);
-  escribe("COSTO_F", t.CostoVenta);
-  escribe("SALDO_F", t.TotalVenta - Dinero::DeReal(e.FieldByName(QStringLiteral("ABONO_F")).AsFloat()));
-  real("IEPS1_F", t.IepsVenta);
-  escribe("EXENT_F", t.ExentoVenta);
-  real("IEPS2_F", t.IepsSinIva);
-  real("IVAX1_F", t.IvaSinIeps);
-  real("IEPS3_F", t.IepsConIva);
-  real("IVAX2_F", t.IvaConIeps);
+  const Dinero abono = Dinero::DeReal(e.FieldByName(QStringLiteral("ABONO_F")).AsFloat());
+  for (const auto& [campo, valor] : CamposTotales(t, abono))
+    registro::Escribe(e.FieldByName(campo), std::optional(valor));
 }
 
 QString TextoTotalArchivo(const QString& totalMostrado) {

@@ -12,7 +12,10 @@
 
 #include "foundation/dinero.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace db {
 class Dataset;
@@ -67,9 +70,12 @@ bool DifiereCampo(const db::Dataset& encabezado, const QString& campo, double va
 // Any of IMTOD_F, SUBTO_F, IEPS1_F, EXENT_F, IVAX1_F, IVAX2_F, IEPS2_F,
 // IEPS3_F differs from the totals.
 bool TotalesDifieren(const db::Dataset& encabezado, const TotalesVenta& t);
-// Writes the totals into the header row being edited or inserted: SUBTO_F,
-// IMIM2_F, IMTOD_F, COSTO_F, SALDO_F (IMTOD_F − ABONO_F), IEPS1_F, EXENT_F,
-// IEPS2_F, IVAX1_F, IEPS3_F, IVAX2_F (reals to four decimals).
+// The header fields the totals fill and their values: SUBTO_F, IMIM2_F,
+// IMTOD_F, COSTO_F, SALDO_F (IMTOD_F − `abono`, the header's ABONO_F),
+// IEPS1_F, EXENT_F, IEPS2_F, IVAX1_F, IEPS3_F, IVAX2_F (reals to four
+// decimals).
+QList<std::pair<QString, Dinero>> CamposTotales(const TotalesVenta& t, Dinero abono);
+// Writes those fields into the header row being edited or inserted.
 void EscribeTotales(db::Dataset& encabezado, const TotalesVenta& t);
 
 // The text of total.dat for the total shown: the text without its commas,

@@ -6,6 +6,7 @@
 // it starts again. Changing a saved sale and abandoning a capture.
 
 #include "inventory/RegistroProducto.h"
+#include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
@@ -38,19 +39,6 @@ void Pulsa(int tecla) {
   QTest::keyClick(w, static_cast<Qt::Key>(tecla));
 }
 
-// F9, each line (quantity, Enter, key, Enter), F10.
-void Vende(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
-  Pulsa(Qt::Key_F9);
-  for (const auto& [cantidad, clave] : lineas) {
-    prueba::EscribeEnFoco(cantidad);
-    Pulsa(Qt::Key_Return);
-    prueba::EscribeEnFoco(clave);
-    Pulsa(Qt::Key_Return);
-  }
-  if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
-  Pulsa(Qt::Key_F10);
-}
-
 QStringList Filas(const QString& archivo, const QStringList& campos,
                   const std::function<bool(const db::Dataset&)>& filtro = {}) {
   auto t = AbreEn(kDatos, archivo);
@@ -67,6 +55,30 @@ QStringList Filas(const QString& archivo, const QStringList& campos,
 QString Existencia(const QString& clave) {
   auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
   return t->FindKey({clave}) ? t->FieldByName("EXIST_I").AsString() : QString();
+}
+
+// Another station, in a process of its own: the sale screen of the user
+// shown and `corre` run on it.
+int EstacionHija(const QString& usuario, const std::function<void(Pantalla&)>& corre) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  auto pantalla = std::make_unique<Pantalla>();
+  pantalla->usuario->setText(usuario);
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) { corre(static_cast<Pantalla&>(d)); });
+  pantalla->ShowModal();
+  return 0;
+}
+
+// The first line of the document in change set to the quantity.
+void CambiaPrimeraLinea(Pantalla& p, double cantidad) {
+  if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
+  p.TablaDeta->First();
+  p.TablaDeta->Edit();
+  p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
+  p.TablaDeta->Post();
 }
 
 // The cancel answered: the password typed, then the question's answer.
@@ -243,25 +255,73 @@ TEST_F(Cancelar, LaFacturaGeneradaSeCancelaYSusAbonosSeAvisan) {
   });
 }
 
-TEST_F(Cancelar, UnaDevolucionCanceladaEscribeConcepto3YNoTocaExistencias) {
+// A return lives with the returns and moves no stock, no cash and no
+// receivable. Its cancel undoes only what its save wrote: nothing for one
+// saved here, an exit of 3 for the entry row a return of the legacy window
+// wrote.
+TEST_F(Cancelar, UnaDevolucionCanceladaDeshaceSoloLoQueSuGuardadoEscribio) {
   Abre("0", [&](Pantalla& p) {
     Vende(p, {{"2", "P2"}});
-    ASSERT_EQ(Existencia("P2"), "48");
-    // The kind "Devolución" shows the same tables.
-    p.Base->setCurrentText("Devolución");
-    p.BaseChange();
-    ASSERT_EQ(p.EditCLDOC_F->text(), "1");
+    Vende(p, {{"2", "P2"}}, "Devolución");
+    Vende(p, {{"1", "P1"}}, "Devolución");
+    EXPECT_EQ(Filas("Devoluc.dbf", {"CLDOC_F", "IMTOD_F"}), (QStringList{"1|20", "2|10"}));
+    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList{"1"});
+    EXPECT_EQ(Existencia("P1"), "50");
+    EXPECT_EQ(Existencia("P2"), "48");
+    EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "CONCE_CC"}), QStringList{"1|Efectivo Contado 1"});
+    EXPECT_EQ(fs::LeeLineas(fs::Une(kPrograma, "Acumular\\2010-3-5.acu")), QStringList{"20"});
+    const QString control = Filas("Devoluc.dbf", {"CONTROL"}).value(1);
+    AgregaFila("MOVINVEN.DBF", {{"CLDOC_MI", "9"}, {"TIMOV_MI", "52"}, {"CLPRO_MI", "P1"}, {"CANTI_MI", "1"},
+                                {"NUDOC_MI", "D2-" + control}, {"CONTROL", control}});
     Respuestas r;
     RespondeCancelar("adm", r);
     p.Cancelar1->trigger();
+    p.TablaFacturae->First();
+    p.MuestraDocumento();
+    RespondeCancelar("adm", r);
+    p.Cancelar1->trigger();
     EXPECT_EQ(p.Estado->text(), "Cancelada");
-    EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{"C"});
-    EXPECT_EQ(Filas("RemisioD.dbf", {"TREGI_FD"}), QStringList{"C"});
-    EXPECT_EQ(Existencia("P2"), "48");
-    // The sale's row and the cancel's, both concept 3; none of 54.
-    EXPECT_EQ(Filas("MOVINVEN.DBF", {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"}), (QStringList{"P2|3|2", "P2|3|2"}));
-    EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"100|100"});
   });
+  EXPECT_EQ(Filas("Devoluc.dbf", {"STATU_F"}), (QStringList{"C", "C"}));
+  EXPECT_EQ(Filas("DevolucD.dbf", {"TREGI_FD"}), (QStringList{"C", "C"}));
+  EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{""});
+  EXPECT_EQ(Filas("MOVINVEN.DBF", {"CLPRO_MI", "TIMOV_MI", "CANTI_MI", "NUDOC_MI"}).mid(1),
+            (QStringList{"P1|52|1|D2-" + Filas("Devoluc.dbf", {"CONTROL"}).value(1),
+                         "P1|3|1|D2-" + Filas("Devoluc.dbf", {"CONTROL"}).value(1)}));
+  EXPECT_EQ(Existencia("P1"), "50");
+  EXPECT_EQ(Existencia("P2"), "48");
+  EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"100|100"});
+  EXPECT_EQ(fs::LeeLineas(fs::Une(kPrograma, "Acumular\\2010-3-5.acu")), QStringList{"20"});
+}
+
+// "Modificar" takes only a kind whose change its save can write: a return
+// is refused, and F10 after it writes nothing.
+TEST_F(Cancelar, UnaDevolucionNoSeModifica) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  Abre("1", [&](Pantalla& p) {
+    Vende(p, {{"3", "P1"}, {"1", "P2"}}, "Devolución");
+    const auto guardado = [] {
+      return Filas("Devoluc.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F", "SALDO_F", "proceso"}) +
+             Filas("DevolucD.dbf", {"CLPRO_FD", "CANTI_FD", "CONTROL"});
+    };
+    const QStringList antes = guardado();
+    ASSERT_EQ(antes.size(), 3);
+    ui::PuertaModal::LimpiaMensajes();
+    p.Modificar1->trigger();
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"No se Puede MODIFICAR un Documento de tipo Devolución..."});
+    EXPECT_EQ(ui::Tag(p.BotonCambios), 0);
+    EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
+    // F10 finds nothing in capture: nothing more is said or written.
+    Pulsa(Qt::Key_F10);
+    EXPECT_EQ(ui::PuertaModal::Mensajes().size(), 1);
+    EXPECT_EQ(guardado(), antes);
+    // Not held either: another handle takes the header.
+    auto otra = AbreEn(kDatos, "Devoluc.dbf");
+    otra->First();
+    otra->Edit();
+    otra->Cancel();
+  });
+  EXPECT_EQ(Existencia("P1"), "50");
 }
 
 TEST_F(Cancelar, UnKitModificadoSinCambiosDejaLasExistenciasDeSusComponentes) {
@@ -346,24 +406,15 @@ namespace {
 // A station that cancels remission 1 and dies at the given pass of the
 // "written, not yet journaled" point.
 RUTINA_HIJA(CancelaYMuere) {
-  int argc = 1;
-  char nombre[] = "estacion";
-  char* argv[] = {nombre, nullptr};
-  ui::Aplicacion app(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
   fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
-  auto pantalla = std::make_unique<Pantalla>();
-  pantalla->usuario->setText("0");
-  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
-    auto& p = static_cast<Pantalla&>(d);
+  // Ends alive only when the point was never reached.
+  return EstacionHija("0", [&](Pantalla& p) {
     Respuestas r;
     RespondeCancelar("adm", r);
     falla::Arma(QString::fromLatin1(guardado::puntos::kEscrito), argumentos.value(0).toInt());
     prueba::AvisaPadre("ARMADO");
     p.Cancelar1->trigger();
   });
-  pantalla->ShowModal();
-  return 0;  // the point was never reached
 }
 
 }  // namespace
@@ -504,27 +555,15 @@ TEST_F(Cancelar, CancelaMovimientoTiraLaCapturaYMuestraElDocumentoGuardado) {
 namespace {
 
 // A station that takes remission 1 into change and goes on one step at each
-// word of the parent: its line to 5 units (whose totals post the header), the
-// print command (refused while in capture) with the totals run again, then
-// the save of the change.
+// word of the parent: its line to 5 units (the totals run), the print
+// command (refused while in capture) with the totals run again, then the
+// save of the change.
 RUTINA_HIJA(ModificaPorPasos) {
-  int argc = 1;
-  char nombre[] = "estacion";
-  char* argv[] = {nombre, nullptr};
-  ui::Aplicacion app(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  auto pantalla = std::make_unique<Pantalla>();
-  pantalla->usuario->setText("1");
-  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
-    auto& p = static_cast<Pantalla&>(d);
+  return EstacionHija("1", [](Pantalla& p) {
     p.Modificar1->trigger();
     prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 1 ? "MODIFICANDO" : "NO");
     prueba::EsperaPadre();
-    if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
-    p.TablaDeta->First();
-    p.TablaDeta->Edit();
-    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(5);
-    p.TablaDeta->Post();
+    CambiaPrimeraLinea(p, 5);
     p.CalculaTotales();
     prueba::AvisaPadre("LINEA " + p.TotalFact->text().simplified());
     prueba::EsperaPadre();
@@ -541,8 +580,6 @@ RUTINA_HIJA(ModificaPorPasos) {
     prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 0 ? "GUARDADO" : "NO");
     prueba::EsperaPadre();
   });
-  pantalla->ShowModal();
-  return 0;
 }
 
 }  // namespace
@@ -609,4 +646,115 @@ TEST_F(Cancelar, DosEstacionesNoModificanElMismoDocumentoALaVez) {
   const QString control = encabezado[0].section(u'|', 0, 0);
   EXPECT_EQ(lineas, QStringList{"P1|1|" + control});
   EXPECT_EQ(Existencia("P1"), "49");
+}
+
+namespace {
+
+// A station that takes remission 1 into change and, at each word of the
+// parent: tries to pick "Caja Chica" in the kind box as a cashier would
+// (the box's list, then its text typed), its line to 5 units, F10.
+RUTINA_HIJA(ModificaYEligeOtroTipo) {
+  return EstacionHija("1", [](Pantalla& p) {
+    p.Modificar1->trigger();
+    prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 1 ? "MODIFICANDO" : "NO");
+    prueba::EsperaPadre();
+    const QString estado = p.Base->isEnabled() ? "habilitado" : "deshabilitado";
+    p.Base->setFocus();
+    QTest::keyClick(p.Base, Qt::Key_Down);
+    p.Base->lineEdit()->selectAll();
+    QTest::keyClicks(p.Base->lineEdit(), "Caja Chica");
+    QTest::keyClick(p.Base->lineEdit(), Qt::Key_Return);
+    p.EditCantidad->setFocus();
+    prueba::AvisaPadre(QStringList{estado, p.Base->currentText(), p.TablaFacturae->NombreTabla(),
+                                   p.EditCLDOC_F->text(), QString::number(ui::Tag(p.BotonCambios))}
+                           .join(u'|'));
+    prueba::EsperaPadre();
+    CambiaPrimeraLinea(p, 5);
+    Pulsa(Qt::Key_F10);
+    prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 0 ? "GUARDADO" : "NO");
+    prueba::EsperaPadre();
+  });
+}
+
+}  // namespace
+
+// The document taken into change stays the one on screen: the kind box is
+// off, so picking another kind reopens nothing, the header's lock stays
+// (another station is still refused) and F10 saves that same document.
+TEST_F(Cancelar, ElegirOtroTipoDuranteUnCambioNoSueltaElDocumento) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  Abre("1", [&](Pantalla& p) {
+    Vende(p, {{"2", "P2"}}, "Caja Chica");
+    Vende(p, {{"3", "P1"}});
+  });
+  const QStringList cajaChica = Filas("CajaChic.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F", "proceso"}) +
+                                Filas("CajaChiD.dbf", {"CLPRO_FD", "CANTI_FD"});
+  prueba::ProcesoHijo otra("ModificaYEligeOtroTipo");
+  ASSERT_EQ(otra.EsperaLinea(60000), "MODIFICANDO");
+  otra.Envia("SIGUE");
+  EXPECT_EQ(otra.EsperaLinea(60000), "deshabilitado|Remisión|Remision.dbf|1|1");
+  Abre("1", [&](Pantalla& p) {
+    ASSERT_EQ(p.EditCLDOC_F->text(), "1");
+    ui::PuertaModal::LimpiaMensajes();
+    p.Modificar1->trigger();
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+    EXPECT_EQ(ui::Tag(p.BotonCambios), 0);
+  });
+  otra.Envia("SIGUE");
+  EXPECT_EQ(otra.EsperaLinea(60000), "GUARDADO");
+  otra.Envia("CIERRA");
+  EXPECT_EQ(otra.Espera(), 0);
+  const QStringList remision = Filas("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"});
+  ASSERT_EQ(remision.size(), 1);
+  EXPECT_EQ(remision[0].section(u'|', 2), "50");
+  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "CONTROL"},
+                  [](const db::Dataset& t) { return t.FieldByName("CANTI_FD").AsFloat() > 0; }),
+            QStringList{"P1|5|" + remision[0].section(u'|', 1, 1)});
+  EXPECT_EQ(Filas("CajaChic.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F", "proceso"}) +
+                Filas("CajaChiD.dbf", {"CLPRO_FD", "CANTI_FD"}),
+            cajaChica);
+  EXPECT_EQ(Existencia("P1"), "45");
+}
+
+namespace {
+
+// A station that takes remission 1 into change, takes its line to 5 units
+// (the totals run and shown), then, at the parent's word, is killed by the
+// fault seam at its next table write.
+RUTINA_HIJA(ModificaYMuere) {
+  return EstacionHija("1", [](Pantalla& p) {
+    p.Modificar1->trigger();
+    CambiaPrimeraLinea(p, 5);
+    p.CalculaTotales();
+    prueba::AvisaPadre("CAMBIADO " + p.TotalFact->text().simplified());
+    prueba::EsperaPadre();
+    falla::Arma(QString::fromLatin1(db::puntos::kAntesDeEscribir));
+    CambiaPrimeraLinea(p, 6);
+  });
+}
+
+}  // namespace
+
+// Another station reads the header of a document in change as it was
+// saved, while the change goes on and after the changing station is
+// killed; and a screen that shows it afterwards leaves it so.
+TEST_F(Cancelar, UnCambioSinGuardarNoLlegaAlEncabezado) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  Abre("1", [&](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
+  const QStringList campos{"CLDOC_F", "CONTROL", "SUBTO_F", "IMTOD_F", "SALDO_F"};
+  const QStringList guardado = Filas("Remision.dbf", campos);
+  // Paid at the counter: its balance is 0.
+  ASSERT_EQ(guardado.value(0).section(u'|', 2), "30|30|0");
+  prueba::ProcesoHijo otra("ModificaYMuere");
+  ASSERT_EQ(otra.EsperaLinea(60000), "CAMBIADO 50.00");
+  EXPECT_EQ(Filas("Remision.dbf", campos), guardado);
+  otra.Envia("MUERE");
+  ASSERT_TRUE(otra.EsperaQueMuera());
+  EXPECT_EQ(Filas("Remision.dbf", campos), guardado);
+  Abre("1", [&](Pantalla& p) {
+    EXPECT_EQ(p.EditCLDOC_F->text(), "1");
+    EXPECT_EQ(p.TotalFact->text().simplified(), "30.00");
+  });
+  EXPECT_EQ(Filas("Remision.dbf", campos), guardado);
+  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"}), QStringList{"P1|3"});
 }

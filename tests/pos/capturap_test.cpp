@@ -357,11 +357,13 @@ TEST_F(CapturaRapida, ElTipoDeDocumentoCambiaTablasFormatoYGenerar) {
     QList<bool> generar;  // Pedido, Remisión, Factura, Devolución, Nota de Crédito
     bool numeroFijo;
   };
+  FijaLinea(ConfFormatoDevolucion, "devol.fmt");
   const QList<bool> remision{false, false, true, true, false};
-  const QList<bool> cajaChica{false, false, false, false, false};
+  const QList<bool> ninguno{false, false, false, false, false};
   for (const Caso& c : {Caso{"0", "XYZ", "Remisión", "Remision.dbf", "RemisioD.dbf", 15, remision, true},
                         Caso{"1", "Remisión", "Remisión", "Remision.dbf", "RemisioD.dbf", 15, remision, false},
-                        Caso{"1", "Caja Chica", "Caja Chica", "CajaChic.dbf", "CajaChiD.dbf", 17, cajaChica, true}}) {
+                        Caso{"1", "Caja Chica", "Caja Chica", "CajaChic.dbf", "CajaChiD.dbf", 17, ninguno, true},
+                        Caso{"1", "Devolución", "Devolución", "Devoluc.dbf", "DevolucD.dbf", 22, ninguno, true}}) {
     SCOPED_TRACE((c.usuario + " " + c.tipo).toStdString());
     Abre(c.usuario, [&](Pantalla& p) {
       p.Base->setCurrentText(c.tipo);
@@ -372,16 +374,22 @@ TEST_F(CapturaRapida, ElTipoDeDocumentoCambiaTablasFormatoYGenerar) {
       EXPECT_TRUE(p.TablaFacturae->Active());
       EXPECT_TRUE(p.TablaFacturaD->Active());
       EXPECT_EQ(p.LineaFormatoDocumento, c.linea);
-      EXPECT_EQ(p.FormatoTicket, c.linea == 15 ? "C:\\VRL\\consulta\\remision.fmt" : "C:\\VRL\\consulta\\caja.fmt");
+      EXPECT_EQ(p.FormatoTicket, "C:\\VRL\\consulta\\" + LineaDeConfiguracion(c.linea));
       QList<bool> generar;
       for (const QAction* a : {p.Pedido1, p.Remisin1, p.Factura1, p.Devolucin1, p.NotadeCrdito1})
         generar << Pantalla::Permitido(a);
       EXPECT_EQ(generar, c.generar);
       EXPECT_EQ(p.EditCLDOC_F->isReadOnly(), c.numeroFijo);
-      // A return keeps the kind's tables and format.
-      p.Base->setCurrentText("Devolución");
+      // A document in capture keeps its kind and tables, whatever the box
+      // is told.
+      p.BotonNuevoClick();
+      ASSERT_EQ(ui::Tag(p.BotonNuevo), 1);
+      const QString provisional = p.TablaFacturae->NombreTabla();
+      p.Base->setCurrentText(c.tipo == u"Caja Chica" ? "Remisión" : "Caja Chica");
       p.BaseChange();
-      EXPECT_EQ(p.TablaFacturae->NombreTabla(), c.encabezado);
+      EXPECT_EQ(p.Base->currentText(), c.queda);
+      EXPECT_EQ(p.TablaFacturae->NombreTabla(), provisional);
+      EXPECT_EQ(p.TablaFacturaD->NombreTabla(), c.partidas);
       EXPECT_EQ(p.LineaFormatoDocumento, c.linea);
     });
   }
@@ -410,6 +418,16 @@ TEST_F(CapturaRapida, CadaFaseHabilitaLoSuyoYLosComandosSoloSiExisten) {
     for (const QAction* a : {p.Nuevo1, p.Cancelar1, p.Eliminar1, p.Buscar1, p.ImprimirDocumento1, p.Imprimir1,
                              p.Modificar1, p.Reportes1->menuAction(), p.Generar1->menuAction()})
       EXPECT_FALSE(Pantalla::Permitido(a)) << a->objectName().toStdString();
+    // Nothing that would reopen the document's tables: the kind box, the
+    // commands that start another document.
+    EXPECT_FALSE(p.Base->isEnabled());
+    const auto otroDocumento = [&p] {
+      QList<QAction*> items;
+      for (const char* nombre : {"Reproducir1", "ImportarCotizacin1", "VerListaTelefnica1"})
+        items << p.MainMenu1->findChild<QAction*>(nombre);
+      return items;
+    };
+    for (const QAction* a : otroDocumento()) EXPECT_FALSE(Pantalla::Permitido(a)) << a->objectName().toStdString();
 
     // A document shown.
     p.HabilitaBotonesCaptura(true, true, false, true, true, true, false);
@@ -424,6 +442,8 @@ TEST_F(CapturaRapida, CadaFaseHabilitaLoSuyoYLosComandosSoloSiExisten) {
     EXPECT_TRUE(p.Reportes1->menuAction()->isEnabled());
     for (const QAction* a : {p.Nuevo1, p.Cancelar1, p.Buscar1, p.ImprimirDocumento1, p.Imprimir1})
       EXPECT_TRUE(Pantalla::Permitido(a)) << a->objectName().toStdString();
+    EXPECT_TRUE(p.Base->isEnabled());
+    for (const QAction* a : otroDocumento()) EXPECT_TRUE(Pantalla::Permitido(a)) << a->objectName().toStdString();
 
     // An item the phase allows is usable only once it has a command.
     QAction sinComando(QStringLiteral("Sin comando"), &p);

@@ -275,8 +275,9 @@ TEST_F(Documentos, MostrarUnDocumentoLlenaLaPantallaDesdeSuEncabezado) {
       EXPECT_EQ(p.LabelFactura->text(), c.factura);
       EXPECT_EQ(p.Estado->text(), c.estado);
       EXPECT_EQ(p.LabelVendedor->text(), c.vendedor);
-      // The header's totals follow its lines (none here).
-      EXPECT_EQ(p.TablaFacturae->FieldByName("IMTOD_F").AsFloat(), 0);
+      // Shown, the header keeps the totals its save wrote, whatever its
+      // lines (none here) add up to.
+      EXPECT_EQ(p.TablaFacturae->FieldByName("IMTOD_F").AsFloat(), c.campos.value("IMTOD_F").toDouble());
       EXPECT_EQ(p.TablaFacturae->State(), db::Dataset::Estado::Navegando);
     }
   });

@@ -215,6 +215,8 @@ class TotalesPantalla : public VentaPrueba {
 TEST_F(TotalesPantalla, LosTotalesSeMuestranSeEscribenEnElEncabezadoYEnTotalDat) {
   AgregaRemision(40, {{"DESFI_F", "10"}, {"ABONO_F", "4"}});
   Abre("1", [](Pantalla& p) {
+    // The row shown stands for a new document's header.
+    ui::SetTag(p.BotonNuevo, 1);
     AgregaFilas(*p.TablaDeta, {Linea("A", 1, "1000", 0, 16), Linea("B", 2, "32.5", 0, 16)});
     fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(12, 0, 0)));
     EXPECT_EQ(p.CalculaTotales(), 2);
@@ -256,6 +258,24 @@ TEST_F(TotalesPantalla, LosTotalesSeMuestranSeEscribenEnElEncabezadoYEnTotalDat)
     EXPECT_EQ(p.ControlDocumento, 75000);
     EXPECT_EQ(p.TotalFact->text().trimmed(), "1,102.50");
     EXPECT_EQ(TotalArchivo(), "110250");
+
+    // A saved document shown keeps its header as saved; so does one in
+    // change, whose changed totals only draw the control its save will use.
+    ui::SetTag(p.BotonNuevo, 0);
+    const QByteArray guardado = Bytes(fs::Une(kDatos, "Remision.dbf"));
+    fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(21, 0, 0)));
+    p.TablaDeta->Last();
+    p.TablaDeta->Edit();
+    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(5);
+    p.CalculaTotales();
+    EXPECT_EQ(p.TotalFact->text().trimmed(), "1,190.25");
+    EXPECT_EQ(Bytes(fs::Une(kDatos, "Remision.dbf")), guardado);
+    EXPECT_EQ(p.ControlDocumento, 75000);
+    ui::SetTag(p.BotonCambios, 1);
+    p.CalculaTotales();
+    EXPECT_EQ(Bytes(fs::Une(kDatos, "Remision.dbf")), guardado);
+    EXPECT_EQ(p.ControlDocumento, 87500);
+    ui::SetTag(p.BotonCambios, 0);
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -263,6 +283,8 @@ TEST_F(TotalesPantalla, LosTotalesSeMuestranSeEscribenEnElEncabezadoYEnTotalDat)
 TEST_F(TotalesPantalla, SinPartidasTodoEsCeroYUnEncabezadoFaltanteSeHaceUnaVez) {
   AgregaRemision(40, {{"IMTOD_F", "55"}});
   Abre("1", [](Pantalla& p) {
+    // The row shown stands for a new document's header.
+    ui::SetTag(p.BotonNuevo, 1);
     EXPECT_EQ(p.CalculaTotales(), 0);
     EXPECT_EQ(p.LabelPartidas->text(), "Partidas  0  ARTICULOS 0");
     EXPECT_EQ(p.TotalFact->text().trimmed(), "0.00");
@@ -275,7 +297,6 @@ TEST_F(TotalesPantalla, SinPartidasTodoEsCeroYUnEncabezadoFaltanteSeHaceUnaVez) 
     AgregaFilas(*p.TablaDeta, {Linea("A", 3, "10", 0, 16)});
     p.Nombre->setText("Ferretería O'Brien");
     p.EditFEDOC_F->setText("04/03/2010");
-    ui::SetTag(p.BotonNuevo, 1);
     p.InsertaEncabezadoFaltante("41", 1234);
     p.InsertaEncabezadoFaltante("41", 1234);
     ui::SetTag(p.BotonNuevo, 0);

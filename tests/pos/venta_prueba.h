@@ -21,7 +21,10 @@
 #include "support/UsuariosPrueba.h"
 #include "tablas/TablasVorlan.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 #include <QMap>
 #include <QStringList>
@@ -93,6 +96,32 @@ class VentaPrueba : public RaizPrueba {
   static void AgregaRemision(int numero, QMap<QString, QString> campos) {
     campos["CLDOC_F"] = QString::number(numero);
     AgregaFila("Remision.dbf", campos);
+  }
+
+  // A key pressed where the focus stands (on the active window without one).
+  static void PulsaTecla(int tecla) {
+    QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
+    QTest::keyClick(w, static_cast<Qt::Key>(tecla));
+  }
+
+  // A sale as the cashier types it: the kind picked in the kind box when
+  // the screen is on another, F9, each line (quantity, Enter, key, Enter),
+  // F10.
+  static void Vende(TFormaCapturaRapida& p, const QList<std::pair<QString, QString>>& lineas,
+                    const QString& tipo = QStringLiteral("Remisión")) {
+    if (p.Base->currentText() != tipo) {
+      p.Base->setCurrentText(tipo);
+      p.BaseChange();
+    }
+    PulsaTecla(Qt::Key_F9);
+    for (const auto& [cantidad, clave] : lineas) {
+      prueba::EscribeEnFoco(cantidad);
+      PulsaTecla(Qt::Key_Return);
+      prueba::EscribeEnFoco(clave);
+      PulsaTecla(Qt::Key_Return);
+    }
+    if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
+    PulsaTecla(Qt::Key_F10);
   }
 
   // Makes the sale screen for the user, shows it through the modal gate,

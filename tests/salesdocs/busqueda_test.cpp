@@ -58,8 +58,7 @@ class Busqueda : public VentaPrueba {
     remision(2, "JUAN PEREZ", "06/03/2024", "20");
     remision(3, "O'BRIEN, JUAN", "05/03/2024", "30");
     remision(4, "", "05/03/2024", "40");
-    // The screen shows the last document first, which puts its totals from
-    // its lines (none) into its header.
+    // The screen shows the last document first; its header keeps its total.
     remision(6, "DE \"LA\" CASA", "07/03/2024", "50");
     AgregaFila("RemisioD.dbf", {{"CLDOC_FD", "2"}, {"DEPRO_FD", "FRIJOL"}, {"CANTI_FD", "3"}, {"PUNPR_FD", "5"}});
     AgregaFila("RemisioD.dbf", {{"CLDOC_FD", "1"}, {"DEPRO_FD", "ARROZ"}, {"CANTI_FD", "1"}, {"PUNPR_FD", "8"}});
@@ -174,7 +173,7 @@ TEST_F(Busqueda, ValoresVaciosComillasYComas) {
       {"Nombre", "=", "DE \"LA\" CASA", "NOMBR_F,=,DE \"LA\" CASA", {"6"}},
       {"Nombre", "Termina_Con", "%", "NOMBR_F,Termina_Con,%", {}},
       {"Fecha", ">=", "06/03/2024", "FEDOC_F,>=,3/6/2024", {"2", "6"}},
-      {"Total", ">", "25", "IMTOD_F,>,25", {"1", "3", "4"}},
+      {"Total", ">", "25", "IMTOD_F,>,25", {"1", "3", "4", "6"}},
   };
   Abre("0", [&](TFormaCapturaRapida& p) {
     Busca(p, [&](TFormaBuscaSQL& b) {

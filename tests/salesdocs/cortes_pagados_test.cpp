@@ -177,8 +177,8 @@ TEST_F(CortesPagados, ConcentradoMuestraAntesLasRemisionesSinPagar) {
     c = Ejecuta(p, "CortePagadosConcentrado1");
     ASSERT_TRUE(c.mostrada);
     EXPECT_TRUE(c.sql.contains("CORTE_PAG.DBF")) << c.sql.toStdString();
-    // (The screen showed remission 4 from its lines: its total is 0.)
-    EXPECT_EQ(Conceptos(), (QMap<QString, Dinero>{{"Efectivo", D("134.80")}, {"Tarjeta", D("0")}, {"CxC", D("140")}}));
+    // Shown on the screen, remission 4 keeps the total it was saved with.
+    EXPECT_EQ(Conceptos(), (QMap<QString, Dinero>{{"Efectivo", D("134.80")}, {"Tarjeta", D("0.1")}, {"CxC", D("140")}}));
     c = Ejecuta(p, "CortePagadosConcentrado1", [](TFormaFormatos& d) { FijaDia(d, {2010, 3, 1}, {2010, 3, 2}); });
     EXPECT_EQ(Conceptos(), (QMap<QString, Dinero>{{"CxC", D("140")}}));
   });

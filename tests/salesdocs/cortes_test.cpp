@@ -16,19 +16,6 @@ using Pantalla = TFormaCapturaRapida;
 
 const QString kListaCortes = "C:\\VRL\\DATOS\\Cortes\\Cortes.dat";
 
-// The first field of each row of a section: its heading, underlines, group
-// and total lines (blank in the first column) and empty lines left out.
-QStringList Documentos(const CorridaReporte& c, int seccion) {
-  const QStringList lineas = Seccion(c, seccion);
-  QStringList documentos;
-  for (int i = 1; i < lineas.size(); ++i) {
-    const QString& l = lineas[i];
-    if (l.left(11).trimmed().isEmpty() || l.contains(u'_') || l == u".") continue;
-    documentos << l.section(u' ', 0, 0, QString::SectionSkipEmpty);
-  }
-  return documentos;
-}
-
 // The summary's line that starts with the label.
 QString LineaResumen(const CorridaReporte& c, const QString& etiqueta) {
   for (const QString& l : c.paginas)

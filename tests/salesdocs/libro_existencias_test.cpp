@@ -167,19 +167,7 @@ class LibroExistencias : public VentaPrueba,
 
   // F9, each line (quantity, Enter, key, Enter), F10.
   static void Vende(Pantalla& p, const QList<std::pair<QString, QString>>& lineas, const QString& tipo = "Remisión") {
-    if (p.Base->currentText() != tipo) {
-      p.Base->setCurrentText(tipo);
-      p.BaseChange();
-    }
-    Pulsa(Qt::Key_F9);
-    for (const auto& [cantidad, clave] : lineas) {
-      prueba::EscribeEnFoco(cantidad);
-      Pulsa(Qt::Key_Return);
-      prueba::EscribeEnFoco(clave);
-      Pulsa(Qt::Key_Return);
-    }
-    if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
-    Pulsa(Qt::Key_F10);
+    VentaPrueba::Vende(p, lineas, tipo);
     EXPECT_EQ(ui::Tag(p.BotonNuevo), 0) << "la venta no se guardó: " << Mensajes().join('|').toStdString();
   }
 
@@ -434,6 +422,25 @@ const Secuencia kSecuencias[] = {
        });
      },
      {}},
+    // A return moves no stock, its kit's components included, and neither
+    // does its cancel.
+    {"Devolucion",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}});
+         LibroExistencias::Vende(p, {{"2", "P1"}, {"1", "KIT1"}}, "Devolución");
+       });
+     },
+     {{"P1", {47, 3}}}},
+    {"DevolucionCancelada",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}});
+         LibroExistencias::Vende(p, {{"2", "P1"}, {"1", "KIT1"}}, "Devolución");
+         LibroExistencias::Cancela(p);
+       });
+     },
+     {{"P1", {47, 3}}}},
     {"CambioDe3A1",
      [](LibroExistencias& t) {
        t.EnVenta([](Pantalla& p) {

@@ -72,10 +72,10 @@ class Multiple : public VentaPrueba {
       campos["NOMBR_F"] = "ANA";
       AgregaRemision(n, campos);
     };
-    // The screen totals a document it shows from its lines: 25 and
-    // 12345678.75.
-    remision(10, 500, {{"IMTOD_F", "29"}, {"PAISX_F", "MEXICO"}, {"DESTI_F", "X,"}});
-    remision(11, 600, {{"IMTOD_F", "100"}, {"ESTAD_F", "JALISCO"}, {"DESTI_F", "A,"}});
+    // Saved with the totals of their lines: 25 and 12345678.75.
+    remision(10, 500, {{"SUBTO_F", "25"}, {"IMTOD_F", "25"}, {"PAISX_F", "MEXICO"}, {"DESTI_F", "X,"}});
+    remision(11, 600,
+             {{"SUBTO_F", "12345678.75"}, {"IMTOD_F", "12345678.75"}, {"ESTAD_F", "JALISCO"}, {"DESTI_F", "A,"}});
     remision(12, 700, {{"DESFI_F", "5"}});
     remision(13, 800, {{"CLPED_F", "25"}});
     const auto linea = [](int n, int control, const char* descripcion, const char* precio, const char* importe) {
