@@ -162,14 +162,15 @@ TEST_F(PruebaCaidas, UnaEstacionMuertaEnCadaPuntoDeUnaEscrituraLaDejaTerminada) 
       [](Tabla& t) { t.Refresh(); },
   };
   int caso = 0;
-  // The index file written through its shared mapping (a local disk), and
-  // through plain writes (as on a network share): the child inherits the
-  // choice.
-  for (const bool conMapa : {true, false}) {
-    qputenv("VORLAN_MAPA", conMapa ? "ya" : "no");
+  // The index file written through its shared mapping (a local disk),
+  // through plain writes beside a mapping read without the lock (a
+  // filesystem that does not write pages in place), and through plain
+  // writes alone (as on a network share): the child inherits the choice.
+  for (const char* mapa : {"ya", "lectura", "no"}) {
+    qputenv("VORLAN_MAPA", mapa);
     for (const Caso& c : casos) {
       for (const int vez : {1, 3}) {
-        SCOPED_TRACE(std::string(conMapa ? "con mapa " : "sin mapa ") + c.modo + " " + c.punto + " vez " + std::to_string(vez));
+        SCOPED_TRACE(std::string("VORLAN_MAPA=") + mapa + " " + c.modo + " " + c.punto + " vez " + std::to_string(vez));
         Escribe(kCaidas, dbf);
         Escribe("CAIDAS.DBT", dbt);
         Escribe("CAIDAS.MDX", mdx);

@@ -2,16 +2,24 @@
 // exclusive use, locks freed by kill -9, and a writer killed mid-append.
 
 #include "db_comun.h"
+#include "platform/db/Bloqueo.h"
+#include "platform/db/Dbf.h"
 #include "platform/fs/MapaArchivo.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/fs/Falla.h"
 #include "support/Proceso.h"
 
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 using db::Tabla;
 using plat::Clase;
@@ -730,6 +738,18 @@ void PonFilaDeClave(Tabla& t, const QString& clave, int sec) {
 // Row r (1..kFilasClaves) is keyed "K<r>" or, while moved, "X<r>".
 QString ClaveFija(char letra, int r) { return QStringLiteral("%1%2").arg(QChar(letra)).arg(r, 4, 10, QChar(u'0')); }
 
+// CLAVES.DBF with its rows "K<r>", sequence 0.
+void CreaClaves() {
+  Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0}},
+              {{"ICLAVE", "CLAVE"}});
+  auto t = AbreEn(kDatos, kClaves);
+  for (int r = 1; r <= kFilasClaves; ++r) {
+    t->Append();
+    PonFilaDeClave(*t, ClaveFija('K', r), 0);
+    t->Post();
+  }
+}
+
 }  // namespace
 
 // Arguments: folder, station (1 or 2), "mapa" or "sin-mapa", writes. Over
@@ -766,14 +786,8 @@ RUTINA_HIJA(MueveClaves) {
 }
 
 TEST_F(PruebaEstaciones, UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave) {
-  Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0}},
-              {{"ICLAVE", "CLAVE"}});
+  CreaClaves();
   auto t = Abre(kClaves);
-  for (int r = 1; r <= kFilasClaves; ++r) {
-    t->Append();
-    PonFilaDeClave(*t, ClaveFija('K', r), 0);
-    t->Post();
-  }
   t->SetIndexName("ICLAVE");
   constexpr int kEscrituras = 1500;
   ProcesoHijo a("MueveClaves", {kDatos, "1", "mapa", QString::number(kEscrituras)});
@@ -807,4 +821,240 @@ TEST_F(PruebaEstaciones, UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempr
   EXPECT_EQ(b.Espera(), 0);
   EXPECT_EQ(malas, 0) << primeraMala.toStdString();
   EXPECT_GT(halladas, 0);
+}
+
+// --- A search that another station's write falls into.
+
+namespace {
+
+// A key to search for whose making runs `escritura` once (the text it
+// converts to is the key): the search makes its key after it started
+// reading without the lock, so another station's write lands inside the
+// search at the same point every run.
+struct ClaveConEscritura {
+  QString texto;
+};
+std::function<void()> gEscrituraEnLaBusqueda;
+
+QVariant ClaveQueEscribe(const QString& texto, std::function<void()> escritura) {
+  static const bool registrada = QMetaType::registerConverter<ClaveConEscritura, QString>([](const ClaveConEscritura& c) {
+    if (auto escribe = std::exchange(gEscrituraEnLaBusqueda, {})) escribe();
+    return c.texto;
+  });
+  (void)registrada;
+  gEscrituraEnLaBusqueda = std::move(escritura);
+  return QVariant::fromValue(ClaveConEscritura{texto});
+}
+
+// Whether the process is stopped (SIGSTOP).
+bool Detenido(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = f.readAll();
+  const qsizetype fin = stat.lastIndexOf(')');
+  return fin > 0 && stat.mid(fin + 2, 1) == "T";
+}
+
+// Waits (a few seconds at most) until another open file of the index file
+// `ruta` asks for its turn (kBloqueoPeticion): a station waits for its lock.
+bool EsperaQuienPideElIndice(const QString& ruta) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+  bool pide = false;
+  for (int i = 0; i < 20000 && fd >= 0 && !pide; ++i) {
+    pide = db::BloqueoAjeno(fd, db::kBloqueoPeticion, 1) >= 0;
+    if (!pide) QThread::usleep(500);
+  }
+  if (fd >= 0) ::close(fd);
+  return pide;
+}
+
+}  // namespace
+
+// Arguments: folder, row. Moves the row's key from "K" to "X" once the
+// parent says so, stopping (SIGSTOP) with half of the new row written,
+// its locks held, until it is sent SIGCONT.
+RUTINA_HIJA(MueveClaveAMedias) {
+  auto t = AbreEn(argumentos[0], kClaves);
+  const int r = argumentos[1].toInt();
+  if (!t->VeARegistro(r)) return 3;
+  falla::ArmaPausa(db::puntos::kRegistroAMedias);
+  AvisaPadre("LISTO");
+  if (EsperaPadre() != "YA") return 2;
+  t->Edit();
+  PonFilaDeClave(*t, ClaveFija('X', r), 77);
+  t->Post();
+  return 0;
+}
+
+TEST_F(PruebaEstaciones, TrasUnaBusquedaFallidaPorOtraEstacionLaFilaActualEstaEnteraYEsLaDelArchivo) {
+  // A search starts without the lock, finds the key and copies its row
+  // while another station is writing that row (moving its key away): the
+  // reading does not stand, the search runs again under the lock once the
+  // writer is done, finds nothing and keeps its position. The row it stands
+  // on is then the one on file, whole, never the half-written copy.
+  constexpr int kFila = 3;
+  const QString indice = db::RutaCompanero(fs::Local(fs::Une(kDatos, kClaves)), QStringLiteral("mdx"));
+  for (const bool soloLectura : {false, true}) {
+    SCOPED_TRACE(soloLectura ? "sólo lectura" : "lectura y escritura");
+    CreaClaves();
+    qputenv("VORLAN_MAPA", "ya");
+    auto t = Abre(kClaves, false, soloLectura);
+    qunsetenv("VORLAN_MAPA");
+    t->SetIndexName("ICLAVE");
+    ASSERT_TRUE(t->FindKey({ClaveFija('K', kFila)}));
+    ASSERT_EQ(t->FieldByName("SEC").AsInteger(), 0);
+
+    ProcesoHijo hijo("MueveClaveAMedias", {kDatos, QString::number(kFila)});
+    ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+    std::thread reanuda;
+    const QVariant clave = ClaveQueEscribe(ClaveFija('K', kFila), [&] {
+      hijo.Envia("YA");
+      for (int i = 0; i < 20000 && !Detenido(hijo.Pid()); ++i) QThread::usleep(500);
+      // The writer goes on once this station waits for the index file.
+      reanuda = std::thread([&] {
+        EsperaQuienPideElIndice(indice);
+        ::kill(static_cast<pid_t>(hijo.Pid()), SIGCONT);
+      });
+    });
+    EXPECT_FALSE(t->FindKey({clave}));
+    reanuda.join();
+    EXPECT_FALSE(gEscrituraEnLaBusqueda) << "la búsqueda no hizo su clave";
+    EXPECT_EQ(hijo.Espera(), 0);
+
+    // The row holds its new key, whole, and this station stands on it.
+    EXPECT_EQ(t->RecNo(), kFila);
+    const QString hallada = t->FieldByName("CLAVE").AsString();
+    const int sec = static_cast<int>(t->FieldByName("SEC").AsInteger());
+    EXPECT_EQ(hallada, ClaveFija('X', kFila));
+    EXPECT_EQ(sec, 77);
+    EXPECT_EQ(t->FieldByName("TEXTO").AsString(), PatronDeClave(hallada, sec));
+    EXPECT_EQ(t->FieldByName("CHEQUEO").AsInteger(), ChequeoDeClave(hallada, sec));
+    ASSERT_TRUE(t->FindKey({ClaveFija('X', kFila)}));
+    EXPECT_EQ(t->RecNo(), kFila);
+    t->Close();
+  }
+}
+
+// --- Stations of other versions of the program.
+
+// Arguments: folder, table, then what the other station is: a version
+// number (a later build: it holds that version's byte on the table and its
+// index, as its open does), or "entera" (a build from before the version
+// bytes, which locked its index file whole to write: it tries that lock
+// once and says whether it got it, holding it until the parent answers).
+RUTINA_HIJA(EstacionDeOtraVersion) {
+  const QString dbf = fs::Local(fs::Une(argumentos[0], argumentos[1]));
+  const int fdDbf = ::open(QFile::encodeName(dbf).constData(), O_RDWR | O_CLOEXEC);
+  const int fdMdx = ::open(QFile::encodeName(db::RutaCompanero(dbf, QStringLiteral("mdx"))).constData(), O_RDWR | O_CLOEXEC);
+  if (fdDbf < 0 || fdMdx < 0) return 2;
+  if (argumentos[2] == u"entera") {
+    AvisaPadre(db::IntentaBloqueo(fdMdx, 0, db::TipoBloqueo::Exclusivo, 0) ? "BLOQUEADO" : "OCUPADO");
+  } else {
+    const qint64 version = db::kBloqueoVersiones + argumentos[2].toInt();
+    if (!db::IntentaBloqueo(fdDbf, db::kBloqueoApertura, db::TipoBloqueo::Compartido) ||
+        !db::IntentaBloqueo(fdDbf, version, db::TipoBloqueo::Compartido) ||
+        !db::IntentaBloqueo(fdMdx, version, db::TipoBloqueo::Compartido))
+      return 3;
+    AvisaPadre("ABIERTA");
+  }
+  EsperaPadre();
+  return 0;
+}
+
+TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
+  Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}}, {{"ICLAVE", "CLAVE"}});
+  const QString indice = db::RutaCompanero(fs::Local(fs::Une(kDatos, kClaves)), QStringLiteral("mdx"));
+  {
+    // A later build has the table open: this one does not open it, and
+    // says which versions meet.
+    ProcesoHijo otra("EstacionDeOtraVersion", {kDatos, kClaves, "3"});
+    ASSERT_EQ(otra.EsperaLinea(), "ABIERTA");
+    EXPECT_EQ(ErrorDe([&] { Abre(kClaves); }),
+              std::make_pair(Clase::General,
+                             QStringLiteral("Una estación de otra versión del programa usa la tabla CLAVES.DBF (versión de "
+                                            "datos 3; esta estación: versión de datos 2). Todas las estaciones que comparten "
+                                            "la carpeta de datos deben usar la misma versión del programa.")));
+    otra.Envia("FIN");
+    EXPECT_EQ(otra.Espera(), 0);
+  }
+  {
+    // A build from before the version bytes, caught writing (its index
+    // file locked whole): refused too, named as an earlier one.
+    ProcesoHijo anterior("EstacionDeOtraVersion", {kDatos, kClaves, "entera"});
+    ASSERT_EQ(anterior.EsperaLinea(), "BLOQUEADO");
+    const auto [clase, mensaje] = ErrorDe([&] { Abre(kClaves); });
+    EXPECT_EQ(clase, Clase::General);
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Una estación de otra versión del programa usa el archivo de índices %1 "
+                                                  "(versión de datos anterior a la 2; esta estación: versión de datos 2)")
+                                       .arg(indice)))
+        << mensaje.toStdString();
+    anterior.Envia("FIN");
+    EXPECT_EQ(anterior.Espera(), 0);
+  }
+  // While this station has the table open, such a build never gets its
+  // index file to write (it tells its user the file is busy); once this
+  // one closes it, it does.
+  auto t = Abre(kClaves);
+  for (const bool abierta : {true, false}) {
+    if (!abierta) t->Close();
+    ProcesoHijo anterior("EstacionDeOtraVersion", {kDatos, kClaves, "entera"});
+    EXPECT_EQ(anterior.EsperaLinea(), abierta ? "OCUPADO" : "BLOQUEADO");
+    anterior.Envia("FIN");
+    EXPECT_EQ(anterior.Espera(), 0);
+  }
+  // Stations of one version share it as ever.
+  t = Abre(kClaves);
+  auto otra = Abre(kClaves);
+  t->Append();
+  t->FieldByName("CLAVE").SetAsString("A1");
+  t->Post();
+  otra->SetIndexName("ICLAVE");
+  EXPECT_TRUE(otra->FindKey({"A1"}));
+}
+
+// --- Write holds kept between writes.
+
+TEST(RetencionEscritura, SeSueltanAlReversoDeComoSeTomaronYNuncaSeGuardanFueraDelDiscoLocal) {
+  QTemporaryDir dir;
+  const auto abre = [&](const char* nombre) {
+    return ::open(QFile::encodeName(dir.filePath(QString::fromLatin1(nombre))).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                  0644);
+  };
+  const int fdIndice = abre("T.MDX"), fdTabla = abre("T.DBF");
+  const int otroIndice = abre("T.MDX"), otraTabla = abre("T.DBF");  // another station's view
+  ASSERT_GE(std::min({fdIndice, fdTabla, otroIndice, otraTabla}), 0);
+  if (!fs::MapaArchivo::EsLocal(fdTabla)) GTEST_SKIP() << "la carpeta temporal no está en un disco local";
+  const db::Cerrojo cerrojoIndice{0, db::kBloqueoBase, 1000, QStringLiteral("ocupado")};
+  const auto tomados = [&] {
+    return std::make_pair(db::BloqueoAjeno(otroIndice, 0, db::kBloqueoBase) >= 0,
+                          db::BloqueoAjeno(otraTabla, db::kBloqueoEscritura, 1) >= 0);
+  };
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "PC que sirve su carpeta" : "disco local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    // A write of an indexed table: the index file's lock, then the table's
+    // write byte inside it.
+    bool guardados = false;
+    for (int intento = 0; intento < 20 && !guardados; ++intento) {
+      db::RetencionEscritura indice(cerrojoIndice), tabla(QStringLiteral("T.DBF"));
+      indice.Toma(fdIndice);
+      tabla.Toma(fdTabla);
+      tabla.Deja();
+      indice.Deja();
+      if (servidor) {
+        // Each went at the end of its write.
+        EXPECT_EQ(tomados(), std::make_pair(false, false));
+        guardados = true;
+        break;
+      }
+      // Kept a moment (tried again when the machine stalled past it).
+      if (tomados() != std::make_pair(true, true)) continue;
+      guardados = true;
+      indice.Suelta();
+      EXPECT_EQ(tomados(), std::make_pair(false, false));
+    }
+    EXPECT_TRUE(guardados);
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+  for (int fd : {fdIndice, fdTabla, otroIndice, otraTabla}) ::close(fd);
 }

@@ -867,3 +867,72 @@ TEST_F(PruebaIndices, RegenerarUnIndiceUnicoSobreClavesRepetidasNombraLasFilas) 
   ASSERT_TRUE(abierta->FindKey({"D"}));
   EXPECT_EQ(abierta->RecNo(), 4);
 }
+
+// A write an index file says is pending is finished only when its check
+// holds: damage that makes a stale intent or page journal look pending
+// (its length, a byte of it) is refused as damage, and neither the table
+// nor the index file changes.
+TEST_F(PruebaTabla, UnaEscrituraPendienteDanadaSeRechazaSinTocarLaTabla) {
+  const QString tabla = QStringLiteral("PEQ.DBF"), indice = QStringLiteral("PEQ.MDX");
+  Tabla::Crea(kDatos, tabla, {{"NOMBRE", 'C', 20, 0}, {"NUM", 'N', 5, 0}}, {{"INOMBRE", "NOMBRE"}});
+  {
+    auto t = Abre(tabla);
+    // Enough rows for a leaf to split (a journaled change); the last one
+    // appended leaves its intent's bytes behind the cleared length.
+    for (int i = 1; i <= 60; ++i) {
+      t->Append();
+      t->FieldByName("NOMBRE").SetAsString(QStringLiteral("FILA %1").arg(i, 3, 10, QChar(u'0')));
+      t->FieldByName("NUM").SetAsInteger(i);
+      t->Post();
+    }
+  }
+  const QByteArray dbf = Bytes(tabla), mdx = Bytes(indice);
+  ASSERT_NE(qFromLittleEndian<quint32>(mdx.constData() + 64), 0u) << "sin diario de páginas";
+  // The last append's intent: kind, record, the row before (none) and
+  // after: 13 bytes and the row (26 bytes); its name's first byte follows
+  // the row's deletion mark.
+  constexpr quint32 kIntencion = 13 + 26;
+  constexpr int kNombreEnIntencion = 76 + 13 + 1;
+  const auto danado = [&](std::initializer_list<std::pair<int, quint32>> largos, int byte) {
+    QByteArray b = mdx;
+    for (const auto& [campo, largo] : largos) qToLittleEndian<quint32>(largo, b.data() + campo);
+    if (byte >= 0) b[byte] = static_cast<char>(b[byte] ^ 0x0B);
+    return b;
+  };
+  const struct {
+    const char* caso;
+    QByteArray indice;
+  } casos[] = {
+      {"largo de la intención puesto, sin suma", danado({{60, kIntencion}}, kNombreEnIntencion)},
+      {"largo con suma, un byte de la intención cambiado", danado({{60, (kIntencion + 4) | 0x80000000u}}, kNombreEnIntencion)},
+      {"largo del diario puesto (el de su área), sin suma", danado({{72, qFromLittleEndian<quint32>(mdx.constData() + 68) * 1024}}, -1)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Escribe(indice, c.indice);
+    const auto [clase, mensaje] = ErrorDe([&] { Abre(tabla); });
+    EXPECT_EQ(clase, Clase::Corrupto);
+    EXPECT_TRUE(mensaje.contains(indice)) << mensaje.toStdString();
+    EXPECT_EQ(Bytes(tabla), dbf);
+    EXPECT_EQ(Bytes(indice), c.indice);
+  }
+
+  // One or two bytes of the header damaged at random: the table opens, or
+  // is refused as damaged; it is never written.
+  std::mt19937 azar(116);
+  for (int i = 0; i < 200; ++i) {
+    QByteArray b = mdx;
+    const int bytes = 1 + i % 2;
+    for (int k = 0; k < bytes; ++k) b[std::uniform_int_distribution<int>(0, 511)(azar)] = static_cast<char>(azar());
+    Escribe(indice, b);
+    try {
+      Abre(tabla)->Close();
+    } catch (const plat::Error& e) {
+      EXPECT_EQ(e.clase(), Clase::Corrupto) << i << ": " << e.mensaje().toStdString();
+    }
+    ASSERT_EQ(Bytes(tabla), dbf) << i;
+  }
+  Escribe(indice, mdx);
+  auto t = Abre(tabla);
+  EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+}

@@ -241,3 +241,33 @@ TEST_F(PruebaTabla, LeemosLasTablasDeUnEscritorIndependiente) {
   EXPECT_EQ(filas[3].toObject()["BORRADO"], QJsonValue(true));
   EXPECT_EQ(filas[0].toObject()["NOTAS"].toString(), QString::fromUtf8("Línea uno\r\nlínea «dos» €"));
 }
+
+// Another dBASE program that appends a row at the file's end without
+// moving the header's count: a station that had the table open appends
+// after that row, never over it, and counts both. (Its own rows follow one
+// another while it keeps the write byte a moment; the foreign row comes
+// after that moment, here ended by another station's read.)
+TEST_F(PruebaTabla, UnaFilaQueOtroProgramaAgregoSinContarlaNoSePisa) {
+  for (const char* mapa : {"ya", "no"}) {
+    SCOPED_TRACE(std::string("VORLAN_MAPA=") + mapa);
+    Tabla::Crea(kDatos, "AJENA.DBF", {{"NOMBRE", 'C', 20, 0}});
+    qputenv("VORLAN_MAPA", mapa);
+    auto t = AbreInterop(kDatos, "AJENA.DBF");
+    qunsetenv("VORLAN_MAPA");
+    AgregaNombre(*t, "A");
+    AgregaNombre(*t, "B");
+    AbreInterop(kDatos, "AJENA.DBF")->Close();
+    {
+      QFile f(fs::Local(fs::Une(kDatos, "AJENA.DBF")));
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.seek(f.size() - 1));  // over the end mark
+      f.write(QByteArray(" C") + QByteArray(19, ' ') + '\x1A');
+    }
+    AgregaNombre(*t, "D");
+    EXPECT_EQ(t->RecNo(), 4);
+    t->Refresh();
+    EXPECT_EQ(Columna(*t, "NOMBRE"), (QStringList{"A", "B", "C", "D"}));
+    t->Close();
+    EXPECT_EQ(Nombres("AJENA.DBF"), (QStringList{"A", "B", "C", "D"}));
+  }
+}

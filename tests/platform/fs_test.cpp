@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -130,8 +131,10 @@ TEST(RelojTest, SePuedeFijar) {
 }
 
 // A file is mapped once its handle has been used a while (a query's short
-// open costs no mapping), at once with VORLAN_MAPA=ya, never with "no"; and
-// what goes through the mapping is what every read of the file sees.
+// open costs no mapping), at once with VORLAN_MAPA=ya (or "lectura", for
+// reading only), never with "no"; it is written only where the filesystem
+// writes pages in place; and what goes through the mapping is what every
+// read of the file sees.
 TEST(MapaArchivoTest, SeMapeaTrasUnRatoDeUsoYLoEscritoLoLeeElArchivo) {
   QTemporaryDir dir;
   const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("mapa.bin")));
@@ -139,13 +142,18 @@ TEST(MapaArchivoTest, SeMapeaTrasUnRatoDeUsoYLoEscritoLoLeeElArchivo) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 8192), 0);
   if (!fs::MapaArchivo::EsLocal(fd)) GTEST_SKIP() << "el archivo no está en un disco local";
+  struct statfs sistema {};
+  ASSERT_EQ(::fstatfs(fd, &sistema), 0);
+  const bool enSuSitio = fs::MapaArchivo::EnSuSitio(static_cast<long>(sistema.f_type));
   const struct {
     const char* modo;  // VORLAN_MAPA, or null
     int primerUso;     // the first use that finds it mapped; 0: never
+    bool escribe;      // written through the mapping (where pages are written in place)
   } casos[] = {
-      {nullptr, fs::MapaArchivo::kUsosAntesDeMapear},
-      {"ya", 1},
-      {"no", 0},
+      {nullptr, fs::MapaArchivo::kUsosAntesDeMapear, true},
+      {"ya", 1, true},
+      {"lectura", 1, false},
+      {"no", 0, false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.modo ? c.modo : "sin variable");
@@ -160,6 +168,8 @@ TEST(MapaArchivoTest, SeMapeaTrasUnRatoDeUsoYLoEscritoLoLeeElArchivo) {
     EXPECT_EQ(primero, c.primerUso);
     if (!primero) continue;
     EXPECT_FALSE(mapa.Cubre(8190, 8));  // past the reach
+    EXPECT_EQ(mapa.CubreEscritura(4096, 8), c.escribe && enSuSitio);
+    if (!mapa.CubreEscritura(4096, 8)) continue;
     std::memcpy(mapa.En(4096), c.modo ? "mapa ya " : "diferido", 8);
     mapa.Publica32(4104, 0x01020304u);
     char leido[12] = {};

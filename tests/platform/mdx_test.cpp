@@ -3,6 +3,7 @@
 // independent reader.
 
 #include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/mdx/ClaveIndice.h"
 #include "platform/db/mdx/ExpresionIndice.h"
 #include "platform/db/mdx/MdxArchivo.h"
@@ -532,11 +533,13 @@ TEST_F(MdxTest, CursorSigueDondeEstabaTrasCambiosAjenos) {
 
 namespace {
 
-// Whether another open file holds a lock on any byte of the file.
+// Whether another open file holds the index file's lock (its bytes below
+// kBloqueoBase).
 bool AlguienLoBloquea(int fd) {
   struct flock f {};
   f.l_type = F_WRLCK;
   f.l_whence = SEEK_SET;
+  f.l_len = db::kBloqueoBase;
   EXPECT_EQ(::fcntl(fd, F_OFD_GETLK, &f), 0);
   return f.l_type != F_UNLCK;
 }
@@ -547,7 +550,8 @@ bool AlguienLoBloquea(int fd) {
 // one that another handle wrote during (keys, or an intent that changed
 // none) runs again under the lock and sees the write, and an error of a
 // reading nobody disturbed goes on at once. Without the mapping every
-// reading holds the lock.
+// reading holds the lock, and so on a PC that serves its data folder to
+// others.
 TEST_F(MdxTest, UnaLecturaSinBloqueoValeSoloSiNadieEscribioEntretanto) {
   const QVector<DefCampo> campos = {{QStringLiteral("CODIGO"), u'C', 4, 0}};
   const auto agrega = [](MdxArchivo& b, TablaMemoria& t) {
@@ -566,6 +570,7 @@ TEST_F(MdxTest, UnaLecturaSinBloqueoValeSoloSiNadieEscribioEntretanto) {
     bool falla;        // the reading throws
     int vueltas;       // runs of the reading
     bool sinBloqueo;   // the first run held no lock
+    bool servidor = false;  // VORLAN_SERVIDOR=si
   };
   const Caso casos[] = {
       {"nadie escribe", true, {}, false, 1, true},
@@ -574,6 +579,7 @@ TEST_F(MdxTest, UnaLecturaSinBloqueoValeSoloSiNadieEscribioEntretanto) {
       {"error sin escrituras", true, {}, true, 1, true},
       {"error con una clave agregada", true, agrega, true, 2, true},
       {"sin mapa", false, {}, false, 1, false},
+      {"PC que sirve su carpeta a otras", true, {}, false, 1, false, true},
   };
   int n = 0;
   for (const Caso& caso : casos) {
@@ -585,8 +591,10 @@ TEST_F(MdxTest, UnaLecturaSinBloqueoValeSoloSiNadieEscribioEntretanto) {
     for (std::uint32_t r = 1; r <= 3; ++r) t.filas[r] = {QStringLiteral("C%1").arg(r)};
     b.AgregaTag({QStringLiteral("ICOD"), QStringLiteral("CODIGO")}, t.Recorre());
     qputenv("VORLAN_MAPA", caso.conMapa ? "ya" : "no");
+    if (caso.servidor) qputenv("VORLAN_SERVIDOR", "si");
     MdxArchivo a(ruta, campos);
     qunsetenv("VORLAN_MAPA");
+    qunsetenv("VORLAN_SERVIDOR");
     CursorMdx c(a, QStringLiteral("ICOD"));
     const QByteArray c9 = a.ClaveDeValor(QStringLiteral("ICOD"), QStringLiteral("C9"));
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);

@@ -95,6 +95,10 @@ class Almacen {
   // storage count its records again (another station appended); nullptr
   // when there is no such record.
   virtual const char* LeeConIndiceBloqueado(qint64 n) { return Lee(n); }
+  // Drops the records kept from earlier reads, so the next read of any
+  // record goes to the file: what a reading that did not stand copied
+  // (MdxArchivo::Lee runs it again) is never shown.
+  virtual void DescartaLeidos() {}
   // Whether a raw record is marked deleted (dBASE "*"); storages that remove
   // rows return false.
   virtual bool Borrado(const char* registro) const = 0;

@@ -1,6 +1,7 @@
 #include "platform/db/Bloqueo.h"
 
 #include "platform/Error.h"
+#include "platform/fs/MapaArchivo.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -65,15 +66,61 @@ void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tab
 
 void QuitaBloqueo(int fd, qint64 posicion, qint64 largo) { Fcntl(fd, F_UNLCK, posicion, largo); }
 
-qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo) {
+namespace {
+
+// The first lock another open file holds over the range (l_type F_UNLCK
+// when none).
+struct flock Ajeno(int fd, qint64 posicion, qint64 largo) {
   struct flock f {};
   f.l_type = F_WRLCK;
   f.l_whence = SEEK_SET;
   f.l_start = static_cast<off_t>(posicion);
   f.l_len = static_cast<off_t>(largo);
   if (::fcntl(fd, F_OFD_GETLK, &f) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo consultar un bloqueo"), errno);
+  return f;
+}
+
+}  // namespace
+
+qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo) {
+  const struct flock f = Ajeno(fd, posicion, largo);
   if (f.l_type == F_UNLCK) return -1;
   return std::max<qint64>(posicion, f.l_start);
+}
+
+void TomaVersion(int fd, const QString& archivo) {
+  const qint64 propia = kBloqueoVersiones + kVersionCompartida;
+  struct flock otra {};
+  for (int intento = 0;; ++intento) {
+    if (IntentaBloqueo(fd, propia, TipoBloqueo::Compartido)) {
+      otra = Ajeno(fd, kBloqueoVersiones, kVersionCompartida);
+      if (otra.l_type == F_UNLCK) otra = Ajeno(fd, propia + 1, kVersionesPosibles - kVersionCompartida - 1);
+      if (otra.l_type == F_UNLCK) return;
+      QuitaBloqueo(fd, propia);
+      break;
+    }
+    // Held exclusive: a lock over the whole file (looked at again when it
+    // went meanwhile).
+    otra = Ajeno(fd, propia, 1);
+    if (otra.l_type != F_UNLCK) break;
+    if (intento == 3) {
+      otra.l_start = 0;
+      break;
+    }
+  }
+  // A lock that starts below the version bytes covers the whole file: a
+  // build from before them.
+  const QString version = otra.l_start >= kBloqueoVersiones
+                              ? QStringLiteral("versión de datos %1").arg(static_cast<qint64>(otra.l_start) - kBloqueoVersiones)
+                              : QStringLiteral("versión de datos anterior a la 2");
+  // Not EnUso: no wait or retry makes the file usable, and the message is
+  // what the user must read.
+  throw plat::Error(plat::Clase::General,
+                    QStringLiteral("Una estación de otra versión del programa usa %1 (%2; esta estación: versión de datos "
+                                   "%3). Todas las estaciones que comparten la carpeta de datos deben usar la misma "
+                                   "versión del programa.")
+                        .arg(archivo, version)
+                        .arg(kVersionCompartida));
 }
 
 // The holds this process has taken or keeps between writes, and the thread
@@ -134,9 +181,17 @@ struct RegistroRetenciones {
     QuitaBloqueo(r->fd_, r->cerrojo_.posicion, r->cerrojo_.largo);
     r->estado_ = Estado::Libre;
   }
+  // The hold goes, after every kept hold taken after it (last taken, first
+  // freed: a table's write byte before the index file's lock around it).
   void Libera(RetencionEscritura* r) {
+    const auto i = static_cast<size_t>(std::find(tomadas.begin(), tomadas.end(), r) - tomadas.begin());
+    for (size_t k = tomadas.size(); k-- > i + 1;) {
+      if (tomadas[k]->estado_ != Estado::Retenida) continue;
+      Quita(tomadas[k]);
+      tomadas.erase(tomadas.begin() + static_cast<std::ptrdiff_t>(k));
+    }
     Quita(r);
-    std::erase(tomadas, r);
+    if (i < tomadas.size()) tomadas.erase(tomadas.begin() + static_cast<std::ptrdiff_t>(i));
   }
   // Whether another station waits for the write lock of `fd`.
   static bool Pedida(int fd) noexcept {
@@ -147,13 +202,13 @@ struct RegistroRetenciones {
     }
   }
 
-  // Frees every kept hold (those in use stay).
+  // Frees every kept hold (those in use stay), the last taken first.
   void LiberaRetenidas() {
-    std::erase_if(tomadas, [](RetencionEscritura* r) {
-      if (r->estado_ != Estado::Retenida) return false;
-      Quita(r);
-      return true;
-    });
+    for (size_t k = tomadas.size(); k-- > 0;) {
+      if (tomadas[k]->estado_ != Estado::Retenida) continue;
+      Quita(tomadas[k]);
+      tomadas.erase(tomadas.begin() + static_cast<std::ptrdiff_t>(k));
+    }
   }
 
   void Vigila() {
@@ -161,20 +216,20 @@ struct RegistroRetenciones {
     for (;;) {
       const auto ahora = Reloj::now();
       auto proximo = Reloj::time_point::max();
-      std::erase_if(tomadas, [&](RetencionEscritura* r) {
+      for (size_t i = 0; i < tomadas.size();) {
+        RetencionEscritura* r = tomadas[i];
         const auto vence = Vence(r);
-        if (vence > ahora) {
-          proximo = std::min(proximo, vence);
-          return false;
-        }
         // A hold in use past its time: its holder decides at its Deja.
-        if (r->estado_ != Estado::Retenida) return false;
+        if (vence > ahora || r->estado_ != Estado::Retenida) {
+          if (vence > ahora) proximo = std::min(proximo, vence);
+          ++i;
+          continue;
+        }
         // A holder still at work that another station asks for lets it
         // have its turn.
         if (Pedida(r->fd_)) r->cedeHasta_ = ahora + RetencionEscritura::kCesion;
-        Quita(r);
-        return true;
-      });
+        Libera(r);  // the next hold comes to place i
+      }
       despierta = proximo;
       if (proximo == Reloj::time_point::max()) {
         cambio.wait(l);
@@ -185,21 +240,24 @@ struct RegistroRetenciones {
   }
 };
 
-void RetencionEscritura::Toma(int fd) {
+bool RetencionEscritura::Toma(int fd) {
   auto& r = RegistroRetenciones::Uno();
   {
     std::lock_guard l(r.m);
     if (estado_ == Estado::Retenida && fd_ == fd) {
       estado_ = Estado::EnUso;
-      return;
+      return false;
     }
   }
   Suelta();
   EsperaTurno(fd, cerrojo_, TipoBloqueo::Exclusivo);
+  const bool local = fd == fd_ ? local_ : fs::MapaArchivo::EsLocal(fd);
   std::lock_guard l(r.m);
   fd_ = fd;
+  local_ = local;
   inicio_ = std::chrono::steady_clock::now();
   r.Anota(this);
+  return true;
 }
 
 bool RetencionEscritura::TomaSiRetenida() {
@@ -215,7 +273,7 @@ void RetencionEscritura::Deja() {
   std::lock_guard l(r.m);
   if (estado_ != Estado::EnUso) return;
   const auto ahora = std::chrono::steady_clock::now();
-  if (ahora < cedeHasta_) {
+  if (!local_ || ahora < cedeHasta_) {
     r.Libera(this);
     return;
   }

@@ -24,6 +24,14 @@
 //                           of a dBASE table, so one that keeps its hold
 //                           between writes (RetencionEscritura) lets go.
 //   kBloqueoRegistros + n   exclusive while record n is edited or deleted.
+//   kBloqueoVersiones + v   shared for as long as a station whose way of
+//                           sharing files is version v (kVersionCompartida)
+//                           has a dBASE table or index file open
+//                           (TomaVersion): a station of another version
+//                           refuses the file. (Paradox tables, the program
+//                           folder's capture and buffer tables, take none:
+//                           their row locks reach every byte past
+//                           kBloqueoRegistros.)
 
 #include <QString>
 
@@ -40,6 +48,17 @@ inline constexpr qint64 kBloqueoEscritura = kBloqueoBase + 1;
 inline constexpr qint64 kBloqueoNumeracion = kBloqueoBase + 2;
 inline constexpr qint64 kBloqueoPeticion = kBloqueoBase + 3;
 inline constexpr qint64 kBloqueoRegistros = kBloqueoBase + 16;
+// Past every record's byte (record numbers are 32-bit).
+inline constexpr qint64 kBloqueoVersiones = kBloqueoBase + (qint64{1} << 40);
+inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
+
+// The version of the way this program's stations share a table file: the
+// locks they take, the header bytes they count and the journals they leave.
+// Every build that changes any of that counts it up, so stations of two such
+// builds never have one file open at once. Builds before version 2 took no
+// version byte; those that locked an index file whole are told apart by
+// that lock.
+inline constexpr int kVersionCompartida = 2;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.
@@ -64,6 +83,12 @@ void QuitaBloqueo(int fd, qint64 posicion, qint64 largo = 1);
 // that another open file holds (shared or exclusive); -1 when none does.
 qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo);
 
+// Takes this station's version byte of an open file (shared, released
+// with the file) once no station of another version has the file open;
+// General naming `archivo` and both versions when one has (a build that took
+// no version byte is named as one before this one when its lock shows it).
+void TomaVersion(int fd, const QString& archivo);
+
 // How long EsperaBloqueo retries, in milliseconds (also the bound of the
 // dataset's retries after a lock error).
 inline constexpr int kEsperaMaximaMs = 5000;
@@ -81,7 +106,12 @@ Cerrojo CerrojoEscritura(const QString& tabla);
 // kCesion, so the one asking gets it as it would from a station that frees
 // it after every write. Any wait of this process for such a lock
 // (EsperaTurno) first frees every hold the process keeps: two handles of one
-// process never wait on each other.
+// process never wait on each other. Holds are freed in the reverse of the
+// order they were taken (a table's write byte before its index file's
+// lock), so what a write left under the inner lock is published before the
+// outer one goes. On a file that is not on a local disk
+// (fs::MapaArchivo::EsLocal) no hold is kept: each goes at the end of its
+// write, as the write's data goes to the server with it.
 class RetencionEscritura {
  public:
   static constexpr std::chrono::microseconds kRetencion{1000};
@@ -94,8 +124,9 @@ class RetencionEscritura {
   RetencionEscritura& operator=(const RetencionEscritura&) = delete;
 
   // Holds the lock of `fd` exclusive for a write: the hold kept from the
-  // last write, or a new one (waiting as EsperaTurno).
-  void Toma(int fd);
+  // last write, or a new one (waiting as EsperaTurno); true for a new one
+  // (other stations may have written since this one last did).
+  bool Toma(int fd);
   // Takes the kept hold back for a read when there is one (true); the
   // caller then gives it back with Deja.
   bool TomaSiRetenida();
@@ -110,6 +141,7 @@ class RetencionEscritura {
   enum class Estado { Libre, EnUso, Retenida };
   Cerrojo cerrojo_;
   int fd_ = -1;
+  bool local_ = true;  // fd_ is on a local disk: the hold may be kept
   Estado estado_ = Estado::Libre;
   std::chrono::steady_clock::time_point inicio_{};   // when the hold was taken
   std::chrono::steady_clock::time_point cedeHasta_{};  // no hold is kept before

@@ -435,6 +435,7 @@ class AlmacenDbf final : public Almacen {
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir la tabla ") + nombre, errno);
     }
     TomaApertura(fd_.fd());
+    TomaVersion(fd_.fd(), QStringLiteral("la tabla %1").arg(nombre_));
     {
       Lectura l(*this);
       e_ = LeeEstructura(fd_.fd(), nombre_);
@@ -522,6 +523,8 @@ class AlmacenDbf final : public Almacen {
     if (numCache_ == 0) numCache_ = 1;
     return destino;
   }
+
+  void DescartaLeidos() override { numCache_ = 0; }
 
   bool Borrado(const char* registro) const override { return registro[0] == kBorrado; }
 
@@ -710,7 +713,7 @@ class AlmacenDbf final : public Almacen {
   qint64 Agrega(Registro& r, const PasosEscritura& pasos) override {
     ExigeEscritura();
     Escritura e(*this);
-    const qint64 presentes = EmpiezaCambioDeCuenta();
+    const qint64 presentes = EmpiezaCambioDeCuenta(e.Nueva());
     const qint64 n = presentes + 1;
     if (n > 0xFFFFFFFFll) throw Error(Clase::NoCabe, QStringLiteral("La tabla %1 está llena").arg(nombre_));
     EscribeMemos(r);
@@ -932,17 +935,17 @@ class AlmacenDbf final : public Almacen {
 
   class Escritura {
    public:
-    explicit Escritura(AlmacenDbf& a) : a_(a) {
-      a_.retencion_.Toma(a_.fd_.fd());
-      a_.escribiendo_ = true;
-    }
+    explicit Escritura(AlmacenDbf& a) : a_(a), nueva_(a_.retencion_.Toma(a_.fd_.fd())) { a_.escribiendo_ = true; }
     ~Escritura() {
       a_.escribiendo_ = false;
       a_.retencion_.Deja();
     }
+    // The write byte was taken anew (not kept from this station's last write).
+    bool Nueva() const { return nueva_; }
 
    private:
     AlmacenDbf& a_;
+    bool nueva_;
   };
 
   void TomaApertura(int fd) {
@@ -983,6 +986,10 @@ class AlmacenDbf final : public Almacen {
     publicados_ = 0;
   }
   bool Mapeada() const { return mapa_.Cubre(0, kLongCabecera); }
+  // The header is written through the mapping too (where the filesystem
+  // writes its page in place: the page, written when the file was made,
+  // takes no new room on the disk).
+  bool CabeceraEscribible() const { return mapa_.CubreEscritura(0, kLongCabecera); }
   char* Cabecera() const { return reinterpret_cast<char*>(mapa_.En(0)); }
 
   // Record n copied from the mapping when a count published with no change
@@ -1006,11 +1013,16 @@ class AlmacenDbf final : public Almacen {
     quint32 cuenta = 0;
     quint32 marca = 0;
   };
+  // In the mapped header they are read as a writer leaves them: the mark,
+  // the count, and the mark again; a mark that changed in between reads as
+  // a change under way (odd).
   Marcas LeeMarcas() const {
     Marcas m;
     if (Mapeada()) {
-      m.marca = Marca().load(std::memory_order_acquire);
-      m.cuenta = Lee32(Cabecera() + kPosCuenta);
+      m.marca = Palabra(kPosMarca).load(std::memory_order_acquire);
+      m.cuenta = Palabra(kPosCuenta).load(std::memory_order_relaxed);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (Palabra(kPosMarca).load(std::memory_order_relaxed) != m.marca) m.marca |= 1;
       return m;
     }
     char b[kPosMarca + 4 - kPosCuenta];
@@ -1025,11 +1037,13 @@ class AlmacenDbf final : public Almacen {
   // while the mark is even, else counted from the file's size.
   qint64 PresentesSegun(const Marcas& m) const { return m.marca % 2 == 0 ? m.cuenta : CuentaPresente(); }
 
-  // The mark in the mapped header, read and written whole (the file keeps
-  // it little-endian, as this machine does).
-  std::atomic_ref<quint32> Marca() const {
+  // A 4-byte field of the mapped header (the count, the mark; aligned),
+  // read and written whole (the file keeps it little-endian, as this
+  // machine does).
+  std::atomic_ref<quint32> Palabra(int posicion) const {
     static_assert(std::endian::native == std::endian::little);
-    return std::atomic_ref<quint32>(*reinterpret_cast<quint32*>(Cabecera() + kPosMarca));
+    static_assert(kPosCuenta % 4 == 0 && kPosMarca % 4 == 0);
+    return std::atomic_ref<quint32>(*reinterpret_cast<quint32*>(Cabecera() + posicion));
   }
 
   // Whole records present, the caller holding the write byte exclusive:
@@ -1044,14 +1058,19 @@ class AlmacenDbf final : public Almacen {
 
   // Before a write that changes the record count (the caller holds the
   // write byte exclusive): the mark turned odd, so a writer that stops
-  // before TerminaCambioDeCuenta leaves it so. Returns the records present.
-  qint64 EmpiezaCambioDeCuenta() {
+  // before TerminaCambioDeCuenta leaves it so. Returns the records present;
+  // with `miraArchivo` (an append whose hold of the write byte is new:
+  // others may have written since this station's last write), whole
+  // records the file holds past the count are counted too (another dBASE
+  // program may append without moving it).
+  qint64 EmpiezaCambioDeCuenta(bool miraArchivo = false) {
     const Marcas m = LeeMarcas();
-    const qint64 presentes = PresentesSegun(m);
+    qint64 presentes = PresentesSegun(m);
+    if (miraArchivo && m.marca % 2 == 0) presentes = std::max(presentes, CuentaPresente());
     marca_ = m.marca | 1;
     if (m.marca != marca_) {
-      if (Mapeada()) {
-        Marca().store(marca_, std::memory_order_release);
+      if (CabeceraEscribible()) {
+        Palabra(kPosMarca).store(marca_, std::memory_order_release);
       } else {
         char b[4];
         Pon32(b, marca_);
@@ -1062,16 +1081,18 @@ class AlmacenDbf final : public Almacen {
   }
 
   // The record count written (with today's date), then the mark even again:
-  // in the mapped header, or in one write of the header's first bytes.
+  // in the mapped header (the count in one aligned store), or in one write
+  // of the header's first bytes.
   void TerminaCambioDeCuenta(qint64 cuenta) {
     char cab[kPosMarca + 4];
     std::memcpy(cab, e_.cabecera.constData(), sizeof cab);
     PonFecha(cab, Hoy());
     Pon32(cab + kPosCuenta, static_cast<quint32>(cuenta));
     Pon32(cab + kPosMarca, marca_ + 1);
-    if (Mapeada()) {
-      std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 7);
-      Marca().store(marca_ + 1, std::memory_order_release);
+    if (CabeceraEscribible()) {
+      std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 3);
+      Palabra(kPosCuenta).store(static_cast<quint32>(cuenta), std::memory_order_relaxed);
+      Palabra(kPosMarca).store(marca_ + 1, std::memory_order_release);
     } else {
       EscribeEn(fd_.fd(), cab + kPosFecha, sizeof cab - kPosFecha, kPosFecha, nombre_);
     }
@@ -1133,7 +1154,7 @@ class AlmacenDbf final : public Almacen {
     char cab[kPosFecha + 3];
     PonFecha(cab, Hoy());
     if (std::memcmp(cab + kPosFecha, e_.cabecera.constData() + kPosFecha, 3) == 0) return;
-    if (Mapeada()) std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 3);
+    if (CabeceraEscribible()) std::memcpy(Cabecera() + kPosFecha, cab + kPosFecha, 3);
     else EscribeEn(fd_.fd(), cab + kPosFecha, 3, kPosFecha, nombre_);
     std::memcpy(e_.cabecera.data() + kPosFecha, cab + kPosFecha, 3);
   }
@@ -1196,6 +1217,7 @@ class AlmacenDbf final : public Almacen {
     if (dbt) memos_->Usa(dbt->Instala());
     fd_.Cambia(dbf.Instala([this](int fd) {
       IntentaBloqueo(fd, kBloqueoApertura, TipoBloqueo::Exclusivo);
+      IntentaBloqueo(fd, kBloqueoVersiones + kVersionCompartida, TipoBloqueo::Compartido);
       if (numerando_) IntentaBloqueo(fd, kBloqueoNumeracion, TipoBloqueo::Exclusivo);
     }));
     e_.cabecera = bytes.left(e_.longCabecera);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -108,11 +109,15 @@ class OrdenTag final : public Orden {
 
   qint64 Busca(const QVariantList& valores, bool exacta) override {
     // A reading that does not stand (MdxArchivo::Lee) runs again from the
-    // position it started at.
+    // position it started at, and nothing it read is kept: the rows it
+    // copied may have been half written, and the row stood on is read again
+    // from the file when the search finds nothing.
     const qint64 actual = actual_;
     const QByteArray clave = clave_;
     qint64 n = 0;
+    bool otraVez = false;
     mdx_.Lee([&] {
+      if (std::exchange(otraVez, true)) a_.DescartaLeidos();
       actual_ = actual;
       clave_ = clave;
       n = BuscaLeyendo(valores, exacta);

@@ -22,7 +22,9 @@
 // whose header flag, byte 28, is cleared opens without its index, and
 // AddIndex then makes a new one); EnUso when the open mode is refused (an exclusive open
 // while anyone else, another process or another handle of this one, has the
-// file open; a shared open while someone holds it exclusively).
+// file open; a shared open while someone holds it exclusively); General,
+// naming both versions, when a station of another version of the program
+// has the table or its index open (TomaVersion, Bloqueo.h).
 //
 // Record locks: Edit and Delete lock the record (Bloqueado at once when held
 // elsewhere); Post, Cancel and Close release it. Locks are kernel

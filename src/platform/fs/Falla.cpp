@@ -17,6 +17,7 @@ struct Armado {
   int vez = 0;
   int pasadas = 0;
   int fallas = 0;  // passes that throw from the n-th on; 0: the n-th pass stops
+  bool pausa = false;  // the n-th pass pauses instead of stopping for good
 };
 
 Armado& Estado() {
@@ -70,6 +71,17 @@ void Muere() {
   ::_exit(137);  // not reached
 }
 
+void Detente() {
+  bool pausa;
+  {
+    Armado& a = Estado();
+    QMutexLocker l(&a.mutex);
+    pausa = a.pausa;
+  }
+  if (!pausa) Muere();
+  ::raise(SIGSTOP);
+}
+
 }  // namespace detalle
 
 void Arma(const QString& punto, int vez) {
@@ -80,6 +92,7 @@ void Arma(const QString& punto, int vez) {
   a.vez = vez;
   a.pasadas = 0;
   a.fallas = 0;
+  a.pausa = false;
   detalle::armado.store(true);
 }
 
@@ -88,6 +101,13 @@ void ArmaError(const QString& punto, int vez, int veces) {
   Armado& a = Estado();
   QMutexLocker l(&a.mutex);
   a.fallas = veces > 0 ? veces : 1;
+}
+
+void ArmaPausa(const QString& punto, int vez) {
+  Arma(punto, vez);
+  Armado& a = Estado();
+  QMutexLocker l(&a.mutex);
+  a.pausa = true;
 }
 
 void Desarma() {

@@ -27,6 +27,11 @@
 //   falla::ArmaError("tabla.antes-de-escribir:MOVINVEN.DBF", 1, 5);
 //                                                     // its next 5 writes fail
 //
+// A point can also be armed to pause there (ArmaPausa): passing it, the
+// process stops (SIGSTOP to itself, as a station the system left in the
+// middle of its write, its locks held) and, once sent SIGCONT, goes on with
+// the write. Only the moments inside a write honour it.
+//
 // Off unless armed: an unarmed point costs one load of a flag.
 
 #include <QString>
@@ -40,6 +45,9 @@ extern std::atomic<bool> armado;
 // Whether this pass of the point is the one armed to stop (counts the passes).
 bool Toca(const char* punto);
 [[noreturn]] void Muere();
+// Stops the process for good, or until SIGCONT when the point was armed to
+// pause.
+void Detente();
 // The pass of a table's point: stops, throws or returns as armed.
 void PasaTabla(const char* punto, const QString& tabla);
 }  // namespace detalle
@@ -50,11 +58,13 @@ void Arma(const QString& punto, int vez = 1);
 // Arms one point to fail: from its n-th pass (from 1), `veces` passes throw
 // plat::Error (Io) "Falla provocada en <point>"; the passes after them go on.
 void ArmaError(const QString& punto, int vez = 1, int veces = 1);
+// Arms one point to pause at its n-th pass (from 1).
+void ArmaPausa(const QString& punto, int vez = 1);
 void Desarma();
 
 // Passing a point.
 inline void Punto(const char* punto) {
-  if (detalle::armado.load(std::memory_order_relaxed) && detalle::Toca(punto)) detalle::Muere();
+  if (detalle::armado.load(std::memory_order_relaxed) && detalle::Toca(punto)) detalle::Detente();
 }
 
 // Passing a point whose death leaves work half done: when it fires,
@@ -63,7 +73,7 @@ template <class F>
 inline void Punto(const char* punto, F&& aMedias) {
   if (detalle::armado.load(std::memory_order_relaxed) && detalle::Toca(punto)) {
     aMedias();
-    detalle::Muere();
+    detalle::Detente();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/fs/MapaArchivo.h"
 
+#include <QtGlobal>
+
 #include <sys/mman.h>
 #include <sys/vfs.h>
 
@@ -40,7 +42,25 @@ bool MapaArchivo::Coherente(long tipoSistema) {
   }
 }
 
+bool MapaArchivo::EnSuSitio(long tipoSistema) {
+  // Copy-on-write filesystems (btrfs, zfs, bcachefs, f2fs), overlays (whose
+  // upper filesystem is unknown here) and xfs (whose shared extents are
+  // copied on write) take new blocks for an overwrite.
+  switch (static_cast<std::uint32_t>(tipoSistema)) {
+    case 0xEF53u:      // ext2, ext3, ext4
+    case 0x01021994u:  // tmpfs
+    case 0x858458F6u:  // ramfs
+    case 0x3153464Au:  // jfs
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool MapaArchivo::EsLocal(int fd) {
+  // The PC whose disk other PCs reach over the network sees the file as
+  // local, but their writes reach it in the order their clients send them.
+  if (qEnvironmentVariable("VORLAN_SERVIDOR").compare(u"si", Qt::CaseInsensitive) == 0) return false;
   struct statfs s {};
   return fstatfs(fd, &s) == 0 && Coherente(static_cast<long>(s.f_type));
 }
@@ -49,9 +69,12 @@ void MapaArchivo::Abre(int fd, bool escribible) {
   Cierra();
   const char* modo = std::getenv("VORLAN_MAPA");
   if ((modo && std::strcmp(modo, "no") == 0) || !EsLocal(fd)) return;
+  struct statfs s {};
+  fstatfs(fd, &s);
+  const bool soloLectura = modo && std::strcmp(modo, "lectura") == 0;
   fd_ = fd;
-  escribible_ = escribible;
-  usos_ = modo && std::strcmp(modo, "ya") == 0 ? kUsosAntesDeMapear : 0;
+  escribible_ = escribible && !soloLectura && EnSuSitio(static_cast<long>(s.f_type));
+  usos_ = modo && (std::strcmp(modo, "ya") == 0 || soloLectura) ? kUsosAntesDeMapear : 0;
 }
 
 void MapaArchivo::Cierra() {

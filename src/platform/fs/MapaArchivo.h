@@ -17,11 +17,20 @@
 // page faults; until then, and where it stays off, Cubre is false and the
 // caller goes through the file. $VORLAN_MAPA changes that: "no" maps no file
 // (every read and write through the file, as on a network filesystem), "ya"
-// maps at the first FijaAlcance.
+// maps at the first FijaAlcance, "lectura" too but only for reading (every
+// write through the file, as on a filesystem that does not write pages in
+// place).
 //
 // Bytes past the reach given are never touched: a page past the end of the
 // file faults. The caller keeps the reach true (it grows with the caller's
 // own writes, and is set again after the caller checks the file's size).
+//
+// Writes go through the mapping only where the filesystem writes a page
+// over its own blocks (Escribible): there a page whose room the disk has
+// given (written before, or reserved with posix_fallocate by the caller)
+// takes no new room when written again, so a full disk never faults a
+// write. Elsewhere (filesystems that write every change to new blocks) the
+// mapping is for reading and the caller writes through the file.
 
 #include <sys/types.h>
 
@@ -40,11 +49,13 @@ class MapaArchivo {
   static constexpr int kUsosAntesDeMapear = 64;
 
   // Takes the file `fd` (not owned): the mapping is used only when its
-  // filesystem is a local one and $VORLAN_MAPA is not "no". Whatever was
-  // mapped before goes.
+  // filesystem is a local one and $VORLAN_MAPA is not "no"; it is written
+  // only when `escribible` and the filesystem writes pages in place.
+  // Whatever was mapped before goes.
   void Abre(int fd, bool escribible);
   void Cierra();
   bool Activo() const { return fd_ >= 0; }
+  bool Escribible() const { return fd_ >= 0 && escribible_; }
 
   // The file reaches `largo` bytes. Maps again (larger) when the reach goes
   // past what is mapped (once mapping is due); when that fails, the mapping
@@ -61,6 +72,8 @@ class MapaArchivo {
     if (!base_ && !Usa()) return false;
     return pos >= 0 && static_cast<off_t>(largo) <= alcance_ - pos;
   }
+  // The same for a write through the mapping (Escribible).
+  bool CubreEscritura(off_t pos, std::size_t largo) { return escribible_ && Cubre(pos, largo); }
   std::uint8_t* En(off_t pos) const { return base_ + pos; }
 
   // Stores a 4-byte value at an aligned position covered, after every store
@@ -71,7 +84,14 @@ class MapaArchivo {
   // Whether a filesystem of that type (statfs f_type) keeps a shared
   // mapping coherent with every process's reads and writes.
   static bool Coherente(long tipoSistema);
-  // The same for the filesystem holding `fd`.
+  // Whether a filesystem of that type writes a page again over the blocks
+  // it already has (no new room for an overwrite).
+  static bool EnSuSitio(long tipoSistema);
+  // Whether the file `fd` is shared only by processes of this machine: its
+  // filesystem is a coherent one and this machine does not serve its data
+  // folder to others ($VORLAN_SERVIDOR is not "si"). Where it is not, every
+  // station reads and writes as one over the network does: no mapping, no
+  // lock kept between writes, no reading without the lock.
   static bool EsLocal(int fd);
 
  private:

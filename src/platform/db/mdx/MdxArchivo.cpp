@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,26 @@ std::uint16_t U16(const std::uint8_t* p) {
   return v;
 }
 void PonU16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
+
+// The check of a pending intent or page journal: the CRC-32 of its length
+// field (as stored, kConSuma included) followed by its bytes.
+std::uint32_t SumaDeControl(std::uint32_t campo, const std::uint8_t* bytes, size_t largo) {
+  std::uint8_t c[4];
+  PonU32(c, campo);
+  uLong crc = crc32(crc32(0L, Z_NULL, 0), c, sizeof c);
+  crc = crc32_z(crc, bytes, largo);
+  return static_cast<std::uint32_t>(crc);
+}
+
+// The bytes of an intent or journal as they are stored, their check after
+// them, and the value of their length field.
+std::uint32_t ConSuma(std::vector<std::uint8_t>& bytes) {
+  const auto campo = static_cast<std::uint32_t>(bytes.size() + kLargoSuma) | kConSuma;
+  const std::uint32_t suma = SumaDeControl(campo, bytes.data(), bytes.size());
+  bytes.resize(bytes.size() + kLargoSuma);
+  PonU32(bytes.data() + bytes.size() - kLargoSuma, suma);
+  return campo;
+}
 
 void PonFecha(std::uint8_t* p, const QDate& f) {
   p[0] = static_cast<std::uint8_t>(f.year() - 1900);
@@ -117,8 +138,12 @@ struct MdxArchivo::Impl {
   int fd = -1;
   bool escribible = true;
   // The file's pages shared in memory (local filesystems): the live header
-  // read and small writes with no system call.
+  // read, and small writes where the filesystem writes pages in place, with
+  // no system call. A page is written through the mapping only once the
+  // disk's room for it is taken (Asegura), so a full disk is an error of
+  // that reservation, never a fault of the mapping.
   fs::MapaArchivo mapa;
+  off_t reservado = 0;  // the file's first bytes whose room on disk is taken
 
   int nivel = 0;
   bool exclusivo = false;
@@ -309,11 +334,30 @@ struct MdxArchivo::Impl {
     }
   }
 
+  // The disk's room for the file's first `fin` bytes is taken: the file
+  // grows to them, and any hole in them (an older writer extended the file
+  // without writing it) gets its blocks. A full disk fails here, as an
+  // error, before anything that needs the room is written.
+  void Asegura(off_t fin) {
+    if (fin <= reservado) return;
+    const int r = posix_fallocate(fd, reservado, fin - reservado);
+    if (r != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), r);
+    reservado = fin;
+  }
+
+  // Whether bytes [pos, pos + largo) are written through the mapping: it
+  // reaches them and may be written, and their room is taken.
+  bool PorMapa(off_t posicion, size_t largo) {
+    if (!mapa.CubreEscritura(posicion, largo)) return false;
+    Asegura(posicion + static_cast<off_t>(largo));
+    return true;
+  }
+
   // Bytes whose tearing by a kill is covered by a later Publica (an intent's
   // bytes before its length, journaled pages, a journal before its mark):
-  // copied through the mapping where it reaches, else written.
+  // copied through the mapping where it serves, else written.
   void Copia(const std::uint8_t* origen, size_t largo, off_t posicion) {
-    if (mapa.Cubre(posicion, largo)) {
+    if (PorMapa(posicion, largo)) {
       std::memcpy(mapa.En(posicion), origen, largo);
       return;
     }
@@ -324,7 +368,7 @@ struct MdxArchivo::Impl {
   // A 4-byte field of the header that makes what was copied before it take
   // effect (a length, a counter): stored after those bytes, whole.
   void Publica(int posicion, std::uint32_t valor) {
-    if (mapa.Cubre(posicion, 4)) {
+    if (PorMapa(posicion, 4)) {
       mapa.Publica32(posicion, valor);
       return;
     }
@@ -337,7 +381,7 @@ struct MdxArchivo::Impl {
   // through the mapping, the journal's length (which `h` has as it is to
   // stay) goes last, whole.
   void CopiaCabecera(const std::uint8_t* h, size_t largo) {
-    if (!mapa.Cubre(0, largo)) {
+    if (!PorMapa(0, largo)) {
       EscribeEn(h, largo, 0);
       return;
     }
@@ -415,24 +459,38 @@ struct MdxArchivo::Impl {
     exclusivo = !compartido;
   }
 
-  // The pending intent: after the live header bytes when it fits there,
-  // else in its area.
+  // The pending intent, checked: after the live header bytes when it fits
+  // there, else in its area.
   QByteArray LeeIntencion(const std::uint8_t* h) {
-    const std::uint32_t largo = U32(h + kLargoIntencion);
+    const std::uint32_t largo = U32(h + kLargoIntencion) & ~kConSuma;
     if (largo > kMaxIntencionEnLinea) return LeeArea(h, kAreaIntencion, kLargoIntencion, QStringLiteral("intención"));
     QByteArray b(static_cast<qsizetype>(largo), Qt::Uninitialized);
     LeeEn(reinterpret_cast<std::uint8_t*>(b.data()), largo, kIntencionEnLinea);
-    return b;
+    return Verificada(U32(h + kLargoIntencion), b, QStringLiteral("intención"));
   }
 
-  // The pending bytes of an area, as the live header bytes `h` place them.
+  // The pending bytes of an area, as the live header bytes `h` place them,
+  // checked.
   QByteArray LeeArea(const std::uint8_t* h, int area, int campoLargo, const QString& que) {
     const std::uint32_t pagina = U32(h + area);
     const std::uint64_t capacidad = static_cast<std::uint64_t>(U32(h + area + 4)) * U16(h + kTamanoBloque);
-    const std::uint32_t largo = U32(h + campoLargo);
+    const std::uint32_t largo = U32(h + campoLargo) & ~kConSuma;
     if (pagina < kPaginasIniciales || largo > capacidad) Corrupto(QStringLiteral("%1 pendiente").arg(que));
     QByteArray b(static_cast<qsizetype>(largo), Qt::Uninitialized);
     LeeEn(reinterpret_cast<std::uint8_t*>(b.data()), largo, static_cast<off_t>(pagina) * kPagina);
+    return Verificada(U32(h + campoLargo), b, que);
+  }
+
+  // The bytes of a pending intent or journal without their check, when the
+  // check holds; else Corrupto, and nothing of them is ever written (a
+  // length or a byte damaged, or left by a program that kept no check).
+  QByteArray Verificada(std::uint32_t campo, QByteArray b, const QString& que) const {
+    if ((campo & kConSuma) == 0) Corrupto(QStringLiteral("%1 pendiente sin suma de control").arg(que));
+    if (b.size() < kLargoSuma) Corrupto(QStringLiteral("%1 pendiente").arg(que));
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
+    const size_t largo = static_cast<size_t>(b.size()) - kLargoSuma;
+    if (SumaDeControl(campo, p, largo) != U32(p + largo)) Corrupto(QStringLiteral("%1 pendiente que no cuadra con su suma de control").arg(que));
+    b.truncate(static_cast<qsizetype>(largo));
     return b;
   }
 
@@ -471,28 +529,30 @@ struct MdxArchivo::Impl {
     if (U32(h + area) != 0 && U32(h + area + 4) >= bloques) return U32(h + area);
     const std::uint32_t nuevos = std::max(bloques, 2 * U32(h + area + 4));
     const std::uint32_t pagina = paginasArchivo;
+    const off_t fin = static_cast<off_t>(pagina + nuevos * static_cast<std::uint32_t>(paginasBloque)) * kPagina;
+    Asegura(fin);
+    mapa.Extiende(fin);
     paginasArchivo += nuevos * static_cast<std::uint32_t>(paginasBloque);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
-    const off_t fin = static_cast<off_t>(paginasArchivo) * kPagina;
-    if (st.st_size < fin && ftruncate(fd, fin) != 0)
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), errno);
-    mapa.Extiende(std::max(st.st_size, fin));
     PonU32(h + area, pagina);
     PonU32(h + area + 4, nuevos);
     PonU32(h + kPaginasArchivo, paginasArchivo);
     return pagina;
   }
 
-  // The file reaches at least `fin` bytes, with room after them (never cut).
-  void Holgura(off_t fin) {
-    if (mapa.Cubre(0, static_cast<size_t>(fin))) return;
+  off_t TamanoArchivo() {
     struct stat st {};
     if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
-    const off_t objetivo = fin + kHolguraArchivo;
-    if (st.st_size < fin && ftruncate(fd, objetivo) != 0)
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), errno);
-    mapa.FijaAlcance(st.st_size < fin ? objetivo : st.st_size);
+    return st.st_size;
+  }
+
+  // The file reaches at least `fin` bytes, with room after them (never
+  // cut), all of it taken on the disk.
+  void Holgura(off_t fin) {
+    if (mapa.Cubre(0, static_cast<size_t>(fin)) && fin <= reservado) return;
+    const off_t tamano = TamanoArchivo();
+    const off_t hasta = tamano < fin ? fin + kHolguraArchivo : tamano;
+    Asegura(hasta);
+    mapa.FijaAlcance(hasta);
   }
 
   void Carga() {
@@ -505,6 +565,7 @@ struct MdxArchivo::Impl {
     const off_t minimo = kPaginasIniciales * kPagina;
     if (st.st_size < minimo) Corrupto(QStringLiteral("mide %1 bytes").arg(st.st_size));
     mapa.FijaAlcance(st.st_size);
+    reservado = std::min(reservado, st.st_size);
     cab.assign(static_cast<size_t>(minimo), 0);
     LeeEn(cab.data(), cab.size(), 0);
     const std::uint8_t* h = cab.data();
@@ -1208,11 +1269,13 @@ struct MdxArchivo::Impl {
   // Writes what this operation changed and counts the change in the header.
   // A change goes first to the page journal, pages and header, so a station
   // killed while writing them in place leaves a change that the next one
-  // finishes. Written with pwrite (no mapping), a change of leaves alone
-  // skips the journal: each leaf goes out whole in one write, and the
-  // table's finisher (idempotent) mends the keys of a change cut between
-  // leaves. Bulk rebuilds (`masivo`, under exclusive use of the table) write
-  // in place only.
+  // finishes. Written with pwrite (no mapping to write through), a change of
+  // leaves alone skips the journal: each leaf goes out whole in one write,
+  // and the table's finisher (idempotent) mends the keys of a change cut
+  // between leaves. Bulk rebuilds (`masivo`, under exclusive use of the
+  // table) write in place only. Pages written through the mapping have
+  // their room on the disk taken first: a full disk fails the change with
+  // an error (the change dropped, or left to its journal), never a fault.
   void Vuelca(bool masivo = false) {
     if (!modificado) return;
     try {
@@ -1233,14 +1296,16 @@ struct MdxArchivo::Impl {
       }
       const size_t largoCabecera = tablaCambiada ? cab.size() : static_cast<size_t>(kTablaTags);
       const size_t bloque = static_cast<size_t>(tamBloque);
-      const bool conDiario = !masivo && (estructural || mapa.Activo());
+      const bool conDiario = !masivo && (estructural || mapa.Escribible());
       std::uint32_t areaDiario = 0;
-      size_t largoDiario = 4 + 8 + largoCabecera;
+      size_t largoDiario = 4 + 8 + largoCabecera + kLargoSuma;
       if (conDiario) {
         for (const auto& [desde, hasta] : tramos) largoDiario += 8 + (hasta - desde) * bloque;
         areaDiario = Area(kAreaDiario, largoDiario);
-        if (mapa.Activo()) Holgura(static_cast<off_t>(paginasArchivo) * kPagina);
       }
+      // Pages past the file's end are given room first, so that they too
+      // are written through the mapping.
+      if (!masivo && mapa.Escribible()) Holgura(static_cast<off_t>(paginasArchivo) * kPagina);
       std::uint8_t* h = cab.data();
       PonU32(h + kPaginasArchivo, paginasArchivo);
       PonU32(h + kPrimeraLibre, primeraLibre);
@@ -1248,13 +1313,17 @@ struct MdxArchivo::Impl {
       PonFecha(h + kFechaCambio, Hoy());
       PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
       PonU32(h + kLargoDiario, 0);
+      // A change with neither journal nor intent (keys written outside a
+      // table's write) shows in the live header before its pages are
+      // written, as a journal would, for readings without the lock.
+      if (!masivo && !conDiario && U32(h + kLargoIntencion) == 0) Publica(kContadorCambios, U32(h + kContadorCambios));
 
       auto posicion = [&](size_t j) { return static_cast<off_t>(sucias[j]) * kPagina; };
       // A run in place: through the mapping block by block, else in one
-      // write from a copy.
+      // write (from the block itself, or a copy of the run's blocks).
       std::vector<std::uint8_t> tramo;
       auto escribe = [&](const std::pair<size_t, size_t>& r, size_t bytes) {
-        if (!masivo && mapa.Cubre(posicion(r.first), bytes)) {
+        if (!masivo && PorMapa(posicion(r.first), bytes)) {
           for (size_t j = r.first; j < r.second && bytes > 0; ++j) {
             const size_t n = std::min(bloque, bytes);
             std::memcpy(mapa.En(posicion(j)), Celda(sucias[j]).b.data(), n);
@@ -1262,9 +1331,13 @@ struct MdxArchivo::Impl {
           }
           return;
         }
-        tramo.resize((r.second - r.first) * bloque);
-        for (size_t j = r.first; j < r.second; ++j) std::memcpy(tramo.data() + (j - r.first) * bloque, Celda(sucias[j]).b.data(), bloque);
-        EscribeEn(tramo.data(), bytes, posicion(r.first));
+        if (r.second - r.first == 1) {
+          EscribeEn(Celda(sucias[r.first]).b.data(), bytes, posicion(r.first));
+        } else {
+          tramo.resize((r.second - r.first) * bloque);
+          for (size_t j = r.first; j < r.second; ++j) std::memcpy(tramo.data() + (j - r.first) * bloque, Celda(sucias[j]).b.data(), bloque);
+          EscribeEn(tramo.data(), bytes, posicion(r.first));
+        }
         mapa.Extiende(posicion(r.first) + static_cast<off_t>(bytes));
       };
       auto largoTramo = [&](const std::pair<size_t, size_t>& r) { return (r.second - r.first) * bloque; };
@@ -1287,10 +1360,11 @@ struct MdxArchivo::Impl {
         pon32(0);
         pon32(static_cast<std::uint32_t>(largoCabecera));
         diario.insert(diario.end(), h, h + largoCabecera);
+        const std::uint32_t campo = ConSuma(diario);
         Copia(diario.data(), diario.size(), static_cast<off_t>(areaDiario) * kPagina);
         // The journal's place, then its length: from here on it is live.
         Copia(h + kAreaDiario, 8, kAreaDiario);
-        Publica(kLargoDiario, static_cast<std::uint32_t>(diario.size()));
+        Publica(kLargoDiario, campo);
       }
       if (!masivo) {
         // Half the runs in page order; under a journal, half of the next
@@ -1558,8 +1632,9 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
 MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d_(std::make_unique<Impl>(ruta)) {
   d_->campos = campos;
   d_->fd = AbreArchivo(ruta, d_->escribible);
-  d_->mapa.Abre(d_->fd, d_->escribible);
   try {
+    TomaVersion(d_->fd, QStringLiteral("el archivo de índices %1").arg(ruta));
+    d_->mapa.Abre(d_->fd, d_->escribible);
     Operacion op(*d_, false);
     for (const TagMdx& t : d_->tags) d_->Expresion(t);  // a damaged expression is found at once
   } catch (...) {
@@ -1679,10 +1754,12 @@ void MdxArchivo::Regenera(const RecorreRegistros& registros) {
   }
   d.EscribeTablaTags();
   op.Termina(true);
-  if (ftruncate(d.fd, static_cast<off_t>(d.paginasArchivo) * kPagina) != 0) {
+  const off_t fin = static_cast<off_t>(d.paginasArchivo) * kPagina;
+  if (ftruncate(d.fd, fin) != 0) {
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo ajustar el archivo de índices %1").arg(d.ruta), errno);
   }
-  d.mapa.FijaAlcance(static_cast<off_t>(d.paginasArchivo) * kPagina);
+  d.reservado = std::min(d.reservado, fin);
+  d.mapa.FijaAlcance(fin);
 }
 
 QStringList MdxArchivo::Discrepantes(const RecorreRegistros& registros) {
@@ -1754,36 +1831,44 @@ void MdxArchivo::Anuncia(const QByteArray& intencion) {
     throw plat::Error(plat::Clase::Estado, QStringLiteral("Intención fuera de lugar en el archivo de índices %1").arg(d.ruta));
   }
   std::uint8_t* h = d.cab.data();
-  const auto largo = static_cast<std::uint32_t>(intencion.size());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(intencion.constData());
-  PonU32(h + kLargoIntencion, largo);
-  // The change counter is counted up with it, so that a reading without the
-  // lock (Lee) that began before this write tells it by the counter even
-  // after the intent is cleared (a write that changes no key changes no
-  // page, and counts nothing else).
-  PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
-  if (largo <= kMaxIntencionEnLinea) {
-    // Its bytes, then its length (in the header kept here too, which later
-    // writes of the header carry); written with pwrite, all in one write.
-    std::memcpy(h + kIntencionEnLinea, bytes, largo);
-    if (d.mapa.Cubre(0, kIntencionEnLinea + largo)) {
-      d.Copia(h + kIntencionEnLinea, largo, kIntencionEnLinea);
-      d.Copia(h + kContadorCambios, 4, kContadorCambios);
-      d.Publica(kLargoIntencion, largo);
+  std::vector<std::uint8_t> guardada(bytes, bytes + intencion.size());
+  const std::uint32_t campo = ConSuma(guardada);
+  const size_t largo = guardada.size();
+  try {
+    PonU32(h + kLargoIntencion, campo);
+    // The change counter is counted up with it, so that a reading without
+    // the lock (Lee) that began before this write tells it by the counter
+    // even after the intent is cleared (a write that changes no key changes
+    // no page, and counts nothing else).
+    PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
+    if (largo <= kMaxIntencionEnLinea) {
+      // Its bytes, then its length (in the header kept here too, which
+      // later writes of the header carry); written with pwrite, all in one
+      // write.
+      std::memcpy(h + kIntencionEnLinea, guardada.data(), largo);
+      if (d.PorMapa(0, kIntencionEnLinea + largo)) {
+        d.Copia(h + kIntencionEnLinea, largo, kIntencionEnLinea);
+        d.Copia(h + kContadorCambios, 4, kContadorCambios);
+        d.Publica(kLargoIntencion, campo);
+      } else {
+        d.EscribeEn(h + kContadorCambios, kIntencionEnLinea - kContadorCambios + largo, kContadorCambios);
+      }
     } else {
-      d.EscribeEn(h + kContadorCambios, kIntencionEnLinea - kContadorCambios + largo, kContadorCambios);
+      const std::uint32_t pagina = d.Area(kAreaIntencion, largo);
+      d.Copia(guardada.data(), largo, static_cast<off_t>(pagina) * kPagina);
+      // The area's place (and the pages it took) and the counter, then the
+      // intent's length.
+      if (d.PorMapa(0, kLargoIntencion + 4)) {
+        d.Copia(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion - kPaginasArchivo), kPaginasArchivo);
+        d.Publica(kLargoIntencion, campo);
+      } else {
+        d.EscribeEn(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion + 4 - kPaginasArchivo), kPaginasArchivo);
+      }
     }
-  } else {
-    const std::uint32_t pagina = d.Area(kAreaIntencion, largo);
-    d.Copia(bytes, largo, static_cast<off_t>(pagina) * kPagina);
-    // The area's place (and the pages it took) and the counter, then the
-    // intent's length.
-    if (d.mapa.Cubre(0, kLargoIntencion + 4)) {
-      d.Copia(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion - kPaginasArchivo), kPaginasArchivo);
-      d.Publica(kLargoIntencion, largo);
-    } else {
-      d.EscribeEn(h + kPaginasArchivo, static_cast<size_t>(kLargoIntencion + 4 - kPaginasArchivo), kPaginasArchivo);
-    }
+  } catch (...) {
+    d.Descarta();  // the header is read again: nothing of this intent stays
+    throw;
   }
   std::memcpy(d.vivo, h, sizeof d.vivo);
 }

@@ -20,6 +20,12 @@
 //     again; when they differ, everything cached is dropped.
 //   - A missing file gives NoExiste, a file whose bytes do not follow the
 //     layout gives Corrupto, both naming the file; never a crash.
+//   - A page is written through the file's mapping only where the
+//     filesystem writes it in place, and only once its room on the disk is
+//     taken (posix_fallocate); elsewhere it is written through the file. A
+//     full disk fails the operation with an error (Io), never a signal.
+//   - A station opens the file only when no station of another version of
+//     this program has it open (TomaVersion, Bloqueo.h).
 //   - Equal keys are kept in record number order. A unique tag holds one
 //     record per key: inserting a key another record holds throws General
 //     (and nothing changes); building or rebuilding it over records that
@@ -114,6 +120,9 @@ class MdxArchivo {
   // the file before they are written in place, and a station that finds a
   // journal left by a dead writer writes it in place again before anything
   // else (bulk rebuilds of tags, under exclusive use, are not journaled).
+  // An intent and a journal are kept with a check of their bytes: one whose
+  // check fails (or that has none) is refused as Corrupto and nothing of it
+  // is written, in the index or the table.
   void Anuncia(const QByteArray& intencion);
   void Cumplida();
   void FijaRemate(std::function<void(const QByteArray& intencion)> remate);
@@ -134,9 +143,9 @@ class MdxArchivo {
   // are current and no write is pending, it first runs without the lock: a
   // table's write changes the live header bytes (its intent and the change
   // counter) before it writes its record or keys, and leaves the counter
-  // changed; a change of pages through the mapping publishes its journal
-  // first. So when those bytes read the same after `lectura` as before, no
-  // write touched what it read. When they differ (whether `lectura`
+  // changed; any other change of pages publishes its journal, or counts the
+  // change, first. So when those bytes read the same after `lectura` as
+  // before, no write touched what it read. When they differ (whether `lectura`
   // returned or threw), `lectura` runs again under the shared lock: it must
   // start from the same state each time. An error it throws while they stay
   // the same goes on. Elsewhere it runs once, under the shared lock.

@@ -25,18 +25,25 @@
 //   52..75 also unused by the format; this system keeps two areas there,
 //          each a run of whole blocks outside every tag and the free list:
 //   52..55 first page of the intent area, 56..59 its blocks
-//   60..63 bytes of the pending intent (0: none): what a table write is
-//          about to do (opaque here), recorded before the write and cleared
-//          after it, so a station that finds it set while nobody writes
-//          (the writer died) finishes that write
+//   60..63 the pending intent (0: none): what a table write is about to do
+//          (opaque here), recorded before the write and cleared after it,
+//          so a station that finds it set while nobody writes (the writer
+//          died) finishes that write
 //          (an intent of up to 436 bytes is kept at 76..511 instead)
 //   64..67 first page of the page journal, 68..71 its blocks
-//   72..75 bytes of the pending page journal (0: none): the pages of one
-//          structural change (blocks taken or freed, interior nodes
-//          written), and the header last, as they will be written in place;
-//          a station that finds it set while nobody writes writes them all
-//          again. Journal: uint32 entries, then per entry uint32 page,
-//          uint32 length and the bytes.
+//   72..75 the pending page journal (0: none): the pages of one structural
+//          change (blocks taken or freed, interior nodes written), and the
+//          header last, as they will be written in place; a station that
+//          finds it set while nobody writes writes them all again.
+//          Journal: uint32 entries, then per entry uint32 page, uint32
+//          length and the bytes.
+//          Both lengths (60 and 72) are stored with 0x80000000 set and count
+//          the bytes kept, which end in a 4-byte check: the CRC-32 (zlib's)
+//          of the length field as stored followed by the bytes before the
+//          check. A pending intent or journal is used only when
+//          its check holds; one without the flag (damaged, or left by a
+//          build that kept no check) or whose check fails is refused as
+//          damage, and nothing of it is written anywhere.
 //   76..511 a pending intent that fits (unused by the format too)
 // Tag table from offset 544, one 32-byte entry per tag:
 //   0..3   page of the tag header
@@ -116,6 +123,8 @@ inline constexpr int kAreaDiario = 64;
 inline constexpr int kLargoDiario = 72;
 inline constexpr int kIntencionEnLinea = 76;
 inline constexpr std::uint32_t kMaxIntencionEnLinea = kPagina - kIntencionEnLinea;
+inline constexpr std::uint32_t kConSuma = 0x80000000u;
+inline constexpr int kLargoSuma = 4;
 // Bytes a station re-reads at every operation to see whether the file
 // changed or a write was left halfway.
 inline constexpr int kLargoEncabezadoVivo = 76;
