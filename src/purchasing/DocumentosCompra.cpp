@@ -3,6 +3,7 @@
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
+#include "inventory/ComprasVigentes.h"
 #include "inventory/FormulaCosto.h"
 #include "platform/Error.h"
 #include "platform/db/Consulta.h"
@@ -250,7 +251,9 @@ TotalesCompra CalculaTotalesCompra(db::Dataset& captura, const ReglasTotalesComp
 }
 
 double CostoNetoPartida(const db::Dataset& captura, double descuentoDocumento) {
-  return PrecioNeto(captura) * (1 - descuentoDocumento / 100);
+  return CostoNetoCompra(RealDocumentos(captura, "PRECIO"), RealDocumentos(captura, "DESCUENTO"),
+                         RealDocumentos(captura, "DESCUENTO2"), RealDocumentos(captura, "DESCUENTO3"),
+                         descuentoDocumento);
 }
 
 void CalculaPrecioCliente(db::Dataset& captura, double descuentoDocumento, double tasa) {
