@@ -17,16 +17,6 @@ const QString kModo = QStringLiteral("modo");
 const QString kCancelacion = QStringLiteral("cancelacion");
 const QString kMarcaCancelada = QStringLiteral("C");
 
-std::unique_ptr<db::Tabla> AbreConEspera(const QString& carpeta, const QString& archivo, const QString& tag) {
-  auto t = std::make_unique<db::Tabla>();
-  t->SetCarpeta(carpeta);
-  t->SetNombreTabla(archivo);
-  t->SetIndexName(tag);
-  t->Open();
-  EsperaBloqueos(*t);
-  return t;
-}
-
 // Sets the fields of the current row (put into edit unless it is); the row
 // is given back on an error.
 void FijaFila(db::Tabla& t, const QList<std::pair<const char*, QString>>& valores) {
@@ -78,7 +68,7 @@ std::optional<PlanCancelacionCompra> PlanCancelacionCompra::De(const UnidadTraba
 
 void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const qint64 numero = plan.numero.toLongLong();
-  const auto encabezado = AbreConEspera(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
+  const auto encabezado = AbreTablaCompra(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
   const auto buscaEncabezado = [&] {
     // Among the rows of its number, the one of its control.
     encabezado->SetRange({numero}, {numero});
@@ -122,13 +112,13 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
                     {plan.numero, plan.control, plan.carpetaDatos, plan.carpetaInventario, plan.carpetaDatos,
                      plan.tablaPartidas});
   u.Fija(QStringLiteral("CL"), [&] {
-    const auto lineas = AbreConEspera(plan.carpetaDatos, plan.tablaPartidas, kTagPartidaCompra);
+    const auto lineas = AbreTablaCompra(plan.carpetaDatos, plan.tablaPartidas, kTagPartidaCompra);
     MarcaPartidasCanceladas(*lineas, plan.numero, plan.control);
   });
   u.Fija(QStringLiteral("CM"), [&] { CancelaEspejoCompra(plan.carpetaInventario, plan.numero, plan.control); });
   // The charge row the receipt's save wrote no longer owes anything.
   u.Fija(QStringLiteral("CP"), [&] {
-    const auto cuentas = AbreConEspera(plan.carpetaDatos, kTablaCuentasPagar, QStringLiteral("NUCOM"));
+    const auto cuentas = AbreTablaCompra(plan.carpetaDatos, kTablaCuentasPagar, QStringLiteral("NUCOM"));
     cuentas->SetRange({numero}, {numero});
     for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
       if (cuentas->FieldByName(QStringLiteral("TIMOV_CP")).AsString() != kConceptoCompra) continue;

@@ -1,5 +1,6 @@
 #include "purchasing/DocumentosCompra.h"
 
+#include "customers/CuentasCobrar.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
@@ -247,6 +248,16 @@ TotalesCompra CalculaTotalesCompra(db::Dataset& captura, const ReglasTotalesComp
   t.DescuentoFinancieroCompra = -PorcentajeACentavos(t.TotalCompra, reglas.descuentoFinanciero);
   t.TotalCompra += t.DescuentoFinancieroCompra;
   t.SubtotalCompra = subtotal + t.DescuentoDocumentoCompra + t.DescuentoFinancieroCompra;
+  return t;
+}
+
+std::unique_ptr<db::Tabla> AbreTablaCompra(const QString& carpeta, const QString& archivo, const QString& tag) {
+  auto t = std::make_unique<db::Tabla>();
+  t->SetCarpeta(carpeta);
+  t->SetNombreTabla(archivo);
+  if (!tag.isEmpty()) t->SetIndexName(tag);
+  t->Open();
+  EsperaBloqueos(*t);
   return t;
 }
 

@@ -1,8 +1,8 @@
 #include "purchasing/EfectosRecepcion.h"
 
-#include "customers/CuentasCobrar.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/ComprasVigentes.h"
+#include "inventory/EdicionFila.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
@@ -32,16 +32,6 @@ Dinero Importe(const db::Dataset& d, const char* campo) {
 }
 // An amount as a journaled change holds it (a text or a number; blank is 0).
 Dinero ImporteDe(const QVariant& v) { return Dinero::Lee(v.toString()).value_or(Dinero()); }
-
-std::unique_ptr<db::Tabla> AbreConEspera(const QString& carpeta, const QString& archivo, const QString& tag) {
-  auto t = std::make_unique<db::Tabla>();
-  t->SetCarpeta(carpeta);
-  t->SetNombreTabla(archivo);
-  t->Open();
-  if (!tag.isEmpty()) t->SetIndexName(tag);
-  EsperaBloqueos(*t);
-  return t;
-}
 
 // One cost row of the receipt given back.
 struct CostoPropio {
@@ -97,7 +87,7 @@ CostoPropio LeeCosto(const db::Dataset& c) {
 Devolucion Lee(const RecepcionDevuelta& r) {
   Devolucion d;
   {
-    const auto lineas = AbreConEspera(r.carpetaPartidas, r.tablaPartidas, kTagPartidaCompra);
+    const auto lineas = AbreTablaCompra(r.carpetaPartidas, r.tablaPartidas, kTagPartidaCompra);
     lineas->SetRange({r.numero}, {r.numero});
     for (lineas->First(); !lineas->Eof(); lineas->Next()) {
       if (Texto(*lineas, "CONTROL") != r.control || Texto(*lineas, "TREGI_OD") == kCancelada) continue;
@@ -110,7 +100,7 @@ Devolucion Lee(const RecepcionDevuelta& r) {
     }
   }
   if (db::Tabla::Existe(r.carpetaDatos, kTablaCostosCompra)) {
-    const auto costos = AbreConEspera(r.carpetaDatos, kTablaCostosCompra, QStringLiteral("CLDOC_CC"));
+    const auto costos = AbreTablaCompra(r.carpetaDatos, kTablaCostosCompra, QStringLiteral("CLDOC_CC"));
     costos->SetRange({r.numero.toLongLong()}, {r.numero.toLongLong()});
     for (costos->First(); !costos->Eof(); costos->Next())
       if (Texto(*costos, "ESTAD_CC") != kDevuelta) d[Texto(*costos, "CLPRO_CC")].propios << LeeCosto(*costos);
@@ -217,14 +207,8 @@ std::pair<Dinero, Dinero> CostoDevuelto(const ProductoDevuelto& p, Dinero promed
 // Sets ESTAD_CC of a cost row (the table standing nowhere in particular).
 void MarcaCosto(db::Tabla& costos, qint64 registro, const QString& estado) {
   if (!costos.VeARegistro(registro) || Texto(costos, "ESTAD_CC") == estado) return;
-  costos.Edit();
-  try {
-    costos.FieldByName(QStringLiteral("ESTAD_CC")).SetAsString(estado);
-    costos.Post();
-  } catch (...) {
-    costos.Cancel();
-    throw;
-  }
+  CambiaFila(costos, QStringLiteral("La fila %1 de %2 está en uso en otra estación").arg(registro).arg(kTablaCostosCompra),
+             [&] { costos.FieldByName(QStringLiteral("ESTAD_CC")).SetAsString(estado); });
 }
 
 }  // namespace
@@ -239,8 +223,8 @@ void DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const Recepcion
     u.Anota(anotado, {Codifica(devolucion)});
   }
   if (devolucion.isEmpty()) return;
-  const auto productos = AbreConEspera(r.carpetaInventario, kTablaProductos, kTagClaveProducto);
-  const auto kardex = AbreConEspera(r.carpetaInventario, kTablaKardex, kTagKardex);
+  const auto productos = AbreTablaCompra(r.carpetaInventario, kTablaProductos, kTagClaveProducto);
+  const auto kardex = AbreTablaCompra(r.carpetaInventario, kTablaKardex, kTagKardex);
   std::unique_ptr<db::Tabla> costos;
   int i = 0;
   for (auto p = devolucion.cbegin(); p != devolucion.cend(); ++p) {
@@ -263,7 +247,7 @@ void DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const Recepcion
     }
     if (d.propios.isEmpty()) continue;
     u.Fija(prefijo + QStringLiteral("M") + n, [&] {
-      if (!costos) costos = AbreConEspera(r.carpetaDatos, kTablaCostosCompra, {});
+      if (!costos) costos = AbreTablaCompra(r.carpetaDatos, kTablaCostosCompra, {});
       for (const CostoPropio& c : d.propios) MarcaCosto(*costos, c.registro, kDevuelta);
       for (const qint64 registro : d.posteriores) MarcaCosto(*costos, registro, kSobrepasada);
     });
@@ -272,7 +256,7 @@ void DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const Recepcion
 
 std::unique_ptr<db::Tabla> AbreCostosCompra(const QString& carpetaDatos) {
   if (!db::Tabla::Existe(carpetaDatos, kTablaCostosCompra)) return nullptr;
-  return AbreConEspera(carpetaDatos, kTablaCostosCompra, {});
+  return AbreTablaCompra(carpetaDatos, kTablaCostosCompra, {});
 }
 
 void RegistraCostoRecepcion(UnidadTrabajo& u, const QString& paso, db::Tabla& costos, const QString& numero,

@@ -1080,6 +1080,24 @@ class EstacionesCompra : public GuardaCompras {
       Producto(clave, nombre, 100, 1);
     for (const char* programa : {"C:\\VRL2", "C:\\VRL3"}) CopiaPrograma(fs::Local(kPrograma), fs::Local(programa));
   }
+
+  // The station of program folder `programa` started again: its purchase
+  // window, shown, finishes what the station left, telling nothing.
+  static void VuelveEstacion(const QString& programa) {
+    qputenv("VORLAN_PROGRAM_FOLDER", programa.toLocal8Bit());
+    {
+      TFormaCompras v;
+      v.Usuario->setText("0");
+      v.Show();
+      QApplication::setActiveWindow(&v);
+      v.DisparaActivacion();
+      v.Close();
+    }
+    qunsetenv("VORLAN_PROGRAM_FOLDER");
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(programa, kDiarioCompras)));
+  }
 };
 
 TEST_F(EstacionesCompra, DosEstacionesRecibenLosMismosProductosSinPerderNada) {
@@ -1185,19 +1203,7 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlCancelarOCambiarDevuelveExistenciaYC
     ASSERT_EQ(DeProducto("P1", "CPROM_I") + '|' + DeProducto("P1", "EXIFA_I"), "1.5455|2");
     compras_.reset();
     const auto revisa = [&](bool) {
-      qputenv("VORLAN_PROGRAM_FOLDER", "C:\\VRL2");
-      {
-        TFormaCompras estacion;
-        estacion.Usuario->setText("0");
-        estacion.Show();
-        QApplication::setActiveWindow(&estacion);
-        estacion.DisparaActivacion();
-        estacion.Close();
-      }
-      qunsetenv("VORLAN_PROGRAM_FOLDER");
-      EXPECT_EQ(Mensajes(), QStringList());
-      ui::PuertaModal::LimpiaMensajes();
-      EXPECT_FALSE(fs::ExisteArchivo(fs::Une("C:\\VRL2", kDiarioCompras)));
+      VuelveEstacion("C:\\VRL2");
       QStringList productos;
       for (const char* clave : {"P1", "P2"})
         productos << QStringList{clave,
@@ -1249,19 +1255,7 @@ TEST_F(EstacionesCompra, UnaDevolucionMuertaNoCompartePorNumeroDeMovimiento) {
   const auto revisa = [&](bool) {
     devolucion();
     // The killed station starts again and finishes its return.
-    qputenv("VORLAN_PROGRAM_FOLDER", "C:\\VRL2");
-    {
-      TFormaCompras v;
-      v.Usuario->setText("0");
-      v.Show();
-      QApplication::setActiveWindow(&v);
-      v.DisparaActivacion();
-      v.Close();
-    }
-    qunsetenv("VORLAN_PROGRAM_FOLDER");
-    EXPECT_EQ(Mensajes(), QStringList());
-    ui::PuertaModal::LimpiaMensajes();
-    EXPECT_FALSE(fs::ExisteArchivo(fs::Une("C:\\VRL2", kDiarioCompras)));
+    VuelveEstacion("C:\\VRL2");
     // By document: its rows and the movement numbers they carry.
     std::map<QString, std::pair<int, QSet<QString>>> documentos;
     for (const QString& fila : Filas("Movinven.DBF", {"NUDOC_MI", "CLDOC_MI"})) {
