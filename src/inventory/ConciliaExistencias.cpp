@@ -38,9 +38,6 @@ const QString kReducidaMovimientos = QStringLiteral(
 const QString kTarjeta = QStringLiteral(
     "Select CLPRO_MI,DESCR_MI,CANTI_MI,COSUN_MI,CLDOC_MI,TIMOV_MI,FEDOC_MI,REFMO_MI,EXIST_MI from %1"
     "  Where TIMOV_MI>0 and CLPRO_MI=%2");
-const QString kCosto = QStringLiteral(
-    "Select CLPRO_MI,DESCR_MI,CANTI_MI,COSUN_MI,CLDOC_MI,TIMOV_MI,FEDOC_MI,EXIST_MI from %1"
-    "  Where TIMOV_MI>0 and CLPRO_MI=%2");
 
 QString Seleccion(const QString& plantilla, const QString& archivo, const db::Carpetas& empresa, const QString& clave) {
   return plantilla.arg(TablaSQL(archivo, empresa), db::LiteralComillas(clave));
@@ -70,10 +67,6 @@ QString ConsultaExistenciaReducida(const db::Carpetas& empresa, const QString& c
 
 QString ConsultaTarjetaMovimientos(const db::Carpetas& empresa, const QString& clave) {
   return Seleccion(kTarjeta, QStringLiteral("movinven.dbf"), empresa, clave);
-}
-
-QString ConsultaCostoPromedio(const db::Carpetas& empresa, const QString& clave) {
-  return Seleccion(kCosto, QStringLiteral("movinven.dbf"), empresa, clave);
 }
 
 double DiferenciaExistencia(double guardada, double recuento) {

@@ -36,9 +36,6 @@ QString ConsultaExistenciaReducida(const db::Carpetas& empresa, const QString& c
 // The movement rows of a product with a concept above 0 in movinven.dbf,
 // for the movement card (MuestraKardex); ordered with kOrdenTarjeta.
 QString ConsultaTarjetaMovimientos(const db::Carpetas& empresa, const QString& clave);
-// The same rows without REFMO_MI, for the average cost
-// (CalculaCostoPromedio).
-QString ConsultaCostoPromedio(const db::Carpetas& empresa, const QString& clave);
 inline const QString kOrdenTarjeta = QStringLiteral("order by FEDOC_MI,CLDOC_MI");
 
 // --- Differences and adjustment movements.

@@ -9,6 +9,7 @@
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
+#include "inventory/ComprasVigentes.h"
 #include "inventory/ConciliaExistencias.h"
 #include "inventory/Costeo.h"
 #include "inventory/EdicionFila.h"
@@ -125,23 +126,21 @@ void TFormaInventario::AjustarCostoPromedio1Click() {
     return;
   }
   const QScopedValueRollback<bool> marca(recorriendo_, true);
-  const db::Carpetas empresa = CarpetasEmpresa();
   qint64 ultimo = 0;
   try {
+    // The purchases that stand, read once for every product: the figure a
+    // receipt's cancel leaves when it cannot give its cost back exactly.
+    const QHash<QString, ComprasVigentes> compras = LeeComprasVigentes(CarpetasEmpresa());
     auto productos = ProductosDeVentana(false, true);
     const db::Campo& clave = productos->FieldByName(QStringLiteral("CLPRO_I"));
     db::Campo& promedio = productos->FieldByName(QStringLiteral("CPROM_I"));
     for (productos->First(); !productos->Eof(); productos->Next()) {
       const QString k = clave.AsString();
       try {
-        QString costo;
-        ElementoComa(CalculaCostoPromedio(ConsultaCostoPromedio(empresa, k), kOrdenTarjeta, QStringLiteral("promedio"),
-                                          k) + u',',
-                     2, costo);
-        // A product without receipt rows (or only receipts without cost)
-        // has no average to give: it keeps its own.
-        if (!costo.isEmpty() && ValorReal(costo) > 0)
-          CambiaFila(*productos, kRegistroEnUso, [&] { promedio.SetAsString(costo); });
+        // A product without purchases (or only purchases without cost) has
+        // no average to give: it keeps its own.
+        if (const std::optional<double> costo = compras.value(k).Promedio())
+          CambiaFila(*productos, kRegistroEnUso, [&] { promedio.SetAsString(Dinero::DeReal(*costo).Texto()); });
       } catch (const std::exception&) {
         // A product whose average cannot be had keeps its own.
       }

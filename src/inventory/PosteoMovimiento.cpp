@@ -4,7 +4,6 @@
 #include "foundation/ValoresFila.h"
 #include "foundation/rutinas_fecha.h"
 #include "inventory/CamposRegistro.h"
-#include "inventory/EdicionFila.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "inventory/TotalesProveedor.h"
@@ -64,11 +63,23 @@ void Retiene(db::Tabla& tabla, const QString& ocupado) {
   }
 }
 
-// The product fields a posting changes, as the row holds them.
-ValoresFila CamposProducto(const db::Dataset& productos) {
+// The values that take back a change a step journaled, on the row as it
+// stands now: the stock by the difference the change made (whatever others
+// moved since stays), every other field back to what the change found when
+// the row still holds what it wrote, and as it stands otherwise (a later
+// writer's value).
+ValoresFila Revierte(const db::Dataset& fila, const UnidadTrabajo::Cambio& cambio) {
   ValoresFila v;
-  for (const char* campo : {"EXIST_I", "CPROM_I", "FPGCI_I"})
-    if (const db::Campo* f = productos.FindField(QString::fromLatin1(campo))) v.append({f->Nombre(), f->Value()});
+  for (qsizetype k = 0; k < cambio.escritos.size(); ++k) {
+    const auto& [campo, escrito] = cambio.escritos[k];
+    const QVariant encontrado = cambio.encontrados.value(k).second;
+    if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
+      const double ahora = registro::LeeReal(fila.FieldByName(campo)).value_or(0);
+      v.append({campo, ahora - (escrito.toDouble() - encontrado.toDouble())});
+    } else if (Coinciden(fila, {{campo, escrito}})) {
+      v.append({campo, encontrado});
+    }
+  }
   return v;
 }
 
@@ -132,15 +143,17 @@ struct Linea {
 
 // The posting of the lines as steps of the unit of work `u_` (UnidadTrabajo.h):
 //   M<k>      the row of line k (the provisional row, or one appended);
-//   ANT:<key> a product's fields before its first change (for an undo);
 //   E<k>      the product's stock before line k (the totals keep it);
 //   S<k>      the product's stock, average cost and date after line k;
-//   DP:<key>, DANT:<key>, DS<k>, DM<k>  the same at a transfer's destination
-//             (DP: a product made there);
+//   DP:<key>, DS<k>, DM<k>  the same at a transfer's destination (DP: a
+//             product made there);
 //   PV        the provisional row posted as it is (no line moves anything);
 //   FIRME     the documents stand; K<k>/KA<k> then the totals of line k.
 // An undo (DESHACE, then U... steps) runs the other way over what the
-// journal says was written, so a kill in the middle of it goes on undoing.
+// journal says was written, so a kill in the middle of it goes on undoing:
+// each product change is taken back as its step journaled it (US<k>,
+// UDS<k>), never by writing back what the row held before, so what other
+// stations moved since stays.
 class Posteo {
  public:
   Posteo(UnidadTrabajo& u, const GuardadoMovimiento& g, db::Tabla& movimientos, db::Tabla& productos,
@@ -352,29 +365,30 @@ class Posteo {
   void AplicaExistencia(const Linea& l) {
     const TPartidaCapturaMovimiento& p = *l.p;
     if (!tomados_.contains(p.CLAVE) || !productos_.FindKey({p.CLAVE})) return;
-    u_.Anota(QStringLiteral("ANT:") + p.CLAVE, CodificaValores(CamposProducto(productos_)));
-    const double cantidad = Cantidad(p);
-    const double signo = SignoConcepto(l.concepto);
-    const auto campo = [](const db::Dataset& t, const char* nombre) -> db::Campo& {
-      return t.FieldByName(QString::fromLatin1(nombre));
-    };
     // The stock before this line, which the totals keep (the row is held:
     // nobody else moves it).
-    u_.Anota(QStringLiteral("E") + l.k, {CodificaValor(registro::LeeReal(campo(productos_, "EXIST_I")).value_or(0))});
+    u_.Anota(QStringLiteral("E") + l.k,
+             {CodificaValor(registro::LeeReal(productos_.FieldByName(QStringLiteral("EXIST_I"))).value_or(0))});
+    u_.Cambia(QStringLiteral("S") + l.k, productos_, [&](const db::Dataset& fila) { return Existencia(l, fila); });
+  }
+
+  // What line l writes into its product's row as the row stands.
+  ValoresFila Existencia(const Linea& l, const db::Dataset& fila) const {
+    const TPartidaCapturaMovimiento& p = *l.p;
+    const double cantidad = Cantidad(p);
+    const auto campo = [&fila](const char* nombre) -> db::Campo& { return fila.FieldByName(QString::fromLatin1(nombre)); };
+    const double antes = registro::LeeReal(campo("EXIST_I")).value_or(0);
+    const double existencia = antes + SignoConcepto(l.concepto) * cantidad;
+    ValoresFila v = {{QStringLiteral("EXIST_I"), existencia < 0 && e_.sinNegativos ? 0.0 : existencia}};
     const bool promedia =
         (l.concepto == ConceptoCompra || l.concepto == ConceptoInventarioInicial) && p.COSTO.value_or(Dinero()) > Dinero();
-    u_.Cambia(QStringLiteral("S") + l.k, productos_, [&](const db::Dataset& fila) {
-      const double antes = registro::LeeReal(campo(fila, "EXIST_I")).value_or(0);
-      const double existencia = antes + signo * cantidad;
-      ValoresFila v = {{QStringLiteral("EXIST_I"), existencia < 0 && e_.sinNegativos ? 0.0 : existencia}};
-      if (promedia)
-        v.append({QStringLiteral("CPROM_I"),
-                  CostoPromedio(campo(fila, "TICOS_I").AsString(), antes, cantidad,
-                                registro::LeeImporte(campo(fila, "CPROM_I")).value_or(Dinero()), *p.COSTO)
-                      .Texto()});
-      if (fila.FindField(QStringLiteral("FPGCI_I"))) v.append({QStringLiteral("FPGCI_I"), qint64{NumeroDeFecha(fs::Hoy())}});
-      return v;
-    });
+    if (promedia)
+      v.append({QStringLiteral("CPROM_I"),
+                CostoPromedio(campo("TICOS_I").AsString(), antes, cantidad,
+                              registro::LeeImporte(campo("CPROM_I")).value_or(Dinero()), *p.COSTO)
+                    .Texto()});
+    if (fila.FindField(QStringLiteral("FPGCI_I"))) v.append({QStringLiteral("FPGCI_I"), qint64{NumeroDeFecha(fs::Hoy())}});
+    return v;
   }
 
   // The totals of one line, once the documents stand: added to the key's
@@ -410,13 +424,9 @@ class Posteo {
       if (cantidad == 0) continue;
       double factor = 1;
       if (LocalizaDestino(p.CLAVE)) {
-        const std::optional<double> empaque = registro::LeeReal(productos.FieldByName(QStringLiteral("UEMPA_I")));
-        if (e_.traspasoPorEmpaque && empaque.value_or(0) > 0) factor = *empaque;
-        u_.Cambia(QStringLiteral("DS") + l.k, productos, [&](const db::Dataset& fila) {
-          const double existencia =
-              registro::LeeReal(fila.FieldByName(QStringLiteral("EXIST_I"))).value_or(0) + cantidad * factor;
-          return ValoresFila{{QStringLiteral("EXIST_I"), existencia < 0 && e_.sinNegativos ? 0.0 : existencia}};
-        });
+        factor = FactorDestino(productos);
+        u_.Cambia(QStringLiteral("DS") + l.k, productos,
+                  [&](const db::Dataset& fila) { return ExistenciaDestino(l, fila); });
       }
       const auto llena = [&](db::Tabla& t, qint64 numero) {
         t.FieldByName(QStringLiteral("CLDOC_MI")).SetAsInteger(numero);
@@ -437,6 +447,20 @@ class Posteo {
     }
   }
 
+  // The units of the destination's product each unit of the line makes
+  // there: its package factor when transfers count packages (line 57).
+  double FactorDestino(const db::Dataset& producto) const {
+    const std::optional<double> empaque = registro::LeeReal(producto.FieldByName(QStringLiteral("UEMPA_I")));
+    return e_.traspasoPorEmpaque && empaque.value_or(0) > 0 ? *empaque : 1;
+  }
+
+  // What line l writes into the destination's product row as it stands.
+  ValoresFila ExistenciaDestino(const Linea& l, const db::Dataset& fila) const {
+    const double existencia = registro::LeeReal(fila.FieldByName(QStringLiteral("EXIST_I"))).value_or(0) +
+                              Cantidad(*l.p) * FactorDestino(fila);
+    return ValoresFila{{QStringLiteral("EXIST_I"), existencia < 0 && e_.sinNegativos ? 0.0 : existencia}};
+  }
+
   // Stands the destination's product table on the key's row, first making
   // it there from this folder's product (every field but EXIST_I, copied as
   // text) when it is missing. False when neither folder has the product.
@@ -447,10 +471,7 @@ class Posteo {
     // A product this save began to make there is its own, whatever the
     // destination shows of it.
     const bool empezado = u_.Hecho(hecho) || u_.Dudoso(hecho);
-    if (!empezado && destino.FindKey({clave})) {
-      u_.Anota(QStringLiteral("DANT:") + clave, CodificaValores(CamposProducto(destino)));
-      return true;
-    }
+    if (!empezado && destino.FindKey({clave})) return true;
     const bool enOrigen = productos_.FindKey({clave});
     if (!empezado && !enOrigen) return false;
     u_.Agrega(destino, hecho, [&](db::Dataset& nuevo) {
@@ -488,14 +509,20 @@ class Posteo {
         if (Escribiendo(t)) t.Cancel();
       });
     };
-    const auto restaura = [&](db::Tabla& t, const QString& anterior, const QString& clave) {
-      const auto valores = u_.Resultado(anterior + clave);
-      if (!valores) return;
+    // The change step `cambio` of the key's row taken back as the step `U`
+    // + `cambio`. A change a former run began and left undecided is decided
+    // first (the step as its row tells, or applied now), so exactly what
+    // stands written is taken back. A row no longer there has nothing left
+    // to take back.
+    const auto revierte = [&](db::Tabla& t, const QString& clave, const QString& cambio,
+                              const std::function<ValoresFila(const db::Dataset&)>& calcula) {
+      const QString deshace = QStringLiteral("U") + cambio;
+      if ((!u_.Hecho(cambio) && !u_.Dudoso(cambio)) || u_.Hecho(deshace)) return;
       paso([&] {
-        u_.Fija(QStringLiteral("U") + anterior + clave, [&] {
-          if (!t.FindKey({clave})) throw plat::Error(plat::Clase::NoExiste, t.NombreTabla());
-          CambiaFila(t, EnUso(clave), [&] { EscribeValores(t, DecodificaValores(*valores)); });
-        });
+        if (!t.FindKey({clave})) return;
+        const UnidadTrabajo::Cambio hecho = u_.Cambia(cambio, t, calcula);
+        if (hecho.dejado) return;
+        u_.Cambia(deshace, t, [&](const db::Dataset& fila) { return Revierte(fila, hecho); });
       });
     };
     std::set<QString> claves;
@@ -520,17 +547,25 @@ class Posteo {
       });
       paso([&] {
         abre(productosDestino_, productos_.NombreTabla(), kTagClaveProducto);
-        cancela(*productosDestino_);
-        for (const QString& clave : claves) {
-          restaura(*productosDestino_, QStringLiteral("DANT:"), clave);
-          paso([&] { u_.QuitaAgregada(QStringLiteral("DP:") + clave, QStringLiteral("UDP:") + clave, *productosDestino_); });
+        db::Tabla& destino = *productosDestino_;
+        cancela(destino);
+        for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l) {
+          // A product this save made there goes whole.
+          const QString hecho = QStringLiteral("DP:") + l->p->CLAVE;
+          if (u_.Hecho(hecho) || u_.Dudoso(hecho)) continue;
+          revierte(destino, l->p->CLAVE, QStringLiteral("DS") + l->k,
+                   [&](const db::Dataset& fila) { return ExistenciaDestino(*l, fila); });
         }
+        for (const QString& clave : claves)
+          paso([&] { u_.QuitaAgregada(QStringLiteral("DP:") + clave, QStringLiteral("UDP:") + clave, destino); });
       });
     }
     cancela(productos_);
     if (productos_.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0)
       paso([&] { productos_.SetIndexName(kTagClaveProducto); });
-    for (const QString& clave : claves) restaura(productos_, QStringLiteral("ANT:"), clave);
+    for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l)
+      revierte(productos_, l->p->CLAVE, QStringLiteral("S") + l->k,
+               [&](const db::Dataset& fila) { return Existencia(*l, fila); });
     cancela(movimientos_);
     for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l) {
       const QString agrega = QStringLiteral("M") + l->k;

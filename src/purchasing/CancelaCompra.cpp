@@ -6,11 +6,8 @@
 #include "platform/db/Tabla.h"
 #include "purchasing/CuentaPagar.h"
 #include "purchasing/DocumentosCompra.h"
+#include "purchasing/EfectosRecepcion.h"
 #include "purchasing/GuardaCompra.h"
-#include "inventory/RegistroMovimiento.h"
-#include "inventory/RegistroProducto.h"
-#include "pos/EscrituraGuardado.h"
-#include "pos/ExistenciasVenta.h"
 
 #include <memory>
 
@@ -19,16 +16,6 @@ namespace {
 const QString kModo = QStringLiteral("modo");
 const QString kCancelacion = QStringLiteral("cancelacion");
 const QString kMarcaCancelada = QStringLiteral("C");
-
-std::unique_ptr<db::Tabla> AbreConEspera(const QString& carpeta, const QString& archivo, const QString& tag) {
-  auto t = std::make_unique<db::Tabla>();
-  t->SetCarpeta(carpeta);
-  t->SetNombreTabla(archivo);
-  t->SetIndexName(tag);
-  t->Open();
-  EsperaBloqueos(*t);
-  return t;
-}
 
 // Sets the fields of the current row (put into edit unless it is); the row
 // is given back on an error.
@@ -79,50 +66,9 @@ std::optional<PlanCancelacionCompra> PlanCancelacionCompra::De(const UnidadTraba
   return p;
 }
 
-namespace {
-
-// What a receipt line took into stock: FINAL - INICIAL as its save wrote
-// them (a receipt into a stock below 0 refused stopped at 0), else its
-// quantity.
-double EntradaPartidaCompra(const db::Dataset& linea) {
-  const db::Campo* inicial = linea.FindField(QStringLiteral("INICIAL"));
-  const db::Campo* final = linea.FindField(QStringLiteral("FINAL"));
-  if (inicial && final && !(inicial->IsNull() && final->IsNull())) return final->AsFloat() - inicial->AsFloat();
-  return linea.FieldByName(QStringLiteral("CANTI_OD")).AsFloat();
-}
-
-void DevuelveEntradasCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
-  const auto lineas = AbreConEspera(plan.carpetaDatos, plan.tablaPartidas, kTagPartidaCompra);
-  const auto productos = AbreConEspera(plan.carpetaInventario, kTablaProductos, kTagClaveProducto);
-  const auto kardex = AbreConEspera(plan.carpetaInventario, kTablaKardex, QStringLiteral("CLPRO_I"));
-  // The lines are marked only after every one has given its stock back, so
-  // a run again finds them in the same order.
-  lineas->SetRange({plan.numero}, {plan.numero});
-  int i = 0;
-  for (lineas->First(); !lineas->Eof(); lineas->Next()) {
-    if (lineas->FieldByName(QStringLiteral("CONTROL")).AsString() != plan.control) continue;
-    if (lineas->FieldByName(QStringLiteral("TREGI_OD")).AsString() == kMarcaCancelada) continue;
-    const QString paso = QStringLiteral("CX") + QString::number(++i);
-    const QString clave = lineas->FieldByName(QStringLiteral("CLPRO_OD")).AsString();
-    if (clave.isEmpty() || !productos->FindKey({clave})) continue;
-    const double entrada = EntradaPartidaCompra(*lineas);
-    const double cantidad = lineas->FieldByName(QStringLiteral("CANTI_OD")).AsFloat();
-    EscrituraGuardado escritura(u, paso);
-    escritura.Cambia(*productos, [&](const db::Dataset& fila) {
-      return ValoresFila{{QStringLiteral("EXIST_I"), fila.FieldByName(QStringLiteral("EXIST_I")).AsFloat() - entrada}};
-    });
-    const double existencia = productos->FieldByName(QStringLiteral("EXIST_I")).AsFloat();
-    ActualizaKardexProducto(*kardex, -1, clave, cantidad, existencia, ColumnaKardex::Entradas, &u,
-                            QStringLiteral("CK") + QString::number(i));
-  }
-  lineas->CancelRange();
-}
-
-}  // namespace
-
 void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const qint64 numero = plan.numero.toLongLong();
-  const auto encabezado = AbreConEspera(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
+  const auto encabezado = AbreTablaCompra(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
   const auto buscaEncabezado = [&] {
     // Among the rows of its number, the one of its control.
     encabezado->SetRange({numero}, {numero});
@@ -160,15 +106,19 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   });
   if (!recepcion) return;
 
-  DevuelveEntradasCompra(u, plan);
+  // What its lines took (stock, boxes, Kardex.dbf, costs) goes back; the
+  // lines are marked only after, so a run again finds the same ones.
+  DevuelveRecepcion(u, QStringLiteral("CD"),
+                    {plan.numero, plan.control, plan.carpetaDatos, plan.carpetaInventario, plan.carpetaDatos,
+                     plan.tablaPartidas});
   u.Fija(QStringLiteral("CL"), [&] {
-    const auto lineas = AbreConEspera(plan.carpetaDatos, plan.tablaPartidas, kTagPartidaCompra);
+    const auto lineas = AbreTablaCompra(plan.carpetaDatos, plan.tablaPartidas, kTagPartidaCompra);
     MarcaPartidasCanceladas(*lineas, plan.numero, plan.control);
   });
   u.Fija(QStringLiteral("CM"), [&] { CancelaEspejoCompra(plan.carpetaInventario, plan.numero, plan.control); });
   // The charge row the receipt's save wrote no longer owes anything.
   u.Fija(QStringLiteral("CP"), [&] {
-    const auto cuentas = AbreConEspera(plan.carpetaDatos, kTablaCuentasPagar, QStringLiteral("NUCOM"));
+    const auto cuentas = AbreTablaCompra(plan.carpetaDatos, kTablaCuentasPagar, QStringLiteral("NUCOM"));
     cuentas->SetRange({numero}, {numero});
     for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
       if (cuentas->FieldByName(QStringLiteral("TIMOV_CP")).AsString() != kConceptoCompra) continue;

@@ -12,9 +12,10 @@
 //   u.Termina();
 //
 // A receipt: the header STDOC_O "C" (proceso "C" while the cancel runs),
-// what each of its lines of the header's CONTROL took into stock given back
-// (EXIST_I less FINAL - INICIAL, the entries and stock of Kardex.dbf less
-// its quantity), those lines TREGI_OD "C", its movement mirror rows
+// what its lines of the header's CONTROL took given back as their save
+// recorded it (EfectosRecepcion.h: stock, boxes, the entries and stock of
+// Kardex.dbf, the average and last cost), those lines TREGI_OD "C", its
+// movement mirror rows
 // STATUS "C", its charge row of the payables STATU_CP "C" with SALDO_CP 0
 // (so it no longer shows as owed), the document's log line " CANCELADA Por
 // <name>", then proceso "G". An order: its header STDOC_O "C" alone. The

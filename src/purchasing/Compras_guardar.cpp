@@ -117,10 +117,6 @@ PlanCompra PlanDeVentana(TFormaCompras& v, bool nuevo) {
   p.concepto = tipo->letra == u'D' ? 2 : v.ConceptoMovimientoCompra;
   p.movimientos = v.MovimientosCompra == u'S';
   if (!nuevo) p.totalAnterior = v.TotalAnteriorCompra;
-  if (!nuevo && recepcion) {
-    p.clavesReservadas = v.ClavesAnterioresCompra;
-    p.cantidadesReservadas = v.CantidadesAnterioresCompra;
-  }
   plan.carpetaPrograma = CarpetaPrograma(QString());
   plan.carpetaInventario = v.TablaInventario->Carpeta();
   LeeNombreUsuario(v.Usuario->text(), plan.carpetaPrograma, plan.nombreUsuario);

@@ -1,8 +1,10 @@
 #include "purchasing/DocumentosCompra.h"
 
+#include "customers/CuentasCobrar.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
+#include "inventory/ComprasVigentes.h"
 #include "inventory/FormulaCosto.h"
 #include "platform/Error.h"
 #include "platform/db/Consulta.h"
@@ -249,8 +251,20 @@ TotalesCompra CalculaTotalesCompra(db::Dataset& captura, const ReglasTotalesComp
   return t;
 }
 
+std::unique_ptr<db::Tabla> AbreTablaCompra(const QString& carpeta, const QString& archivo, const QString& tag) {
+  auto t = std::make_unique<db::Tabla>();
+  t->SetCarpeta(carpeta);
+  t->SetNombreTabla(archivo);
+  if (!tag.isEmpty()) t->SetIndexName(tag);
+  t->Open();
+  EsperaBloqueos(*t);
+  return t;
+}
+
 double CostoNetoPartida(const db::Dataset& captura, double descuentoDocumento) {
-  return PrecioNeto(captura) * (1 - descuentoDocumento / 100);
+  return CostoNetoCompra(RealDocumentos(captura, "PRECIO"), RealDocumentos(captura, "DESCUENTO"),
+                         RealDocumentos(captura, "DESCUENTO2"), RealDocumentos(captura, "DESCUENTO3"),
+                         descuentoDocumento);
 }
 
 void CalculaPrecioCliente(db::Dataset& captura, double descuentoDocumento, double tasa) {

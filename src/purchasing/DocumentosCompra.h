@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace db {
@@ -141,6 +142,11 @@ int GeneraOrdenPorMaximo(db::Tabla& productos, db::Dataset& captura, const QStri
 // The same from the minimum: products of `proveedor` whose STMIN_I − EXIST_I
 // is above 0, with that quantity.
 int GeneraCompraSugerida(db::Tabla& productos, db::Dataset& captura, const QString& proveedor);
+
+// A table of `carpeta` opened (on `tag` when given) for a purchase write:
+// its edits, posts and deletes wait for rows other stations hold, within
+// the table layer's bound. Errors reach the caller.
+std::unique_ptr<db::Tabla> AbreTablaCompra(const QString& carpeta, const QString& archivo, const QString& tag);
 
 // The cost formula (configuration line 83) for the current capture row:
 // the operands "d." read the capture row, "e." the header and "i." the

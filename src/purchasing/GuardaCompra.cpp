@@ -27,6 +27,7 @@
 #include "foundation/UnidadTrabajo.h"
 #include "purchasing/CuentaPagar.h"
 #include "purchasing/DocumentosCompra.h"
+#include "purchasing/EfectosRecepcion.h"
 #include "shell/LugarTablas.h"
 
 #include <QDate>
@@ -277,8 +278,12 @@ db::Tabla& GuardadoCompra::Abre(std::unique_ptr<db::Tabla>& t, const QString& ca
 
 QString GuardadoCompra::Ejecuta() {
   const bool nuevo = plan_.base.modo == PlanGuardado::Modo::Nuevo;
-  // A changed receipt first gives back the stock it had added.
-  if (!nuevo && plan_.EsRecepcion()) RestaCantidadesAnteriores();
+  // A changed receipt first gives back what its version before took, as its
+  // save recorded it; the new lines then take theirs.
+  if (!nuevo && plan_.EsRecepcion())
+    DevuelveRecepcion(u_, QStringLiteral("A"),
+                      {plan_.Numero().trimmed(), QString::number(plan_.base.controlAnterior), plan_.base.carpetaDatos,
+                       plan_.carpetaInventario, plan_.base.carpetaPartidas, plan_.base.tablaPartidas});
   Encabezado();
   CuentaPorPagar();
   ProveedorCompra();
@@ -432,26 +437,6 @@ void GuardadoCompra::CuentaPorPagar() {
   AsientaCuentaPagar(escritura, t, &encabezado_, numero);
 }
 
-void GuardadoCompra::RestaCantidadesAnteriores() {
-  db::Tabla& productos = Abre(productos_, plan_.carpetaInventario, kTablaProductos, kTagClaveProducto);
-  db::Tabla& kardex = Abre(kardex_, plan_.carpetaInventario, kTablaKardex, QStringLiteral("CLPRO_I"));
-  const QStringList& claves = plan_.base.clavesReservadas;
-  for (qsizetype i = 0; i < claves.size(); ++i) {
-    if (!productos.FindKey({claves[i]})) continue;
-    const double cantidad = ValorNumerico(plan_.base.cantidadesReservadas.value(i));
-    const QString paso = QStringLiteral("A") + QString::number(i);
-    EscrituraGuardado escritura(u_, paso);
-    escritura.Cambia(productos, [&](const db::Dataset& fila) {
-      return ValoresFila{{QStringLiteral("EXIST_I"), Real(fila, "EXIST_I") - cantidad}};
-    });
-    // The totals row gives back the entries of the old lines too: the new
-    // lines add theirs again.
-    const double existencia = Real(productos, "EXIST_I");
-    ActualizaKardexProducto(kardex, -1, claves[i], cantidad, existencia, ColumnaKardex::Entradas, &u_,
-                            QStringLiteral("K") + paso);
-  }
-}
-
 void GuardadoCompra::BorraPartidasCompra() {
   const qint64 control = plan_.base.controlAnterior;
   u_.Fija(QStringLiteral("B"), [&] {
@@ -509,8 +494,7 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
 
   const double cantidad = Real(captura_, "CANTIDAD");
   const double precio = Real(captura_, "PRECIO");
-  EscrituraGuardado escritura(u_, paso);
-  escritura.Cambia(productos, [&](const db::Dataset& p) {
+  const UnidadTrabajo::Cambio cambio = u_.Cambia(paso + QStringLiteral(".1"), productos, [&](const db::Dataset& p) {
     ValoresFila v;
     const double inicial = Real(p, "EXIST_I");
     const QString metodo = Texto(p, "TICOS_I");
@@ -576,6 +560,9 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
                           QStringLiteral("K") + fila);
 
   if (recepcion) {
+    // The costs the line found and left, for its cancel or change.
+    if (!costos_) costos_ = AbreCostosCompra(plan_.base.carpetaDatos);
+    if (costos_) RegistraCostoRecepcion(u_, QStringLiteral("CC") + fila, *costos_, numero_, clave, cambio);
     if (!productos.FindKey({clave})) return;
     const QString metodo = Texto(productos, "TICOS_I").trimmed().toUpper();
     if (metodo == u"PEPS" || metodo == u"UEPS") AgregaCapaCosto(fila, clave, cantidad);

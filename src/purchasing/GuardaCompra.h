@@ -15,13 +15,16 @@
 // The plan holds the header row whole (totals, supplier, dates, control)
 // and the switches that decide each line; the lines come from the capture
 // table Detacomp.DB of the program folder, which nothing but the save
-// changes until the save ends. The effects of a receipt, in order: the
+// changes until the save ends. The effects of a receipt, in order: a
+// changed receipt's version before given back (EfectosRecepcion.h); the
 // header (a new one appended as the last number + 1 under the numbering
 // lock), the supplier's balance and total purchased, the charge row of the
 // payables, then for each line the product (stock, boxes, last and average
-// cost, sale prices), its totals row, its cost layer and the line row; the
-// header marked as applied, the movement mirror, the control snapshot, the
-// marker file, the saved phase, the document log and the movement check.
+// cost, sale prices), its totals row, its cost row (the costs it found and
+// left, for its cancel or change), its cost layer and the line row (with the
+// stock before and after); the header marked as applied, the movement
+// mirror, the control snapshot, the marker file, the saved phase, the
+// document log and the movement check.
 //
 // Every write goes through the unit: a product or supplier row is changed
 // by values computed from the row read afresh under its lock and journaled
@@ -66,9 +69,7 @@ struct PlanCompra {
   // usuarioTexto, carpetaDatos, the shared header and line tables,
   // sinNegativos (configuration line 41 "N"), basesCerradas (line 1 "NO"),
   // bitacora (line 85), movimientos (the movement switch "S"), totalAnterior
-  // (a change: the total stored before it), clavesReservadas and
-  // cantidadesReservadas (a changed receipt: the quantities it had), and the
-  // header row whole.
+  // (a change: the total stored before it), and the header row whole.
   PlanGuardado base;
   QString carpetaPrograma;
   QString carpetaInventario;   // configuration line 59, else the data folder
@@ -120,7 +121,6 @@ class GuardadoCompra {
   void Encabezado();
   void ProveedorCompra();
   void CuentaPorPagar();
-  void RestaCantidadesAnteriores();
   void BorraPartidasCompra();
   void Partidas();
   void EfectoPartida(const QString& fila, db::Tabla& productos, db::Tabla& kardex);
@@ -141,7 +141,7 @@ class GuardadoCompra {
   db::Tabla& captura_;
   AvisosCompra avisos_;
   QString numero_;
-  std::unique_ptr<db::Tabla> productos_, kardex_, proveedores_, cuentas_, movimientos_, movimientos2_;
+  std::unique_ptr<db::Tabla> productos_, kardex_, proveedores_, cuentas_, movimientos_, movimientos2_, costos_;
 };
 
 // --- The routines of the save that stand alone.

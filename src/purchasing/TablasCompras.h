@@ -17,5 +17,7 @@ void RegistraTablasCompras(db::Catalogo& catalogo);
 // The shared supplier and payable tables of the data folder.
 inline const QString kTablaProveedores = QStringLiteral("PROVEEDO.DBF");
 inline const QString kTablaCuentasPagar = QStringLiteral("CUEPAGAR.DBF");
+// The cost record of the receipts' lines, in the data folder.
+inline const QString kTablaCostosCompra = QStringLiteral("CostosCompra.dbf");
 // The concept of a receipt's own charge row.
 inline constexpr int kConceptoCargoCompra = 51;

@@ -388,11 +388,15 @@ void TFormaPrincipal::FormShow() {
   if (LineaDeConfiguracion(ConfBitacora) == QStringLiteral("S") && !datos.isEmpty())
     fs::CreaCarpeta(fs::Une(datos, QStringLiteral("Bitacora")));
 
-  Ignora([&] {
-    const QString kardex = QStringLiteral("Kardex.dbf");
-    const QString inventario = CarpetaDeTabla(kardex);
-    if (!db::Tabla::Existe(inventario, kardex)) CreaTablaRegistrada(Tablas, LugarDeTabla(kardex), inventario, kardex);
-  });
+  // Tables later versions added, made where the company lacks them: the
+  // per-product totals and the cost record of the purchase receipts.
+  for (const char* archivo : {"Kardex.dbf", "CostosCompra.dbf"}) {
+    Ignora([&] {
+      const QString tabla = QString::fromLatin1(archivo);
+      const QString carpeta = CarpetaDeTabla(tabla);
+      if (!db::Tabla::Existe(carpeta, tabla)) CreaTablaRegistrada(Tablas, LugarDeTabla(tabla), carpeta, tabla);
+    });
+  }
 
   if (LineaDeConfiguracion(ConfFallosEnergia) == QStringLiteral("S")) ActualizaMarcaEjecucion(programa, kMarcaInicio);
 }

@@ -138,27 +138,47 @@ TEST_F(KardexInventario, CadaTarjetaYLoQueAjusta) {
   }
 }
 
-// The average cost of every product, from the receipts (concept 51) of the
-// data folder's movements: weighted by quantity; without receipts kept.
+// The average cost of every product, from the purchases that stand: the
+// entries of concept 51 of the data folder's movements and the lines of the
+// receipts not cancelled, at their net cost; weighted by quantity; without
+// purchases kept.
 TEST_F(KardexInventario, CostoPromedioDeLasEntradasDeCompra) {
   Producto({{"CLPRO_I", "B"}, {"CPROM_I", "1"}});
   Producto({{"CLPRO_I", "C"}, {"CPROM_I", "2"}});
   Producto({{"CLPRO_I", "D"}, {"CPROM_I", "3"}});
+  Producto({{"CLPRO_I", "E"}, {"CPROM_I", "9"}});
   Movimiento(kDatos, "B", 51, 10, {{"COSUN_MI", 5}});
   Movimiento(kDatos, "B", 51, 30, {{"COSUN_MI", 7}, {"FEDOC_MI", QDate(2025, 3, 2)}});
   Movimiento(kDatos, "B", 3, 4, {{"COSUN_MI", 9}, {"FEDOC_MI", QDate(2025, 3, 3)}});
   Movimiento(kDatos, "C", 3, 4, {{"COSUN_MI", 9}});
+  CreaTablaDe(db::CarpetaTabla::Datos, "ComprasE.dbf", kDatos);
+  // E: receipt 1, 10 at 10 less 10 % on the line and 10 % on the document
+  // (8.1), not the 100 of the lines its change replaced; receipt 3, 30 at
+  // 4, whose copy in the movements counts once; receipt 2 cancelled.
+  for (const auto& [numero, control, descuento, estado] :
+       {std::tuple{1, 10, 10, ""}, std::tuple{2, 20, 0, "C"}, std::tuple{3, 30, 0, ""}})
+    AgregaFila(kDatos, "ComprasE.dbf",
+               {{"CLDOC_O", numero}, {"CONTROL", control}, {"DTOTA_O", descuento}, {"STDOC_O", estado}});
+  for (const auto& [numero, control, cantidad, precio, descuento] :
+       {std::tuple{"1", 10, 10, 10, 10}, std::tuple{"1", 9, 100, 1, 0}, std::tuple{"2", 20, 10, 100, 0},
+        std::tuple{"3", 30, 30, 4, 0}})
+    AgregaFila(kDatos, "ComprasD.dbf",
+               {{"CLDOC_OD", numero}, {"CONTROL", control}, {"CLPRO_OD", "E"}, {"CANTI_OD", cantidad},
+                {"CUNIT_OD", precio}, {"PODES_OD", descuento}});
+  Movimiento(kDatos, "E", 51, 30, {{"COSUN_MI", 4}, {"NUDOC_MI", "O3-30"}});
 
   TFormaInventario& f = Ventana();
   f.PosicionaProducto("C");
   Corre(f, "AjustarCostoPromedio1");
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Campo("B", "CPROM_I"), "6.5");
+  // (10 × 8.1 + 30 × 4) / 40
+  EXPECT_EQ(Campo("E", "CPROM_I"), "5.025");
   // Without receipt rows (only sales, or nothing) there is no average to
   // give: the product keeps its own.
   EXPECT_EQ(Campo("C", "CPROM_I"), "2");
   EXPECT_EQ(Campo("D", "CPROM_I"), "3");
-  EXPECT_EQ(f.EditCLPRO_I->text(), "D");
+  EXPECT_EQ(f.EditCLPRO_I->text(), "E");
 }
 
 // The last-use stamp raised to the later of the last purchase and sale,

@@ -1,8 +1,9 @@
 // Saving movement documents as a user saves them in the movement window:
 // the stock, rows, totals, average cost and date each line leaves, negative
 // stock, the supplier credit note of concept 20, transfers into another
-// folder, the checks of the header, a save that cannot be done whole, and
-// two stations saving documents of one product at once.
+// folder, the checks of the header, a save that cannot be done whole (and
+// its undo after a kill), and two stations saving documents of one product
+// at once.
 
 #include "inventory/PosteoMovimiento.h"
 #include "movimientos_prueba.h"
@@ -581,6 +582,34 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAl
     ASSERT_FALSE(estados.isEmpty());
     for (const QStringList& e : estados) EXPECT_EQ(e, estados.last());
   }
+}
+
+// A save that cannot be posted whole (its last line does not fit the
+// movement table), killed at any write of its posting or of its undo, while
+// another station enters 5 of P1 before it starts again: started again, the
+// station takes back exactly what its save wrote, and the other station's
+// entry stays.
+TEST_F(GuardaMovimientos, UnaEstacionMuertaDeshaceSoloLoQueEscribio) {
+  const QString otra = QStringLiteral("C:\\VRL2");
+  fs::CreaCarpeta(otra);
+  for (const char* archivo : {"Gener1.cnf", "usuarios.def"})
+    fs::CopiaArchivo(fs::Une(kPrograma, archivo), fs::Une(otra, archivo));
+  CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, otra});
+  const auto revisa = [&](bool) {
+    prueba::ProcesoHijo estacion("GuardaDocumentos", {otra, "1"});
+    ASSERT_EQ(estacion.EsperaLinea(), "LISTO");
+    estacion.Envia("");
+    EXPECT_EQ(estacion.Espera(), 0);
+    Ventana();
+    ventana_.reset();
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, "GuardadoMovimientos.jnl")));
+    QStringList existencias;
+    for (const char* clave : {"P1", "P2", "P3"}) existencias << Producto(clave).section(u'|', 0, 0);
+    EXPECT_EQ(existencias, (QStringList{"45", "10", "7"}));
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "GuardaYMuere", {"3", "4 P1,2 P2,12345678901 P3"},
+                                                   {{guardado::puntos::kEscrito, {}}}, revisa);
+  EXPECT_GE(muertes, 5);
 }
 
 TEST_F(GuardaMovimientos, DosEstacionesGuardandoElMismoProductoNoPierdenNada) {

@@ -2,7 +2,8 @@
 // supplier balance, charge row, mirror, control files and log; a change;
 // the key and description checks; the sale prices from the new cost; two
 // stations receiving the same products at once; a station killed in the
-// middle of a save; the empty number; the buffer files.
+// middle of a save, and of a receipt's cancel or change; the empty number;
+// the buffer files.
 
 #include "compras_prueba.h"
 #include "foundation/cerrar.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
@@ -316,6 +318,10 @@ TEST_F(GuardaCompras, UnCambioAplicaSoloLaDiferencia) {
             "5|97.44|97.44|" + kControl + "|G");
   EXPECT_EQ(Filas("ComprasD.dbf", {"CLDOC_OD", "CANTI_OD", "INICIAL", "FINAL"}), QStringList{"5|12|10|22"});
   EXPECT_EQ(DeProducto("P", "EXIST_I"), "22");
+  // The cost the version before left goes back (10 at 5) before the new
+  // line averages in: (10 × 5 + 12 × 7) / 22.
+  EXPECT_EQ(DeProducto("P", "CPROM_I"), "6.0909");
+  EXPECT_EQ(DeProducto("P", "ULCOS_I"), "7");
   // The totals row counts each unit received once: the old lines' entries
   // go back before the new ones are added.
   EXPECT_EQ(DeKardex("P", "ENTRA_I"), "12");
@@ -1026,6 +1032,46 @@ RUTINA_HIJA(CambiaCompraPorPasos) {
   return 0;
 }
 
+// The receipt shown cancelled (argumentos[1] "cancela") or changed (its P1
+// line to 4 units, its P2 line removed) by the station of program folder
+// argumentos[0], with the fault seam armed at argumentos[2], pass
+// argumentos[3].
+RUTINA_HIJA(DevuelveRecepcionYMuere) {
+  std::unique_ptr<ui::Aplicacion> aplicacion;
+  auto v = VentanaHija(argumentos.value(0), aplicacion);
+  const auto arma = [&] {
+    falla::Arma(argumentos.value(2), argumentos.value(3).toInt());
+    prueba::AvisaPadre("ARMADO");
+  };
+  if (argumentos.value(1) == u"cancela") {
+    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+      prueba::Teclea(d, "Clave", "adm");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    arma();
+    v->Cancelar1->trigger();
+  } else {
+    v->Modificar1->trigger();
+    db::Tabla& c = *v->TablaDeta;
+    for (c.First(); !c.Eof();) {
+      if (c.FieldByName("CLAVE").AsString() == u"P2") {
+        c.Delete();
+        continue;
+      }
+      c.Edit();
+      c.FieldByName("CANTIDAD").SetAsFloat(4);
+      c.Post();
+      c.Next();
+    }
+    v->CalculaTotalesCompra();
+    arma();
+    v->Guardar1->trigger();
+  }
+  falla::Desarma();
+  return 0;
+}
+
 class EstacionesCompra : public GuardaCompras {
  protected:
   void SetUp() override {
@@ -1033,6 +1079,24 @@ class EstacionesCompra : public GuardaCompras {
     for (const auto& [clave, nombre] : {std::pair{"P1", "UNO"}, std::pair{"P2", "DOS"}, std::pair{"P3", "TRES"}})
       Producto(clave, nombre, 100, 1);
     for (const char* programa : {"C:\\VRL2", "C:\\VRL3"}) CopiaPrograma(fs::Local(kPrograma), fs::Local(programa));
+  }
+
+  // The station of program folder `programa` started again: its purchase
+  // window, shown, finishes what the station left, telling nothing.
+  static void VuelveEstacion(const QString& programa) {
+    qputenv("VORLAN_PROGRAM_FOLDER", programa.toLocal8Bit());
+    {
+      TFormaCompras v;
+      v.Usuario->setText("0");
+      v.Show();
+      QApplication::setActiveWindow(&v);
+      v.DisparaActivacion();
+      v.Close();
+    }
+    qunsetenv("VORLAN_PROGRAM_FOLDER");
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(programa, kDiarioCompras)));
   }
 };
 
@@ -1107,6 +1171,59 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlGuardarTerminaLaRecepcionAlVolver) {
   EXPECT_GT(muertes, 10);
 }
 
+// A station killed at any write of a receipt's cancel or change, started
+// again, ends it as if it had not died: the stock, boxes, entries and costs
+// the version before took are given back once, exactly as its save
+// recorded them, and a change's new line takes its own.
+TEST_F(EstacionesCompra, UnaEstacionMuertaAlCancelarOCambiarDevuelveExistenciaYCostoUnaVez) {
+  struct Caso {
+    const char* orden;
+    QStringList productos;  // key|stock|boxes|average|last cost, Kardex.dbf's entries|stock
+    QStringList lineas;     // key|quantity|mark of receipt 5's line rows
+  };
+  const Caso casos[] = {
+      {"cancela", {"P1|100|0|1|1|0|0", "P2|100|0|1|1|0|0"}, {"P1|10|C", "P2|5|C"}},
+      {"cambia", {"P1|104|2|1.2308|7|4|4", "P2|100|0|1|1|0|0"}, {"P1|4|"}},
+  };
+  // Each case from the company as it starts.
+  QTemporaryDir aparte;
+  const QString inicial = QDir(aparte.path()).absoluteFilePath("inicial");
+  CopiaArbol(fs::Local("C:\\"), inicial);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.orden);
+    CopiaArbol(inicial, fs::Local("C:\\"));
+    TFormaCompras& v = NuevaRecepcion({{10, "P1", 7}, {5, "P2", 3}});
+    v.TablaDeta->First();
+    v.TablaDeta->Edit();
+    v.TablaDeta->FieldByName("CAJAS").SetAsFloat(2);
+    v.TablaDeta->Post();
+    v.Guardar1->trigger();
+    ASSERT_EQ(v.EditCLDOC_O->text(), "5");
+    // Saved: 110 at (100 × 1 + 10 × 7) / 110, with 2 boxes.
+    ASSERT_EQ(DeProducto("P1", "CPROM_I") + '|' + DeProducto("P1", "EXIFA_I"), "1.5455|2");
+    compras_.reset();
+    const auto revisa = [&](bool) {
+      VuelveEstacion("C:\\VRL2");
+      QStringList productos;
+      for (const char* clave : {"P1", "P2"})
+        productos << QStringList{clave,
+                                 DeProducto(clave, "EXIST_I"),
+                                 DeProducto(clave, "EXIFA_I"),
+                                 DeProducto(clave, "CPROM_I"),
+                                 DeProducto(clave, "ULCOS_I"),
+                                 DeKardex(clave, "ENTRA_I"),
+                                 DeKardex(clave, "EXIST_I")}
+                         .join(u'|');
+      EXPECT_EQ(productos, c.productos);
+      EXPECT_EQ(Filas("ComprasD.dbf", {"CLPRO_OD", "CANTI_OD", "TREGI_OD"}), c.lineas);
+    };
+    const int muertes = prueba::MuereEnCadaEscritura(
+        fs::Local("C:\\"), "DevuelveRecepcionYMuere", {"C:\\VRL2", c.orden},
+        {{guardado::puntos::kEscrito, {}}}, revisa, 80);
+    EXPECT_GT(muertes, 10);
+  }
+}
+
 // One station per receipt: while another station has receipt 5 in change,
 // whatever it does (a line and the totals, printing), "Modificar" here is
 // refused; once it saves, this station gets in on the receipt as it left
@@ -1138,19 +1255,7 @@ TEST_F(EstacionesCompra, UnaDevolucionMuertaNoCompartePorNumeroDeMovimiento) {
   const auto revisa = [&](bool) {
     devolucion();
     // The killed station starts again and finishes its return.
-    qputenv("VORLAN_PROGRAM_FOLDER", "C:\\VRL2");
-    {
-      TFormaCompras v;
-      v.Usuario->setText("0");
-      v.Show();
-      QApplication::setActiveWindow(&v);
-      v.DisparaActivacion();
-      v.Close();
-    }
-    qunsetenv("VORLAN_PROGRAM_FOLDER");
-    EXPECT_EQ(Mensajes(), QStringList());
-    ui::PuertaModal::LimpiaMensajes();
-    EXPECT_FALSE(fs::ExisteArchivo(fs::Une("C:\\VRL2", kDiarioCompras)));
+    VuelveEstacion("C:\\VRL2");
     // By document: its rows and the movement numbers they carry.
     std::map<QString, std::pair<int, QSet<QString>>> documentos;
     for (const QString& fila : Filas("Movinven.DBF", {"NUDOC_MI", "CLDOC_MI"})) {

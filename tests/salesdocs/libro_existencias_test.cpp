@@ -86,16 +86,27 @@ struct Opciones {
   bool negativas;    // line 41 "S"
 };
 
+// A product's average and last cost (CPROM_I, ULCOS_I).
+struct Costo {
+  double promedio;
+  double ultimo;
+};
+
 class LibroExistencias;
 struct Secuencia {
   Secuencia(const char* n, std::function<void(LibroExistencias&)> c, std::map<QString, Producto> p, bool cuenta = false)
       : nombre(n), corre(std::move(c)), productos(std::move(p)), conteo(cuenta) {}
+  Secuencia(const char* n, std::function<void(LibroExistencias&)> c, std::map<QString, Producto> p,
+            std::map<QString, Costo> k)
+      : nombre(n), corre(std::move(c)), productos(std::move(p)), conteo(false), costos(std::move(k)) {}
   const char* nombre;
   std::function<void(LibroExistencias&)> corre;
   std::map<QString, Producto> productos;  // the others as they started
   // A count posts its negative lines into the entries of the totals row
   // (the movement window's rule): only the sum of entries and exits agrees.
   bool conteo;
+  // The costs the sequence leaves in these products (the others not looked at).
+  std::map<QString, Costo> costos;
 };
 
 class LibroExistencias : public VentaPrueba,
@@ -229,8 +240,8 @@ class LibroExistencias : public VentaPrueba,
     return v;
   }
 
-  // A purchase receipt of supplier S.
-  void Compra(const QList<std::pair<double, QString>>& lineas) {
+  // A purchase receipt of supplier S, every line at `precio`.
+  void Compra(const QList<std::pair<double, QString>>& lineas, double precio = 6) {
     TFormaCompras& v = Compras();
     v.Nuevo1->trigger();
     v.EditCLPRV_O->setFocus();
@@ -242,7 +253,7 @@ class LibroExistencias : public VentaPrueba,
       c.FieldByName("CANTIDAD").SetAsFloat(cantidad);
       c.FieldByName("CLAVE").SetAsString(clave);
       c.FieldByName("PRODUCTO").SetAsString("PRODUCTO " + clave);
-      c.FieldByName("PRECIO").SetAsFloat(6);
+      c.FieldByName("PRECIO").SetAsFloat(precio);
       c.Post();
     }
     v.CalculaTotalesCompra();
@@ -251,10 +262,11 @@ class LibroExistencias : public VentaPrueba,
     compras_.reset();
   }
 
-  // The last receipt taken into "Modificar": each key's quantity set (0
-  // removes its line), Ctrl+G.
-  void CambiaCompra(const std::map<QString, double>& cantidades) {
+  // The last receipt (or receipt `numero`) taken into "Modificar": each
+  // key's quantity set (0 removes its line), Ctrl+G.
+  void CambiaCompra(const std::map<QString, double>& cantidades, const QString& numero = {}) {
     TFormaCompras& v = Compras();
+    if (!numero.isEmpty()) v.PosicionaCompra(numero);
     v.Modificar1->trigger();
     ASSERT_EQ(ui::Tag(v.BotonCambios), 1) << Mensajes().join('|').toStdString();
     FijaCantidades(*v.TablaDeta, cantidades);
@@ -264,10 +276,11 @@ class LibroExistencias : public VentaPrueba,
     compras_.reset();
   }
 
-  // Registro > "Cancelar Documento" on the last receipt, the administrator's
-  // password given.
-  void CancelaCompra() {
+  // Registro > "Cancelar Documento" on the last receipt (or receipt
+  // `numero`), the administrator's password given.
+  void CancelaCompra(const QString& numero = {}) {
     TFormaCompras& v = Compras();
+    if (!numero.isEmpty()) v.PosicionaCompra(numero);
     ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
       prueba::Teclea(d, "Clave", "adm");
       prueba::Pulsa(d, "BitBtn1");
@@ -287,8 +300,9 @@ class LibroExistencias : public VentaPrueba,
     return *movimientos_;
   }
 
-  // A movement document of the concept, typed in the movement window.
-  void Movimiento(int concepto, const QList<std::pair<QString, QString>>& lineas) {
+  // A movement document of the concept, typed in the movement window; one
+  // that cannot be saved (`seGuarda` false) is then discarded.
+  void Movimiento(int concepto, const QList<std::pair<QString, QString>>& lineas, bool seGuarda = true) {
     TFormaMovimientosInventario& v = Movimientos();
     prueba::Pulsa(v, "BotonNuevo");
     v.EditTIMOV_MI->setFocus();
@@ -303,7 +317,11 @@ class LibroExistencias : public VentaPrueba,
       for (int i = 0; i < 5; ++i) Pulsa(Qt::Key_Return);
     }
     prueba::Pulsa(v, "BotonGuardar");
-    EXPECT_FALSE(v.Capturando()) << Mensajes().join('|').toStdString();
+    EXPECT_NE(v.Capturando(), seGuarda) << Mensajes().join('|').toStdString();
+    if (v.Capturando()) {
+      ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
+      v.Close();
+    }
     movimientos_.reset();
   }
 
@@ -375,6 +393,10 @@ class LibroExistencias : public VentaPrueba,
                     ? 0
                     : Numero(kTablaProductos, kTagClaveProducto, clave, "VANCA_I"),
                 vendida);
+      if (const auto c = s.costos.find(clave); c != s.costos.end()) {
+        EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "CPROM_I"), c->second.promedio);
+        EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "ULCOS_I"), c->second.ultimo);
+      }
     }
   }
 
@@ -573,6 +595,70 @@ const Secuencia kSecuencias[] = {
      },
      {{"P1", {45, 3}}, {"P2", {42, 0}}},
      true},
+    // A receipt cancelled gives back its costs with its stock: the next
+    // receipt averages with the cost the products had before it.
+    {"CompraCanceladaDevuelveSuCosto",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}, {40, "P2"}}, 10);
+       t.CancelaCompra();
+       t.Compra({{50, "P1"}}, 6);
+     },
+     {{"P1", {100, 0}}},
+     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
+    // Receipt 1 cancelled when receipt 2 of the product came after it: the
+    // average of the purchases that stand (receipt 2's), the last cost
+    // receipt 2 left.
+    {"CompraCanceladaTrasOtra",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("1");
+     },
+     {{"P1", {150, 0}}},
+     {{"P1", {4, 4}}}},
+    // Both cancelled, in either order: the costs before receipt 1.
+    {"DosComprasCanceladasLaPrimeraAntes",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {},
+     {{"P1", {6, 6}}}},
+    {"DosComprasCanceladasLaUltimaAntes",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("2");
+       t.CancelaCompra("1");
+     },
+     {},
+     {{"P1", {6, 6}}}},
+    // A change takes back the version before, costs included, and applies
+    // its own: 25 at 10 over 50 at 6.
+    {"CompraCambiadaDevuelveSuCosto",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.CambiaCompra({{"P1", 25}});
+     },
+     {{"P1", {75, 0}}},
+     {{"P1", {7.3333, 10}}}},
+    // Receipt 1 changed after receipt 2: its version before goes back to the
+    // average of the purchases that stand (4), then 25 at 10 over 150.
+    {"CompraCambiadaTrasOtra",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CambiaCompra({{"P1", 25}}, "1");
+     },
+     {{"P1", {175, 0}}},
+     {{"P1", {4.8571, 10}}}},
+    // A movement document whose last line does not fit the movement table:
+    // what its first line wrote is taken back, nothing of it stays.
+    {"MovimientoQueNoSeGuarda",
+     [](LibroExistencias& t) { t.Movimiento(ConceptoAjusteEntrada, {{"5", "P1"}, {"12345678901", "P2"}}, false); },
+     {}},
 };
 
 }  // namespace

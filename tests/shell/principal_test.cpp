@@ -235,6 +235,7 @@ TEST_F(Principal, ElPrimerArranquePreparaLasTablasYElSegundoNoRehaceLasQueHay) {
   EXPECT_EQ(Columna(kDatos1, "numerof.dbf", "NUMERO"), QList<qint64>{12});
   EXPECT_EQ(Columna(kDatos1, "numeroc.dbf", "NUMERO"), QList<qint64>{9});
   EXPECT_EQ(Definicion(kDatos1, "Kardex.dbf").tags, QStringList{"CLPRO_I=CLPRO_I"});
+  EXPECT_EQ(Definicion(kDatos1, "CostosCompra.dbf").tags, (QStringList{"CLDOC_CC=CLDOC_CC", "CLPRO_CC=CLPRO_CC"}));
   EXPECT_TRUE(fs::ExisteCarpeta("C:\\VRL\\Control"));
   EXPECT_FALSE(fs::ExisteCarpeta(fs::Une(kDatos1, "Bitacora")));  // line 85 is "N"
   EXPECT_EQ(Mensajes(), QStringList());
@@ -273,6 +274,7 @@ TEST_F(Principal, LasTablasSeHacenEnLasCarpetasDeLaEmpresaUno) {
     for (const QString& carpeta : {kDatos1, kDatos2, QString("D:\\INVENTA")}) {
       EXPECT_EQ(db::Tabla::Existe(carpeta, "Kardex.dbf"), carpeta == c.kardex) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "numerof.dbf"), carpeta == kDatos1) << carpeta.toStdString();
+      EXPECT_EQ(db::Tabla::Existe(carpeta, "CostosCompra.dbf"), carpeta == kDatos1) << carpeta.toStdString();
     }
     programa_.reset();
     db::Tabla::Borra(c.kardex, "Kardex.dbf");

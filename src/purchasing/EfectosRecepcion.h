@@ -1,0 +1,83 @@
+#pragma once
+// What a purchase receipt's save took, read back from the rows that save
+// wrote, and its give-back by the receipt's cancel or by the change that
+// replaces its lines: one routine for both, run as steps of the caller's
+// unit of work (foundation/UnidadTrabajo.h).
+//
+//   RecepcionDevuelta r{numero, control, ...};
+//   DevuelveRecepcion(unidad, QStringLiteral("CD"), r);
+//
+// The save's own record:
+//   - each line row keeps the product's stock before and after its entry
+//     (INICIAL, FINAL), its quantity (CANTI_OD) and boxes (CAJAS_OD);
+//   - each line the save applies to a product appends one row to
+//     CostosCompra.dbf of the data folder (RegistraCostoRecepcion): the
+//     receipt's number, the product, the average and last cost the product
+//     had before the line (PROAN_CC, ULTAN_CC) and those the line left
+//     (PROME_CC, ULTIM_CC), and ESTAD_CC: blank while it stands, "D" once
+//     given back, "V" when an earlier receipt of the product was given back
+//     after it (the costs it found no longer stand).
+//
+// The give-back, product by product in key order, of the lines of the
+// receipt's number that carry the version's CONTROL and are not cancelled:
+//   - EXIST_I less what the lines took in (FINAL − INICIAL; the quantity for
+//     a line without them), EXIFA_I less their boxes, the entries and stock
+//     of Kardex.dbf less their quantity;
+//   - the costs: when the receipt's rows are the product's last standing
+//     ones, none of them was overtaken ("V") and the product still holds the
+//     costs the last of them left, the costs the first of them found, as if
+//     the receipt had never been saved. Otherwise (another receipt came
+//     after it, or another writer changed the cost) the average becomes that
+//     of the purchases that stand without this receipt (ComprasVigentes.h,
+//     the figure "Ajustar Costo Promedio" gives) and, when no purchase stands,
+//     the average the product had before its first recorded receipt; the
+//     last cost, when this receipt had left it and no later receipt stands,
+//     becomes the net cost of the last receipt line that stands (else the
+//     last cost before the first recorded receipt), and stays otherwise. The
+//     rows of later receipts are then marked "V".
+//   - the receipt's cost rows are marked "D".
+//
+// What is given back (the lines, the cost rows, the purchases that stand) is
+// read once, before the first write, and journaled, so a run again after a
+// kill gives back the same, whatever other saves wrote meanwhile; each
+// product row is changed as a step that counts once (its stock by
+// difference), each mark as a step that sets values.
+
+#include "foundation/UnidadTrabajo.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace db {
+class Tabla;
+}
+
+// The version of a receipt to give back.
+struct RecepcionDevuelta {
+  QString numero;             // CLDOC_O
+  QString control;            // the CONTROL its lines carry
+  QString carpetaDatos;       // the data folder: receipts, cost rows
+  QString carpetaInventario;  // products, Kardex.dbf and movement rows
+  QString carpetaPartidas;    // its line table
+  QString tablaPartidas;
+};
+
+// Gives back what that version took, as steps of `unidad` whose names start
+// with `prefijo`. Errors of the tables reach the caller (the journal keeps
+// what was done); a product row held by another station is waited for
+// within the table layer's bound.
+void DevuelveRecepcion(UnidadTrabajo& unidad, const QString& prefijo, const RecepcionDevuelta& recepcion);
+
+// The cost rows of the data folder, open for appending; nullptr when the
+// folder lacks the table (one an older version made, until the main window
+// makes the table when the program starts there): its receipts are then
+// given back by the rule for receipts overtaken.
+std::unique_ptr<db::Tabla> AbreCostosCompra(const QString& carpetaDatos);
+
+// Appends to `costos` the cost row of one receipt line as the save's step
+// `paso` of `unidad`: the costs the product change `cambio` (its CPROM_I and
+// ULCOS_I) found and wrote. A change that wrote no cost, or one left
+// unwritten, gets none.
+void RegistraCostoRecepcion(UnidadTrabajo& unidad, const QString& paso, db::Tabla& costos, const QString& numero,
+                            const QString& clave, const UnidadTrabajo::Cambio& cambio);
