@@ -441,6 +441,38 @@ TEST_F(Clientes, UnCambioSobreUnClienteEnUsoSeGuardaAlLiberarse) {
   EXPECT_EQ(Mensajes(), QStringList{kClienteEnUso});
 }
 
+// "Últ. Comp." given a text that is no date, on leaving the box or on a
+// save pressed with the text still in it: the message says how to write a
+// date, the box shows the customer's date again and keeps the focus, and
+// nothing is written.
+TEST_F(Clientes, UnaUltimaCompraQueNoEsFechaSePideDeNuevoYNadaSeEscribe) {
+  Tabla({{"C3", "CARLOS", "0"}});
+  {
+    auto t = Abre("CLIENTE.DBF");
+    t->First();
+    t->Edit();
+    t->FieldByName("FULCO_C").SetAsString("05/01/2027");
+    t->Post();
+  }
+  TFormaClientes& v = Ventana();
+  Pulsa(v, "BotonCambios");
+  Teclea(v, "EditTELEF_C", "555");
+  for (const auto& [como, texto, guarda] : {std::tuple{"al salir", "1/1", false}, std::tuple{"al guardar", "hoy", true}}) {
+    SCOPED_TRACE(como);
+    ui::PuertaModal::LimpiaMensajes();
+    prueba::Reescribe(v.EditFULCO_C, texto);
+    if (guarda) Pulsa(v, "BotonGuardar");
+    else v.EditTELEF_C->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Mensajes(), QStringList{QString("La fecha \"%1\" no es válida: escríbala como dd/mm/aaaa").arg(texto)});
+    EXPECT_EQ(v.EditFULCO_C->text(), "05/01/2027");
+    EXPECT_EQ(QApplication::focusWidget(), v.EditFULCO_C);
+    EXPECT_TRUE(Editando(v));
+    EXPECT_EQ(Campo("C3", "FULCO_C"), "05/01/2027");
+    EXPECT_EQ(Campo("C3", "TELEF_C"), "");
+  }
+}
+
 TEST_F(Clientes, SoloSeEliminaSinSaldoYQuedaEnBorrados) {
   const QString borrados = "C:\\VRL\\borrados.dat";
   struct Caso {
