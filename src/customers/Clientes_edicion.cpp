@@ -292,12 +292,17 @@ void TFormaClientes::BotonBuscarClick() {
   const bool porClave = busqueda.Clave->isChecked();
   TablaCliente->SetIndexName(porClave ? kTagClave : kTagNombre);
   setWindowTitle(porClave ? kClientesPorClave : kClientesPorNombre);
+  // The first customer whose key or name begins with the text, capitals
+  // or not; a text none begins with is said and the customer shown stays.
+  const QString texto = busqueda.CajaBuscar->text();
+  bool hallado = true;
   try {
-    TablaCliente->FindNearest({busqueda.CajaBuscar->text()});
+    hallado = BuscaPorPrincipio(*TablaCliente, texto);
   } catch (const plat::Error&) {
     MuestraMensaje(kValorNoValidoCliente);
   }
   MuestraResumenCliente();
+  if (!hallado) MuestraMensaje(NoSeEncontro(QStringLiteral("cliente"), texto));
 }
 
 void TFormaClientes::BusquedaNoIndexada1Click() {

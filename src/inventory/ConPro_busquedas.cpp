@@ -119,7 +119,9 @@ void TFormaConProduct::SituaEnOrden(int orden, bool titulo, const QString& texto
   }
   if (!TablaConProducto->Active()) return;  // failed to open: logged, the window still shows
   TablaConProducto->Refresh();
-  TablaConProducto->FindNearest({texto});
+  // On the first product beginning with the text, capitals or not; else
+  // the nearest.
+  if (!BuscaPorPrincipio(*TablaConProducto, texto, false)) TablaConProducto->FindNearest({texto});
 }
 
 void TFormaConProduct::MuestraTabla() { Detalle->SetFuente(DataSource1); }
@@ -200,7 +202,10 @@ void TFormaConProduct::BusquedaRapida() {
   // Confirmed or left with Esc, a text typed is looked for.
   const QString texto = busqueda.CajaBuscar->text();
   try {
-    if (!texto.isEmpty()) TablaConProducto->FindNearest({texto});
+    // The first product beginning with the text, capitals or not; a text
+    // none begins with is said and the list stays where it stood.
+    if (!texto.isEmpty() && !BuscaPorPrincipio(*TablaConProducto, texto))
+      MuestraMensaje(NoSeEncontro(QStringLiteral("producto"), texto));
     MuestraEmpaqueProducto();
   } catch (const std::exception&) {
     MuestraMensaje(QStringLiteral("Valor no Válido"));
@@ -291,7 +296,7 @@ void TFormaConProduct::TecleaBusqueda(QString& buffer, int codigoVirtual, int de
                                                           : QChar(codigoVirtual);
   if (buffer.size() < kMaximoTecleado) buffer += c;
   try {
-    TablaConProducto->FindNearest({buffer});
+    if (!BuscaPorPrincipio(*TablaConProducto, buffer, false)) TablaConProducto->FindNearest({buffer});
   } catch (const plat::Error&) {
     buffer.clear();
   }

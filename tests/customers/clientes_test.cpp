@@ -580,21 +580,27 @@ TEST_F(Clientes, PosicionaClienteVaALaClaveOLaDaDeAlta) {
 TEST_F(Clientes, LaBusquedaRapidaYLaNoIndexada) {
   Tabla({{"A1", "ZAIRA", "0"}, {"B2", "BETO", "0"}, {"C3", "CARLOS LOPEZ", "0"}, {"D4", "DANIEL", "0"}});
   TFormaClientes& v = Ventana();
+  // The first customer beginning with the text, capitals or not; a text
+  // none begins with is said and the customer shown stays.
   struct Rapida {
     const char* opcion;  // nullptr: Esc
     QString texto;
     QString titulo;
     QString clave;
+    QStringList mensajes;
   };
   const QString inicial = v.windowTitle();
   const Rapida rapidas[] = {
-      {"Nombre", "CAR", kClientesPorNombre, "C3"},
-      {"Nombre", "CZ", kClientesPorNombre, "D4"},
-      {"Clave", "B", kClientesPorClave, "B2"},
-      {nullptr, "A", kClientesPorClave, "B2"},
+      {"Nombre", "CAR", kClientesPorNombre, "C3", {}},
+      {"Nombre", "CZ", kClientesPorNombre, "C3", {"No se encontró ningún cliente que empiece con \"CZ\""}},
+      {"Nombre", "dan", kClientesPorNombre, "D4", {}},
+      {"Clave", "b", kClientesPorClave, "B2", {}},
+      {"Clave", "E", kClientesPorClave, "B2", {"No se encontró ningún cliente que empiece con \"E\""}},
+      {nullptr, "A", kClientesPorClave, "B2", {}},
   };
   for (const Rapida& r : rapidas) {
     SCOPED_TRACE(r.texto.toStdString());
+    ui::PuertaModal::LimpiaMensajes();
     ui::PuertaModal::Espera("TFormaBusqueda", [&](QDialog& d) {
       Teclea(d, "CajaBuscar", r.texto);
       if (r.opcion) {
@@ -607,6 +613,7 @@ TEST_F(Clientes, LaBusquedaRapidaYLaNoIndexada) {
     Pulsa(v, "BotonBuscar");
     EXPECT_EQ(v.windowTitle(), r.titulo);
     EXPECT_EQ(v.EditCLCLI_C->text(), r.clave);
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), r.mensajes);
   }
   EXPECT_NE(inicial, kClientesPorClave);
 
