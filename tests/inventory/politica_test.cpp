@@ -124,7 +124,6 @@ TEST_F(Politica, UnPorcentajeVacioOQueNoEsNumeroNoCambiaNada) {
 
     Teclea(f, "DBEdit15", "x");
     Tecla(f, "DBEdit15", Qt::Key_Return);
-    QApplication::processEvents();
     EXPECT_EQ(Archivo(), Filas("20/30"));
     EXPECT_EQ(Mensajes().size(), 1);
     f.DataSource1->DataSet()->Cancel();

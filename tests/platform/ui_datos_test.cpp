@@ -644,26 +644,22 @@ TEST_F(PruebaDatos, EditConRegistroBloqueadoOTextoInvalido) {
   EXPECT_EQ(leida->FieldByName("ALTA").AsDate(), QDate(2024, 3, 12));
 }
 
-// A save pressed while a box still holds a text its field does not take
+// A save pressed while a date box still holds a text that is no date
 // writes nothing: by a toolbar button, which leaves the focus in the box, or
 // by a command that first moves the focus to take what the boxes hold. The
-// date box is given back its date, a number box keeps the text to be
-// mended; the message is said once.
-TEST_F(PruebaDatos, GuardarConUnTextoQueElCampoNoTomaNoGrabaNada) {
+// box is given back its date; the message is said once.
+TEST_F(PruebaDatos, GuardarConUnaFechaQueNoEsFechaNoGrabaNada) {
   auto t = Abre("CLIENTES.DBF");
   ui::FuenteDatos fuente;
   fuente.SetDataSet(t.get());
   QWidget ventana;
   auto* capa = new QVBoxLayout(&ventana);
   auto* alta = new ui::EditDatos(&ventana);
-  auto* numero = new ui::EditDatos(&ventana);
   auto* guardar = new QToolButton(&ventana);
   auto* aceptar = new QPushButton(&ventana);
-  for (QWidget* w : std::initializer_list<QWidget*>{alta, numero, guardar, aceptar}) capa->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{alta, guardar, aceptar}) capa->addWidget(w);
   alta->SetFuente(&fuente);
   alta->SetCampo("ALTA");
-  numero->SetFuente(&fuente);
-  numero->SetCampo("NUMERO");
   ui::Conecta(guardar, &QToolButton::clicked, &ventana, [&t] { t->Post(); });
   ui::Conecta(aceptar, &QPushButton::clicked, &ventana, [&t, aceptar] {
     aceptar->setFocus(Qt::OtherFocusReason);
@@ -674,31 +670,19 @@ TEST_F(PruebaDatos, GuardarConUnTextoQueElCampoNoTomaNoGrabaNada) {
   Teclea("05/01/2024");
   t->Post();
 
-  struct Caso {
-    const char* nombre;
-    ui::EditDatos* caja;
-    QString tecleado, mensaje, queda;
-  };
-  const Caso casos[] = {
-      {"fecha", alta, "20", "La fecha \"20\" no es válida: escríbala como dd/mm/aaaa", "05/01/2024"},
-      {"día que el mes no tiene", alta, "31/02/2024", "La fecha \"31/02/2024\" no es válida: escríbala como dd/mm/aaaa",
-       "05/01/2024"},
-      {"número", numero, "7x", "\"7x\" no es un número válido para el campo NUMERO de la tabla CLIENTES.DBF", "7x"},
-  };
-  for (const Caso& c : casos) {
+  for (const QString tecleado : {"20", "31/02/2024"}) {
     for (QAbstractButton* boton : std::initializer_list<QAbstractButton*>{guardar, aceptar}) {
-      SCOPED_TRACE(std::string(c.nombre) + (boton == guardar ? " (barra)" : " (toma el foco)"));
+      SCOPED_TRACE(tecleado.toStdString() + (boton == guardar ? " (barra)" : " (toma el foco)"));
       ui::PuertaModal::LimpiaMensajes();
-      c.caja->setFocus();
-      c.caja->selectAll();
-      Teclea(c.tecleado);
+      alta->setFocus();
+      alta->selectAll();
+      Teclea(tecleado);
       QTest::mouseClick(boton, Qt::LeftButton);
       QApplication::processEvents();
-      EXPECT_EQ(Mensajes(), QStringList{c.mensaje});
-      EXPECT_EQ(c.caja->text(), c.queda);
-      EXPECT_EQ(QApplication::focusWidget(), c.caja);
+      EXPECT_EQ(Mensajes(), QStringList{"La fecha \"" + tecleado + "\" no es válida: escríbala como dd/mm/aaaa"});
+      EXPECT_EQ(alta->text(), "05/01/2024");
+      EXPECT_EQ(QApplication::focusWidget(), alta);
       EXPECT_EQ(EnArchivo("ALTA").value(0), "05/01/2024");
-      EXPECT_EQ(EnArchivo("NUMERO").value(0), "1");
       t->Cancel();
     }
   }

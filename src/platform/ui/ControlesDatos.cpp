@@ -106,16 +106,18 @@ bool EnlaceCampo::Escribe(const QString& texto, bool estricto) {
     }
     propio_ = false;
     const bool aunNo = e.clase() == plat::Clase::Conversion || e.clase() == plat::Clase::NoCabe;
-    if (!aunNo) {
+    if (aunNo) {
+      pendiente_ = true;
+      textoPendiente_ = texto;
+      errorPendiente_ = e;
+    }
+    if (aunNo && !estricto) return true;
+    if (!aunNo || c->Tipo() != db::TipoDato::Fecha) {
       MuestraExcepcion(e);
       return false;
     }
-    pendiente_ = true;
-    textoPendiente_ = texto;
-    errorPendiente_ = e;
-    if (!estricto) return true;
-    // Said once the event that left the box is over, unless a Post made by
-    // that event says it first.
+    // A date: said once the event that left the box is over, unless a Post
+    // made by that event says it first.
     rechazo_ = Rechaza();
     QTimer::singleShot(0, this, [this] {
       if (!rechazo_.isEmpty()) MensajeSimple(std::exchange(rechazo_, QString()));
@@ -132,7 +134,8 @@ void EnlaceCampo::AntesDeGrabar() {
     d->RehusaGrabar(plat::Error(plat::Clase::Conversion, std::exchange(rechazo_, QString())));
     return;
   }
-  if (!pendiente_ || !Campo()) return;
+  const db::Campo* c = Campo();
+  if (!pendiente_ || !c || c->Tipo() != db::TipoDato::Fecha) return;
   d->RehusaGrabar(plat::Error(errorPendiente_.clase(), Rechaza()));
   DevuelveFoco();
 }

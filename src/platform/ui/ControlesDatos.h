@@ -10,15 +10,16 @@
 //    the box goes back to the field's value.
 //  - What is typed goes into the edit buffer at once, so a Post made from a
 //    toolbar button takes it. A number or date not yet complete waits until
-//    the box is left; a text the field cannot take is then refused: the
-//    error is shown once the event that left the box is over, and the focus
-//    comes back to the box. A date box is given back the date its field
-//    holds, and the message says how to write one.
-//  - A Post while a box still holds a text its field did not take (a
-//    button or key that leaves the focus in the box), or made by the same
-//    event that left the box with one (a command that moves the focus to
-//    take what the boxes hold, then posts), stops with that error instead:
-//    nothing is written, and the box is handed back as above.
+//    the box is left; a text the field cannot take is then shown as an
+//    error and the focus stays in the box.
+//  - A date box refuses a text that is no date: the box is given back the
+//    date its field holds, the message says how to write one (once the
+//    event that left the box is over) and the focus comes back. A Post
+//    while a date box still holds such a text (a button or key that leaves
+//    the focus in the box), or made by the same event that left the box
+//    with one (a command that moves the focus to take what the boxes hold,
+//    then posts), stops with that message instead: nothing is written, and
+//    the box is handed back as above.
 //  - With no dataset, a closed one or no such field the box is empty and
 //    takes no input.
 //
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -61,16 +63,16 @@ class EnlaceCampo : public QObject {
   bool Edita();
   // Writes the box's text into the field. A text the field does not take
   // puts back the value the field had before the typing began and is kept
-  // pending; with `estricto` it is refused (see the top of this file) and
-  // false returned.
+  // pending; with `estricto` it is refused (the error shown; a date as the
+  // top of this file says) and false returned.
   bool Escribe(const QString& texto, bool estricto);
   bool Pendiente() const { return pendiente_; }
 
  private:
   void Muestra();
   void CampoCambiado(int indice);
-  // The dataset is about to post: a refusal not yet shown, or a pending
-  // text, refuses it.
+  // The dataset is about to post: a date refusal not yet shown, or a text
+  // pending in a date box, refuses it.
   void AntesDeGrabar();
   // The message refusing the pending text; a date box shows its field's
   // date again.
@@ -120,7 +122,8 @@ class CajaDatos : public Caja {
   // Leaving the box with a text the field did not take: the error, and the
   // focus stays in the box.
   void Confirma(const QString& texto) {
-    if (enlace_.Pendiente()) enlace_.Escribe(texto, true);
+    if (enlace_.Pendiente() && !enlace_.Escribe(texto, true))
+      QTimer::singleShot(0, this, [this] { this->setFocus(Qt::OtherFocusReason); });
   }
 
   EnlaceCampo enlace_;
