@@ -152,7 +152,7 @@ void BuscaProducto(const QString& inicial, int almacen, QString& clave) {
   clave = f.Resultado(inicial);
 }
 
-void BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool contiene, QString& clave) {
+bool BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool contiene, QString& clave) {
   TFormaConProduct& f = Ventana();
   f.PreparaEntrada(almacen, !contiene);
   if (contiene) {
@@ -164,7 +164,9 @@ void BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool co
   f.SetTag(0);
   f.ShowModal();
   clave = f.Resultado(texto);
+  const bool elegido = f.Tag() == 1;
   f.MuestraTabla();
+  return elegido;
 }
 
 void CierraConsultaProductos() {
