@@ -635,6 +635,13 @@ class CapturaCompras : public Compras {
     QTest::keyClicks(QApplication::focusWidget(), texto.mid(1));
   }
   static void Pulsa(int tecla) { Tecla(*QApplication::activeWindow(), "", tecla); }
+  // One unit of the product typed as a line, the grid left on its amount.
+  static void UnaPartida(TFormaCompras& v, const QString& clave) {
+    Escribe(v, "1");
+    v.Detalle->SetSelectedIndex(3);
+    Escribe(v, clave);
+    v.Detalle->SetSelectedIndex(4);
+  }
 
   static QString Campo(const TFormaCompras& v, const char* campo) {
     return v.TablaDeta->FieldByName(QString::fromLatin1(campo)).AsString();
@@ -832,10 +839,7 @@ TEST_F(CapturaCompras, UnaFechaQueNoEsFechaSePideDeNuevoYNadaSeEscribe) {
   // Saved while a date box still holds text: the same message, nothing
   // written, the capture as it was.
   ui::PuertaModal::LimpiaMensajes();
-  Escribe(v, "1");
-  v.Detalle->SetSelectedIndex(3);
-  Escribe(v, "P2");
-  v.Detalle->SetSelectedIndex(4);
+  UnaPartida(v, "P2");
   const QStringList compras = Columna(kDatos, "ComprasE.dbf", "CLDOC_O");
   v.EditFEDOC_O->setFocus();
   prueba::Reescribe(v.EditFEDOC_O, "15/13/2027");
@@ -906,10 +910,7 @@ TEST_F(CapturaCompras, ElTotalDeImpuestoSeReemplazaAlEscribirYSoloTomaDe0A100) {
 
   // Saved with the rate still being typed: the same, and nothing written.
   ui::PuertaModal::LimpiaMensajes();
-  Escribe(v, "1");
-  v.Detalle->SetSelectedIndex(3);
-  Escribe(v, "P2");
-  v.Detalle->SetSelectedIndex(4);
+  UnaPartida(v, "P2");
   const QStringList compras = Columna(kDatos, "ComprasE.dbf", "CLDOC_O");
   v.EditFEPAG_O->setFocus();
   Tecla(v, "", Qt::Key_Tab);
