@@ -145,6 +145,8 @@ void TFormaClientes::DevuelveClienteAuxiliar() {
     // sale's balance) stays.
     AplicaCopiaRegistro(*TablaAuxiliar, *TablaCliente, kClienteEnUso, original_);
   } catch (const plat::Error& e) {
+    // A text a box did not take says what to mend.
+    if (e.clase() == plat::Clase::Conversion) throw;
     throw plat::Error(e.clase(), e.clase() == plat::Clase::Bloqueado ? kClienteEnUso : kErrorGuardarCliente);
   }
   VaciaClienteAuxiliar();
@@ -213,9 +215,10 @@ QString TFormaClientes::EscribeAlta(QString& aviso) {
   }
   try {
     TablaCliente->Post();
-  } catch (const plat::Error&) {
+  } catch (const plat::Error& e) {
     aviso.clear();
-    return kErrorGuardarCliente;
+    // A text a box did not take says what to mend.
+    return e.clase() == plat::Clase::Conversion ? e.mensaje() : kErrorGuardarCliente;
   }
   return {};
 }
@@ -289,12 +292,17 @@ void TFormaClientes::BotonBuscarClick() {
   const bool porClave = busqueda.Clave->isChecked();
   TablaCliente->SetIndexName(porClave ? kTagClave : kTagNombre);
   setWindowTitle(porClave ? kClientesPorClave : kClientesPorNombre);
+  // The first customer whose key or name begins with the text, capitals
+  // or not; a text none begins with is said and the customer shown stays.
+  const QString texto = busqueda.CajaBuscar->text();
+  bool hallado = true;
   try {
-    TablaCliente->FindNearest({busqueda.CajaBuscar->text()});
+    hallado = BuscaPorPrincipio(*TablaCliente, texto);
   } catch (const plat::Error&) {
     MuestraMensaje(kValorNoValidoCliente);
   }
   MuestraResumenCliente();
+  if (!hallado) MuestraMensaje(NoSeEncontro(QStringLiteral("cliente"), texto));
 }
 
 void TFormaClientes::BusquedaNoIndexada1Click() {

@@ -4,6 +4,7 @@
 #include "customers/Consultas.h"
 #include "foundation/buscar.h"
 #include "foundation/dialogos.h"
+#include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
 #include "platform/Error.h"
 #include "platform/db/Consulta.h"
@@ -142,7 +143,9 @@ void TFormaConClientes::BusquedaRapida(const QString& tag) {
   Detalle->setFocus(Qt::OtherFocusReason);
   if (!texto || !TablaCliente->Active()) return;
   try {
-    TablaCliente->FindNearest({*texto});
+    // The first customer beginning with the text, capitals or not; a text
+    // none begins with is said and the list stays where it stood.
+    if (!BuscaPorPrincipio(*TablaCliente, *texto)) MuestraMensaje(NoSeEncontro(QStringLiteral("cliente"), *texto));
   } catch (const plat::Error&) {
     MuestraMensaje(QStringLiteral("Valor no Válido"));
   }

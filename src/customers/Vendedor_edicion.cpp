@@ -134,8 +134,9 @@ bool TFormaVendedor::Guarda() {
     if (!repetida) {
       try {
         TablaVendedor->Post();
-      } catch (const plat::Error&) {
-        rechazo = kErrorGuardarVendedor;
+      } catch (const plat::Error& e) {
+        // A text a box did not take says what to mend.
+        rechazo = e.clase() == plat::Clase::Conversion ? e.mensaje() : kErrorGuardarVendedor;
       }
     }
   } catch (const plat::Error& e) {

@@ -9,6 +9,8 @@
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 
+#include <QStringList>
+
 #include <exception>
 #include <optional>
 
@@ -81,6 +83,41 @@ bool SePuedeEmpacar(const QString& carpeta, const QString& archivo) {
                                         QStringLiteral("Devoluc.dbf")};
   const QString nombre = fs::NombreArchivo(archivo);
   return !numeradas.contains(nombre, Qt::CaseInsensitive) && !pendientes::TieneAvisos(carpeta, nombre);
+}
+
+bool BuscaPorPrincipio(db::Tabla& tabla, const QString& texto, bool recorre) {
+  const db::Campo* campo = nullptr;
+  for (const db::DefTag& tag : tabla.IndexDefs())
+    if (tag.nombre.compare(tabla.IndexName(), Qt::CaseInsensitive) == 0) campo = tabla.FindField(tag.expresion.trimmed());
+  if (!campo) {
+    // A tag of an expression: its nearest key, as the old search did.
+    tabla.FindNearest({texto});
+    return !tabla.Eof();
+  }
+  QString buscado = texto;
+  while (buscado.endsWith(u' ')) buscado.chop(1);
+  const auto empieza = [&] { return !tabla.Eof() && campo->AsString().startsWith(buscado, Qt::CaseInsensitive); };
+  const qint64 donde = tabla.IsEmpty() ? 0 : tabla.RecNo();
+  const bool esTexto = campo->Tipo() == db::TipoDato::Texto;
+  QStringList formas{texto};
+  if (esTexto) {
+    const QString minusculas = texto.toLower();
+    formas << texto.toUpper() << minusculas << minusculas.left(1).toUpper() + minusculas.mid(1);
+    formas.removeDuplicates();
+  }
+  for (const QString& forma : std::as_const(formas)) {
+    tabla.FindNearest({forma});
+    if (empieza()) return true;
+  }
+  if (esTexto && recorre &&
+      tabla.Locate(campo->Nombre(), {buscado}, db::OpcionesLocate{.sinMayusculas = true, .parcial = true}))
+    return true;
+  if (donde > 0) tabla.VeARegistro(donde);
+  return false;
+}
+
+QString NoSeEncontro(const QString& que, const QString& texto) {
+  return QStringLiteral("No se encontró ningún %1 que empiece con \"%2\"").arg(que, texto);
 }
 
 void LiberaBloqueos(db::Tabla& tabla) { tabla.LiberaBloqueos(); }

@@ -39,6 +39,19 @@ void EmpacaTabla(const QString& carpeta, const QString& archivo);
 // notices name rows by record number).
 bool SePuedeEmpacar(const QString& carpeta, const QString& archivo);
 
+// The catalogues' searches by the text typed: stands on the first row, in
+// the order of the table's tag, whose value of the tag's field begins with
+// `texto` without regard to case, and answers true. The key nearest to the
+// text as typed, in capitals, in lower case and with only its first letter
+// in capitals is tried; when none begins with it and `recorre` is set, the
+// rows are read in the tag's order. False, the table standing where it
+// stood, when no row begins with it. A text the tag cannot take (a letter
+// for a number key) gives the table layer's error.
+bool BuscaPorPrincipio(db::Tabla& tabla, const QString& texto, bool recorre = true);
+// What a search says when BuscaPorPrincipio found nothing: "No se encontró
+// ningún <que> que empiece con "<texto>"".
+QString NoSeEncontro(const QString& que, const QString& texto);
+
 // Releases every record lock the table holds. Errors reach the caller.
 void LiberaBloqueos(db::Tabla& tabla);
 

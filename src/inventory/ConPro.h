@@ -185,8 +185,8 @@ void BuscaProducto(const QString& inicial, int almacen, QString& clave);
 // BuscaProducto; with `contiene`, the products of every warehouse whose
 // description contains `texto`, in description order. clave := the chosen
 // key, `texto` when cancelled or closed by the close box. The grid shows the
-// table again afterwards.
-void BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool contiene, QString& clave);
+// table again afterwards. True when a product was chosen.
+bool BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool contiene, QString& clave);
 // Closes the lookup's tables so that the next lookup reads them afresh
 // (another station's stock changes show). Called after a sale or purchase
 // is saved. Does nothing when the window was never created.

@@ -119,7 +119,9 @@ void TFormaConProduct::SituaEnOrden(int orden, bool titulo, const QString& texto
   }
   if (!TablaConProducto->Active()) return;  // failed to open: logged, the window still shows
   TablaConProducto->Refresh();
-  TablaConProducto->FindNearest({texto});
+  // On the first product beginning with the text, capitals or not; else
+  // the nearest.
+  if (!BuscaPorPrincipio(*TablaConProducto, texto, false)) TablaConProducto->FindNearest({texto});
 }
 
 void TFormaConProduct::MuestraTabla() { Detalle->SetFuente(DataSource1); }
@@ -150,7 +152,7 @@ void BuscaProducto(const QString& inicial, int almacen, QString& clave) {
   clave = f.Resultado(inicial);
 }
 
-void BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool contiene, QString& clave) {
+bool BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool contiene, QString& clave) {
   TFormaConProduct& f = Ventana();
   f.PreparaEntrada(almacen, !contiene);
   if (contiene) {
@@ -162,7 +164,9 @@ void BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool co
   f.SetTag(0);
   f.ShowModal();
   clave = f.Resultado(texto);
+  const bool elegido = f.Tag() == 1;
   f.MuestraTabla();
+  return elegido;
 }
 
 void CierraConsultaProductos() {
@@ -200,7 +204,10 @@ void TFormaConProduct::BusquedaRapida() {
   // Confirmed or left with Esc, a text typed is looked for.
   const QString texto = busqueda.CajaBuscar->text();
   try {
-    if (!texto.isEmpty()) TablaConProducto->FindNearest({texto});
+    // The first product beginning with the text, capitals or not; a text
+    // none begins with is said and the list stays where it stood.
+    if (!texto.isEmpty() && !BuscaPorPrincipio(*TablaConProducto, texto))
+      MuestraMensaje(NoSeEncontro(QStringLiteral("producto"), texto));
     MuestraEmpaqueProducto();
   } catch (const std::exception&) {
     MuestraMensaje(QStringLiteral("Valor no Válido"));
@@ -291,7 +298,7 @@ void TFormaConProduct::TecleaBusqueda(QString& buffer, int codigoVirtual, int de
                                                           : QChar(codigoVirtual);
   if (buffer.size() < kMaximoTecleado) buffer += c;
   try {
-    TablaConProducto->FindNearest({buffer});
+    if (!BuscaPorPrincipio(*TablaConProducto, buffer, false)) TablaConProducto->FindNearest({buffer});
   } catch (const plat::Error&) {
     buffer.clear();
   }

@@ -301,7 +301,7 @@ void TFormaInventario::CreaDatos() {
     descuentos->addWidget(etiqueta, 0, i);
     descuentos->addWidget(caja, 1, i);
   }
-  LabelCostoF = NombradoInven(new QLabel(QStringLiteral("Costo Con Descuentos"), PanelDescuentos), "LabelCostoF");
+  LabelCostoF = NombradoInven(new QLabel(kCostoConDescuentos, PanelDescuentos), "LabelCostoF");
   descuentos->addWidget(LabelCostoF, 0, 3, 1, 2);
   LabelPrecio = NombradoInven(new QLabel(QStringLiteral("0.00"), PanelDescuentos), "LabelPrecio");
   descuentos->addWidget(LabelPrecio, 1, 3);

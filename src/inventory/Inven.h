@@ -80,6 +80,8 @@ inline const QString kOrdenCodigo = QStringLiteral("Inventario Ordenado por Cód
 
 // The caption of the picture panel when the product has no picture.
 inline const QString kSinImagenPanel = QStringLiteral("Imagen");
+// The caption of the discounted cost, before a figure follows it.
+inline const QString kCostoConDescuentos = QStringLiteral("Costo Con Descuentos");
 
 class TFormaInventario : public ui::Forma {
   Q_OBJECT
@@ -226,6 +228,9 @@ class TFormaInventario : public ui::Forma {
   // product table's row, each step rounded to a 6-byte real; only while the
   // discount panel is shown. Any error leaves the label as it was.
   void MuestraCostoConDescuentos();
+  // The last use, the cost of a package and the discounted cost left blank,
+  // with no product's figures (a new product has none yet).
+  void LimpiaCifrasProducto();
   // The discounts of the product's first supplier (the box EditCLPR_I) into
   // the discount fields of the dataset shown, when the supplier is found.
   void CopiaDescuentosProveedor();

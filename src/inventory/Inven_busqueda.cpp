@@ -6,6 +6,8 @@
 
 #include "foundation/Glyps.h"
 #include "foundation/buscar.h"
+#include "foundation/dialogos.h"
+#include "foundation/rutinas_tablas.h"
 #include "inventory/ConPro.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
@@ -50,21 +52,26 @@ void TFormaInventario::BotonBuscarClick() {
   busqueda.Nombre->setText(QStringLiteral("Por Descripción (F2)"));
   busqueda.ShowModal();
   const QString texto = busqueda.CajaBuscar->text();
+  // The key, else the second code, else the first key beginning with the
+  // text; in key order. By description, the first one beginning with it.
+  // Capitals or not; a text nothing begins with is said and the product
+  // shown stays.
+  bool hallado = true;
   if (busqueda.Clave->isChecked()) {
-    // The key, else the second code, else the nearest key; in key order.
     Ordena(kTagClaveProducto, kOrdenClave);
     if (!TablaInventario->FindKey({texto})) {
       TablaInventario->SetIndexName(kTagCodigoProducto);
       const bool porCodigo = TablaInventario->FindKey({texto});
       TablaInventario->SetIndexName(kTagClaveProducto);
-      if (!porCodigo) TablaInventario->FindNearest({texto});
+      if (!porCodigo) hallado = BuscaPorPrincipio(*TablaInventario, texto);
     }
   } else {
     Ordena(kTagDescripcionProducto, kOrdenDescripcion);
-    TablaInventario->FindNearest({texto});
+    hallado = BuscaPorPrincipio(*TablaInventario, texto);
   }
   HabilitaDatos(false);
   MuestraProducto();
+  if (!hallado) MuestraMensaje(NoSeEncontro(QStringLiteral("producto"), texto));
 }
 
 void TFormaInventario::ConservaProducto(const std::function<void()>& recorrido) {

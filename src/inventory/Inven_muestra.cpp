@@ -57,8 +57,7 @@ void TFormaInventario::MuestraProducto() {
     Kit->setChecked(false);
     PanelImagen->SetCaption(kSinImagenPanel);
     MuestraExistencia();
-    LabelUsado->clear();
-    CxEmpaque->clear();
+    LimpiaCifrasProducto();
     return;
   }
   EditCLPRO_I->setText(Texto(t, "CLPRO_I"));
@@ -75,6 +74,12 @@ void TFormaInventario::MuestraProducto() {
   CxEmpaque->setText(QStringLiteral("Cost x Emp ") +
                      FormatoMascara(QStringLiteral("###,#0.00"), Numero(t, "UEMPA_I") * Numero(t, "ULCOS_I")));
   MuestraCostoConDescuentos();
+}
+
+void TFormaInventario::LimpiaCifrasProducto() {
+  LabelUsado->clear();
+  CxEmpaque->clear();
+  LabelCostoF->setText(kCostoConDescuentos);
 }
 
 void TFormaInventario::MuestraExistencia() {

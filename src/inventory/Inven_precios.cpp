@@ -53,7 +53,7 @@ void TFormaInventario::MuestraCostoConDescuentos() {
     costo = fs::AjustaReal6(costo * (1 - porcentaje("DESC2_I")));
     costo = fs::AjustaReal6(costo * (1 - porcentaje("DESC3_I")));
     costo = fs::AjustaReal6(costo * (1 + porcentaje("PIVA1_I")));
-    LabelCostoF->setText(QStringLiteral("Costo Con Descuentos ") + FormatoMascara(QStringLiteral("###,##0.00"), costo));
+    LabelCostoF->setText(kCostoConDescuentos + u' ' + FormatoMascara(QStringLiteral("###,##0.00"), costo));
   } catch (const std::exception&) {
   }
 }

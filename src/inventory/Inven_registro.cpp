@@ -142,13 +142,14 @@ void TFormaInventario::BotonNuevoClick() {
   if (Editando() || !TieneDerecho(NumeroUsuario(), DerechoAltaInventarios)) return;
   TotalesSoloAdministrador();
   HabilitaDatos(true);
-  // A new product starts without the picture, serial and kit marks of the
-  // product shown before.
+  // A new product starts without the picture, serial and kit marks, the
+  // last use and the costs of the product shown before.
   PanelImagen->SetCaption(kSinImagenPanel);
   Imagen->clear();
   Imagen->show();
   Series->setChecked(false);
   Kit->setChecked(false);
+  LimpiaCifrasProducto();
   TablaInventario->SetIndexName(kTagClaveProducto);
 
   QString siguiente;

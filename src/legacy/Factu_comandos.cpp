@@ -148,6 +148,8 @@ void TFormaFactura::Cancelar1Click() {
     TerminaGuardadoFactura();
     if (guardado_->Pendiente()) return;
   }
+  // A document another station is changing is said at once.
+  if (DocumentoEnCambioAjeno(*TablaFacturae)) return;
   if (usuario->text() != QStringLiteral("0") && !TieneDerecho(usuario->text().toInt(), DerechoCancelarVenta) &&
       !AutorizaAdministrador(this)) {
     MuestraMensaje(kSinAccesoCancelar);

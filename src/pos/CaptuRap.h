@@ -1028,8 +1028,9 @@ class TFormaCapturaRapida : public ui::Forma {
   void VaciaClave();
   // EditTARA shown when the typed key's product has the tare value.
   void MuestraTara();
-  // F1 and F2 of the capture: the lookup in that order; its answer the row's key.
-  void BuscaEnCatalogo(int orden);
+  // F1 and F2 of the capture: the lookup in that order; its answer the row's
+  // key. False when it was left with Esc: nothing changes.
+  bool BuscaEnCatalogo(int orden);
   // F2: the lookup by key, then the line filled.
   void BuscaPorClave();
   // F3: the line filled again.
@@ -1060,6 +1061,9 @@ class TFormaCapturaRapida : public ui::Forma {
   void TotalizaCaptura();
   // The lines and articles, LabelIEPS and LineasCaptura from Totales.
   void MuestraPartidas();
+  // While a sale is captured (new or changed), "Cambio" follows its total:
+  // the amount received less Totales' total, when one was typed.
+  void MuestraCambio();
 
   // Keys and header fields.
   void ConectaTeclas();

@@ -142,6 +142,8 @@ void TFormaCapturaRapida::Cancelar1Click() {
   // A save the station left unfinished goes first.
   if (GuardadoPendiente() && !TerminaGuardadoPendiente()) return;
   LeeMarcasDocumento();
+  // A document another station is changing is said at once.
+  if (DocumentoEnCambioAjeno(*TablaFacturae)) return;
   const QString referencia = Campo(*TablaFacturae, "REMIS_F");
   if (!referencia.isEmpty() && FacturaConAbonos(referencia)) MuestraMensaje(kConAbonos + u'F' + referencia.mid(1));
 

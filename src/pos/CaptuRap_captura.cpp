@@ -166,7 +166,8 @@ void TFormaCapturaRapida::EditClaveKeyDown(int& tecla) {
       break;
     case Qt::Key_F1:
       tecla = 0;
-      BuscaEnCatalogo(2);
+      // Left with Esc, the lookup gives the key field back as it was.
+      if (!BuscaEnCatalogo(2)) break;
       EnfocaCaptura();
       ValidaPiezas();
       break;
@@ -197,10 +198,15 @@ void TFormaCapturaRapida::MuestraTara() {
 
 void TFormaCapturaRapida::AceptaClave() { Lineas.PosicionaClave(); }
 
-void TFormaCapturaRapida::BuscaEnCatalogo(int orden) { Lineas.BuscaEnCatalogo(orden, Conf.BusquedaAvanzada); }
+bool TFormaCapturaRapida::BuscaEnCatalogo(int orden) {
+  if (Lineas.BuscaEnCatalogo(orden, Conf.BusquedaAvanzada)) return true;
+  EditClave->setFocus(Qt::OtherFocusReason);
+  return false;
+}
 
 void TFormaCapturaRapida::BuscaPorClave() {
-  BuscaEnCatalogo(1);
+  // Left with Esc, no line is filled from the key as typed.
+  if (!BuscaEnCatalogo(1)) return;
   VeAColumna(2);
   if (!EditClave->text().isEmpty() && OpcionIniciaEnClave) {
     EditClave->setFocus(Qt::OtherFocusReason);

@@ -58,6 +58,12 @@ bool Editando(const db::Dataset& tabla) {
 
 bool HayFila(const db::Dataset& tabla) { return Editando(tabla) || (tabla.Active() && !tabla.IsEmpty()); }
 
+bool DocumentoEnCambioAjeno(db::Tabla& encabezado) {
+  if (!encabezado.Active() || encabezado.IsEmpty() || !encabezado.RegistroTomadoPorOtro()) return false;
+  MuestraMensaje(QStringLiteral("Este documento esta siendo Modificado por otro usuario..."));
+  return true;
+}
+
 void EditaFila(db::Dataset& tabla) {
   if (tabla.State() == db::Dataset::Estado::Navegando) tabla.Edit();
 }

@@ -50,6 +50,11 @@ bool HayFila(const db::Dataset& tabla);
 void EditaFila(db::Dataset& tabla);
 // A row being edited or inserted is posted.
 void PostPendiente(db::Dataset& tabla);
+// Whether another station holds the document of the header table's current
+// row in change (its row kept locked): when so, "Este documento esta siendo
+// Modificado por otro usuario..." is shown and the answer is true. A cancel
+// asks it before it asks for a password or a confirmation.
+bool DocumentoEnCambioAjeno(db::Tabla& encabezado);
 // The product record at the product table's current row.
 TRegistroProducto ProductoActual(const db::Tabla& productos);
 // The text a capture grid shows for a value: with the quantity's decimals

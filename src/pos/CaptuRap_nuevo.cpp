@@ -101,6 +101,8 @@ void TFormaCapturaRapida::PreparaDocumentoNuevo(bool conservaPartidas) {
   campo("FEDOC_F").SetAsDate(fs::Hoy());
   campo("CLCLI_F").SetAsString(QStringLiteral("1"));
   TablaFacturae->Post();
+  // The status is the new document's, never the one shown before.
+  Estado->setText(TextoEstadoDocumento(campo("STATU_F").AsString()).value_or(QString()));
 
   if (!conservaPartidas) {
     LimpiaDatosCliente();

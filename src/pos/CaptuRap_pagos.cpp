@@ -164,6 +164,9 @@ void TFormaCapturaRapida::CAMBIO_FKeyDown(int& tecla) {
 void TFormaCapturaRapida::CAMBIO_FExit() {
   const std::optional<Dinero> recibido = LeeCampoPago(CAMBIO_F);
   if (!recibido) return;
+  // The change is of the sale as it is captured now (a change taken from a
+  // saved sale starts with no totals worked out).
+  if (Capturando()) CalculaTotales();
   SuCambio->setText(TextoCambio(*recibido, Totales.TotalVenta));
   if (!HayFila(*TablaFacturae)) return;
   const Dinero importe = TotalDocumento();

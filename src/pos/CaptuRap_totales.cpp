@@ -13,6 +13,7 @@
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
+#include "pos/TeclasVenta.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@ int TFormaCapturaRapida::CalculaTotales() {
     TotalizaCaptura();
     EscribeTotalesEncabezado(Totales);
     MuestraPartidas();
+    MuestraCambio();
   } catch (const plat::Error&) {
     return LineasCaptura;
   }
@@ -72,6 +74,12 @@ void TFormaCapturaRapida::MuestraPartidas() {
                          QStringLiteral("  ARTICULOS ") + TextoReal(Totales.Articulos));
   LabelPartidas->adjustSize();
   LineasCaptura = Totales.Partidas;
+}
+
+void TFormaCapturaRapida::MuestraCambio() {
+  if (!Capturando()) return;
+  if (const std::optional<Dinero> recibido = Dinero::Lee(CAMBIO_F->text().trimmed()))
+    SuCambio->setText(TextoCambio(*recibido, Totales.TotalVenta));
 }
 
 void TFormaCapturaRapida::EscribeTotalesEncabezado(const TotalesVenta& t) {

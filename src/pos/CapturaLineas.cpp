@@ -97,13 +97,14 @@ void CapturaLineas::PosicionaClave() const {
   else EnfocaCaptura();
 }
 
-void CapturaLineas::BuscaEnCatalogo(int orden, bool parcial) const {
+bool CapturaLineas::BuscaEnCatalogo(int orden, bool parcial) const {
   ui::SetTag(c_.Detalle, 3);
   PostPendiente(*c_.TablaDeta);
   EditaFila(*c_.TablaDeta);
   QString clave;
-  BuscaProductoPorOrden(c_.EditClave->text(), 1, orden, parcial, clave);
+  if (!BuscaProductoPorOrden(c_.EditClave->text(), 1, orden, parcial, clave)) return false;
   Partida(*c_.TablaDeta, "CLAVE").SetAsString(clave);
+  return true;
 }
 
 std::optional<bool> CapturaLineas::TaraDeClave(const QString& campo, const QString& valor) const {

@@ -72,8 +72,9 @@ class CapturaLineas {
   void PosicionaClave() const;
   // The product lookup in an order (1 key, 2 description) on the key edit's
   // text, `parcial` showing products that hold it; marked as opened from the
-  // keyboard (the grid's Tag 3); its answer becomes the row's key.
-  void BuscaEnCatalogo(int orden, bool parcial) const;
+  // keyboard (the grid's Tag 3); its answer becomes the row's key. False
+  // when it was left with Esc: the row keeps the key as typed.
+  bool BuscaEnCatalogo(int orden, bool parcial) const;
   // Whether the product of the typed key has `valor` in its field `campo`
   // (the tare edit shows for it); nullopt when the key is empty or names no
   // product.

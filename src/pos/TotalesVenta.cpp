@@ -146,8 +146,11 @@ TotalesVenta CalculaTotalesCaptura(db::Dataset& captura, db::Tabla* productos, c
       ivaAcumulado += importe.Real() * tasa / 100;
       t.CostoVenta += registro::LeeImporte(f.costo).value_or(Dinero()) * cantidad;
     }
-    ++t.Partidas;
-    t.Articulos += cantidad;
+    // The row waiting for the next line (no key yet) is no line.
+    if (!clave.isEmpty()) {
+      ++t.Partidas;
+      t.Articulos += cantidad;
+    }
   }
 
   t.SubtotalVenta = reglas.impuestosIncluidos ? ACentavos(t.SubtotalVenta.Real() - ivaAcumulado)

@@ -317,6 +317,8 @@ void TFormaCompras::Cancelar1Click() {
   if (!HayEncabezado() || EnAlta() || EnCambio()) return;
   // A save or a cancel this station left unfinished goes first.
   if (!TerminaGuardadoCompraPendiente()) return;
+  // A document another station is changing is said at once.
+  if (DocumentoEnCambioAjeno(*TablaComprasE)) return;
   int autoriza = -1;
   {
     auto clave = std::make_unique<TFormaAdministrador>(this);

@@ -193,6 +193,9 @@ class TFormaCompras : public ui::Forma {
   Dinero TotalAnteriorCompra;
   double MargenProveedorCompra = 0;
   int DiasCreditoProveedor = 0;
+  // The rate "Total de Impuesto" held as it was entered, given back when a
+  // rate typed over it is refused.
+  QString TasaAlEntrarCompra;
   QChar MovimientosCompra = u'N';
   int ConceptoMovimientoCompra = 51;
   int NumeroMovimientoCompra = 0;
@@ -298,6 +301,10 @@ class TFormaCompras : public ui::Forma {
   // Before a save writes anything: false, with the message and the focus on
   // the box, when a date box holds a text the calendar does not have.
   bool RevisaFechasCompra();
+  // "Total de Impuesto" holds a percentage from 0 to 100: any other text is
+  // asked for again (the box back to the rate its field holds, the message,
+  // the focus on the box) and false returned.
+  bool RevisaImpuestoCompra();
   void EditFEPAG_OEnter();
   void EditREFER_OExit();
   void EditNALMA_OExit();

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -70,6 +71,12 @@ void TFormaCompras::ConectaCapturaCompra() {
   entra(EditTIMPU_O, [this] {
     const QString tasa = EditTIMPU_O->text().trimmed();
     if (tasa.isEmpty() || tasa == QStringLiteral("0")) FijaCampoCompra(EditTIMPU_O, LineaConf(ConfIva));
+    TasaAlEntrarCompra = EditTIMPU_O->text().trimmed();
+    // However the box is entered, what is typed replaces the rate: selected
+    // once the entering is over (a click would place the cursor).
+    QTimer::singleShot(0, EditTIMPU_O, [caja = EditTIMPU_O] {
+      if (caja->hasFocus()) caja->selectAll();
+    });
   });
   sale(EditCLPRV_O, [this] { EditCLPRV_OExit(); });
   // Checked as the box is left, before the box hands its text to the field
@@ -82,6 +89,9 @@ void TFormaCompras::ConectaCapturaCompra() {
   // the box hands its text to the field.
   ui::Conecta(EditFEDOC_O, &QLineEdit::editingFinished, this, [this] { EditFEDOC_OExit(); });
   sale(EditFEDOC_O, [this] { EditFEDOC_OExit(); });
+  // The rate is checked before the box hands its text to the field too.
+  ui::Conecta(EditTIMPU_O, &QLineEdit::editingFinished, this, [this] { RevisaImpuestoCompra(); });
+  sale(EditTIMPU_O, [this] { RevisaImpuestoCompra(); });
   sale(EditREFER_O, [this] { EditREFER_OExit(); });
   sale(EditNALMA_O, [this] { EditNALMA_OExit(); });
   sale(EditDIVIS_O, [this] {
@@ -173,6 +183,26 @@ bool TFormaCompras::RevisaFechasCompra() {
     return false;
   }
   return true;
+}
+
+namespace {
+
+bool TasaValida(const QString& texto) {
+  double tasa = 0;
+  return LeeReal(texto, tasa) && tasa >= 0 && tasa <= 100;
+}
+
+}  // namespace
+
+bool TFormaCompras::RevisaImpuestoCompra() {
+  const QString texto = EditTIMPU_O->text().trimmed();
+  if (texto.isEmpty() || TasaValida(texto)) return true;
+  // The rate it held as it was entered, else the company's.
+  FijaCampoCompra(EditTIMPU_O, TasaValida(TasaAlEntrarCompra) ? TasaAlEntrarCompra : LineaConf(ConfIva));
+  MuestraMensaje(QStringLiteral("El Total de Impuesto \"") + texto +
+                 QStringLiteral("\" no es válido: escriba un porcentaje de 0 a 100"));
+  EditTIMPU_O->setFocus(Qt::OtherFocusReason);
+  return false;
 }
 
 void TFormaCompras::EditREFER_OExit() {

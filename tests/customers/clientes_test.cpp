@@ -441,6 +441,38 @@ TEST_F(Clientes, UnCambioSobreUnClienteEnUsoSeGuardaAlLiberarse) {
   EXPECT_EQ(Mensajes(), QStringList{kClienteEnUso});
 }
 
+// "Últ. Comp." given a text that is no date, on leaving the box or on a
+// save pressed with the text still in it: the message says how to write a
+// date, the box shows the customer's date again and keeps the focus, and
+// nothing is written.
+TEST_F(Clientes, UnaUltimaCompraQueNoEsFechaSePideDeNuevoYNadaSeEscribe) {
+  Tabla({{"C3", "CARLOS", "0"}});
+  {
+    auto t = Abre("CLIENTE.DBF");
+    t->First();
+    t->Edit();
+    t->FieldByName("FULCO_C").SetAsString("05/01/2027");
+    t->Post();
+  }
+  TFormaClientes& v = Ventana();
+  Pulsa(v, "BotonCambios");
+  Teclea(v, "EditTELEF_C", "555");
+  for (const auto& [como, texto, guarda] : {std::tuple{"al salir", "1/1", false}, std::tuple{"al guardar", "hoy", true}}) {
+    SCOPED_TRACE(como);
+    ui::PuertaModal::LimpiaMensajes();
+    prueba::Reescribe(v.EditFULCO_C, texto);
+    if (guarda) Pulsa(v, "BotonGuardar");
+    else v.EditTELEF_C->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Mensajes(), QStringList{QString("La fecha \"%1\" no es válida: escríbala como dd/mm/aaaa").arg(texto)});
+    EXPECT_EQ(v.EditFULCO_C->text(), "05/01/2027");
+    EXPECT_EQ(QApplication::focusWidget(), v.EditFULCO_C);
+    EXPECT_TRUE(Editando(v));
+    EXPECT_EQ(Campo("C3", "FULCO_C"), "05/01/2027");
+    EXPECT_EQ(Campo("C3", "TELEF_C"), "");
+  }
+}
+
 TEST_F(Clientes, SoloSeEliminaSinSaldoYQuedaEnBorrados) {
   const QString borrados = "C:\\VRL\\borrados.dat";
   struct Caso {
@@ -548,21 +580,27 @@ TEST_F(Clientes, PosicionaClienteVaALaClaveOLaDaDeAlta) {
 TEST_F(Clientes, LaBusquedaRapidaYLaNoIndexada) {
   Tabla({{"A1", "ZAIRA", "0"}, {"B2", "BETO", "0"}, {"C3", "CARLOS LOPEZ", "0"}, {"D4", "DANIEL", "0"}});
   TFormaClientes& v = Ventana();
+  // The first customer beginning with the text, capitals or not; a text
+  // none begins with is said and the customer shown stays.
   struct Rapida {
     const char* opcion;  // nullptr: Esc
     QString texto;
     QString titulo;
     QString clave;
+    QStringList mensajes;
   };
   const QString inicial = v.windowTitle();
   const Rapida rapidas[] = {
-      {"Nombre", "CAR", kClientesPorNombre, "C3"},
-      {"Nombre", "CZ", kClientesPorNombre, "D4"},
-      {"Clave", "B", kClientesPorClave, "B2"},
-      {nullptr, "A", kClientesPorClave, "B2"},
+      {"Nombre", "CAR", kClientesPorNombre, "C3", {}},
+      {"Nombre", "CZ", kClientesPorNombre, "C3", {"No se encontró ningún cliente que empiece con \"CZ\""}},
+      {"Nombre", "dan", kClientesPorNombre, "D4", {}},
+      {"Clave", "b", kClientesPorClave, "B2", {}},
+      {"Clave", "E", kClientesPorClave, "B2", {"No se encontró ningún cliente que empiece con \"E\""}},
+      {nullptr, "A", kClientesPorClave, "B2", {}},
   };
   for (const Rapida& r : rapidas) {
     SCOPED_TRACE(r.texto.toStdString());
+    ui::PuertaModal::LimpiaMensajes();
     ui::PuertaModal::Espera("TFormaBusqueda", [&](QDialog& d) {
       Teclea(d, "CajaBuscar", r.texto);
       if (r.opcion) {
@@ -575,6 +613,7 @@ TEST_F(Clientes, LaBusquedaRapidaYLaNoIndexada) {
     Pulsa(v, "BotonBuscar");
     EXPECT_EQ(v.windowTitle(), r.titulo);
     EXPECT_EQ(v.EditCLCLI_C->text(), r.clave);
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), r.mensajes);
   }
   EXPECT_NE(inicial, kClientesPorClave);
 

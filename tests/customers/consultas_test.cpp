@@ -96,23 +96,29 @@ TEST_F(Consultas, CadaCierreDelClienteDaSuClave) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-TEST_F(Consultas, LaBusquedaRapidaVaAlMasCercanoPorNombreOPorClave) {
+TEST_F(Consultas, LaBusquedaRapidaVaAlPrimeroQueEmpiezaConElTextoPorNombreOPorClave) {
   struct Caso {
     const char* nombre;
     int tecla;
     QString texto;
     bool cancela;
     QString clave;
+    QStringList mensajes;
   };
   const Caso casos[] = {
-      {"F2 por nombre", Qt::Key_F2, "CARL", false, "C3"},
-      {"F3 por clave", Qt::Key_F3, "D", false, "D4"},
-      {"cancelada no se mueve", Qt::Key_F2, "ZAI", true, "B2"},
+      {"F2 por nombre", Qt::Key_F2, "CARL", false, "C3", {}},
+      {"F3 por clave", Qt::Key_F3, "D", false, "D4", {}},
+      {"mayúsculas o no", Qt::Key_F2, "zai", false, "E5", {}},
+      {"ninguno empieza con el texto: se dice y no se mueve", Qt::Key_F2, "CZ", false, "B2",
+       {"No se encontró ningún cliente que empiece con \"CZ\""}},
+      {"cancelada no se mueve", Qt::Key_F2, "ZAI", true, "B2", {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
+    ui::PuertaModal::LimpiaMensajes();
     Busca(c.texto, c.cancela);
     EXPECT_EQ(Cliente("B2", [&](QDialog& d) { Teclas(d, {c.tecla, Qt::Key_Return}); }), c.clave);
+    EXPECT_EQ(Mensajes(), c.mensajes);
   }
   // The radio buttons search the same way; "Avanzada" searches by key.
   Busca("O'B");

@@ -516,12 +516,19 @@ TEST_F(ConsultaProductos, BusquedaRapidaYTablaQueNoAbre) {
     EXPECT_TRUE(f.TextoTecleado.isEmpty());
     // With "Activar Busqueda", F2 orders by description and asks at once;
     // a text left by Esc is looked for too.
+    // A text no description begins with is said, and the list stays.
     f.ActivaBusqueda->setChecked(true);
     BuscaTexto("B", false);
     Pulsa(f, Qt::Key_F2);
     EXPECT_TRUE(f.RadioDescripcion->isChecked());
     EXPECT_EQ(f.TablaConProducto->IndexName(), "DSCPR_I");
     EXPECT_EQ(Actual(f), "P3");
+    EXPECT_EQ(Mensajes(), QStringList{"No se encontró ningún producto que empiece con \"B\""});
+    ui::PuertaModal::LimpiaMensajes();
+    // Capitals or not.
+    BuscaTexto("ara");
+    Pulsa(f, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(Actual(f), "P2");
     // A click on a radio button orders without asking.
     f.RadioClave->click();
     EXPECT_EQ(f.TablaConProducto->IndexName(), "ICLPRO");

@@ -63,21 +63,29 @@ class OpcionesInventario : public VentanaInventario {
 };
 
 TEST_F(OpcionesInventario, BuscarPorClaveCaeAlCodigoYALaClaveMasCercana) {
+  // Capitals or not; a text no key or description begins with is said and
+  // the product shown stays.
   struct Caso {
     const char* texto;
     bool porClave;
     const char* encontrado;
     QString titulo;
+    QStringList mensajes;
   };
   const Caso casos[] = {
-      {"B2", true, "B2", kOrdenClave},
-      {"333", true, "D4", kOrdenClave},
-      {"C", true, "D4", kOrdenClave},
-      {"Ma", false, "A1", kOrdenDescripcion},
+      {"B2", true, "B2", kOrdenClave, {}},
+      {"333", true, "D4", kOrdenClave, {}},
+      {"C", true, "D4", kOrdenClave, {"No se encontró ningún producto que empiece con \"C\""}},
+      {"b", true, "B2", kOrdenClave, {}},
+      {"Ma", false, "A1", kOrdenDescripcion, {}},
+      {"serr", false, "D4", kOrdenDescripcion, {}},
+      {"zz", false, "D4", kOrdenDescripcion, {"No se encontró ningún producto que empiece con \"zz\""}},
   };
   TFormaInventario& f = Ventana();
   for (const Caso& c : casos) {
+    ui::PuertaModal::LimpiaMensajes();
     Busca(f, c.texto, c.porClave);
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), c.mensajes) << c.texto;
     EXPECT_EQ(f.EditCLPRO_I->text(), c.encontrado) << c.texto;
     EXPECT_EQ(f.EditDSCPR_I->text(), Campo(c.encontrado, "DSCPR_I")) << c.texto;
     EXPECT_EQ(f.windowTitle(), c.titulo) << c.texto;
@@ -91,7 +99,6 @@ TEST_F(OpcionesInventario, BuscarPorClaveCaeAlCodigoYALaClaveMasCercana) {
     EXPECT_EQ(f.windowTitle(), titulo);
     EXPECT_EQ(f.TablaInventario->IndexName(), tag);
   }
-  EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
 }
 
 TEST_F(OpcionesInventario, LasTeclasYElNavegadorMuevenDeProducto) {

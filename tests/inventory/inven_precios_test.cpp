@@ -94,6 +94,23 @@ TEST_F(PreciosInventario, ElCostoConDescuentosAplicaLosTresDescuentosYElImpuesto
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
+// A new product shows none of the figures of the product shown before:
+// the discounted cost, the cost of a package and the last use.
+TEST_F(PreciosInventario, UnProductoNuevoEmpiezaSinLasCifrasDelAnterior) {
+  Producto({{"CLPRO_I", "1"}, {"ULCOS_I", "100"}, {"DESC1_I", "10"}, {"PIVA1_I", "16"}, {"UEMPA_I", "12"},
+            {"HORAF_F", "45000.5"}, {"ALMAC_I", "1"}});
+  TFormaInventario& f = Ventana();
+  ASSERT_EQ(f.LabelCostoF->text(), "Costo Con Descuentos 104.40");
+  ASSERT_EQ(f.CxEmpaque->text(), "Cost x Emp 1,200.00");
+  ASSERT_FALSE(f.LabelUsado->text().isEmpty());
+  Pulsa(f, "BotonNuevo");
+  ASSERT_EQ(ui::Tag(f.BotonNuevo), 1);
+  EXPECT_EQ(f.LabelCostoF->text(), "Costo Con Descuentos");
+  EXPECT_EQ(f.CxEmpaque->text(), "");
+  EXPECT_EQ(f.LabelUsado->text(), "");
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
 TEST_F(PreciosInventario, LaFormulaSugierePrecioYCambiarPrecioLoGuarda) {
   EscribeLineas(kFormula, {"variable1=i.ulcos_i*(1+i.desc1_i/100)"});
   Proveedor("P1", {"20", "5", ""});

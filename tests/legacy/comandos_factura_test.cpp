@@ -188,6 +188,21 @@ TEST_F(ComandosFactura, CancelarUnaRemisionDevuelveSuExistenciaYEscribeSusMovimi
     const QString control = f.TablaFacturae->FieldByName("CONTROL").AsString();
     ui::PuertaModal::LimpiaMensajes();
 
+    // Held by another station (in change there): said at once, before the
+    // question, and nothing changes.
+    {
+      prueba::ProcesoHijo otra("SostieneEncabezadoFactura", {fs::Local(kDatos), "Remision.dbf", "INUMENC", "#" + numero});
+      ASSERT_EQ(otra.EsperaLinea(30000), "LISTO");
+      f.Cancelar1->trigger();
+      EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+      EXPECT_TRUE(ui::PuertaModal::SinRespuesta().isEmpty());
+      EXPECT_EQ(Estado(numero), "");
+      EXPECT_EQ(Existencia("A"), "47");
+      otra.Envia("FIN");
+      otra.EsperaFin();
+      ui::PuertaModal::LimpiaMensajes();
+    }
+
     // "No": nothing changes.
     Pregunta p;
     Responde(p, false);

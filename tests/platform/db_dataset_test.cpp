@@ -190,6 +190,17 @@ TEST_F(PruebaDataset, LosRegistrosRetenidosSiguenBloqueadosHastaSoltarlos) {
   a->RetieneRegistro();
   a->Next();
   a->RetieneRegistro();
+  // Another handle's look at them locks nothing.
+  b->First();
+  EXPECT_TRUE(b->RegistroTomadoPorOtro());
+  EXPECT_FALSE(a->RegistroTomadoPorOtro());  // its own
+  b->Last();
+  EXPECT_FALSE(b->RegistroTomadoPorOtro());
+  a->Last();
+  a->Edit();
+  EXPECT_TRUE(b->RegistroTomadoPorOtro());
+  a->Cancel();
+  EXPECT_FALSE(b->RegistroTomadoPorOtro());
   a->First();
   a->Edit();
   a->FieldByName("NOMBRE").SetAsString("A");

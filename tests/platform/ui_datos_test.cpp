@@ -3,6 +3,7 @@
 // driven with keys and clicks as a user would, checked in the files.
 
 #include "db_comun.h"
+#include "platform/ui/Aplicacion.h"
 #include "platform/ui/AyudaCampos.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/ControlesDatos.h"
@@ -625,21 +626,66 @@ TEST_F(PruebaDatos, EditConRegistroBloqueadoOTextoInvalido) {
   otra->Cancel();
   ui::PuertaModal::LimpiaMensajes();
 
-  // A date typed half is no error until the box is left.
+  // A date typed half is no error until the box is left; then the box is
+  // given back with the date its field holds, and the focus.
   alta->setFocus();
   Teclea("12/0");
   EXPECT_TRUE(Mensajes().isEmpty());
   otro->setFocus();
-  ASSERT_EQ(Mensajes().size(), 1);
-  EXPECT_TRUE(Mensajes()[0].contains("ALTA")) << Mensajes()[0].toStdString();
   QApplication::processEvents();
+  EXPECT_EQ(Mensajes(), QStringList{"La fecha \"12/0\" no es válida: escríbala como dd/mm/aaaa"});
+  EXPECT_EQ(alta->text(), "");
   EXPECT_EQ(QApplication::focusWidget(), alta);
-  Teclea("3/2024");
+  Teclea("12/03/2024");
   otro->setFocus();
   EXPECT_EQ(Mensajes().size(), 1);
   t->Post();
   auto leida = Abre("CLIENTES.DBF", false, true);
   EXPECT_EQ(leida->FieldByName("ALTA").AsDate(), QDate(2024, 3, 12));
+}
+
+// A save pressed while a date box still holds a text that is no date
+// writes nothing: by a toolbar button, which leaves the focus in the box, or
+// by a command that first moves the focus to take what the boxes hold. The
+// box is given back its date; the message is said once.
+TEST_F(PruebaDatos, GuardarConUnaFechaQueNoEsFechaNoGrabaNada) {
+  auto t = Abre("CLIENTES.DBF");
+  ui::FuenteDatos fuente;
+  fuente.SetDataSet(t.get());
+  QWidget ventana;
+  auto* capa = new QVBoxLayout(&ventana);
+  auto* alta = new ui::EditDatos(&ventana);
+  auto* guardar = new QToolButton(&ventana);
+  auto* aceptar = new QPushButton(&ventana);
+  for (QWidget* w : std::initializer_list<QWidget*>{alta, guardar, aceptar}) capa->addWidget(w);
+  alta->SetFuente(&fuente);
+  alta->SetCampo("ALTA");
+  ui::Conecta(guardar, &QToolButton::clicked, &ventana, [&t] { t->Post(); });
+  ui::Conecta(aceptar, &QPushButton::clicked, &ventana, [&t, aceptar] {
+    aceptar->setFocus(Qt::OtherFocusReason);
+    t->Post();
+  });
+  Muestra(ventana);
+  alta->setFocus();
+  Teclea("05/01/2024");
+  t->Post();
+
+  for (const QString tecleado : {"20", "31/02/2024"}) {
+    for (QAbstractButton* boton : std::initializer_list<QAbstractButton*>{guardar, aceptar}) {
+      SCOPED_TRACE(tecleado.toStdString() + (boton == guardar ? " (barra)" : " (toma el foco)"));
+      ui::PuertaModal::LimpiaMensajes();
+      alta->setFocus();
+      alta->selectAll();
+      Teclea(tecleado);
+      QTest::mouseClick(boton, Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_EQ(Mensajes(), QStringList{"La fecha \"" + tecleado + "\" no es válida: escríbala como dd/mm/aaaa"});
+      EXPECT_EQ(alta->text(), "05/01/2024");
+      EXPECT_EQ(QApplication::focusWidget(), alta);
+      EXPECT_EQ(EnArchivo("ALTA").value(0), "05/01/2024");
+      t->Cancel();
+    }
+  }
 }
 
 TEST_F(PruebaDatos, CadaCajaMuestraYEscribeSuCampo) {

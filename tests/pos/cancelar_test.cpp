@@ -602,6 +602,13 @@ TEST_F(Cancelar, DosEstacionesNoModificanElMismoDocumentoALaVez) {
       EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
       EXPECT_EQ(ui::Tag(p.BotonCambios), 0);
       EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
+      // Its cancel is refused at once: no password, no question.
+      ui::PuertaModal::LimpiaMensajes();
+      const qsizetype sinRespuesta = ui::PuertaModal::SinRespuesta().size();
+      p.Cancelar1->trigger();
+      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+      EXPECT_EQ(ui::PuertaModal::SinRespuesta().size(), sinRespuesta);
+      EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{""});
     };
     rechazada("tomado");
     otra.Envia("SIGUE");

@@ -150,6 +150,20 @@ TEST_F(Nuevo, F9DaElUltimoMasUnoDesdeLaTablaPropiaDeLaEstacion) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
+// A new document shows its own status, never that of the document shown
+// before it.
+TEST_F(Nuevo, UnDocumentoNuevoMuestraSuPropioEstado) {
+  AgregaRemision(13, {{"CLCLI_F", "1"}, {"STATU_F", "C"}});
+  Abre("2", [&](Pantalla& p) {
+    ASSERT_EQ(p.EditCLDOC_F->text(), "13");
+    ASSERT_EQ(p.Estado->text(), "Cancelada");
+    Nueva(p);
+    EXPECT_EQ(p.EditCLDOC_F->text(), "14");
+    EXPECT_EQ(p.Estado->text(), "Activa");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
 TEST_F(Nuevo, SinElDerecho20SoloEscribeActualYElTipoDePago) {
   Abre("4", [&](Pantalla& p) {
     p.TipoPago->setCurrentText("Tarjeta");

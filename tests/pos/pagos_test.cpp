@@ -230,6 +230,45 @@ TEST_F(Pagos, ElImporteRecibidoDaElCambioYPagaElDocumentoQueCubre) {
   EXPECT_EQ(Mensajes(), QStringList(2, "Hay un error en el PAGO..."));
 }
 
+// "Cambio" follows the total while the sale is captured: a line added after
+// the amount received was typed, and a saved sale taken into change
+// ("Modificar") and changed there.
+TEST_F(Pagos, ElCambioSigueAlTotalMientrasSeCapturaYAlModificar) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  Abre("2", [](Pantalla& p) {
+    // One more P2, typed over the quantity the next line waits with.
+    const auto otraLinea = [&p] {
+      prueba::Reescribe(p.EditCantidad, "1");
+      PulsaPagos(Qt::Key_Return);
+      prueba::EscribeEnFoco("P2");
+      PulsaPagos(Qt::Key_Return);
+    };
+    Venta();
+    PulsaPagos(Qt::Key_F5);
+    prueba::EscribeEnFoco("1000");
+    PulsaPagos(Qt::Key_Return);
+    EXPECT_EQ(p.SuCambio->text(), "Cambio    126.50");
+    otraLinea();
+    EXPECT_EQ(p.SuCambio->text(), "Cambio     26.50");
+    PulsaPagos(Qt::Key_F10);
+    ASSERT_EQ(ui::Tag(p.BotonNuevo), 0);
+    EXPECT_EQ(p.SuCambio->text(), "Cambio     26.50");
+
+    p.Modificar1->trigger();
+    ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+    EXPECT_EQ(p.SuCambio->text(), "Cambio     26.50");
+    otraLinea();
+    EXPECT_EQ(p.SuCambio->text(), "Cambio    -73.50");
+    PulsaPagos(Qt::Key_F5);
+    EXPECT_EQ(p.SuCambio->text(), "Cambio    -73.50");
+    PulsaPagos(Qt::Key_A, Qt::ControlModifier);
+    prueba::EscribeEnFoco("1100");
+    PulsaPagos(Qt::Key_Return);
+    EXPECT_EQ(p.SuCambio->text(), "Cambio     26.50");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
 TEST_F(Pagos, HabilitarPagoEsDelAdministradorYPagosCnfDiceSiSeTecleaElImporte) {
   const QString archivo = fs::Une(kPrograma, "Pagos.cnf");
   Abre("2", [&](Pantalla& p) {

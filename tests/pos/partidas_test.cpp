@@ -286,25 +286,30 @@ TEST_F(Partidas, PiezasEnterasYExistenciasSegunElTipoDeDocumento) {
 }
 
 TEST_F(Partidas, ElLimiteDePartidasYF6BorraLaPartidaYRecalcula) {
-  // Thirty lines counted: a key is refused and the field emptied.
-  Abre("2", [&](Pantalla& p) {
-    EXPECT_EQ(p.Conf.MaximoPartidas, 30);
-    Nueva(p);
-    for (int i = 0; i < 30; ++i) {
-      if (p.TablaDeta->State() == db::Dataset::Estado::Navegando) p.TablaDeta->Edit();
+  // Thirty lines counted: a key is refused and the field emptied. With
+  // twenty-nine the thirtieth is typed: the row waiting for it is no line.
+  for (const auto& [lineas, rehusada] : {std::pair{29, false}, std::pair{30, true}}) {
+    SCOPED_TRACE(lineas);
+    ui::PuertaModal::LimpiaMensajes();
+    Abre("2", [&](Pantalla& p) {
+      EXPECT_EQ(p.Conf.MaximoPartidas, 30);
+      Nueva(p);
+      for (int i = 0; i < lineas; ++i) {
+        if (p.TablaDeta->State() == db::Dataset::Estado::Navegando) p.TablaDeta->Edit();
+        p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(1);
+        p.TablaDeta->FieldByName("CLAVE").SetAsString("A1");
+        p.TablaDeta->FieldByName("PRODUCTO").SetAsString("ARANDELA");
+        p.TablaDeta->Append();
+      }
       p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(1);
-      p.TablaDeta->FieldByName("CLAVE").SetAsString("A1");
-      p.TablaDeta->FieldByName("PRODUCTO").SetAsString("ARANDELA");
-      p.TablaDeta->Append();
-    }
-    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(1);
-    p.CalculaTotales();
-    PulsaPartidas(Qt::Key_Return);
-    prueba::EscribeEnFoco("T");
-    EXPECT_EQ(p.EditClave->text(), "");
-    EXPECT_EQ(prueba::Foco(), p.EditClave);
-  });
-  EXPECT_EQ(Mensajes(), QStringList({"Se ha llegado al límite de PARTIDAS..."}));
+      p.CalculaTotales();
+      PulsaPartidas(Qt::Key_Return);
+      prueba::EscribeEnFoco("T");
+      EXPECT_EQ(p.EditClave->text(), rehusada ? "" : "T");
+      EXPECT_EQ(prueba::Foco(), p.EditClave);
+    });
+    EXPECT_EQ(Mensajes(), rehusada ? QStringList({"Se ha llegado al límite de PARTIDAS..."}) : QStringList());
+  }
 
   // A limit that is no whole number is 1000 lines.
   FijaLinea(ConfMaximoPartidas, "treinta");
@@ -515,4 +520,44 @@ TEST_F(Partidas, SoloConTeclasTresPartidasYElPrecioQueOtraEstacionAcabaDePublica
     EXPECT_EQ(otra.Espera(), 0);
   });
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// "Partidas" counts the lines typed, never the row waiting for the next
+// one. A lookup left with Esc leaves the capture as it was: the key field
+// back with the text typed, no line filled from it, nothing said.
+TEST_F(Partidas, LaFilaQueEsperaNoEsPartidaYUnaConsultaDejadaConEscNoCambiaNada) {
+  Abre("2", [&](Pantalla& p) {
+    Nueva(p);
+    Linea("2", "T2");
+    Linea("1", "C3");
+    Linea("3", "A1");
+    const auto partidas = [&p] {
+      // The totals run again, with the row that waits for the next line.
+      QTest::keyClick(&p, Qt::Key_F5);
+      const QString texto = p.LabelPartidas->text();
+      p.EditCantidad->setFocus();
+      return texto;
+    };
+    EXPECT_EQ(partidas(), "Partidas  3  ARTICULOS 6");
+    for (int tecla : {Qt::Key_F1, Qt::Key_F2}) {
+      SCOPED_TRACE(tecla == Qt::Key_F1 ? "F1" : "F2");
+      ui::PuertaModal::Espera("TFormaConProduct", [](QDialog& d) { prueba::Tecla(d, "Detalle", Qt::Key_Escape); });
+      prueba::EscribeEnFoco("1");
+      PulsaPartidas(Qt::Key_Return);
+      prueba::EscribeEnFoco("zz");
+      PulsaPartidas(tecla);
+      EXPECT_EQ(prueba::Foco(), p.EditClave);
+      EXPECT_EQ(p.EditClave->text(), "zz");
+      EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").last(), "");
+      EXPECT_EQ(Mensajes(), QStringList());
+      // The line is then typed as ever.
+      prueba::Reescribe(p.EditClave, "T2");
+      PulsaPartidas(Qt::Key_Return);
+    }
+    EXPECT_EQ(partidas(), "Partidas  5  ARTICULOS 8");
+    QTest::keyClick(&p, Qt::Key_F10);
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  auto lineas = AbreEn(kDatos, "RemisioD.dbf");
+  EXPECT_EQ(ColumnaCaptura(*lineas, "CLPRO_FD"), QStringList({"T2", "C3", "A1", "T2", "T2"}));
 }

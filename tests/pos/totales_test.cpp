@@ -195,9 +195,10 @@ TEST_F(Totales, UnaLineaCuyoImporteCambioSeRepreciaPorVolumenSalvoConElPrecioAbi
     EXPECT_EQ(ColumnaCaptura(*captura_, "IMPORTE"), QStringList({c.importe, "0"}));
     EXPECT_EQ(ColumnaCaptura(*captura_, "EMPAQUE").value(0), c.empaque);
     EXPECT_EQ(ColumnaCaptura(*captura_, "FACTOR").value(0), c.factorEmpaque);
-    // The line without a key counts, at no price.
-    EXPECT_EQ(t.Partidas, 2);
-    EXPECT_EQ(t.Articulos, c.fila["CANTIDAD"].toDouble() + 2);
+    // The row without a key (the one waiting for the next line) is at no
+    // price and is no line: neither it nor its quantity is counted.
+    EXPECT_EQ(t.Partidas, 1);
+    EXPECT_EQ(t.Articulos, c.fila["CANTIDAD"].toDouble());
     EXPECT_EQ(t.SubtotalVenta, D(c.importe));
   }
 }

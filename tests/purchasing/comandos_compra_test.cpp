@@ -610,17 +610,16 @@ TEST_F(ComandosCompra, CancelarUnaRecepcionPagadaTerminaSinDecirNadaYUnaOrdenSol
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-TEST_F(ComandosCompra, UnaCancelacionEsperaLaRecepcionQueOtraEstacionCambiaYNoCambiaNada) {
+TEST_F(ComandosCompra, UnaCancelacionDeLaRecepcionQueOtraEstacionCambiaSeRehusaEnSeguidaYNoCambiaNada) {
   RecepcionGuardada(5, 50, "P1", 100, 100);
   TFormaCompras& v = Ventana();
-  // Another station holds receipt 5 in edit.
+  // Another station holds receipt 5 in edit: said at once, before the
+  // password and the question.
   prueba::ProcesoHijo otra("RetieneCompra", {"5"});
   ASSERT_EQ(otra.EsperaLinea(), "LISTO");
-  RespondeCancelacion("adm");
   v.Cancelar1->trigger();
-  ASSERT_EQ(Mensajes().size(), 1);
-  EXPECT_TRUE(Mensajes()[0].startsWith("No se pudo cancelar la compra 5: ")) << Mensajes()[0].toStdString();
-  EXPECT_TRUE(Mensajes()[0].contains("bloqueado por otro usuario")) << Mensajes()[0].toStdString();
+  EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+  EXPECT_TRUE(ui::PuertaModal::SinRespuesta().isEmpty());
   EXPECT_EQ(MarcasCompra(5), "G|,|,|/100");
   EXPECT_EQ(v.Estado->text(), "Activa");
   EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, kDiarioCompras)));

@@ -42,6 +42,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 using prueba::Tecla;
@@ -633,6 +635,13 @@ class CapturaCompras : public Compras {
     QTest::keyClicks(QApplication::focusWidget(), texto.mid(1));
   }
   static void Pulsa(int tecla) { Tecla(*QApplication::activeWindow(), "", tecla); }
+  // One unit of the product typed as a line, the grid left on its amount.
+  static void UnaPartida(TFormaCompras& v, const QString& clave) {
+    Escribe(v, "1");
+    v.Detalle->SetSelectedIndex(3);
+    Escribe(v, clave);
+    v.Detalle->SetSelectedIndex(4);
+  }
 
   static QString Campo(const TFormaCompras& v, const char* campo) {
     return v.TablaDeta->FieldByName(QString::fromLatin1(campo)).AsString();
@@ -830,10 +839,7 @@ TEST_F(CapturaCompras, UnaFechaQueNoEsFechaSePideDeNuevoYNadaSeEscribe) {
   // Saved while a date box still holds text: the same message, nothing
   // written, the capture as it was.
   ui::PuertaModal::LimpiaMensajes();
-  Escribe(v, "1");
-  v.Detalle->SetSelectedIndex(3);
-  Escribe(v, "P2");
-  v.Detalle->SetSelectedIndex(4);
+  UnaPartida(v, "P2");
   const QStringList compras = Columna(kDatos, "ComprasE.dbf", "CLDOC_O");
   v.EditFEDOC_O->setFocus();
   prueba::Reescribe(v.EditFEDOC_O, "15/13/2027");
@@ -844,6 +850,76 @@ TEST_F(CapturaCompras, UnaFechaQueNoEsFechaSePideDeNuevoYNadaSeEscribe) {
   EXPECT_TRUE(v.BotonGuardar->isEnabled());
   EXPECT_EQ(Claves(v), QStringList{"P2"});
   prueba::Reescribe(v.EditFEDOC_O, Hoy());
+}
+
+// "Total de Impuesto": what is typed after entering the box (by Tab, by
+// Enter or with a click) replaces the rate it holds. A rate that is no
+// percentage from 0 to 100 is asked for again with the rate the box held
+// back, on leaving or on a save, which then writes nothing.
+TEST_F(CapturaCompras, ElTotalDeImpuestoSeReemplazaAlEscribirYSoloTomaDe0A100) {
+  TFormaCompras& v = NuevaEnRejilla();
+  ASSERT_EQ(v.EditTIMPU_O->text(), "16");
+  const auto escribeTasa = [&v](const QString& texto) {
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), v.EditTIMPU_O);
+    QTest::keyClicks(v.EditTIMPU_O, texto);
+  };
+  struct Entrada {
+    const char* como;
+    std::function<void()> entra;
+  };
+  const Entrada entradas[] = {
+      {"Tab", [&v] {
+         v.EditFEPAG_O->setFocus();
+         Tecla(v, "", Qt::Key_Tab);
+       }},
+      {"Enter", [&v] {
+         v.EditFEPAG_O->setFocus();
+         Tecla(v, "", Qt::Key_Return);
+       }},
+      {"clic", [&v] { QTest::mouseClick(v.EditTIMPU_O, Qt::LeftButton, {}, v.EditTIMPU_O->rect().center()); }},
+  };
+  QString anterior = "16";
+  for (const Entrada& e : entradas) {
+    SCOPED_TRACE(e.como);
+    e.entra();
+    const QString nueva = anterior == "15" ? "16" : "15";
+    escribeTasa(nueva);
+    EXPECT_EQ(v.EditTIMPU_O->text(), nueva);
+    v.EditDTOTA_O->setFocus();
+    EXPECT_EQ(v.TablaComprasE->FieldByName("TIMPU_O").AsString(), nueva);
+    anterior = nueva;
+  }
+  EXPECT_EQ(Mensajes(), kMensajesVacios);
+
+  // Out of range or no number: the rate it held comes back.
+  for (const char* tasa : {"1516", "-1", "diez"}) {
+    SCOPED_TRACE(tasa);
+    ui::PuertaModal::LimpiaMensajes();
+    v.EditFEPAG_O->setFocus();
+    Tecla(v, "", Qt::Key_Tab);
+    escribeTasa(tasa);
+    v.EditDTOTA_O->setFocus();
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("El Total de Impuesto \"%1\" no es válido: escriba un porcentaje "
+                                                     "de 0 a 100").arg(tasa)});
+    EXPECT_EQ(v.EditTIMPU_O->text(), anterior);
+    EXPECT_EQ(v.TablaComprasE->FieldByName("TIMPU_O").AsString(), anterior);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), v.EditTIMPU_O);
+  }
+
+  // Saved with the rate still being typed: the same, and nothing written.
+  ui::PuertaModal::LimpiaMensajes();
+  UnaPartida(v, "P2");
+  const QStringList compras = Columna(kDatos, "ComprasE.dbf", "CLDOC_O");
+  v.EditFEPAG_O->setFocus();
+  Tecla(v, "", Qt::Key_Tab);
+  escribeTasa("160");
+  v.Guardar1->trigger();
+  EXPECT_EQ(Mensajes(), QStringList{"El Total de Impuesto \"160\" no es válido: escriba un porcentaje de 0 a 100"});
+  EXPECT_EQ(Columna(kDatos, "ComprasE.dbf", "CLDOC_O"), compras);
+  EXPECT_TRUE(v.BotonGuardar->isEnabled());
+  EXPECT_EQ(v.EditTIMPU_O->text(), anterior);
 }
 
 // The grid shows the line with its values as soon as they are written, and

@@ -30,6 +30,7 @@
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -643,6 +644,34 @@ TEST_F(CuentasPagar, ElEditorDeMovimientosAgregaCambiaYElimina) {
   Pulsa(cuenta, "BotonElimina");
   EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "SALDO_CP"}), (QStringList{"51|600", "7|"}));
   EXPECT_EQ(cuenta.Saldo->text(), "$        600.00");
+}
+
+// A payment whose date of application is no date: "Sí" (which leaves the
+// box to take what it holds) says how to write a date, once, and saves
+// nothing; the window stays with the box back as it was, to be mended.
+TEST_F(CuentasPagar, UnPagoConUnaFechaQueNoEsFechaNoSeGuarda) {
+  Movimiento(1, "51", "C", "1000");
+  TFormaCxPDetalle cuenta;
+  cuenta.MuestraCxPDocumento("1");
+  const QStringList antes = Filas("CUEPAGAR.DBF", {"TIMOV_CP", "IMCUE_CP", "FEAPL_CP"});
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [&antes](QDialog& d) {
+    auto& e = static_cast<TFormaMovimientoCxP&>(d);
+    Teclea(d, "EditTIMOV_CP", "7");
+    Teclea(d, "EditIMCUE_CP", "100");
+    Teclea(d, "EditFEAPL_CP", "32/01/2027");
+    Pulsa(d, "BotonSi");
+    QApplication::processEvents();
+    EXPECT_EQ(Mensajes(), QStringList{"La fecha \"32/01/2027\" no es válida: escríbala como dd/mm/aaaa"});
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(e.EditFEAPL_CP->text(), "01/03/2027");
+    EXPECT_EQ(QApplication::focusWidget(), e.EditFEAPL_CP);
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "IMCUE_CP", "FEAPL_CP"}), antes);
+    prueba::Reescribe(e.EditFEAPL_CP, "15/02/2027");
+    Pulsa(d, "BotonSi");
+  });
+  Pulsa(cuenta, "BotonNuevo");
+  EXPECT_EQ(Mensajes().size(), 1);
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "IMCUE_CP", "FEAPL_CP"}), antes + QStringList{"7|100|15/02/2027"});
 }
 
 // The receipt's charge (concept 51) is the account itself: neither the

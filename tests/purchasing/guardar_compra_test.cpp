@@ -1300,6 +1300,13 @@ TEST_F(EstacionesCompra, UnaRecepcionEnCambioEsDeUnaSolaEstacion) {
     v.Modificar1->trigger();
     EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
     EXPECT_TRUE(Navegando(v));
+    // Its cancel is refused at once: no password, no question.
+    ui::PuertaModal::LimpiaMensajes();
+    const qsizetype sinRespuesta = ui::PuertaModal::SinRespuesta().size();
+    v.Cancelar1->trigger();
+    EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+    EXPECT_EQ(ui::PuertaModal::SinRespuesta().size(), sinRespuesta);
+    EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "STDOC_O"}).value(1), "5|");
   };
   rechazada("tomada");
   otra.Envia("SIGUE");

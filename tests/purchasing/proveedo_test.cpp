@@ -339,6 +339,47 @@ TEST_F(Proveedo, UnCambioQueNoSePuedeEscribirNoSePierde) {
   EXPECT_EQ(otra.Espera(), 0);
 }
 
+// "Última Compra" given a text that is no date, on leaving the box or on a
+// save pressed with the text still in it: the message says how to write a
+// date, the box shows the supplier's date again and keeps the focus, and
+// nothing is written. A date then saves.
+TEST_F(Proveedo, UnaUltimaCompraQueNoEsFechaSePideDeNuevoYNadaSeEscribe) {
+  AgregaProveedor("P1", "ACEROS DEL NORTE");
+  const auto ultimaCompra = [] { return Abre("PROVEEDO.DBF")->FieldByName("FULCO_P").AsString(); };
+  {
+    auto t = Abre("PROVEEDO.DBF");
+    t->Edit();
+    t->FieldByName("FULCO_P").SetAsString("05/01/2027");
+    t->Post();
+  }
+  TFormaProveedo& v = Ventana();
+  Pulsa(v, "BotonCambios");
+  struct Caso {
+    const char* como;
+    QString texto;
+    bool guarda;
+  };
+  for (const Caso& c : {Caso{"al salir", "20", false}, Caso{"al guardar", "31/02/2027", true}}) {
+    SCOPED_TRACE(c.como);
+    ui::PuertaModal::LimpiaMensajes();
+    prueba::Reescribe(v.EditFULCO_P, c.texto);
+    if (c.guarda) Pulsa(v, "BotonGuardar");
+    else v.EditCLVEN_P->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Mensajes(), QStringList{"La fecha \"" + c.texto + "\" no es válida: escríbala como dd/mm/aaaa"});
+    EXPECT_EQ(v.EditFULCO_P->text(), "05/01/2027");
+    EXPECT_EQ(QApplication::focusWidget(), v.EditFULCO_P);
+    EXPECT_TRUE(Editando(v));
+    EXPECT_EQ(ultimaCompra(), "05/01/2027");
+  }
+  ui::PuertaModal::LimpiaMensajes();
+  prueba::Reescribe(v.EditFULCO_P, "15/03/2027");
+  Pulsa(v, "BotonGuardar");
+  EXPECT_TRUE(Navegando(v));
+  EXPECT_EQ(ultimaCompra(), "15/03/2027");
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
 TEST_F(Proveedo, CerrarConGuardarODescartarVuelveANavegar) {
   AgregaProveedor("P1", "ACEROS DEL NORTE");
   struct Caso {

@@ -128,7 +128,7 @@ void Campo::Clear() { Asigna(QVariant()); }
 void Campo::Asigna(const QVariant& valor) {
   auto malo = [&](const QString& que) {
     return dataset_->ErrorDe(plat::Clase::Conversion,
-                             QStringLiteral("\"%1\" no es %2 válido para el campo %3").arg(valor.toString(), que, def_.nombre));
+                             QStringLiteral("\"%1\" no es %2 para el campo %3").arg(valor.toString(), que, def_.nombre));
   };
   const bool esTexto = valor.typeId() == QMetaType::QString;
   QVariant v;
@@ -147,43 +147,43 @@ void Campo::Asigna(const QVariant& valor) {
         if (esTexto) {
           if (auto e = EnteroDeTexto(valor.toString())) v = QVariant::fromValue<qint64>(*e);
           else if (auto r = RealDeTexto(valor.toString())) v = QVariant::fromValue<qint64>(RedondeaEntero(*r));
-          else throw malo(QStringLiteral("un número"));
+          else throw malo(QStringLiteral("un número válido"));
         } else if (valor.typeId() == QMetaType::Double) {
           v = QVariant::fromValue<qint64>(RedondeaEntero(valor.toDouble()));
         } else if (valor.canConvert<qint64>() && valor.typeId() != QMetaType::QDate) {
           v = QVariant::fromValue<qint64>(valor.toLongLong());
         } else {
-          throw malo(QStringLiteral("un número"));
+          throw malo(QStringLiteral("un número válido"));
         }
         break;
       case TipoDato::Flotante:
       case TipoDato::Moneda:
         if (esTexto) {
           if (auto r = RealDeTexto(valor.toString())) v = *r;
-          else throw malo(QStringLiteral("un número"));
+          else throw malo(QStringLiteral("un número válido"));
         } else if (valor.typeId() == QMetaType::LongLong || valor.typeId() == QMetaType::Int) {
           v = QVariant::fromValue<qint64>(valor.toLongLong());
         } else if (valor.canConvert<double>() && valor.typeId() != QMetaType::QDate) {
           v = valor.toDouble();
         } else {
-          throw malo(QStringLiteral("un número"));
+          throw malo(QStringLiteral("un número válido"));
         }
         break;
       case TipoDato::Fecha:
         if (esTexto) {
           const QDate d = FechaDeTexto(valor.toString());
-          if (!d.isValid()) throw malo(QStringLiteral("una fecha"));
+          if (!d.isValid()) throw malo(QStringLiteral("una fecha válida"));
           v = d;
         } else if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime) {
           if (valor.toDate().isValid()) v = valor.toDate();
         } else {
-          throw malo(QStringLiteral("una fecha"));
+          throw malo(QStringLiteral("una fecha válida"));
         }
         break;
       case TipoDato::Logico:
         if (esTexto) {
           const auto b = LogicoDeTexto(valor.toString());
-          if (!b) throw malo(QStringLiteral("un valor lógico"));
+          if (!b) throw malo(QStringLiteral("un valor lógico válido"));
           v = *b;
         } else {
           v = valor.toBool();

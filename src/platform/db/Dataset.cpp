@@ -384,6 +384,13 @@ void Dataset::Edit() {
 void Dataset::Post() {
   ExigeActivo();
   if (estado_ != Estado::Editando && estado_ != Estado::Insertando) return;
+  rehusado_.reset();
+  emit porGrabar();
+  if (rehusado_) {
+    const plat::Error motivo = *rehusado_;
+    rehusado_.reset();
+    throw motivo;
+  }
   Dispara(BeforePost);
   bool abortado;
   ConReintentos(OnPostError, [this] { GrabaEdicion(); }, abortado);
@@ -394,6 +401,10 @@ void Dataset::Post() {
   FijaEstado(Estado::Navegando);
   emit registroCambiado();
   Dispara(AfterPost);
+}
+
+void Dataset::RehusaGrabar(const plat::Error& motivo) {
+  if (!rehusado_) rehusado_ = motivo;
 }
 
 void Dataset::Cancel() {

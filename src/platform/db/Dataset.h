@@ -47,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -117,6 +118,9 @@ class Dataset : public QObject {
   void Append();
   void Insert();
   void Edit();
+  // Post first asks the controls bound to the dataset (porGrabar): one
+  // still holding a text its field did not take stops it with that error,
+  // nothing written and the buffer kept.
   void Post();
   void Cancel();
   void Delete();
@@ -129,6 +133,10 @@ class Dataset : public QObject {
   // stands on the first row whose fields ("A;B") equal the values; false and
   // no move when none does.
   bool Locate(const QString& campos, const QVariantList& valores, OpcionesLocate opciones = {});
+
+  // From a handler of porGrabar: the Post under way stops with `motivo`
+  // (the first refusal counts).
+  void RehusaGrabar(const plat::Error& motivo);
 
   // Filters.
   void SetFilter(const QString& texto);
@@ -161,6 +169,9 @@ class Dataset : public QObject {
   // browses and can still be walked; an edit buffer pending before was
   // already posted or dropped).
   void porEditar();
+  // Post is about to write the edit buffer: a control may still hold a text
+  // meant for it (RehusaGrabar).
+  void porGrabar();
 
  protected:
   // --- What a concrete dataset provides: a cursor over its rows in the
@@ -254,6 +265,7 @@ class Dataset : public QObject {
   QString filtroTexto_;
   bool filtrado_ = false;
   std::unique_ptr<Filtro> filtro_;
+  std::optional<plat::Error> rehusado_;  // a refusal of the Post under way
   int oyentesRegistro_ = 0;  // connections to registroCambiado
 };
 

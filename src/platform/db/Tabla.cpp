@@ -657,6 +657,20 @@ void Tabla::RetieneRegistro() {
   retenidos_.insert(n);
 }
 
+bool Tabla::RegistroTomadoPorOtro() {
+  ExigeActivo();
+  const qint64 n = actual_;
+  if (n <= 0 || (edicion_ && edicion_->n == n) || retenidos_.contains(n)) return false;
+  try {
+    almacen_->Bloquea(n);
+  } catch (const Error& e) {
+    if (e.clase() == Clase::Bloqueado) return true;
+    throw;
+  }
+  almacen_->Libera(n);
+  return false;
+}
+
 void Tabla::SueltaRetenidos() {
   if (!almacen_) return;
   for (const qint64 n : std::as_const(retenidos_))

@@ -183,6 +183,10 @@ class Tabla : public Dataset {
   // the row and Close let them go too.
   void RetieneRegistro();
   void SueltaRetenidos();
+  // Whether another handle or station holds the current row's lock now (an
+  // edit, a kept row): a look that leaves nothing locked. A row this handle
+  // holds, or no current row, is not taken.
+  bool RegistroTomadoPorOtro();
   // The numbering lock between stations; Numeracion (Numeracion.h) holds it
   // for a scope and says what it guarantees. Close releases it.
   void TomaNumeracion();

@@ -3,11 +3,21 @@
 #include "platform/Error.h"
 #include "platform/db/Campo.h"
 #include "platform/ui/Aplicacion.h"
+#include "platform/ui/PuertaModal.h"
 
+#include <QTimer>
 
 #include <limits>
+#include <utility>
 
 namespace ui {
+
+QString MensajeTextoRechazado(const db::Campo& campo, const QString& texto, const plat::Error& error) {
+  if (campo.Tipo() == db::TipoDato::Fecha && error.clase() == plat::Clase::Conversion)
+    return QStringLiteral("La fecha \"") + texto.trimmed() +
+           QStringLiteral("\" no es válida: escríbala como dd/mm/aaaa");
+  return error.mensaje();
+}
 
 // --- EnlaceCampo.
 
@@ -18,7 +28,11 @@ void EnlaceCampo::SetFuente(FuenteDatos* fuente) {
   if (fuente == fuente_.Fuente()) return;
   fuente_.Vigila(fuente, this, [this] { Muestra(); });
   disconnect(campoCambiado_);
-  if (fuente) campoCambiado_ = connect(fuente, &FuenteDatos::cambioCampo, this, &EnlaceCampo::CampoCambiado);
+  disconnect(porGrabar_);
+  if (fuente) {
+    campoCambiado_ = connect(fuente, &FuenteDatos::cambioCampo, this, &EnlaceCampo::CampoCambiado);
+    porGrabar_ = connect(fuente, &FuenteDatos::porGrabar, this, &EnlaceCampo::AntesDeGrabar);
+  }
   Muestra();
 }
 
@@ -92,13 +106,52 @@ bool EnlaceCampo::Escribe(const QString& texto, bool estricto) {
     }
     propio_ = false;
     const bool aunNo = e.clase() == plat::Clase::Conversion || e.clase() == plat::Clase::NoCabe;
-    if (aunNo && !estricto) {
+    if (aunNo) {
       pendiente_ = true;
-      return true;
+      textoPendiente_ = texto;
+      errorPendiente_ = e;
     }
-    MuestraExcepcion(e);
+    if (aunNo && !estricto) return true;
+    if (!aunNo || c->Tipo() != db::TipoDato::Fecha) {
+      MuestraExcepcion(e);
+      return false;
+    }
+    // A date: said once the event that left the box is over, unless a Post
+    // made by that event says it first.
+    rechazo_ = Rechaza();
+    QTimer::singleShot(0, this, [this] {
+      if (!rechazo_.isEmpty()) MensajeSimple(std::exchange(rechazo_, QString()));
+      caja_->setFocus(Qt::OtherFocusReason);
+    });
     return false;
   }
+}
+
+void EnlaceCampo::AntesDeGrabar() {
+  db::Dataset* d = Fuente() ? Fuente()->DataSet() : nullptr;
+  if (!d) return;
+  if (!rechazo_.isEmpty()) {
+    d->RehusaGrabar(plat::Error(plat::Clase::Conversion, std::exchange(rechazo_, QString())));
+    return;
+  }
+  const db::Campo* c = Campo();
+  if (!pendiente_ || !c || c->Tipo() != db::TipoDato::Fecha) return;
+  d->RehusaGrabar(plat::Error(errorPendiente_.clase(), Rechaza()));
+  DevuelveFoco();
+}
+
+QString EnlaceCampo::Rechaza() {
+  const db::Campo* c = Campo();
+  if (!c) return errorPendiente_.mensaje();
+  const QString mensaje = MensajeTextoRechazado(*c, textoPendiente_, errorPendiente_);
+  // A date is asked for again from the one the field holds: the box shows
+  // it before the message is read.
+  if (c->Tipo() == db::TipoDato::Fecha) Muestra();
+  return mensaje;
+}
+
+void EnlaceCampo::DevuelveFoco() {
+  QTimer::singleShot(0, this, [this] { caja_->setFocus(Qt::OtherFocusReason); });
 }
 
 // --- The boxes.

@@ -12,6 +12,14 @@
 //    toolbar button takes it. A number or date not yet complete waits until
 //    the box is left; a text the field cannot take is then shown as an
 //    error and the focus stays in the box.
+//  - A date box refuses a text that is no date: the box is given back the
+//    date its field holds, the message says how to write one (once the
+//    event that left the box is over) and the focus comes back. A Post
+//    while a date box still holds such a text (a button or key that leaves
+//    the focus in the box), or made by the same event that left the box
+//    with one (a command that moves the focus to take what the boxes hold,
+//    then posts), stops with that message instead: nothing is written, and
+//    the box is handed back as above.
 //  - With no dataset, a closed one or no such field the box is empty and
 //    takes no input.
 //
@@ -32,6 +40,10 @@
 
 namespace ui {
 
+// What the user is told of a text its field does not take: for a date, how
+// to write one; otherwise the table layer's own message.
+QString MensajeTextoRechazado(const db::Campo& campo, const QString& texto, const plat::Error& error);
+
 // The link of one box to its field (used by every data-aware box).
 class EnlaceCampo : public QObject {
   Q_OBJECT
@@ -51,21 +63,32 @@ class EnlaceCampo : public QObject {
   bool Edita();
   // Writes the box's text into the field. A text the field does not take
   // puts back the value the field had before the typing began and is kept
-  // pending; with `estricto` the error is shown and false returned.
+  // pending; with `estricto` it is refused (the error shown; a date as the
+  // top of this file says) and false returned.
   bool Escribe(const QString& texto, bool estricto);
   bool Pendiente() const { return pendiente_; }
 
  private:
   void Muestra();
   void CampoCambiado(int indice);
+  // The dataset is about to post: a date refusal not yet shown, or a text
+  // pending in a date box, refuses it.
+  void AntesDeGrabar();
+  // The message refusing the pending text; a date box shows its field's
+  // date again.
+  QString Rechaza();
+  void DevuelveFoco();
 
   QWidget* caja_;
   std::function<void()> muestra_;
   VigilaFuente fuente_;
-  QMetaObject::Connection campoCambiado_;
+  QMetaObject::Connection campoCambiado_, porGrabar_;
   QString campo_;
   bool propio_ = false;     // our own Edit or write is under way
   bool pendiente_ = false;  // the box holds a text the field did not take yet
+  QString textoPendiente_;  // that text
+  plat::Error errorPendiente_{QString()};  // and why the field did not take it
+  QString rechazo_;         // a refusal made as the box was left, not shown yet
   bool tocado_ = false;     // typed into since the field was last shown
   QVariant original_;       // the field's value before the typing began
   QString avisado_;         // the last missing field reported

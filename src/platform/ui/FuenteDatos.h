@@ -45,10 +45,11 @@ class FuenteDatos : public QObject {
   void cambioRegistro();         // moved, refreshed, posted, cancelled
   void cambioCampo(int indice);  // a field of the edit buffer was written
   void porEditar();              // about to edit or insert, still browsing
+  void porGrabar();              // about to post (db::Dataset::RehusaGrabar)
 
  private:
   QPointer<db::Dataset> dataset_;
-  QMetaObject::Connection conexiones_[5];
+  QMetaObject::Connection conexiones_[6];
   bool autoEdit_ = true;
 };
 
