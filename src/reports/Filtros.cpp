@@ -180,6 +180,7 @@ TFormaFiltros::TFormaFiltros(QWidget* owner) : ui::Forma(owner) {
   };
   BotonFiltrar = boton("BotonFiltrar", QStringLiteral("&Filtrar"), 40);
   BitBtn2 = boton("BitBtn2", QStringLiteral("&Cancelar"), 214);
+  BitBtn2->setProperty("Cancel", true);
   BitBtn3 = boton("BitBtn3", QStringLiteral("&Aplicar Operación"), 127);
   BitBtn3->hide();
 
