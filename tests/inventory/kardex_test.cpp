@@ -3,6 +3,7 @@
 // at once.
 
 #include "documentos_prueba.h"
+#include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/Costeo.h"
 #include "inventory/RecalculoExistencia.h"
@@ -192,6 +193,22 @@ TEST_F(Kardex, ElKardexAlternoAjustaElInventario) {
   EXPECT_EQ(r.ENTRA_I, 5);
   EXPECT_EQ(r.SALID_I, -5);
   EXPECT_EQ(r.EXIST_I, 0);
+}
+
+// The alternate card lists a product's history in the order it happened:
+// by date, and within a day by the stamp each line got when it was saved,
+// whatever the order of the tables and their rows. A purchase line's
+// counterpart is its supplier, never the customer price it carries.
+TEST_F(Kardex, ElKardexAlternoVaEnOrdenDeFechaYHoraConElProveedorDeLaCompra) {
+  const auto sello = [](int dia, int hora) { return SelloFecha(kMarzo.addDays(dia), QTime(hora, 0)); };
+  Factura("P1", 2, {{"FEDOC_FD", kMarzo.addDays(1)}, {"FECHA", sello(1, 8)}, {"CLDOC_FD", "1"}});
+  Remision(kDatos, "P1", 1, {{"FECHA", sello(0, 10)}, {"CLDOC_FD", "2"}});
+  Compra("P1", 12, {{"FECHA", sello(0, 9)}, {"PROVE_OD", "7"}, {"PRECL_OD", "24.9"}});
+  Movimiento("P1", ConceptoAjusteEntrada, 36, {{"FECHA", sello(0, 8)}});
+  QStringList filas;
+  AlMostrar([&](TFormaCosteo& f) { filas = Filas(f, {"MOVIMIENTO", "CANTIDAD", "KARDEX", "CLIPROV"}); });
+  MuestraKardexAlterno(ConsultaKardexAlterno(Empresa(), "P1"), "P1", "", true);
+  EXPECT_EQ(filas, (QStringList{"56/36/36/", "51/12/48/7", "3/-1/47/", "1/-2/45/"}));
 }
 
 // "Ajustar Inv." answers the card's totals only on an unfiltered card;
