@@ -124,8 +124,9 @@ TEST_F(ConsistenciaDemo, CadaProductoTieneLaExistenciaDeSuTarjetaSuRecuentoYSusT
         fecha = t.FieldByName("FECHA").AsDate();
         corrida = t.FieldByName("KARDEX").AsFloat();
         EXPECT_GE(corrida, 0) << "fila " << t.RecNo();
-        if (t.FieldByName("MOVIMIENTO").AsInteger() == ConceptoCompra)
+        if (t.FieldByName("MOVIMIENTO").AsInteger() == ConceptoCompra) {
           EXPECT_EQ(t.FieldByName("CLIPROV").AsString(), "1");
+        }
       }
       EXPECT_EQ(TextoCantidadKardex(corrida), existencia);
       EXPECT_TRUE(tarjeta.Panel2->Caption().endsWith(FormatoImporte("###,##0.00", existencia)))
