@@ -27,16 +27,12 @@ constexpr int kColumnaTipo = 4;
 const QString kNoDisponible = QStringLiteral("No Disponible");
 const QString kTipoFecha = QStringLiteral("ftDate");
 
-bool EsNumero(db::TipoDato tipo) {
-  return tipo == db::TipoDato::Entero || tipo == db::TipoDato::Flotante || tipo == db::TipoDato::Moneda;
-}
-
 // How a condition compares, from its type name and its field.
 enum class Comparacion { Fecha, Numero, Texto };
 
 Comparacion ComparacionDe(const CondicionFiltro& c, const db::Campo& campo) {
   if (c.tipo == kTipoFecha || campo.Tipo() == db::TipoDato::Fecha) return Comparacion::Fecha;
-  if (EsNumero(campo.Tipo())) return Comparacion::Numero;
+  if (db::EsNumerico(campo.Tipo())) return Comparacion::Numero;
   return Comparacion::Texto;
 }
 

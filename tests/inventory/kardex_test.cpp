@@ -17,6 +17,7 @@
 #include "reports/Barras.h"
 #include "reports/Formatos.h"
 #include "support/LanzadorGrabador.h"
+#include "support/LibroPrueba.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 
@@ -24,6 +25,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -315,6 +319,67 @@ TEST_F(Kardex, ExportarEscribeLaTarjetaYAbreLaHojaDeCalculo) {
                         "P1\t\t-5\t50\t-5\t9\t\t01/03/2025\tSalida Varios\t9\tAño\t\t7\tNo Registr\t\r\n"));
   ASSERT_EQ(lanzador.iniciados.size(), 1);
   EXPECT_EQ(lanzador.iniciados[0], (proc::Orden{"libreoffice", {"--calc", fs::Local(archivo)}, {}}));
+}
+
+// The export's save dialog opens in the user's documents folder (the home
+// folder when there is none), not where the program was started; a name
+// typed without an extension takes the one of the kind of file chosen, and
+// the kind decides what is written: a workbook, or tab-separated text. A
+// name typed under the kind shown first, any name, is written as typed.
+TEST_F(Kardex, ExportarSinExtensionTomaLaDelTipoElegido) {
+  prueba::LanzadorGrabador lanzador;
+  Movimiento("P1", 50, 5);
+  QTemporaryDir casa;
+  const QByteArray casaAntes = qgetenv("HOME"), configuracionAntes = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(casa.path()));
+  qunsetenv("XDG_CONFIG_HOME");
+  struct Caso {
+    bool conDocumentos;
+    QString filtro, tecleado, escrito;
+    bool libro;
+  };
+  const QString hoja = "Hoja de cálculo (*.xlsx)", texto = "Texto separado por tabuladores (*.txt)";
+  const Caso casos[] = {
+      {true, hoja, "kardex", "kardex.xlsx", true},
+      {false, texto, "kardex", "kardex.txt", false},
+      {false, "", "kardex", "kardex", false},  // the kind shown first: any name, as typed
+      {false, hoja, "kardex.csv", "kardex.csv", false},
+  };
+  const QString destino = fs::Local("C:\\VRL\\exportes");
+  QDir().mkpath(destino);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filtro.toStdString() + " " + c.tecleado.toStdString());
+    const QString documentos = casa.filePath("Documents");
+    if (c.conDocumentos) QDir().mkpath(documentos);
+    else QDir(documentos).removeRecursively();
+    AlMostrar([&](TFormaCosteo& f) {
+      ui::PuertaModal::Espera("DialogoGuarda", [&](QDialog& d) {
+        auto& dialogo = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(dialogo.directory().absolutePath(), c.conDocumentos ? documentos : casa.path());
+        // The user goes to the folder, chooses the kind and types the name.
+        dialogo.setDirectory(destino);
+        if (!c.filtro.isEmpty()) dialogo.selectNameFilter(c.filtro);
+        d.findChild<QLineEdit*>("fileNameEdit")->setText(c.tecleado);
+        d.accept();
+      });
+      prueba::Pulsa(f, "BitBtn2");
+    });
+    MuestraKardexAlterno(ConsultaKardexAlterno(Empresa(), "P1"), "P1", "", true);
+    const QString escrito = QDir(destino).filePath(c.escrito);
+    ASSERT_TRUE(QFileInfo::exists(escrito)) << QDir(destino).entryList(QDir::Files).join(' ').toStdString();
+    if (c.libro) {
+      const LibroLeido libro = LeeLibro(escrito);
+      EXPECT_EQ(libro.error, "");
+      ASSERT_EQ(libro.filas.size(), 2u);
+      EXPECT_EQ(libro.filas[0].value(0), "Clave");
+      EXPECT_EQ(libro.filas[1].value(2), "=-5 [0]");  // the quantity a number
+    } else {
+      EXPECT_TRUE(fs::LeeBytes(escrito).startsWith("Clave\tProducto\t"));
+    }
+    QFile::remove(escrito);
+  }
+  qputenv("HOME", casaAntes);
+  if (!configuracionAntes.isEmpty()) qputenv("XDG_CONFIG_HOME", configuracionAntes);
 }
 
 }  // namespace
