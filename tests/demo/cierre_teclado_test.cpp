@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <functional>
@@ -46,16 +45,9 @@ std::shared_ptr<std::optional<bool>> EscEn(const char* clase) {
   return cerro;
 }
 
-// A report's parameters accepted as proposed, and its run waited for.
+// A report's parameters accepted as proposed.
 void AceptaParametros() {
   ui::PuertaModal::Espera("TFormaFormatos", [](QDialog& d) { prueba::Pulsa(d, "BitBtn4"); });
-}
-void EsperaProgreso() {
-  ui::PuertaModal::Espera("TFormaProgreso", [](QDialog& d) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (d.isVisible() && reloj.elapsed() < 60000) QTest::qWait(5);
-  });
 }
 
 void ClaveAdministrador() {
@@ -188,7 +180,7 @@ TEST_F(CierreConTeclado, ElCorteDeCajaYElVisorSeCierranConEscYLaVentaConSuSalir)
     corte = *cerroCorte;
 
     AceptaParametros();
-    EsperaProgreso();
+    prueba::EsperaProgreso();
     const auto cerroVisor = EscEn("TFormaBarras");
     venta.Componente<QAction>("CortedeCaja1")->trigger();
     visor = *cerroVisor;

@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -454,11 +453,7 @@ TEST_F(Kardex, ImprimirMuestraLaTarjetaEnElVisor) {
         prueba::Pulsa(d, "BitBtn4");
       });
       // The engine runs behind its progress window, which closes itself.
-      ui::PuertaModal::Espera("TFormaProgreso", [](QDialog& d) {
-        QElapsedTimer reloj;
-        reloj.start();
-        while (d.isVisible() && reloj.elapsed() < 60000) QTest::qWait(5);
-      });
+      prueba::EsperaProgreso();
       ui::PuertaModal::Espera("TFormaBarras", [&](QDialog& d) {
         auto& b = static_cast<TFormaBarras&>(d);
         caption = b.windowTitle();
