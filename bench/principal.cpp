@@ -3,11 +3,13 @@
 // they made is undone (limpieza_bench.h).
 
 #include "limpieza_bench.h"
+#include "platform/fs/CarpetaEjecucion.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
+  fs::AseguraCarpetaEjecucion();
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

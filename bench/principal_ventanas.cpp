@@ -5,10 +5,12 @@
 #include "platform/ui/Aplicacion.h"
 
 #include "limpieza_bench.h"
+#include "platform/fs/CarpetaEjecucion.h"
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
+  fs::AseguraCarpetaEjecucion();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ui::Aplicacion app(argc, argv);
   benchmark::Initialize(&argc, argv);

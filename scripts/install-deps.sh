@@ -35,6 +35,9 @@ PACKAGES=(
   python3 python3-dbf libdbd-xbase-perl
   # xvfb-run: the program and screenshots without a screen.
   xvfb xauth
+  # xdg-open: the program opens documents ("Revisa Existencias" and other
+  # listings) and the help pages with the desktop's own programs.
+  xdg-utils
   # pdftotext and pdfinfo: tests read printed pages back.
   poppler-utils
   # libzip: the compressed backup writes its zip archive with it; unzip:

@@ -3,6 +3,7 @@
 #include "app/Vorlan.h"
 #include "foundation/ArchivosPrograma.h"
 #include "platform/Error.h"
+#include "platform/fs/CarpetaEjecucion.h"
 #include "platform/fs/Rutas.h"
 #include "platform/ui/Aplicacion.h"
 #include "demo/Demo.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+  fs::AseguraCarpetaEjecucion();
   // "--prepara-demo": create the demonstration company when the root has no
   // start file, tell its passwords, and end; needs no display.
   if (argc == 2 && std::strcmp(argv[1], "--prepara-demo") == 0) {

@@ -22,6 +22,8 @@
 #include <QVariant>
 
 #include <cmath>
+#include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -43,7 +45,10 @@ QByteArray ArchivoUsuarios() {
   administrador.NumeroUsuario = 0;
   administrador.NombreUsuario = QStringLiteral("Administrador");
   administrador.ClaveUsuario = CifraTexto(kClaveDemoAdministrador);
+  // Every right but the one that limits: "Límitar Vendedor" would hide the
+  // sale screen's navigator from the administrator.
   administrador.Derechos = QString(kNumeroDerechos, u's');
+  administrador.Derechos[DerechoLimitarVendedor - 1] = u'n';
   TRegistroUsuario cajero;
   cajero.NumeroUsuario = 1;
   cajero.NombreUsuario = QStringLiteral("Cajero");
@@ -97,38 +102,6 @@ void LlenaSiVacia(const db::Carpetas& carpetas, const QString& archivo, const QV
   tabla.Close();
 }
 
-// Customer "1" is the counter customer every new sale starts with.
-QVector<Fila> Clientes() {
-  const auto cliente = [](const char* clave, const char* nombre, const char* rfc, const char* direccion,
-                          const char* telefono, int dias, const char* vendedor, int lista, const char* zona,
-                          double compras, double cargos, double abonos) {
-    return Fila{{"CLCLI_C", clave},
-                {"NOMBR_C", QString::fromUtf8(nombre)},
-                {"RFCXX_C", rfc},
-                {"DIREC_C", QString::fromUtf8(direccion)},
-                {"POBLA_C", "Guadalajara"},
-                {"CPXXX_C", "44100"},
-                {"ESTAD_C", "Jalisco"},
-                {"PAISX_C", QString::fromUtf8("México")},
-                {"TELEF_C", telefono},
-                {"DCRED_C", dias},
-                {"CLVEN_C", vendedor},
-                {"PREPR_C", lista},
-                {"ZONAX_C", zona},
-                {"COMPR_C", compras},
-                {"CARGO_C", cargos},
-                {"ABONO_C", abonos},
-                {"SALDO_C", cargos - abonos}};
-  };
-  return {cliente("1", "PUBLICO EN GENERAL", "XAXX010101000", "", "", 0, "01", 1, "CENTRO", 48250.5, 0, 0),
-          cliente("2", "Abarrotes La Esperanza", "ALE950612KJ3", "Av. Juárez 145", "33 3615 2040", 15, "02", 2,
-                  "CENTRO", 15820.4, 6200, 2700),
-          cliente("3", "Cocina Económica Doña Mary", "MAGM780304PL1", "Calle Hidalgo 88", "33 3826 1177", 0, "02", 1,
-                  "NORTE", 7310, 1250, 1250),
-          cliente("4", "Papelería El Estudiante", "PES010920RT5", "Av. Vallarta 2310", "33 3630 4512", 30, "03", 3,
-                  "PONIENTE", 22460.75, 9800, 4300)};
-}
-
 // A saved query of the customer window's Consultas: the balances by zone,
 // totalled, and the customers' view list naming it.
 void VistaClientes(const QString& programa, const QString& datos) {
@@ -178,27 +151,6 @@ QVector<Fila> Vendedores() {
   return {vendedor("01", "Mostrador", 0), vendedor("02", "Laura Méndez", 3), vendedor("03", "Jorge Ramírez", 2.5)};
 }
 
-QVector<Fila> Proveedores() {
-  const auto proveedor = [](const char* clave, const char* nombre, const char* rfc, const char* direccion,
-                            const char* poblacion, const char* telefono, int dias) {
-    return Fila{{"CLAVE_P", clave},
-                {"NOMBR_P", QString::fromUtf8(nombre)},
-                {"RFCXX_P", rfc},
-                {"DIREC_P", QString::fromUtf8(direccion)},
-                {"POBLA_P", QString::fromUtf8(poblacion)},
-                {"TELEF_P", telefono},
-                {"DCRED_P", dias},
-                {"DREPA_P", "Revisión lunes, pago viernes"},
-                {"SALDO_P", 0}};
-  };
-  return {proveedor("1", "ABARROTERA DEL BAJIO SA DE CV", "ABA870512HT3", "Blvd. López Mateos 1820", "León",
-                    "477 712 4400", 30),
-          proveedor("2", "EMBOTELLADORA DE OCCIDENTE SA", "EOC920301QW8", "Av. Lázaro Cárdenas 3050",
-                    "Guadalajara", "33 3812 6600", 15),
-          proveedor("3", "PRODUCTOS DE LIMPIEZA LA ESTRELLA", "PLE050817AB2", "Calle Industria 45", "Zapopan",
-                    "33 3656 9011", 8)};
-}
-
 QVector<Fila> ContactosProveedores() {
   const auto contacto = [](const char* clave, const char* nombre, const char* cargo, const char* telefono,
                            const char* correo) {
@@ -220,7 +172,7 @@ struct Producto {
   const char* linea;
   double costo;
   double precios[3];  // lists 1 to 3
-  double existencia;
+  double existencia;  // counted in by the initial inventory
 };
 
 const Producto kProductos[] = {
@@ -258,97 +210,190 @@ const Historia* HistoriaDe(const char* clave) {
   return nullptr;
 }
 
-// Two remissions of the day, sold from the stock counted in: each line's
-// quantity and list-1 price; the day's tax rate on every line. The second
-// is sold on credit: its account (the remission receivables) holds one
-// payment on account and is due in the customer's credit days.
-struct LineaRemision {
-  const char* clave;
-  double cantidad;
-};
-struct RemisionDemo {
-  int numero;
-  int control;
-  QTime hora;
-  const char* cliente;
-  const char* nombre;
-  const char* pago;
-  double recibido;
-  std::vector<LineaRemision> lineas;
-  double aCuenta = 0;  // paid on account, for a credit sale
-  int diasCredito = 0;
-};
-const char kPagoCredito[] = "Crédito";
-const RemisionDemo kRemisiones[] = {
-    {1, 42083, QTime(10, 6), "1", "PUBLICO EN GENERAL", "Efectivo", 200, {{"ARR001", 2}, {"ACE001", 1}}},
-    {2, 48611, QTime(11, 40), "2", "Abarrotes La Esperanza", kPagoCredito, 0, {{"FRI001", 3}, {"JAB001", 1}}, 50, 15},
-};
-
-bool ACredito(const RemisionDemo& r) { return qstrcmp(r.pago, kPagoCredito) == 0; }
-
 const Producto& ProductoDemo(const char* clave) {
   for (const Producto& p : kProductos)
     if (qstrcmp(p.clave, clave) == 0) return p;
   throw plat::Error(plat::Clase::NoExiste, QString::fromLatin1(clave));
 }
 
-// What the remissions sold of a product.
-double VendidoDemo(const char* clave) {
-  double vendido = 0;
-  for (const RemisionDemo& r : kRemisiones)
-    for (const LineaRemision& l : r.lineas)
-      if (qstrcmp(l.clave, clave) == 0) vendido += l.cantidad;
-  return vendido;
-}
-
 double Centavos(double valor) { return std::round(valor * 100) / 100; }
 
-// The total of a remission, with the tax rate of the day.
-double TotalRemision(const RemisionDemo& r, double iva) {
+// When a document of the company's history was made: a day counted from
+// the day the company is made, and the time. The history, oldest first:
+// the stock counted in a month before, two invoices on credit since, and on
+// the day a purchase receipt, an order and two remissions. Line stamps
+// (SelloFecha) follow it, so the stock card lists each product's history
+// in the order it happened.
+struct Momento {
+  int dia;  // 0 the day the company is made, -30 a month before
+  QTime hora;
+
+  QDate Fecha() const { return fs::Hoy().addDays(dia); }
+  int Sello() const { return SelloFecha(Fecha(), hora); }
+  // Days since 30/12/1899 and the elapsed fraction of the day, as the
+  // headers' date-time fields keep it.
+  double Numero() const { return NumeroDeFecha(Fecha()) + hora.msecsSinceStartOfDay() / 86400000.0; }
+  bool operator<(const Momento& otro) const { return std::tie(dia, hora) < std::tie(otro.dia, otro.hora); }
+};
+
+const Momento kInventarioInicial{-30, QTime(8, 0)};
+
+// A sale document: each line's quantity sold at its list-1 price, the
+// day's tax rate on every line. A credit sale is due in the customer's
+// credit days and its account holds what was paid on account.
+struct LineaVenta {
+  const char* clave;
+  double cantidad;
+};
+struct VentaDemo {
+  int numero;
+  int control;  // the moment's fraction of the day times 100000
+  Momento momento;
+  const char* cliente;
+  const char* nombre;
+  const char* pago;
+  double recibido;
+  std::vector<LineaVenta> lineas;
+  double aCuenta = 0;  // paid on account, for a credit sale
+  int diasCredito = 0;
+};
+const char kPagoCredito[] = "Crédito";
+
+// Two remissions of the day: one paid in cash, one on credit with a
+// payment on account in the remission receivables.
+const VentaDemo kRemisiones[] = {
+    {1, 42083, {0, QTime(10, 6)}, "1", "PUBLICO EN GENERAL", "Efectivo", 200, {{"ARR001", 2}, {"ACE001", 1}}},
+    {2, 48611, {0, QTime(11, 40)}, "2", "Abarrotes La Esperanza", kPagoCredito, 0, {{"FRI001", 3}, {"JAB001", 1}},
+     50, 15},
+};
+
+// Two invoices on credit of the weeks before, whose accounts in the invoice
+// receivables make their customers' balances: the first is overdue and
+// partly paid, the second not due yet.
+const VentaDemo kFacturas[] = {
+    {1, 52083, {-20, QTime(12, 30)}, "2", "Abarrotes La Esperanza", kPagoCredito, 0,
+     {{"AZU001", 10}, {"DET001", 4}}, 200, 15},
+    {2, 67361, {-8, QTime(16, 10)}, "4", "Papelería El Estudiante", kPagoCredito, 0,
+     {{"REF001", 12}, {"DET001", 2}}, 0, 30},
+};
+
+const std::span<const VentaDemo> kVentas[] = {kFacturas, kRemisiones};
+
+bool ACredito(const VentaDemo& v) { return qstrcmp(v.pago, kPagoCredito) == 0; }
+
+double SubtotalVenta(const VentaDemo& v) {
   double subtotal = 0;
-  for (const LineaRemision& l : r.lineas) subtotal += l.cantidad * ProductoDemo(l.clave).precios[0];
+  for (const LineaVenta& l : v.lineas) subtotal += l.cantidad * ProductoDemo(l.clave).precios[0];
+  return Centavos(subtotal);
+}
+
+// The total of a sale, with the tax rate of the day.
+double TotalVenta(const VentaDemo& v, double iva) {
+  const double subtotal = SubtotalVenta(v);
+  return subtotal + Centavos(subtotal * iva / 100);
+}
+
+// A paid receipt of the first supplier, as the purchase window shows it
+// when it opens, and an order of the second one still to be received (no
+// stock or balance moves with it).
+struct CompraDemo {
+  const char* encabezado;
+  const char* partidas;
+  int numero;
+  int control;
+  Momento momento;
+  const char* proveedor;
+  const char* nombre;
+  const char* referencia;
+  std::vector<std::pair<const char*, double>> lineas;  // product, quantity
+  bool pagada;
+};
+const CompraDemo kCompras[] = {
+    {"ComprasE.dbf", "ComprasD.dbf", 1, 31000, {0, QTime(9, 15)}, "1", "ABARROTERA DEL BAJIO SA DE CV", "A-1520",
+     {{"ARR001", 12}, {"FRI001", 12}, {"ACE001", 6}}, true},
+    {"OrdenCom.dbf", "OrdenDet.dbf", 1, 32000, {0, QTime(9, 40)}, "2", "EMBOTELLADORA DE OCCIDENTE SA", "",
+     {{"REF001", 48}, {"AGU001", 24}}, false},
+};
+
+bool EsRecepcion(const CompraDemo& c) { return qstrcmp(c.encabezado, "ComprasE.dbf") == 0; }
+
+// The total of a purchase at the products' costs, with its tax.
+double TotalCompra(const CompraDemo& c, double iva) {
+  double subtotal = 0;
+  for (const auto& [clave, cantidad] : c.lineas) subtotal += cantidad * ProductoDemo(clave).costo;
   subtotal = Centavos(subtotal);
   return subtotal + Centavos(subtotal * iva / 100);
 }
 
-QVector<Fila> Remisiones(double iva) {
+// Every change of a product's stock: the initial inventory, the receipt's
+// lines (entries), the invoices' and remissions' lines (exits, negative).
+struct Cambio {
+  Momento momento;
+  double cantidad;
+};
+QVector<Cambio> CambiosDe(const char* clave) {
+  QVector<Cambio> cambios{{kInventarioInicial, ProductoDemo(clave).existencia}};
+  for (const CompraDemo& c : kCompras)
+    for (const auto& [producto, cantidad] : c.lineas)
+      if (EsRecepcion(c) && qstrcmp(producto, clave) == 0) cambios << Cambio{c.momento, cantidad};
+  for (std::span<const VentaDemo> ventas : kVentas)
+    for (const VentaDemo& v : ventas)
+      for (const LineaVenta& l : v.lineas)
+        if (qstrcmp(l.clave, clave) == 0) cambios << Cambio{v.momento, -l.cantidad};
+  return cambios;
+}
+
+// A product's entries and exits (positive), and its stock: all of its
+// history, or what came before `antes`.
+struct MovimientoProducto {
+  double entradas = 0;
+  double salidas = 0;
+  double Existencia() const { return entradas - salidas; }
+};
+MovimientoProducto MovimientoDe(const char* clave, std::optional<Momento> antes = std::nullopt) {
+  MovimientoProducto m;
+  for (const Cambio& c : CambiosDe(clave)) {
+    if (antes && !(c.momento < *antes)) continue;
+    (c.cantidad > 0 ? m.entradas : m.salidas) += std::abs(c.cantidad);
+  }
+  return m;
+}
+
+// The headers of sale documents, as the sale screen saves and prints them.
+QVector<Fila> Encabezados(std::span<const VentaDemo> ventas, double iva) {
   QVector<Fila> filas;
-  for (const RemisionDemo& r : kRemisiones) {
-    double subtotal = 0, costo = 0;
-    for (const LineaRemision& l : r.lineas) {
-      subtotal += l.cantidad * ProductoDemo(l.clave).precios[0];
-      costo += l.cantidad * ProductoDemo(l.clave).costo;
-    }
-    subtotal = Centavos(subtotal);
-    const double impuesto = Centavos(subtotal * iva / 100);
-    const double total = subtotal + impuesto;
-    const double abonado = ACredito(r) ? r.aCuenta : total;
-    const double momento = NumeroDeFecha(fs::Hoy()) + r.hora.msecsSinceStartOfDay() / 86400000.0;
-    filas << Fila{{"CLDOC_F", r.numero},  {"CONTROL", r.control},   {"CLCLI_F", r.cliente},
-                  {"NOMBR_F", QString::fromUtf8(r.nombre)},       {"CLVEN_F", "01"},
-                  {"BCLIM_F", "1"},       {"IMIM1_F", iva},         {"DESFI_F", 0},
-                  {"FEDOC_F", fs::Hoy()}, {"FEENT_F", fs::Hoy()},   {"FEVEN_F", fs::Hoy().addDays(r.diasCredito)},
-                  {"HORAX_F", momento},   {"HORAF_F", momento},     {"SUBTO_F", subtotal},
-                  {"IMIM2_F", impuesto},  {"IMTOD_F", total},       {"COSTO_F", costo},
-                  {"DECOT_F", 0},         {"EXENT_F", 0},           {"CAMBI_F", r.recibido},
-                  {"ABONO_F", abonado},   {"SALDO_F", total - abonado},
-                  {"PAGOX_F", QString::fromUtf8(r.pago)},
-                  {"NOMDI_F", "M.N."},    {"DIVIS_F", 1},           {"TREGI_F", "I"},
+  for (const VentaDemo& v : ventas) {
+    double costo = 0;
+    for (const LineaVenta& l : v.lineas) costo += l.cantidad * ProductoDemo(l.clave).costo;
+    const double subtotal = SubtotalVenta(v);
+    const double total = TotalVenta(v, iva);
+    const double abonado = ACredito(v) ? v.aCuenta : total;
+    const QDate fecha = v.momento.Fecha();
+    const double momento = v.momento.Numero();
+    filas << Fila{{"CLDOC_F", v.numero},  {"CONTROL", v.control},     {"CLCLI_F", v.cliente},
+                  {"NOMBR_F", QString::fromUtf8(v.nombre)},          {"CLVEN_F", "01"},
+                  {"BCLIM_F", "1"},       {"IMIM1_F", iva},           {"DESFI_F", 0},
+                  {"FEDOC_F", fecha},     {"FEENT_F", fecha},         {"FEVEN_F", fecha.addDays(v.diasCredito)},
+                  {"HORAX_F", momento},   {"HORAF_F", momento},       {"SUBTO_F", subtotal},
+                  {"IMIM2_F", total - subtotal},                      {"IMTOD_F", total},
+                  {"COSTO_F", costo},     {"DECOT_F", 0},             {"EXENT_F", 0},
+                  {"CAMBI_F", v.recibido},                            {"ABONO_F", abonado},
+                  {"SALDO_F", total - abonado},                       {"PAGOX_F", QString::fromUtf8(v.pago)},
+                  {"NOMDI_F", "M.N."},    {"DIVIS_F", 1},             {"TREGI_F", "I"},
                   {"proceso", "N"}};
   }
   return filas;
 }
 
-QVector<Fila> PartidasRemisiones(double iva) {
+// Their lines, each with the product's stock before and after it.
+QVector<Fila> Partidas(std::span<const VentaDemo> ventas, double iva) {
   QVector<Fila> filas;
-  QHash<QString, double> existencia;
-  for (const Producto& p : kProductos) existencia[QString::fromLatin1(p.clave)] = p.existencia;
-  for (const RemisionDemo& r : kRemisiones)
-    for (const LineaRemision& l : r.lineas) {
+  for (const VentaDemo& v : ventas)
+    for (const LineaVenta& l : v.lineas) {
       const Producto& p = ProductoDemo(l.clave);
-      double& exist = existencia[QString::fromLatin1(l.clave)];
-      filas << Fila{{"CLDOC_FD", QString::number(r.numero)},
-                    {"CONTROL", r.control},
+      const double antes = MovimientoDe(l.clave, v.momento).Existencia();
+      filas << Fila{{"CLDOC_FD", QString::number(v.numero)},
+                    {"CONTROL", v.control},
                     {"CLPRO_FD", l.clave},
                     {"DEPRO_FD", QString::fromUtf8(p.descripcion)},
                     {"UNIDA_FD", "PZA"},
@@ -359,39 +404,146 @@ QVector<Fila> PartidasRemisiones(double iva) {
                     {"COPRO_FD", p.costo},
                     {"PDES1_FD", 0},
                     {"PIVA1_FD", iva},
-                    {"FEDOC_FD", fs::Hoy()},
-                    {"FECHA", SelloFecha(fs::Hoy())},
+                    {"FEDOC_FD", v.momento.Fecha()},
+                    {"FECHA", v.momento.Sello()},
                     {"PCOMI_FD", "1"},
                     {"HORAF_F", 1},
                     {"USUARIO", "1"},
-                    {"INICIAL", exist},
-                    {"FINAL", exist - l.cantidad}};
-      exist -= l.cantidad;
+                    {"INICIAL", antes},
+                    {"FINAL", antes - l.cantidad}};
     }
   return filas;
 }
 
-// A paid receipt of the first supplier, as the purchase window shows it
-// when it opens, and an order of the second one still to be received: no
-// stock or balance moves with them (the stock came in by the initial
-// inventory).
-struct CompraDemo {
-  const char* encabezado;
-  const char* partidas;
-  int numero;
-  int control;
-  const char* proveedor;
-  const char* nombre;
-  const char* referencia;
-  std::vector<std::pair<const char*, double>> lineas;  // product, quantity
-  bool pagada;
-};
-const CompraDemo kCompras[] = {
-    {"ComprasE.dbf", "ComprasD.dbf", 1, 31000, "1", "ABARROTERA DEL BAJIO SA DE CV", "A-1520",
-     {{"ARR001", 12}, {"FRI001", 12}, {"ACE001", 6}}, true},
-    {"OrdenCom.dbf", "OrdenDet.dbf", 1, 32000, "2", "EMBOTELLADORA DE OCCIDENTE SA", "",
-     {{"REF001", 48}, {"AGU001", 24}}, false},
-};
+// A quotation for Registro > "Importar Cotización": the first remission's
+// header and lines under the same number.
+const std::span<const VentaDemo> kCotizaciones = std::span(kRemisiones).first(1);
+
+// The account of each credit remission: its payment on account.
+QVector<Fila> CuentasRemisiones(double iva) {
+  QVector<Fila> filas;
+  for (const VentaDemo& r : kRemisiones) {
+    if (!ACredito(r)) continue;
+    filas << Fila{{"NUFAC_CC", r.numero},
+                  {"CONTROL", r.control},
+                  {"CLCLI_CC", r.cliente},
+                  {"NOMBR_CC", QString::fromUtf8(r.nombre)},
+                  {"TIMOV_CC", "3"},
+                  {"CONCE_CC", "Abono"},
+                  {"OPERA_CC", "A"},
+                  {"IMCUE_CC", r.aCuenta},
+                  {"ABONO_CC", r.aCuenta},
+                  {"SALDO_CC", TotalVenta(r, iva) - r.aCuenta},
+                  {"FEAPL_CC", r.momento.Fecha()},
+                  {"FEVEN_CC", r.momento.Fecha()},
+                  {"NUDOC_CC", "REC-001"}};
+  }
+  return filas;
+}
+
+// The account of each credit invoice: its main charge (concept 1), which
+// keeps the account's balance, and the payment on account (concept 3)
+// when one was made, five days after the sale.
+QVector<Fila> CuentasFacturas(double iva) {
+  QVector<Fila> filas;
+  for (const VentaDemo& f : kFacturas) {
+    if (!ACredito(f)) continue;
+    const double total = TotalVenta(f, iva);
+    const QDate vence = f.momento.Fecha().addDays(f.diasCredito);
+    const auto movimiento = [&](const char* concepto, const char* texto, const char* opera, double importe,
+                                const QDate& aplicado) {
+      return Fila{{"NUFAC_CC", f.numero},
+                  {"CONTROL", f.control},
+                  {"CLCLI_CC", f.cliente},
+                  {"NOMBR_CC", QString::fromUtf8(f.nombre)},
+                  {"TIMOV_CC", concepto},
+                  {"CONCE_CC", texto},
+                  {"OPERA_CC", opera},
+                  {"IMCUE_CC", importe},
+                  {*opera == 'A' ? "ABONO_CC" : "CARGO_CC", importe},
+                  {"FEAPL_CC", aplicado},
+                  {"FEVEN_CC", vence},
+                  {"NUDOC_CC", QStringLiteral("F-%1").arg(f.numero)}};
+    };
+    Fila cargo = movimiento("1", "Cuenta Principal", "C", total, f.momento.Fecha());
+    cargo << Fila::value_type{"SALDO_CC", total - f.aCuenta};
+    filas << cargo;
+    if (f.aCuenta > 0) filas << movimiento("3", "Abono", "A", f.aCuenta, f.momento.Fecha().addDays(5));
+  }
+  return filas;
+}
+
+// Customer "1" is the counter customer every new sale starts with. A
+// customer's charges and payments are those of its invoice accounts, and
+// its balance what they still owe; "Ventas Totales" carries the sales of
+// the years before.
+QVector<Fila> Clientes(double iva) {
+  const auto cliente = [iva](const char* clave, const char* nombre, const char* rfc, const char* direccion,
+                             const char* telefono, int dias, const char* vendedor, int lista, const char* zona,
+                             double compras) {
+    double cargos = 0, abonos = 0;
+    for (const VentaDemo& f : kFacturas) {
+      if (qstrcmp(f.cliente, clave) != 0 || !ACredito(f)) continue;
+      cargos += TotalVenta(f, iva);
+      abonos += f.aCuenta;
+    }
+    return Fila{{"CLCLI_C", clave},
+                {"NOMBR_C", QString::fromUtf8(nombre)},
+                {"RFCXX_C", rfc},
+                {"DIREC_C", QString::fromUtf8(direccion)},
+                {"POBLA_C", "Guadalajara"},
+                {"CPXXX_C", "44100"},
+                {"ESTAD_C", "Jalisco"},
+                {"PAISX_C", QString::fromUtf8("México")},
+                {"TELEF_C", telefono},
+                {"DCRED_C", dias},
+                {"CLVEN_C", vendedor},
+                {"PREPR_C", lista},
+                {"ZONAX_C", zona},
+                {"COMPR_C", compras},
+                {"CARGO_C", cargos},
+                {"ABONO_C", abonos},
+                {"SALDO_C", cargos - abonos}};
+  };
+  return {cliente("1", "PUBLICO EN GENERAL", "XAXX010101000", "", "", 0, "01", 1, "CENTRO", 48250.5),
+          cliente("2", "Abarrotes La Esperanza", "ALE950612KJ3", "Av. Juárez 145", "33 3615 2040", 15, "02", 2,
+                  "CENTRO", 15820.4),
+          cliente("3", "Cocina Económica Doña Mary", "MAGM780304PL1", "Calle Hidalgo 88", "33 3826 1177", 0, "02", 1,
+                  "NORTE", 7310),
+          cliente("4", "Papelería El Estudiante", "PES010920RT5", "Av. Vallarta 2310", "33 3630 4512", 30, "03", 3,
+                  "PONIENTE", 22460.75)};
+}
+
+// A supplier's totals are those of its receipts: their totals, what was
+// paid of them and what they still owe.
+QVector<Fila> Proveedores(double iva) {
+  const auto proveedor = [iva](const char* clave, const char* nombre, const char* rfc, const char* direccion,
+                               const char* poblacion, const char* telefono, int dias) {
+    double cargos = 0, saldo = 0;
+    for (const CompraDemo& c : kCompras) {
+      if (!EsRecepcion(c) || qstrcmp(c.proveedor, clave) != 0) continue;
+      cargos += TotalCompra(c, iva);
+      if (!c.pagada) saldo += TotalCompra(c, iva);
+    }
+    return Fila{{"CLAVE_P", clave},
+                {"NOMBR_P", QString::fromUtf8(nombre)},
+                {"RFCXX_P", rfc},
+                {"DIREC_P", QString::fromUtf8(direccion)},
+                {"POBLA_P", QString::fromUtf8(poblacion)},
+                {"TELEF_P", telefono},
+                {"DCRED_P", dias},
+                {"DREPA_P", "Revisión lunes, pago viernes"},
+                {"CARGO_P", cargos},
+                {"ABONO_P", cargos - saldo},
+                {"SALDO_P", saldo}};
+  };
+  return {proveedor("1", "ABARROTERA DEL BAJIO SA DE CV", "ABA870512HT3", "Blvd. López Mateos 1820", "León",
+                    "477 712 4400", 30),
+          proveedor("2", "EMBOTELLADORA DE OCCIDENTE SA", "EOC920301QW8", "Av. Lázaro Cárdenas 3050",
+                    "Guadalajara", "33 3812 6600", 15),
+          proveedor("3", "PRODUCTOS DE LIMPIEZA LA ESTRELLA", "PLE050817AB2", "Calle Industria 45", "Zapopan",
+                    "33 3656 9011", 8)};
+}
 
 void LlenaCompras(const db::Carpetas& carpetas, double iva) {
   for (const CompraDemo& c : kCompras) {
@@ -410,34 +562,34 @@ void LlenaCompras(const db::Carpetas& carpetas, double iva) {
                        {"REFER_OD", c.referencia},
                        {"PROVE_OD", c.proveedor},
                        {"NALMA_OD", "1"},
-                       {"FEDOC_OD", fs::Hoy()},
-                       {"FECHA", SelloFecha(fs::Hoy())},
+                       {"FEDOC_OD", c.momento.Fecha()},
+                       {"FECHA", c.momento.Sello()},
                        {"USUARIO", "0"}};
     }
     subtotal = Centavos(subtotal);
-    const double impuesto = Centavos(subtotal * iva / 100);
-    const double total = subtotal + impuesto;
+    const double total = TotalCompra(c, iva);
+    const QDate fecha = c.momento.Fecha();
     LlenaSiVacia(carpetas, QString::fromLatin1(c.encabezado),
                  {Fila{{"CLDOC_O", c.numero},   {"CONTROL", c.control},   {"CLPRV_O", c.proveedor},
-                       {"NOMBR_O", QString::fromUtf8(c.nombre)},        {"FEDOC_O", fs::Hoy()},
-                       {"FEREC_O", fs::Hoy()},  {"FEPAG_O", fs::Hoy()},   {"TIMPU_O", iva},
+                       {"NOMBR_O", QString::fromUtf8(c.nombre)},        {"FEDOC_O", fecha},
+                       {"FEREC_O", fecha},      {"FEPAG_O", fecha},       {"TIMPU_O", iva},
                        {"DTOTA_O", 0},          {"DFINT_O", 0},           {"REFER_O", c.referencia},
                        {"NALMA_O", "1"},        {"MONED_O", "M.N."},      {"SUBTO_O", subtotal},
-                       {"IMPMO_O", impuesto},   {"IMDOC_O", total},       {"ABONO_O", c.pagada ? total : 0},
-                       {"SALDO_O", c.pagada ? 0 : total},                 {"STDOC_O", c.pagada ? "G" : ""},
-                       {"TREGI_O", "N"},        {"HORAF_F", 0},           {"USUARIO", "0"},
-                       {"proceso", "G"}}});
+                       {"IMPMO_O", total - subtotal},                     {"IMDOC_O", total},
+                       {"ABONO_O", c.pagada ? total : 0},                 {"SALDO_O", c.pagada ? 0 : total},
+                       {"STDOC_O", c.pagada ? "G" : ""},                  {"TREGI_O", "N"},
+                       {"HORAF_F", 0},          {"USUARIO", "0"},         {"proceso", "G"}}});
     LlenaSiVacia(carpetas, QString::fromLatin1(c.partidas), partidas);
     // A receipt's payable account: its charge (concept 51) and, when paid,
     // its cash payment.
-    if (QString::fromLatin1(c.encabezado) != QStringLiteral("ComprasE.dbf")) continue;
+    if (!EsRecepcion(c)) continue;
     const auto movimiento = [&](int concepto, const char* texto, const char* opera) {
       return Fila{{"NUCOM_CP", c.numero},          {"CLPRO_CP", c.proveedor},
                   {"NOMBR_CP", QString::fromUtf8(c.nombre)},
                   {"TIMOV_CP", concepto},           {"CONCE_CP", texto},
                   {"OPERA_CP", opera},              {"IMCUE_CP", total},
                   {*opera == 'A' ? "ABONO_CP" : "CARGO_CP", total},
-                  {"FEAPL_CP", fs::Hoy()},          {"FEVEN_CP", fs::Hoy()},
+                  {"FEAPL_CP", fecha},              {"FEVEN_CP", fecha},
                   {"NUDOC_CP", c.referencia}};
     };
     QVector<Fila> cuenta{movimiento(51, "Compra", "C")};
@@ -445,40 +597,6 @@ void LlenaCompras(const db::Carpetas& carpetas, double iva) {
     cuenta.first() << Fila::value_type{"SALDO_CP", c.pagada ? 0 : total};
     LlenaSiVacia(carpetas, QStringLiteral("Cuepagar.DBF"), cuenta);
   }
-}
-
-// The account of each credit remission: its payment on account.
-// A quotation for Registro > "Importar Cotización": the first remission's
-// header and lines under the same number.
-QVector<Fila> Cotizaciones(double iva) { return {Remisiones(iva).first()}; }
-
-QVector<Fila> PartidasCotizaciones(double iva) {
-  const QVariant numero = Remisiones(iva).first().first().second;
-  QVector<Fila> filas;
-  for (const Fila& f : PartidasRemisiones(iva))
-    if (f.first().second.toString() == numero.toString()) filas << f;
-  return filas;
-}
-
-QVector<Fila> CuentasRemisiones(double iva) {
-  QVector<Fila> filas;
-  for (const RemisionDemo& r : kRemisiones) {
-    if (!ACredito(r)) continue;
-    filas << Fila{{"NUFAC_CC", r.numero},
-                  {"CONTROL", r.control},
-                  {"CLCLI_CC", r.cliente},
-                  {"NOMBR_CC", QString::fromUtf8(r.nombre)},
-                  {"TIMOV_CC", "3"},
-                  {"CONCE_CC", "Abono"},
-                  {"OPERA_CC", "A"},
-                  {"IMCUE_CC", r.aCuenta},
-                  {"ABONO_CC", r.aCuenta},
-                  {"SALDO_CC", TotalRemision(r, iva) - r.aCuenta},
-                  {"FEAPL_CC", fs::Hoy()},
-                  {"FEVEN_CC", fs::Hoy()},
-                  {"NUDOC_CC", "REC-001"}};
-  }
-  return filas;
 }
 
 // The first supplier of a product: the one whose demo purchase lists it,
@@ -496,11 +614,11 @@ QVector<Fila> Productos(const QString& iva) {
     Fila fila{{"CLPRO_I", p.clave},         {"CODIG_I", p.codigo},
               {"DSCPR_I", QString::fromUtf8(p.descripcion)},
               {"UMEDI_I", "PZA"},           {"LIPRO_I", p.linea},
-              {"FEALT_I", fs::Hoy()},       {"PIVA1_I", iva},
+              {"FEALT_I", kInventarioInicial.Fecha()},                {"PIVA1_I", iva},
               {"ULCOS_I", p.costo},         {"CPROM_I", p.costo},
               {"PPUBL_I", p.precios[0]},    {"PLIS2_I", p.precios[1]},
               {"PLIS3_I", p.precios[2]},    {"STMIN_I", 5},
-              {"STMAX_I", 100},             {"EXIST_I", p.existencia - VendidoDemo(p.clave)}};
+              {"STMAX_I", 100},             {"EXIST_I", MovimientoDe(p.clave).Existencia()}};
     if (const char* proveedor = ProveedorDemo(p.clave)) fila << std::pair{"CLPR1_I", QVariant(proveedor)};
     if (const Historia* h = HistoriaDe(p.clave))
       fila << std::pair{"VANCA_I", QVariant(h->vendido)} << std::pair{"VANMO_I", QVariant(h->monto)}
@@ -512,9 +630,9 @@ QVector<Fila> Productos(const QString& iva) {
 
 // The stock came in by an initial-inventory document (concept 57), so the
 // movement history and the per-product totals account for it as posting
-// would; the remissions then took their quantities out of the stock and
-// the totals, as a sale does without movement rows (the history was made
-// before mi.cnf asked for them).
+// would; the receipt, the invoices and the remissions then moved the stock
+// and the totals as their saves do, without movement rows (the history was
+// made before mi.cnf asked for them).
 constexpr int kConceptoInventarioInicial = 57;
 
 // Perishable products came in batches, each with its expiry text.
@@ -527,7 +645,7 @@ QVector<Fila> MovimientosIniciales() {
     for (const auto& [cantidad, dias] : lotes)
       filas << Fila{{"CLDOC_MI", 1},
                     {"TIMOV_MI", kConceptoInventarioInicial},
-                    {"FEDOC_MI", fs::Hoy()},
+                    {"FEDOC_MI", kInventarioInicial.Fecha()},
                     {"REFMO_MI", "Inventario Inicial"},
                     {"NUDOC_MI", "M1"},
                     {"CLPRO_MI", p.clave},
@@ -539,22 +657,23 @@ QVector<Fila> MovimientosIniciales() {
                     {"USUARIO", "0"},
                     {"HORAF_F", 0},
                     {"CADUC_MI", dias < 0 ? QVariant() : QVariant(TextoFecha(fs::Hoy().addDays(dias)))},
-                    {"FECHA", SelloFecha(fs::Hoy())}};
+                    {"FECHA", kInventarioInicial.Sello()}};
   }
   return filas;
 }
 
 QVector<Fila> Kardex() {
   QVector<Fila> filas;
-  for (const Producto& p : kProductos)
+  for (const Producto& p : kProductos) {
+    const MovimientoProducto m = MovimientoDe(p.clave);
     filas << Fila{{"CLPRO_I", p.clave},
-                  {"ENTRA_I", p.existencia},
-                  {"SALID_I", -VendidoDemo(p.clave)},
-                  {"EXIST_I", p.existencia - VendidoDemo(p.clave)},
-                  {"INVEN_I", p.existencia - VendidoDemo(p.clave)}};
+                  {"ENTRA_I", m.entradas},
+                  {"SALID_I", -m.salidas},
+                  {"EXIST_I", m.Existencia()},
+                  {"INVEN_I", m.Existencia()}};
+  }
   return filas;
 }
-
 // The inventory movement concepts whose numbers have a fixed role; above 50
 // an entry, 50 or below an exit.
 QVector<Fila> ConceptosMovimiento() {
@@ -641,9 +760,10 @@ void LlenaTablas(const db::Carpetas& carpetas, const QString& iva) {
   InstalaCampos(carpetas.programa);
   CreaTablasEmpresa(carpetas);
   CreaTablasEmpresa(db::Carpetas{kSucursalDemo, {}, {}, carpetas.programa});
-  LlenaSiVacia(carpetas, QStringLiteral("CLIENTE.DBF"), Clientes());
+  const double tasa = iva.toDouble();
+  LlenaSiVacia(carpetas, QStringLiteral("CLIENTE.DBF"), Clientes(tasa));
   LlenaSiVacia(carpetas, QStringLiteral("VENDEDOR.DBF"), Vendedores());
-  LlenaSiVacia(carpetas, QStringLiteral("PROVEEDO.DBF"), Proveedores());
+  LlenaSiVacia(carpetas, QStringLiteral("PROVEEDO.DBF"), Proveedores(tasa));
   LlenaSiVacia(carpetas, QStringLiteral("ContProv.dbf"), ContactosProveedores());
   LlenaSiVacia(carpetas, QStringLiteral("INVENTAR.DBF"), Productos(iva));
   LlenaSiVacia(carpetas, QStringLiteral("MOVINVEN.DBF"), MovimientosIniciales());
@@ -651,14 +771,17 @@ void LlenaTablas(const db::Carpetas& carpetas, const QString& iva) {
   LlenaSiVacia(carpetas, QStringLiteral("comovinv.dbf"), ConceptosMovimiento());
   LlenaSiVacia(carpetas, QStringLiteral("concepto.dbf"), ConceptosCuenta());
   LlenaSiVacia(carpetas, QStringLiteral("Descuento.DBF"), TiposPago());
-  LlenaSiVacia(carpetas, QStringLiteral("Remision.dbf"), Remisiones(iva.toDouble()));
-  LlenaSiVacia(carpetas, QStringLiteral("RemisioD.dbf"), PartidasRemisiones(iva.toDouble()));
-  LlenaSiVacia(carpetas, QStringLiteral("CucobrarRemision.DBF"), CuentasRemisiones(iva.toDouble()));
-  LlenaSiVacia(carpetas, QStringLiteral("Cotizar.DBF"), Cotizaciones(iva.toDouble()));
-  LlenaSiVacia(carpetas, QStringLiteral("CotizarD.dbf"), PartidasCotizaciones(iva.toDouble()));
+  LlenaSiVacia(carpetas, QStringLiteral("Remision.dbf"), Encabezados(kRemisiones, tasa));
+  LlenaSiVacia(carpetas, QStringLiteral("RemisioD.dbf"), Partidas(kRemisiones, tasa));
+  LlenaSiVacia(carpetas, QStringLiteral("CucobrarRemision.DBF"), CuentasRemisiones(tasa));
+  LlenaSiVacia(carpetas, QStringLiteral("FacturaE.dbf"), Encabezados(kFacturas, tasa));
+  LlenaSiVacia(carpetas, QStringLiteral("FacturaD.dbf"), Partidas(kFacturas, tasa));
+  LlenaSiVacia(carpetas, QStringLiteral("Cucobrar.dbf"), CuentasFacturas(tasa));
+  LlenaSiVacia(carpetas, QStringLiteral("Cotizar.DBF"), Encabezados(kCotizaciones, tasa));
+  LlenaSiVacia(carpetas, QStringLiteral("CotizarD.dbf"), Partidas(kCotizaciones, tasa));
   LlenaSiVacia(carpetas, QStringLiteral("Clasificacion.dbf"), ClasificacionesEfectivo());
   LlenaSiVacia(carpetas, QStringLiteral("Pagos.dbf"), ConceptosEfectivo());
-  LlenaCompras(carpetas, iva.toDouble());
+  LlenaCompras(carpetas, tasa);
 }
 
 // What the movement window's imports read: the field maps, a counts file

@@ -4,14 +4,19 @@
 // configuration file (the initial values of a fresh configuration window,
 // the data folder in line 8), every registered table of the company and of
 // the program folder, a few customers, sellers, suppliers (with credit days
-// and a contact each) and products with prices and stock (brought in by an
-// initial-inventory movement), the movement concepts (9 a transfer into the
-// tables of a branch folder, C:\Vorlan\SUCURSAL), the payment types of the
-// sale screen (one with a price list, one with a document discount), the
-// files the movement window's imports read (field maps, a counts file,
-// document lines and a collector reading in the program folder), its users
-// (the administrator, user 0, and a cashier, user 1) and the start file
-// pointing at it.
+// and a contact each) and products with prices and stock, and a month of
+// history that agrees with itself: the stock counted in by an
+// initial-inventory movement, two invoices on credit whose accounts make
+// their customers' balances, and on the day a paid purchase receipt, an
+// order and two remissions (one on credit with a payment on account); each
+// product's stock and per-product totals are what its documents add up to,
+// and each balance what its account rows do. Then the movement concepts (9
+// a transfer into the tables of a branch folder, C:\Vorlan\SUCURSAL), the
+// payment types of the sale screen (one with a price list, one with a
+// document discount), the files the movement window's imports read (field
+// maps, a counts file, document lines and a collector reading in the
+// program folder), its users (the administrator, user 0, and a cashier,
+// user 1) and the start file pointing at it.
 
 #include <QString>
 

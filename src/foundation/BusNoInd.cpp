@@ -49,6 +49,7 @@ TFormaBusquedaNoIndexada::TFormaBusquedaNoIndexada(QWidget* owner) : ui::Forma(o
   BotonBuscar->setGeometry(112, 138, 80, 25);
   BotonBuscar->setDefault(true);  // Enter in the value box searches
   BotonCancelar = Nombrado(new QPushButton(QStringLiteral("Cancelar"), this), QStringLiteral("BotonCancelar"));
+  BotonCancelar->setProperty("Cancel", true);
   BotonCancelar->setGeometry(208, 138, 80, 25);
   BotonCancelar->setAutoDefault(false);
 

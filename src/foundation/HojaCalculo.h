@@ -14,10 +14,13 @@
 
 #include <QString>
 
-// What the save dialog of an export offers under "Tipo de archivo": a
-// workbook, tab-separated text, any name.
+// What the save dialog of an export offers under "Tipo de archivo": any
+// name, a workbook, tab-separated text. The first is the one shown: a name
+// typed as it comes is written as the export's own rule for names says; a
+// kind chosen adds its extension to a name typed without one
+// (ui::DialogoArchivo), so the file is the kind chosen.
 inline const QString kFiltroHojaCalculo =
-    QStringLiteral("Hoja de cálculo (*.xlsx);;Texto separado por tabuladores (*.txt);;Todos los archivos (*)");
+    QStringLiteral("Todos los archivos (*);;Hoja de cálculo (*.xlsx);;Texto separado por tabuladores (*.txt)");
 
 // Starts configuration line 31's program with the file's name in double
 // quotes as its argument (the command line: the line, a blank, the quoted

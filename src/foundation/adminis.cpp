@@ -38,6 +38,7 @@ TFormaAdministrador::TFormaAdministrador(QWidget* owner) : ui::Forma(owner) {
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(120, 105, 80, 25);
   BitBtn2 = new QPushButton(QStringLiteral("&Cancelar"), this);
+  BitBtn2->setProperty("Cancel", true);  // Esc answers as "Cancelar"
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(220, 105, 80, 25);
 

@@ -38,6 +38,7 @@ TFormaAdvertencia::TFormaAdvertencia(QWidget* owner) : ui::Forma(owner) {
 
   BitBtn1 = Boton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Si      "), 75);
   BitBtn2 = Boton(this, QStringLiteral("BitBtn2"), QStringLiteral("&No     "), 75);
+  BitBtn2->setProperty("Cancel", true);  // Esc answers "No"
   BotonCaptura = Boton(this, QStringLiteral("BotonCaptura"), QStringLiteral("Capturar Clave (F9)"), 130);
   BotonCaptura->hide();
 

@@ -41,6 +41,7 @@ TFormaCerrar::TFormaCerrar(QWidget* owner) : ui::Forma(owner) {
   BitBtn1 = boton(QStringLiteral("BitBtn1"), QStringLiteral("&Si      "), 60, 75);
   BitBtn3 = boton(QStringLiteral("BitBtn3"), QStringLiteral("&No     "), 155, 75);
   BitBtn2 = boton(QStringLiteral("BitBtn2"), QStringLiteral("&Cancelar "), 250, 85);
+  BitBtn2->setProperty("Cancel", true);  // Esc keeps the window open, as "Cancelar"
 
   ui::Conecta(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   ui::Conecta(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });

@@ -129,9 +129,11 @@ bool FechaPosible(const QString& texto) {
 
 QString TextoHora(const QTime& hora) { return hora.toString(fs::Regional().hora); }
 
-int SelloFecha(const QDate& fecha) {
+int SelloFecha(const QDate& fecha) { return SelloFecha(fecha, fs::Ahora().time()); }
+
+int SelloFecha(const QDate& fecha, const QTime& hora) {
   // Counted in 1/8640 of a unit: a millisecond is 10000 / 86400000 of one.
-  const qint64 total = qint64{NumeroDeFecha(fecha)} * 8640 + fs::Ahora().time().msecsSinceStartOfDay();
+  const qint64 total = qint64{NumeroDeFecha(fecha)} * 8640 + hora.msecsSinceStartOfDay();
   qint64 entero = total / 8640, resto = total % 8640;
   if (resto < 0) {
     resto += 8640;

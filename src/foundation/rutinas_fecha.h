@@ -51,6 +51,8 @@ QString TextoHora(const QTime& hora);
 // the date plus 10000 times the elapsed fraction of the current day (the
 // clock's time now), rounded to the nearest integer with halves to even.
 int SelloFecha(const QDate& fecha);
+// The same stamp for a given time of day.
+int SelloFecha(const QDate& fecha, const QTime& hora);
 // A day count since 1980 that takes every month as 30 days (year × 365, a day
 // per leap year, months × 30), good only to compare ages of documents. 0 for
 // an empty text; throws plat::Error (Conversion) for another text that is not

@@ -284,7 +284,10 @@ void TFormaCosteo::BitBtn2Click() {
   const qint64 actual = TablaNormal->RecNo();
   for (TablaNormal->First(); !TablaNormal->Eof(); TablaNormal->Next()) {
     hoja::Fila fila;
-    for (int i = 0; i < TablaNormal->FieldCount(); ++i) fila << hoja::Celda{TablaNormal->Fields(i).AsString()};
+    for (int i = 0; i < TablaNormal->FieldCount(); ++i) {
+      const db::Campo& campo = TablaNormal->Fields(i);
+      fila << hoja::Celda{campo.AsString(), db::EsNumerico(campo.Tipo()) ? hoja::Tipo::Numero : hoja::Tipo::Texto};
+    }
     salida.Agrega(fila, true);
   }
   if (actual > 0) TablaNormal->VeARegistro(actual);

@@ -97,6 +97,7 @@ TFormaClaveDiseno::TFormaClaveDiseno(QWidget* owner) : ui::Forma(owner) {
   BitBtn1 = Nombrado(new QPushButton(QStringLiteral("Generar"), this), "BitBtn1");
   BitBtn3 = Nombrado(new QPushButton(QStringLiteral("Agregar al Catalogo"), this), "BitBtn3");
   BitBtn2 = Nombrado(new QPushButton(QStringLiteral("Cancelar"), this), "BitBtn2");
+  BitBtn2->setProperty("Cancel", true);
 
   auto* capa = new QVBoxLayout(this);
   auto* arriba = new QHBoxLayout();

@@ -80,6 +80,7 @@ TFormaImportaArchivo::TFormaImportaArchivo(QWidget* owner) : ui::Forma(owner) {
   BotonAgregar = boton("BotonAgregar", QStringLiteral("Agregar"));
   BotonImportar = boton("BotonImportar", QStringLiteral("Importar"));
   BotonCancelar = boton("BotonCancelar", QStringLiteral("Cancelar"));
+  BotonCancelar->setProperty("Cancel", true);
   BotonInventario = boton("BotonInventario", QStringLiteral("Inventario"));
   AbreArchivo = new ui::DialogoArchivo(this, ui::DialogoArchivo::Tipo::Abrir, QStringLiteral("AbreArchivo"));
 

@@ -53,6 +53,7 @@ TFormaNumeroSerie::TFormaNumeroSerie(QWidget* owner) : ui::Forma(owner) {
 
   BotonGuardar = Boton(this, "BotonGuardar", QStringLiteral("Guardar"));
   BitBtn2 = Boton(this, "BitBtn2", QStringLiteral("Cancelar"));
+  BitBtn2->setProperty("Cancel", true);
   Agregar = Boton(this, "Agregar", QStringLiteral("Agregar"));
   Asignar = Boton(this, "Asignar", QStringLiteral("Asignar"));
   Quitar = Boton(this, "Quitar", QStringLiteral("Quitar"));

@@ -60,6 +60,8 @@ TFormaFactura::TFormaFactura(QWidget* owner) : ui::Forma(owner) {
   setMinimumSize(kAnchoDetalleFactura + kAnchoPanelDerecho + 20, 560);
   resize(1100, 740);
   SetKeyPreview(true);
+  // As the sale screen: closed with its own Salir, never by Esc.
+  SetCierraConEsc(false);
 
   ConstruyeTablas();
   ConectaErroresFactura();

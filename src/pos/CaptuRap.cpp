@@ -66,6 +66,9 @@ TFormaCapturaRapida::TFormaCapturaRapida(QWidget* owner) : ui::Forma(owner) {
   resize(1100, 740);
   // The keys reach the form first (FormKeyDown).
   SetKeyPreview(true);
+  // A cashier's Esc in the middle of a sale never closes the screen: it
+  // closes with its own Salir.
+  SetCierraConEsc(false);
 
   ConstruyeTablas();
   ConstruyeMenu();

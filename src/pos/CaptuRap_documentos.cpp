@@ -25,7 +25,7 @@ void TFormaCapturaRapida::MuestraEstadoDocumento() {
   }
   const bool impresa = campo("TREGI_F") == kMarcaImpresa;
   if (impresa)
-    Impresa->setText(campo("PAGOX_F").isEmpty() ? QStringLiteral("Impresa") : QStringLiteral("Impresa PAGADA"));
+    Impresa->setText(TextoImpresa(campo("PAGOX_F"), estado));
   else
     Impresa->setText(QStringLiteral("No Impresa"));
   ImpresoBitmap->setVisible(impresa);

@@ -122,7 +122,8 @@ void TFormaCapturaRapida::ImprimeDocumento() {
   };
 
   if (ImprimeYMarcaDocumento(FormatoTicket, *TablaFacturae, TablaDeta, usuario->text())) {
-    Impresa->setText(TipoPago->currentText().isEmpty() ? QStringLiteral("Impresa") : QStringLiteral("Impresa PAGADA"));
+    Impresa->setText(
+        TextoImpresa(TipoPago->currentText(), TablaFacturae->FieldByName(QStringLiteral("STATU_F")).AsString()));
     ImpresoBitmap->show();
   } else {
     MuestraEstadoDocumento();

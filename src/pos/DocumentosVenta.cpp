@@ -2,6 +2,7 @@
 
 #include "foundation/rutinas_fecha.h"
 #include "platform/fs/Reloj.h"
+#include "pos/CuentasVenta.h"
 
 #include <cmath>
 #include <utility>
@@ -39,6 +40,11 @@ std::optional<QString> TextoEstadoDocumento(const QString& estado) {
     case kEstadoEnEspera.unicode(): return QStringLiteral("En Espera...");
     default: return std::nullopt;
   }
+}
+
+QString TextoImpresa(const QString& tipoPago, const QString& estado) {
+  const bool pagada = !tipoPago.isEmpty() && (!cuentas::PagoACredito(tipoPago) || estado == QString(kEstadoPagada));
+  return pagada ? QStringLiteral("Impresa PAGADA") : QStringLiteral("Impresa");
 }
 
 int NumeroControl() {

@@ -41,6 +41,12 @@ std::optional<QString> TextoEstadoDocumento(const QString& estado);
 
 // TREGI_F of a printed header, TREGI_FD of a cancelled line.
 inline const QString kMarcaImpresa = QStringLiteral("I");
+
+// What the sale screen shows of a printed document taken with the payment
+// type `tipoPago`: "Impresa PAGADA" once paid, "Impresa" otherwise. A
+// document without a payment type is not paid; one on credit is paid only
+// when its account marks it so (STATU_F "G"), never by being printed.
+QString TextoImpresa(const QString& tipoPago, const QString& estado);
 inline const QString kMarcaLineaCancelada = QStringLiteral("C");
 
 // The control number of a moment: the fraction of the day elapsed at "now"

@@ -37,10 +37,6 @@ const QString kMascaraSuma = QStringLiteral("##,###,##0.00");
 // small integers, which it sums; wider whole numbers it does not.
 constexpr int kAnchoEnteroCorto = 4;
 
-bool EsNumero(db::TipoDato tipo) {
-  return tipo == db::TipoDato::Entero || tipo == db::TipoDato::Flotante || tipo == db::TipoDato::Moneda;
-}
-
 bool EsSumable(const db::Campo& campo) {
   return campo.Tipo() == db::TipoDato::Flotante ||
          (campo.Tipo() == db::TipoDato::Entero && campo.Ancho() <= kAnchoEnteroCorto);
@@ -144,7 +140,7 @@ void TFormaCatalogo::TituloClick(int columna) {
         DetalleCatalogo->SetColumnaVisible(i, false);
   } else if (tipos.Moneda->isChecked() || tipos.Numero->isChecked()) {
     const db::Campo* campo = CampoColumna(columna);
-    if (!campo || !EsNumero(campo->Tipo()) || campo->Tipo() == db::TipoDato::Moneda) {
+    if (!campo || !db::EsNumerico(campo->Tipo()) || campo->Tipo() == db::TipoDato::Moneda) {
       MuestraMensaje(kNoNumerica);
       return;
     }
@@ -185,7 +181,7 @@ void TFormaCatalogo::BotonBordesClick() {
     hoja::Fila fila;
     for (int i = 0; i < TablaConsulta->FieldCount(); ++i) {
       const db::Campo& campo = TablaConsulta->Fields(i);
-      fila << hoja::Celda{campo.AsString(), EsNumero(campo.Tipo()) ? hoja::Tipo::Numero : hoja::Tipo::Texto};
+      fila << hoja::Celda{campo.AsString(), db::EsNumerico(campo.Tipo()) ? hoja::Tipo::Numero : hoja::Tipo::Texto};
     }
     salida.Agrega(fila, true);
   }

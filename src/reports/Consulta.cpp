@@ -127,6 +127,7 @@ void TFormaConsulta::ConstruyeControles() {
   Ejecutar = Nombrado(new QToolButton(this), "Ejecutar", QRect(8, 410, 100, 28));
   Ejecutar->setText(QStringLiteral("&Ejecutar"));
   SpeedButton2 = Nombrado(new QToolButton(this), "SpeedButton2", QRect(112, 410, 100, 28));
+  SpeedButton2->setProperty("Cancel", true);
   SpeedButton2->setText(QStringLiteral("&Cancelar"));
   BitBtn1 = Nombrado(new QPushButton(QStringLiteral("Editar Consulta..."), this), "BitBtn1", QRect(216, 410, 130, 28));
   Consecutivo = Nombrado(new QCheckBox(QStringLiteral("Consecutivo"), this), "Consecutivo", QRect(352, 406, 110, 20));

@@ -27,16 +27,12 @@ constexpr int kColumnaTipo = 4;
 const QString kNoDisponible = QStringLiteral("No Disponible");
 const QString kTipoFecha = QStringLiteral("ftDate");
 
-bool EsNumero(db::TipoDato tipo) {
-  return tipo == db::TipoDato::Entero || tipo == db::TipoDato::Flotante || tipo == db::TipoDato::Moneda;
-}
-
 // How a condition compares, from its type name and its field.
 enum class Comparacion { Fecha, Numero, Texto };
 
 Comparacion ComparacionDe(const CondicionFiltro& c, const db::Campo& campo) {
   if (c.tipo == kTipoFecha || campo.Tipo() == db::TipoDato::Fecha) return Comparacion::Fecha;
-  if (EsNumero(campo.Tipo())) return Comparacion::Numero;
+  if (db::EsNumerico(campo.Tipo())) return Comparacion::Numero;
   return Comparacion::Texto;
 }
 
@@ -180,6 +176,7 @@ TFormaFiltros::TFormaFiltros(QWidget* owner) : ui::Forma(owner) {
   };
   BotonFiltrar = boton("BotonFiltrar", QStringLiteral("&Filtrar"), 40);
   BitBtn2 = boton("BitBtn2", QStringLiteral("&Cancelar"), 214);
+  BitBtn2->setProperty("Cancel", true);
   BitBtn3 = boton("BitBtn3", QStringLiteral("&Aplicar Operación"), 127);
   BitBtn3->hide();
 

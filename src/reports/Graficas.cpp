@@ -43,10 +43,6 @@ constexpr int kAyudaBordes = 92;
 constexpr int kAyudaImprimir = 96;
 const QString kMascaraMoneda = QStringLiteral("###,##0.00");
 
-bool EsNumeroGraficas(db::TipoDato tipo) {
-  return tipo == db::TipoDato::Entero || tipo == db::TipoDato::Flotante || tipo == db::TipoDato::Moneda;
-}
-
 }  // namespace
 
 TFormaGraficas::TFormaGraficas(QWidget* owner) : ui::Forma(owner) {
@@ -77,7 +73,7 @@ TFormaGraficas::TFormaGraficas(QWidget* owner) : ui::Forma(owner) {
   Detalle->TextoCelda = [this](const db::Campo& campo, const QVariant& valor, const QString& texto) {
     if (!EsColumnaMoneda(campo.Nombre())) return texto;
     if (!valor.isValid()) return QString();
-    return EsNumeroGraficas(campo.Tipo()) ? FormatoMascara(kMascaraMoneda, valor.toDouble()) : texto;
+    return db::EsNumerico(campo.Tipo()) ? FormatoMascara(kMascaraMoneda, valor.toDouble()) : texto;
   };
   disposicion->addWidget(Detalle, 1);
 

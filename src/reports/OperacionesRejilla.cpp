@@ -11,10 +11,6 @@
 
 namespace {
 
-bool EsNumero(db::TipoDato tipo) {
-  return tipo == db::TipoDato::Entero || tipo == db::TipoDato::Flotante || tipo == db::TipoDato::Moneda;
-}
-
 db::Dataset* DatosAbiertos(const ui::RejillaDatos& rejilla) {
   db::Dataset* datos = rejilla.Fuente() ? rejilla.Fuente()->DataSet() : nullptr;
   return datos && datos->Active() ? datos : nullptr;
@@ -46,7 +42,7 @@ void ExportaRejilla(const ui::RejillaDatos& rejilla, const QString& nombre) {
   for (datos->First(); !datos->Eof(); datos->Next()) {
     hoja::Fila fila;
     for (const db::Campo* campo : campos)
-      fila << hoja::Celda{campo->AsString(), EsNumero(campo->Tipo()) ? hoja::Tipo::Numero : hoja::Tipo::Texto};
+      fila << hoja::Celda{campo->AsString(), db::EsNumerico(campo->Tipo()) ? hoja::Tipo::Numero : hoja::Tipo::Texto};
     salida.Agrega(fila, true);
   }
   salida.Cierra();

@@ -35,6 +35,7 @@ TFormaOrdenarPor::TFormaOrdenarPor(QWidget* owner) : ui::Forma(owner) {
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(110, 200, 90, 28);
   BitBtn2 = new QPushButton(QStringLiteral("&Cancelar"), this);
+  BitBtn2->setProperty("Cancel", true);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(224, 200, 90, 28);
   ui::Conecta(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

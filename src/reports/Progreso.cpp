@@ -45,6 +45,7 @@ TFormaProgreso::TFormaProgreso(QWidget* owner) : ui::Forma(owner) {
   Mensaje2->hide();
 
   BitBtn1 = new QPushButton(QStringLiteral("Terminar"), this);
+  BitBtn1->setProperty("Cancel", true);  // Esc stops the work, as "Terminar"
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(131, 110, 100, 30);
 

@@ -43,6 +43,7 @@ TFormaTipos::TFormaTipos(QWidget* owner) : ui::Forma(owner) {
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(30, 144, 90, 28);
   BitBtn2 = new QPushButton(QStringLiteral("&Cancelar"), this);
+  BitBtn2->setProperty("Cancel", true);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(140, 144, 90, 28);
 

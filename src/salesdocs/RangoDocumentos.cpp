@@ -59,6 +59,7 @@ TFormaRango::TFormaRango(QWidget* owner) : ui::Forma(owner) {
   BitBtn1 = new QPushButton(QStringLiteral("Generar"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
+  BitBtn2->setProperty("Cancel", true);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   botones->addWidget(BitBtn1);
   botones->addWidget(BitBtn2);

@@ -147,6 +147,8 @@ TFormaPrincipal::TFormaPrincipal(QWidget* owner) : ui::Forma(owner) {
   setMinimumSize(640, 480);
   resize(800, 600);
   SetKeyPreview(true);
+  // Leaving the program is asked for with Archivo > Salir, never by a stray Esc.
+  SetCierraConEsc(false);
 
   auto* capa = new QVBoxLayout(this);
   capa->setContentsMargins(0, 0, 0, 0);

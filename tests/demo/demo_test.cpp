@@ -66,14 +66,26 @@ TEST_F(EmpresaDemo, UnaRaizNuevaRecibeLaEmpresaUno) {
   EXPECT_EQ(diferencias, QStringList());
 
   // Products with prices and stock, the stock accounted for by the
-  // initial-inventory movement and the per-product totals.
-  db::Tabla productos, movimientos, totales, remisiones;
+  // initial-inventory movement and the receipt's lines less the lines the
+  // invoices and remissions sold, and so are the per-product totals.
+  db::Tabla productos, movimientos, totales;
   for (auto [t, archivo] : {std::pair{&productos, "INVENTAR.DBF"}, std::pair{&movimientos, "MOVINVEN.DBF"},
-                            std::pair{&totales, "Kardex.dbf"}, std::pair{&remisiones, "RemisioD.dbf"}}) {
+                            std::pair{&totales, "Kardex.dbf"}}) {
     t->SetCarpeta(kDatosDemo);
     t->SetNombreTabla(archivo);
     t->Open();
   }
+  // What the lines of a document table add up to for a product.
+  const auto suma = [](const char* archivo, const char* producto, const char* cantidad, const QString& clave) {
+    db::Tabla lineas;
+    lineas.SetCarpeta(kDatosDemo);
+    lineas.SetNombreTabla(archivo);
+    lineas.Open();
+    double total = 0;
+    for (lineas.First(); !lineas.Eof(); lineas.Next())
+      if (lineas.FieldByName(producto).AsString() == clave) total += lineas.FieldByName(cantidad).AsFloat();
+    return total;
+  };
   EXPECT_GE(productos.RecordCount(), 5);
   ASSERT_TRUE(productos.Locate("CLPRO_I", {"ARR001"}));
   EXPECT_EQ(productos.FieldByName("PPUBL_I").AsFloat(), 24.90);
@@ -90,17 +102,16 @@ TEST_F(EmpresaDemo, UnaRaizNuevaRecibeLaEmpresaUno) {
     EXPECT_GT(productos.FieldByName("PPUBL_I").AsFloat(), productos.FieldByName("ULCOS_I").AsFloat());
     ASSERT_TRUE(totales.FindKey({clave})) << clave.toStdString();
     EXPECT_EQ(totales.FieldByName("EXIST_I").AsFloat(), existencia);
-    double entradas = 0;
+    double entradas = suma("ComprasD.dbf", "CLPRO_OD", "CANTI_OD", clave);
     for (movimientos.First(); !movimientos.Eof(); movimientos.Next()) {
       if (movimientos.FieldByName("CLPRO_MI").AsString() != clave) continue;
       EXPECT_GT(movimientos.FieldByName("TIMOV_MI").AsInteger(), 50);
       entradas += movimientos.FieldByName("CANTI_MI").AsFloat();
     }
-    // Less what the day's remissions sold.
-    double vendido = 0;
-    for (remisiones.First(); !remisiones.Eof(); remisiones.Next())
-      if (remisiones.FieldByName("CLPRO_FD").AsString() == clave) vendido += remisiones.FieldByName("CANTI_FD").AsFloat();
+    const double vendido =
+        suma("RemisioD.dbf", "CLPRO_FD", "CANTI_FD", clave) + suma("FacturaD.dbf", "CLPRO_FD", "CANTI_FD", clave);
     EXPECT_EQ(entradas - vendido, existencia) << clave.toStdString();
+    EXPECT_EQ(totales.FieldByName("ENTRA_I").AsFloat(), entradas) << clave.toStdString();
     EXPECT_EQ(totales.FieldByName("SALID_I").AsFloat(), -vendido) << clave.toStdString();
   }
 

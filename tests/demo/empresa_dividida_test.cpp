@@ -30,6 +30,7 @@
 #include "shell/Inicial.h"
 #include "shell/LugarTablas.h"
 #include "shell/Principa.h"
+#include "support/LanzadorGrabador.h"
 #include "support/Maneja.h"
 #include "support/RaizPrueba.h"
 
@@ -257,7 +258,12 @@ class EmpresaDividida : public RaizPrueba {
     });
     f.Componente<QAction>("VerDesajuste1")->trigger();
     f.PosicionaProducto("ACE001");
-    f.Componente<QAction>("RevisaExistencias1")->trigger();
+    {
+      // The listing is handed to the desktop's opener: a stand-in here.
+      prueba::LanzadorGrabador lanzador;
+      f.Componente<QAction>("RevisaExistencias1")->trigger();
+      visto << QString::number(lanzador.iniciados.size()) + " abierto";
+    }
     visto << fs::LeeLineas(CarpetaPrograma(QStringLiteral("\\tempo\\ajustar.txt")));
     f.PosicionaProducto("ACE001");
     f.Componente<QAction>("AjustarCostoPromedio1")->trigger();

@@ -3,6 +3,7 @@
 // at once.
 
 #include "documentos_prueba.h"
+#include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/Costeo.h"
 #include "inventory/RecalculoExistencia.h"
@@ -16,6 +17,7 @@
 #include "reports/Barras.h"
 #include "reports/Formatos.h"
 #include "support/LanzadorGrabador.h"
+#include "support/LibroPrueba.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 
@@ -23,10 +25,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -194,6 +198,22 @@ TEST_F(Kardex, ElKardexAlternoAjustaElInventario) {
   EXPECT_EQ(r.EXIST_I, 0);
 }
 
+// The alternate card lists a product's history in the order it happened:
+// by date, and within a day by the stamp each line got when it was saved,
+// whatever the order of the tables and their rows. A purchase line's
+// counterpart is its supplier, never the customer price it carries.
+TEST_F(Kardex, ElKardexAlternoVaEnOrdenDeFechaYHoraConElProveedorDeLaCompra) {
+  const auto sello = [](int dia, int hora) { return SelloFecha(kMarzo.addDays(dia), QTime(hora, 0)); };
+  Factura("P1", 2, {{"FEDOC_FD", kMarzo.addDays(1)}, {"FECHA", sello(1, 8)}, {"CLDOC_FD", "1"}});
+  Remision(kDatos, "P1", 1, {{"FECHA", sello(0, 10)}, {"CLDOC_FD", "2"}});
+  Compra("P1", 12, {{"FECHA", sello(0, 9)}, {"PROVE_OD", "7"}, {"PRECL_OD", "24.9"}});
+  Movimiento("P1", ConceptoAjusteEntrada, 36, {{"FECHA", sello(0, 8)}});
+  QStringList filas;
+  AlMostrar([&](TFormaCosteo& f) { filas = Filas(f, {"MOVIMIENTO", "CANTIDAD", "KARDEX", "CLIPROV"}); });
+  MuestraKardexAlterno(ConsultaKardexAlterno(Empresa(), "P1"), "P1", "", true);
+  EXPECT_EQ(filas, (QStringList{"56/36/36/", "51/12/48/7", "3/-1/47/", "1/-2/45/"}));
+}
+
 // "Ajustar Inv." answers the card's totals only on an unfiltered card;
 // closing the card otherwise answers nothing.
 TEST_F(Kardex, AjustarSoloSinFiltro) {
@@ -300,6 +320,67 @@ TEST_F(Kardex, ExportarEscribeLaTarjetaYAbreLaHojaDeCalculo) {
   EXPECT_EQ(lanzador.iniciados[0], (proc::Orden{"libreoffice", {"--calc", fs::Local(archivo)}, {}}));
 }
 
+// The export's save dialog opens in the user's documents folder (the home
+// folder when there is none), not where the program was started; a name
+// typed without an extension takes the one of the kind of file chosen, and
+// the kind decides what is written: a workbook, or tab-separated text. A
+// name typed under the kind shown first, any name, is written as typed.
+TEST_F(Kardex, ExportarSinExtensionTomaLaDelTipoElegido) {
+  prueba::LanzadorGrabador lanzador;
+  Movimiento("P1", 50, 5);
+  QTemporaryDir casa;
+  const QByteArray casaAntes = qgetenv("HOME"), configuracionAntes = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(casa.path()));
+  qunsetenv("XDG_CONFIG_HOME");
+  struct Caso {
+    bool conDocumentos;
+    QString filtro, tecleado, escrito;
+    bool libro;
+  };
+  const QString hoja = "Hoja de cálculo (*.xlsx)", texto = "Texto separado por tabuladores (*.txt)";
+  const Caso casos[] = {
+      {true, hoja, "kardex", "kardex.xlsx", true},
+      {false, texto, "kardex", "kardex.txt", false},
+      {false, "", "kardex", "kardex", false},  // the kind shown first: any name, as typed
+      {false, hoja, "kardex.csv", "kardex.csv", false},
+  };
+  const QString destino = fs::Local("C:\\VRL\\exportes");
+  QDir().mkpath(destino);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filtro.toStdString() + " " + c.tecleado.toStdString());
+    const QString documentos = casa.filePath("Documents");
+    if (c.conDocumentos) QDir().mkpath(documentos);
+    else QDir(documentos).removeRecursively();
+    AlMostrar([&](TFormaCosteo& f) {
+      ui::PuertaModal::Espera("DialogoGuarda", [&](QDialog& d) {
+        auto& dialogo = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(dialogo.directory().absolutePath(), c.conDocumentos ? documentos : casa.path());
+        // The user goes to the folder, chooses the kind and types the name.
+        dialogo.setDirectory(destino);
+        if (!c.filtro.isEmpty()) dialogo.selectNameFilter(c.filtro);
+        d.findChild<QLineEdit*>("fileNameEdit")->setText(c.tecleado);
+        d.accept();
+      });
+      prueba::Pulsa(f, "BitBtn2");
+    });
+    MuestraKardexAlterno(ConsultaKardexAlterno(Empresa(), "P1"), "P1", "", true);
+    const QString escrito = QDir(destino).filePath(c.escrito);
+    ASSERT_TRUE(QFileInfo::exists(escrito)) << QDir(destino).entryList(QDir::Files).join(' ').toStdString();
+    if (c.libro) {
+      const LibroLeido libro = LeeLibro(escrito);
+      EXPECT_EQ(libro.error, "");
+      ASSERT_EQ(libro.filas.size(), 2u);
+      EXPECT_EQ(libro.filas[0].value(0), "Clave");
+      EXPECT_EQ(libro.filas[1].value(2), "=-5 [0]");  // the quantity a number
+    } else {
+      EXPECT_TRUE(fs::LeeBytes(escrito).startsWith("Clave\tProducto\t"));
+    }
+    QFile::remove(escrito);
+  }
+  qputenv("HOME", casaAntes);
+  if (!configuracionAntes.isEmpty()) qputenv("XDG_CONFIG_HOME", configuracionAntes);
+}
+
 }  // namespace
 
 // Child: builds the alternate card of the product in the second argument
@@ -372,11 +453,7 @@ TEST_F(Kardex, ImprimirMuestraLaTarjetaEnElVisor) {
         prueba::Pulsa(d, "BitBtn4");
       });
       // The engine runs behind its progress window, which closes itself.
-      ui::PuertaModal::Espera("TFormaProgreso", [](QDialog& d) {
-        QElapsedTimer reloj;
-        reloj.start();
-        while (d.isVisible() && reloj.elapsed() < 60000) QTest::qWait(5);
-      });
+      prueba::EsperaProgreso();
       ui::PuertaModal::Espera("TFormaBarras", [&](QDialog& d) {
         auto& b = static_cast<TFormaBarras&>(d);
         caption = b.windowTitle();

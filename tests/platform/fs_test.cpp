@@ -3,18 +3,25 @@
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
+#include "support/Proceso.h"
 #include "support/RaizPrueba.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 using RutasTest = RaizPrueba;
 
@@ -178,4 +185,81 @@ TEST(MapaArchivoTest, SeMapeaTrasUnRatoDeUsoYLoEscritoLoLeeElArchivo) {
   }
   qunsetenv("VORLAN_MAPA");
   ::close(fd);
+}
+
+// The program's runtime folder, asked the way Qt's own classes ask for it.
+RUTINA_HIJA(CarpetaEjecucion) {
+  std::fputs(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).constData(), stdout);
+  return 0;
+}
+
+// A program started without a desktop session ($XDG_RUNTIME_DIR unset or
+// empty, as from a console or a service) makes itself a runtime folder only
+// its user may enter, and Qt asks for it without a word on the error output;
+// what stands in the way of the usual name is left alone for a folder of
+// its own.
+TEST(CarpetaEjecucionTest, SinSesionSeHaceUnaCarpetaPrivadaYQtNoAvisa) {
+  const QByteArray usual = "vorlan-ejecucion-" + QByteArray::number(static_cast<qulonglong>(geteuid()));
+  struct Caso {
+    const char* nombre;
+    std::optional<QByteArray> variable;  // nullopt: unset; "@": the folder below
+    std::function<void(const QString& usual)> prepara;
+    const char* esperada;  // "usual", "otra" (a unique name beside it) or "dada"
+  };
+  const Caso casos[] = {
+      {"sin variable", std::nullopt, {}, "usual"},
+      {"variable vacía", QByteArray(), {}, "usual"},
+      {"carpeta propia abierta a todos",
+       std::nullopt,
+       [](const QString& ruta) {
+         ASSERT_TRUE(QDir().mkdir(ruta));
+         ASSERT_EQ(chmod(QFile::encodeName(ruta).constData(), 0755), 0);
+       },
+       "usual"},
+      {"un archivo con ese nombre", std::nullopt, [](const QString& ruta) {
+         QFile archivo(ruta);
+         ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+       }, "otra"},
+      {"un enlace con ese nombre",
+       std::nullopt,
+       [](const QString& ruta) { ASSERT_TRUE(QFile::link(QDir::rootPath(), ruta)); },
+       "otra"},
+      {"variable de la sesión", QByteArray("@"), {}, "dada"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir temporal;
+    const QString ruta = temporal.filePath(QString::fromLatin1(usual));
+    if (c.prepara) c.prepara(ruta);
+    const QString dada = temporal.filePath(QStringLiteral("sesion"));
+    QDir().mkdir(dada);
+    QFile::setPermissions(dada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TMPDIR"), temporal.path());
+    entorno.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (c.variable)
+      entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), *c.variable == "@" ? dada : QString::fromLatin1(*c.variable));
+    QProcess hijo;
+    hijo.setProcessEnvironment(entorno);
+    hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--rutina-hija"), QStringLiteral("CarpetaEjecucion")});
+    ASSERT_TRUE(hijo.waitForFinished(60000));
+    const QString errores = QString::fromLocal8Bit(hijo.readAllStandardError());
+    const QString carpeta = QString::fromLocal8Bit(hijo.readAllStandardOutput());
+    EXPECT_EQ(hijo.exitCode(), 0);
+    EXPECT_FALSE(errores.contains(QStringLiteral("XDG_RUNTIME_DIR")) || errores.contains(QStringLiteral("QStandardPaths")))
+        << errores.toStdString();
+
+    if (QByteArray(c.esperada) == "dada") {
+      EXPECT_EQ(carpeta, dada);
+      continue;
+    }
+    if (QByteArray(c.esperada) == "usual") EXPECT_EQ(carpeta, ruta);
+    else EXPECT_TRUE(carpeta.startsWith(ruta + u'-')) << carpeta.toStdString();
+    struct stat datos {};
+    ASSERT_EQ(lstat(QFile::encodeName(carpeta).constData(), &datos), 0) << carpeta.toStdString();
+    EXPECT_TRUE(S_ISDIR(datos.st_mode));
+    EXPECT_EQ(datos.st_uid, geteuid());
+    EXPECT_EQ(datos.st_mode & 07777, 0700u);
+  }
 }

@@ -157,7 +157,7 @@ TEST_F(VentaDemo, LaRemisionACreditoSeFacturaDesdeElMenuGenerar) {
     factura = p.TablaFacturae->FieldByName("REMIS_F").AsString();
   });
   principal.Item("CapturaRpida1")->trigger();
-  EXPECT_EQ(factura, "F1");
+  EXPECT_EQ(factura, "F3");  // after the demo's two invoices
   EXPECT_EQ(Mensajes(), QStringList());
 }
 

@@ -314,8 +314,8 @@ TEST_F(ExportaTest, ElDialogoDeGuardarHablaEspanolYOfreceLosTiposDeLaExportacion
   });
   botones.sort();
   EXPECT_EQ(botones, (QStringList{"Cancelar", "Guardar"}));
-  EXPECT_EQ(tipos, (QStringList{"Hoja de cálculo (*.xlsx)", "Texto separado por tabuladores (*.txt)",
-                                "Todos los archivos (*)"}));
+  EXPECT_EQ(tipos, (QStringList{"Todos los archivos (*)", "Hoja de cálculo (*.xlsx)",
+                                "Texto separado por tabuladores (*.txt)"}));
 }
 
 TEST_F(ExportaTest, SinNombreNadaYSinProgramaElArchivoQueda) {

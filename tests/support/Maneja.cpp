@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -146,6 +147,14 @@ void EligeArchivo(QDialog& dialogo, const QString& ruta) {
   }
   archivo->selectFile(fs::Local(ruta));
   static_cast<QDialog*>(archivo)->accept();  // the file dialog's own check of the name runs
+}
+
+void EsperaProgreso() {
+  ui::PuertaModal::Espera("TFormaProgreso", [](QDialog& d) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (d.isVisible() && reloj.elapsed() < 60000) QTest::qWait(5);
+  });
 }
 
 }  // namespace prueba

@@ -58,4 +58,8 @@ QList<QPair<int, int>> CasillasTabulador(QWidget* primera);
 // Windows form, as the user would choose it.
 void EligeArchivo(QDialog& dialogo, const QString& ruta);
 
+// The next progress window of a report run ("Generando Reporte...") is
+// waited for, as the user waits, until the run closes it (a minute at most).
+void EsperaProgreso();
+
 }  // namespace prueba

@@ -33,6 +33,10 @@ struct DefTag {
 
 // How a value of a field is seen by the program, whatever the file format.
 enum class TipoDato { Texto, Entero, Flotante, Moneda, Fecha, Logico, Memo };
+// A type whose values are numbers: Entero, Flotante and Moneda.
+inline bool EsNumerico(TipoDato tipo) {
+  return tipo == TipoDato::Entero || tipo == TipoDato::Flotante || tipo == TipoDato::Moneda;
+}
 
 // The one rule from a stored field to the type the program sees, for every
 // file format and for query columns made into work tables:

@@ -19,14 +19,18 @@ class DialogoArchivo : public QFileDialog {
   enum class Tipo { Abrir, Guardar };
   DialogoArchivo(QWidget* padre, Tipo tipo, const QString& nombre);
 
-  // Folder shown first when the file name names none (Windows form).
+  // Folder shown first when the file name names none (Windows form); when
+  // neither names one, the user's documents folder (else the home folder).
   QString InitialDir;
   // The proposed name before Execute, the chosen one after it (Windows
   // form). A name with wildcards ("*.fmt") proposes no file.
   QString FileName;
   // Name filters as Qt writes them ("Formatos (*.fmt)"); empty: every file.
   QString Filter;
-  // Extension added to a typed name that has none ("fmt"); empty: none.
+  // Extension added to a typed name that has none ("fmt"). Empty: a save
+  // dialog adds the extension of the filter chosen when that filter names
+  // one kind of file ("Hoja de cálculo (*.xlsx)" adds ".xlsx"), none
+  // otherwise.
   QString DefaultExt;
 
   // Shows the dialog; true when a file was chosen. The open dialog accepts

@@ -136,7 +136,9 @@ void Forma::closeEvent(QCloseEvent* evento) {
 }
 
 void Forma::reject() {
-  // Esc does not close a window by itself; a button marked "Cancel" answers it.
+  // Esc: a button marked "Cancel" answers it; otherwise the window closes as
+  // by its close box, unless it is closed only by its own command. A window
+  // set inside another one leaves that to the window around it.
   const auto botones = findChildren<QAbstractButton*>();
   for (QAbstractButton* b : botones) {
     if (b->property("Cancel").toBool() && b->isVisible() && b->isEnabled()) {
@@ -144,6 +146,7 @@ void Forma::reject() {
       return;
     }
   }
+  if (cierraConEsc_ && isWindow() && isVisible()) Close();
 }
 
 bool Forma::PasaTecla(QKeyEvent* evento) {

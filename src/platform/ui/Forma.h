@@ -13,8 +13,12 @@
 //  - Enter presses the button that has the focus, else the button made
 //    default with setDefault(true), else nothing: Qt's habit of making the
 //    first button of a dialog the default is switched off, so Enter in a box
-//    never presses a button the window did not choose. Esc presses a button
-//    whose "Cancel" property is true.
+//    never presses a button the window did not choose. Esc that no control
+//    and no key handler took presses a button whose "Cancel" property is
+//    true; without one it closes the window as its close box does
+//    (FormCloseQuery first), so every window closes from the keyboard even
+//    where no window manager draws a close box. A window closed only by its
+//    own command keeps Esc from closing it with SetCierraConEsc(false).
 //  - Child components carry their names as objectName and are found with
 //    Componente<T>(name).
 //  - One instance per class: InstanciaDe<T>() is a QPointer, so it turns null
@@ -53,6 +57,11 @@ class Forma : public QDialog {
   // A non-zero result ends a running modal show (the class library's rule).
   void SetModalResult(int resultado);
   bool EnModal() const { return enModal_; }
+
+  // Esc closes the window when no button marked "Cancel" answers it (on
+  // unless turned off).
+  bool CierraConEsc() const { return cierraConEsc_; }
+  void SetCierraConEsc(bool activo) { cierraConEsc_ = activo; }
 
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool activo);
@@ -110,6 +119,7 @@ class Forma : public QDialog {
   bool activa_ = false;
   bool cerrando_ = false;
   bool cierreAutomatico_ = false;
+  bool cierraConEsc_ = true;
 };
 
 template <class T>

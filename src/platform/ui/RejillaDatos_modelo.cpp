@@ -20,10 +20,6 @@ constexpr int kMargen = 40;
 // Tables with more rows than this are numbered by an estimate.
 constexpr qint64 kFilasContadas = 1000;
 
-bool EsNumero(db::TipoDato t) {
-  return t == db::TipoDato::Entero || t == db::TipoDato::Flotante || t == db::TipoDato::Moneda;
-}
-
 }  // namespace
 
 ModeloDatos::ModeloDatos(RejillaDatos& rejilla) : QAbstractTableModel(&rejilla), r_(rejilla) {}
@@ -494,7 +490,7 @@ QVariant ModeloDatos::data(const QModelIndex& indice, int rol) const {
       return rol == Qt::EditRole ? texto : Texto(*campo, valor, texto);
     }
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(Qt::AlignVCenter | (EsNumero(campo->Tipo()) ? Qt::AlignRight : Qt::AlignLeft));
+      return QVariant::fromValue(Qt::AlignVCenter | (db::EsNumerico(campo->Tipo()) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::ForegroundRole:
       return c.colorTexto.isValid() ? QVariant(c.colorTexto) : QVariant();
     case Qt::BackgroundRole:
