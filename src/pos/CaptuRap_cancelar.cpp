@@ -34,6 +34,7 @@
 #include "pos/CuentasVenta.h"
 #include "pos/DocumentosVenta.h"
 #include "pos/EscrituraGuardado.h"
+#include "pos/ExistenciasVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
 #include "pos/TablasVenta.h"
@@ -266,17 +267,14 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   // The customer's balance and total sales stay: only an invoice's save
   // raises them (ActualizaSaldoCliente), never a remission's or a return's,
   // so their cancel has nothing of them to give back.
-  // Movement rows: those the document's save wrote are undone, a
-  // remission's sale rows by 54, a return's entries (a return saved here
-  // wrote none) by exits; a failure is ignored.
-  try {
-    RevierteMovimientosVenta(numero, plan.control);
-  } catch (const std::exception&) {
-  }
+  // What the save took comes back: a remission's stock, accumulators and
+  // totals, and the movement rows it wrote that are not yet reversed (a
+  // remission's sale rows by 54, a return's entries by exits; a return
+  // saved here wrote none).
+  RestituyeVentaGuardada(numero, plan.control, remision);
   ConceptoMovimiento = 3;
   PosicionaEncabezado(plan, plan.registro);
   if (remision) {
-    DevuelveEfectosVenta(numero, plan.control);
     cuentas::VentaCuenta venta;
     venta.numero = numero.toLongLong();
     venta.control = QString::number(plan.control);
@@ -335,9 +333,10 @@ void TFormaCapturaRapida::ReservaComponentesKit() {
   const qint64 control = TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsInteger();
   lineas.SetRange({numero}, {numero});
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control) continue;
-    if (Campo(lineas, "TIPOX_FD") != u"X" || Campo(lineas, "PCOMI_FD") != u"-1") continue;
-    AcumulaReservaProducto(Campo(lineas, "CLPRO_FD"), lineas.FieldByName(QStringLiteral("CANTI_FD")).AsFloat());
+    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control || Campo(lineas, "TIPOX_FD") != u"X")
+      continue;
+    if (const std::optional<EfectoPartida> e = EfectoPartidaVenta(lineas); e && e->existencia > 0)
+      AcumulaReservaProducto(Campo(lineas, "CLPRO_FD"), e->existencia);
   }
 }
 
