@@ -117,6 +117,7 @@ class EscrituraVenta;
 class TBotonEsquinado;
 struct MovimientoVenta;
 struct PlanGuardado;
+struct VentaRestituida;
 namespace ui {
 class Panel;
 }
@@ -695,12 +696,20 @@ class TFormaCapturaRapida : public ui::Forma {
   void RegistraFaltanteExistencia(const QString& clave, const QString& carpeta, const QString& control,
                                   double cantidad);
   void AcumulaReservaProducto(const QString& clave, double cantidad);
-  // During a save: what the saved version of document `numero` with
-  // CONTROL `control` took, given back (RestituyeVenta, steps of the save's
-  // unit of work): its lines' stock, sold accumulators and totals when
-  // `partidas`, and its movement rows not yet reversed. Run by a cancel and
-  // by the save of a change before its old lines go.
-  void RestituyeVentaGuardada(const QString& numero, qint64 control, bool partidas);
+  // During a save: the saved version of document `numero` of the save's
+  // kind with CONTROL `control`, its lines' effects given back when
+  // `partidas`.
+  VentaRestituida VentaGuardada(const QString& numero, qint64 control, bool partidas) const;
+  // During a save: what that version took, read from `lineas` (its line
+  // table), given back (RestituyeVenta, steps of the save's unit of work):
+  // its lines' stock, sold accumulators and totals, and its movement rows
+  // not yet reversed. Run by a cancel and by the save of a change before
+  // its old lines go.
+  void RestituyeVentaGuardada(const VentaRestituida& venta, db::Tabla& lineas);
+  // During a cancel: what the invoice made from the remission (its
+  // reference REMIS_F) took of its own, from the lines typed into it, given
+  // back before it is marked cancelled.
+  void RestituyeFacturaGenerada(const QString& referencia);
   // A line of the document shown carries a conversion mark (TDOCU_FD): it
   // was made from other documents.
   bool PartidasConvertidas();

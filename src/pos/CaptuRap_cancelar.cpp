@@ -37,6 +37,7 @@
 #include "pos/ExistenciasVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RestitucionVenta.h"
 #include "pos/TablasVenta.h"
 #include "foundation/UnidadTrabajo.h"
 #include "shell/LineasConfiguracion.h"
@@ -121,6 +122,28 @@ void TFormaCapturaRapida::CancelaFacturaGenerada(const QString& referencia) {
     lineas.FieldByName(QStringLiteral("TREGI_FD")).SetAsString(kMarcaLineaCancelada);
     lineas.Post();
   }
+}
+
+void TFormaCapturaRapida::RestituyeFacturaGenerada(const QString& referencia) {
+  bool esNumero = false;
+  const qint64 n = NumeroReferencia(referencia).toLongLong(&esNumero);
+  if (!esNumero) return;
+  db::Tabla facturas;
+  ApuntaTabla(facturas, kTablaFacturas);
+  facturas.SetIndexName(QStringLiteral("INUMENC"));
+  facturas.SetReadOnly(true);
+  facturas.Open();
+  if (!facturas.FindKey({n})) return;
+  db::Tabla lineas;
+  ApuntaTabla(lineas, kTablaPartidasFactura);
+  lineas.SetIndexName(QStringLiteral("CLDOC_FD"));
+  lineas.Open();
+  VentaRestituida venta = VentaGuardada(QString::number(n), facturas.FieldByName(QStringLiteral("CONTROL")).AsInteger(),
+                                        Campo(facturas, "STATU_F") != QString(kEstadoCancelada));
+  venta.letra = u'F';
+  venta.tipo = QStringLiteral("Factura");
+  venta.prefijo = QStringLiteral("VF");
+  RestituyeVentaGuardada(venta, lineas);
 }
 
 void TFormaCapturaRapida::MarcaPartidasCanceladas(const QString& numero) {
@@ -271,7 +294,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   // totals, and the movement rows it wrote that are not yet reversed (a
   // remission's sale rows by 54, a return's entries by exits; a return
   // saved here wrote none).
-  RestituyeVentaGuardada(numero, plan.control, remision);
+  RestituyeVentaGuardada(VentaGuardada(numero, plan.control, remision), *TablaFacturaD);
   ConceptoMovimiento = 3;
   PosicionaEncabezado(plan, plan.registro);
   if (remision) {
@@ -286,7 +309,10 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
       cuentas::BorraCuentaCobrarDocumento(escritura, plan.carpetaRemisiones, venta.numero, venta.control);
     }
     const QString referencia = plan.Valor(QStringLiteral("REMIS_F")).toString().trimmed();
-    if (!referencia.isEmpty()) u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
+    if (!referencia.isEmpty()) {
+      RestituyeFacturaGenerada(referencia);
+      u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
+    }
     try {
       EscrituraGuardado escritura(u, QStringLiteral("CxCDevolucion"));
       cuentas::DevolucionCuentaCobrar(escritura, plan.carpetaRemisiones, plan.carpetaDatos, venta, Conf.ConCortes);

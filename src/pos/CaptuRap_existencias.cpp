@@ -254,7 +254,7 @@ void TFormaCapturaRapida::AcumulaReservaProducto(const QString& clave, double ca
   AcumulaReserva(ClavesReservadas, CantidadesReservadas, clave, cantidad);
 }
 
-void TFormaCapturaRapida::RestituyeVentaGuardada(const QString& numero, qint64 control, bool partidas) {
+VentaRestituida TFormaCapturaRapida::VentaGuardada(const QString& numero, qint64 control, bool partidas) const {
   VentaRestituida venta;
   venta.letra = plan_->tipo.isEmpty() ? QChar() : plan_->tipo[0];
   venta.tipo = plan_->tipo;
@@ -263,8 +263,12 @@ void TFormaCapturaRapida::RestituyeVentaGuardada(const QString& numero, qint64 c
   venta.usuario = plan_->usuario;
   venta.concepto = plan_->concepto;
   venta.partidas = partidas;
+  return venta;
+}
+
+void TFormaCapturaRapida::RestituyeVentaGuardada(const VentaRestituida& venta, db::Tabla& lineas) {
   TablasRestitucion tablas;
-  tablas.lineas = TablaFacturaD;
+  tablas.lineas = &lineas;
   if (TablaInventario->Active()) tablas.productos = TablaInventario;
   if (TablamovimientosInventario->Active()) tablas.movimientos = TablamovimientosInventario;
   RestituyeVenta(*guardado_, venta, tablas,

@@ -37,6 +37,7 @@
 #include "pos/PartidasDocumento.h"
 #include "pos/EscrituraGuardado.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RestitucionVenta.h"
 #include "pos/TablasVenta.h"
 #include "foundation/UnidadTrabajo.h"
 #include "shell/Inicial.h"
@@ -336,7 +337,7 @@ void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {
   // accumulators and totals, its movement rows, its total in the day's
   // accumulator.
   if (plan.letra == u'F' || plan.letra == u'R' || plan.letra == u'Z')
-    RestituyeVentaGuardada(numero, plan.controlAnterior, true);
+    RestituyeVentaGuardada(VentaGuardada(numero, plan.controlAnterior, true), *TablaFacturaD);
   guardado_->Aplica(
       QStringLiteral("VACU"),
       [&] {

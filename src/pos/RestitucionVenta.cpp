@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kLista = QStringLiteral("VL");
 const QString kPartida = QStringLiteral("P");
 const QString kMovimiento = QStringLiteral("M");
 
@@ -129,12 +128,13 @@ QList<qint64> MovimientosSinReversa(const db::Tabla& movimientos, const VentaRes
 // The list of the undo: read now, before anything is given back, or kept
 // by a former run of it.
 Restitucion LeeRestitucion(UnidadTrabajo& u, const VentaRestituida& venta, const TablasRestitucion& tablas) {
-  if (const auto hecha = u.Resultado(kLista)) return Decodifica(*hecha);
+  const QString lista = venta.prefijo + u'L';
+  if (const auto hecha = u.Resultado(lista)) return Decodifica(*hecha);
   Restitucion r;
   if (venta.partidas && tablas.lineas && tablas.productos)
     r.partidas = PartidasDeVersion(*tablas.lineas, venta.numero, venta.control);
   if (tablas.movimientos) r.movimientos = MovimientosSinReversa(*tablas.movimientos, venta);
-  u.Anota(kLista, Codifica(r));
+  u.Anota(lista, Codifica(r));
   return r;
 }
 
@@ -153,7 +153,7 @@ void RestituyePartida(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla&
                       const PartidaRestituida& p) {
   if (!productos.FindKey({p.clave})) return;
   const QString fila = QString::number(p.registro);
-  const QString existencia = QStringLiteral("VE") + fila;
+  const QString existencia = venta.prefijo + u'E' + fila;
   const QStringList r = PasoExistencia(
       &u, existencia,
       [&] {
@@ -169,7 +169,7 @@ void RestituyePartida(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla&
     return;
   }
   if (p.efecto.totales == 0) return;
-  const QString totales = QStringLiteral("VK") + fila;
+  const QString totales = venta.prefijo + u'K' + fila;
   const QStringList k = PasoExistencia(
       &u, totales,
       [&] {
@@ -184,7 +184,7 @@ void RestituyePartida(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla&
 
 void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla& movimientos, db::Tabla& lee,
                         qint64 registro, const EscrituraConReintentos& reintentos) {
-  const QString paso = QStringLiteral("VM") + QString::number(registro);
+  const QString paso = venta.prefijo + u'M' + QString::number(registro);
   if (u.Hecho(paso) || !lee.VeARegistro(registro)) return;
   TRegistroMovimientoInventario m;
   m.Lee(lee);

@@ -21,9 +21,9 @@
 // noted in Existe.dbf; a reversal row that cannot be written after the
 // caller's retries is left out. The undo goes on in both cases.
 //
-// Steps: "VL" the list; "VE" + line record the stock, "VK" + line record the
-// totals (their Existe.dbf rows "FVE", "FVK"); "VM" + movement record each
-// reversal row.
+// Steps, after the document's prefix ("V" unless told): "L" the list; "E" +
+// line record the stock, "K" + line record the totals (their Existe.dbf rows
+// take an "F" before); "M" + movement record each reversal row.
 
 #include <QChar>
 #include <QString>
@@ -44,6 +44,7 @@ struct VentaRestituida {
   qint64 usuario = 0;    // HORAF_F of the reversal rows
   int concepto = 3;      // MOVIMIENTO of Existe.dbf
   bool partidas = true;  // its lines took stock: an invoice or remission, not a return
+  QString prefijo = QStringLiteral("V");  // of its steps: one per document a unit of work gives back
 };
 
 // The tables of the give-back, open. Kardex.dbf and Existe.dbf are those of

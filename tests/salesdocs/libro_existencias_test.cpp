@@ -752,6 +752,26 @@ const Secuencia kDeshechas[] = {
        });
      },
      {{"P1", {47, 3}}, {"P2", {37, 1}}, {"KIT1", {29, 1}}}},
+    // The remission cancelled cancels its invoice: the lines typed into it
+    // give their stock back too.
+    {"LineaAgregadaAUnaFacturaDeRemisionesYCancelacion",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}});
+         FacturaDeRango(p, "1");
+         p.BotonGuardarClick();
+         ASSERT_EQ(p.Base->currentText(), "Factura");
+         LibroExistencias::AgregaEnCambio(p, {{"2", "P2"}, {"1", "KIT1"}});
+         p.Base->setCurrentText("Remisión");
+         p.BaseChange();
+         LibroExistencias::Muestra(p, 1);
+         LibroExistencias::Cancela(p);
+         auto facturas = AbreEn(kDatos, "FacturaE.dbf", "INUMENC");
+         ASSERT_TRUE(facturas->FindKey({1}));
+         EXPECT_EQ(facturas->FieldByName("STATU_F").AsString(), "C");
+       });
+     },
+     {}},
 };
 
 Secuencia ConReloj(Secuencia s, Reloj reloj) {
