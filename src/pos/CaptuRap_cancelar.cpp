@@ -50,6 +50,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,6 +72,27 @@ QString Campo(const db::Dataset& t, const char* nombre) {
 // The number of a reference: the reference without its kind letter.
 QString NumeroReferencia(const QString& referencia) { return referencia.mid(1).trimmed(); }
 
+// A table of the invoices' pair (header or lines) opened on its tag.
+void AbreDeFacturas(db::Tabla& t, const QString& archivo, const QString& tag, bool soloLectura) {
+  ApuntaTabla(t, archivo);
+  t.SetIndexName(tag);
+  t.SetReadOnly(soloLectura);
+  t.Open();
+  if (!soloLectura) EsperaBloqueos(t);
+}
+
+// The invoice a reference names (REMIS_F: its kind letter and number): the
+// header table opened on it and its number, or nullopt when the reference
+// holds no number or no such invoice is there.
+std::optional<qint64> FacturaReferida(db::Tabla& facturas, const QString& referencia, bool soloLectura) {
+  bool esNumero = false;
+  const qint64 n = NumeroReferencia(referencia).toLongLong(&esNumero);
+  if (!esNumero) return std::nullopt;
+  AbreDeFacturas(facturas, kTablaFacturas, QStringLiteral("INUMENC"), soloLectura);
+  if (!facturas.FindKey({n})) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
 void TFormaCapturaRapida::ConectaCancelacion() {
@@ -83,14 +105,8 @@ void TFormaCapturaRapida::ConectaCancelacion() {
 bool TFormaCapturaRapida::FacturaConAbonos(const QString& referencia) {
   try {
     db::Tabla facturas;
-    ApuntaTabla(facturas, kTablaFacturas);
-    facturas.SetIndexName(QStringLiteral("INUMENC"));
-    facturas.SetReadOnly(true);
-    facturas.Open();
-    bool numero = false;
-    const qint64 n = NumeroReferencia(referencia).toLongLong(&numero);
-    if (!numero || !facturas.FindKey({n})) return false;
-    return facturas.FieldByName(QStringLiteral("ABONO_F")).AsFloat() > 0;
+    return FacturaReferida(facturas, referencia, true) &&
+           facturas.FieldByName(QStringLiteral("ABONO_F")).AsFloat() > 0;
   } catch (const std::exception&) {
     return false;
   }
@@ -101,20 +117,13 @@ void TFormaCapturaRapida::CancelaFacturaGenerada(const QString& referencia) {
   const qint64 n = NumeroReferencia(referencia).toLongLong(&esNumero);
   if (!esNumero) return;
   db::Tabla facturas;
-  ApuntaTabla(facturas, kTablaFacturas);
-  facturas.SetIndexName(QStringLiteral("INUMENC"));
-  facturas.Open();
-  EsperaBloqueos(facturas);
-  if (facturas.FindKey({n})) {
+  if (FacturaReferida(facturas, referencia, false)) {
     facturas.Edit();
     facturas.FieldByName(QStringLiteral("STATU_F")).SetAsString(QString(kEstadoCancelada));
     facturas.Post();
   }
   db::Tabla lineas;
-  ApuntaTabla(lineas, kTablaPartidasFactura);
-  lineas.SetIndexName(QStringLiteral("CLDOC_FD"));
-  lineas.Open();
-  EsperaBloqueos(lineas);
+  AbreDeFacturas(lineas, kTablaPartidasFactura, QStringLiteral("CLDOC_FD"), false);
   const QString numero = QString::number(n);
   lineas.SetRange({numero}, {numero});
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
@@ -125,20 +134,12 @@ void TFormaCapturaRapida::CancelaFacturaGenerada(const QString& referencia) {
 }
 
 void TFormaCapturaRapida::RestituyeFacturaGenerada(const QString& referencia) {
-  bool esNumero = false;
-  const qint64 n = NumeroReferencia(referencia).toLongLong(&esNumero);
-  if (!esNumero) return;
   db::Tabla facturas;
-  ApuntaTabla(facturas, kTablaFacturas);
-  facturas.SetIndexName(QStringLiteral("INUMENC"));
-  facturas.SetReadOnly(true);
-  facturas.Open();
-  if (!facturas.FindKey({n})) return;
+  const std::optional<qint64> n = FacturaReferida(facturas, referencia, true);
+  if (!n) return;
   db::Tabla lineas;
-  ApuntaTabla(lineas, kTablaPartidasFactura);
-  lineas.SetIndexName(QStringLiteral("CLDOC_FD"));
-  lineas.Open();
-  VentaRestituida venta = VentaGuardada(QString::number(n), facturas.FieldByName(QStringLiteral("CONTROL")).AsInteger(),
+  AbreDeFacturas(lineas, kTablaPartidasFactura, QStringLiteral("CLDOC_FD"), false);
+  VentaRestituida venta = VentaGuardada(QString::number(*n), facturas.FieldByName(QStringLiteral("CONTROL")).AsInteger(),
                                         Campo(facturas, "STATU_F") != QString(kEstadoCancelada));
   venta.letra = u'F';
   venta.tipo = QStringLiteral("Factura");

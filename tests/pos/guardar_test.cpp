@@ -608,11 +608,7 @@ TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYElGuardadoTermina
     ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
     EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
     EXPECT_EQ(Producto("P3", "EXIST_I"), "46");
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
-    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    RespondeCancelacion();
     p.Cancelar1->trigger();
     EXPECT_EQ(p.Estado->text(), "Cancelada");
   });

@@ -200,11 +200,7 @@ class LibroExistencias : public VentaPrueba,
   // Registro > "Cancelar", the administrator's password given.
   static void Cancela(Pantalla& p) {
     Avanza();
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
-    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    RespondeCancelacion();
     p.Cancelar1->trigger();
     EXPECT_EQ(p.Estado->text(), "Cancelada");
   }
