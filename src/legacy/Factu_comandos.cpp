@@ -6,7 +6,10 @@
 // Cancel and delete write through the station's save journal (the one F10
 // uses) as one unit of work, fixed before the first write: a station killed
 // in the middle finishes them, each write once, when it next claims its
-// capture table or presses F10. Their lines come from the capture table,
+// capture table or presses F10. What the document's save took comes back as
+// the sale screen gives it back (pos/RestitucionVenta.h), read from the
+// lines and movement rows that save wrote; a return's stock, which this
+// window's save put in, goes out again line by line of the capture table,
 // which holds the document's saved lines while it is shown.
 
 #include "customers/CuentasCobrar.h"

@@ -60,7 +60,7 @@ SalidaExistencia SalidaDe(const ValoresFila& encontrados, const ValoresFila& esc
 
 // What one saved line of an invoice or remission (TPartidaDocumento) took
 // when it was saved, to be given back when the document is cancelled,
-// changed or deleted (DevolucionVenta.h).
+// changed or deleted (RestitucionVenta.h).
 struct EfectoPartida {
   double existencia = 0;  // EXIST_I it removed
   double vendida = 0;     // what it added to VANCA_I ...
