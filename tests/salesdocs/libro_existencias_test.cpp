@@ -369,8 +369,8 @@ class LibroExistencias : public VentaPrueba,
     inventario_.reset();
   }
 
-  // --- Undoing a sale elsewhere: the legacy document window and a change
-  // that types lines.
+  // --- The clock of the sequence (Reloj), and undoing a sale elsewhere: the
+  // legacy document window and a change that types lines.
 
   static inline bool relojQueAvanza_ = false;
   static void Avanza() {
@@ -869,7 +869,7 @@ TEST_P(LibroCambioCortado, CadaEscrituraDeUnCambioCortadaSeTerminaExacta) {
                                                     {guardado::puntos::kReservado, {}},
                                                     {db::puntos::kRegistroAMedias, {2, 5, 9}}},
                                                    revisa, 80);
-  EXPECT_GE(muertes, 30);
+  EXPECT_GE(muertes, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cortado, LibroCambioCortado,
