@@ -52,6 +52,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -440,18 +442,17 @@ class TFormaFactura : public ui::Forma {
   void Divisas1Click();
   void Temas1Click();
   void ChecarPrecio1Click();
-  // The cancellation movement rows of every line of the capture (concept
-  // 54 a remission, 3 a return), each a step of the running unit of work.
-  void MovimientosCancelacionFactura(int concepto);
+  // What the saved document of a cancel or delete took, given back as the
+  // sale screen gives it back (RestituyeVenta, steps of the running unit of
+  // work): its lines' stock, accumulators and totals when `partidas`, its
+  // movement rows not yet reversed when `movimientos`.
+  void RestituyeVentaFactura(const PlanGuardado& plan, bool partidas, bool movimientos);
   // The movement rows of the document on screen deleted (reference: kind
   // letter, number, "-", CONTROL); MovimientoReutilizado := the first's
   // number.
   void BorraMovimientosFactura();
   // Every saved line of the number with the document's CONTROL deleted.
   void BorraPartidasFactura(const QString& numero, qint64 control);
-  // The document shown took stock when it was saved and still holds it:
-  // it is not cancelled and is no invoice made from remissions.
-  bool TomoExistenciasFactura();
 
  private:
   void ConectaDerivadosFactura();
@@ -557,13 +558,12 @@ class TFormaFactura : public ui::Forma {
   void GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso);
   // The movement row of the capture's current line, a step of the save:
   // numbered MovimientoReutilizado when set, else the last number + 1 under
-  // the numbering lock; a reversal row leaves EXIST_MI unwritten. Errors
-  // reach the caller.
-  void AgregaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso, int concepto,
-                               bool reversa = false);
-  // The reversal row (concept 52) of the capture's current line, when the
-  // plan writes movements; its errors are passed over.
-  void EscribeMovimientoReversa(const PlanGuardado& plan, const QString& numero, const QString& paso);
+  // the numbering lock. Errors reach the caller.
+  void AgregaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso, int concepto);
+  // A movement row written by `escribe`, retried on a busy network with the
+  // attempts in the caption; true once written, false with the last error
+  // in `error` when the retries are spent.
+  bool ReintentaMovimientoFactura(const std::function<void()>& escribe, std::exception_ptr* error = nullptr);
   // What a document's movement rows share, and their reference (NUDOC_MI).
   static MovimientoVenta MovimientoFactura(const PlanGuardado& plan, const QString& numero, qint64 control);
   static QString ReferenciaMovimiento(const PlanGuardado& plan, const QString& numero, qint64 control);

@@ -6,7 +6,10 @@
 // Cancel and delete write through the station's save journal (the one F10
 // uses) as one unit of work, fixed before the first write: a station killed
 // in the middle finishes them, each write once, when it next claims its
-// capture table or presses F10. Their lines come from the capture table,
+// capture table or presses F10. What the document's save took comes back as
+// the sale screen gives it back (pos/RestitucionVenta.h), read from the
+// lines and movement rows that save wrote; a return's stock, which this
+// window's save put in, goes out again line by line of the capture table,
 // which holds the document's saved lines while it is shown.
 
 #include "customers/CuentasCobrar.h"
@@ -37,6 +40,7 @@
 #include "pos/MovimientosVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RestitucionVenta.h"
 #include "foundation/UnidadTrabajo.h"
 #include "pos/XPrecio.h"
 #include "reports/DialogoImprimir.h"
@@ -62,10 +66,8 @@ const QString kLineaServicioComandos = QStringLiteral("SERVI");
 // The journal's word for what a cancel-mode unit of work does.
 const QString kComando = QStringLiteral("comando");
 const QString kBorrar = QStringLiteral("borrar");
-// A cancel begun while the document was taken into change.
-const QString kEnCambio = QStringLiteral("enCambio");
-// A delete gives its lines' stock back ("S") or not ("N": the document
-// took none, or gave it back when it was cancelled).
+// A delete gives back what the document's save took ("S") or not ("N": it
+// gave it back when it was cancelled).
 const QString kDevuelve = QStringLiteral("devuelve");
 // Retries of the paid mark after its first failure, and the pause before
 // each: ten within a few seconds.
@@ -186,7 +188,6 @@ void TFormaFactura::Cancelar1Click() {
     }
     UnidadTrabajo::Datos datos = PlanCancelacionFactura().Datos();
     datos.append({kComando, QStringLiteral("cancelar")});
-    datos.append({kEnCambio, ui::Tag(BotonCambios) == 1 ? QStringLiteral("S") : QStringLiteral("N")});
     diario->Inicia(datos);
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
@@ -240,7 +241,8 @@ void TFormaFactura::Eliminar1Click() {
     plan.letra = remision ? u'R' : u'F';
     UnidadTrabajo::Datos datos = plan.Datos();
     datos.append({kComando, kBorrar});
-    datos.append({kDevuelve, TomoExistenciasFactura() ? QStringLiteral("S") : QStringLiteral("N")});
+    const bool cancelado = Fila(*TablaFacturae, "STATU_F").AsString() == QString(kEstadoCancelada);
+    datos.append({kDevuelve, cancelado ? QStringLiteral("N") : QStringLiteral("S")});
     diario->Inicia(datos);
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
@@ -316,11 +318,13 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   });
   // The customer's balance and total sales stay: only an invoice's save
   // raises them, never a remission's or a return's.
-  MovimientosCancelacionFactura(plan.concepto);
-  // The stock the save moved goes back: a remission's lines went out; a
-  // return's came in only when the movements are on.
-  const double signo = plan.letra == u'R' ? -1 : plan.movimientos ? 1 : 0;
-  if (signo == 0 || !TablaInventario->Active()) return;
+  // What the save took comes back as the sale screen gives it back: a
+  // remission's stock, sold accumulators, totals and kit components, and
+  // the movement rows it wrote that are not yet reversed.
+  RestituyeVentaFactura(plan, plan.letra == u'R', true);
+  // A return's lines came in only when the movements are on: they go out
+  // again.
+  if (plan.letra != u'D' || !plan.movimientos || !TablaInventario->Active()) return;
   db::Tabla& captura = *TablaDeta;
   db::Tabla& productos = *TablaInventario;
   productos.SetIndexName(QStringLiteral("ICLPRO"));
@@ -332,12 +336,31 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
     u.Aplica(
         QStringLiteral("CS") + QString::number(captura.RecNo()),
         [&] {
-          DescuentaExistencia(productos, signo * cantidad, precio, plan.Valor(QStringLiteral("FEDOC_F")).toDate(),
-                              false, plan.sinNegativos);
+          DescuentaExistencia(productos, cantidad, precio, plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false,
+                              plan.sinNegativos);
           return QStringList();
         },
         [] { return QStringList(); });
   }
+}
+
+void TFormaFactura::RestituyeVentaFactura(const PlanGuardado& plan, bool partidas, bool movimientos) {
+  VentaRestituida venta;
+  venta.letra = plan.tipo.isEmpty() ? QChar(u' ') : plan.tipo[0];
+  venta.tipo = plan.tipo;
+  venta.numero = plan.Valor(QStringLiteral("CLDOC_F")).toString();
+  venta.control = plan.control;
+  venta.usuario = plan.usuario;
+  venta.concepto = plan.concepto;
+  venta.partidas = partidas;
+  db::Tabla lineas;
+  AbreTablaComando(lineas, plan.carpetaPartidas, plan.tablaPartidas, QStringLiteral("CLDOC_FD"));
+  TablasRestitucion tablas;
+  tablas.lineas = &lineas;
+  if (TablaInventario->Active()) tablas.productos = TablaInventario;
+  if (movimientos && TablamovimientosInventario->Active()) tablas.movimientos = TablamovimientosInventario;
+  RestituyeVenta(*guardado_, venta, tablas,
+                 [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); });
 }
 
 void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
@@ -349,27 +372,9 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   if (!u.Hecho(QStringLiteral("BE")) && !posiciona())
     throw plat::Error(plat::Clase::NoExiste,
                       QStringLiteral("El documento %1 ya no existe en %2").arg(numero, plan.tablaEncabezado));
-  // The stock of its lines back, when they took it.
-  db::Tabla& captura = *TablaDeta;
-  db::Tabla& productos = *TablaInventario;
-  if (productos.Active() && u.Dato(kDevuelve) != u"N") {
-    productos.SetIndexName(QStringLiteral("ICLPRO"));
-    for (captura.First(); !captura.Eof(); captura.Next()) {
-      const QString clave = Fila(captura, "CLAVE").AsString();
-      if (clave.isEmpty() || !productos.FindKey({clave}) || Fila(productos, "DSCPR_I").AsString().isEmpty())
-        continue;
-      const double cantidad = Fila(captura, "CANTIDAD").AsFloat();
-      const Dinero precio = registro::LeeImporte(Fila(captura, "PRECIO")).value_or(Dinero());
-      u.Aplica(
-          QStringLiteral("BS") + QString::number(captura.RecNo()),
-          [&] {
-            DescuentaExistencia(productos, -cantidad, precio, plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false,
-                                plan.sinNegativos);
-            return QStringList();
-          },
-          [] { return QStringList(); });
-    }
-  }
+  // What its save took comes back, unless its cancel gave it back; its
+  // movement rows go with it.
+  if (u.Dato(kDevuelve) != u"N") RestituyeVentaFactura(plan, true, false);
   u.Fija(QStringLiteral("BM"), [&] { BorraMovimientosFactura(); });
   u.Fija(QStringLiteral("BP"), [&] { BorraPartidasFactura(numero, plan.control); });
   u.Aplica(
@@ -399,41 +404,6 @@ QString TFormaFactura::ReferenciaMovimientoFactura() const {
   return DocumentoMovimientoVenta(venta);
 }
 
-void TFormaFactura::MovimientosCancelacionFactura(int concepto) {
-  EstadoFactura.MovimientoReutilizado = 0;
-  EstadoFactura.ConceptoMovimiento = concepto;
-  if (!planComando_ || !planComando_->movimientos || !TablaInventario->Active()) return;
-  PlanGuardado plan = *planComando_;
-  plan.concepto = concepto;
-  const bool enCambio = guardado_->Dato(kEnCambio) == QStringLiteral("S");
-  const QString numero = plan.Valor(QStringLiteral("CLDOC_F")).toString();
-  db::Tabla& captura = *TablaDeta;
-  db::Tabla& productos = *TablaInventario;
-  productos.SetIndexName(QStringLiteral("ICLPRO"));
-  PostPendiente(captura);
-  for (captura.First(); !captura.Eof(); captura.Next()) {
-    const QString clave = Fila(captura, "CLAVE").AsString();
-    if (Fila(captura, "CANTIDAD").AsFloat() <= 0 || clave.isEmpty()) continue;
-    // A kit's components left with the kit line: their sale wrote no rows.
-    if (Fila(captura, "TIPO").AsString() == u"X") continue;
-    if (Fila(captura, "PRODUCTO").AsString().isEmpty() && clave != kClaveComentario) continue;
-    // A comment that is no product moves no stock: it gets no row; nor
-    // does a service.
-    if (!productos.FindKey({clave})) continue;
-    if (Fila(productos, "LIPRO_I").AsString().toUpper() == kLineaServicioComandos) continue;
-    const QString fila = QString::number(captura.RecNo());
-    // A document taken into change whose rows were not taken back first
-    // gets the reversal of each line before its cancellation row.
-    if (enCambio && EstadoFactura.MovimientoReutilizado == 0)
-      EscribeMovimientoReversa(plan, numero, QStringLiteral("CRV") + fila);
-    try {
-      GrabaMovimientoFactura(plan, numero, QStringLiteral("CMI") + fila);
-    } catch (const std::exception&) {
-    }
-  }
-  EstadoFactura.MovimientoReutilizado = 0;
-}
-
 void TFormaFactura::BorraMovimientosFactura() {
   if (EstadoFactura.IntegraMovimientos != QStringLiteral("S") && !(planComando_ && planComando_->movimientos))
     return;
@@ -461,21 +431,6 @@ qint64 TFormaFactura::BorraMovimientosReferencia(const QString& referencia) {
   m.CancelRange();
   m.SetIndexName(QStringLiteral("CLDOC_MI"));
   return primero;
-}
-
-bool TFormaFactura::TomoExistenciasFactura() {
-  db::Tabla& e = *TablaFacturae;
-  if (Fila(e, "STATU_F").AsString() == QString(kEstadoCancelada)) return false;
-  // An invoice made from remissions carries the conversion mark on its
-  // lines: their stock left with the remissions.
-  db::Tabla& l = *TablaFacturaD;
-  const QString numero = Fila(e, "CLDOC_F").AsString();
-  const qint64 control = Fila(e, "CONTROL").AsInteger();
-  l.SetRange({numero}, {numero});
-  bool tomo = true;
-  for (l.First(); !l.Eof() && tomo; l.Next())
-    if (Fila(l, "CONTROL").AsInteger() == control && !Fila(l, "TDOCU_FD").AsString().isEmpty()) tomo = false;
-  return tomo;
 }
 
 void TFormaFactura::BorraPartidasFactura(const QString& numero, qint64 control) {

@@ -66,8 +66,6 @@ constexpr int kPlazoReintentosMs = 10000;
 const QString kRechazada = QStringLiteral("rechazada");
 // The journal's record of the movement number a change takes back.
 const QString kReutilizado = QStringLiteral("reutilizado");
-// The concept of a reversal row (a sale return).
-constexpr int kConceptoReversa = 52;
 
 QString TextoError(const std::exception& e) {
   const auto* propio = dynamic_cast<const plat::Error*>(&e);
@@ -357,32 +355,11 @@ void TFormaFactura::EjecutaCambioFactura(const PlanGuardado& plan) {
       BorraMovimientosReferencia(ReferenciaMovimiento(plan, numero, plan.controlAnterior));
     });
   }
-  // The stock its saved lines took comes back (sold quantity and amount
-  // lowered with it) before the new lines take theirs; a line made from a
-  // remission took none.
+  // What its saved lines took comes back before the new lines take theirs,
+  // as a cancel gives it back (a line made from a remission took nothing).
+  if (conExistencias) RestituyeVentaFactura(plan, true, false);
   db::Tabla lineas;
   AbreTablaGuardado(lineas, plan.carpetaPartidas, plan.tablaPartidas, QStringLiteral("CLDOC_FD"));
-  if (conExistencias && TablaInventario->Active()) {
-    db::Tabla& productos = *TablaInventario;
-    productos.SetIndexName(QStringLiteral("ICLPRO"));
-    lineas.SetRange({numero}, {numero});
-    for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-      if (FilaGuardar(lineas, "CONTROL").AsInteger() != plan.controlAnterior || !FilaGuardar(lineas, "TDOCU_FD").AsString().isEmpty())
-        continue;
-      const QString clave = FilaGuardar(lineas, "CLPRO_FD").AsString();
-      if (clave.isEmpty() || !productos.FindKey({clave})) continue;
-      const double cantidad = FilaGuardar(lineas, "CANTI_FD").AsFloat();
-      const Dinero precio = registro::LeeImporte(FilaGuardar(lineas, "PUNPR_FD")).value_or(Dinero());
-      u.Aplica(
-          QStringLiteral("DV") + QString::number(lineas.RecNo()),
-          [&] {
-            DescuentaExistencia(productos, -cantidad, precio, plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false,
-                                plan.sinNegativos);
-            return QStringList();
-          },
-          [] { return QStringList(); });
-    }
-  }
   // The saved lines go; the capture's are written in their place.
   u.Fija(QStringLiteral("BP"), [&] { BorraPartidasDeControl(lineas, numero, plan.controlAnterior); });
   // The header, under its own number.
@@ -596,17 +573,23 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
 
 void TFormaFactura::GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso) {
   if (!plan.movimientos) return;
-  UnidadTrabajo& u = *guardado_;
-  if (u.Hecho(paso)) return;
-  const auto escribe = [&] { AgregaMovimientoFactura(plan, numero, paso, plan.concepto); };
-  QString titulo;
+  if (guardado_->Hecho(paso)) return;
   std::exception_ptr error;
-  const bool escrito = EscribeConReintentos(
+  const bool escrito =
+      ReintentaMovimientoFactura([&] { AgregaMovimientoFactura(plan, numero, paso, plan.concepto); }, &error);
+  // A row still not written stops the save rather than being lost: F10, or
+  // the window's next claim, finishes it from here.
+  if (!escrito && error) std::rethrow_exception(error);
+}
+
+bool TFormaFactura::ReintentaMovimientoFactura(const std::function<void()>& escribe, std::exception_ptr* error) {
+  QString titulo;
+  return EscribeConReintentos(
       [&] {
         try {
           escribe();
         } catch (const std::exception&) {
-          error = std::current_exception();
+          if (error) *error = std::current_exception();
           throw;
         }
       },
@@ -620,9 +603,6 @@ void TFormaFactura::GrabaMovimientoFactura(const PlanGuardado& plan, const QStri
         repaint();
       },
       kReintentosMovimiento, kPausaReintentoMs, kPlazoReintentosMs);
-  // A row still not written stops the save rather than being lost: F10, or
-  // the window's next claim, finishes it from here.
-  if (!escrito && error) std::rethrow_exception(error);
 }
 
 MovimientoVenta TFormaFactura::MovimientoFactura(const PlanGuardado& plan, const QString& numero, qint64 control) {
@@ -643,18 +623,14 @@ QString TFormaFactura::ReferenciaMovimiento(const PlanGuardado& plan, const QStr
 }
 
 void TFormaFactura::AgregaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso,
-                                            int concepto, bool reversa) {
+                                            int concepto) {
   UnidadTrabajo& u = *guardado_;
   db::Tabla& captura = *TablaDeta;
   db::Tabla& movimientos = *TablamovimientosInventario;
   MovimientoVenta venta = MovimientoFactura(plan, numero, plan.control);
   venta.concepto = concepto;
   const auto llena = [&](qint64 documento) {
-    return [&, documento](db::Dataset& fila) {
-      LlenaMovimientoVenta(fila, venta, captura, documento);
-      // The reversal row leaves the stock after it unwritten.
-      if (reversa) fila.FieldByName(QStringLiteral("EXIST_MI")).Clear();
-    };
+    return [&, documento](db::Dataset& fila) { LlenaMovimientoVenta(fila, venta, captura, documento); };
   };
   // A changed document's rows take back the number of the rows it replaced.
   if (EstadoFactura.MovimientoReutilizado != 0) {
@@ -663,15 +639,6 @@ void TFormaFactura::AgregaMovimientoFactura(const PlanGuardado& plan, const QStr
   }
   db::Numeracion numeracion(movimientos);
   u.Agrega(movimientos, paso, llena(SiguienteNumeroMovimiento(movimientos)), true);
-}
-
-void TFormaFactura::EscribeMovimientoReversa(const PlanGuardado& plan, const QString& numero, const QString& paso) {
-  if (!plan.movimientos) return;
-  try {
-    AgregaMovimientoFactura(plan, numero, paso, kConceptoReversa, true);
-  } catch (const std::exception&) {
-    // The reversal row is a record only: the command goes on without it.
-  }
 }
 
 qint64 TFormaFactura::PrimerMovimientoFactura(const QString& referencia) {

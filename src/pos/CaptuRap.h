@@ -117,6 +117,7 @@ class EscrituraVenta;
 class TBotonEsquinado;
 struct MovimientoVenta;
 struct PlanGuardado;
+struct VentaRestituida;
 namespace ui {
 class Panel;
 }
@@ -695,18 +696,26 @@ class TFormaCapturaRapida : public ui::Forma {
   void RegistraFaltanteExistencia(const QString& clave, const QString& carpeta, const QString& control,
                                   double cantidad);
   void AcumulaReservaProducto(const QString& clave, double cantidad);
-  // What the saved lines of document `numero` with CONTROL `control` took
-  // from stock, the sold accumulators and Kardex.dbf, given back line by
-  // line (EfectoPartidaVenta), each change a step of the save's unit of
-  // work; a line noted in Existe.dbf under the control took nothing. Run by
-  // the cancel of a remission and by the save of a change before its old
-  // lines go.
-  void DevuelveEfectosVenta(const QString& numero, qint64 control);
+  // During a save: the saved version of document `numero` of the save's
+  // kind with CONTROL `control`, its lines' effects given back when
+  // `partidas`.
+  VentaRestituida VentaGuardada(const QString& numero, qint64 control, bool partidas) const;
+  // During a save: what that version took, read from `lineas` (its line
+  // table), given back (RestituyeVenta, steps of the save's unit of work):
+  // its lines' stock, sold accumulators and totals, and its movement rows
+  // not yet reversed. Run by a cancel and by the save of a change before
+  // its old lines go.
+  void RestituyeVentaGuardada(const VentaRestituida& venta, db::Tabla& lineas);
+  // During a cancel: what the invoice made from the remission (its
+  // reference REMIS_F) took of its own, from the lines typed into it, given
+  // back before it is marked cancelled.
+  void RestituyeFacturaGenerada(const QString& referencia);
   // A line of the document shown carries a conversion mark (TDOCU_FD): it
   // was made from other documents.
   bool PartidasConvertidas();
-  // The key and quantity of every Existe.dbf row of the control.
-  QList<std::pair<QString, double>> FaltantesDeControl(qint64 control) const;
+  // The capture row's stock before and after its line (INICIAL, FINAL),
+  // and the quantity it took (PREC_TARA) when it took one.
+  void AnotaInstantanea(double inicial, double final, std::optional<double> tomada = std::nullopt);
   // --- The scale on ComPort1 ("COM3", 9600 baud, 8N1, every chunk handed
   // over as it arrives) and the small commands around a sale.
   // "Kg.", Opciones > "Leer Peso" and Page Up: the port opened when it is
@@ -787,13 +796,6 @@ class TFormaCapturaRapida : public ui::Forma {
   // header's CONTROL): keys that are no product ("COMENTARIO" included) and
   // service products (line "SERVI") get none.
   void EscribeMovimientosCaptura(int concepto);
-  // During a save: for every movement row that the document of `numero`
-  // with CONTROL `control` wrote (found by its NUDOC_MI), the row that
-  // undoes it (ConceptoQueDeshace: 54 for a sale's, 3 for a return's
-  // entry), the same in every other field but its own number and the user;
-  // only with the movement option on. Rows that cannot be written after the
-  // retries are left out.
-  void RevierteMovimientosVenta(const QString& numero, qint64 control);
   // A movement row written by `escribe`, retried on a busy network with the
   // attempts in the caption and the document noted in mi_tmp.dat; true once
   // written.
@@ -1177,8 +1179,8 @@ class TFormaCapturaRapida : public ui::Forma {
   void AseguraEncabezadoGuardado(const QString& numero);
   void BorraPartidasAnteriores();
   // The save of a change: what the document did when it was saved, given
-  // back before its old lines go (DevuelveEfectosVenta, the reversal of its
-  // movement rows, its old total out of the day's accumulator).
+  // back before its old lines go (RestituyeVentaGuardada, its old total out
+  // of the day's accumulator).
   void DevuelveVentaCambiada(const QString& numero);
   // The remissions of an invoice made from them (PlanGuardado's
   // remisionesFacturadas) marked "F" + the invoice's number, as a step of
@@ -1195,6 +1197,10 @@ class TFormaCapturaRapida : public ui::Forma {
   void TomaRemisionesFacturadas();
   // The document in capture is no longer an invoice made from remissions.
   void OlvidaFacturaDeRemisiones();
+  // The capture rows of an invoice made from remissions, in change, that
+  // were carried from them (PlanGuardado's convertidas): a row for each of
+  // the invoice's own carried lines, the first of its product.
+  QList<qint64> FilasConvertidas();
   void EscribeBitacoraGuardado(const QString& numero);
   // Steps 11 and 12 of a save: the control snapshot, the day's
   // accumulator, the movement mirror and its mark MI; their failures never
@@ -1234,6 +1240,7 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<UnidadTrabajo> guardado_;  // the station's save journal
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
+  bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed
   std::unique_ptr<db::Tabla> remisionesTomadas_;  // TomaRemisionesFacturadas's hold, during a save
   QStringList remisionesSinTomar_;                // those it could not hold
   bool preguntaCierre_ = false;              // FormCloseQuery is asking

@@ -34,8 +34,10 @@
 #include "pos/CuentasVenta.h"
 #include "pos/DocumentosVenta.h"
 #include "pos/EscrituraGuardado.h"
+#include "pos/ExistenciasVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RestitucionVenta.h"
 #include "pos/TablasVenta.h"
 #include "foundation/UnidadTrabajo.h"
 #include "shell/LineasConfiguracion.h"
@@ -48,6 +50,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,6 +72,27 @@ QString Campo(const db::Dataset& t, const char* nombre) {
 // The number of a reference: the reference without its kind letter.
 QString NumeroReferencia(const QString& referencia) { return referencia.mid(1).trimmed(); }
 
+// A table of the invoices' pair (header or lines) opened on its tag.
+void AbreDeFacturas(db::Tabla& t, const QString& archivo, const QString& tag, bool soloLectura) {
+  ApuntaTabla(t, archivo);
+  t.SetIndexName(tag);
+  t.SetReadOnly(soloLectura);
+  t.Open();
+  if (!soloLectura) EsperaBloqueos(t);
+}
+
+// The invoice a reference names (REMIS_F: its kind letter and number): the
+// header table opened on it and its number, or nullopt when the reference
+// holds no number or no such invoice is there.
+std::optional<qint64> FacturaReferida(db::Tabla& facturas, const QString& referencia, bool soloLectura) {
+  bool esNumero = false;
+  const qint64 n = NumeroReferencia(referencia).toLongLong(&esNumero);
+  if (!esNumero) return std::nullopt;
+  AbreDeFacturas(facturas, kTablaFacturas, QStringLiteral("INUMENC"), soloLectura);
+  if (!facturas.FindKey({n})) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
 void TFormaCapturaRapida::ConectaCancelacion() {
@@ -81,14 +105,8 @@ void TFormaCapturaRapida::ConectaCancelacion() {
 bool TFormaCapturaRapida::FacturaConAbonos(const QString& referencia) {
   try {
     db::Tabla facturas;
-    ApuntaTabla(facturas, kTablaFacturas);
-    facturas.SetIndexName(QStringLiteral("INUMENC"));
-    facturas.SetReadOnly(true);
-    facturas.Open();
-    bool numero = false;
-    const qint64 n = NumeroReferencia(referencia).toLongLong(&numero);
-    if (!numero || !facturas.FindKey({n})) return false;
-    return facturas.FieldByName(QStringLiteral("ABONO_F")).AsFloat() > 0;
+    return FacturaReferida(facturas, referencia, true) &&
+           facturas.FieldByName(QStringLiteral("ABONO_F")).AsFloat() > 0;
   } catch (const std::exception&) {
     return false;
   }
@@ -99,20 +117,13 @@ void TFormaCapturaRapida::CancelaFacturaGenerada(const QString& referencia) {
   const qint64 n = NumeroReferencia(referencia).toLongLong(&esNumero);
   if (!esNumero) return;
   db::Tabla facturas;
-  ApuntaTabla(facturas, kTablaFacturas);
-  facturas.SetIndexName(QStringLiteral("INUMENC"));
-  facturas.Open();
-  EsperaBloqueos(facturas);
-  if (facturas.FindKey({n})) {
+  if (FacturaReferida(facturas, referencia, false)) {
     facturas.Edit();
     facturas.FieldByName(QStringLiteral("STATU_F")).SetAsString(QString(kEstadoCancelada));
     facturas.Post();
   }
   db::Tabla lineas;
-  ApuntaTabla(lineas, kTablaPartidasFactura);
-  lineas.SetIndexName(QStringLiteral("CLDOC_FD"));
-  lineas.Open();
-  EsperaBloqueos(lineas);
+  AbreDeFacturas(lineas, kTablaPartidasFactura, QStringLiteral("CLDOC_FD"), false);
   const QString numero = QString::number(n);
   lineas.SetRange({numero}, {numero});
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
@@ -120,6 +131,20 @@ void TFormaCapturaRapida::CancelaFacturaGenerada(const QString& referencia) {
     lineas.FieldByName(QStringLiteral("TREGI_FD")).SetAsString(kMarcaLineaCancelada);
     lineas.Post();
   }
+}
+
+void TFormaCapturaRapida::RestituyeFacturaGenerada(const QString& referencia) {
+  db::Tabla facturas;
+  const std::optional<qint64> n = FacturaReferida(facturas, referencia, true);
+  if (!n) return;
+  db::Tabla lineas;
+  AbreDeFacturas(lineas, kTablaPartidasFactura, QStringLiteral("CLDOC_FD"), false);
+  VentaRestituida venta = VentaGuardada(QString::number(*n), facturas.FieldByName(QStringLiteral("CONTROL")).AsInteger(),
+                                        Campo(facturas, "STATU_F") != QString(kEstadoCancelada));
+  venta.letra = u'F';
+  venta.tipo = QStringLiteral("Factura");
+  venta.prefijo = QStringLiteral("VF");
+  RestituyeVentaGuardada(venta, lineas);
 }
 
 void TFormaCapturaRapida::MarcaPartidasCanceladas(const QString& numero) {
@@ -268,17 +293,14 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   // The customer's balance and total sales stay: only an invoice's save
   // raises them (ActualizaSaldoCliente), never a remission's or a return's,
   // so their cancel has nothing of them to give back.
-  // Movement rows: those the document's save wrote are undone, a
-  // remission's sale rows by 54, a return's entries (a return saved here
-  // wrote none) by exits; a failure is ignored.
-  try {
-    RevierteMovimientosVenta(numero, plan.control);
-  } catch (const std::exception&) {
-  }
+  // What the save took comes back: a remission's stock, accumulators and
+  // totals, and the movement rows it wrote that are not yet reversed (a
+  // remission's sale rows by 54, a return's entries by exits; a return
+  // saved here wrote none).
+  RestituyeVentaGuardada(VentaGuardada(numero, plan.control, remision), *TablaFacturaD);
   ConceptoMovimiento = 3;
   PosicionaEncabezado(plan, plan.registro);
   if (remision) {
-    DevuelveEfectosVenta(numero, plan.control);
     cuentas::VentaCuenta venta;
     venta.numero = numero.toLongLong();
     venta.control = QString::number(plan.control);
@@ -290,7 +312,10 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
       cuentas::BorraCuentaCobrarDocumento(escritura, plan.carpetaRemisiones, venta.numero, venta.control);
     }
     const QString referencia = plan.Valor(QStringLiteral("REMIS_F")).toString().trimmed();
-    if (!referencia.isEmpty()) u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
+    if (!referencia.isEmpty()) {
+      RestituyeFacturaGenerada(referencia);
+      u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
+    }
     try {
       EscrituraGuardado escritura(u, QStringLiteral("CxCDevolucion"));
       cuentas::DevolucionCuentaCobrar(escritura, plan.carpetaRemisiones, plan.carpetaDatos, venta, Conf.ConCortes);
@@ -337,9 +362,10 @@ void TFormaCapturaRapida::ReservaComponentesKit() {
   const qint64 control = TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsInteger();
   lineas.SetRange({numero}, {numero});
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control) continue;
-    if (Campo(lineas, "TIPOX_FD") != u"X" || Campo(lineas, "PCOMI_FD") != u"-1") continue;
-    AcumulaReservaProducto(Campo(lineas, "CLPRO_FD"), lineas.FieldByName(QStringLiteral("CANTI_FD")).AsFloat());
+    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control || Campo(lineas, "TIPOX_FD") != u"X")
+      continue;
+    if (const std::optional<EfectoPartida> e = EfectoPartidaVenta(lineas); e && e->existencia > 0)
+      AcumulaReservaProducto(Campo(lineas, "CLPRO_FD"), e->existencia);
   }
 }
 

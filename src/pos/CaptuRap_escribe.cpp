@@ -22,6 +22,7 @@
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
+#include "pos/ExistenciasVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PartidasVenta.h"
 #include "pos/PlanGuardado.h"
@@ -171,9 +172,11 @@ void TFormaCapturaRapida::EscribePartidasDocumento(QChar letra, const QString& n
   datos.descuentoDocumento = plan.Valor(QStringLiteral("DESFI_F")).toDouble();
   datos.usuario = plan.usuario;
   datos.usuarioTexto = plan.usuarioTexto;
-  // An invoice made from remissions takes no stock: its lines say so.
-  if (letra == u'Z') datos.conversion = QStringLiteral("F");
-  const bool conExistencias = letra == u'F' || letra == u'R';
+  // An invoice made from remissions takes no stock for the lines carried
+  // from them, which say so; a line typed into it takes its own.
+  DatosPartidaDocumento convertida = datos;
+  convertida.conversion = QStringLiteral("F");
+  const bool conExistencias = letra == u'F' || letra == u'R' || letra == u'Z';
   db::Tabla& captura = *TablaDeta;
   PostPendiente(captura);
   // The capture's grid and boxes follow once the lines are written.
@@ -182,22 +185,28 @@ void TFormaCapturaRapida::EscribePartidasDocumento(QChar letra, const QString& n
   // capture, which the save does not change.
   for (captura.First(); !captura.Eof(); captura.Next()) {
     const QString fila = QString::number(captura.RecNo());
+    const bool llevada =
+        letra == u'Z' && (plan.modo != PlanGuardado::Modo::Cambio || plan.convertidas.contains(captura.RecNo()));
+    const bool toma = conExistencias && !llevada;
     if (!u.Hecho(QStringLiteral("L") + fila)) {
       // A row that qualified when the save began still does.
       if (!PartidaSeEscribe(captura) && !u.Hecho(QStringLiteral("Q") + fila)) continue;
       u.Anota(QStringLiteral("Q") + fila);
-      if (conExistencias) {
+      if (toma) {
         const double r = DescuentaExistenciaPartida();
         VerificaProductoPartida();
         GuardaMovimientoPartida();
         if (r < 0 && plan.rechazaSinExistencia) continue;
       }
-      GrabaFilaDocumento(
-          *TablaFacturaD, QStringLiteral("L") + fila, true,
-          [&](db::Dataset& linea) { LlenaPartidaDocumento(linea, captura, datos); });
+      GrabaFilaDocumento(*TablaFacturaD, QStringLiteral("L") + fila, true, [&](db::Dataset& linea) {
+        LlenaPartidaDocumento(linea, captura, llevada ? convertida : datos);
+        // Its stock or totals write took nothing: its cancel or change gives
+        // no totals back.
+        if (toma && !totalesPartida_) linea.FieldByName(QStringLiteral("PCOMI_FD")).SetAsString(kSinTotales);
+      });
     }
     if (Partida("TIPO").AsString() == u"K" && plan.kits)
-      ExplotaKit(Partida("CANTIDAD").AsString(), Partida("CLAVE").AsString(), conExistencias);
+      ExplotaKit(Partida("CANTIDAD").AsString(), Partida("CLAVE").AsString(), toma);
   }
 }
 

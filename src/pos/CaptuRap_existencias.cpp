@@ -1,14 +1,15 @@
 // The stock of a sale on the sale screen: each saved line's exit from its
 // product, kits exploded into their components, the shortage log of stock
-// writes that failed, the reserved quantities of a document under change,
-// and what a saved document's lines took given back when it is cancelled
-// or changed (the rules are ExistenciasVenta.h's).
+// writes that failed, the reserved quantities of a document under change
+// (the rules are ExistenciasVenta.h's), and what a saved document gives
+// back when it is cancelled or changed (RestitucionVenta.h).
 //
 // During a save each change of a product row or of its totals row is a step
 // of the save's unit of work: it is applied once, a run again over the
 // journal takes its result from there, and one whose outcome a killed run
 // left unknown is never applied again but noted in Existe.dbf.
 
+#include "foundation/UnidadTrabajo.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
@@ -23,39 +24,19 @@
 #include "pos/ExistenciasVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
-#include "foundation/UnidadTrabajo.h"
+#include "pos/RestitucionVenta.h"
 #include "pos/XPrecio.h"
 #include "shell/LugarTablas.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-const QString kAplicada = QStringLiteral("aplicada");
-const QString kRechazada = QStringLiteral("rechazada");
-const QString kFaltante = QStringLiteral("faltante");  // the write failed: nothing changed
-const QString kDudosa = QStringLiteral("dudosa");      // a killed run left it unknown
-
-}  // namespace
-
 QStringList TFormaCapturaRapida::CambiaExistencia(const QString& paso, const QString& clave, double cantidad,
                                                   const std::function<QStringList()>& cambio, bool repetible) {
   // A row another station keeps past the retries, or any other failure of
   // the write, changes nothing: the line goes on and the shortage is noted.
-  const auto aplica = [&]() -> QStringList {
-    try {
-      return cambio();
-    } catch (const plat::Error&) {
-      return {kFaltante};
-    }
-  };
-  const std::function<QStringList()> dudosa = [] { return QStringList{kDudosa}; };
-  const QStringList r = plan_ ? guardado_->Aplica(paso, aplica, repetible ? std::function(aplica) : dudosa) : aplica();
-  if (r.value(0) == kFaltante || r.value(0) == kDudosa) AnotaFaltante(paso, clave, cantidad);
+  const QStringList r = PasoExistencia(plan_ ? guardado_.get() : nullptr, paso, cambio, repetible);
+  if (PasoSinEfecto(r)) AnotaFaltante(paso, clave, cantidad);
   return r;
 }
 
@@ -75,15 +56,7 @@ void TFormaCapturaRapida::AnotaFaltante(const QString& paso, const QString& clav
   faltante.MOVIMIENTO = plan_ ? plan_->concepto : ConceptoMovimiento;
   db::Tabla existe;
   ApuntaTabla(existe, kTablaFaltantes);
-  existe.Open();
-  if (plan_) {
-    guardado_->Agrega(
-        existe, QStringLiteral("F") + paso, [&](db::Dataset& fila) { faltante.Escribe(fila); });
-    return;
-  }
-  existe.Append();
-  faltante.Escribe(existe);
-  existe.Post();
+  ::AnotaFaltante(plan_ ? guardado_.get() : nullptr, paso, existe.Carpeta(), faltante);
 }
 
 void TFormaCapturaRapida::RegistraFaltanteExistencia(const QString& clave, const QString& carpeta,
@@ -110,11 +83,18 @@ void TFormaCapturaRapida::ActualizaKardexProducto(int signo, const QString& clav
 }
 
 double TFormaCapturaRapida::DescuentaExistenciaPartida() {
+  totalesPartida_ = true;
   const QString clave = Partida("CLAVE").AsString();
-  if (clave.isEmpty() || clave == kClaveComentario || !TablaInventario->Active() ||
-      !TablaInventario->FindKey({clave}) ||
-      TablaInventario->FieldByName(QStringLiteral("DSCPR_I")).AsString().isEmpty())
+  if (clave.isEmpty() || clave == kClaveComentario || !TablaInventario->Active() || !TablaInventario->FindKey({clave}))
     return 0;
+  if (TablaInventario->FieldByName(QStringLiteral("DSCPR_I")).AsString().isEmpty()) {
+    // A product without a description is left as it is, and its line says
+    // it took nothing.
+    const double existencia = TablaInventario->FieldByName(QStringLiteral("EXIST_I")).AsFloat();
+    AnotaInstantanea(existencia, existencia);
+    totalesPartida_ = false;
+    return 0;
+  }
   const QString fila = QString::number(TablaDeta->RecNo());
   const QString paso = QStringLiteral("S") + fila;
   const bool decidida = plan_ && guardado_->Hecho(paso);
@@ -135,15 +115,15 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
           vista = registro::LeeReal(fila.FieldByName(QStringLiteral("EXIST_I"))).value_or(0);
           return SalidaVenta(fila, cantidad, precio, fecha, rechaza, sinNegativos);
         });
-        if (c.dejado) return QStringList{kDudosa};
+        if (c.dejado) return QStringList{kPasoDudoso};
         const SalidaExistencia s = SalidaDe(c.encontrados, c.escritos, cantidad);
-        if (s.rechazada) return QStringList{kRechazada, TextoReal(vista)};
-        return QStringList{kAplicada, TextoReal(s.inicial), TextoReal(s.final), TextoReal(s.sinTope)};
+        if (s.rechazada) return QStringList{kPasoRechazado, TextoReal(vista)};
+        return QStringList{kPasoAplicado, TextoReal(s.inicial), TextoReal(s.final), TextoReal(s.sinTope)};
       },
       true);
   const QString estado = r.value(0);
-  EditaFila(*TablaDeta);
-  if (estado == kRechazada) {
+  if (estado == kPasoRechazado) {
+    EditaFila(*TablaDeta);
     if (!decidida)
       MuestraMensaje(QStringLiteral("No hay Existencias Suficientes Para Surtir ") + Partida("PRODUCTO").AsString() +
                      QStringLiteral("  Existencias ") + r.value(1));
@@ -152,26 +132,33 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
     TablaDeta->Post();
     return -1;
   }
-  if (estado == kAplicada) {
-    Partida("INICIAL").SetAsFloat(ValorNumerico(r.value(1)));
-    Partida("FINAL").SetAsFloat(ValorNumerico(r.value(2)));
-    Partida("PREC_TARA").SetAsFloat(cantidad);
-  } else if (estado == kFaltante) {
-    Partida("INICIAL").SetAsFloat(leida);
-    Partida("FINAL").SetAsFloat(leida);
+  // The stock before and after the line, as its cancel or change reads
+  // them: a write that failed or that a kill left unknown took nothing.
+  if (estado != kPasoAplicado) {
+    AnotaInstantanea(leida, leida);
+    totalesPartida_ = false;
+    return leida;
   }
-  TablaDeta->Post();
-  if (estado != kAplicada) return leida;
+  AnotaInstantanea(ValorNumerico(r.value(1)), ValorNumerico(r.value(2)), cantidad);
   // The totals keep the stock before the clamp at zero.
   const QString totales = QStringLiteral("K") + fila;
-  CambiaExistencia(
+  const QStringList k = CambiaExistencia(
       totales, clave, cantidad,
       [&] {
         ActualizaKardexProducto(-1, clave, cantidad, ValorNumerico(r.value(3)), totales + QStringLiteral(".c"));
-        return QStringList{kAplicada};
+        return QStringList{kPasoAplicado};
       },
       true);
+  totalesPartida_ = k.value(0) == kPasoAplicado;
   return ValorNumerico(r.value(2));
+}
+
+void TFormaCapturaRapida::AnotaInstantanea(double inicial, double final, std::optional<double> tomada) {
+  EditaFila(*TablaDeta);
+  Partida("INICIAL").SetAsFloat(inicial);
+  Partida("FINAL").SetAsFloat(final);
+  if (tomada) Partida("PREC_TARA").SetAsFloat(*tomada);
+  TablaDeta->Post();
 }
 
 void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& clave, bool conExistencias) {
@@ -202,10 +189,13 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
     const QString descripcion = componentes.FieldByName(QStringLiteral("DESCR_K")).AsString();
     // A component that is a product: its stock lowered, unchecked and
     // unclamped, and its totals; only for the kinds whose lines take stock.
-    bool bajada = false;
+    // Its line keeps the stock before and after, and is marked lowered when
+    // its totals took it too.
+    QStringList r;
+    bool totalesTomados = false;
     if (conExistencias && TablaInventario->Active() && TablaInventario->FindKey({componente})) {
       const QString existencia = QStringLiteral("S") + paso, totales = QStringLiteral("K") + paso;
-      const QStringList r = CambiaExistencia(
+      r = CambiaExistencia(
           existencia, componente, canti,
           [&] {
             const UnidadTrabajo::Cambio c =
@@ -214,20 +204,23 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
                       {QStringLiteral("EXIST_I"),
                        registro::LeeReal(fila.FieldByName(QStringLiteral("EXIST_I"))).value_or(0) - canti}};
                 });
-            if (c.dejado) return QStringList{kDudosa};
-            return QStringList{kAplicada, TextoReal(c.escritos.value(0).second.toDouble())};
+            if (c.dejado) return QStringList{kPasoDudoso};
+            return QStringList{kPasoAplicado, TextoReal(c.escritos.value(0).second.toDouble()),
+                               TextoReal(c.encontrados.value(0).second.toDouble())};
           },
           true);
-      bajada = r.value(0) == kAplicada;
-      if (bajada)
-        CambiaExistencia(
-            totales, componente, canti,
-            [&] {
-              ActualizaKardexProducto(-1, componente, canti, ValorNumerico(r.value(1)), totales + QStringLiteral(".c"));
-              return QStringList{kAplicada};
-            },
-            true);
+      if (r.value(0) == kPasoAplicado)
+        totalesTomados = CambiaExistencia(
+                             totales, componente, canti,
+                             [&] {
+                               ActualizaKardexProducto(-1, componente, canti, ValorNumerico(r.value(1)),
+                                                       totales + QStringLiteral(".c"));
+                               return QStringList{kPasoAplicado};
+                             },
+                             true)
+                             .value(0) == kPasoAplicado;
     }
+    const bool bajada = r.value(0) == kPasoAplicado;
     GrabaFilaDocumento(
         *TablaFacturaD, QStringLiteral("X") + paso, true,
         [&](db::Dataset& l) {
@@ -248,7 +241,11 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
           campo("FECHA").SetAsInteger(SelloFecha(fecha));
           campo("TIPOX_FD").SetAsString(QStringLiteral("X"));
           campo("HORAF_F").SetAsInteger(usuarioLinea);
-          campo("PCOMI_FD").SetAsString(bajada ? QStringLiteral("-1") : QStringLiteral("0"));
+          campo("PCOMI_FD").SetAsString(bajada && totalesTomados ? kComponenteBajado : kSinTotales);
+          if (bajada) {
+            campo("INICIAL").SetAsFloat(ValorNumerico(r.value(2)));
+            campo("FINAL").SetAsFloat(ValorNumerico(r.value(1)));
+          }
         });
   }
 }
@@ -257,63 +254,25 @@ void TFormaCapturaRapida::AcumulaReservaProducto(const QString& clave, double ca
   AcumulaReserva(ClavesReservadas, CantidadesReservadas, clave, cantidad);
 }
 
-QList<std::pair<QString, double>> TFormaCapturaRapida::FaltantesDeControl(qint64 control) const {
-  QList<std::pair<QString, double>> faltantes;
-  if (!TablaInventario->Active()) return faltantes;
-  db::Tabla existe;
-  existe.SetCarpeta(TablaInventario->Carpeta());
-  existe.SetNombreTabla(kTablaFaltantes);
-  existe.SetReadOnly(true);
-  try {
-    existe.Open();
-  } catch (const plat::Error&) {
-    return faltantes;  // no log: no line failed
-  }
-  const QString texto = QString::number(control);
-  for (existe.First(); !existe.Eof(); existe.Next())
-    if (existe.FieldByName(QStringLiteral("CONTROL")).AsString().trimmed() == texto)
-      faltantes.append({existe.FieldByName(QStringLiteral("CLAVE")).AsString(),
-                        existe.FieldByName(QStringLiteral("CANTI")).AsFloat()});
-  return faltantes;
+VentaRestituida TFormaCapturaRapida::VentaGuardada(const QString& numero, qint64 control, bool partidas) const {
+  VentaRestituida venta;
+  venta.letra = plan_->tipo.isEmpty() ? QChar() : plan_->tipo[0];
+  venta.tipo = plan_->tipo;
+  venta.numero = numero;
+  venta.control = control;
+  venta.usuario = plan_->usuario;
+  venta.concepto = plan_->concepto;
+  venta.partidas = partidas;
+  return venta;
 }
 
-void TFormaCapturaRapida::DevuelveEfectosVenta(const QString& numero, qint64 control) {
-  struct Devuelta {
-    qint64 registro;
-    QString clave;
-    EfectoPartida efecto;
-  };
-  // A line whose stock write failed at its save (noted in Existe.dbf under
-  // the document's control) took nothing.
-  QList<std::pair<QString, double>> faltantes = FaltantesDeControl(control);
-  QList<Devuelta> devueltas;
-  db::Tabla& lineas = *TablaFacturaD;
-  lineas.SetRange({numero}, {numero});
-  for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control) continue;
-    const QString clave = lineas.FieldByName(QStringLiteral("CLPRO_FD")).AsString();
-    const double cantidad = lineas.FieldByName(QStringLiteral("CANTI_FD")).AsFloat();
-    const auto faltante = std::find_if(faltantes.begin(), faltantes.end(), [&](const auto& f) {
-      return f.first == clave && std::abs(f.second - cantidad) < 0.0005;
-    });
-    if (faltante != faltantes.end()) {
-      faltantes.erase(faltante);
-      continue;
-    }
-    if (const std::optional<EfectoPartida> e = EfectoPartidaVenta(lineas)) devueltas.append({lineas.RecNo(), clave, *e});
-  }
-  for (const Devuelta& d : devueltas) {
-    if (!TablaInventario->Active() || !TablaInventario->FindKey({d.clave})) continue;
-    const QString fila = QString::number(d.registro);
-    const QStringList r = CambiaExistencia(QStringLiteral("VE") + fila, d.clave, -d.efecto.existencia, [&] {
-      return QStringList{kAplicada, TextoReal(DevuelveExistencia(*TablaInventario, d.efecto))};
-    });
-    if (r.value(0) != kAplicada || d.efecto.totales == 0) continue;
-    CambiaExistencia(QStringLiteral("VK") + fila, d.clave, -d.efecto.totales, [&] {
-      ActualizaKardexProducto(1, d.clave, d.efecto.totales, ValorNumerico(r.value(1)));
-      return QStringList{kAplicada};
-    });
-  }
+void TFormaCapturaRapida::RestituyeVentaGuardada(const VentaRestituida& venta, db::Tabla& lineas) {
+  TablasRestitucion tablas;
+  tablas.lineas = &lineas;
+  if (TablaInventario->Active()) tablas.productos = TablaInventario;
+  if (TablamovimientosInventario->Active()) tablas.movimientos = TablamovimientosInventario;
+  RestituyeVenta(*guardado_, venta, tablas,
+                 [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); });
 }
 
 bool TFormaCapturaRapida::PartidasConvertidas() {

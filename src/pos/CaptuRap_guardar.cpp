@@ -37,6 +37,7 @@
 #include "pos/PartidasDocumento.h"
 #include "pos/EscrituraGuardado.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RestitucionVenta.h"
 #include "pos/TablasVenta.h"
 #include "foundation/UnidadTrabajo.h"
 #include "shell/Inicial.h"
@@ -214,11 +215,32 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   // A return is no counter sale to settle.
   p.abonaMostrador = nuevo && Conf.CxCRemisiones && Conf.PagarCxCMostrador && letra != u'D';
   if (letra == u'Z') p.remisionesFacturadas = RemisionesDeFactura;
+  if (letra == u'Z' && cambio) p.convertidas = FilasConvertidas();
   if (cambio) {
     p.clavesReservadas = ClavesReservadas;
     p.cantidadesReservadas = CantidadesReservadas;
   }
   return p;
+}
+
+QList<qint64> TFormaCapturaRapida::FilasConvertidas() {
+  // The products of the invoice's own carried lines, each taken by the
+  // first capture row of its key; a row typed since takes stock.
+  QList<qint64> filas;
+  db::Tabla& captura = *TablaDeta;
+  QStringList llevadas;
+  db::Tabla& lineas = *TablaFacturaD;
+  const QString numero = TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString();
+  const qint64 control = TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsInteger();
+  lineas.SetRange({numero}, {numero});
+  for (lineas.First(); !lineas.Eof(); lineas.Next())
+    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() == control &&
+        !lineas.FieldByName(QStringLiteral("TDOCU_FD")).AsString().isEmpty() &&
+        lineas.FieldByName(QStringLiteral("TIPOX_FD")).AsString() != u"X")
+      llevadas << lineas.FieldByName(QStringLiteral("CLPRO_FD")).AsString();
+  for (captura.First(); !captura.Eof(); captura.Next())
+    if (llevadas.removeOne(captura.FieldByName(QStringLiteral("CLAVE")).AsString())) filas << captura.RecNo();
+  return filas;
 }
 
 void TFormaCapturaRapida::ContinuaGuardado() {
@@ -314,13 +336,8 @@ void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {
   // theirs, so a change counts each unit once: its lines' stock, sold
   // accumulators and totals, its movement rows, its total in the day's
   // accumulator.
-  if (plan.letra == u'F' || plan.letra == u'R' || plan.letra == u'Z') {
-    DevuelveEfectosVenta(numero, plan.controlAnterior);
-    try {
-      RevierteMovimientosVenta(numero, plan.controlAnterior);
-    } catch (const std::exception&) {
-    }
-  }
+  if (plan.letra == u'F' || plan.letra == u'R' || plan.letra == u'Z')
+    RestituyeVentaGuardada(VentaGuardada(numero, plan.controlAnterior, true), *TablaFacturaD);
   guardado_->Aplica(
       QStringLiteral("VACU"),
       [&] {

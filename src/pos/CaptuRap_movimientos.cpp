@@ -113,48 +113,6 @@ void TFormaCapturaRapida::EscribeMovimientoPartida() {
       movimientos, paso, [&](db::Dataset& fila) { LlenaMovimientoVenta(fila, venta, captura, numero); }, true);
 }
 
-void TFormaCapturaRapida::RevierteMovimientosVenta(const QString& numero, qint64 control) {
-  if (!plan_ || !plan_->movimientos) return;
-  db::Tabla& movimientos = *TablamovimientosInventario;
-  if (!movimientos.Active()) return;
-  MovimientoVenta venta;
-  venta.letra = plan_->tipo.isEmpty() ? QChar() : plan_->tipo[0];
-  venta.numero = numero;
-  venta.control = control;
-  const QString referencia = DocumentoMovimientoVenta(venta);
-  // The document's own rows, read through a handle of their own.
-  QList<std::pair<qint64, TRegistroMovimientoInventario>> vendidas;
-  {
-    db::Tabla lee;
-    lee.SetCarpeta(movimientos.Carpeta());
-    lee.SetNombreTabla(movimientos.NombreTabla());
-    lee.SetIndexName(QStringLiteral("NUDOC_MI"));
-    lee.SetReadOnly(true);
-    lee.Open();
-    lee.SetRange({referencia}, {referencia});
-    for (lee.First(); !lee.Eof(); lee.Next()) {
-      const auto deshace = ConceptoQueDeshace(venta.letra, lee.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger());
-      if (!deshace) continue;
-      TRegistroMovimientoInventario m;
-      m.Lee(lee);
-      m.TIMOV_MI = *deshace;
-      vendidas.append({lee.RecNo(), m});
-    }
-  }
-  for (auto& [registro, m] : vendidas) {
-    const QString paso = QStringLiteral("VM") + QString::number(registro);
-    if (guardado_->Hecho(paso)) continue;
-    m.HORAF_F = plan_->usuario;
-    // A row that cannot be written is left out, as every movement row of a
-    // cancel: the stock and the marks are the document's.
-    EscribeMovimientoConReintentos([&] {
-      db::Numeracion numeracion(movimientos);
-      m.CLDOC_MI = SiguienteNumeroMovimiento(movimientos);
-      guardado_->Agrega(movimientos, paso, [&](db::Dataset& fila) { m.Escribe(fila); }, true);
-    });
-  }
-}
-
 void TFormaCapturaRapida::EscribeMovimientosCaptura(int concepto) {
   ConceptoMovimiento = concepto;
   db::Tabla& captura = *TablaDeta;

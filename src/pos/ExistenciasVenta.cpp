@@ -1,18 +1,14 @@
 #include "pos/ExistenciasVenta.h"
 
+#include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
+#include "platform/Error.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "pos/DocumentosVenta.h"
-
-namespace {
-
-void Suma(db::Campo& campo, double cantidad) { campo.SetAsFloat(registro::LeeReal(campo).value_or(0) + cantidad); }
-
-}  // namespace
 
 ValoresFila SalidaVenta(const db::Dataset& producto, double cantidad, Dinero precio, const QDate& fecha,
                         bool rechazaSinExistencia, bool sinNegativos) {
@@ -63,31 +59,53 @@ std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea) {
   };
   if (!campo("TDOCU_FD").AsString().isEmpty()) return std::nullopt;
   const double cantidad = campo("CANTI_FD").AsFloat();
+  const QString marca = campo("PCOMI_FD").AsString().trimmed();
+  const bool componente = campo("TIPOX_FD").AsString() == u"X";
+  const bool instantanea = !(campo("INICIAL").IsNull() && campo("FINAL").IsNull());
   EfectoPartida e;
-  if (campo("TIPOX_FD").AsString() == u"X") {
-    if (campo("PCOMI_FD").AsString().trimmed() != u"-1") return std::nullopt;
-    e.existencia = cantidad;
-    e.totales = cantidad;
-    return e;
+  if (instantanea) e.existencia = campo("INICIAL").AsFloat() - campo("FINAL").AsFloat();
+  else if (!componente || marca == kComponenteBajado) e.existencia = cantidad;
+  if (componente) {
+    if (marca == kComponenteBajado) e.totales = cantidad;
+  } else {
+    e.vendida = e.existencia;
+    e.precio = registro::LeeImporte(campo("PUNPR_FD")).value_or(Dinero());
+    if (instantanea && marca != kSinTotales) e.totales = cantidad;
   }
-  if (campo("INICIAL").IsNull() && campo("FINAL").IsNull()) {
-    e.existencia = cantidad;
-    return e;
-  }
-  e.existencia = campo("INICIAL").AsFloat() - campo("FINAL").AsFloat();
-  e.vendida = e.existencia;
-  e.precio = registro::LeeImporte(campo("PUNPR_FD")).value_or(Dinero());
-  e.totales = cantidad;
+  if (e.existencia == 0 && e.vendida == 0 && e.totales == 0) return std::nullopt;
   return e;
 }
 
-double DevuelveExistencia(db::Tabla& productos, const EfectoPartida& efecto) {
-  return SumaExistencia(productos, efecto.existencia, [&](db::Tabla& t) {
-    if (efecto.vendida == 0) return;
-    db::Campo& vanmo = t.FieldByName(QStringLiteral("VANMO_I"));
-    Suma(t.FieldByName(QStringLiteral("VANCA_I")), -efecto.vendida);
-    registro::Escribe(vanmo, std::optional(registro::LeeImporte(vanmo).value_or(Dinero()) - efecto.precio * efecto.vendida));
-  });
+ValoresFila DevolucionPartida(const db::Dataset& producto, const EfectoPartida& efecto) {
+  const auto campo = [&producto](const char* nombre) -> const db::Campo& {
+    return producto.FieldByName(QString::fromLatin1(nombre));
+  };
+  ValoresFila v{{QStringLiteral("EXIST_I"), registro::LeeReal(campo("EXIST_I")).value_or(0) + efecto.existencia}};
+  if (efecto.vendida != 0) {
+    v.append({QStringLiteral("VANCA_I"), registro::LeeReal(campo("VANCA_I")).value_or(0) - efecto.vendida});
+    v.append({QStringLiteral("VANMO_I"), (registro::LeeImporte(campo("VANMO_I")).value_or(Dinero()) -
+                                          efecto.precio * efecto.vendida)
+                                             .Texto()});
+  }
+  return v;
+}
+
+QStringList PasoExistencia(UnidadTrabajo* unidad, const QString& paso, const std::function<QStringList()>& cambio,
+                           bool repetible) {
+  const auto aplica = [&]() -> QStringList {
+    try {
+      return cambio();
+    } catch (const plat::Error&) {
+      return {kPasoFaltante};
+    }
+  };
+  if (!unidad) return aplica();
+  const std::function<QStringList()> dudosa = [] { return QStringList{kPasoDudoso}; };
+  return unidad->Aplica(paso, aplica, repetible ? std::function<QStringList()>(aplica) : dudosa);
+}
+
+bool PasoSinEfecto(const QStringList& resultado) {
+  return resultado.value(0) == kPasoFaltante || resultado.value(0) == kPasoDudoso;
 }
 
 void ActualizaKardexProducto(db::Tabla& kardex, int signo, const QString& clave, double cantidad, double existencia,
@@ -105,6 +123,26 @@ void TFaltanteExistencia::Escribe(db::Dataset& faltantes) const {
   faltantes.FieldByName(QStringLiteral("CONTROL")).SetAsString(CONTROL);
   faltantes.FieldByName(QStringLiteral("MODULO")).SetAsString(MODULO);
   faltantes.FieldByName(QStringLiteral("MOVIMIENTO")).SetAsInteger(MOVIMIENTO);
+}
+
+void AnotaFaltante(UnidadTrabajo* unidad, const QString& paso, const QString& carpeta,
+                   const TFaltanteExistencia& faltante) {
+  db::Tabla existe;
+  existe.SetCarpeta(carpeta);
+  existe.SetNombreTabla(kTablaFaltantes);
+  existe.Open();
+  if (unidad) {
+    unidad->Agrega(existe, QStringLiteral("F") + paso, [&](db::Dataset& fila) { faltante.Escribe(fila); });
+    return;
+  }
+  existe.Append();
+  try {
+    faltante.Escribe(existe);
+    existe.Post();
+  } catch (...) {
+    existe.Cancel();
+    throw;
+  }
 }
 
 void AcumulaReserva(QStringList& claves, QStringList& cantidades, const QString& clave, double cantidad) {

@@ -6,10 +6,11 @@
 // failed, and the reserved quantities of a document under change.
 //
 // Every write goes through the inventory subsystem's routines: the stock
-// through SumaExistencia (the row read afresh under its lock, the bounded
-// wait of the table layer), the totals through SumaKardex (one find-or-insert
-// for every writer, so two stations making a key's first totals row end
-// with one row).
+// through SumaExistencia, or within a save's unit of work as a change of a
+// shared row (the row read afresh under its lock, the bounded wait of the
+// table layer), the totals through SumaKardex (one find-or-insert for every
+// writer, so two stations making a key's first totals row end with one
+// row).
 
 #include "foundation/ValoresFila.h"
 #include "foundation/dinero.h"
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -57,30 +59,56 @@ ValoresFila SalidaVenta(const db::Dataset& producto, double cantidad, Dinero pre
 SalidaExistencia SalidaDe(const ValoresFila& encontrados, const ValoresFila& escritos, double cantidad);
 
 // What one saved line of an invoice or remission (TPartidaDocumento) took
-// from its product when it was saved, to be given back when the document is
-// cancelled or changed.
+// when it was saved, to be given back when the document is cancelled,
+// changed or deleted (RestitucionVenta.h).
 struct EfectoPartida {
   double existencia = 0;  // EXIST_I it removed
   double vendida = 0;     // what it added to VANCA_I ...
   Dinero precio;          // ... and, times this, to VANMO_I
   double totales = 0;     // what it took from SALID_I and EXIST_I of Kardex.dbf
 };
-// Read from the line: a line carried from other documents (TDOCU_FD) took
-// nothing; a kit component (TIPOX_FD "X") took its quantity from stock and
-// totals when its save lowered it (PCOMI_FD "-1"), nothing otherwise; any
-// other line with its stock snapshot took INICIAL − FINAL (a quantity above
-// the stock stopped at 0 took what there was), counted that as sold at its
-// price PUNPR_FD, and took its whole quantity CANTI_FD from the totals; a
-// line without the snapshot (saved by the older document window, which
-// keeps no totals) took its quantity from stock alone. nullopt: nothing.
+// Read from the line, as its save wrote it:
+//   - a line carried from other documents (TDOCU_FD) took nothing;
+//   - the stock: INICIAL − FINAL, the product's stock just before and after
+//     the line (a quantity above the stock stopped at 0 took what there
+//     was; a stock write that failed wrote the same stock in both); a line
+//     without them was saved by the legacy window (its whole quantity), or
+//     is a kit component of an older save (its quantity when PCOMI_FD is
+//     "-1", nothing otherwise);
+//   - the sold accumulators: an ordinary line's stock taken, at PUNPR_FD; a
+//     kit component none;
+//   - Kardex.dbf: the whole quantity CANTI_FD when its totals row took it,
+//     PCOMI_FD "1" on an ordinary line with the stock snapshot, "-1" on a
+//     component; nothing when it is "0" (the totals write failed, or the
+//     legacy window saved it, which keeps no totals).
+// nullopt: nothing at all.
 std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea);
+// The mark PCOMI_FD of a line whose totals row took nothing.
+inline const QString kSinTotales = QStringLiteral("0");
+// The mark PCOMI_FD of a kit component whose stock and totals its save
+// lowered.
+inline const QString kComponenteBajado = QStringLiteral("-1");
 
-// Gives back on the product on which `productos` stands what a line took
-// (EfectoPartidaVenta), under its row lock: EXIST_I grows by existencia,
-// VANCA_I and VANMO_I fall by vendida and vendida × precio. Returns EXIST_I
-// as posted. A row held by another station past the bounded wait is
-// plat::Error (Bloqueado) and nothing changes.
-double DevuelveExistencia(db::Tabla& productos, const EfectoPartida& efecto);
+// The values a give-back writes into the product row as it stands: EXIST_I
+// grows by the stock the line took, VANCA_I and VANMO_I fall by what it
+// sold and that times its price (only when it sold something).
+ValoresFila DevolucionPartida(const db::Dataset& producto, const EfectoPartida& efecto);
+
+// The results of a stock step of a save's unit of work (PasoExistencia).
+inline const QString kPasoAplicado = QStringLiteral("aplicada");
+inline const QString kPasoRechazado = QStringLiteral("rechazada");
+inline const QString kPasoFaltante = QStringLiteral("faltante");  // the write failed: nothing changed
+inline const QString kPasoDudoso = QStringLiteral("dudosa");      // a killed run left it unknown
+// A stock change made as the step `paso` of the unit of work (Aplica), or at
+// once without one. A product or totals row another station keeps past the
+// retries, or any other failure of the write, changes nothing: the result is
+// {kPasoFaltante}. A step a killed run began is run again when `repetible`
+// (`cambio` journals its own writes as steps of the unit, which count once),
+// and is {kPasoDudoso} otherwise. The caller notes those two in Existe.dbf.
+QStringList PasoExistencia(UnidadTrabajo* unidad, const QString& paso, const std::function<QStringList()>& cambio,
+                           bool repetible);
+// Whether a stock step changed nothing it can tell (faltante or dudosa).
+bool PasoSinEfecto(const QStringList& resultado);
 
 // The per-product totals after a sale (signo -1) or stock coming back (+1):
 // SALID_I (ENTRA_I for a purchase) and EXIST_I of the key's row of
@@ -106,6 +134,11 @@ struct TFaltanteExistencia {
   // Writes every field into the row being appended.
   void Escribe(db::Dataset& faltantes) const;
 };
+// The row of a stock change that failed appended to Existe.dbf of
+// `carpeta` as the step "F" + `paso` of the unit of work (once, whatever a
+// kill did), or at once without one.
+void AnotaFaltante(UnidadTrabajo* unidad, const QString& paso, const QString& carpeta,
+                   const TFaltanteExistencia& faltante);
 
 // AcumulaReservaProducto: the key's quantity text in the two parallel
 // lists becomes the old quantity plus the new one; a key not in them is

@@ -36,6 +36,10 @@ std::optional<int> ConceptoQueDeshace(QChar letra, int concepto) {
   return std::nullopt;
 }
 
+bool DeshaceOtroMovimiento(QChar letra, int concepto) {
+  return concepto == (letra == u'D' ? ConceptoVentaRemision : ConceptoCancelacionVenta);
+}
+
 void LlenaMovimientoVenta(db::Dataset& movimiento, const MovimientoVenta& venta, const db::Dataset& captura,
                           qint64 numero) {
   EncabezadoMovimiento documento;

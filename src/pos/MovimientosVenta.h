@@ -47,6 +47,9 @@ QString DocumentoMovimientoVenta(const MovimientoVenta& venta);
 // by 54, a return's entry (52) by an exit of 3; nullopt for any other row
 // (one that already undoes another).
 std::optional<int> ConceptoQueDeshace(QChar letra, int concepto);
+// Whether a row under a document's reference is one that undoes another of
+// its rows: 54 under a sale's, 3 under a return's.
+bool DeshaceOtroMovimiento(QChar letra, int concepto);
 
 // Fills the movement row being appended from the current capture row
 // (TPartidaCaptura): number, concept, CONTROL, NUDOC_MI, date, reference,

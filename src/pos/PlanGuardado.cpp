@@ -55,6 +55,9 @@ UnidadTrabajo::Datos PlanGuardado::Datos() const {
       {"autoriza", QString::number(autoriza)},
       {"facturadas", remisionesFacturadas},
   };
+  QStringList filas;
+  for (const qint64 f : convertidas) filas << QString::number(f);
+  d.append({QStringLiteral("convertidas"), filas.join(u',')});
   for (qsizetype i = 0; i < clavesReservadas.size(); ++i)
     d.append({QStringLiteral("R:") + clavesReservadas[i], cantidadesReservadas.value(i)});
   for (const auto& [campo, valor] : encabezado) d.append({kCampo + campo, CodificaValor(valor)});
@@ -104,6 +107,8 @@ PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
     else if (clave == u"abonaMostrador") p.abonaMostrador = valor == u"S";
     else if (clave == u"autoriza") p.autoriza = valor.toLongLong();
     else if (clave == u"facturadas") p.remisionesFacturadas = valor;
+    else if (clave == u"convertidas")
+      for (const QString& f : valor.split(u',', Qt::SkipEmptyParts)) p.convertidas << f.toLongLong();
   }
   return p;
 }

@@ -63,6 +63,10 @@ struct PlanGuardado {
   // numbers separated by commas; each is marked invoiced (REMIS_F) by the
   // save once the invoice is written.
   QString remisionesFacturadas;
+  // An invoice made from other documents ("Z") taken into change: the
+  // capture rows (their records) carried from them, whose lines take no
+  // stock; a row typed into it takes its own. A new one is all carried.
+  QList<qint64> convertidas;
   QList<std::pair<QString, QVariant>> encabezado;  // every field of the header row
 
   // The plan as the journal's start data, and back.

@@ -234,10 +234,13 @@ TEST_F(ComandosFactura, CancelarUnaRemisionDevuelveSuExistenciaYEscribeSusMovimi
 }
 
 TEST_F(ComandosFactura, UnaDevolucionCanceladaDejaLaExistenciaComoAntesYLaCajaChicaNada) {
-  // A saved return of 4 of C, which its save restocked from 20 to 24.
+  // A saved return of 4 of C, which its save restocked from 20 to 24 and
+  // wrote as an entry of 52.
   Producto("C", 4, 24);
   AgregaRemision(30, {{"CONTROL", "300"}, {"CLCLI_F", "1"}, {"IMTOD_F", "16"}});
   AgregaPartida(30, 300, "C", "4", "4");
+  AgregaFila("Movinven.DBF", {{"CLDOC_MI", "1"}, {"TIMOV_MI", "52"}, {"NUDOC_MI", "D30-300"}, {"CONTROL", "300"},
+                              {"CLPRO_MI", "C"}, {"CANTI_MI", "4"}});
   AgregaFila("CajaChic.dbf", {{"CLDOC_F", "3"}, {"CONTROL", "30"}});
   AbreFactura("0", [](TFormaFactura& f) {
     f.Base->setCurrentText(kBaseDevolucion);
@@ -250,7 +253,7 @@ TEST_F(ComandosFactura, UnaDevolucionCanceladaDejaLaExistenciaComoAntesYLaCajaCh
     EXPECT_EQ(Mensajes(), QStringList());
     EXPECT_EQ(Existencia("C"), "20");
     EXPECT_EQ(Estado(numero), "C");
-    EXPECT_EQ(Conceptos("3"), QStringList{"C|4|D30-300"});  // the cancel's row of the return
+    EXPECT_EQ(Conceptos("3"), QStringList{"C|4|D30-300"});  // the cancel's reversal of the return's row
     EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
     EXPECT_EQ(f.Estado->text(), "Cancelada");
 
@@ -515,9 +518,9 @@ TEST_F(ComandosFactura, UnDocumentoCambiadoReemplazaPartidasExistenciaYMovimient
 }
 
 // A document cancelled while in change, its movement rows not taken back:
-// each line's reversal row (concept 52, its stock field unwritten) comes
-// before its cancellation row.
-TEST_F(ComandosFactura, CancelarEnCambioEscribeLaReversaDeCadaPartida) {
+// each row its save wrote is reversed once, by its cancellation row, so the
+// rows net what the stock holds.
+TEST_F(ComandosFactura, CancelarEnCambioRevierteUnaVezCadaRenglonDelGuardado) {
   AbreFactura("1", [](TFormaFactura& f) {
     Captura(f, {{"3", "A"}});
     const QString referencia = "R" + f.EditCLDOC_F->text() + "-" + f.TablaFacturae->FieldByName("CONTROL").AsString();
@@ -527,7 +530,7 @@ TEST_F(ComandosFactura, CancelarEnCambioEscribeLaReversaDeCadaPartida) {
     f.Cancelar1->trigger();
     EXPECT_EQ(Filas("Movinven.DBF", {"TIMOV_MI", "CLPRO_MI", "CANTI_MI", "EXIST_MI"},
                     [&](const db::Dataset& t) { return t.FieldByName("NUDOC_MI").AsString() == referencia; }),
-              (QStringList{"3|A|3|0", "52|A|3|", "54|A|3|0"}));
+              (QStringList{"3|A|3|0", "54|A|3|0"}));
     // The caller leaves the change.
     ui::SetTag(f.BotonCambios, 0);
   });

@@ -579,7 +579,11 @@ TEST_F(Guardar, UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConS
   }
 }
 
+// The line whose product another station held took nothing, and says so:
+// a change of the remission under the same control gives nothing of it back
+// and takes it now, and the cancel after gives back what that change took.
 TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYElGuardadoTermina) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
   prueba::ProcesoHijo otra("RetieneProducto", {"P3"});
   ASSERT_EQ(otra.EsperaLinea(), "LISTO");
   Abre("2", [&](Pantalla& p) {
@@ -591,10 +595,29 @@ TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYElGuardadoTermina
   EXPECT_EQ(otra.Espera(), 0);
   EXPECT_EQ(FilasGuardar(kTablaFaltantes, {"CLAVE", "CANTI", "MODULO", "MOVIMIENTO"}),
             QStringList{"P3|4|Remisión|3"});
-  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"}), (QStringList{"P1|2", "P3|4"}));
+  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL", "PCOMI_FD"}),
+            (QStringList{"P1|2|50|48|1", "P3|4|50|50|0"}));
   EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
   EXPECT_EQ(Producto("P3", "EXIST_I"), "50");
   EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+
+  Abre("2", [&](Pantalla& p) {
+    p.Modificar1->trigger();
+    ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+    PulsaGuardar(Qt::Key_F10);
+    ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
+    EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
+    EXPECT_EQ(Producto("P3", "EXIST_I"), "46");
+    RespondeCancelacion();
+    p.Cancelar1->trigger();
+    EXPECT_EQ(p.Estado->text(), "Cancelada");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  for (const char* clave : {"P1", "P3"}) {
+    SCOPED_TRACE(clave);
+    EXPECT_EQ(Producto(clave, "EXIST_I"), "50");
+    EXPECT_EQ(Kardex(clave, "SALID_I"), "0");
+  }
 }
 
 TEST_F(Guardar, CerrarDuranteCajaChicaYGuardarLaNumeraEnSuTabla) {

@@ -124,6 +124,16 @@ class VentaPrueba : public RaizPrueba {
     PulsaTecla(Qt::Key_F10);
   }
 
+  // The questions of a cancel answered: the administrator's password typed
+  // in the prompt, then "Si".
+  static void RespondeCancelacion() {
+    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+      prueba::Teclea(d, "Clave", "adm");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+  }
+
   // Makes the sale screen for the user, shows it through the modal gate,
   // runs `mira` on it while it is shown (after its first activation) and
   // frees it, as the main menu's opener does.

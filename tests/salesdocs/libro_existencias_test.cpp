@@ -1,14 +1,18 @@
 // Stock equals its history. Sequences of what a shop does, each run through
 // the windows that do it (the sale screen and its derived invoices, the
-// purchase window, the movement window and its count sheet), with the sale
-// screen's movement rows (mi.cnf) on and off and negative stock (line 41)
-// allowed or not; after each, for every product: the recount from the
-// documents that exist and are not cancelled is the expected history, the
-// totals row of Kardex.dbf holds that stock and those exits, the stored
-// stock is the history (but for the units a sale over the stock could not
-// take while negative stock is refused), the sold accumulator counts each
-// unit sold once; and saving each product in the product window changes no
-// stock.
+// purchase window, the movement window and its count sheet, the legacy
+// document window), with the sale screen's movement rows (mi.cnf) on and
+// off and negative stock (line 41) allowed or not; after each, for every
+// product: the recount from the documents that exist and are not cancelled
+// is the expected history, the totals row of Kardex.dbf holds that stock
+// and those exits, the stored stock is the history (but for the units a
+// sale over the stock could not take while negative stock is refused), the
+// sold accumulator counts each unit sold once, the sale rows of MOVINVEN.DBF
+// net of their reversals count it once too; and saving each product in the
+// product window changes no stock. The sequences that undo a sale run with
+// the clock standing still (a change keeps its control) and moving (it
+// draws another), and a change stopped dead at each of its writes is
+// finished exactly by its station.
 
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/rutinas.h"
@@ -20,17 +24,24 @@
 #include "inventory/RecalculoExistencia.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/movinv.h"
+#include "legacy/abre_factura.h"
 #include "platform/db/Tabla.h"
+#include "foundation/UnidadTrabajo.h"
+#include "platform/db/PuntosFalla.h"
+#include "platform/fs/Falla.h"
+#include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/ExistenciasVenta.h"
 #include "pos/captura_prueba.h"
+#include "pos/estacion_prueba.h"
 #include "purchasing/Compras.h"
 #include "salesdocs/ComandosDocumentos.h"
 #include "salesdocs/FacturaCierre.h"
 #include "support/Maneja.h"
+#include "support/Proceso.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,6 +103,11 @@ struct Costo {
   double ultimo;
 };
 
+// The clock of a sequence: standing still, a change keeps the control of
+// the document it changes; moving a minute before each sale, change and
+// cancel, it draws another.
+enum class Reloj { Quieto, Avanza };
+
 class LibroExistencias;
 struct Secuencia {
   Secuencia(const char* n, std::function<void(LibroExistencias&)> c, std::map<QString, Producto> p, bool cuenta = false)
@@ -107,7 +123,10 @@ struct Secuencia {
   bool conteo;
   // The costs the sequence leaves in these products (the others not looked at).
   std::map<QString, Costo> costos;
+  Reloj reloj = Reloj::Quieto;
 };
+void PrintTo(const Opciones& o, std::ostream* os) { *os << o.nombre; }
+void PrintTo(const Secuencia& s, std::ostream* os) { *os << s.nombre; }
 
 class LibroExistencias : public VentaPrueba,
                          public ::testing::WithParamInterface<std::tuple<Opciones, Secuencia>> {
@@ -116,6 +135,7 @@ class LibroExistencias : public VentaPrueba,
     VentaPrueba::SetUp();
     InstalaArchivosPrograma();
     const Opciones& o = std::get<0>(GetParam());
+    relojQueAvanza_ = std::get<1>(GetParam()).reloj == Reloj::Avanza;
     FijaLinea(ConfIva, "0");
     FijaLinea(ConfFacturarSinExistencias, "S");
     FijaLinea(ConfExistenciasNegativas, o.negativas ? "S" : "N");
@@ -178,6 +198,7 @@ class LibroExistencias : public VentaPrueba,
 
   // F9, each line (quantity, Enter, key, Enter), F10.
   static void Vende(Pantalla& p, const QList<std::pair<QString, QString>>& lineas, const QString& tipo = "Remisión") {
+    Avanza();
     VentaPrueba::Vende(p, lineas, tipo);
     EXPECT_EQ(ui::Tag(p.BotonNuevo), 0) << "la venta no se guardó: " << Mensajes().join('|').toStdString();
   }
@@ -189,11 +210,8 @@ class LibroExistencias : public VentaPrueba,
 
   // Registro > "Cancelar", the administrator's password given.
   static void Cancela(Pantalla& p) {
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
-    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    Avanza();
+    RespondeCancelacion();
     p.Cancelar1->trigger();
     EXPECT_EQ(p.Estado->text(), "Cancelada");
   }
@@ -218,6 +236,7 @@ class LibroExistencias : public VentaPrueba,
 
   // "Modificar": each key's quantity set (0 removes its line), F10.
   static void Cambia(Pantalla& p, const std::map<QString, double>& cantidades) {
+    Avanza();
     p.Modificar1->trigger();
     ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
     FijaCantidades(*p.TablaDeta, cantidades);
@@ -368,6 +387,66 @@ class LibroExistencias : public VentaPrueba,
     inventario_.reset();
   }
 
+  // --- The clock of the sequence (Reloj), and undoing a sale elsewhere: the
+  // legacy document window and a change that types lines.
+
+  static inline bool relojQueAvanza_ = false;
+  static void Avanza() {
+    if (relojQueAvanza_) fs::FijaAhora(fs::Ahora().addSecs(60));
+  }
+
+  // The legacy document window on the last remission, its Registro >
+  // "Cancelar" answered "Si".
+  static void CancelaEnDocumentos() {
+    Avanza();
+    AbreVentanaFactura("0", [](TFormaFactura& f) {
+      ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+      f.Cancelar1->trigger();
+      EXPECT_EQ(f.Estado->text(), "Cancelada") << Mensajes().join('|').toStdString();
+    });
+  }
+
+  // The legacy document window on the last remission, its "Eliminar"
+  // answered "Si".
+  static void EliminaEnDocumentos() {
+    Avanza();
+    AbreVentanaFactura("0", [](TFormaFactura& f) {
+      const qint64 numero = f.EditCLDOC_F->text().toLongLong();
+      ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+      f.Eliminar1->trigger();
+      EXPECT_FALSE(AbreEn(kDatos, "Remision.dbf", "INUMENC")->FindKey({numero}))
+          << Mensajes().join('|').toStdString();
+    });
+  }
+
+  // "Modificar", the lines typed after the document's own (quantity, Enter,
+  // key, Enter), F10.
+  static void AgregaEnCambio(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
+    Avanza();
+    p.Modificar1->trigger();
+    ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+    p.EditCantidad->setFocus(Qt::OtherFocusReason);
+    estacion::TecleaLineas(lineas);
+    if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
+    Pulsa(Qt::Key_F10);
+    EXPECT_EQ(ui::Tag(p.BotonCambios), 0) << Mensajes().join('|').toStdString();
+  }
+
+  // The rows of the sale concepts in MOVINVEN.DBF, net of their reversals
+  // (54): what the documents that exist and are not cancelled sold.
+  static double VendidoEnMovimientos(const QString& clave) {
+    double neto = 0;
+    auto m = AbreEn(kDatos, kTablaMovimientos);
+    for (m->First(); !m->Eof(); m->Next()) {
+      if (m->FieldByName("CLPRO_MI").AsString() != clave) continue;
+      const int concepto = m->FieldByName("TIMOV_MI").AsInteger();
+      const double cantidad = m->FieldByName("CANTI_MI").AsFloat();
+      if (concepto == ConceptoVentaFactura || concepto == ConceptoVentaRemision) neto += cantidad;
+      else if (concepto == ConceptoCancelacionVenta) neto -= cantidad;
+    }
+    return neto;
+  }
+
   // --- The ledger.
 
   void RevisaLibro(const Secuencia& s, const Opciones& o, const char* cuando) {
@@ -397,6 +476,10 @@ class LibroExistencias : public VentaPrueba,
         EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "CPROM_I"), c->second.promedio);
         EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "ULCOS_I"), c->second.ultimo);
       }
+      // Each unit on a sale's lines has its row (a kit's components none).
+      if (o.movimientos) {
+        EXPECT_EQ(VendidoEnMovimientos(clave), esperado.vendida);
+      }
     }
   }
 
@@ -425,8 +508,17 @@ const Secuencia kSecuencias[] = {
      {{"P1", {-10, 60, 0, 50}}}},
     {"VentaDeKit", [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"2", "KIT1"}}); }); },
      {{"KIT1", {28, 2}}, {"P2", {36, 0}}}},
+    // The kind box offers no invoice: the screen is put on the invoice
+    // tables as the derived documents put it.
     {"VentaEnFactura",
-     [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"4", "P1"}}, "Factura"); }); },
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         estacion::PonFactura(p);
+         LibroExistencias::Vende(p, {{"4", "P1"}}, "Factura");
+         EXPECT_EQ(AbreEn(kDatos, "FacturaE.dbf")->RecordCount(), 1);
+         EXPECT_EQ(AbreEn(kDatos, "Remision.dbf")->RecordCount(), 0);
+       });
+     },
      {{"P1", {46, 4}}}},
     {"Cancelacion",
      [](LibroExistencias& t) {
@@ -661,6 +753,155 @@ const Secuencia kSecuencias[] = {
      {}},
 };
 
+// Sequences that undo a sale: cancels, changes and changes of changes, the
+// legacy window's cancel and delete of what the sale screen saved, a line
+// added to an invoice made from remissions. Each runs with the clock
+// standing still (every change keeps its control) and moving.
+const Secuencia kDeshechas[] = {
+    {"CambioQueGuardaSuTotalYCancelacion",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}, {"2", "P2"}});
+         const QString total = p.TablaFacturae->FieldByName("IMTOD_F").AsString();
+         LibroExistencias::Cambia(p, {{"P1", 2}, {"P2", 3}});
+         EXPECT_EQ(p.TablaFacturae->FieldByName("IMTOD_F").AsString(), total);
+         LibroExistencias::Cancela(p);
+       });
+     },
+     {}},
+    {"CambioYCancelacion",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}, {"2", "KIT1"}});
+         LibroExistencias::Cambia(p, {{"P1", 1}, {"KIT1", 1}});
+         LibroExistencias::Cancela(p);
+       });
+     },
+     {}},
+    {"CambioYCambio",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}, {"1", "KIT1"}});
+         LibroExistencias::Cambia(p, {{"P1", 5}, {"KIT1", 3}});
+         LibroExistencias::Cambia(p, {{"P1", 2}, {"KIT1", 0}});
+       });
+     },
+     {{"P1", {48, 2}}}},
+    {"CambioCambioYCancelacion",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}});
+         LibroExistencias::Cambia(p, {{"P1", 5}});
+         LibroExistencias::Cambia(p, {{"P1", 2}});
+         LibroExistencias::Cancela(p);
+       });
+     },
+     {}},
+    {"CancelacionEnDocumentos",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"60", "P1"}, {"2", "KIT1"}}); });
+       LibroExistencias::CancelaEnDocumentos();
+     },
+     {}},
+    {"CambioYCancelacionEnDocumentos",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}, {"2", "KIT1"}});
+         LibroExistencias::Cambia(p, {{"P1", 1}});
+       });
+       LibroExistencias::CancelaEnDocumentos();
+     },
+     {}},
+    {"EliminacionEnDocumentos",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"60", "P1"}, {"2", "KIT1"}});
+         LibroExistencias::Cambia(p, {{"P1", 55}});
+       });
+       LibroExistencias::EliminaEnDocumentos();
+     },
+     {}},
+    {"LineaAgregadaAUnaFacturaDeRemisiones",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}});
+         FacturaDeRango(p, "1");
+         p.BotonGuardarClick();
+         ASSERT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join('|').toStdString();
+         ASSERT_EQ(p.Base->currentText(), "Factura");
+         LibroExistencias::AgregaEnCambio(p, {{"2", "P2"}, {"1", "KIT1"}});
+         LibroExistencias::Cambia(p, {{"P2", 1}});
+       });
+     },
+     {{"P1", {47, 3}}, {"P2", {37, 1}}, {"KIT1", {29, 1}}}},
+    // The remission cancelled cancels its invoice: the lines typed into it
+    // give their stock back too.
+    {"LineaAgregadaAUnaFacturaDeRemisionesYCancelacion",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) {
+         LibroExistencias::Vende(p, {{"3", "P1"}});
+         FacturaDeRango(p, "1");
+         p.BotonGuardarClick();
+         ASSERT_EQ(p.Base->currentText(), "Factura");
+         LibroExistencias::AgregaEnCambio(p, {{"2", "P2"}, {"1", "KIT1"}});
+         p.Base->setCurrentText("Remisión");
+         p.BaseChange();
+         LibroExistencias::Muestra(p, 1);
+         LibroExistencias::Cancela(p);
+         auto facturas = AbreEn(kDatos, "FacturaE.dbf", "INUMENC");
+         ASSERT_TRUE(facturas->FindKey({1}));
+         EXPECT_EQ(facturas->FieldByName("STATU_F").AsString(), "C");
+       });
+     },
+     {}},
+};
+
+Secuencia ConReloj(Secuencia s, Reloj reloj) {
+  s.reloj = reloj;
+  return s;
+}
+
+// Each sequence of the list with the clock standing still and moving.
+std::vector<Secuencia> ConAmbosRelojes(const Secuencia* primera, const Secuencia* fin) {
+  std::vector<Secuencia> todas;
+  for (const Reloj reloj : {Reloj::Quieto, Reloj::Avanza})
+    for (const Secuencia* i = primera; i != fin; ++i) todas.push_back(ConReloj(*i, reloj));
+  return todas;
+}
+
+// A station that takes remission 1 into change (P1 3 and KIT1 2 become 1
+// and 1) and presses F10, its clock at argumentos[0] and the fault seam
+// armed at argumentos[1], pass argumentos[2].
+RUTINA_HIJA(LibroCambiaYMuere) {
+  fs::FijaAhora(QDateTime::fromString(argumentos.value(0), Qt::ISODateWithMs));
+  const auto aplicacion = estacion::AplicacionHija();
+  auto pantalla = std::make_unique<Pantalla>();
+  pantalla->usuario->setText("0");
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
+    auto& p = static_cast<Pantalla&>(d);
+    LibroExistencias::Muestra(p, 1);
+    p.Modificar1->trigger();
+    LibroExistencias::FijaCantidades(*p.TablaDeta, {{"P1", 1}, {"KIT1", 1}});
+    falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
+    prueba::AvisaPadre("ARMADO");
+    Pulsa(Qt::Key_F10);
+    falla::Desarma();
+  });
+  pantalla->ShowModal();
+  return 0;
+}
+
+// The sale the change above takes, and what the change leaves; the change
+// keeps the sale's control or draws another.
+const Secuencia kCambioCortado{
+    "Cambio",
+    [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"3", "P1"}, {"2", "KIT1"}}); }); },
+    {{"P1", {49, 1}}, {"KIT1", {29, 1}}, {"P2", {38, 0}}}};
+
+std::string NombreConReloj(const Opciones& o, const Secuencia& s) {
+  return std::string(o.nombre) + "_" + s.nombre + (s.reloj == Reloj::Avanza ? "_ControlNuevo" : "_MismoControl");
+}
+
 }  // namespace
 
 TEST_P(LibroExistencias, LaExistenciaEsSuHistoria) {
@@ -687,3 +928,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::string(std::get<0>(info.param).nombre) + "_" + std::get<1>(info.param).nombre;
     });
+
+// A change stopped dead at each of its writes and finished when its station
+// starts again: stock, totals, the sold accumulator and the movement rows
+// as one change makes them, nothing left in doubt. The sale itself is made
+// with the clock standing still; the station that changes it keeps that
+// moment or comes an hour later.
+class LibroCambioCortado : public LibroExistencias {};
+
+TEST_P(LibroCambioCortado, CadaEscrituraDeUnCambioCortadaSeTerminaExacta) {
+  const auto& [opciones, secuencia] = GetParam();
+  relojQueAvanza_ = false;
+  secuencia.corre(*this);
+  const QDateTime reloj = secuencia.reloj == Reloj::Avanza ? fs::Ahora().addSecs(3600) : fs::Ahora();
+  const auto revisa = [&](bool) {
+    // The station starts again: the change is finished before anything.
+    EnVenta([](Pantalla& p) { EXPECT_EQ(ui::Tag(p.BotonCambios), 0); });
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+    RevisaLibro(secuencia, opciones, "tras volver");
+    EXPECT_EQ(AbreEn(kDatos, kTablaFaltantes)->RecordCount(), 0);
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "LibroCambiaYMuere",
+                                                   {reloj.toString(Qt::ISODateWithMs)},
+                                                   {{guardado::puntos::kEscrito, {}},
+                                                    {guardado::puntos::kReservado, {}},
+                                                    {db::puntos::kRegistroAMedias, {2, 5, 9}}},
+                                                   revisa, 80);
+  EXPECT_GE(muertes, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cortado, LibroCambioCortado,
+                         ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true}),
+                                            ::testing::ValuesIn(ConAmbosRelojes(&kCambioCortado, &kCambioCortado + 1))),
+                         [](const auto& info) {
+                           return NombreConReloj(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(
+    Deshechas, LibroExistencias,
+    ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
+                                         Opciones{"ConMovimientosSinNegativas", true, false},
+                                         Opciones{"SinMovimientosConNegativas", false, true},
+                                         Opciones{"SinMovimientosSinNegativas", false, false}),
+                       ::testing::ValuesIn(ConAmbosRelojes(std::begin(kDeshechas), std::end(kDeshechas)))),
+    [](const auto& info) { return NombreConReloj(std::get<0>(info.param), std::get<1>(info.param)); });

@@ -1,0 +1,226 @@
+#include "pos/RestitucionVenta.h"
+
+#include "foundation/UnidadTrabajo.h"
+#include "foundation/rutinas_numero.h"
+#include "inventory/DocumentoMovimiento.h"
+#include "inventory/EdicionFila.h"
+#include "inventory/RegistroMovimiento.h"
+#include "inventory/RegistroProducto.h"
+#include "platform/db/Numeracion.h"
+#include "platform/db/Tabla.h"
+#include "pos/ExistenciasVenta.h"
+#include "pos/MovimientosVenta.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+const QString kPartida = QStringLiteral("P");
+const QString kMovimiento = QStringLiteral("M");
+
+struct PartidaRestituida {
+  qint64 registro = 0;
+  QString clave;
+  EfectoPartida efecto;
+};
+
+// What the undo gives back: the lines of the version undone with what
+// each took, and the records of its movement rows not yet reversed.
+struct Restitucion {
+  QList<PartidaRestituida> partidas;
+  QList<qint64> movimientos;
+};
+
+QString Exacto(double valor) { return QString::number(valor, 'g', 17); }
+
+QStringList Codifica(const Restitucion& r) {
+  QStringList v;
+  for (const PartidaRestituida& p : r.partidas)
+    v << kPartida << QString::number(p.registro) << p.clave << Exacto(p.efecto.existencia) << Exacto(p.efecto.vendida)
+      << p.efecto.precio.Texto() << Exacto(p.efecto.totales);
+  for (const qint64 m : r.movimientos) v << kMovimiento << QString::number(m);
+  return v;
+}
+
+Restitucion Decodifica(const QStringList& v) {
+  Restitucion r;
+  for (qsizetype i = 0; i < v.size();) {
+    if (v[i] == kPartida && i + 6 < v.size()) {
+      PartidaRestituida p;
+      p.registro = v[i + 1].toLongLong();
+      p.clave = v[i + 2];
+      p.efecto.existencia = v[i + 3].toDouble();
+      p.efecto.vendida = v[i + 4].toDouble();
+      p.efecto.precio = Dinero::DeTexto(v[i + 5]);
+      p.efecto.totales = v[i + 6].toDouble();
+      r.partidas.append(p);
+      i += 7;
+    } else if (v[i] == kMovimiento && i + 1 < v.size()) {
+      r.movimientos.append(v[i + 1].toLongLong());
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return r;
+}
+
+QList<PartidaRestituida> PartidasDeVersion(db::Tabla& lineas, const QString& numero, qint64 control) {
+  QList<PartidaRestituida> partidas;
+  lineas.SetRange({numero}, {numero});
+  for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control) continue;
+    if (const std::optional<EfectoPartida> e = EfectoPartidaVenta(lineas))
+      partidas.append({lineas.RecNo(), lineas.FieldByName(QStringLiteral("CLPRO_FD")).AsString(), *e});
+  }
+  return partidas;
+}
+
+// A read-only handle of its own on the movement table, on the tag of the
+// references.
+void AbreLectura(db::Tabla& lee, const db::Tabla& movimientos) {
+  lee.SetCarpeta(movimientos.Carpeta());
+  lee.SetNombreTabla(movimientos.NombreTabla());
+  lee.SetIndexName(QStringLiteral("NUDOC_MI"));
+  lee.SetReadOnly(true);
+  lee.Open();
+}
+
+// The document's movement rows that undo none and that no row of it undoes
+// yet: each row that undoes answers one of the same key and quantity.
+QList<qint64> MovimientosSinReversa(const db::Tabla& movimientos, const VentaRestituida& venta) {
+  MovimientoVenta referencia;
+  referencia.letra = venta.letra;
+  referencia.numero = venta.numero;
+  referencia.control = venta.control;
+  const QString nudoc = DocumentoMovimientoVenta(referencia);
+  struct Fila {
+    qint64 registro;
+    QString clave;
+    double cantidad;
+  };
+  QList<Fila> propias, reversas;
+  db::Tabla lee;
+  AbreLectura(lee, movimientos);
+  lee.SetRange({nudoc}, {nudoc});
+  for (lee.First(); !lee.Eof(); lee.Next()) {
+    const int concepto = static_cast<int>(lee.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger());
+    const Fila fila{lee.RecNo(), lee.FieldByName(QStringLiteral("CLPRO_MI")).AsString(),
+                    lee.FieldByName(QStringLiteral("CANTI_MI")).AsFloat()};
+    if (ConceptoQueDeshace(venta.letra, concepto)) propias.append(fila);
+    else if (DeshaceOtroMovimiento(venta.letra, concepto)) reversas.append(fila);
+  }
+  for (const Fila& r : reversas) {
+    for (qsizetype i = 0; i < propias.size(); ++i) {
+      if (propias[i].clave != r.clave || std::abs(propias[i].cantidad - r.cantidad) >= 0.0005) continue;
+      propias.removeAt(i);
+      break;
+    }
+  }
+  QList<qint64> registros;
+  for (const Fila& f : propias) registros.append(f.registro);
+  return registros;
+}
+
+// The list of the undo: read now, before anything is given back, or kept
+// by a former run of it.
+Restitucion LeeRestitucion(UnidadTrabajo& u, const VentaRestituida& venta, const TablasRestitucion& tablas) {
+  const QString lista = venta.prefijo + u'L';
+  if (const auto hecha = u.Resultado(lista)) return Decodifica(*hecha);
+  Restitucion r;
+  if (venta.partidas && tablas.lineas && tablas.productos)
+    r.partidas = PartidasDeVersion(*tablas.lineas, venta.numero, venta.control);
+  if (tablas.movimientos) r.movimientos = MovimientosSinReversa(*tablas.movimientos, venta);
+  u.Anota(lista, Codifica(r));
+  return r;
+}
+
+void AnotaRestitucionFallida(UnidadTrabajo& u, const VentaRestituida& venta, const QString& carpeta,
+                             const QString& paso, const QString& clave, double cantidad) {
+  TFaltanteExistencia faltante;
+  faltante.CLAVE = clave;
+  faltante.CANTI = cantidad;
+  faltante.CONTROL = QString::number(venta.control);
+  faltante.MODULO = venta.tipo;
+  faltante.MOVIMIENTO = venta.concepto;
+  AnotaFaltante(&u, paso, carpeta, faltante);
+}
+
+void RestituyePartida(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla& productos, db::Tabla& kardex,
+                      const PartidaRestituida& p) {
+  if (!productos.FindKey({p.clave})) return;
+  const QString fila = QString::number(p.registro);
+  const QString existencia = venta.prefijo + u'E' + fila;
+  const QStringList r = PasoExistencia(
+      &u, existencia,
+      [&] {
+        const UnidadTrabajo::Cambio c = CambiaFilaEnUnidad(
+            u, existencia + QStringLiteral(".c"), productos, ProductoOcupado(productos),
+            [&](const db::Dataset& producto) { return DevolucionPartida(producto, p.efecto); });
+        if (c.dejado) return QStringList{kPasoDudoso};
+        return QStringList{kPasoAplicado, TextoReal(c.escritos.value(0).second.toDouble())};
+      },
+      true);
+  if (PasoSinEfecto(r)) {
+    AnotaRestitucionFallida(u, venta, productos.Carpeta(), existencia, p.clave, -p.efecto.existencia);
+    return;
+  }
+  if (p.efecto.totales == 0) return;
+  const QString totales = venta.prefijo + u'K' + fila;
+  const QStringList k = PasoExistencia(
+      &u, totales,
+      [&] {
+        ActualizaKardexProducto(kardex, 1, p.clave, p.efecto.totales, ValorNumerico(r.value(1)),
+                                ColumnaKardex::Salidas, &u, totales + QStringLiteral(".c"));
+        return QStringList{kPasoAplicado};
+      },
+      true);
+  if (PasoSinEfecto(k))
+    AnotaRestitucionFallida(u, venta, productos.Carpeta(), totales, p.clave, -p.efecto.totales);
+}
+
+void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla& movimientos, db::Tabla& lee,
+                        qint64 registro, const EscrituraConReintentos& reintentos) {
+  const QString paso = venta.prefijo + u'M' + QString::number(registro);
+  if (u.Hecho(paso) || !lee.VeARegistro(registro)) return;
+  TRegistroMovimientoInventario m;
+  m.Lee(lee);
+  const std::optional<int> deshace = ConceptoQueDeshace(venta.letra, static_cast<int>(m.TIMOV_MI.value_or(0)));
+  if (!deshace) return;
+  // The same row in every field but its concept, its own number and the user.
+  m.TIMOV_MI = *deshace;
+  m.HORAF_F = venta.usuario;
+  reintentos([&] {
+    db::Numeracion numeracion(movimientos);
+    m.CLDOC_MI = SiguienteNumeroMovimiento(movimientos);
+    u.Agrega(movimientos, paso, [&](db::Dataset& fila) { m.Escribe(fila); }, true);
+  });
+}
+
+}  // namespace
+
+void RestituyeVenta(UnidadTrabajo& unidad, const VentaRestituida& venta, const TablasRestitucion& tablas,
+                    const EscrituraConReintentos& reintentos) {
+  const Restitucion r = LeeRestitucion(unidad, venta, tablas);
+  if (!r.partidas.isEmpty()) {
+    db::Tabla& productos = *tablas.productos;
+    if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0)
+      productos.SetIndexName(kTagClaveProducto);
+    db::Tabla kardex;
+    kardex.SetCarpeta(productos.Carpeta());
+    kardex.SetNombreTabla(kTablaKardex);
+    kardex.SetIndexName(kTagKardex);
+    kardex.Open();
+    for (const PartidaRestituida& p : r.partidas) RestituyePartida(unidad, venta, productos, kardex, p);
+  }
+  if (!r.movimientos.isEmpty() && tablas.movimientos) {
+    db::Tabla lee;
+    AbreLectura(lee, *tablas.movimientos);
+    lee.SetIndexName(QString());
+    for (const qint64 registro : r.movimientos)
+      RevierteMovimiento(unidad, venta, *tablas.movimientos, lee, registro, reintentos);
+  }
+}
