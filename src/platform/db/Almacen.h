@@ -24,6 +24,7 @@
 //     EnUso naming the table.
 
 #include "platform/db/Esquema.h"
+#include "platform/db/ModoRecorrido.h"
 #include "platform/db/Revision.h"
 
 #include <QByteArray>
@@ -121,15 +122,21 @@ class Almacen {
     return false;
   }
   // Hands `visita` every live record of the file as of the last open or
-  // refresh, in record order: its number and its stored bytes, read a
-  // block at a time under the readers' lock (the bytes last until `visita`
-  // returns). False for a storage that cannot: the
-  // caller walks the rows instead. Throws Corrupto when the file is shorter
-  // than its records.
-  virtual bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita) {
-    (void)visita;
+  // refresh, in record order: its number and its stored bytes, a block at
+  // a time under the readers' lock (the bytes last until `visita`
+  // returns). They are copied a block at a time, or, with modo.enSitio
+  // where LeeEnSitio, read in place through a mapping of the file that the
+  // storage keeps until it closes (a handle that walks its file again and
+  // again pays for the mapping once; one walked once is better served by
+  // copies). False for a storage that cannot: the caller walks the rows
+  // instead. Throws Corrupto when the file is shorter than its records.
+  virtual bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo) {
+    (void)visita, (void)modo;
     return false;
   }
+  // Whether a walk with modo.enSitio reads the records in place: the file
+  // is on a local disk and may be mapped (fs::MapaArchivo).
+  virtual bool LeeEnSitio() { return false; }
 
   // --- Editing buffers.
   // A new blank record (every field null, not deleted).

@@ -36,6 +36,12 @@ using plat::Error;
 
 constexpr qint64 kBytesPorBloque = 256 * 1024;  // records read per system call
 constexpr qint64 kBytesPorRecorrido = 1024 * 1024;  // the same, walking the whole file
+// A walk in place visits this much under each hold of the readers' lock,
+// and fetches the bytes it will read this many records ahead, a memory line
+// at a time.
+constexpr qint64 kBytesPorRecorridoEnSitio = 4 * 1024 * 1024;
+constexpr qint64 kAdelanto = 16;
+constexpr int kLineaMemoria = 64;
 
 quint16 Lee16(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -534,13 +540,15 @@ class AlmacenDbf final : public Almacen {
     letra = i.letra;
     return true;
   }
-  bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita) override {
+  bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo) override {
     const qint64 cuenta = cuenta_;
+    const qint64 porBloque = std::max<qint64>(1, kBytesPorRecorrido / e_.longRegistro);
+    const qint64 desde = modo.enSitio ? RecorreMapeados(visita, modo.campos, cuenta) : 1;
+    if (desde > cuenta) return true;
     // Blocks read into a buffer of the walk's own, kept hot in the cache
     // while it is scanned; the record cache of Lee stays as it was.
-    const qint64 porBloque = std::max<qint64>(1, kBytesPorRecorrido / e_.longRegistro);
     const auto bloque = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(porBloque * e_.longRegistro));
-    for (qint64 ini = 1; ini <= cuenta; ini += porBloque) {
+    for (qint64 ini = desde; ini <= cuenta; ini += porBloque) {
       const qint64 num = std::min(porBloque, cuenta - ini + 1);
       qint64 leidos;
       {
@@ -556,6 +564,12 @@ class AlmacenDbf final : public Almacen {
       }
     }
     return true;
+  }
+
+  bool LeeEnSitio() override {
+    // A handle for reading alone has no mapping until it is walked so.
+    if (modo_.soloLectura && !mapa_.Activo()) mapa_.Abre(fd_.fd(), false);
+    return mapa_.Activo();
   }
 
   void Revive(Registro& r) const override { r.datos[0] = kVivo; }
@@ -1006,6 +1020,48 @@ class AlmacenDbf final : public Almacen {
     if (!mapa_.Cubre(Posicion(n), static_cast<size_t>(e_.longRegistro))) return false;
     std::memcpy(destino, mapa_.En(Posicion(n)), static_cast<size_t>(e_.longRegistro));
     return true;
+  }
+
+  // The first records of a walk up to `cuenta` visited in place through
+  // the mapping (mapped now when it is not yet), as far as a count
+  // published with no change under way and the file's size take in (such
+  // records are never cut from the file while it is open shared,
+  // CopiaMapeado), a few megabytes at a time under the readers' lock, so
+  // none is seen half written.
+  // Returns the first record left to read from the file: 1 when the file
+  // cannot be mapped or a change of its count is under way.
+  qint64 RecorreMapeados(const std::function<void(qint64, const char*)>& visita, const QVector<int>& campos,
+                         qint64 cuenta) {
+    if (!LeeEnSitio()) return 1;
+    const Marcas m = LeeMarcas();
+    if (m.marca % 2 != 0) return 1;
+    // A file damaged shorter than its count has its missing records told
+    // by the reads from the file.
+    const qint64 hasta = std::min({cuenta, static_cast<qint64>(m.cuenta), CuentaPresente()});
+    mapa_.Extiende(Posicion(hasta + 1));
+    if (!mapa_.MapeaYa() || !mapa_.Cubre(0, static_cast<size_t>(Posicion(hasta + 1)))) return 1;
+    // The bytes read of each record, a memory line apart, fetched
+    // kAdelanto records ahead (as far as the walk goes).
+    std::vector<qint64> leidos = {0};
+    for (const int c : campos) {
+      const InfoCampo& i = e_.info[static_cast<size_t>(c)];
+      for (int b = 0; b < i.ancho; b += kLineaMemoria) leidos.push_back(i.desde + b);
+      leidos.push_back(i.desde + i.ancho - 1);
+    }
+    const qint64 adelanto = kAdelanto * e_.longRegistro;
+    const char* inicio = reinterpret_cast<const char*>(mapa_.En(Posicion(1)));
+    const qint64 porBloque = std::max<qint64>(1, kBytesPorRecorridoEnSitio / e_.longRegistro);
+    for (qint64 ini = 1; ini <= hasta; ini += porBloque) {
+      const qint64 fin = std::min(hasta, ini + porBloque - 1);
+      Lectura l(*this);
+      for (qint64 n = ini; n <= fin; ++n) {
+        const char* registro = inicio + (n - 1) * e_.longRegistro;
+        if (n + kAdelanto <= hasta)
+          for (const qint64 b : leidos) __builtin_prefetch(registro + adelanto + b);
+        if (!Borrado(registro)) visita(n, registro);
+      }
+    }
+    return hasta + 1;
   }
 
   // The header's record count and change mark as they are now.

@@ -212,10 +212,12 @@ bool Tabla::BytesCampo(const char* registro, int i, QByteArrayView& bytes, char&
   return Active() && almacen_->BytesCampo(registro, i, bytes, letra);
 }
 
-bool Tabla::RecorreRegistros(const std::function<void(qint64, const char*)>& visita) {
+bool Tabla::RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo) {
   if (edicion_ || !Active()) return false;
-  return almacen_->RecorreRegistros(visita);
+  return almacen_->RecorreRegistros(visita, modo);
 }
+
+bool Tabla::LeeEnSitio() const { return Active() && almacen_->LeeEnSitio(); }
 
 bool Tabla::CampoNulo(int i) const {
   if (edicion_) return !almacen_->ValorDe(edicion_->r, i).isValid();
