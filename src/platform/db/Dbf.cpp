@@ -124,6 +124,7 @@ quint64 Ocho(const char* p) {
 
 // The length without trailing blanks or NULs.
 int FinSinBlancos(const char* p, int n) {
+  if (n > 0 && p[n - 1] != ' ' && p[n - 1] != '\0') return n;  // right-aligned, as numbers are
   while (n >= 8 && Ocho(p + n - 8) == kOchoBlancos) n -= 8;
   while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
   return n;
@@ -481,6 +482,12 @@ class AlmacenDbf final : public Almacen {
   const char* Lee(qint64 n) override {
     if (n < 1 || n > cuenta_) return nullptr;
     if (n >= iniCache_ && n < iniCache_ + numCache_) return cache_.data() + (n - iniCache_) * e_.longRegistro;
+    return LeeDelArchivo(n);
+  }
+
+  // Record n, not in the cache, read into it from the file (kept out of
+  // line, so a read from the cache costs a few instructions).
+  [[gnu::noinline]] const char* LeeDelArchivo(qint64 n) {
     // A read just after the cached records fills a block from n (forward
     // walks); one just before fills the block that ends at n (backward
     // walks); any other read takes the record alone, as an index order or a
@@ -533,6 +540,14 @@ class AlmacenDbf final : public Almacen {
   void DescartaLeidos() override { numCache_ = 0; }
 
   bool Borrado(const char* registro) const override { return registro[0] == kBorrado; }
+
+  qint64 Vivo(qint64 n, int paso) override {
+    for (; n >= 1 && n <= cuenta_; n += paso) {
+      const char* r = Lee(n);
+      if (r && !Borrado(r)) return n;
+    }
+    return 0;
+  }
 
   bool BytesCampo(const char* registro, int campo, QByteArrayView& bytes, char& letra) const override {
     const InfoCampo& i = e_.info[static_cast<size_t>(campo)];
@@ -593,18 +608,13 @@ class AlmacenDbf final : public Almacen {
         if (fin == 0) return {};
         return fs::DeCp1252(p, fin);
       case 'N':
-      case 'F': {
-        const int ini = InicioSinBlancos(p, fin);
-        if (ini == fin) return {};
-        if (i.tipo == TipoDato::Entero) {
-          if (auto v = LeeEnteroTexto(p + ini, fin - ini)) return QVariant::fromValue<qint64>(*v);
+      case 'F':
+        switch (const NumeroCampo n = NumeroDe(i, campo, p, fin); n.clase) {
+          case NumeroCampo::Clase::Nulo: return {};
+          case NumeroCampo::Clase::Entero: return QVariant::fromValue<qint64>(n.entero);
+          case NumeroCampo::Clase::Real: return n.real;
         }
-        if (auto v = LeeRealTexto(p + ini, fin - ini)) {
-          if (i.tipo == TipoDato::Entero) return QVariant::fromValue<qint64>(RedondeaEntero(*v));
-          return *v;
-        }
-        throw Ilegible(i, campo, p);
-      }
+        return {};
       case 'D': {
         if (fin == 0 || std::memcmp(p, "00000000", 8) == 0) return {};
         const QDate d = LeeFechaDbf(p, fin);
@@ -630,6 +640,16 @@ class AlmacenDbf final : public Almacen {
       }
     }
     return {};
+  }
+
+  bool LeeNumero(qint64 registro, int campo, NumeroCampo& n) override {
+    const InfoCampo& i = e_.info[static_cast<size_t>(campo)];
+    if (i.letra != 'N' && i.letra != 'F') return false;
+    const char* r = Lee(registro);
+    if (!r) return false;
+    const char* p = r + i.desde;
+    n = NumeroDe(i, campo, p, FinSinBlancos(p, i.ancho));
+    return true;
   }
 
   Registro Vacio() const override {
@@ -1280,6 +1300,33 @@ class AlmacenDbf final : public Almacen {
     MapeaCabecera();
     cuenta_ = CuentaPresente();
     numCache_ = 0;
+  }
+
+  // The value of a number field whose bytes start at p and end, blanks
+  // aside, at fin: an integer for a field the program sees as one (a
+  // stored fraction rounded), a double otherwise; Conversion when they are
+  // no number.
+  NumeroCampo NumeroDe(const InfoCampo& i, int campo, const char* p, int fin) const {
+    NumeroCampo n;
+    const int ini = InicioSinBlancos(p, fin);
+    if (ini == fin) return n;
+    if (i.tipo == TipoDato::Entero) {
+      if (auto v = LeeEnteroTexto(p + ini, fin - ini)) {
+        n.clase = NumeroCampo::Clase::Entero;
+        n.entero = *v;
+        return n;
+      }
+    }
+    const auto v = LeeRealTexto(p + ini, fin - ini);
+    if (!v) throw Ilegible(i, campo, p);
+    if (i.tipo == TipoDato::Entero) {
+      n.clase = NumeroCampo::Clase::Entero;
+      n.entero = RedondeaEntero(*v);
+    } else {
+      n.clase = NumeroCampo::Clase::Real;
+      n.real = *v;
+    }
+    return n;
   }
 
   Error Ilegible(const InfoCampo& i, int campo, const char* p) const {

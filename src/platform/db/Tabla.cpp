@@ -202,6 +202,10 @@ QVariant Tabla::LeeCampo(int i) const {
   return r ? almacen_->Valor(r, i) : QVariant();
 }
 
+bool Tabla::LeeNumero(int i, NumeroCampo& n) const {
+  return !edicion_ && actual_ != 0 && almacen_->LeeNumero(actual_, i, n);
+}
+
 bool Tabla::BytesCampo(int i, QByteArrayView& bytes, char& letra) const {
   if (edicion_ || actual_ == 0 || !Active()) return false;
   const char* r = almacen_->Lee(actual_);

@@ -260,6 +260,7 @@ class Tabla : public Dataset {
   TipoDato TipoDe(const DefCampo& def) const override;
   QVariant LeeCampo(int i) const override;
   bool CampoNulo(int i) const override;
+  bool LeeNumero(int i, NumeroCampo& n) const override;
   void PreparaEdicion() override;
   void PreparaAlta(bool alFinal) override;
   void EscribeCampo(int i, const QVariant& valor) override;
