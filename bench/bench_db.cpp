@@ -8,12 +8,13 @@
 // it prints as "peer_filas/s"; appending 100,000 rows without tags >=
 // 150,000 rows/s.
 
+#include "datos_bench.h"
+
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -29,15 +30,14 @@ const QVector<db::DefCampo> kCampos = {
     {"EXIST_I", 'N', 12, 0}, {"COSTO_I", 'N', 14, 4},  {"FECHA_I", 'D', 8, 0},  {"ACTIV_I", 'L', 1, 0},
     {"NOTAS_I", 'C', 80, 0}};
 
-QTemporaryDir& Raiz() {
-  static QTemporaryDir dir;
-  static const bool listo = [] {
-    qputenv("VORLAN_ROOT", QFile::encodeName(dir.path()));
+// The data's root, kept between runs when asked (datos_bench.h).
+RaizBench& Raiz() {
+  static RaizBench raiz = [] {
+    RaizBench r(QStringLiteral("db"));
     fs::CreaCarpeta(kCarpeta);
-    return true;
+    return r;
   }();
-  (void)listo;
-  return dir;
+  return raiz;
 }
 
 void AgregaFila(db::Tabla& t, int i) {
@@ -63,13 +63,15 @@ std::unique_ptr<db::Tabla> Abre(const QString& nombre) {
 
 // The 1,000,000-row table, built once.
 void PreparaTablaGrande() {
-  Raiz();
-  static bool hecha = false;
-  if (hecha) return;
-  db::Tabla::Crea(kCarpeta, QStringLiteral("GRANDE.DBF"), kCampos);
-  auto t = Abre(QStringLiteral("GRANDE.DBF"));
-  for (int i = 1; i <= kFilasScan; ++i) AgregaFila(*t, i);
-  hecha = true;
+  static const bool hecha = [] {
+    if (Raiz().Hechos()) return true;
+    db::Tabla::Crea(kCarpeta, QStringLiteral("GRANDE.DBF"), kCampos);
+    auto t = Abre(QStringLiteral("GRANDE.DBF"));
+    for (int i = 1; i <= kFilasScan; ++i) AgregaFila(*t, i);
+    Raiz().MarcaHechos();
+    return true;
+  }();
+  (void)hecha;
 }
 
 void Tamanos(benchmark::State& state, const QString& nombre, qint64 filas) {

@@ -7,16 +7,21 @@
 //   - a lookup's entry: the table refreshed, moved to the key nearest to a
 //     typed text, the grid's rows around it read, for texts spread over the
 //     table.
-// Each reports its worst and median times and the size of its data.
-// Beside the search, its peer: the same descriptions in a native SQLite
-// table in memory searched with GLOB (capitals told apart, as the lookup
-// does), no index, the rows found ordered by description.
+// Each reports its worst and median times, its median processor time
+// (every thread of the process) and the size of its data, beside its peer
+// measured in turn with it: the same products in a native SQLite table in
+// memory, searched with GLOB (capitals told apart, as the lookup does, no
+// index, the rows found ordered by description), and entered through an
+// index on the key (the screen of rows from the nearest key).
 //
-// Marks: search <= 100 ms and faster than the SQLite peer (counter
-// "veces_peer" below 1); entry <= 20 ms.
+// Marks: search <= 100 ms median with the process on one core (taskset),
+// with no more processor time than the SQLite peer (counter
+// "veces_peer_cpu" at most 1); entry <= 20 ms.
 //
-// The company (about 1 GB) goes when the program ends.
+// The company (about 1 GB) goes when the program ends, unless it is kept
+// (datos_bench.h).
 
+#include "datos_bench.h"
 #include "limpieza_bench.h"
 
 #include "foundation/rutinas.h"
@@ -31,7 +36,6 @@
 #include "shell/LineasConfiguracion.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -40,6 +44,9 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <sched.h>
+#include <time.h>
 
 namespace {
 
@@ -59,55 +66,61 @@ QString Descripcion(int i) {
       .arg(i % 977);
 }
 
-// The company (configuration lines 8 and 46), the table made once: rows
-// first, then the tags built from them; the lookup window as at start.
+// The product table: rows first, then the tags built from them.
+void CreaProductos() {
+  const db::DefTabla def = EsquemaInventar();
+  db::Tabla::Crea(kCarpeta, kTablaProductos, def.campos);
+  {
+    db::Tabla t;
+    t.SetCarpeta(kCarpeta);
+    t.SetNombreTabla(kTablaProductos);
+    t.Open();
+    db::Campo& clave = t.FieldByName("CLPRO_I");
+    db::Campo& descripcion = t.FieldByName("DSCPR_I");
+    db::Campo& almacen = t.FieldByName("ALMAC_I");
+    db::Campo& existencia = t.FieldByName("EXIST_I");
+    db::Campo& precio = t.FieldByName("PPUBL_I");
+    for (int i = 1; i <= kProductos; ++i) {
+      t.Append();
+      clave.SetAsString(Clave(i));
+      descripcion.SetAsString(Descripcion(i));
+      almacen.SetAsString(QStringLiteral("1"));
+      existencia.SetAsFloat(i % 1000);
+      precio.SetAsFloat((i % 100'000) * 0.25);
+      t.Post();
+    }
+  }
+  db::Tabla t;
+  t.SetCarpeta(kCarpeta);
+  t.SetNombreTabla(kTablaProductos);
+  t.SetExclusive(true);
+  t.Open();
+  for (const db::DefTag& tag : def.tags) t.AddIndex(tag);
+}
+
+// The company (configuration lines 8 and 46), its table made once
+// (datos_bench.h); the lookup window as at start.
 TFormaConProduct& Ventana() {
-  static QTemporaryDir* dir = nullptr;
+  static RaizBench* raiz = nullptr;
   static TFormaConProduct* ventana = nullptr;
   if (ventana) return *ventana;
-  dir = new QTemporaryDir;
+  raiz = new RaizBench(QStringLiteral("conpro"));
   // The window goes while the application lives, then the company.
   AlTerminarBench([] {
     delete ventana;
-    delete dir;
+    delete raiz;
   });
   ventana = [] {
-    qputenv("VORLAN_ROOT", QFile::encodeName(dir->path()));
     fs::CreaCarpeta(kCarpeta);
     fs::CreaCarpeta(QStringLiteral("C:\\VRL"));
     QStringList lineas = ValoresInicialesConfiguracion();
     lineas[ConfCarpetaDatos - 1] = kCarpeta;
     EscribeConfiguracionEmpresa(QStringLiteral("C:\\VRL\\Gener1.cnf"), lineas);
     fs::ReescribeLineas(kArchivoInicio, {QStringLiteral("C:\\VRL"), QStringLiteral("C:\\VRL\\Gener1.cnf"), QString()});
-    const db::DefTabla def = EsquemaInventar();
-    db::Tabla::Crea(kCarpeta, kTablaProductos, def.campos);
-    {
-      db::Tabla t;
-      t.SetCarpeta(kCarpeta);
-      t.SetNombreTabla(kTablaProductos);
-      t.Open();
-      db::Campo& clave = t.FieldByName("CLPRO_I");
-      db::Campo& descripcion = t.FieldByName("DSCPR_I");
-      db::Campo& almacen = t.FieldByName("ALMAC_I");
-      db::Campo& existencia = t.FieldByName("EXIST_I");
-      db::Campo& precio = t.FieldByName("PPUBL_I");
-      for (int i = 1; i <= kProductos; ++i) {
-        t.Append();
-        clave.SetAsString(Clave(i));
-        descripcion.SetAsString(Descripcion(i));
-        almacen.SetAsString(QStringLiteral("1"));
-        existencia.SetAsFloat(i % 1000);
-        precio.SetAsFloat((i % 100'000) * 0.25);
-        t.Post();
-      }
+    if (!raiz->Hechos()) {
+      CreaProductos();
+      raiz->MarcaHechos();
     }
-    db::Tabla t;
-    t.SetCarpeta(kCarpeta);
-    t.SetNombreTabla(kTablaProductos);
-    t.SetExclusive(true);
-    t.Open();
-    for (const db::DefTag& tag : def.tags) t.AddIndex(tag);
-    t.Close();
     auto* v = new TFormaConProduct;
     v->resize(1000, 600);
     v->show();
@@ -116,7 +129,8 @@ TFormaConProduct& Ventana() {
   return *ventana;
 }
 
-// The peer: the same descriptions in a native SQLite table in memory.
+// The peer: the same products in a native SQLite table in memory, its keys
+// under an index (for the entry's peer).
 sqlite3* Nativa() {
   static sqlite3* d = [] {
     sqlite3* n = nullptr;
@@ -136,23 +150,37 @@ sqlite3* Nativa() {
     }
     sqlite3_finalize(st);
     sqlite3_exec(n, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(n, "CREATE INDEX inv_clpro ON inv (clpro)", nullptr, nullptr, nullptr);
     AlTerminarBench([n] { sqlite3_close(n); });
     return n;
   }();
   return d;
 }
 
-// The peer's search: rows whose description holds the text, ordered by it.
-qint64 BuscaNativa(const char* texto) {
+// Runs a statement of the peer with one text bound; returns its rows.
+qint64 ConsultaNativa(const char* sentencia, const QByteArray& valor) {
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(Nativa(), "SELECT clpro, dscpr, ppubl FROM inv WHERE dscpr GLOB ? ORDER BY dscpr", -1, &st,
-                     nullptr);
-  const QByteArray patron = QByteArray("*") + texto + "*";
-  sqlite3_bind_text(st, 1, patron.constData(), static_cast<int>(patron.size()), SQLITE_TRANSIENT);
+  sqlite3_prepare_v2(Nativa(), sentencia, -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, valor.constData(), static_cast<int>(valor.size()), SQLITE_TRANSIENT);
   qint64 filas = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) ++filas;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < 3; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+    ++filas;
+  }
   sqlite3_finalize(st);
   return filas;
+}
+
+// The peer's search: rows whose description holds the text, ordered by it.
+qint64 BuscaNativa(const char* texto) {
+  return ConsultaNativa("SELECT clpro, dscpr, ppubl FROM inv WHERE dscpr GLOB ? ORDER BY dscpr",
+                        QByteArray("*") + texto + "*");
+}
+
+// The peer's entry: the screen of rows from the key nearest to the text.
+qint64 EntradaNativa(const QString& texto) {
+  return ConsultaNativa("SELECT clpro, dscpr, ppubl FROM inv WHERE clpro >= ? ORDER BY clpro LIMIT 30",
+                        texto.toUtf8());
 }
 
 // What painting the grid's screen around the current row reads.
@@ -164,65 +192,100 @@ void LeePantalla(TFormaConProduct& f) {
     for (int c = 0; c < m->columnCount(); ++c) benchmark::DoNotOptimize(m->index(fila, c).data());
 }
 
-void Cifras(benchmark::State& estado, std::vector<double>& tiempos) {
-  std::sort(tiempos.begin(), tiempos.end());
-  estado.counters["peor_ms"] = tiempos.back();
-  estado.counters["mediana_ms"] = tiempos[tiempos.size() / 2];
-  estado.counters["productos"] = kProductos;
-  estado.counters["MB_tabla"] =
-      static_cast<double>(QFileInfo(fs::Local(fs::Une(kCarpeta, kTablaProductos))).size()) / 1e6;
+// The wall and processor time (every thread of the process) of one run.
+struct Medida {
+  double ms = 0;
+  double cpu_ms = 0;
+};
+
+double ProcesadorMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 template <class F>
-double Mide(F&& f) {
+Medida Mide(F&& f) {
+  const double cpu0 = ProcesadorMs();
   const auto t0 = std::chrono::steady_clock::now();
   f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+          ProcesadorMs() - cpu0};
+}
+
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The median and worst times of the runs and of the peer's, measured in
+// turn with them, and the size of the data.
+void Cifras(benchmark::State& estado, const std::vector<Medida>& propias, const std::vector<Medida>& peer) {
+  std::vector<double> ms, cpu, msPeer, cpuPeer;
+  for (const Medida& m : propias) ms.push_back(m.ms), cpu.push_back(m.cpu_ms);
+  for (const Medida& m : peer) msPeer.push_back(m.ms), cpuPeer.push_back(m.cpu_ms);
+  estado.counters["peor_ms"] = *std::max_element(ms.begin(), ms.end());
+  estado.counters["mediana_ms"] = Mediana(ms);
+  estado.counters["cpu_mediana_ms"] = Mediana(cpu);
+  estado.counters["peer_ms"] = Mediana(msPeer);
+  estado.counters["peer_cpu_ms"] = Mediana(cpuPeer);
+  estado.counters["veces_peer"] = Mediana(ms) / Mediana(msPeer);
+  estado.counters["veces_peer_cpu"] = Mediana(cpu) / Mediana(cpuPeer);
+  estado.counters["productos"] = kProductos;
+  estado.counters["MB_tabla"] =
+      static_cast<double>(QFileInfo(fs::Local(fs::Une(kCarpeta, kTablaProductos))).size()) / 1e6;
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) estado.counters["nucleos"] = CPU_COUNT(&cpus);
 }
 
 void BM_BusquedaEnDescripcion(benchmark::State& estado, const char* texto) {
   TFormaConProduct& f = Ventana();
+  Nativa();
   f.PreparaEntrada(1, false);
-  std::vector<double> tiempos;
+  std::vector<Medida> propias, peer;
   qint64 filas = 0;
+  qint64 filasPeer = 0;
   for (auto _ : estado) {
-    tiempos.push_back(Mide([&] {
+    propias.push_back(Mide([&] {
       f.BuscaContiene(QString::fromLatin1(texto));
       LeePantalla(f);
     }));
+    estado.PauseTiming();
     filas = f.QueryProducto->RecordCount();
+    // The peer, in turn with each search, on the same text.
+    peer.push_back(Mide([&] { filasPeer = BuscaNativa(texto); }));
+    estado.ResumeTiming();
   }
   f.MuestraTabla();
-  // The peer, measured in the same run on the same texts.
-  std::vector<double> peer;
-  qint64 filasPeer = 0;
-  for (int i = 0; i < 5; ++i) peer.push_back(Mide([&] { filasPeer = BuscaNativa(texto); }));
-  std::sort(peer.begin(), peer.end());
-  Cifras(estado, tiempos);
+  Cifras(estado, propias, peer);
   estado.counters["filas_halladas"] = static_cast<double>(filas);
-  estado.counters["peer_sqlite_glob_ms"] = peer[peer.size() / 2];
-  estado.counters["veces_peer"] = estado.counters["mediana_ms"] / peer[peer.size() / 2];
   estado.counters["marca_ms"] = 100;
   if (filasPeer != filas) estado.SkipWithError("el peer halló otras filas");
 }
 BENCHMARK_CAPTURE(BM_BusquedaEnDescripcion, uno_de_veinte, "TORN")
-    ->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BusquedaEnDescripcion, rara, "tuerca MEDIDA 976")
-    ->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EntradaDeConsulta(benchmark::State& estado) {
   TFormaConProduct& f = Ventana();
+  Nativa();
   std::mt19937 azar(1);
-  std::vector<double> tiempos;
+  std::vector<Medida> propias, peer;
   for (auto _ : estado) {
     const QString texto = Clave(std::uniform_int_distribution<int>(1, kProductos)(azar)).left(3);
-    tiempos.push_back(Mide([&] {
+    propias.push_back(Mide([&] {
       f.PreparaEntrada(1, true);
       f.SituaEnOrden(1, false, texto);
       LeePantalla(f);
     }));
+    estado.PauseTiming();
+    peer.push_back(Mide([&] { EntradaNativa(texto); }));
+    estado.ResumeTiming();
   }
-  Cifras(estado, tiempos);
+  Cifras(estado, propias, peer);
+  estado.counters["marca_ms"] = 20;
 }
 BENCHMARK(BM_EntradaDeConsulta)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,8 +7,10 @@
 // The window is created once at program start (FormaConProduct()) and keeps
 // its product table open from one lookup to the next: an entry refreshes the
 // table and moves to the nearest key, and the grid reads only the rows it
-// shows, so a lookup costs the same on any catalogue. Only
-// CierraConsultaProductos closes the table; the next lookup opens it again.
+// shows, so a lookup costs the same on any catalogue. A search by a text in
+// the description keeps its query open too, so the next search walks the
+// file through the same handle (read in place on a local disk). Only
+// CierraConsultaProductos closes them; the next lookup opens them again.
 //
 //   QString clave = textoCapturado;            // the default, kept on Esc
 //   BuscaProducto(textoCapturado, 1, clave);
@@ -123,7 +125,8 @@ class TFormaConProduct : public ui::Forma {
   QString Resultado(const QString& inicial) const;
   // Table mode.
   void MuestraTabla();
-  // Closes the table (the next lookup reopens it) and sets the Tag to 0.
+  // Closes the table and the search's query (the next lookup reopens
+  // them) and sets the Tag to 0.
   void CierraTablas();
 
   // The price of one package of the table's current product, as text

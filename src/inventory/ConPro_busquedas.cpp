@@ -141,6 +141,7 @@ QString TFormaConProduct::Resultado(const QString& inicial) const {
 
 void TFormaConProduct::CierraTablas() {
   TablaConProducto->Close();
+  QueryProducto->Close();
   SetTag(0);
 }
 
@@ -225,6 +226,12 @@ void TFormaConProduct::BusquedaContieneDesdeTeclado() {
 
 void TFormaConProduct::BuscaContiene(const QString& texto) {
   MuestraConsulta(QueryProducto);
+  // A query still open on the same table searches again on the handle it
+  // keeps, which reads the file in place once it is mapped.
+  if (QueryProducto->Active() && QueryProducto->Carpeta() == TablaConProducto->Carpeta()) {
+    QueryProducto->SetBusqueda(QStringLiteral("DSCPR_I"), texto);
+    return;
+  }
   QueryProducto->Close();
   QueryProducto->SetCarpeta(TablaConProducto->Carpeta());
   QueryProducto->SetNombreTabla(kTablaProductos);

@@ -6,6 +6,7 @@
 #include "platform/fs/Texto.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstring>
 #include <numeric>
@@ -31,9 +32,11 @@ void ConsultaContiene::SetCampos(const QStringList& campos) {
 }
 
 void ConsultaContiene::SetBusqueda(const QString& campo, const QString& texto) {
-  ExigeInactivo("cambiar la búsqueda");
   campoBusqueda_ = campo;
   texto_ = texto;
+  if (!Active()) return;
+  Refresh();
+  First();
 }
 
 QVector<db::DefCampo> ConsultaContiene::AbreCursor() {
@@ -68,10 +71,12 @@ QByteArrayView BytesSinBlancosContiene(QByteArrayView bytes) {
 
 // The rows one part of the walk found: their record numbers and their keys,
 // the field's bytes as the tag keeps them (blank padded to its width), one
-// after another.
+// after another; and where the field starts in a record, once the part has
+// asked the table.
 struct Halladas {
   std::vector<qint64> registros;
   std::string claves;
+  qsizetype desde = -1;
 };
 
 }  // namespace
@@ -86,30 +91,35 @@ void ConsultaContiene::Busca() {
   // bytes: the records are walked as stored, none decoded.
   const QByteArray buscado = fs::ACp1252(texto_);
   const bool cabe = fs::DeCp1252(buscado) == texto_;
+  // The search's bytes looked for in each field with one table of skips,
+  // made once.
+  const std::boyer_moore_horspool_searcher busca(buscado.cbegin(), buscado.cend());
   std::vector<Halladas> partes(static_cast<size_t>(db::PartesDeRecorrido(tabla_->CuentaEstimada())));
   std::atomic<bool> crudo = campo.Definicion().tipo == u'C';
   auto visita = [&](int parte, qint64 n, const char* registro) {
-    QByteArrayView bytes;
-    char letra = 0;
-    if (!tabla_->BytesCampo(registro, indice, bytes, letra) || letra != 'C') {
-      crudo = false;
-      return;
+    Halladas& h = partes[static_cast<size_t>(parte)];
+    if (h.desde < 0) {
+      QByteArrayView bytes;
+      char letra = 0;
+      if (!tabla_->BytesCampo(registro, indice, bytes, letra) || letra != 'C') {
+        crudo = false;
+        return;
+      }
+      h.desde = bytes.data() - registro;
     }
     // The whole field first: a text not in it is not in its value either.
-    if (!cabe || !memmem(bytes.data(), static_cast<size_t>(bytes.size()), buscado.constData(),
-                         static_cast<size_t>(buscado.size())))
-      return;
-    const QByteArrayView valor = BytesSinBlancosContiene(bytes);
+    const char* campo = registro + h.desde;
+    if (!cabe || std::search(campo, campo + ancho, busca) == campo + ancho) return;
+    const QByteArrayView valor = BytesSinBlancosContiene(QByteArrayView(campo, static_cast<qsizetype>(ancho)));
     if (!valor.contains(buscado)) return;
-    Halladas& h = partes[static_cast<size_t>(parte)];
     h.registros.push_back(n);
     h.claves.append(valor.data(), static_cast<size_t>(valor.size()));
     h.claves.append(ancho - static_cast<size_t>(valor.size()), ' ');
   };
   if (crudo) {
     const bool recorrido =
-        db::RecorreRegistrosEnParalelo(*tabla_, static_cast<int>(partes.size()), visita) ||
-        tabla_->RecorreRegistros([&](qint64 n, const char* registro) { visita(0, n, registro); });
+        db::RecorreRegistrosEnParalelo(*tabla_, static_cast<int>(partes.size()), visita, {indice}) ||
+        tabla_->RecorreRegistros([&](qint64 n, const char* registro) { visita(0, n, registro); }, {true, {indice}});
     crudo = recorrido && crudo;
   }
   if (!crudo) {

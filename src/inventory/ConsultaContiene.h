@@ -22,6 +22,11 @@
 // Read-only; RecNo is the row's place in the result. Refresh searches again.
 // A row another station deletes after the search reads blank. A missing
 // table or field reaches the caller at Open (plat::Error).
+//
+// The query keeps its table open until it closes, and where the folder is
+// local reads the file in place through a mapping that handle keeps
+// (Tabla::RecorreRegistros): a window that searches again and again sets a
+// new search on the open query, and pays for the mapping once.
 
 #include "platform/db/Dataset.h"
 
@@ -48,7 +53,9 @@ class ConsultaContiene : public db::Dataset {
   void SetNombreTabla(const QString& archivo);
   // The fields of each row, in order.
   void SetCampos(const QStringList& campos);
-  // The field searched and the text it must contain.
+  // The field searched and the text it must contain. Set while open, the
+  // search is made anew on the file as it is now (as Refresh), and the
+  // query stands on its first row.
   void SetBusqueda(const QString& campo, const QString& texto);
 
   QString NombreTabla() const override { return archivo_; }

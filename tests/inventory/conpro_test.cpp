@@ -596,6 +596,42 @@ TEST_F(ConsultaProductos, LaBusquedaHechaDeNuevoVeLasAltasYBajasDeOtraEstacion) 
   EXPECT_EQ(claves(), QStringList({"T4", "T2"}));
 }
 
+// Searches one after another in the lookup list the rows of their own text
+// as the file holds them then, though the lookup keeps its search open in
+// between (another station's change included); closing the lookup lets the
+// table go, so that a window can then have it to itself.
+TEST_F(ConsultaProductos, CadaBusquedaEnLaDescripcionDaSusFilasYCerrarLaConsultaSueltaLaTabla) {
+  Agrega({{"T1", "TORNILLO"}, {"T2", "TORNO"}, {"C1", "CLAVO"}, {"C2", "CLAVIJA"}});
+  const auto busca = [this](const QString& texto) {
+    QStringList filas;
+    Responde([&](TFormaConProduct& f) {
+      filas = Filas(f);
+      Pulsa(f, Qt::Key_Escape);
+    });
+    QString clave;
+    BuscaProductoPorOrden(texto, 1, 2, true, clave);
+    return filas;
+  };
+  EXPECT_EQ(busca("TORN"), QStringList({"T1", "T2"}));
+  // As many rows, other rows.
+  EXPECT_EQ(busca("CLAV"), QStringList({"C2", "C1"}));
+  {
+    auto otra = Abre(kTablaProductos, kTagClaveProducto);
+    ASSERT_TRUE(otra->FindKey({"C2"}));
+    otra->Edit();
+    otra->FieldByName("DSCPR_I").SetAsString("TORNIQUETE");
+    otra->Post();
+  }
+  EXPECT_EQ(busca("TORN"), QStringList({"T1", "C2", "T2"}));
+  EXPECT_EQ(busca("CLAV"), QStringList({"C1"}));
+  CierraConsultaProductos();
+  db::Tabla sola;
+  sola.SetCarpeta(kDatos);
+  sola.SetNombreTabla(kTablaProductos);
+  sola.SetExclusive(true);
+  EXPECT_NO_THROW(sola.Open());
+}
+
 TEST_F(ConsultaProductos, TrasCerrarLaConsultaSeVeLaExistenciaQueOtraEstacionCambio) {
   Agrega({{"P1", "", "1", 5}, {"P2", "", "1", 7}});
   const auto existencia = [this] {

@@ -3,6 +3,7 @@
 // file bytes.
 
 #include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
@@ -11,7 +12,11 @@
 #include "support/RaizPrueba.h"
 
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <functional>
 #include <ostream>
@@ -70,3 +75,26 @@ class PruebaTabla : public RaizPrueba {
     return r;
   }
 };
+
+// Whether the process is stopped (SIGSTOP).
+inline bool Detenido(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = f.readAll();
+  const qsizetype fin = stat.lastIndexOf(')');
+  return fin > 0 && stat.mid(fin + 2, 1) == "T";
+}
+
+// Waits (a few seconds at most) until another open file of `ruta` (a local
+// path: a table or its index file) asks for its turn (kBloqueoPeticion): a
+// station waits for the file's write lock.
+inline bool EsperaQuienPideSuTurno(const QString& ruta) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+  bool pide = false;
+  for (int i = 0; i < 20000 && fd >= 0 && !pide; ++i) {
+    pide = db::BloqueoAjeno(fd, db::kBloqueoPeticion, 1) >= 0;
+    if (!pide) QThread::usleep(500);
+  }
+  if (fd >= 0) ::close(fd);
+  return pide;
+}

@@ -846,28 +846,6 @@ QVariant ClaveQueEscribe(const QString& texto, std::function<void()> escritura) 
   return QVariant::fromValue(ClaveConEscritura{texto});
 }
 
-// Whether the process is stopped (SIGSTOP).
-bool Detenido(qint64 pid) {
-  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray stat = f.readAll();
-  const qsizetype fin = stat.lastIndexOf(')');
-  return fin > 0 && stat.mid(fin + 2, 1) == "T";
-}
-
-// Waits (a few seconds at most) until another open file of the index file
-// `ruta` asks for its turn (kBloqueoPeticion): a station waits for its lock.
-bool EsperaQuienPideElIndice(const QString& ruta) {
-  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-  bool pide = false;
-  for (int i = 0; i < 20000 && fd >= 0 && !pide; ++i) {
-    pide = db::BloqueoAjeno(fd, db::kBloqueoPeticion, 1) >= 0;
-    if (!pide) QThread::usleep(500);
-  }
-  if (fd >= 0) ::close(fd);
-  return pide;
-}
-
 }  // namespace
 
 // Arguments: folder, row. Moves the row's key from "K" to "X" once the
@@ -912,7 +890,7 @@ TEST_F(PruebaEstaciones, TrasUnaBusquedaFallidaPorOtraEstacionLaFilaActualEstaEn
       for (int i = 0; i < 20000 && !Detenido(hijo.Pid()); ++i) QThread::usleep(500);
       // The writer goes on once this station waits for the index file.
       reanuda = std::thread([&] {
-        EsperaQuienPideElIndice(indice);
+        EsperaQuienPideSuTurno(indice);
         ::kill(static_cast<pid_t>(hijo.Pid()), SIGCONT);
       });
     });

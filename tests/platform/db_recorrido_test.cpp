@@ -1,16 +1,40 @@
-// The walk of a table's records split over threads: the same records as the
-// table's own walk, in record order once the parts are joined, whatever the
-// number of parts.
+// The walk of a table's records, read in place on a local disk and split
+// over threads where the file is read through copies: the same records as
+// the table's own walk, in record order once the parts are joined, whatever
+// the number of parts; never a row half written, and another station's
+// writes seen by the next walk.
 
 #include "db_comun.h"
 
+#include "platform/db/PuntosFalla.h"
 #include "platform/db/RecorridoParalelo.h"
+#include "platform/fs/Falla.h"
+#include "support/Proceso.h"
 
+#include <signal.h>
+
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 using plat::Clase;
+
+// The two ways the walk reads a local file: in place through a mapping, and
+// through copies as where no file is mapped ($VORLAN_MAPA=no).
+const char* const kModosMapa[] = {"", "no"};
+
+// Tables opened while it lives read their files in the way given.
+class ModoMapa {
+ public:
+  explicit ModoMapa(const char* modo) {
+    if (*modo) qputenv("VORLAN_MAPA", modo);
+  }
+  ~ModoMapa() { qunsetenv("VORLAN_MAPA"); }
+  ModoMapa(const ModoMapa&) = delete;
+  ModoMapa& operator=(const ModoMapa&) = delete;
+};
 
 class RecorridoParalelo : public PruebaTabla {
  protected:
@@ -43,40 +67,129 @@ class RecorridoParalelo : public PruebaTabla {
 };
 
 TEST_F(RecorridoParalelo, LasPartesUnidasDanLosRegistrosVivosEnOrden) {
-  auto t = Prepara(11, {2, 7, 11});
-  std::vector<std::pair<qint64, QString>> esperados;
-  ASSERT_TRUE(t->RecorreRegistros([&](qint64 n, const char*) { esperados.push_back({n, QStringLiteral("C%1").arg(n)}); }));
-  ASSERT_EQ(esperados.size(), 8u);
-  for (const int partes : {1, 2, 3, 11, 40}) {
-    SCOPED_TRACE(partes);
-    std::vector<std::pair<qint64, QString>> unidos;
-    for (const auto& parte : Recorre(*t, partes)) unidos.insert(unidos.end(), parte.begin(), parte.end());
-    EXPECT_EQ(unidos, esperados);
+  for (const char* mapa : kModosMapa) {
+    SCOPED_TRACE(mapa);
+    ModoMapa modo(mapa);
+    auto t = Prepara(11, {2, 7, 11});
+    std::vector<std::pair<qint64, QString>> esperados;
+    ASSERT_TRUE(t->RecorreRegistros([&](qint64 n, const char*) { esperados.push_back({n, QStringLiteral("C%1").arg(n)}); }));
+    ASSERT_EQ(esperados.size(), 8u);
+    for (const int partes : {1, 2, 3, 11, 40}) {
+      SCOPED_TRACE(partes);
+      std::vector<std::pair<qint64, QString>> unidos;
+      for (const auto& parte : Recorre(*t, partes)) unidos.insert(unidos.end(), parte.begin(), parte.end());
+      EXPECT_EQ(unidos, esperados);
+    }
+    EXPECT_EQ(t->LeeEnSitio(), !*mapa);
   }
 }
 
 TEST_F(RecorridoParalelo, VeLaTablaComoSuUltimaAperturaOActualizacion) {
-  auto t = Prepara(5, {});
-  // Another station appends after this one opened the table.
-  auto otra = Abre(QStringLiteral("CLIENTES.DBF"));
-  Agrega(*otra, {{QStringLiteral("C6"), 6}});
-  auto cuenta = [&] {
-    size_t n = 0;
-    for (const auto& parte : Recorre(*t, 3)) n += parte.size();
-    return n;
-  };
-  EXPECT_EQ(cuenta(), 5u);
-  t->Refresh();
-  EXPECT_EQ(cuenta(), 6u);
+  for (const char* mapa : kModosMapa) {
+    SCOPED_TRACE(mapa);
+    ModoMapa modo(mapa);
+    auto t = Prepara(5, {});
+    // Another station appends after this one opened the table.
+    auto otra = Abre(QStringLiteral("CLIENTES.DBF"));
+    Agrega(*otra, {{QStringLiteral("C6"), 6}});
+    auto cuenta = [&] {
+      size_t n = 0;
+      for (const auto& parte : Recorre(*t, 3)) n += parte.size();
+      return n;
+    };
+    EXPECT_EQ(cuenta(), 5u);
+    t->Refresh();
+    EXPECT_EQ(cuenta(), 6u);
+  }
 }
 
 TEST_F(RecorridoParalelo, UnRegistroQueFaltaEnElArchivoEsTablaDanada) {
-  auto t = Prepara(6, {});
-  const QByteArray bytes = Bytes(QStringLiteral("CLIENTES.DBF"));
-  Escribe(QStringLiteral("CLIENTES.DBF"), bytes.left(bytes.size() - 100));
-  const auto [clase, mensaje] = ErrorDe([&] { Recorre(*t, 3); });
-  EXPECT_EQ(clase, Clase::Corrupto);
-  EXPECT_TRUE(mensaje.contains(QStringLiteral("CLIENTES.DBF"))) << mensaje.toStdString();
+  for (const char* mapa : kModosMapa) {
+    SCOPED_TRACE(mapa);
+    ModoMapa modo(mapa);
+    auto t = Prepara(6, {});
+    const QByteArray bytes = Bytes(QStringLiteral("CLIENTES.DBF"));
+    Escribe(QStringLiteral("CLIENTES.DBF"), bytes.left(bytes.size() - 100));
+    const auto [clase, mensaje] = ErrorDe([&] { Recorre(*t, 3); });
+    EXPECT_EQ(clase, Clase::Corrupto);
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("CLIENTES.DBF"))) << mensaje.toStdString();
+  }
+}
+
+}  // namespace
+
+// Arguments: folder, row. Rewrites the row's name and balance once the
+// parent says so, stopping (SIGSTOP) with half of the row written, its write
+// byte held, until it is sent SIGCONT.
+RUTINA_HIJA(ReescribeFilaAMedias) {
+  db::Tabla t;
+  t.SetCarpeta(argumentos[0]);
+  t.SetNombreTabla(QStringLiteral("CLIENTES.DBF"));
+  t.Open();
+  if (!t.VeARegistro(argumentos[1].toInt())) return 3;
+  falla::ArmaPausa(db::puntos::kRegistroAMedias);
+  prueba::AvisaPadre("LISTO");
+  if (prueba::EsperaPadre() != "YA") return 2;
+  t.Edit();
+  t.FieldByName("NOMBRE").SetAsString(QStringLiteral("NUEVO"));
+  t.FieldByName("SALDO").SetAsFloat(999);
+  t.Post();
+  return 0;
+}
+
+namespace {
+
+// Record number, name and balance of each record of a walk split in three,
+// the parts joined.
+std::vector<std::tuple<qint64, QString, QString>> NombresYSaldos(db::Tabla& t) {
+  std::vector<std::vector<std::tuple<qint64, QString, QString>>> partes(3);
+  const int nombre = t.FieldByName("NOMBRE").Indice();
+  const int saldo = t.FieldByName("SALDO").Indice();
+  const auto texto = [&](const char* registro, int campo) {
+    QByteArrayView bytes;
+    char letra = 0;
+    EXPECT_TRUE(t.BytesCampo(registro, campo, bytes, letra));
+    return QString::fromLatin1(bytes).trimmed();
+  };
+  EXPECT_TRUE(db::RecorreRegistrosEnParalelo(t, 3, [&](int parte, qint64 n, const char* registro) {
+    partes.at(static_cast<size_t>(parte)).push_back({n, texto(registro, nombre), texto(registro, saldo)});
+  }));
+  std::vector<std::tuple<qint64, QString, QString>> r;
+  for (const auto& p : partes) r.insert(r.end(), p.begin(), p.end());
+  return r;
+}
+
+TEST_F(RecorridoParalelo, NuncaDaUnaFilaAMediasDeEscribirYVeLoQueOtraEstacionEscribio) {
+  // A first walk (which maps the file where it is read in place); another
+  // station then rewrites a row and stops with half of it written, its name
+  // new and its balance old. A walk meanwhile waits for the writer and gives
+  // the row whole, as written.
+  constexpr int kFila = 7;
+  for (const char* mapa : kModosMapa) {
+    SCOPED_TRACE(mapa);
+    ModoMapa modo(mapa);
+    auto t = Prepara(40, {});
+    const auto antes = NombresYSaldos(*t);
+    ASSERT_EQ(antes.size(), 40u);
+    EXPECT_EQ(antes[kFila - 1], std::make_tuple(qint64{kFila}, QStringLiteral("C7"), QString()));
+
+    prueba::ProcesoHijo hijo("ReescribeFilaAMedias", {kDatos, QString::number(kFila)});
+    ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+    hijo.Envia("YA");
+    for (int i = 0; i < 20000 && !Detenido(hijo.Pid()); ++i) QThread::usleep(500);
+    ASSERT_TRUE(Detenido(hijo.Pid()));
+    // The writer goes on once this station waits for the table's write byte.
+    std::thread reanuda([&] {
+      EsperaQuienPideSuTurno(t->Ruta());
+      ::kill(static_cast<pid_t>(hijo.Pid()), SIGCONT);
+    });
+    const auto durante = NombresYSaldos(*t);
+    reanuda.join();
+    EXPECT_EQ(hijo.Espera(), 0);
+    ASSERT_EQ(durante.size(), 40u);
+    EXPECT_EQ(durante[kFila - 1], std::make_tuple(qint64{kFila}, QStringLiteral("NUEVO"), QStringLiteral("999.00")));
+    EXPECT_EQ(durante[kFila], antes[kFila]);
+  }
 }
 
 TEST_F(RecorridoParalelo, UnaTablaCerradaNoSeRecorre) {

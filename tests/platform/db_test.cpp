@@ -449,6 +449,92 @@ TEST_F(PruebaTabla, UnCampoIlegibleDaErrorAlLeerlo) {
   }
 }
 
+// Number fields read as stored, whatever program wrote them: by Value, and
+// by AsInteger and AsFloat, which read them without a QVariant. An integer
+// field takes a stored fraction rounded half away from zero; a text that
+// is no number is Conversion for each reader.
+TEST_F(PruebaTabla, LosNumerosGuardadosSeLeenIgualPorCadaLector) {
+  struct Caso {
+    const char* texto;
+    bool entero;       // ENTERO N(18,0), else REAL N(20,4)
+    QVariant valor;    // invalid: null (reads 0); a string: no number
+  };
+  const QVariant noNumero = QStringLiteral("error");
+  const Caso casos[] = {
+      {"12", true, qint64{12}},
+      {"-12", true, qint64{-12}},
+      {"+7", true, qint64{7}},
+      {"-0", true, qint64{0}},
+      {"123456789012345678", true, qint64{123456789012345678}},
+      {"12.5", true, qint64{13}},
+      {"-2.5", true, qint64{-3}},
+      {"", true, QVariant()},
+      {"1x", true, noNumero},
+      {"-", true, noNumero},
+      {"1 2", true, noNumero},
+      {"249999.7500", false, 249999.75},
+      {"-0.0001", false, -0.0001},
+      {"+-5", false, -5.0},
+      {".5", false, 0.5},
+      {"5.", false, 5.0},
+      {"-.25", false, -0.25},
+      {"42", false, 42.0},
+      {"123456789.0123456789", false, 123456789.0123456789},
+      {"", false, QVariant()},
+      {".", false, noNumero},
+      {"1.2.3", false, noNumero},
+      {"1e5", false, noNumero},
+      {"--5", false, noNumero},
+  };
+  db::Tabla::Crea(kDatos, "NUMEROS.DBF", {{"ENTERO", 'N', 18, 0}, {"REAL", 'N', 20, 4}});
+  {
+    auto t = Abre("NUMEROS.DBF");
+    for (int i = 0; i < static_cast<int>(std::size(casos)); ++i) {
+      t->Append();
+      t->Post();
+    }
+  }
+  // Each text right-aligned in its field of its own row.
+  QByteArray b = Bytes("NUMEROS.DBF");
+  const int cabecera = 32 + 2 * 32 + 1;
+  const int registro = 1 + 18 + 20;
+  for (int i = 0; i < static_cast<int>(std::size(casos)); ++i) {
+    const Caso& c = casos[i];
+    const int ancho = c.entero ? 18 : 20;
+    const QByteArray texto = QByteArray(c.texto).rightJustified(ancho, ' ');
+    b.replace(cabecera + i * registro + (c.entero ? 1 : 19), ancho, texto);
+  }
+  Escribe("NUMEROS.DBF", b);
+  auto t = Abre("NUMEROS.DBF");
+  t->First();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.texto) + (c.entero ? " (entero)" : " (real)"));
+    const db::Campo& campo = t->FieldByName(c.entero ? "ENTERO" : "REAL");
+    if (c.valor == noNumero) {
+      for (const auto& lee : std::initializer_list<std::function<void()>>{
+               [&] { campo.Value(); }, [&] { campo.AsInteger(); }, [&] { campo.AsFloat(); }}) {
+        const auto [clase, mensaje] = ErrorDe(lee);
+        EXPECT_EQ(clase, Clase::Conversion);
+        EXPECT_TRUE(mensaje.contains(campo.Nombre()) && mensaje.contains("NUMEROS.DBF")) << mensaje.toStdString();
+      }
+    } else if (!c.valor.isValid()) {
+      EXPECT_FALSE(campo.Value().isValid());
+      EXPECT_EQ(campo.AsInteger(), 0);
+      EXPECT_EQ(campo.AsFloat(), 0.0);
+    } else if (c.entero) {
+      EXPECT_EQ(campo.Value(), c.valor);
+      EXPECT_EQ(campo.AsInteger(), c.valor.toLongLong());
+      EXPECT_EQ(campo.AsFloat(), static_cast<double>(c.valor.toLongLong()));
+    } else {
+      EXPECT_EQ(campo.Value(), c.valor);
+      EXPECT_EQ(campo.AsFloat(), c.valor.toDouble());
+      EXPECT_EQ(campo.AsInteger(), db::RedondeaEntero(c.valor.toDouble()));
+    }
+    t->Next();
+  }
+  EXPECT_TRUE(t->Eof());
+}
+
 TEST_F(PruebaTabla, BytesAlteradosDanErroresNuncaUnaCaida) {
   db::Tabla::Crea(kDatos, "BASE.DBF", {{"NOMBRE", 'C', 6, 0}, {"NUMERO", 'N', 5, 1}, {"ALTA", 'D', 8, 0},
                                        {"ACTIVO", 'L', 1, 0}, {"NOTA", 'M', 10, 0}});

@@ -24,6 +24,7 @@
 //     EnUso naming the table.
 
 #include "platform/db/Esquema.h"
+#include "platform/db/ModoRecorrido.h"
 #include "platform/db/Revision.h"
 
 #include <QByteArray>
@@ -102,6 +103,16 @@ class Almacen {
   // Whether a raw record is marked deleted (dBASE "*"); storages that remove
   // rows return false.
   virtual bool Borrado(const char* registro) const = 0;
+  // The first record from n on, moving by `paso` (+1 or -1) within
+  // 1..Cuenta(), that Lee reads and is not deleted; 0 when none (a walk in
+  // physical order).
+  virtual qint64 Vivo(qint64 n, int paso) {
+    for (const qint64 total = Cuenta(); n >= 1 && n <= total; n += paso) {
+      const char* r = Lee(n);
+      if (r && !Borrado(r)) return n;
+    }
+    return 0;
+  }
   // Clears the deletion mark of a buffer, for storages that mark rows
   // deleted (Estado otherwise).
   virtual void Revive(Registro& r) const;
@@ -111,6 +122,14 @@ class Almacen {
   // naming the table and field.
   virtual QVariant Valor(const char* registro, int campo) = 0;
   virtual bool Nulo(const char* registro, int campo) = 0;
+  // The value Valor gives of a number field of record `registro` (as Lee
+  // reads it, 1..Cuenta()), read into `n` without a QVariant
+  // (Dataset::LeeNumero); false for other fields, a record outside, or a
+  // storage that does not read them so (the caller then reads Valor).
+  virtual bool LeeNumero(qint64 registro, int campo, NumeroCampo& n) {
+    (void)registro, (void)campo, (void)n;
+    return false;
+  }
   // The stored bytes of a field of a raw record and the letter of their
   // layout ('C' text in code page 1252 padded with blanks, 'N' and 'F' a
   // number as text, 'D' a date as yyyymmdd, others), for a scan that reads
@@ -121,15 +140,21 @@ class Almacen {
     return false;
   }
   // Hands `visita` every live record of the file as of the last open or
-  // refresh, in record order: its number and its stored bytes, read a
-  // block at a time under the readers' lock (the bytes last until `visita`
-  // returns). False for a storage that cannot: the
-  // caller walks the rows instead. Throws Corrupto when the file is shorter
-  // than its records.
-  virtual bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita) {
-    (void)visita;
+  // refresh, in record order: its number and its stored bytes, a block at
+  // a time under the readers' lock (the bytes last until `visita`
+  // returns). They are copied a block at a time, or, with modo.enSitio
+  // where LeeEnSitio, read in place through a mapping of the file that the
+  // storage keeps until it closes (a handle that walks its file again and
+  // again pays for the mapping once; one walked once is better served by
+  // copies). False for a storage that cannot: the caller walks the rows
+  // instead. Throws Corrupto when the file is shorter than its records.
+  virtual bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo) {
+    (void)visita, (void)modo;
     return false;
   }
+  // Whether a walk with modo.enSitio reads the records in place: the file
+  // is on a local disk and may be mapped (fs::MapaArchivo).
+  virtual bool LeeEnSitio() { return false; }
 
   // --- Editing buffers.
   // A new blank record (every field null, not deleted).

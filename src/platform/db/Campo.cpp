@@ -40,7 +40,15 @@ QString Campo::AsString() const {
 }
 
 qint64 Campo::AsInteger() const {
-  const QVariant v = Value();
+  dataset_->ExigeActivo();
+  if (NumeroCampo n; dataset_->LeeNumero(indice_, n)) {
+    switch (n.clase) {
+      case NumeroCampo::Clase::Nulo: return 0;
+      case NumeroCampo::Clase::Entero: return n.entero;
+      case NumeroCampo::Clase::Real: return RedondeaEntero(n.real);
+    }
+  }
+  const QVariant v = dataset_->LeeCampo(indice_);
   if (!v.isValid()) return 0;
   switch (v.typeId()) {
     case QMetaType::LongLong: return v.toLongLong();
@@ -56,7 +64,15 @@ qint64 Campo::AsInteger() const {
 }
 
 double Campo::AsFloat() const {
-  const QVariant v = Value();
+  dataset_->ExigeActivo();
+  if (NumeroCampo n; dataset_->LeeNumero(indice_, n)) {
+    switch (n.clase) {
+      case NumeroCampo::Clase::Nulo: return 0;
+      case NumeroCampo::Clase::Entero: return static_cast<double>(n.entero);
+      case NumeroCampo::Clase::Real: return n.real;
+    }
+  }
+  const QVariant v = dataset_->LeeCampo(indice_);
   if (!v.isValid()) return 0;
   switch (v.typeId()) {
     case QMetaType::LongLong: return static_cast<double>(v.toLongLong());

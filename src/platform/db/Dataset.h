@@ -201,6 +201,14 @@ class Dataset : public QObject {
   // or inserting. Invalid QVariant for null.
   virtual QVariant LeeCampo(int i) const = 0;
   virtual bool CampoNulo(int i) const { return !LeeCampo(i).isValid(); }
+  // The value of field i as LeeCampo gives it, read straight into `n` when
+  // it is a number (qint64, double or null) and the dataset reads it so
+  // (AsInteger and AsFloat of a scan then build no QVariant); false
+  // otherwise, and the caller reads LeeCampo.
+  virtual bool LeeNumero(int i, NumeroCampo& n) const {
+    (void)i, (void)n;
+    return false;
+  }
 
   // Editing. A read-only dataset leaves these as they are (Estado errors).
   // PreparaEdicion locks the current row (Bloqueado when another handle or

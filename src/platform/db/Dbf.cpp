@@ -36,6 +36,12 @@ using plat::Error;
 
 constexpr qint64 kBytesPorBloque = 256 * 1024;  // records read per system call
 constexpr qint64 kBytesPorRecorrido = 1024 * 1024;  // the same, walking the whole file
+// A walk in place visits this much under each hold of the readers' lock,
+// and fetches the bytes it will read this many records ahead, a memory line
+// at a time.
+constexpr qint64 kBytesPorRecorridoEnSitio = 4 * 1024 * 1024;
+constexpr qint64 kAdelanto = 16;
+constexpr int kLineaMemoria = 64;
 
 quint16 Lee16(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -118,6 +124,7 @@ quint64 Ocho(const char* p) {
 
 // The length without trailing blanks or NULs.
 int FinSinBlancos(const char* p, int n) {
+  if (n > 0 && p[n - 1] != ' ' && p[n - 1] != '\0') return n;  // right-aligned, as numbers are
   while (n >= 8 && Ocho(p + n - 8) == kOchoBlancos) n -= 8;
   while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
   return n;
@@ -475,6 +482,12 @@ class AlmacenDbf final : public Almacen {
   const char* Lee(qint64 n) override {
     if (n < 1 || n > cuenta_) return nullptr;
     if (n >= iniCache_ && n < iniCache_ + numCache_) return cache_.data() + (n - iniCache_) * e_.longRegistro;
+    return LeeDelArchivo(n);
+  }
+
+  // Record n, not in the cache, read into it from the file (kept out of
+  // line, so a read from the cache costs a few instructions).
+  [[gnu::noinline]] const char* LeeDelArchivo(qint64 n) {
     // A read just after the cached records fills a block from n (forward
     // walks); one just before fills the block that ends at n (backward
     // walks); any other read takes the record alone, as an index order or a
@@ -528,19 +541,29 @@ class AlmacenDbf final : public Almacen {
 
   bool Borrado(const char* registro) const override { return registro[0] == kBorrado; }
 
+  qint64 Vivo(qint64 n, int paso) override {
+    for (; n >= 1 && n <= cuenta_; n += paso) {
+      const char* r = Lee(n);
+      if (r && !Borrado(r)) return n;
+    }
+    return 0;
+  }
+
   bool BytesCampo(const char* registro, int campo, QByteArrayView& bytes, char& letra) const override {
     const InfoCampo& i = e_.info[static_cast<size_t>(campo)];
     bytes = QByteArrayView(registro + i.desde, i.ancho);
     letra = i.letra;
     return true;
   }
-  bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita) override {
+  bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo) override {
     const qint64 cuenta = cuenta_;
+    const qint64 porBloque = std::max<qint64>(1, kBytesPorRecorrido / e_.longRegistro);
+    const qint64 desde = modo.enSitio ? RecorreMapeados(visita, modo.campos, cuenta) : 1;
+    if (desde > cuenta) return true;
     // Blocks read into a buffer of the walk's own, kept hot in the cache
     // while it is scanned; the record cache of Lee stays as it was.
-    const qint64 porBloque = std::max<qint64>(1, kBytesPorRecorrido / e_.longRegistro);
     const auto bloque = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(porBloque * e_.longRegistro));
-    for (qint64 ini = 1; ini <= cuenta; ini += porBloque) {
+    for (qint64 ini = desde; ini <= cuenta; ini += porBloque) {
       const qint64 num = std::min(porBloque, cuenta - ini + 1);
       qint64 leidos;
       {
@@ -556,6 +579,12 @@ class AlmacenDbf final : public Almacen {
       }
     }
     return true;
+  }
+
+  bool LeeEnSitio() override {
+    // A handle for reading alone has no mapping until it is walked so.
+    if (modo_.soloLectura && !mapa_.Activo()) mapa_.Abre(fd_.fd(), false);
+    return mapa_.Activo();
   }
 
   void Revive(Registro& r) const override { r.datos[0] = kVivo; }
@@ -579,18 +608,13 @@ class AlmacenDbf final : public Almacen {
         if (fin == 0) return {};
         return fs::DeCp1252(p, fin);
       case 'N':
-      case 'F': {
-        const int ini = InicioSinBlancos(p, fin);
-        if (ini == fin) return {};
-        if (i.tipo == TipoDato::Entero) {
-          if (auto v = LeeEnteroTexto(p + ini, fin - ini)) return QVariant::fromValue<qint64>(*v);
+      case 'F':
+        switch (const NumeroCampo n = NumeroDe(i, campo, p, fin); n.clase) {
+          case NumeroCampo::Clase::Nulo: return {};
+          case NumeroCampo::Clase::Entero: return QVariant::fromValue<qint64>(n.entero);
+          case NumeroCampo::Clase::Real: return n.real;
         }
-        if (auto v = LeeRealTexto(p + ini, fin - ini)) {
-          if (i.tipo == TipoDato::Entero) return QVariant::fromValue<qint64>(RedondeaEntero(*v));
-          return *v;
-        }
-        throw Ilegible(i, campo, p);
-      }
+        return {};
       case 'D': {
         if (fin == 0 || std::memcmp(p, "00000000", 8) == 0) return {};
         const QDate d = LeeFechaDbf(p, fin);
@@ -616,6 +640,16 @@ class AlmacenDbf final : public Almacen {
       }
     }
     return {};
+  }
+
+  bool LeeNumero(qint64 registro, int campo, NumeroCampo& n) override {
+    const InfoCampo& i = e_.info[static_cast<size_t>(campo)];
+    if (i.letra != 'N' && i.letra != 'F') return false;
+    const char* r = Lee(registro);
+    if (!r) return false;
+    const char* p = r + i.desde;
+    n = NumeroDe(i, campo, p, FinSinBlancos(p, i.ancho));
+    return true;
   }
 
   Registro Vacio() const override {
@@ -1008,6 +1042,48 @@ class AlmacenDbf final : public Almacen {
     return true;
   }
 
+  // The first records of a walk up to `cuenta` visited in place through
+  // the mapping (mapped now when it is not yet), as far as a count
+  // published with no change under way and the file's size take in (such
+  // records are never cut from the file while it is open shared,
+  // CopiaMapeado), a few megabytes at a time under the readers' lock, so
+  // none is seen half written.
+  // Returns the first record left to read from the file: 1 when the file
+  // cannot be mapped or a change of its count is under way.
+  qint64 RecorreMapeados(const std::function<void(qint64, const char*)>& visita, const QVector<int>& campos,
+                         qint64 cuenta) {
+    if (!LeeEnSitio()) return 1;
+    const Marcas m = LeeMarcas();
+    if (m.marca % 2 != 0) return 1;
+    // A file damaged shorter than its count has its missing records told
+    // by the reads from the file.
+    const qint64 hasta = std::min({cuenta, static_cast<qint64>(m.cuenta), CuentaPresente()});
+    mapa_.Extiende(Posicion(hasta + 1));
+    if (!mapa_.MapeaYa() || !mapa_.Cubre(0, static_cast<size_t>(Posicion(hasta + 1)))) return 1;
+    // The bytes read of each record, a memory line apart, fetched
+    // kAdelanto records ahead (as far as the walk goes).
+    std::vector<qint64> leidos = {0};
+    for (const int c : campos) {
+      const InfoCampo& i = e_.info[static_cast<size_t>(c)];
+      for (int b = 0; b < i.ancho; b += kLineaMemoria) leidos.push_back(i.desde + b);
+      leidos.push_back(i.desde + i.ancho - 1);
+    }
+    const qint64 adelanto = kAdelanto * e_.longRegistro;
+    const char* inicio = reinterpret_cast<const char*>(mapa_.En(Posicion(1)));
+    const qint64 porBloque = std::max<qint64>(1, kBytesPorRecorridoEnSitio / e_.longRegistro);
+    for (qint64 ini = 1; ini <= hasta; ini += porBloque) {
+      const qint64 fin = std::min(hasta, ini + porBloque - 1);
+      Lectura l(*this);
+      for (qint64 n = ini; n <= fin; ++n) {
+        const char* registro = inicio + (n - 1) * e_.longRegistro;
+        if (n + kAdelanto <= hasta)
+          for (const qint64 b : leidos) __builtin_prefetch(registro + adelanto + b);
+        if (!Borrado(registro)) visita(n, registro);
+      }
+    }
+    return hasta + 1;
+  }
+
   // The header's record count and change mark as they are now.
   struct Marcas {
     quint32 cuenta = 0;
@@ -1224,6 +1300,33 @@ class AlmacenDbf final : public Almacen {
     MapeaCabecera();
     cuenta_ = CuentaPresente();
     numCache_ = 0;
+  }
+
+  // The value of a number field whose bytes start at p and end, blanks
+  // aside, at fin: an integer for a field the program sees as one (a
+  // stored fraction rounded), a double otherwise; Conversion when they are
+  // no number.
+  NumeroCampo NumeroDe(const InfoCampo& i, int campo, const char* p, int fin) const {
+    NumeroCampo n;
+    const int ini = InicioSinBlancos(p, fin);
+    if (ini == fin) return n;
+    if (i.tipo == TipoDato::Entero) {
+      if (auto v = LeeEnteroTexto(p + ini, fin - ini)) {
+        n.clase = NumeroCampo::Clase::Entero;
+        n.entero = *v;
+        return n;
+      }
+    }
+    const auto v = LeeRealTexto(p + ini, fin - ini);
+    if (!v) throw Ilegible(i, campo, p);
+    if (i.tipo == TipoDato::Entero) {
+      n.clase = NumeroCampo::Clase::Entero;
+      n.entero = RedondeaEntero(*v);
+    } else {
+      n.clase = NumeroCampo::Clase::Real;
+      n.real = *v;
+    }
+    return n;
   }
 
   Error Ilegible(const InfoCampo& i, int campo, const char* p) const {

@@ -48,6 +48,16 @@ inline bool EsNumerico(TipoDato tipo) {
 // A letter of neither list gives Texto.
 TipoDato TipoDatoDe(const DefCampo& campo, bool paradox = false);
 
+// A number field's value as a storage reads it, without a QVariant
+// (Dataset::LeeNumero): what its QVariant would hold, qint64, double or
+// nothing (null).
+struct NumeroCampo {
+  enum class Clase { Nulo, Entero, Real };
+  Clase clase = Clase::Nulo;
+  qint64 entero = 0;
+  double real = 0;
+};
+
 // A dBASE field name keeps its first 10 characters.
 inline constexpr int kLargoNombreDbf = 10;
 

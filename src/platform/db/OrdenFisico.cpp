@@ -47,14 +47,11 @@ class OrdenPorNumero final : public Orden {
   }
 
  private:
+  // A row gone since the count (another station) is skipped.
   qint64 Desde(qint64 n, int paso) {
-    const qint64 total = a_.Cuenta();
-    for (; n >= 1 && n <= total; n += paso) {
-      // A row gone since the count (another station) is skipped.
-      const char* r = a_.Lee(n);
-      if (r && !a_.Borrado(r)) return actual_ = n;
-    }
-    return 0;
+    const qint64 vivo = a_.Vivo(n, paso);
+    if (vivo) actual_ = vivo;
+    return vivo;
   }
 
   plat::Error SinIndice() const {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,9 @@ namespace {
 
 constexpr qint64 kBytesPorLectura = 512 * 1024;  // each part reads this much per system call
 constexpr qint64 kRegistrosPorParte = 64 * 1024;   // fewer records per part are not worth a thread
+// More threads than this gain nothing: the walk is bound by the memory the
+// file's pages are copied from.
+constexpr qint64 kPartesMaximas = 3;
 
 // The walk's own read-only handle on the file, closed when it ends (its lock
 // with it: the locks belong to the open file).
@@ -72,14 +76,27 @@ plat::Error Falta(const QString& tabla, qint64 n) {
 
 }  // namespace
 
+int NucleosDisponibles() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int PartesDeRecorrido(qint64 registros) {
-  const qint64 hilos = std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 3);
+  const qint64 hilos = std::clamp<qint64>(NucleosDisponibles(), 1, kPartesMaximas);
   return static_cast<int>(std::clamp<qint64>(registros / kRegistrosPorParte, 1, hilos));
 }
 
 bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
-                                const std::function<void(int parte, qint64 n, const char* registro)>& visita) {
+                                const std::function<void(int parte, qint64 n, const char* registro)>& visita,
+                                const QVector<int>& campos) {
   if (t.State() != Dataset::Estado::Navegando) return false;
+  // Where the table reads its file in place the walk costs little more
+  // than `visita`, and threads would not shorten it: the table's own walk,
+  // in one part on the calling thread; so is a walk of one part.
+  if (partes <= 1 || t.LeeEnSitio())
+    return t.RecorreRegistros([&](qint64 n, const char* registro) { visita(0, n, registro); }, {true, campos});
   const QString ruta = t.Ruta();
   if (QFileInfo(ruta).suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0) return false;
   Archivo archivo(ruta);

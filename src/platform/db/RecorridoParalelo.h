@@ -1,5 +1,7 @@
 #pragma once
-// A walk over every live record of a large dBASE table, split over a few
+// A walk over every live record of a large dBASE table. Where the table
+// reads its file in place (Tabla::LeeEnSitio: a local disk) it is the
+// table's own walk, on the calling thread. Elsewhere it is split over a few
 // threads: each reads its own consecutive slice of the file in large blocks,
 // under one shared write-byte lock held by the walk (Bloqueo.h), so no
 // record is half written and appends by other stations wait until it ends.
@@ -17,6 +19,7 @@
 // gives record order. `visita` runs on several threads at once, never twice
 // at once for one part. Field bytes are read with Tabla::BytesCampo.
 
+#include <QVector>
 #include <QtGlobal>
 
 #include <functional>
@@ -25,8 +28,12 @@ namespace db {
 
 class Tabla;
 
-// The parts worth splitting a walk over so many records into on this
-// machine: 1 for a small table, never more than 3.
+// The processors this process may run on (its affinity: one under
+// `taskset -c 0`), at least 1.
+int NucleosDisponibles();
+// The parts worth splitting a walk over so many records into here: 1 for a
+// small table or a process on one processor, never more than the
+// processors it may run on nor 3.
 int PartesDeRecorrido(qint64 registros);
 
 // The table has no range (its CuentaEstimada is then the file's count).
@@ -34,8 +41,12 @@ int PartesDeRecorrido(qint64 registros);
 // no dBASE file: the caller then walks it otherwise. A record
 // missing from the file throws plat::Error (Corrupto); the first error of any
 // part reaches the caller once every part has stopped.
-// The walk is split into `partes` parts (fewer when there are fewer records).
+// The walk is split into `partes` parts (fewer when there are fewer
+// records); one part, or a file read in place, is the table's own walk
+// (Tabla::RecorreRegistros with enSitio), all of it part 0.
+// `campos`: the fields `visita` reads (ModoRecorrido).
 bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
-                                const std::function<void(int parte, qint64 n, const char* registro)>& visita);
+                                const std::function<void(int parte, qint64 n, const char* registro)>& visita,
+                                const QVector<int>& campos = {});
 
 }  // namespace db

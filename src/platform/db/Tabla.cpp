@@ -202,6 +202,10 @@ QVariant Tabla::LeeCampo(int i) const {
   return r ? almacen_->Valor(r, i) : QVariant();
 }
 
+bool Tabla::LeeNumero(int i, NumeroCampo& n) const {
+  return !edicion_ && actual_ != 0 && almacen_->LeeNumero(actual_, i, n);
+}
+
 bool Tabla::BytesCampo(int i, QByteArrayView& bytes, char& letra) const {
   if (edicion_ || actual_ == 0 || !Active()) return false;
   const char* r = almacen_->Lee(actual_);
@@ -212,10 +216,12 @@ bool Tabla::BytesCampo(const char* registro, int i, QByteArrayView& bytes, char&
   return Active() && almacen_->BytesCampo(registro, i, bytes, letra);
 }
 
-bool Tabla::RecorreRegistros(const std::function<void(qint64, const char*)>& visita) {
+bool Tabla::RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo) {
   if (edicion_ || !Active()) return false;
-  return almacen_->RecorreRegistros(visita);
+  return almacen_->RecorreRegistros(visita, modo);
 }
+
+bool Tabla::LeeEnSitio() const { return Active() && almacen_->LeeEnSitio(); }
 
 bool Tabla::CampoNulo(int i) const {
   if (edicion_) return !almacen_->ValorDe(edicion_->r, i).isValid();

@@ -51,6 +51,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Esquema.h"
+#include "platform/db/ModoRecorrido.h"
 #include "platform/db/Revision.h"
 
 #include <QSet>
@@ -132,10 +133,14 @@ class Tabla : public Dataset {
   bool BytesCampo(const char* registro, int i, QByteArrayView& bytes, char& letra) const;
   // Hands `visita` every live record of the file as of the last open or
   // refresh, in record order whatever the tag, range or filter: its number
-  // and stored bytes (Almacen::RecorreRegistros), the table not moving.
-  // False while closed or being edited, or for a storage that cannot (the
-  // caller then walks the rows).
-  bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita);
+  // and stored bytes (Almacen::RecorreRegistros), the table not moving;
+  // with modo.enSitio, read in place where LeeEnSitio (for a handle kept
+  // open to walk its file again and again). False while closed or being
+  // edited, or for a storage that cannot (the caller then walks the rows).
+  bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo = {});
+  // Whether a walk with modo.enSitio reads the records in place (a dBASE
+  // file on a local disk); false while closed.
+  bool LeeEnSitio() const;
   // An upper bound of RecordCount read without walking the rows: the
   // records of the file as of the last open or refresh, deleted ones
   // included; with a range, the rows of the range. Views of a large table
@@ -259,6 +264,7 @@ class Tabla : public Dataset {
   TipoDato TipoDe(const DefCampo& def) const override;
   QVariant LeeCampo(int i) const override;
   bool CampoNulo(int i) const override;
+  bool LeeNumero(int i, NumeroCampo& n) const override;
   void PreparaEdicion() override;
   void PreparaAlta(bool alFinal) override;
   void EscribeCampo(int i, const QVariant& valor) override;

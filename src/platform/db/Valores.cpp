@@ -6,10 +6,31 @@
 
 namespace db {
 
+namespace {
+
+// The value of a decimal digit, or more than 9 for any other byte.
+unsigned Digito(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+}  // namespace
+
 std::optional<qint64> LeeEnteroTexto(const char* p, int n) {
   if (n > 0 && *p == '+') {
     ++p;
     --n;
+  }
+  // Up to 18 digits no value overflows: read here, as stored numbers are;
+  // longer texts go through the general conversion, which tells overflow.
+  const bool negativo = n > 0 && *p == '-';
+  const int desde = negativo ? 1 : 0;
+  if (n > desde && n - desde <= 18) {
+    quint64 v = 0;
+    for (int i = desde; i < n; ++i) {
+      const unsigned d = Digito(p[i]);
+      if (d > 9) return std::nullopt;
+      v = v * 10 + d;
+    }
+    const auto valor = static_cast<qint64>(v);
+    return negativo ? -valor : valor;
   }
   qint64 v = 0;
   const auto r = std::from_chars(p, p + n, v);
@@ -26,23 +47,19 @@ std::optional<double> LeeRealTexto(const char* p, int n) {
   }
   if (n == 0) return std::nullopt;
   // Digits, one optional point, an optional leading minus; no exponent.
-  bool negativo = p[0] == '-';
+  const bool negativo = p[0] == '-';
+  int i = negativo ? 1 : 0;
   quint64 mantisa = 0;
-  int digitos = 0, decimales = 0;
-  bool punto = false;
-  for (int i = negativo ? 1 : 0; i < n; ++i) {
-    const char c = p[i];
-    if (c >= '0' && c <= '9') {
-      mantisa = mantisa * 10 + static_cast<quint64>(c - '0');
-      ++digitos;
-      if (punto) ++decimales;
-    } else if (c == '.' && !punto) {
-      punto = true;
-    } else {
-      return std::nullopt;
-    }
+  for (unsigned d; i < n && (d = Digito(p[i])) <= 9; ++i) mantisa = mantisa * 10 + d;
+  int digitos = i - (negativo ? 1 : 0);
+  int decimales = 0;
+  if (i < n && p[i] == '.') {
+    const int punto = i++;
+    for (unsigned d; i < n && (d = Digito(p[i])) <= 9; ++i) mantisa = mantisa * 10 + d;
+    decimales = i - punto - 1;
+    digitos += decimales;
   }
-  if (digitos == 0) return std::nullopt;
+  if (i != n || digitos == 0) return std::nullopt;
   // Up to 15 digits the quotient of two exact doubles is the correctly
   // rounded value; longer texts go through the general conversion.
   if (digitos <= 15) {

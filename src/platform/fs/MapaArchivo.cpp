@@ -103,6 +103,15 @@ bool MapaArchivo::Usa() {
   return base_ != nullptr;
 }
 
+bool MapaArchivo::MapeaYa() {
+  if (fd_ < 0) return false;
+  if (!base_) {
+    usos_ = kUsosAntesDeMapear;
+    Mapea();
+  }
+  return base_ != nullptr;
+}
+
 void MapaArchivo::Mapea() {
   Desmapea();
   const std::size_t quiere = static_cast<std::size_t>(alcance_);

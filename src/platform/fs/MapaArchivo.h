@@ -74,6 +74,10 @@ class MapaArchivo {
   }
   // The same for a write through the mapping (Escribible).
   bool CubreEscritura(off_t pos, std::size_t largo) { return escribible_ && Cubre(pos, largo); }
+  // Maps now, whatever the uses so far, for a caller about to read the
+  // whole reach (a walk of every record is worth the mapping at once);
+  // whether the file is mapped.
+  bool MapeaYa();
   std::uint8_t* En(off_t pos) const { return base_ + pos; }
 
   // Stores a 4-byte value at an aligned position covered, after every store
