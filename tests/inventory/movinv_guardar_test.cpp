@@ -392,6 +392,8 @@ TEST_F(GuardaMovimientos, UnDocumentoQueNoSePuedeGuardarEnteroNoDejaNadaYSeGuard
   EXPECT_EQ(Renglones(), QStringList{"1|3||"});
   EXPECT_EQ((QStringList{Producto("P1"), Producto("P2"), Producto("P3")}), (QStringList{"40||", "10||", "7||"}));
   EXPECT_EQ(Kardex(), QStringList());
+  // Nor the record of what they moved, which a later delete would read.
+  EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM"}), QStringList());
 
   // The provisional row is still this station's: another cannot take it.
   {
@@ -407,6 +409,7 @@ TEST_F(GuardaMovimientos, UnDocumentoQueNoSePuedeGuardarEnteroNoDejaNadaYSeGuard
   EXPECT_FALSE(v.Capturando());
   EXPECT_EQ(Renglones(), (QStringList{"1|3|P1|4", "1|3|P2|2"}));
   EXPECT_EQ((QStringList{Producto("P1"), Producto("P2")}), (QStringList{"36||" + kHoy, "8||" + kHoy}));
+  EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM"}), (QStringList{"1|P1|-4", "1|P2|-2"}));
 
   // A transfer whose destination cannot be opened names it.
   TFormaMovimientosInventario& w = Nuevo(10);
@@ -622,6 +625,8 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaDeshaceSoloLoQueEscribio) {
     QStringList existencias;
     for (const char* clave : {"P1", "P2", "P3"}) existencias << Producto(clave).section(u'|', 0, 0);
     EXPECT_EQ(existencias, (QStringList{"45", "10", "7"}));
+    // Only the other station's document is recorded.
+    EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLPRO_EM", "EXIST_EM"}), QStringList{"P1|5"});
   };
   const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "GuardaYMuere", {"3", "4 P1,2 P2,12345678901 P3"},
                                                    {{guardado::puntos::kEscrito, {}}}, revisa);
