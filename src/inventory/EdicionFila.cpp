@@ -11,24 +11,34 @@
 
 namespace {
 
-void EditaConEspera(db::Dataset& tabla, const QString& ocupado) {
+// Runs `intento` again while another station holds the row, for the table
+// layer's bounded wait; then plat::Error (Bloqueado) `ocupado`.
+void ReintentaMientrasOcupada(const std::function<void()>& intento, const QString& ocupado) {
   QElapsedTimer reloj;
   reloj.start();
   for (;;) {
     try {
-      tabla.Edit();
-      break;
+      intento();
+      return;
     } catch (const plat::Error& e) {
       if (e.clase() != plat::Clase::Bloqueado) throw;
       if (reloj.elapsed() >= db::kEsperaMaximaMs) throw plat::Error(plat::Clase::Bloqueado, ocupado);
       QThread::msleep(2);
     }
   }
+}
+
+void EditaConEspera(db::Dataset& tabla, const QString& ocupado) {
+  ReintentaMientrasOcupada([&] { tabla.Edit(); }, ocupado);
   // A handler of the caller's (OnEditError) may have given the edit up.
   if (tabla.State() != db::Dataset::Estado::Editando) throw plat::Error(plat::Clase::Bloqueado, ocupado);
 }
 
 }  // namespace
+
+void RetieneFila(db::Tabla& tabla, const QString& ocupado) {
+  ReintentaMientrasOcupada([&] { tabla.RetieneRegistro(); }, ocupado);
+}
 
 void CambiaFila(db::Dataset& tabla, const QString& ocupado, const std::function<void()>& cambio) {
   CambiaFilaSi(tabla, ocupado, [&] {

@@ -14,6 +14,12 @@ class Dataset;
 class Tabla;
 }  // namespace db
 
+// Takes the table's current row and keeps it locked (Tabla::RetieneRegistro)
+// until the writer lets it go, trying again for the table layer's bounded
+// wait while another station holds it; then plat::Error (Bloqueado) whose
+// message is `ocupado`. A writer takes every row it will change this way,
+// in key order, before it changes any.
+void RetieneFila(db::Tabla& tabla, const QString& ocupado);
 // Edits the dataset's current row, runs `cambio` on the edit buffer and
 // posts. A row held by another station is tried again for the table layer's
 // bounded wait (db::kEsperaMaximaMs); then plat::Error (Bloqueado) whose

@@ -4,18 +4,17 @@
 #include "foundation/ValoresFila.h"
 #include "foundation/rutinas_fecha.h"
 #include "inventory/CamposRegistro.h"
+#include "inventory/EdicionFila.h"
+#include "inventory/EfectosMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "inventory/TotalesProveedor.h"
 #include "platform/Error.h"
-#include "platform/db/Bloqueo.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <QVariant>
 #include <QVector>
 
@@ -44,24 +43,6 @@ const QString kPasoDeshace = QStringLiteral("DESHACE");
 bool Escribiendo(const db::Dataset& d) { return d.State() == Estado::Editando || d.State() == Estado::Insertando; }
 
 QString EnUso(const QString& clave) { return QStringLiteral("El producto %1 está en uso en otra estación").arg(clave); }
-
-// Takes the current row and keeps it locked (RetieneRegistro), trying again
-// for the table layer's bounded wait while another station holds it; then
-// plat::Error (Bloqueado) `ocupado`.
-void Retiene(db::Tabla& tabla, const QString& ocupado) {
-  QElapsedTimer reloj;
-  reloj.start();
-  for (;;) {
-    try {
-      tabla.RetieneRegistro();
-      return;
-    } catch (const plat::Error& e) {
-      if (e.clase() != plat::Clase::Bloqueado) throw;
-      if (reloj.elapsed() >= db::kEsperaMaximaMs) throw plat::Error(plat::Clase::Bloqueado, ocupado);
-      QThread::msleep(2);
-    }
-  }
-}
 
 // The values that take back a change a step journaled, on the row as it
 // stands now: the stock by the difference the change made (whatever others
@@ -145,6 +126,7 @@ struct Linea {
 //   M<k>      the row of line k (the provisional row, or one appended);
 //   E<k>      the product's stock before line k (the totals keep it);
 //   S<k>      the product's stock, average cost and date after line k;
+//   R<k>      the record of what line k moved (EfectosMovimiento.h);
 //   DP:<key>, DS<k>, DM<k>  the same at a transfer's destination (DP: a
 //             product made there);
 //   PV        the provisional row posted as it is (no line moves anything);
@@ -257,9 +239,10 @@ class Posteo {
     }
     for (const QString& clave : Claves()) {
       if (!productos_.FindKey({clave})) continue;
-      Retiene(productos_, EnUso(clave));
+      RetieneFila(productos_, EnUso(clave));
       tomados_.insert(clave);
     }
+    efectos_ = AbreEfectosMovimiento(movimientos_.Carpeta());
     if (e_.traspaso) PreparaDestino();
   }
 
@@ -286,7 +269,7 @@ class Posteo {
     productosDestino_ = abre(productos_.NombreTabla(), kTagClaveProducto);
     for (const QString& clave : Claves()) {
       if (!productosDestino_->FindKey({clave})) continue;
-      Retiene(*productosDestino_, EnUso(clave) + QStringLiteral(" del almacén destino"));
+      RetieneFila(*productosDestino_, EnUso(clave) + QStringLiteral(" del almacén destino"));
     }
     numeracionDestino_ = std::make_unique<db::Numeracion>(*movimientosDestino_);
   }
@@ -326,7 +309,7 @@ class Posteo {
       } else {
         ultimo_ = u_.Agrega(t, paso, [&](db::Dataset&) { LlenaRenglon(t, p, l.concepto, numero); });
       }
-      AplicaExistencia(l);
+      Registra(l, numero, AplicaExistencia(l));
     }
   }
 
@@ -361,15 +344,42 @@ class Posteo {
 
   // The direction, the average cost and the totals follow the concept of
   // the line's document (a negative line's concept-8 row moves the stock
-  // the document's way back).
-  void AplicaExistencia(const Linea& l) {
+  // the document's way back). What the change did; nothing when the line
+  // moves no product.
+  std::optional<UnidadTrabajo::Cambio> AplicaExistencia(const Linea& l) {
     const TPartidaCapturaMovimiento& p = *l.p;
-    if (!tomados_.contains(p.CLAVE) || !productos_.FindKey({p.CLAVE})) return;
+    if (!tomados_.contains(p.CLAVE) || !productos_.FindKey({p.CLAVE})) return std::nullopt;
     // The stock before this line, which the totals keep (the row is held:
     // nobody else moves it).
     u_.Anota(QStringLiteral("E") + l.k,
              {CodificaValor(registro::LeeReal(productos_.FieldByName(QStringLiteral("EXIST_I"))).value_or(0))});
-    u_.Cambia(QStringLiteral("S") + l.k, productos_, [&](const db::Dataset& fila) { return Existencia(l, fila); });
+    return u_.Cambia(QStringLiteral("S") + l.k, productos_, [&](const db::Dataset& fila) { return Existencia(l, fila); });
+  }
+
+  // The record of what line l of document `numero` moved: the stock and
+  // the average cost as its change wrote them, the totals it is to add.
+  void Registra(const Linea& l, qint64 numero, const std::optional<UnidadTrabajo::Cambio>& cambio) {
+    if (!efectos_) return;
+    EfectoMovimiento e;
+    e.clave = l.p->CLAVE;
+    if (cambio && !cambio->dejado) {
+      for (qsizetype k = 0; k < cambio->escritos.size(); ++k) {
+        const auto& [campo, escrito] = cambio->escritos[k];
+        const QVariant encontrado = cambio->encontrados.value(k).second;
+        if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
+          e.existencia = escrito.toDouble() - encontrado.toDouble();
+        } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
+          e.promedioAnterior = Dinero::Lee(encontrado.toString()).value_or(Dinero());
+          e.promedio = Dinero::Lee(escrito.toString()).value_or(Dinero());
+        }
+      }
+    }
+    if (cambio && kardex_.Active()) {
+      const EfectoMovimiento totales = EfectoSegunConcepto(e.clave, l.concepto, Cantidad(*l.p));
+      e.entradas = totales.entradas;
+      e.salidas = totales.salidas;
+    }
+    u_.Agrega(*efectos_, QStringLiteral("R") + l.k, [&](db::Dataset& fila) { e.Escribe(fila, numero); });
   }
 
   // What line l writes into its product's row as the row stands.
@@ -398,14 +408,11 @@ class Posteo {
     const TPartidaCapturaMovimiento& p = *l.p;
     const auto antes = u_.Resultado(QStringLiteral("E") + l.k);
     if (!antes || !u_.Hecho(QStringLiteral("S") + l.k)) return;
-    const double cantidad = Cantidad(p);
-    const int signo = SignoConcepto(l.concepto);
-    const double existencia = DecodificaValor(antes->value(0)).toDouble() + signo * cantidad;
-    const bool entrada = EsEntrada(l.concepto);
-    const double entradas = entrada ? cantidad : 0, salidas = entrada ? 0 : signo * cantidad;
+    const EfectoMovimiento e = EfectoSegunConcepto(p.CLAVE, l.concepto, Cantidad(p));
+    const double existencia = DecodificaValor(antes->value(0)).toDouble() + e.existencia;
     try {
       if (!kardex_.Active()) return;
-      SumaKardex(u_, QStringLiteral("K") + l.k, kardex_, p.CLAVE, entradas, salidas, signo * cantidad, existencia);
+      SumaKardex(u_, QStringLiteral("K") + l.k, kardex_, p.CLAVE, e.entradas, e.salidas, e.existencia, existencia);
     } catch (const std::exception&) {
       try {
         if (kardex_.Active()) kardex_.SueltaRetenidos();
@@ -488,7 +495,7 @@ class Posteo {
         }
       }
     });
-    Retiene(destino, EnUso(clave) + QStringLiteral(" del almacén destino"));
+    RetieneFila(destino, EnUso(clave) + QStringLiteral(" del almacén destino"));
     return destino.FindKey({clave});
   }
 
@@ -566,6 +573,12 @@ class Posteo {
     for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l)
       revierte(productos_, l->p->CLAVE, QStringLiteral("S") + l->k,
                [&](const db::Dataset& fila) { return Existencia(*l, fila); });
+    paso([&] {
+      if (!efectos_) efectos_ = AbreEfectosMovimiento(movimientos_.Carpeta());
+      if (!efectos_) return;
+      for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l)
+        paso([&] { u_.QuitaAgregada(QStringLiteral("R") + l->k, QStringLiteral("UR") + l->k, *efectos_); });
+    });
     cancela(movimientos_);
     for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l) {
       const QString agrega = QStringLiteral("M") + l->k;
@@ -620,6 +633,7 @@ class Posteo {
   qint64 ultimo_ = 0;       // the last row written
   std::set<QString> tomados_;  // keys whose product row is held
 
+  std::unique_ptr<db::Tabla> efectos_;  // the record of what the lines moved; null without one
   std::unique_ptr<db::Tabla> movimientosDestino_, productosDestino_;
   std::unique_ptr<db::Numeracion> numeracionDestino_;
   qint64 numeroDestino_ = 0;
@@ -755,7 +769,7 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
   if (!compras->FindKey({compra})) return false;
   auto cuentas = abre(QStringLiteral("CUEPAGAR.DBF"), {});
   // The purchase is held first, so both writes stand or neither does.
-  Retiene(*compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(compra));
+  RetieneFila(*compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(compra));
   try {
     unidad.Agrega(*cuentas, agrega, [&](db::Dataset& c) {
       c.FieldByName(QStringLiteral("NUCOM_CP")).SetAsInteger(compra);

@@ -145,6 +145,14 @@ void RegistraTablasInventario(db::Catalogo& catalogo) {
        Cantidad("INVEN_I"), C("OK", 1)},
       {db::DefTag{"CLPRO_I", "CLPRO_I", true, false}}));
 
+  // What each posted line of a movement document moved, for the document's
+  // delete (EfectosMovimiento.h).
+  catalogo.Registra(kInventario.Esquema(
+      "EfectosMovimiento.dbf", CarpetaTabla::Inventario, OrigenTabla::Empresa,
+      {NumeroDocumento("CLDOC_EM"), ClaveProducto("CLPRO_EM"), Cantidad("EXIST_EM"), Cantidad("ENTRA_EM"),
+       Cantidad("SALID_EM"), Importe("PROAN_EM"), Importe("PROME_EM")},
+      {Tag("CLDOC_EM")}));
+
   // The movement mirror: copies of remission and purchase-receipt lines.
   catalogo.Registra(kInventario.Esquema(
       "MOVIMIENTOS.DBF", CarpetaTabla::Inventario, OrigenTabla::Empresa,

@@ -367,12 +367,17 @@ class TFormaMovimientosInventario : public ui::Forma {
   // documents were not saved; `numeros` gets their numbers.
   bool EjecutaGuardado(const GuardadoMovimiento& guardado, bool nota, bool bitacora,
                        std::vector<qint64>* numeros = nullptr);
-  // Runs the unit pending in `unidad` to its end and ends it; errors as
-  // PostaMovimientos.
+  // Runs the unit begun with `datos` (a save's or a delete's) in that
+  // journal, a unit a former run left finished first; false after a message
+  // when it did not end (a delete stopped midway is finished by the next
+  // save or start).
+  bool EjecutaUnidad(const UnidadTrabajo::Datos& datos, std::vector<qint64>* numeros = nullptr);
+  // Runs the unit pending in `unidad` to its end and ends it: a document's
+  // delete (EliminaMovimiento.h) or a save (errors as PostaMovimientos).
   std::vector<qint64> TerminaUnidad(UnidadTrabajo& unidad);
-  // A save the station left unfinished (killed, or stopped while undoing)
-  // finished; false after a message when it could not be (it waits for the
-  // next save or start).
+  // A save or delete the station left unfinished (killed, or stopped while
+  // undoing) finished; false after a message when it could not be (it waits
+  // for the next save or start).
   bool TerminaMovimientoPendiente();
 
   // Imports (movinv_importar.cpp).

@@ -12,6 +12,7 @@
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_tablas.h"
 #include "inventory/DocumentoMovimiento.h"
+#include "inventory/EliminaMovimiento.h"
 #include "inventory/Inven.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
@@ -184,13 +185,11 @@ void TFormaMovimientosInventario::CargaDocumentoCaptura() {
 void TFormaMovimientosInventario::Eliminar1Click() {
   TFormaAdministrador clave;
   clave.ShowModal();
-  if (clave.Tag() != 1) return;
-  // The rows in view: the shown document's lines. Stock and totals stay.
-  db::Tabla& t = *Tablamovinve;
-  for (t.First(); !t.IsEmpty();) {
-    RegistraBorrado(t);
-    t.Delete();
-  }
+  if (clave.Tag() != 1 || Tablamovinve->IsEmpty()) return;
+  // The rows in view, the shown document's lines, go; what its save took
+  // goes back (EliminaMovimiento.h).
+  EjecutaUnidad(EliminacionMovimiento{numeroDocumento_}.Datos());
+  Tablamovinve->Refresh();
   EnlazaCabecera();
 }
 

@@ -2,8 +2,10 @@
 // unit of work of the station (PosteoMovimiento.h, journal
 // GuardadoMovimientos.jnl of the program folder) together with the supplier
 // credit note of concept 20 and the document's log line, the window back to
-// browsing on the saved document; a save the station left unfinished is
-// finished when the window is first activated, before anything is shown.
+// browsing on the saved document. A document's delete (EliminaMovimiento.h)
+// is a unit of the same journal; a save or delete the station left
+// unfinished is finished when the window is first activated, before
+// anything is shown, or before the next one.
 
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/dialogos.h"
@@ -12,6 +14,7 @@
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
+#include "inventory/EliminaMovimiento.h"
 #include "inventory/PosteoMovimiento.h"
 #include "inventory/movinv.h"
 #include "platform/Error.h"
@@ -39,9 +42,17 @@ namespace {
 const QString kDiario = QStringLiteral("GuardadoMovimientos.jnl");
 const QString kReclamoDiario = QStringLiteral("GuardadoMovimientos.lck");
 const QString kPendiente = QStringLiteral("No se pudo terminar de guardar el movimiento %1 de esta estación: %2");
+const QString kPendienteEliminacion =
+    QStringLiteral("No se pudo terminar de eliminar el movimiento %1 de esta estación: %2");
 const QString kSinNota = QStringLiteral("No se registró la nota de crédito del proveedor: ");
 
 QString Si(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
+
+// What the station is told of a unit it left unfinished.
+QString TextoPendiente(const UnidadTrabajo& u, const QString& error) {
+  return (EliminacionMovimiento::De(u.Inicio()) ? kPendienteEliminacion : kPendiente)
+      .arg(u.Dato(QStringLiteral("numero")), error);
+}
 
 }  // namespace
 
@@ -114,10 +125,14 @@ bool TFormaMovimientosInventario::EjecutaGuardado(const GuardadoMovimiento& guar
     LeeNombreUsuario(Usuario->text(), carpetaPrograma_, nombre);
     datos.append({QStringLiteral("nombre"), nombre});
   }
+  return EjecutaUnidad(datos, numeros);
+}
+
+bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& datos, std::vector<qint64>* numeros) {
   try {
     DiarioReclamado diario(carpetaPrograma_, kDiario, kReclamoDiario, true);
     UnidadTrabajo& u = *diario.Unidad();
-    // A save a former run left is finished first; one that ends undone
+    // A unit a former run left is finished first; a save that ends undone
     // leaves nothing, and this one goes on.
     if (u.Pendiente()) {
       try {
@@ -127,8 +142,16 @@ bool TFormaMovimientosInventario::EjecutaGuardado(const GuardadoMovimiento& guar
       }
     }
     u.Inicia(datos);
-    const std::vector<qint64> r = TerminaUnidad(u);
-    if (numeros) *numeros = r;
+    try {
+      const std::vector<qint64> r = TerminaUnidad(u);
+      if (numeros) *numeros = r;
+    } catch (const std::exception& e) {
+      // A delete stopped midway is finished later; a save is undone, or its
+      // error says what stayed.
+      if (!u.Pendiente() || !EliminacionMovimiento::De(datos)) throw;
+      MuestraMensaje(TextoPendiente(u, plat::TextoError(e)));
+      return false;
+    }
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
     return false;
@@ -137,6 +160,11 @@ bool TFormaMovimientosInventario::EjecutaGuardado(const GuardadoMovimiento& guar
 }
 
 std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u) {
+  if (const auto eliminacion = EliminacionMovimiento::De(u.Inicio())) {
+    EliminaMovimiento(u, *eliminacion, *Tablamovinve, *TablaInventario, *TablaKardex);
+    u.Termina();
+    return {};
+  }
   const GuardadoMovimiento g = GuardadoMovimiento::De(u.Inicio());
   const std::vector<qint64> numeros = PostaMovimientos(u, g, *Tablamovinve, *TablaInventario, *TablaKardex);
   const EncabezadoMovimiento& d = g.encabezado;
@@ -172,11 +200,10 @@ bool TFormaMovimientosInventario::TerminaMovimientoPendiente() {
     UnidadTrabajo* u = diario.Unidad();
     // Another copy of the program holds the journal: the save is its own.
     if (!u || !u->Pendiente()) return true;
-    const QString numero = u->Dato(QStringLiteral("numero"));
     try {
       TerminaUnidad(*u);
     } catch (const std::exception& e) {
-      MuestraMensaje(kPendiente.arg(numero, plat::TextoError(e)));
+      MuestraMensaje(TextoPendiente(*u, plat::TextoError(e)));
       return false;
     }
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "customers/CuentasCobrar.h"
 #include "foundation/rutinas_bitacora.h"
+#include "inventory/RegistroMovimiento.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
 #include "purchasing/CuentaPagar.h"
@@ -15,6 +16,7 @@ namespace {
 
 const QString kModo = QStringLiteral("modo");
 const QString kCancelacion = QStringLiteral("cancelacion");
+const QString kEliminacion = QStringLiteral("eliminacion");
 const QString kMarcaCancelada = QStringLiteral("C");
 
 // Sets the fields of the current row (put into edit unless it is); the row
@@ -30,10 +32,29 @@ void FijaFila(db::Tabla& t, const QList<std::pair<const char*, QString>>& valore
   }
 }
 
+// Stands the header table (on its number tag) on the plan's document: among
+// the rows of its number, the one of its control.
+void BuscaEncabezado(db::Tabla& encabezado, const PlanCancelacionCompra& plan) {
+  const qint64 numero = plan.numero.toLongLong();
+  encabezado.SetRange({numero}, {numero});
+  for (encabezado.First(); !encabezado.Eof(); encabezado.Next())
+    if (encabezado.FieldByName(QStringLiteral("CONTROL")).AsString() == plan.control) return;
+  throw plat::Error(plat::Clase::NoExiste,
+                    QStringLiteral("El documento %1 ya no existe en %2").arg(plan.numero, plan.tablaEncabezado));
+}
+
+// What a receipt's lines of the plan's version took, given back as steps
+// named from `prefijo` (EfectosRecepcion.h).
+void DevuelveLineas(UnidadTrabajo& u, const QString& prefijo, const PlanCancelacionCompra& plan) {
+  DevuelveRecepcion(u, prefijo,
+                    {plan.numero, plan.control, plan.carpetaDatos, plan.carpetaInventario, plan.carpetaDatos,
+                     plan.tablaPartidas});
+}
+
 }  // namespace
 
 UnidadTrabajo::Datos PlanCancelacionCompra::Datos() const {
-  return {{kModo, kCancelacion},
+  return {{kModo, elimina ? kEliminacion : kCancelacion},
           {QStringLiteral("letra"), QString(letra)},
           {QStringLiteral("numero"), numero},
           {QStringLiteral("control"), control},
@@ -42,7 +63,8 @@ UnidadTrabajo::Datos PlanCancelacionCompra::Datos() const {
           {QStringLiteral("encabezado"), tablaEncabezado},
           {QStringLiteral("partidas"), tablaPartidas},
           {QStringLiteral("bitacora"), bitacora ? QStringLiteral("S") : QStringLiteral("N")},
-          {QStringLiteral("usuario"), nombreUsuario}};
+          {QStringLiteral("usuario"), nombreUsuario},
+          {QStringLiteral("movimientos"), movimientos ? QStringLiteral("S") : QStringLiteral("N")}};
 }
 
 std::optional<PlanCancelacionCompra> PlanCancelacionCompra::De(const UnidadTrabajo::Datos& datos) {
@@ -51,8 +73,10 @@ std::optional<PlanCancelacionCompra> PlanCancelacionCompra::De(const UnidadTraba
       if (c == QLatin1String(clave)) return v;
     return QString();
   };
-  if (dato("modo") != kCancelacion) return std::nullopt;
+  const QString modo = dato("modo");
+  if (modo != kCancelacion && modo != kEliminacion) return std::nullopt;
   PlanCancelacionCompra p;
+  p.elimina = modo == kEliminacion;
   const QString letra = dato("letra");
   p.letra = letra.isEmpty() ? QChar() : letra[0];
   p.numero = dato("numero");
@@ -63,20 +87,14 @@ std::optional<PlanCancelacionCompra> PlanCancelacionCompra::De(const UnidadTraba
   p.tablaPartidas = dato("partidas");
   p.bitacora = dato("bitacora") == QStringLiteral("S");
   p.nombreUsuario = dato("usuario");
+  p.movimientos = dato("movimientos") == QStringLiteral("S");
   return p;
 }
 
 void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const qint64 numero = plan.numero.toLongLong();
   const auto encabezado = AbreTablaCompra(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
-  const auto buscaEncabezado = [&] {
-    // Among the rows of its number, the one of its control.
-    encabezado->SetRange({numero}, {numero});
-    for (encabezado->First(); !encabezado->Eof(); encabezado->Next())
-      if (encabezado->FieldByName(QStringLiteral("CONTROL")).AsString() == plan.control) return;
-    throw plat::Error(plat::Clase::NoExiste, QStringLiteral("El documento %1 ya no existe en %2")
-                                                 .arg(plan.numero, plan.tablaEncabezado));
-  };
+  const auto buscaEncabezado = [&] { BuscaEncabezado(*encabezado, plan); };
   const bool recepcion = plan.letra == u'R';
   u.Fija(QStringLiteral("CE"), [&] {
     buscaEncabezado();
@@ -108,9 +126,7 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
 
   // What its lines took (stock, boxes, Kardex.dbf, costs) goes back; the
   // lines are marked only after, so a run again finds the same ones.
-  DevuelveRecepcion(u, QStringLiteral("CD"),
-                    {plan.numero, plan.control, plan.carpetaDatos, plan.carpetaInventario, plan.carpetaDatos,
-                     plan.tablaPartidas});
+  DevuelveLineas(u, QStringLiteral("CD"), plan);
   u.Fija(QStringLiteral("CL"), [&] {
     const auto lineas = AbreTablaCompra(plan.carpetaDatos, plan.tablaPartidas, kTagPartidaCompra);
     MarcaPartidasCanceladas(*lineas, plan.numero, plan.control);
@@ -144,6 +160,57 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
     buscaEncabezado();
     FijaFila(*encabezado, {{"proceso", QStringLiteral("G")}});
   });
+}
+
+void EliminaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
+  const qint64 numero = plan.numero.toLongLong();
+  const bool recepcion = plan.letra == u'R';
+  const auto encabezado = AbreTablaCompra(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
+  BuscaEncabezado(*encabezado, plan);
+  // The document held to the end, and its payments looked at again under
+  // it: a payment (which holds it too) posted since the question was asked
+  // stops the delete before any write. A former run of this delete that
+  // passed them goes on.
+  encabezado->Edit();
+  try {
+    if (!u.Hecho(QStringLiteral("EEV"))) {
+      if (TienePagosCompra(plan.carpetaDatos, numero)) throw plat::Error(plat::Clase::General, kCompraConPagos);
+      if (recepcion && !PagosSinCancelar(plan.carpetaDatos, plan.numero))
+        throw plat::Error(plat::Clase::General, kCompraConPagosSinCancelar);
+      u.Anota(QStringLiteral("EEV"));
+    }
+    if (recepcion) DevuelveLineas(u, QStringLiteral("ED"), plan);
+    if (plan.movimientos) {
+      const TipoCompra* tipo = TipoCompraDe(plan.letra);
+      const QString documento =
+          QString(LetraMovimientoCompra(tipo ? tipo->texto : QString())) + plan.numero + u'-' + plan.control;
+      int i = 0;
+      for (const QString& archivo : {kTablaMovimientos, kTablaMovimientosAlterna}) {
+        u.Fija(QStringLiteral("EM") + QString::number(++i), [&] {
+          std::unique_ptr<db::Tabla> t;
+          try {
+            t = AbreTablaCompra(plan.carpetaInventario, archivo, {});
+          } catch (const plat::Error&) {
+            return;  // a table that cannot be opened: nothing is deleted from it
+          }
+          BorraMovimientosDocumentoCompra(*t, documento);
+        });
+      }
+    }
+    // The lines of the header's version go; the header row stays.
+    u.Fija(QStringLiteral("EL"), [&] {
+      const auto lineas = AbreTablaCompra(plan.carpetaDatos, plan.tablaPartidas, kTagPartidaCompra);
+      lineas->SetRange({plan.numero}, {plan.numero});
+      for (lineas->First(); !lineas->Eof();) {
+        if (lineas->FieldByName(QStringLiteral("CONTROL")).AsString() == plan.control) lineas->Delete();
+        else lineas->Next();
+      }
+    });
+  } catch (...) {
+    encabezado->Cancel();
+    throw;
+  }
+  encabezado->Cancel();
 }
 
 int MarcaPartidasCanceladas(db::Tabla& lineas, const QString& numero, const QString& control) {

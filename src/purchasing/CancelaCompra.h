@@ -1,14 +1,15 @@
 #pragma once
-// Cancelling a purchase document as one unit of work of the purchase
-// save's journal (GuardaCompra.h), so a station killed in the middle of a
-// cancel finishes it, once, when its purchase window next claims the
-// capture table: never a receipt marked "C" with its lines, mirror rows or
-// charge row half marked.
+// Cancelling or deleting a purchase document as one unit of work of the
+// purchase save's journal (GuardaCompra.h), so a station killed in the
+// middle of a cancel or delete finishes it, once, when its purchase window
+// next claims the capture table: never a receipt marked "C" with its lines,
+// mirror rows or charge row half marked, never lines deleted with what they
+// took kept.
 //
 //   PlanCancelacionCompra plan = ...;        // fixed before any write
 //   UnidadTrabajo u(programa, kDiarioCompras);
 //   u.Inicia(plan.Datos());
-//   CancelaCompra(u, plan);
+//   plan.elimina ? EliminaCompra(u, plan) : CancelaCompra(u, plan);
 //   u.Termina();
 //
 // A receipt: the header STDOC_O "C" (proceso "C" while the cancel runs),
@@ -26,6 +27,16 @@
 // anything is written (plat::Error of kind Bloqueado or EnUso). Held, it is
 // read again: a receipt that has payments by then (kTienePagosCompra) or
 // that another station cancelled stops the cancel there too (General).
+//
+// The delete (the window's hidden "Eliminar") holds the header to its end
+// and, under it, looks at the payments again before any write: a document
+// with payments (kCompraConPagos), or a receipt with a cancelled charge
+// still owed (kCompraConPagosSinCancelar), stops it (General). Then a
+// receipt's lines of the header's CONTROL give back what they took, as
+// their save recorded it (EfectosRecepcion.h, as its cancel does), the
+// version's movement rows go (both movement tables, with the movement
+// switch "S") and its lines go; the header row stays, and so do the
+// supplier's balance, the payables and the mirror.
 
 #include "foundation/UnidadTrabajo.h"
 
@@ -40,9 +51,12 @@ class Tabla;
 
 // What a cancel or a delete of a receipt with payments is told.
 inline const QString kTienePagosCompra = QStringLiteral("El Documento No Puede Borrarse Tiene Pagos...");
+inline const QString kCompraConPagos = QStringLiteral("La Compra no puede Eliminarse porque Tiene Movimientos");
+inline const QString kCompraConPagosSinCancelar = QStringLiteral("El Documento No Puede Borrarse Tiene Pagos..,");
 
 struct PlanCancelacionCompra {
-  QChar letra;               // "R" receipt, "O" order
+  bool elimina = false;      // the delete, else the cancel
+  QChar letra;               // "R" receipt, "O" order, "D" return (deleted only)
   QString numero;            // CLDOC_O
   QString control;           // the header's CONTROL
   QString carpetaDatos;
@@ -51,15 +65,19 @@ struct PlanCancelacionCompra {
   QString tablaPartidas;
   bool bitacora = false;     // configuration line 85 "S"
   QString nombreUsuario;     // for the log line
+  bool movimientos = false;  // the kind's movement switch "S" (the delete)
 
   UnidadTrabajo::Datos Datos() const;
-  // The plan of a journal started by a cancel; nullopt for another save's.
+  // The plan of a journal started by a cancel or delete; nullopt for
+  // another save's.
   static std::optional<PlanCancelacionCompra> De(const UnidadTrabajo::Datos& datos);
 };
 
 // Runs the cancel, skipping what the journal says is done. Errors of the
 // tables reach the caller; the mirror and the log never stop it.
 void CancelaCompra(UnidadTrabajo& unidad, const PlanCancelacionCompra& plan);
+// Runs the delete likewise.
+void EliminaCompra(UnidadTrabajo& unidad, const PlanCancelacionCompra& plan);
 
 // Marks TREGI_OD "C" on the rows of the line table `lineas` (open on its
 // number tag) of document `numero` whose CONTROL is `control`, from the last

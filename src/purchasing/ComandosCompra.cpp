@@ -135,6 +135,20 @@ void AplicaTipo(TFormaCompras& v, const QString& tipo) {
   v.FormatoCompra = v.CarpetaLocalCompras + QStringLiteral("\\consulta\\") + LineaConf(a->lineaFormato);
 }
 
+// The cancel's or delete's plan of the document the window shows, of kind
+// `letra`: its number and version, and the folders and tables it is in.
+PlanCancelacionCompra PlanDocumentoMostrado(const TFormaCompras& v, QChar letra) {
+  PlanCancelacionCompra plan;
+  plan.letra = letra;
+  plan.numero = v.EditCLDOC_O->text().trimmed();
+  plan.control = v.TablaComprasE->FieldByName(QStringLiteral("CONTROL")).AsString();
+  plan.carpetaDatos = v.RutaDatosCompras;
+  plan.carpetaInventario = v.TablaInventario->Carpeta();
+  plan.tablaEncabezado = v.TablaComprasE->NombreTabla();
+  plan.tablaPartidas = v.TablaComprasD->NombreTabla();
+  return plan;
+}
+
 }  // namespace
 
 void TFormaCompras::TipoDocumentoChange() {
@@ -359,14 +373,7 @@ void TFormaCompras::Cancelar1Click() {
     // The lines as they were, for the return command.
     RespaldaPartidasCompra();
   }
-  PlanCancelacionCompra plan;
-  plan.letra = tipo->letra;
-  plan.numero = numero;
-  plan.control = TablaComprasE->FieldByName(QStringLiteral("CONTROL")).AsString();
-  plan.carpetaDatos = RutaDatosCompras;
-  plan.carpetaInventario = TablaInventario->Carpeta();
-  plan.tablaEncabezado = TablaComprasE->NombreTabla();
-  plan.tablaPartidas = TablaComprasD->NombreTabla();
+  PlanCancelacionCompra plan = PlanDocumentoMostrado(*this, tipo->letra);
   plan.bitacora = BitacoraCompras;
   LeeNombreUsuario(Usuario->text(), CarpetaLocalCompras, plan.nombreUsuario);
   UnidadTrabajo* diario = nullptr;
@@ -392,7 +399,8 @@ void TFormaCompras::Cancelar1Click() {
 bool TFormaCompras::TerminaCancelacionCompra(UnidadTrabajo& diario, const PlanCancelacionCompra& plan) {
   QString error;
   try {
-    CancelaCompra(diario, plan);
+    if (plan.elimina) EliminaCompra(diario, plan);
+    else CancelaCompra(diario, plan);
   } catch (const plat::Error& e) {
     error = e.mensaje();
   } catch (const std::exception& e) {
@@ -403,108 +411,57 @@ bool TFormaCompras::TerminaCancelacionCompra(UnidadTrabajo& diario, const PlanCa
     return true;
   }
   if (!diario.HayEscrituras()) {
-    // Nothing reached the tables: the document stays as it was.
+    // Nothing reached the tables: the document stays as it was. A delete
+    // says why as it always did.
     diario.Termina();
-    MuestraMensaje(QStringLiteral("No se pudo cancelar la compra %1: %2").arg(plan.numero, error));
+    MuestraMensaje(plan.elimina ? error : QStringLiteral("No se pudo cancelar la compra %1: %2").arg(plan.numero, error));
   } else {
-    // The journal keeps it: the next cancel, save or start finishes it.
-    MuestraMensaje(QStringLiteral("No se pudo terminar de cancelar la compra %1: %2").arg(plan.numero, error));
+    // The journal keeps it: the next cancel, delete, save or start finishes it.
+    MuestraMensaje((plan.elimina ? QStringLiteral("No se pudo terminar de eliminar la compra %1: %2")
+                                 : QStringLiteral("No se pudo terminar de cancelar la compra %1: %2"))
+                       .arg(plan.numero, error));
   }
   return false;
 }
 
 // --- The hidden delete and return.
 
-namespace {
-
-// Deletes the movement rows of a document version (NUDOC_MI `clave`), each
-// logged in borrados.dat before it goes; returns the first one's CLDOC_MI
-// (0 when there is none). An error ends the walk where it occurs.
-qint64 BorraMovimientosCompra(db::Tabla& movimientos, const QString& clave) {
-  qint64 numero = 0;
-  if (!movimientos.Active()) return numero;
-  const QString indice = movimientos.IndexName();
-  try {
-    movimientos.SetIndexName(QStringLiteral("NUDOC_MI"));
-    movimientos.SetRange({clave}, {clave});
-    movimientos.First();
-    if (!movimientos.Eof()) numero = movimientos.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger();
-    while (!movimientos.IsEmpty()) {
-      movimientos.First();
-      RegistraBorrado(movimientos);
-      movimientos.Delete();
-    }
-  } catch (const plat::Error&) {
-  }
-  try {
-    movimientos.CancelRange();
-    movimientos.SetIndexName(indice);
-  } catch (const plat::Error&) {
-  }
-  return numero;
-}
-
-}  // namespace
-
 void TFormaCompras::Eliminar1Click() {
   if (!HayEncabezado() || EnAlta() || EnCambio()) return;
+  // A save, cancel or delete this station left unfinished goes first.
+  if (!TerminaGuardadoCompraPendiente()) return;
   const QString numero = EditCLDOC_O->text().trimmed();
+  const TipoCompra* tipo = TipoCompraDe(TextoTipoCompra);
   {
     TFormaAdvertencia pregunta(this);
     if (TienePagosCompra(RutaDatosCompras, numero.toLongLong())) {
-      MuestraMensaje(QStringLiteral("La Compra no puede Eliminarse porque Tiene Movimientos"));
+      MuestraMensaje(kCompraConPagos);
       return;
     }
     pregunta.Label1->setText(QStringLiteral("Esta Seguro de Eliminar este Registro ?"));
     pregunta.ShowModal();
-    if (pregunta.Tag() != 1) return;
+    if (pregunta.Tag() != 1 || !tipo) return;
   }
-  if (TextoTipoCompra == kRecepcion && !PagosSinCancelar(RutaDatosCompras, numero)) {
-    MuestraMensaje(QStringLiteral("El Documento No Puede Borrarse Tiene Pagos..,"));
+  if (tipo->letra == u'R' && !PagosSinCancelar(RutaDatosCompras, numero)) {
+    MuestraMensaje(kCompraConPagosSinCancelar);
     return;
   }
-  const QString control = TablaComprasE->FieldByName(QStringLiteral("CONTROL")).AsString();
-  // The document held while its lines go, and its payments looked at again
-  // under it: a payment (which holds it too) posted since the question was
-  // asked stops the delete.
-  db::Tabla documento;
+  PlanCancelacionCompra plan = PlanDocumentoMostrado(*this, tipo->letra);
+  plan.elimina = true;
+  plan.movimientos = MovimientosCompra == u'S';
+  UnidadTrabajo* diario = nullptr;
   try {
-    documento.SetCarpeta(TablaComprasE->Carpeta());
-    documento.SetNombreTabla(TablaComprasE->NombreTabla());
-    documento.SetIndexName(kTagEncabezadoCompra);
-    EsperaBloqueos(documento);
-    documento.Open();
-    if (documento.FindKey({numero.toLongLong()})) documento.Edit();
-    if (TienePagosCompra(RutaDatosCompras, numero.toLongLong())) {
-      MuestraMensaje(QStringLiteral("La Compra no puede Eliminarse porque Tiene Movimientos"));
-      return;
-    }
-  } catch (const plat::Error& e) {
-    MuestraMensaje(e.mensaje());
-    return;
-  }
-  try {
+    // The lines as they were, for the return command.
     RespaldaPartidasCompra();
-    if (MovimientosCompra == u'S') {
-      const QString clave = QString(LetraMovimientoCompra(TextoTipoCompra)) + numero + u'-' + control;
-      NumeroMovimientoCompra = static_cast<int>(BorraMovimientosCompra(*TablaMovimientosInventario, clave));
-      BorraMovimientosCompra(*TablaMI, clave);
-    }
-    // The lines of the header's version go; the header row stays.
-    db::Tabla lineas;
-    lineas.SetCarpeta(TablaComprasD->Carpeta());
-    lineas.SetNombreTabla(TablaComprasD->NombreTabla());
-    lineas.SetIndexName(kTagPartidaCompra);
-    lineas.Open();
-    EsperaBloqueos(lineas);
-    lineas.SetRange({numero}, {numero});
-    for (lineas.First(); !lineas.Eof();) {
-      if (lineas.FieldByName(QStringLiteral("CONTROL")).AsString() == control) lineas.Delete();
-      else lineas.Next();
-    }
+    diario = &DiarioCompras();
+    diario->Inicia(plan.Datos());
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
+    return;
   }
+  // The document held while what its lines took goes back and they go, its
+  // payments looked at again under it (EliminaCompra).
+  TerminaCancelacionCompra(*diario, plan);
   try {
     TablaComprasD->Refresh();
   } catch (const plat::Error&) {

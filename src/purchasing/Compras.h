@@ -352,8 +352,8 @@ class TFormaCompras : public ui::Forma {
   void BotonPagosClick();
   // "Cancelar Documento", after the password of a user holding right 57.
   void Cancelar1Click();
-  // The cancel of a journal a former run left unfinished, or of one just
-  // started, finished; false (said) when it stopped.
+  // The cancel or delete of a journal a former run left unfinished, or of
+  // one just started, finished; false (said) when it stopped.
   bool TerminaCancelacionCompra(UnidadTrabajo& diario, const PlanCancelacionCompra& plan);
   // The hidden "Eliminar" and "Devolución" (their items are never shown).
   void Eliminar1Click();

@@ -229,17 +229,20 @@ void RegistraConsecutivoCompra(const QString& carpetaDatos, QChar letra, const Q
   }
 }
 
-void MarcaPartidasCanceladas(db::Tabla& partidas, const QString& numero, qint64 control) {
-  partidas.SetRange({numero}, {numero});
-  QList<qint64> registros;
-  for (partidas.First(); !partidas.Eof(); partidas.Next())
-    if (partidas.FieldByName(QStringLiteral("CONTROL")).AsInteger() == control) registros.prepend(partidas.RecNo());
-  partidas.CancelRange();
-  for (const qint64 registro : registros) {
-    if (!partidas.VeARegistro(registro)) continue;
-    partidas.Edit();
-    partidas.FieldByName(QStringLiteral("TREGI_OD")).SetAsString(QStringLiteral("C"));
-    partidas.Post();
+void BorraMovimientosDocumentoCompra(db::Tabla& movimientos, const QString& documento,
+                                     const std::function<void(qint64 numero)>& primero) {
+  try {
+    movimientos.SetIndexName(QStringLiteral("NUDOC_MI"));
+    movimientos.SetRange({documento}, {documento});
+    movimientos.First();
+    if (!movimientos.Eof() && primero) primero(movimientos.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger());
+    while (!movimientos.IsEmpty() && !movimientos.Eof()) {
+      RegistraBorrado(movimientos);
+      movimientos.Delete();
+    }
+  } catch (const plat::Error&) {
+    // A table without the tag, or one that cannot be read: nothing more is
+    // deleted from it.
   }
 }
 
@@ -635,29 +638,19 @@ void GuardadoCompra::BorraMovimientosCompra() {
   const QString documento = QString(LetraMovimientoCompra(plan_.base.tipo)) + numero_ + u'-' +
                             QString::number(plan_.base.controlAnterior);
   int i = 0;
-  for (const QString& archivo : {QStringLiteral("Movinven.DBF"), QStringLiteral("Movinven2.DBF")}) {
+  for (const QString& archivo : {kTablaMovimientos, kTablaMovimientosAlterna}) {
     const QString paso = QStringLiteral("BM") + QString::number(++i);
     u_.Fija(paso, [&] {
+      std::unique_ptr<db::Tabla> t;
       try {
-        db::Tabla t;
-        t.SetCarpeta(plan_.carpetaInventario);
-        t.SetNombreTabla(archivo);
-        t.Open();
-        EsperaBloqueos(t);
-        t.SetIndexName(QStringLiteral("NUDOC_MI"));
-        t.SetRange({documento}, {documento});
-        t.First();
-        // The changed document keeps the number of its rows.
-        if (!t.Eof() && !u_.Resultado(QStringLiteral("MIN")))
-          u_.Anota(QStringLiteral("MIN"), {t.FieldByName(QStringLiteral("CLDOC_MI")).AsString()});
-        while (!t.IsEmpty() && !t.Eof()) {
-          RegistraBorrado(t);
-          t.Delete();
-        }
+        t = AbreTablaCompra(plan_.carpetaInventario, archivo, {});
       } catch (const plat::Error&) {
-        // A table without the tag, or one that cannot be read: nothing more
-        // is deleted from it.
+        return;  // a table that cannot be opened: nothing is deleted from it
       }
+      // The changed document keeps the number of its rows.
+      BorraMovimientosDocumentoCompra(*t, documento, [&](qint64 numero) {
+        if (!u_.Resultado(QStringLiteral("MIN"))) u_.Anota(QStringLiteral("MIN"), {QString::number(numero)});
+      });
     });
   }
 }

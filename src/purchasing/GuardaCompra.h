@@ -183,10 +183,15 @@ bool PagosSinCancelar(const QString& carpetaDatos, const QString& numero);
 // failure is passed over.
 void RegistraConsecutivoCompra(const QString& carpetaDatos, QChar letra, const QString& numero, qint64 control);
 
-// Sets TREGI_OD "C" on the line rows of `numero` whose CONTROL is `control`
-// (the lines of a cancelled document), from the last to the first; the
-// line table's range is cancelled afterwards.
-void MarcaPartidasCanceladas(db::Tabla& partidas, const QString& numero, qint64 control);
+// Deletes the movement rows of a purchase document version (NUDOC_MI
+// `documento`: the kind's movement letter, the number, "-" and the CONTROL)
+// from the open movement table `movimientos`, each logged in borrados.dat
+// before it goes; `primero` is told the CLDOC_MI of the version's first
+// row before any goes (not when it has none). The table is left on tag
+// NUDOC_MI with that range. Errors are passed over: one ends the walk
+// where it occurs.
+void BorraMovimientosDocumentoCompra(db::Tabla& movimientos, const QString& documento,
+                                     const std::function<void(qint64 numero)>& primero = {});
 
 // Marks the mirror rows of a purchase (bare number, CONTROL, concept 51)
 // with STATUS "C", through the local SQL; errors are passed over.

@@ -21,6 +21,7 @@ struct Lugar {
 constexpr Lugar kLugares[] = {
     {u"inventar", db::CarpetaTabla::Inventario},
     {u"kardex", db::CarpetaTabla::Inventario},
+    {u"efectosmovimiento", db::CarpetaTabla::Inventario},
     {u"movinven", db::CarpetaTabla::Inventario},
     {u"movinven2", db::CarpetaTabla::Inventario},
     {u"movimientos", db::CarpetaTabla::Inventario},

@@ -391,8 +391,9 @@ void TFormaPrincipal::FormShow() {
     fs::CreaCarpeta(fs::Une(datos, QStringLiteral("Bitacora")));
 
   // Tables later versions added, made where the company lacks them: the
-  // per-product totals and the cost record of the purchase receipts.
-  for (const char* archivo : {"Kardex.dbf", "CostosCompra.dbf"}) {
+  // per-product totals, the cost record of the purchase receipts and the
+  // record of what each movement document's lines moved.
+  for (const char* archivo : {"Kardex.dbf", "CostosCompra.dbf", "EfectosMovimiento.dbf"}) {
     Ignora([&] {
       const QString tabla = QString::fromLatin1(archivo);
       const QString carpeta = CarpetaDeTabla(tabla);

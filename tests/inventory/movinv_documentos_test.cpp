@@ -217,12 +217,34 @@ TEST_F(DocumentosMovimiento, EliminarConLaClaveDelAdministradorBorraElDocumentoM
   clave("adm");
   v.Eliminar1->trigger();
   EXPECT_EQ(FilasMovimientos(), (QStringList{"2|P3|1", "3|P1|4"}));
+  EXPECT_TRUE(v.Tablamovinve->IsEmpty());
   const QStringList borrados = Borrados();
   ASSERT_EQ(borrados.size(), 2);
   EXPECT_TRUE(borrados[0].contains(",CLPRO_MI,P1,")) << borrados[0].toStdString();
   EXPECT_TRUE(borrados[1].contains(",CLPRO_MI,P2,")) << borrados[1].toStdString();
-  // Stock and totals stay.
-  EXPECT_EQ(Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I"}), (QStringList{"P1|40", "P2|10", "P3|7"}));
+  // A document saved without a record of what it moved gives back its rows
+  // as the recount counts them: its two entries, stock and totals.
+  EXPECT_EQ(Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I"}), (QStringList{"P1|38", "P2|7", "P3|7"}));
+  EXPECT_EQ(Filas("Kardex.dbf", {"CLPRO_I", "ENTRA_I", "SALID_I", "EXIST_I"}), (QStringList{"P1|-2|0|-2", "P2|-3|0|-3"}));
+
+  // Rows another document wrote (with its CONTROL, a sale's) go, and its
+  // stock stays with that document.
+  {
+    auto t = Abre("MOVINVEN.DBF");
+    for (t->First(); !t->Eof(); t->Next()) {
+      if (t->FieldByName("CLDOC_MI").AsInteger() != 3) continue;
+      t->Edit();
+      t->FieldByName("CONTROL").SetAsInteger(4321);
+      t->Post();
+    }
+  }
+  v.Botonultimo->click();
+  ASSERT_EQ(v.EditCLDOC_MI->text(), "3");
+  clave("adm");
+  v.Eliminar1->trigger();
+  EXPECT_EQ(FilasMovimientos(), QStringList{"2|P3|1"});
+  EXPECT_EQ(Borrados().size(), 3);
+  EXPECT_EQ(Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I"}), (QStringList{"P1|38", "P2|7", "P3|7"}));
   EXPECT_EQ(Mensajes(), QStringList());
 }
 

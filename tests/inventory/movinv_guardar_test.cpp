@@ -5,6 +5,7 @@
 // its undo after a kill), and two stations saving documents of one product
 // at once.
 
+#include "inventory/EfectosMovimiento.h"
 #include "inventory/PosteoMovimiento.h"
 #include "movimientos_prueba.h"
 #include "platform/db/Tabla.h"
@@ -391,6 +392,8 @@ TEST_F(GuardaMovimientos, UnDocumentoQueNoSePuedeGuardarEnteroNoDejaNadaYSeGuard
   EXPECT_EQ(Renglones(), QStringList{"1|3||"});
   EXPECT_EQ((QStringList{Producto("P1"), Producto("P2"), Producto("P3")}), (QStringList{"40||", "10||", "7||"}));
   EXPECT_EQ(Kardex(), QStringList());
+  // Nor the record of what they moved, which a later delete would read.
+  EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM"}), QStringList());
 
   // The provisional row is still this station's: another cannot take it.
   {
@@ -406,6 +409,7 @@ TEST_F(GuardaMovimientos, UnDocumentoQueNoSePuedeGuardarEnteroNoDejaNadaYSeGuard
   EXPECT_FALSE(v.Capturando());
   EXPECT_EQ(Renglones(), (QStringList{"1|3|P1|4", "1|3|P2|2"}));
   EXPECT_EQ((QStringList{Producto("P1"), Producto("P2")}), (QStringList{"36||" + kHoy, "8||" + kHoy}));
+  EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM"}), (QStringList{"1|P1|-4", "1|P2|-2"}));
 
   // A transfer whose destination cannot be opened names it.
   TFormaMovimientosInventario& w = Nuevo(10);
@@ -478,21 +482,36 @@ RUTINA_HIJA(GuardaDocumentos) {
   return 0;
 }
 
+// A child station's movement window, shown and activated for user 0, on an
+// application of its own (offscreen, the modal gate in test mode).
+class EstacionHija {
+ public:
+  EstacionHija() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    aplicacion_ = std::make_unique<ui::Aplicacion>(argc_, argv_);
+    ui::PuertaModal::ModoPrueba(true);
+    ventana_ = std::make_unique<TFormaMovimientosInventario>();
+    ventana_->Usuario->setText("0");
+    ventana_->Show();
+    ventana_->DisparaActivacion();
+  }
+  TFormaMovimientosInventario& Ventana() { return *ventana_; }
+
+ private:
+  static inline int argc_ = 1;
+  static inline char nombre_[] = "estacion";
+  static inline char* argv_[] = {nombre_, nullptr};
+  std::unique_ptr<ui::Aplicacion> aplicacion_;
+  std::unique_ptr<TFormaMovimientosInventario> ventana_;
+};
+
 // A station that captures a document of concept argumentos[0] with
 // counterpart "PR1", reference "15" and the lines argumentos[1] ("5 P1 20,-2
 // P1,..."; quantity, key, cost), then saves it with the fault seam armed at
 // argumentos[2], pass argumentos[3].
 RUTINA_HIJA(GuardaYMuere) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char nombre[] = "estacion";
-  static char* argv[] = {nombre, nullptr};
-  ui::Aplicacion aplicacion(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  TFormaMovimientosInventario v;
-  v.Usuario->setText("0");
-  v.Show();
-  v.DisparaActivacion();
+  EstacionHija estacion;
+  TFormaMovimientosInventario& v = estacion.Ventana();
   v.BotonNuevo->click();
   if (!v.Capturando()) return 2;
   v.EditCLPRO_MI->setText("PR1");
@@ -606,10 +625,115 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaDeshaceSoloLoQueEscribio) {
     QStringList existencias;
     for (const char* clave : {"P1", "P2", "P3"}) existencias << Producto(clave).section(u'|', 0, 0);
     EXPECT_EQ(existencias, (QStringList{"45", "10", "7"}));
+    // Only the other station's document is recorded.
+    EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLPRO_EM", "EXIST_EM"}), QStringList{"P1|5"});
   };
   const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "GuardaYMuere", {"3", "4 P1,2 P2,12345678901 P3"},
                                                    {{guardado::puntos::kEscrito, {}}}, revisa);
   EXPECT_GE(muertes, 5);
+}
+
+// --- Deleting a saved document.
+
+// A station that finds movement document argumentos[0] with "Buscar" and
+// deletes it ("Eliminar", the administrator's password given), with the
+// fault seam armed at argumentos[1] (none when empty), pass argumentos[2].
+RUTINA_HIJA(EliminaYMuere) {
+  EstacionHija estacion;
+  TFormaMovimientosInventario& v = estacion.Ventana();
+  const QString numero = argumentos.value(0);
+  ui::PuertaModal::Espera("TFormaBusqueda", [numero](QDialog& d) {
+    prueba::Teclea(d, "CajaBuscar", numero);
+    prueba::Pulsa(d, "BotonAceptar");
+  });
+  v.BotonBuscar->click();
+  if (v.EditCLDOC_MI->text() != numero) return 2;
+  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+    prueba::Teclea(d, "Clave", "adm");
+    prueba::Pulsa(d, "BitBtn1");
+  });
+  if (!argumentos.value(1).isEmpty()) falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
+  prueba::AvisaPadre("ARMADO");
+  v.Eliminar1->trigger();
+  falla::Desarma();
+  return v.Tablamovinve->IsEmpty() && ui::PuertaModal::Mensajes().isEmpty() ? 0 : 3;
+}
+
+// Killed at every write of a document's delete, the station started again
+// finishes it once, as if it had not died: the document's rows go, each
+// logged once; the stock and totals it moved come back as its save
+// recorded them (its exit over the stock, refused below zero, took 40 and
+// gives back 40), whatever the document saved after it moved; its record
+// goes; every tag agrees.
+TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUnaVezAlVolver) {
+  FijaLinea(ConfExistenciasNegativas, "N");
+  TFormaMovimientosInventario& v = Nuevo(3);
+  Linea("50", "P1");
+  Linea("3", "P2");
+  Guarda(v);
+  TFormaMovimientosInventario& w = Nuevo(57);
+  Linea("5", "P2", "30");
+  Guarda(w);
+  ASSERT_EQ(Mensajes(), QStringList());
+  ventana_.reset();
+  ASSERT_EQ(Producto("P1").section(u'|', 0, 0), "0");
+  ASSERT_EQ(Producto("P2").section(u'|', 0, 0), "12");
+  ASSERT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM", "ENTRA_EM", "SALID_EM", "PROAN_EM",
+                                            "PROME_EM"}),
+            (QStringList{"1|P1|-40|0|-50||", "1|P2|-3|0|-3||", "2|P2|5|5|0|0|12.5"}));
+  const QString kDiario = fs::Une(kPrograma, "GuardadoMovimientos.jnl");
+  const auto estado = [] {
+    QStringList e;
+    e << Renglones();
+    e << Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I", "CPROM_I"});
+    e << Kardex();
+    e << Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM"});
+    e << QString::number(Borrados().size());
+    return e;
+  };
+  QList<QStringList> estados;
+  const auto revisa = [&](bool) {
+    // The station starts again: nothing to tell, nothing pending.
+    ui::PuertaModal::LimpiaMensajes();
+    Ventana();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+    ventana_.reset();
+    for (const QString archivo : {"MOVINVEN.DBF", "INVENTAR.DBF", "Kardex.dbf", "EfectosMovimiento.dbf"}) {
+      SCOPED_TRACE(archivo.toStdString());
+      EXPECT_EQ(Abre(archivo)->TagsDiscrepantes(), QStringList());
+    }
+    estados << estado();
+    EXPECT_EQ(estados.last(), (QList<QString>{"2|57|P2|5", "P1|40|", "P2|15|12.5", "P3|7|", "P1|0|0|0|40",
+                                              "P2|5|0|5|15", "2|P2|5", "2"}));
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaYMuere", {"1"},
+                                                   {{guardado::puntos::kEscrito, {}}}, revisa);
+  EXPECT_GE(muertes, 8);
+}
+
+// Two stations delete the same document: the second, whose question was on
+// screen while the first deleted it, finds nothing left to give back.
+TEST_F(GuardaMovimientos, DosEstacionesEliminandoElMismoDocumentoLoDevuelvenUnaVez) {
+  TFormaMovimientosInventario& v = Nuevo(56);
+  Linea("5", "P1");
+  Guarda(v);
+  ventana_.reset();
+  TFormaMovimientosInventario& w = Ventana();
+  ASSERT_EQ(w.EditCLDOC_MI->text(), "1");
+  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+    prueba::ProcesoHijo otra("EliminaYMuere", {"1"});
+    EXPECT_EQ(otra.EsperaLinea(), "ARMADO");
+    EXPECT_EQ(otra.Espera(), 0);
+    prueba::Teclea(d, "Clave", "adm");
+    prueba::Pulsa(d, "BitBtn1");
+  });
+  w.Eliminar1->trigger();
+  EXPECT_EQ(Producto("P1").section(u'|', 0, 0), "40");
+  EXPECT_EQ(Renglones(), QStringList());
+  EXPECT_EQ(Kardex(), QStringList{"P1|0|0|0|40"});
+  EXPECT_EQ(Borrados().size(), 1);
+  EXPECT_EQ(Mensajes(), QStringList());
 }
 
 TEST_F(GuardaMovimientos, DosEstacionesGuardandoElMismoProductoNoPierdenNada) {

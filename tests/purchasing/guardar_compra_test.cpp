@@ -18,6 +18,7 @@
 #include "platform/ui/PuertaModal.h"
 #include "foundation/UnidadTrabajo.h"
 #include "purchasing/BuferCompra.h"
+#include "purchasing/CancelaCompra.h"
 #include "purchasing/Compras.h"
 #include "purchasing/ConsultaCuePagar.h"
 #include "purchasing/CxPDetalle.h"
@@ -692,8 +693,10 @@ TEST_F(GuardaCompras, LosPagosDeUnaCompraYLasPartidasCanceladas) {
     lineas->FieldByName("CONTROL").SetAsInteger(control);
     lineas->Post();
   }
-  MarcaPartidasCanceladas(*lineas, "5", 1);
+  EXPECT_EQ(MarcaPartidasCanceladas(*lineas, "5", "1"), 2);
   EXPECT_EQ(Filas("ComprasD.dbf", {"CLDOC_OD", "CONTROL", "TREGI_OD"}), (QStringList{"5|1|C", "5|2|", "6|1|", "5|1|C"}));
+  // A run again finds them marked.
+  EXPECT_EQ(MarcaPartidasCanceladas(*lineas, "5", "1"), 0);
 }
 
 // The payments of a receipt stay with it, whatever the purchase window
@@ -1032,10 +1035,10 @@ RUTINA_HIJA(CambiaCompraPorPasos) {
   return 0;
 }
 
-// The receipt shown cancelled (argumentos[1] "cancela") or changed (its P1
-// line to 4 units, its P2 line removed) by the station of program folder
-// argumentos[0], with the fault seam armed at argumentos[2], pass
-// argumentos[3].
+// The receipt shown cancelled (argumentos[1] "cancela"), deleted with the
+// hidden command ("elimina") or changed (its P1 line to 4 units, its P2 line
+// removed) by the station of program folder argumentos[0], with the fault
+// seam armed at argumentos[2], pass argumentos[3].
 RUTINA_HIJA(DevuelveRecepcionYMuere) {
   std::unique_ptr<ui::Aplicacion> aplicacion;
   auto v = VentanaHija(argumentos.value(0), aplicacion);
@@ -1051,6 +1054,10 @@ RUTINA_HIJA(DevuelveRecepcionYMuere) {
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     arma();
     v->Cancelar1->trigger();
+  } else if (argumentos.value(1) == u"elimina") {
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    arma();
+    v->Eliminar1->trigger();
   } else {
     v->Modificar1->trigger();
     db::Tabla& c = *v->TablaDeta;
@@ -1171,19 +1178,22 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlGuardarTerminaLaRecepcionAlVolver) {
   EXPECT_GT(muertes, 10);
 }
 
-// A station killed at any write of a receipt's cancel or change, started
-// again, ends it as if it had not died: the stock, boxes, entries and costs
-// the version before took are given back once, exactly as its save
-// recorded them, and a change's new line takes its own.
-TEST_F(EstacionesCompra, UnaEstacionMuertaAlCancelarOCambiarDevuelveExistenciaYCostoUnaVez) {
+// A station killed at any write of a receipt's cancel, delete or change,
+// started again, ends it as if it had not died: the stock, boxes, entries
+// and costs the version before took are given back once, exactly as its
+// save recorded them, and a change's new line takes its own.
+TEST_F(EstacionesCompra, UnaEstacionMuertaAlCancelarEliminarOCambiarDevuelveExistenciaYCostoUnaVez) {
   struct Caso {
     const char* orden;
     QStringList productos;  // key|stock|boxes|average|last cost, Kardex.dbf's entries|stock
     QStringList lineas;     // key|quantity|mark of receipt 5's line rows
+    int escrituras;         // the writes it makes, at the least: a kill at each
   };
   const Caso casos[] = {
-      {"cancela", {"P1|100|0|1|1|0|0", "P2|100|0|1|1|0|0"}, {"P1|10|C", "P2|5|C"}},
-      {"cambia", {"P1|104|2|1.2308|7|4|4", "P2|100|0|1|1|0|0"}, {"P1|4|"}},
+      {"cancela", {"P1|100|0|1|1|0|0", "P2|100|0|1|1|0|0"}, {"P1|10|C", "P2|5|C"}, 11},
+      // Each product, its totals and its cost rows, then the lines.
+      {"elimina", {"P1|100|0|1|1|0|0", "P2|100|0|1|1|0|0"}, {}, 7},
+      {"cambia", {"P1|104|2|1.2308|7|4|4", "P2|100|0|1|1|0|0"}, {"P1|4|"}, 11},
   };
   // Each case from the company as it starts.
   QTemporaryDir aparte;
@@ -1220,7 +1230,7 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlCancelarOCambiarDevuelveExistenciaYC
     const int muertes = prueba::MuereEnCadaEscritura(
         fs::Local("C:\\"), "DevuelveRecepcionYMuere", {"C:\\VRL2", c.orden},
         {{guardado::puntos::kEscrito, {}}}, revisa, 80);
-    EXPECT_GT(muertes, 10);
+    EXPECT_GE(muertes, c.escrituras);
   }
 }
 

@@ -97,6 +97,14 @@ struct Opciones {
   bool negativas;    // line 41 "S"
 };
 
+// A line typed in the movement window: quantity, key and, when given, the
+// cost typed over the product's.
+struct LineaMovimiento {
+  QString cantidad;
+  QString clave;
+  QString costo = {};
+};
+
 // A product's average and last cost (CPROM_I, ULCOS_I).
 struct Costo {
   double promedio;
@@ -295,6 +303,24 @@ class LibroExistencias : public VentaPrueba,
     compras_.reset();
   }
 
+  // The hidden "Eliminar" on the last receipt (or receipt `numero`), its
+  // question answered yes.
+  void BorraCompra(const QString& numero = {}) {
+    TFormaCompras& v = Compras();
+    if (!numero.isEmpty()) v.PosicionaCompra(numero);
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) {
+      EXPECT_EQ(prueba::Texto(d, "Label1"), "Esta Seguro de Eliminar este Registro ?");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    const QString mostrada = v.EditCLDOC_O->text().trimmed();
+    v.Eliminar1->trigger();
+    auto lineas = AbreEn(kDatos, "ComprasD.dbf", "ICOMDET");
+    lineas->SetRange({mostrada}, {mostrada});
+    lineas->First();
+    EXPECT_TRUE(lineas->Eof()) << Mensajes().join('|').toStdString();
+    compras_.reset();
+  }
+
   // Registro > "Cancelar Documento" on the last receipt (or receipt
   // `numero`), the administrator's password given.
   void CancelaCompra(const QString& numero = {}) {
@@ -321,19 +347,22 @@ class LibroExistencias : public VentaPrueba,
 
   // A movement document of the concept, typed in the movement window; one
   // that cannot be saved (`seGuarda` false) is then discarded.
-  void Movimiento(int concepto, const QList<std::pair<QString, QString>>& lineas, bool seGuarda = true) {
+  void Movimiento(int concepto, const QList<LineaMovimiento>& lineas, bool seGuarda = true) {
     TFormaMovimientosInventario& v = Movimientos();
     prueba::Pulsa(v, "BotonNuevo");
     v.EditTIMOV_MI->setFocus();
     prueba::EscribeEnFoco(QString::number(concepto));
     v.Detalle->setFocus();
     v.Detalle->SetSelectedIndex(0);
-    for (const auto& [cantidad, clave] : lineas) {
-      prueba::EscribeEnFoco(cantidad);
+    for (const LineaMovimiento& l : lineas) {
+      prueba::EscribeEnFoco(l.cantidad);
       Pulsa(Qt::Key_Return);
       Pulsa(Qt::Key_Return);
-      prueba::EscribeEnFoco(clave);
-      for (int i = 0; i < 5; ++i) Pulsa(Qt::Key_Return);
+      prueba::EscribeEnFoco(l.clave);
+      Pulsa(Qt::Key_Return);
+      Pulsa(Qt::Key_Return);
+      prueba::EscribeEnFoco(l.costo);
+      for (int i = 0; i < 3; ++i) Pulsa(Qt::Key_Return);
     }
     prueba::Pulsa(v, "BotonGuardar");
     EXPECT_NE(v.Capturando(), seGuarda) << Mensajes().join('|').toStdString();
@@ -341,6 +370,25 @@ class LibroExistencias : public VentaPrueba,
       ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
       v.Close();
     }
+    movimientos_.reset();
+  }
+
+  // "Eliminar" on movement document `numero`, found with "Buscar", the
+  // administrator's password given.
+  void BorraMovimiento(qint64 numero) {
+    TFormaMovimientosInventario& v = Movimientos();
+    ui::PuertaModal::Espera("TFormaBusqueda", [numero](QDialog& d) {
+      prueba::Teclea(d, "CajaBuscar", QString::number(numero));
+      prueba::Pulsa(d, "BotonAceptar");
+    });
+    prueba::Pulsa(v, "BotonBuscar");
+    ASSERT_EQ(v.EditCLDOC_MI->text(), QString::number(numero));
+    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+      prueba::Teclea(d, "Clave", "adm");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    v.Eliminar1->trigger();
+    EXPECT_TRUE(v.Tablamovinve->IsEmpty()) << Mensajes().join('|').toStdString();
     movimientos_.reset();
   }
 
@@ -746,6 +794,59 @@ const Secuencia kSecuencias[] = {
      },
      {{"P1", {175, 0}}},
      {{"P1", {4.8571, 10}}}},
+    // A movement document deleted gives back what its save moved, whatever
+    // moved the product since: the entries and exits of the initial
+    // inventories are documents 1 to 3, the movement window's come after.
+    {"EntradaEliminada",
+     [](LibroExistencias& t) {
+       t.Movimiento(ConceptoAjusteEntrada, {{"5", "P1"}});
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"3", "P1"}}); });
+       t.BorraMovimiento(4);
+     },
+     {{"P1", {47, 3}}}},
+    {"SalidaEliminada",
+     [](LibroExistencias& t) {
+       t.Movimiento(ConceptoAjusteSalida, {{"2", "P2"}, {"-1", "P1"}});
+       t.Movimiento(ConceptoAjusteEntrada, {{"4", "P2"}});
+       t.BorraMovimiento(4);
+     },
+     {{"P2", {44, 0}}}},
+    // An exit over the stock took only the 50 there when negative stock is
+    // refused: its delete gives back those 50, not its 60.
+    {"SalidaSobreLaExistenciaEliminada",
+     [](LibroExistencias& t) {
+       t.Movimiento(ConceptoAjusteSalida, {{"60", "P1"}});
+       t.BorraMovimiento(4);
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"3", "P1"}}); });
+     },
+     {{"P1", {47, 3}}}},
+    // An initial inventory at a cost of its own moved the average: its
+    // delete puts back the average it found.
+    {"EntradaConCostoEliminada",
+     [](LibroExistencias& t) {
+       t.Movimiento(ConceptoInventarioInicial, {{"50", "P1", "10"}});
+       t.BorraMovimiento(4);
+     },
+     {},
+     {{"P1", {6, 6}}}},
+    // A receipt deleted with the hidden command gives back its stock and its
+    // costs as its cancel does; the header stays, its lines go.
+    {"CompraEliminada",
+     [](LibroExistencias& t) {
+       t.Compra({{3, "P1"}, {4, "P2"}}, 10);
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"2", "P2"}}); });
+       t.BorraCompra();
+     },
+     {{"P2", {38, 2}}},
+     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
+    {"CompraCambiadaYEliminada",
+     [](LibroExistencias& t) {
+       t.Compra({{3, "P1"}, {4, "P2"}}, 10);
+       t.CambiaCompra({{"P1", 6}, {"P2", 0}});
+       t.BorraCompra();
+     },
+     {},
+     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
     // A movement document whose last line does not fit the movement table:
     // what its first line wrote is taken back, nothing of it stays.
     {"MovimientoQueNoSeGuarda",

@@ -236,6 +236,7 @@ TEST_F(Principal, ElPrimerArranquePreparaLasTablasYElSegundoNoRehaceLasQueHay) {
   EXPECT_EQ(Columna(kDatos1, "numeroc.dbf", "NUMERO"), QList<qint64>{9});
   EXPECT_EQ(Definicion(kDatos1, "Kardex.dbf").tags, QStringList{"CLPRO_I=CLPRO_I"});
   EXPECT_EQ(Definicion(kDatos1, "CostosCompra.dbf").tags, (QStringList{"CLDOC_CC=CLDOC_CC", "CLPRO_CC=CLPRO_CC"}));
+  EXPECT_EQ(Definicion(kDatos1, "EfectosMovimiento.dbf").tags, QStringList{"CLDOC_EM=CLDOC_EM"});
   EXPECT_TRUE(fs::ExisteCarpeta("C:\\VRL\\Control"));
   EXPECT_FALSE(fs::ExisteCarpeta(fs::Une(kDatos1, "Bitacora")));  // line 85 is "N"
   EXPECT_EQ(Mensajes(), QStringList());
@@ -261,7 +262,7 @@ TEST_F(Principal, LasTablasSeHacenEnLasCarpetasDeLaEmpresaUno) {
   struct Caso {
     const char* inicio;  // the company the start file names before the start
     const char* linea59;
-    const char* kardex;  // where Kardex.dbf appears
+    const char* kardex;  // where Kardex.dbf and EfectosMovimiento.dbf appear
   };
   for (const Caso& c : {Caso{"C:\\VRL\\Gener1.cnf", "", "C:\\VRL\\DATOS"},
                         Caso{"C:\\VRL\\Gener1.cnf", "D:\\INVENTA", "D:\\INVENTA"},
@@ -273,11 +274,13 @@ TEST_F(Principal, LasTablasSeHacenEnLasCarpetasDeLaEmpresaUno) {
     Arranca();
     for (const QString& carpeta : {kDatos1, kDatos2, QString("D:\\INVENTA")}) {
       EXPECT_EQ(db::Tabla::Existe(carpeta, "Kardex.dbf"), carpeta == c.kardex) << carpeta.toStdString();
+      EXPECT_EQ(db::Tabla::Existe(carpeta, "EfectosMovimiento.dbf"), carpeta == c.kardex) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "numerof.dbf"), carpeta == kDatos1) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "CostosCompra.dbf"), carpeta == kDatos1) << carpeta.toStdString();
     }
     programa_.reset();
     db::Tabla::Borra(c.kardex, "Kardex.dbf");
+    db::Tabla::Borra(c.kardex, "EfectosMovimiento.dbf");
   }
   EXPECT_EQ(Mensajes(), QStringList());
 }

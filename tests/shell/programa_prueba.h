@@ -28,7 +28,7 @@ class ProgramaPrueba : public EmpresasPrueba {
     EscribeUsuarios(kDatos1, {"adm", "caja", "caja", "Bodega"});
     CreaTablasEmpresa(db::Carpetas{kDatos1, {}, {}, kPrograma});
     // What the first start makes.
-    for (const char* t : {"numerof.dbf", "numeroc.dbf", "Kardex.dbf", "CostosCompra.dbf"}) db::Tabla::Borra(kDatos1, t);
+    for (const char* t : {"numerof.dbf", "numeroc.dbf", "Kardex.dbf", "CostosCompra.dbf", "EfectosMovimiento.dbf"}) db::Tabla::Borra(kDatos1, t);
     db::Tabla::Borra(kPrograma, "DetaCR.db");
     QDir(fs::Local(kTempo)).removeRecursively();
     ui::PuertaModal::LimpiaMensajes();

@@ -1,0 +1,238 @@
+#include "inventory/EliminaMovimiento.h"
+
+#include "foundation/rutinas_bitacora.h"
+#include "inventory/CamposRegistro.h"
+#include "inventory/DocumentoMovimiento.h"
+#include "inventory/EdicionFila.h"
+#include "inventory/EfectosMovimiento.h"
+#include "inventory/RegistroMovimiento.h"
+#include "inventory/RegistroProducto.h"
+#include "platform/Error.h"
+#include "platform/db/Tabla.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+
+namespace {
+
+const QString kModoEliminacion = QStringLiteral("modo");
+const QString kElimina = QStringLiteral("elimina");
+const QString kNumeroEliminado = QStringLiteral("numero");
+const QString kNoEliminado = QStringLiteral("; no se eliminó el documento");
+// The step that journals what the delete gives back.
+const QString kPasoPlan = QStringLiteral("EV");
+
+double CantidadFila(const db::Dataset& d, const char* campo) {
+  return registro::LeeReal(d.FieldByName(QString::fromLatin1(campo))).value_or(0);
+}
+
+// What the delete does, read once before its first write.
+struct PlanEliminacion {
+  QList<qint64> filas;      // the document's movement rows
+  QList<qint64> registros;  // its record rows
+  QMap<QString, EfectoMovimiento> productos;  // what goes back, by key
+
+  void Acumula(const EfectoMovimiento& e) {
+    const auto i = productos.find(e.clave);
+    if (i == productos.end()) productos.insert(e.clave, e);
+    else i->Suma(e);
+  }
+};
+
+// --- The journal's text of the plan, and back.
+
+QJsonValue JsonImporte(const std::optional<Dinero>& d) { return d ? QJsonValue(d->Texto()) : QJsonValue(); }
+std::optional<Dinero> ImporteJson(const QJsonValue& v) {
+  if (!v.isString()) return std::nullopt;
+  return Dinero::Lee(v.toString());
+}
+
+QString CodificaPlan(const PlanEliminacion& p) {
+  QJsonArray filas, registros, productos;
+  for (const qint64 r : p.filas) filas << r;
+  for (const qint64 r : p.registros) registros << r;
+  for (const EfectoMovimiento& e : p.productos)
+    productos << QJsonObject{{"clave", e.clave},
+                             {"existencia", e.existencia},
+                             {"entradas", e.entradas},
+                             {"salidas", e.salidas},
+                             {"promedioAnterior", JsonImporte(e.promedioAnterior)},
+                             {"promedio", JsonImporte(e.promedio)}};
+  const QJsonObject o{{"filas", filas}, {"registros", registros}, {"productos", productos}};
+  return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+PlanEliminacion DecodificaPlan(const QString& texto) {
+  const QJsonObject o = QJsonDocument::fromJson(texto.toUtf8()).object();
+  PlanEliminacion p;
+  for (const QJsonValue& r : o.value("filas").toArray()) p.filas << r.toInteger();
+  for (const QJsonValue& r : o.value("registros").toArray()) p.registros << r.toInteger();
+  for (const QJsonValue& v : o.value("productos").toArray()) {
+    const QJsonObject k = v.toObject();
+    EfectoMovimiento e;
+    e.clave = k.value("clave").toString();
+    e.existencia = k.value("existencia").toDouble();
+    e.entradas = k.value("entradas").toDouble();
+    e.salidas = k.value("salidas").toDouble();
+    e.promedioAnterior = ImporteJson(k.value("promedioAnterior"));
+    e.promedio = ImporteJson(k.value("promedio"));
+    p.productos.insert(e.clave, e);
+  }
+  return p;
+}
+
+// Takes the rows of document `numero` that have a quantity (`filas` on its
+// number tag) and returns those still there once all are taken: a row
+// another station deleted while this one waited for it is not.
+QList<qint64> TomaFilas(db::Tabla& filas, qint64 numero) {
+  const QString ocupado = QStringLiteral("El documento %1 está en uso en otra estación").arg(numero);
+  const auto vistas = [&] {
+    QList<qint64> r;
+    filas.SetRange({numero}, {numero});
+    for (filas.First(); !filas.Eof(); filas.Next())
+      if (CantidadFila(filas, "CANTI_MI") > 0) r << filas.RecNo();
+    return r;
+  };
+  const QList<qint64> antes = vistas();
+  for (const qint64 r : antes)
+    if (filas.VeARegistro(r)) RetieneFila(filas, ocupado);
+  QList<qint64> tomadas;
+  for (const qint64 r : vistas())
+    if (antes.contains(r)) tomadas << r;
+  return tomadas;
+}
+
+// What the rows `tomadas` of document `numero` took: as the document's
+// record says, else the movement window's rows as the recount counts them.
+PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 numero) {
+  PlanEliminacion p;
+  p.filas = tomadas;
+  if (tomadas.isEmpty()) return p;
+  if (const auto efectos = AbreEfectosMovimiento(filas.Carpeta())) {
+    efectos->SetRange({numero}, {numero});
+    for (efectos->First(); !efectos->Eof(); efectos->Next()) {
+      p.registros << efectos->RecNo();
+      p.Acumula(EfectoMovimiento::Lee(*efectos));
+    }
+  }
+  if (!p.registros.isEmpty()) return p;
+  for (const qint64 r : tomadas) {
+    if (!filas.VeARegistro(r)) continue;
+    const db::Campo* control = filas.FindField(QStringLiteral("CONTROL"));
+    if (control && !control->IsNull()) continue;
+    p.Acumula(EfectoSegunConcepto(filas.FieldByName(QStringLiteral("CLPRO_MI")).AsString(),
+                                  static_cast<int>(filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger()),
+                                  CantidadFila(filas, "CANTI_MI")));
+  }
+  return p;
+}
+
+}  // namespace
+
+UnidadTrabajo::Datos EliminacionMovimiento::Datos() const { return {{kModoEliminacion, kElimina}, {kNumeroEliminado, QString::number(numero)}}; }
+
+std::optional<EliminacionMovimiento> EliminacionMovimiento::De(const UnidadTrabajo::Datos& datos) {
+  std::optional<EliminacionMovimiento> e;
+  for (const auto& [clave, valor] : datos)
+    if (clave == kModoEliminacion && valor == kElimina) e.emplace();
+  if (!e) return e;
+  for (const auto& [clave, valor] : datos)
+    if (clave == kNumeroEliminado) e->numero = valor.toLongLong();
+  return e;
+}
+
+void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const db::Tabla& movimientos,
+                       db::Tabla& productos, db::Tabla& kardex) {
+  u.Documento(QStringLiteral("Movimiento %1").arg(e.numero));
+  db::Tabla filas;
+  filas.SetCarpeta(movimientos.Carpeta());
+  filas.SetNombreTabla(movimientos.NombreTabla());
+  filas.SetIndexName(kTagDocumentoMovimiento);
+  const auto suelta = [&] {
+    for (db::Tabla* t : {&filas, &productos}) {
+      try {
+        if (t->Active()) t->SueltaRetenidos();
+      } catch (const std::exception&) {
+      }
+    }
+  };
+
+  PlanEliminacion plan;
+  try {
+    filas.Open();
+    const QList<qint64> tomadas = TomaFilas(filas, e.numero);
+    if (const auto hecho = u.Resultado(kPasoPlan)) {
+      plan = DecodificaPlan(hecho->value(0));
+    } else {
+      plan = LeePlan(filas, tomadas, e.numero);
+      u.Anota(kPasoPlan, {CodificaPlan(plan)});
+    }
+    if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0)
+      productos.SetIndexName(kTagClaveProducto);
+    for (const QString& clave : plan.productos.keys())
+      if (productos.FindKey({clave}))
+        RetieneFila(productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(clave));
+  } catch (const std::exception& error) {
+    suelta();
+    // Nothing was written: nothing is left to finish.
+    if (u.HayEscrituras()) throw;
+    u.Termina();
+    const plat::Error* propio = dynamic_cast<const plat::Error*>(&error);
+    throw plat::Error(propio ? propio->clase() : plat::Clase::General, plat::TextoError(error) + kNoEliminado);
+  }
+
+  try {
+    int i = 0;
+    for (const EfectoMovimiento& d : plan.productos) {
+      const QString n = QString::number(++i);
+      if (!productos.FindKey({d.clave})) continue;
+      u.Cambia(QStringLiteral("E") + n, productos, [&](const db::Dataset& fila) {
+        ValoresFila v;
+        if (d.existencia != 0) v.append({QStringLiteral("EXIST_I"), CantidadFila(fila, "EXIST_I") - d.existencia});
+        const std::optional<Dinero> promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("CPROM_I")));
+        if (d.promedioAnterior && d.promedio && promedio.value_or(Dinero()) == *d.promedio)
+          v.append({QStringLiteral("CPROM_I"), d.promedioAnterior->Texto()});
+        return v;
+      });
+      if (kardex.Active() && (d.entradas != 0 || d.salidas != 0))
+        SumaKardex(u, QStringLiteral("K") + n, kardex, d.clave, -d.entradas, -d.salidas, -(d.entradas + d.salidas),
+                   CantidadFila(productos, "EXIST_I"));
+    }
+    // The rows go, each logged first; then the record of what they moved.
+    filas.CancelRange();
+    int j = 0;
+    for (const qint64 r : plan.filas) {
+      const QString n = QString::number(++j);
+      const auto localiza = [&] {
+        return filas.VeARegistro(r) && filas.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger() == e.numero;
+      };
+      u.Aplica(
+          QStringLiteral("L") + n,
+          [&] {
+            if (localiza()) RegistraBorrado(filas);
+            return QStringList();
+          },
+          [] { return QStringList(); });
+      u.Fija(QStringLiteral("B") + n, [&] {
+        if (localiza()) filas.Delete();
+      });
+    }
+    if (!plan.registros.isEmpty()) {
+      const auto efectos = AbreEfectosMovimiento(filas.Carpeta());
+      int k = 0;
+      for (const qint64 r : plan.registros) {
+        u.Fija(QStringLiteral("R") + QString::number(++k), [&] {
+          if (efectos && efectos->VeARegistro(r) &&
+              efectos->FieldByName(QStringLiteral("CLDOC_EM")).AsInteger() == e.numero)
+            efectos->Delete();
+        });
+      }
+    }
+  } catch (...) {
+    suelta();
+    throw;
+  }
+  suelta();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Deleting a movement document (the movement window's "Eliminar"): its rows
+// go, each logged in borrados.dat first, and what its save took goes back,
+// as one unit of work of the station's movement journal (UnidadTrabajo.h),
+// so a station killed at any write finishes the delete, each write once,
+// when it next saves a document or opens the window.
+//
+//   const EliminacionMovimiento e{numero};
+//   u.Inicia(e.Datos());
+//   EliminaMovimiento(u, e, movimientos, productos, kardex);
+//   u.Termina();
+//
+// The rows deleted are the document's rows with a quantity (those the
+// window shows). What goes back, product by product in key order:
+//   - of a document its save recorded (EfectosMovimiento.h), what each line
+//     moved: the stock it actually moved (an exit that met the clamp at
+//     zero gives back what it took, not its quantity), the totals of
+//     Kardex.dbf it added, and the average cost it found when the product
+//     still holds the one the document left (a later entry's average
+//     stays);
+//   - of a document saved before that record existed, each row the
+//     movement window wrote (one without CONTROL) as the recount counts it:
+//     its quantity, entry or exit by its concept;
+//   - of rows another document wrote (a sale's, a purchase return's, with
+//     a CONTROL), nothing: that document keeps its effect.
+// The stock and the totals are changed by difference (UnidadTrabajo::
+// Cambia), so what other stations moved meanwhile stays; the document's
+// record rows go after its rows.
+//
+// Before the first write the document's rows are taken (Tabla::
+// RetieneRegistro, each within the table layer's bounded wait) and read
+// again, and what goes back is read and journaled once: a second station
+// deleting the same document waits and then finds nothing to delete, and a
+// run again after a kill gives back the same. Then the products' rows are
+// taken in key order. A row another station holds past the wait stops the
+// delete before any write, the unit ended, with plat::Error (Bloqueado)
+// "... ; no se eliminó el documento"; a later error leaves the unit pending
+// for the next run.
+
+#include "foundation/UnidadTrabajo.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace db {
+class Tabla;
+}
+
+struct EliminacionMovimiento {
+  qint64 numero = 0;  // CLDOC_MI
+
+  UnidadTrabajo::Datos Datos() const;
+  // The delete a journal was started with; nullopt for a save's.
+  static std::optional<EliminacionMovimiento> De(const UnidadTrabajo::Datos& datos);
+};
+
+// Runs the delete as `unidad` (begun with e.Datos(), or left by a former
+// run). `movimientos` is the window's movement table (its folder and name
+// are used; the delete reads and deletes through its own handles),
+// `productos` and `kardex` the open product and totals tables of the
+// inventory folder (a totals table that is not open only skips the totals).
+// The caller ends the unit.
+void EliminaMovimiento(UnidadTrabajo& unidad, const EliminacionMovimiento& e, const db::Tabla& movimientos,
+                       db::Tabla& productos, db::Tabla& kardex);
