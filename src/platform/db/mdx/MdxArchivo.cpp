@@ -14,9 +14,9 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -63,9 +63,7 @@ void PonU16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
 std::uint32_t SumaDeControl(std::uint32_t campo, const std::uint8_t* bytes, size_t largo) {
   std::uint8_t c[4];
   PonU32(c, campo);
-  uLong crc = crc32(crc32(0L, Z_NULL, 0), c, sizeof c);
-  crc = crc32_z(crc, bytes, largo);
-  return static_cast<std::uint32_t>(crc);
+  return libdeflate_crc32(libdeflate_crc32(0, c, sizeof c), bytes, largo);
 }
 
 // The bytes of an intent or journal as they are stored, their check after
