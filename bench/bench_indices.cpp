@@ -9,7 +9,8 @@
 //
 // Marks: FindKey <= 3 us median; appending >= 60,000 rows/s and
 // regenerating the three tags of 1,000,000 rows <= 1.5 s, with the process
-// on one core (taskset).
+// on one core (taskset). Their CPU column counts the whole process's time,
+// threads included.
 
 #include "datos_bench.h"
 
@@ -201,7 +202,7 @@ void BM_AgregaConTresTags(benchmark::State& estado) {
   estado.counters["filas_base"] = kFilas;
   estado.counters["marca_filas/s"] = 60e3;
 }
-BENCHMARK(BM_AgregaConTresTags)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AgregaConTresTags)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_RegeneraTresTags(benchmark::State& estado) {
   Prepara();
@@ -224,6 +225,6 @@ void BM_RegeneraTresTags(benchmark::State& estado) {
   estado.counters["peer_sqlite_reindex_ms"] = peer[peer.size() / 2];
   estado.counters["marca_ms"] = 1500;
 }
-BENCHMARK(BM_RegeneraTresTags)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegeneraTresTags)->Iterations(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

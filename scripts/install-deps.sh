@@ -43,8 +43,9 @@ PACKAGES=(
   # libzip: the compressed backup writes its zip archive with it; unzip:
   # the tests read the archive back.
   libzip-dev unzip
-  # zlib: its CRC-32 checks the pending writes kept in index files.
-  zlib1g-dev
+  # libdeflate: its CRC-32 (zlib's, fast) checks the pending writes kept
+  # in index files.
+  libdeflate-dev
   # libxlsxwriter: exports named ".xlsx" are written as workbooks with it;
   # python3-openpyxl: the tests read the workbooks back.
   libxlsxwriter-dev python3-openpyxl

@@ -893,6 +893,29 @@ TEST_F(PruebaTabla, UnaEscrituraPendienteDanadaSeRechazaSinTocarLaTabla) {
   // the row's deletion mark.
   constexpr quint32 kIntencion = 13 + 26;
   constexpr int kNombreEnIntencion = 76 + 13 + 1;
+  // The last change's page journal, behind its cleared length: its
+  // entries (page, length, bytes; the header last) and their check, the
+  // CRC-32 of the length field as stored and the bytes, as every station's
+  // build computes it.
+  const qsizetype area = qsizetype{qFromLittleEndian<quint32>(mdx.constData() + 64)} * 512;
+  const auto* diario = reinterpret_cast<const uchar*>(mdx.constData() + area);
+  quint32 largoDiario = 4;
+  for (quint32 e = 0, n = qFromLittleEndian<quint32>(diario); e < n; ++e) {
+    largoDiario += 8 + qFromLittleEndian<quint32>(diario + largoDiario + 4);
+  }
+  const quint32 campoDiario = (largoDiario + 4) | 0x80000000u;
+  const auto crc32 = [](const QByteArray& b) {
+    quint32 c = 0xFFFFFFFFu;
+    for (const char x : b) {
+      c ^= static_cast<uchar>(x);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+  };
+  QByteArray cubierto(4, '\0');
+  qToLittleEndian<quint32>(campoDiario, cubierto.data());
+  cubierto += mdx.mid(area, largoDiario);
+  EXPECT_EQ(crc32(cubierto), qFromLittleEndian<quint32>(diario + largoDiario));
   const auto danado = [&](std::initializer_list<std::pair<int, quint32>> largos, int byte) {
     QByteArray b = mdx;
     for (const auto& [campo, largo] : largos) qToLittleEndian<quint32>(largo, b.data() + campo);
@@ -906,6 +929,7 @@ TEST_F(PruebaTabla, UnaEscrituraPendienteDanadaSeRechazaSinTocarLaTabla) {
       {"largo de la intención puesto, sin suma", danado({{60, kIntencion}}, kNombreEnIntencion)},
       {"largo con suma, un byte de la intención cambiado", danado({{60, (kIntencion + 4) | 0x80000000u}}, kNombreEnIntencion)},
       {"largo del diario puesto (el de su área), sin suma", danado({{72, qFromLittleEndian<quint32>(mdx.constData() + 68) * 1024}}, -1)},
+      {"largo del diario con suma, un byte de una entrada cambiado", danado({{72, campoDiario}}, static_cast<int>(area) + 4 + 8 + 1)},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -932,6 +956,11 @@ TEST_F(PruebaTabla, UnaEscrituraPendienteDanadaSeRechazaSinTocarLaTabla) {
     }
     ASSERT_EQ(Bytes(tabla), dbf) << i;
   }
+  // The journal whole under its length (a station killed before it wrote
+  // the pages in place): the next open writes them again and clears it.
+  Escribe(indice, danado({{72, campoDiario}}, -1));
+  Abre(tabla)->Close();
+  EXPECT_EQ(qFromLittleEndian<quint32>(Bytes(indice).constData() + 72), 0u);
   Escribe(indice, mdx);
   auto t = Abre(tabla);
   EXPECT_EQ(t->TagsDiscrepantes(), QStringList());

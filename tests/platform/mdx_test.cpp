@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -78,6 +79,10 @@ TEST(ClavesMdx, NumerosComoLosGuardaElFormato) {
       {"-0.001", "328510000000000000000000", "-0.001"},
       {"  0042 ", "360942000000000000000000", "42"},
       {"12345678901234567890", "485112345678901234567890", "12345678901234567890"},
+      {"123456789012345678901234", "4c5112345678901234567890", "123456789012345678900000"},
+      {"", "340100000000000000000000", "0"},
+      {"-0.00", "340100000000000000000000", "0"},
+      {"-.5", "348550000000000000000000", "-0.5"},
   };
   for (const Caso& c : casos) {
     const QByteArray k = db::clave::NumeroDeTexto(QString::fromLatin1(c.texto));
@@ -85,8 +90,12 @@ TEST(ClavesMdx, NumerosComoLosGuardaElFormato) {
     EXPECT_EQ(db::clave::TextoDeNumero(reinterpret_cast<const std::uint8_t*>(k.constData())), QString::fromLatin1(c.vuelta));
   }
   EXPECT_EQ(db::clave::Numero(123.45), db::clave::NumeroDeTexto(QStringLiteral("123.45")));
+  EXPECT_EQ(db::clave::Numero(0.25), db::clave::NumeroDeTexto(QStringLiteral("0.25")));
   EXPECT_EQ(db::clave::Numero(qint64{-7}), db::clave::NumeroDeTexto(QStringLiteral("-7")));
-  EXPECT_THROW(db::clave::NumeroDeTexto(QStringLiteral("12a")), plat::Error);
+  for (const char* texto : {"12a", "1.2.3", "+-1", "1 2", "-.", "1e5", "½"}) {
+    EXPECT_THROW(db::clave::NumeroDeTexto(QString::fromUtf8(texto)), plat::Error) << texto;
+  }
+  EXPECT_THROW(db::clave::Numero(std::numeric_limits<double>::infinity()), plat::Error);
 
   // Numeric keys sort by value, negatives and fractions included.
   const double orden[] = {-1000, -99.5, -1, -0.25, -0.001, 0, 0.001, 0.5, 1, 9.99, 10, 100, 12345.678};
@@ -96,6 +105,49 @@ TEST(ClavesMdx, NumerosComoLosGuardaElFormato) {
     EXPECT_LT(db::clave::ComparaNumero(reinterpret_cast<const std::uint8_t*>(a.constData()),
                                        reinterpret_cast<const std::uint8_t*>(b.constData())), 0)
         << orden[i] << " < " << orden[i + 1];
+  }
+}
+
+// The 64-bit prefix the rebuild sorts by orders keys as their comparison
+// does wherever two prefixes differ, and holds a short key whole.
+TEST(ClavesMdx, ElPrefijoOrdenaComoLaComparacion) {
+  using db::TipoClave;
+  const auto bytes = [](const QByteArray& k) { return reinterpret_cast<const std::uint8_t*>(k.constData()); };
+  struct Grupo {
+    TipoClave tipo;
+    int largo, desde;
+    std::vector<QByteArray> claves;
+  };
+  std::vector<Grupo> grupos = {{TipoClave::Numero, 12, 0, {}}, {TipoClave::Fecha, 8, 0, {}},
+                               {TipoClave::Caracter, 14, 0, {}}, {TipoClave::Caracter, 14, 6, {}}};
+  for (double v : {-1e6, -123.456, -123.45, -1.0, -0.001, 0.0, -0.0, 0.001, 0.5, 1.0, 2.0, 10.0, 99.99, 123456789.125,
+                   123456789.5, 1e15}) {
+    grupos[0].claves.push_back(db::clave::Numero(v));
+  }
+  for (qint64 v : {qint64{-7}, qint64{0}, qint64{7}, qint64{1234567890123}}) grupos[0].claves.push_back(db::clave::Numero(v));
+  for (const QDate& d : {QDate(), QDate(1899, 12, 31), QDate(2024, 2, 29), QDate(2024, 3, 1)}) {
+    grupos[1].claves.push_back(db::clave::Fecha(d));
+  }
+  for (const char* t : {"", "A", "AB", "ABCDEFGH", "ABCDEFGHI", "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMZ", "B", "Z", "a", "\xc1"}) {
+    grupos[2].claves.push_back(db::clave::Caracter(QString::fromLatin1(t), 14));
+  }
+  for (const char* t : {"PREFIJ", "PREFIJ0", "PREFIJ00000001", "PREFIJ00000002", "PREFIJA", "PREFIJZZZZZZZZ"}) {
+    grupos[3].claves.push_back(db::clave::Caracter(QString::fromLatin1(t), 14));
+  }
+  for (const Grupo& g : grupos) {
+    for (const QByteArray& a : g.claves) {
+      for (const QByteArray& b : g.claves) {
+        const std::uint64_t pa = db::clave::Prefijo(g.tipo, bytes(a), g.largo, g.desde);
+        const std::uint64_t pb = db::clave::Prefijo(g.tipo, bytes(b), g.largo, g.desde);
+        const int c = db::clave::Compara(g.tipo, bytes(a), bytes(b), g.largo);
+        SCOPED_TRACE((a.toHex() + " " + b.toHex()).toStdString());
+        if (pa != pb) {
+          EXPECT_EQ(pa < pb, c < 0);
+        } else if (g.tipo == TipoClave::Caracter && g.largo - g.desde <= 8) {
+          EXPECT_EQ(c, 0);
+        }
+      }
+    }
   }
 }
 

@@ -20,9 +20,24 @@ namespace {
 using plat::Clase;
 using plat::Error;
 
+// A field's value for a key: a text field's stored bytes (Windows-1252,
+// right-trimmed) read in place, with no copy (they last as long as the
+// record, past the key's evaluation), else the value the storage gives.
+QVariant ValorClave(Almacen& a, const char* registro, int campo) {
+  QByteArrayView bytes;
+  char letra = 0;
+  if (a.BytesCampo(registro, campo, bytes, letra) && letra == 'C') {
+    qsizetype n = bytes.size();
+    while (n > 0 && (bytes[n - 1] == ' ' || bytes[n - 1] == '\0')) --n;
+    if (n == 0) return {};
+    return QByteArray::fromRawData(bytes.data(), n);
+  }
+  return a.Valor(registro, campo);
+}
+
 // The fields of a raw record, for the key expressions.
 LectorCampo Lector(Almacen& a, const char* registro) {
-  return [&a, registro](int campo) { return a.Valor(registro, campo); };
+  return [&a, registro](int campo) { return ValorClave(a, registro, campo); };
 }
 
 // The fields of a record as it stands on file, for the keys a write takes
@@ -31,7 +46,7 @@ LectorCampo Lector(Almacen& a, const char* registro) {
 LectorCampo LectorTolerante(Almacen& a, const char* registro) {
   return [&a, registro](int campo) -> QVariant {
     try {
-      return a.Valor(registro, campo);
+      return ValorClave(a, registro, campo);
     } catch (const Error&) {
       return {};
     }
@@ -352,10 +367,13 @@ class IndicesMdx final : public Indices {
       if (i.def.unico) unicos_.push_back(i);
   }
 
-  // The live records of the table, read again from the file.
+  // The live records of the table, read again from the file: a block at a
+  // time where the storage walks its file so, else record by record.
   RecorreRegistros Registros() {
     return [this](const VisitaRegistro& visita) {
       a_.Refresca();
+      const auto enBloque = [&](qint64 n, const char* r) { visita(static_cast<std::uint32_t>(n), Lector(a_, r)); };
+      if (a_.RecorreRegistros(enBloque, {})) return;
       const qint64 total = a_.Cuenta();
       for (qint64 n = 1; n <= total; ++n) {
         const char* r = a_.Lee(n);

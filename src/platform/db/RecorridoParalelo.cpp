@@ -4,12 +4,12 @@
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/dbf_format.h"
+#include "platform/fs/Sistema.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,15 +76,8 @@ plat::Error Falta(const QString& tabla, qint64 n) {
 
 }  // namespace
 
-int NucleosDisponibles() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 int PartesDeRecorrido(qint64 registros) {
-  const qint64 hilos = std::clamp<qint64>(NucleosDisponibles(), 1, kPartesMaximas);
+  const qint64 hilos = std::clamp<qint64>(fs::NucleosDisponibles(), 1, kPartesMaximas);
   return static_cast<int>(std::clamp<qint64>(registros / kRegistrosPorParte, 1, hilos));
 }
 

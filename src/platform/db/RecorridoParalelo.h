@@ -28,9 +28,6 @@ namespace db {
 
 class Tabla;
 
-// The processors this process may run on (its affinity: one under
-// `taskset -c 0`), at least 1.
-int NucleosDisponibles();
 // The parts worth splitting a walk over so many records into here: 1 for a
 // small table or a process on one processor, never more than the
 // processors it may run on nor 3.

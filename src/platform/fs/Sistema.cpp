@@ -6,7 +6,11 @@
 #include <QHash>
 #include <QList>
 
+#include <sched.h>
 #include <sys/statvfs.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace fs {
 
@@ -43,6 +47,13 @@ qint64 EspacioLibre(const QString& ruta) {
   struct statvfs datos {};
   if (::statvfs(QFile::encodeName(Local(ruta)).constData(), &datos) != 0) return -1;
   return static_cast<qint64>(datos.f_bavail) * static_cast<qint64>(datos.f_frsize);
+}
+
+int NucleosDisponibles() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace fs

@@ -1,6 +1,7 @@
 #pragma once
 // Figures of the machine as the system information window shows them: the
-// physical memory and how much of it is in use, and the free space of a disk.
+// physical memory and how much of it is in use, and the free space of a disk;
+// and the processors this process may run on.
 
 #include <QString>
 
@@ -21,5 +22,9 @@ EstadoMemoria EstadoMemoriaDe(const QByteArray& meminfo);
 // Bytes free for an ordinary user on the disk that holds the path (Windows
 // form or POSIX); -1 when the disk cannot be asked.
 qint64 EspacioLibre(const QString& ruta);
+
+// The processors this process may run on (its affinity: one under
+// `taskset -c 0`), at least 1.
+int NucleosDisponibles();
 
 }  // namespace fs

@@ -4,8 +4,10 @@
 #include "platform/db/mdx/mdx_format.h"
 #include "platform/fs/Texto.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace db::clave {
 
@@ -33,67 +35,97 @@ int ComparaMagnitud(const std::uint8_t* a, const std::uint8_t* b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// The numeric key of an ASCII decimal text into `r` (zeroed, 12 bytes);
+// false when the text is no number.
+bool PonNumero(std::string_view t, std::uint8_t* r) {
+  const auto blanco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!t.empty() && blanco(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blanco(t.back())) t.remove_suffix(1);
+  size_t i = 0;
+  bool negativo = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+    negativo = t[i] == '-';
+    ++i;
+  }
+  // The integer digits [ent, finEnt) and the fraction's [frac, finFrac).
+  size_t ent = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  size_t finEnt = i, frac = i, finFrac = i;
+  if (i < t.size() && t[i] == '.') {
+    frac = ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    finFrac = i;
+  }
+  if (i < t.size()) return false;
+  if (finEnt == ent && finFrac == frac && !t.empty() && t != "-" && t != "+" && t != ".") return false;
+  while (ent < finEnt && t[ent] == '0') ++ent;
+  while (finFrac > frac && t[finFrac - 1] == '0') --finFrac;
+  int exponente = 0;
+  // The significant digits: the integer ones then the fraction's, or the
+  // fraction's after its leading zeros.
+  std::uint8_t digitos[mdx::kMaxDigitos];
+  int n = 0;
+  const auto toma = [&](size_t desde, size_t hasta) {
+    for (size_t k = desde; k < hasta && n < mdx::kMaxDigitos; ++k) digitos[n++] = static_cast<std::uint8_t>(t[k] - '0');
+  };
+  if (finEnt > ent) {
+    exponente = static_cast<int>(finEnt - ent);
+    toma(ent, finEnt);
+    toma(frac, finFrac);
+  } else {
+    size_t k = frac;
+    while (k < finFrac && t[k] == '0') ++k;
+    if (k < finFrac) exponente = -static_cast<int>(k - frac);
+    toma(k, finFrac);
+  }
+  if (n == 0) negativo = false;
+  r[0] = static_cast<std::uint8_t>(mdx::kBaseExponente + exponente);
+  r[1] = static_cast<std::uint8_t>((negativo ? mdx::kSignoNegativo : 0) | (n << 2) | mdx::kMarcaDigitos);
+  for (int k = 0; k < n; ++k) r[2 + k / 2] |= (k % 2 == 0) ? static_cast<std::uint8_t>(digitos[k] << 4) : digitos[k];
+  return true;
+}
+
 }  // namespace
 
 QByteArray NumeroDeTexto(const QString& texto) {
-  QByteArray r(mdx::kLargoNumero, '\0');
   const QString t = texto.trimmed();
-  int i = 0;
-  bool negativo = false;
-  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-    negativo = t[i] == u'-';
-    ++i;
-  }
-  QString entera;
-  QString fraccion;
-  bool punto = false;
-  bool alguno = false;
-  for (; i < t.size(); ++i) {
-    const QChar c = t[i];
-    if (c == u'.' && !punto) {
-      punto = true;
-    } else if (c.isDigit() && c.unicode() < 128) {
-      (punto ? fraccion : entera).append(c);
-      alguno = true;
-    } else {
-      throw plat::Error(plat::Clase::Conversion, QStringLiteral("\"%1\" no es un número válido").arg(texto));
-    }
-  }
-  if (!alguno && !t.isEmpty() && t != QStringLiteral("-") && t != QStringLiteral("+") && t != QStringLiteral(".")) {
+  QByteArray r(mdx::kLargoNumero, '\0');
+  const bool ascii = std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 128; });
+  if (!ascii || !PonNumero(t.toLatin1().toStdString(), reinterpret_cast<std::uint8_t*>(r.data()))) {
     throw plat::Error(plat::Clase::Conversion, QStringLiteral("\"%1\" no es un número válido").arg(texto));
-  }
-  while (!entera.isEmpty() && entera[0] == u'0') entera.remove(0, 1);
-  while (!fraccion.isEmpty() && fraccion.back() == u'0') fraccion.chop(1);
-  int exponente;
-  QString digitos;
-  if (!entera.isEmpty()) {
-    exponente = entera.size();
-    digitos = entera + fraccion;
-  } else {
-    int ceros = 0;
-    while (ceros < fraccion.size() && fraccion[ceros] == u'0') ++ceros;
-    digitos = fraccion.mid(ceros);
-    exponente = digitos.isEmpty() ? 0 : -ceros;
-  }
-  if (digitos.isEmpty()) negativo = false;
-  if (digitos.size() > mdx::kMaxDigitos) digitos.truncate(mdx::kMaxDigitos);
-  r[0] = static_cast<char>(mdx::kBaseExponente + exponente);
-  r[1] = static_cast<char>((negativo ? mdx::kSignoNegativo : 0) | (digitos.size() << 2) | mdx::kMarcaDigitos);
-  for (int k = 0; k < digitos.size(); ++k) {
-    const int d = digitos[k].unicode() - '0';
-    std::uint8_t& b = reinterpret_cast<std::uint8_t&>(r[2 + k / 2]);
-    b |= (k % 2 == 0) ? static_cast<std::uint8_t>(d << 4) : static_cast<std::uint8_t>(d);
   }
   return r;
 }
 
-QByteArray Numero(double valor) {
+void Numero(double valor, std::uint8_t* destino) {
   char buf[400];
   const auto res = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::fixed);
-  return NumeroDeTexto(QString::fromLatin1(buf, static_cast<int>(res.ptr - buf)));
+  std::memset(destino, 0, mdx::kLargoNumero);
+  // Not finite: the text is no number, as before.
+  if (res.ec != std::errc() || !PonNumero(std::string_view(buf, static_cast<size_t>(res.ptr - buf)), destino)) {
+    throw plat::Error(plat::Clase::Conversion,
+                      QStringLiteral("\"%1\" no es un número válido").arg(QString::fromLatin1(buf, static_cast<int>(res.ptr - buf))));
+  }
 }
 
-QByteArray Numero(qint64 valor) { return NumeroDeTexto(QString::number(valor)); }
+void Numero(qint64 valor, std::uint8_t* destino) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, valor);
+  std::memset(destino, 0, mdx::kLargoNumero);
+  PonNumero(std::string_view(buf, static_cast<size_t>(res.ptr - buf)), destino);
+}
+
+QByteArray Numero(double valor) {
+  QByteArray r(mdx::kLargoNumero, Qt::Uninitialized);
+  Numero(valor, reinterpret_cast<std::uint8_t*>(r.data()));
+  return r;
+}
+
+QByteArray Numero(qint64 valor) {
+  QByteArray r(mdx::kLargoNumero, Qt::Uninitialized);
+  Numero(valor, reinterpret_cast<std::uint8_t*>(r.data()));
+  return r;
+}
 
 QString TextoDeNumero(const std::uint8_t* clave) {
   const int n = CuentaDigitos(clave);
@@ -163,6 +195,41 @@ int Compara(TipoClave tipo, const std::uint8_t* a, const std::uint8_t* b, int la
     case TipoClave::Caracter: break;
   }
   return ComparaCaracter(a, b, largo);
+}
+
+std::uint64_t Prefijo(TipoClave tipo, const std::uint8_t* clave, int largo, int desde) {
+  std::uint8_t b[8] = {};
+  switch (tipo) {
+    case TipoClave::Caracter:
+      if (largo > desde) std::memcpy(b, clave + desde, static_cast<size_t>(std::min(8, largo - desde)));
+      break;
+    case TipoClave::Numero:
+      // Negatives, zero, positives; then the exponent and the first digits,
+      // reversed for negatives.
+      if (CuentaDigitos(clave) == 0) {
+        b[0] = 1;
+      } else {
+        const bool negativo = Negativo(clave);
+        b[0] = negativo ? 0 : 2;
+        b[1] = clave[0];
+        std::memcpy(b + 2, clave + 2, 6);
+        if (negativo) {
+          for (int i = 1; i < 8; ++i) b[i] = static_cast<std::uint8_t>(~b[i]);
+        }
+      }
+      break;
+    case TipoClave::Fecha: {
+      double dia;
+      std::memcpy(&dia, clave, sizeof dia);
+      if (dia == 0) dia = 0;  // -0 as 0
+      std::uint64_t bits;
+      std::memcpy(&bits, &dia, sizeof bits);
+      return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+    }
+  }
+  std::uint64_t r = 0;
+  for (std::uint8_t x : b) r = (r << 8) | x;
+  return r;
 }
 
 QVariant Valor(TipoClave tipo, const std::uint8_t* clave, int largo) {

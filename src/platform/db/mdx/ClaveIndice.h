@@ -24,6 +24,9 @@ namespace clave {
 QByteArray NumeroDeTexto(const QString& texto);
 QByteArray Numero(double valor);
 QByteArray Numero(qint64 valor);
+// The same into `destino` (kLargoNumero bytes), with no allocation.
+void Numero(double valor, std::uint8_t* destino);
+void Numero(qint64 valor, std::uint8_t* destino);
 // The decimal text of a numeric key ("-123.45", "0").
 QString TextoDeNumero(const std::uint8_t* clave);
 
@@ -39,6 +42,12 @@ int ComparaCaracter(const std::uint8_t* a, const std::uint8_t* b, int largo);
 int ComparaNumero(const std::uint8_t* a, const std::uint8_t* b);
 int ComparaFecha(const std::uint8_t* a, const std::uint8_t* b);
 int Compara(TipoClave tipo, const std::uint8_t* a, const std::uint8_t* b, int largo);
+
+// 64 bits of a stored key whose order agrees with Compara: keys whose
+// prefixes differ compare as them; equal prefixes say nothing. For
+// character keys, the 8 bytes from `desde` (the keys compared all equal
+// before it), and the prefix holds the whole key when largo - desde <= 8.
+std::uint64_t Prefijo(TipoClave tipo, const std::uint8_t* clave, int largo, int desde);
 
 // A key as a value: QString (right-trimmed), double or QDate.
 QVariant Valor(TipoClave tipo, const std::uint8_t* clave, int largo);

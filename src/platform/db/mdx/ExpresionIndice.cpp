@@ -246,6 +246,11 @@ class Compilador {
   int p_ = 0;
 };
 
+// A text value: QByteArray holds Windows-1252 bytes.
+QString Texto(const QVariant& v) {
+  return v.typeId() == QMetaType::QByteArray ? fs::DeCp1252(v.toByteArray()) : v.toString();
+}
+
 Numero NumeroDe(const QVariant& v) {
   Numero n;
   if (!v.isValid() || v.isNull()) return n;
@@ -264,7 +269,7 @@ Numero NumeroDe(const QVariant& v) {
       return n;
     default: break;
   }
-  const QString t = v.toString().trimmed();
+  const QString t = Texto(v).trimmed();
   if (t.isEmpty()) return n;
   bool ok = false;
   n.i = t.toLongLong(&ok);
@@ -300,7 +305,7 @@ QDate FechaDe(const Nodo& n, const LectorCampo& lector) {
   const QVariant v = lector(n.campo);
   if (v.typeId() == QMetaType::QDate) return v.toDate();
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-  const QString t = v.toString().trimmed();
+  const QString t = Texto(v).trimmed();
   if (t.isEmpty()) return {};
   QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
   if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
@@ -410,8 +415,12 @@ void ExpresionIndice::Evalua(const LectorCampo& lector, std::uint8_t* destino) c
       return;
     case TipoClave::Numero: {
       const Numero n = db::Evalua(*raiz_, lector);
-      k = n.entero ? clave::Numero(n.i) : clave::Numero(n.d);
-      break;
+      if (n.entero) {
+        clave::Numero(n.i, destino);
+      } else {
+        clave::Numero(n.d, destino);
+      }
+      return;
     }
     case TipoClave::Fecha:
       k = clave::Fecha(FechaDe(*raiz_, lector));

@@ -7,6 +7,7 @@
 #include "platform/fs/Falla.h"
 #include "platform/fs/MapaArchivo.h"
 #include "platform/fs/Reloj.h"
+#include "platform/fs/Sistema.h"
 #include "platform/fs/Texto.h"
 
 #include <QElapsedTimer>
@@ -14,9 +15,9 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -63,9 +64,7 @@ void PonU16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
 std::uint32_t SumaDeControl(std::uint32_t campo, const std::uint8_t* bytes, size_t largo) {
   std::uint8_t c[4];
   PonU32(c, campo);
-  uLong crc = crc32(crc32(0L, Z_NULL, 0), c, sizeof c);
-  crc = crc32_z(crc, bytes, largo);
-  return static_cast<std::uint32_t>(crc);
+  return libdeflate_crc32(libdeflate_crc32(0, c, sizeof c), bytes, largo);
 }
 
 // The bytes of an intent or journal as they are stored, their check after
@@ -1398,8 +1397,13 @@ struct MdxArchivo::Impl {
     std::vector<std::uint32_t> orden;
   };
 
-  // Each tag sorts its keys on a thread of its own.
+  // Each tag sorts its keys on a thread of its own where the process may
+  // run on several cores; on one, the threads would only take turns.
   void OrdenaTodas(const std::vector<TagMdx*>& lista, std::vector<Entradas>& e, bool exigeUnicas) {
+    if (lista.size() < 2 || fs::NucleosDisponibles() < 2) {
+      for (size_t i = 0; i < lista.size(); ++i) Ordena(*lista[i], e[i], exigeUnicas);
+      return;
+    }
     std::vector<std::thread> hilos;
     std::vector<std::exception_ptr> fallas(lista.size());
     for (size_t i = 0; i < lista.size(); ++i) {
@@ -1439,17 +1443,40 @@ struct MdxArchivo::Impl {
     }
   }
 
+  // Sorts the entries by key, then record. Each entry's 64-bit prefix of
+  // its key (past the bytes all character keys share) sits beside it, so
+  // the sort reads the keys themselves only where prefixes tie.
   void Ordena(const TagMdx& t, Entradas& e, bool exigeUnicas = true) {
     const size_t n = e.registros.size();
-    e.orden.resize(n);
-    for (size_t i = 0; i < n; ++i) e.orden[i] = static_cast<std::uint32_t>(i);
     const std::uint8_t* base = e.claves.data();
     const size_t largo = static_cast<size_t>(t.largo);
-    std::sort(e.orden.begin(), e.orden.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const int c = Compara(t, base + a * largo, base + b * largo);
-      if (c != 0) return c < 0;
-      return e.registros[a] < e.registros[b];
+    int comun = 0;
+    if (t.tipo == TipoClave::Caracter && n > 0) {
+      comun = t.largo;
+      for (size_t i = 1; i < n && comun > 0; ++i) {
+        comun = static_cast<int>(std::mismatch(base, base + comun, base + i * largo).first - base);
+      }
+    }
+    const bool entera = t.tipo == TipoClave::Caracter && t.largo - comun <= 8;
+    struct Par {
+      std::uint64_t prefijo;
+      std::uint32_t indice, registro;
+    };
+    std::vector<Par> pares(n);
+    for (size_t i = 0; i < n; ++i) {
+      const std::uint64_t p = clave::Prefijo(t.tipo, base + i * largo, t.largo, comun);
+      pares[i] = {t.descendente ? ~p : p, static_cast<std::uint32_t>(i), e.registros[i]};
+    }
+    std::sort(pares.begin(), pares.end(), [&](const Par& a, const Par& b) {
+      if (a.prefijo != b.prefijo) return a.prefijo < b.prefijo;
+      if (!entera) {
+        const int c = Compara(t, base + a.indice * largo, base + b.indice * largo);
+        if (c != 0) return c < 0;
+      }
+      return a.registro < b.registro;
     });
+    e.orden.resize(n);
+    for (size_t i = 0; i < n; ++i) e.orden[i] = pares[i].indice;
     if (t.unico && exigeUnicas) ExigeSinRepetidas(t, e);
   }
 
