@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -434,6 +435,8 @@ TEST_F(Guardar, TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas) {
   }
   EXPECT_EQ(numeros.size(), 3 * kPorEstacion);
   EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size(), 5 * 3 * kPorEstacion);
+  std::printf("[red] ventas de 3 estaciones a la vez: %d encabezados de número propio, %d líneas\n",
+              static_cast<int>(numeros.size()), static_cast<int>(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size()));
   // Stock and totals lowered by exactly what was sold; one totals row a key.
   for (const auto& [clave, cantidad] : kCantidades) {
     SCOPED_TRACE(clave.toStdString());
