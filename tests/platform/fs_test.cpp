@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/fs/MapaArchivo.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -11,10 +12,12 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 using RutasTest = RaizPrueba;
 
@@ -177,5 +180,54 @@ TEST(MapaArchivoTest, SeMapeaTrasUnRatoDeUsoYLoEscritoLoLeeElArchivo) {
     EXPECT_EQ(std::memcmp(leido, c.modo ? "mapa ya \x04\x03\x02\x01" : "diferido\x04\x03\x02\x01", 12), 0);
   }
   qunsetenv("VORLAN_MAPA");
+  ::close(fd);
+}
+
+// --- Reading a file another machine writes.
+
+TEST(RedTest, LasPaginasQueTocanLosBytesPedidosSeOlvidanEnterasYLasDemasQuedan) {
+  QTemporaryDir dir;
+  const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("red.bin")));
+  const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const QByteArray bytes(4 * 4096, 'r');
+  ASSERT_EQ(::pwrite(fd, bytes.constData(), bytes.size(), 0), bytes.size());
+  ASSERT_EQ(::fsync(fd), 0);
+  // Which of the file's pages this machine keeps.
+  void* mapa = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_SHARED, fd, 0);
+  ASSERT_NE(mapa, MAP_FAILED);
+  const auto guardadas = [&] {
+    std::vector<unsigned char> v(4);
+    ::mincore(mapa, bytes.size(), v.data());
+    QString r;
+    for (unsigned char p : v) r += p & 1 ? u'G' : u'-';
+    return r;
+  };
+  const auto leeTodo = [&] {
+    QByteArray b(bytes.size(), '\0');
+    ASSERT_EQ(::pread(fd, b.data(), b.size(), 0), b.size());
+  };
+  leeTodo();
+  fs::OlvidaPaginas(fd, 0, 0);
+  if (guardadas() != "----") GTEST_SKIP() << "este sistema de archivos no suelta sus páginas";
+  const struct {
+    qint64 pos, largo;
+    const char* quedan;
+  } casos[] = {
+      {4096 + 100, 10, "G-GG"},  // inside one page: that page whole
+      {4000, 200, "--GG"},       // across two
+      {8192, 4096, "GG-G"},      // exactly one
+      {12000, 0, "GG--"},        // to the end
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.pos);
+    leeTodo();
+    ASSERT_EQ(guardadas(), "GGGG");
+    fs::OlvidaPaginas(fd, c.pos, c.largo);
+    EXPECT_EQ(guardadas(), c.quedan);
+  }
+  EXPECT_EQ(fs::TamanoEnServidor(fd), bytes.size());
+  EXPECT_EQ(fs::EntregaEscrito(fd), 0);
+  ::munmap(mapa, bytes.size());
   ::close(fd);
 }
