@@ -7,9 +7,10 @@
 # with three tags and a memo, editors, appenders killed at every moment of a
 # write while another appends through the other mount, the unique tag, sales
 # saved through the sale screen by stations of both mounts (the whole
-# company, program folder included, on the volume). It reports the rows
-# lost, doubled and torn and the tags that disagree, and cleans up
-# everything it started: mounts, volume, glusterd, folders.
+# company, program folder included, on the volume), and the warning the
+# program's start gives for the mount. It reports the rows lost, doubled and
+# torn and the tags that disagree, and cleans up everything it started:
+# mounts, volume, glusterd, folders.
 #
 # Needs root; installs Debian's glusterfs-server and glusterfs-client when
 # missing. Slow, so it is no part of CI: run it whenever the table layer's
@@ -55,7 +56,7 @@ echo "== Programas de prueba en $build"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Pruebas || exit 1
 fi
-ninja -C "$build" test_db test_pos || exit 1
+ninja -C "$build" test_db test_pos test_shell || exit 1
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vorlan-red.XXXXXX")
 volumen="vorlanred$$"
@@ -137,6 +138,7 @@ export VORLAN_RED_MUERTES=${MUERTES:-20} VORLAN_RED_CLAVES=${CLAVES:-50}
 pruebas=(
   "tests/platform/test_db PruebaRed.*:PruebaEstaciones.DosProcesosAgreganALaVez:PruebaEstaciones.DosProcesosNumeranSinRepetirNiSaltarse:PruebaEstaciones.EstacionesConYSinMapaAgreganYCambianMientrasOtraLeeFilasEnteras:PruebaEstaciones.QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMedias:PruebaEstaciones.UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave"
   "tests/pos/test_pos Guardar.TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas:GuardarCuentas.DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta:Guardar.UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConSuControl"
+  "tests/shell/test_shell Principal.UnaCarpetaEnUnMontajeDeRedConAjustesInsegurosSeAvisaAlIngresarYQuedaEnLaBitacora"
 )
 rc=0
 informe="$tmp/informe.txt"
