@@ -622,34 +622,44 @@ TEST_F(ParadoxTablaTest, InstruccionesSqlSobreLaCaptura) {
 }
 
 TEST_F(ParadoxTablaTest, UnaLecturaNuncaVeUnaLineaAMediasDeOtraEstacion) {
-  Tabla::Crea(kVrl, kDetaTabla, CamposCaptura());
-  {
+  // Either station as one over the network ($VORLAN_SERVIDOR: nothing
+  // mapped, the header's counters read and written through the file), the
+  // other with its header mapped, reading without the lock where it can.
+  for (const bool escritorEnRed : {false, true}) {
+    SCOPED_TRACE(escritorEnRed ? "quien escribe, en red" : "quien lee, en red");
+    Tabla::Crea(kVrl, kDetaTabla, CamposCaptura());
+    {
+      auto t = Abre(kDetaTabla);
+      for (int i = 0; i < 40; ++i) {
+        t->Append();
+        t->FieldByName("CANTIDAD").SetAsFloat(0);
+        t->FieldByName("CLAVE").SetAsString(QStringLiteral("C0"));
+        t->FieldByName("PRODUCTO").SetAsString(QString(60, u'A'));
+        t->Post();
+      }
+    }
+    if (escritorEnRed) qputenv("VORLAN_SERVIDOR", "si");
+    ProcesoHijo hijo("ReescribeLineas", {});
+    qunsetenv("VORLAN_SERVIDOR");
+    ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
+    // Walks while the other station writes: each field read is whole, of one
+    // write (the fields of a line may come from two, read apart), and never
+    // blank: no line goes away.
+    if (!escritorEnRed) qputenv("VORLAN_SERVIDOR", "si");
     auto t = Abre(kDetaTabla);
-    for (int i = 0; i < 40; ++i) {
-      t->Append();
-      t->FieldByName("CANTIDAD").SetAsFloat(0);
-      t->FieldByName("CLAVE").SetAsString(QStringLiteral("C0"));
-      t->FieldByName("PRODUCTO").SetAsString(QString(60, u'A'));
-      t->Post();
+    qunsetenv("VORLAN_SERVIDOR");
+    int filas = 0;
+    for (int vuelta = 0; vuelta < 300; ++vuelta) {
+      for (t->First(); !t->Eof(); t->Next(), ++filas) {
+        const double k = t->FieldByName("CANTIDAD").AsFloat();
+        ASSERT_TRUE(!t->FieldByName("CANTIDAD").IsNull() && k == std::floor(k)) << k;
+        const QString clave = t->FieldByName("CLAVE").AsString();
+        ASSERT_TRUE(clave.startsWith(u'C') && clave.mid(1).toInt() >= 0) << clave.toStdString();
+        const QString producto = t->FieldByName("PRODUCTO").AsString();
+        ASSERT_EQ(producto, QString(60, producto.isEmpty() ? u'?' : producto[0]));
+      }
     }
+    hijo.Mata();
+    EXPECT_GT(filas, 0);
   }
-  ProcesoHijo hijo("ReescribeLineas", {});
-  ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
-  // Walks while the other station writes: each field read is whole, of one
-  // write (the fields of a line may come from two, read apart), and never
-  // blank: no line goes away.
-  auto t = Abre(kDetaTabla);
-  int filas = 0;
-  for (int vuelta = 0; vuelta < 300; ++vuelta) {
-    for (t->First(); !t->Eof(); t->Next(), ++filas) {
-      const double k = t->FieldByName("CANTIDAD").AsFloat();
-      ASSERT_TRUE(!t->FieldByName("CANTIDAD").IsNull() && k == std::floor(k)) << k;
-      const QString clave = t->FieldByName("CLAVE").AsString();
-      ASSERT_TRUE(clave.startsWith(u'C') && clave.mid(1).toInt() >= 0) << clave.toStdString();
-      const QString producto = t->FieldByName("PRODUCTO").AsString();
-      ASSERT_EQ(producto, QString(60, producto.isEmpty() ? u'?' : producto[0]));
-    }
-  }
-  hijo.Mata();
-  EXPECT_GT(filas, 0);
 }

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/paradox/paradox_format.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace db {
 
@@ -280,18 +282,38 @@ struct ParadoxArchivo::Candado {
 
 // One write: the exclusive lock, and the change counter made odd for its
 // length, so a reader without the lock tells a half-made change.
+// On a network folder (no mapping) the counter is read and written through
+// the file, and what the write left goes to the server before the lock
+// goes: when that fails, the write's own error (when one is on its way)
+// goes on, else that failure.
 struct ParadoxArchivo::Escritura {
   explicit Escritura(ParadoxArchivo& a) : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_) {
     if (!a_.contadores_) return;
+    if (!a_.mapa_) {
+      antes_ = a_.LeeContador(kContadorCambios);
+      a_.PonContador(kContadorCambios, antes_ + ((antes_ & 1) ? 2 : 1));  // odd meanwhile
+      return;
+    }
     antes_ = a_.Contador(kContadorCambios).load(std::memory_order_relaxed);
     a_.Contador(kContadorCambios).store(antes_ + ((antes_ & 1) ? 2 : 1), std::memory_order_relaxed);  // odd meanwhile
     std::atomic_thread_fence(std::memory_order_seq_cst);
   }
-  ~Escritura() {
-    if (!a_.contadores_ || !a_.mapa_) return;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    const quint64 s = a_.Contador(kContadorCambios).load(std::memory_order_relaxed);
-    a_.Contador(kContadorCambios).store(s + 1, std::memory_order_release);
+  ~Escritura() noexcept(false) {
+    if (a_.contadores_ && a_.mapa_) {
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+      const quint64 s = a_.Contador(kContadorCambios).load(std::memory_order_relaxed);
+      a_.Contador(kContadorCambios).store(s + 1, std::memory_order_release);
+    }
+    const bool propia = std::uncaught_exceptions() == excepciones_;
+    if (a_.contadores_ && !a_.mapa_) {
+      try {
+        a_.PonContador(kContadorCambios, Despues());
+      } catch (const Error&) {
+        if (propia) throw;
+      }
+    }
+    const int error = a_.red_ ? fs::EntregaEscrito(a_.fd_) : 0;
+    if (error != 0 && propia) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + a_.nombre_, error);
   }
   // The counter as the write found it, and as it leaves it.
   quint64 Antes() const { return antes_; }
@@ -301,11 +323,14 @@ struct ParadoxArchivo::Escritura {
   void SueltaTambien(qint64 n) { candado_.largo_ = kBloqueoRegistros + n - kBloqueoEscritura + 1; }
   // The list of blocks changes: readers drop the one they keep.
   void CambiaLista() {
-    if (a_.contadores_) a_.Contador(kContadorLista).fetch_add(1, std::memory_order_relaxed);
+    if (!a_.contadores_) return;
+    if (a_.mapa_) a_.Contador(kContadorLista).fetch_add(1, std::memory_order_relaxed);
+    else a_.PonContador(kContadorLista, a_.LeeContador(kContadorLista) + 1);
   }
   ParadoxArchivo& a_;
   Candado candado_;
   quint64 antes_ = 0;
+  int excepciones_ = std::uncaught_exceptions();
 };
 
 ParadoxArchivo::ParadoxArchivo(const QString& ruta, Uso uso, bool soloLectura, const QString& nombre)
@@ -347,8 +372,11 @@ void ParadoxArchivo::Abre() {
     // open and the lock: work on the file the name shows now.
     struct stat abierto, actual;
     if (::fstat(fd_, &abierto) == 0 && ::stat(ruta.constData(), &actual) == 0 && abierto.st_ino == actual.st_ino &&
-        abierto.st_dev == actual.st_dev)
+        abierto.st_dev == actual.st_dev) {
+      red_ = fs::EnRed(fd_);
+      if (red_) fs::SinLecturaAdelantada(fd_);
       break;
+    }
     ::close(fd_);
     fd_ = -1;
     if (intento == 10) throw Error(Clase::EnUso, QStringLiteral("La tabla %1 está ocupada por otro usuario; intente de nuevo").arg(nombre_));
@@ -366,19 +394,37 @@ void ParadoxArchivo::Abre() {
   }
 }
 
-// The header is mapped: its counters and state are read with no system
-// call. (Blocks are read with pread, which never faults on a file another
-// program cut short.)
+// The header is mapped where the folder is local: its counters and state
+// are read with no system call. (Blocks are read with pread, which never
+// faults on a file another program cut short.) On a network folder, or
+// where the filesystem refuses the mapping, the header is read and written
+// through the file, and every reading takes the lock.
 void ParadoxArchivo::Mapea() {
-  const bool escritura = !soloLectura_ || uso_ == Uso::Exclusivo;
-  void* m = ::mmap(nullptr, size_t(tamCabecera_), PROT_READ | (escritura ? PROT_WRITE : 0), MAP_SHARED, fd_, 0);
-  if (m == MAP_FAILED) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
-  mapa_ = static_cast<char*>(m);
-  struct stat st;
-  if (::fstat(fd_, &st) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
-  tamConocido_ = st.st_size;
   listaValida_ = false;
   leido_ = {};
+  tamConocido_ = Tamano();
+  if (red_) return;
+  const bool escritura = !soloLectura_ || uso_ == Uso::Exclusivo;
+  void* m = ::mmap(nullptr, size_t(tamCabecera_), PROT_READ | (escritura ? PROT_WRITE : 0), MAP_SHARED, fd_, 0);
+  if (m != MAP_FAILED) mapa_ = static_cast<char*>(m);
+}
+
+qint64 ParadoxArchivo::Tamano() {
+  struct stat st;
+  const qint64 tamano = red_ ? fs::TamanoEnServidor(fd_) : ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : -1;
+  if (tamano < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
+  return tamano;
+}
+
+quint64 ParadoxArchivo::LeeContador(int cual) {
+  if (mapa_) return Contador(cual).load(std::memory_order_relaxed);
+  quint64 valor;
+  std::memcpy(&valor, LeeEn(tamCabecera_ - cual, sizeof valor).constData(), sizeof valor);
+  return valor;
+}
+
+void ParadoxArchivo::PonContador(int cual, quint64 valor) {
+  EscribeEn(tamCabecera_ - cual, QByteArray(reinterpret_cast<const char*>(&valor), sizeof valor));
 }
 
 void ParadoxArchivo::Desmapea() noexcept {
@@ -399,7 +445,7 @@ std::atomic_ref<quint64> ParadoxArchivo::Contador(int cual) const {
 // lock.
 template <class F>
 void ParadoxArchivo::Consulta(F&& lee) {
-  if (contadores_) {
+  if (contadores_ && mapa_) {
     for (int intento = 0; intento < 4; ++intento) {
       const quint64 s = Contador(kContadorCambios).load(std::memory_order_acquire);
       if (s & 1) break;
@@ -428,6 +474,7 @@ void ParadoxArchivo::Danada(const QString& detalle) const {
 
 QByteArray ParadoxArchivo::LeeEn(qint64 posicion, int largo) {
   if (mapa_ && posicion + largo <= tamCabecera_) return QByteArray(mapa_ + posicion, largo);
+  if (red_) fs::OlvidaPaginas(fd_, posicion, largo);
   QByteArray bytes(largo, '\0');
   qint64 hecho = 0;
   while (hecho < largo) {
@@ -447,9 +494,8 @@ void ParadoxArchivo::EscribeEn(qint64 posicion, const QByteArray& bytes) { Escri
 qint64 ParadoxArchivo::PosicionBloque(int numero) const { return tamCabecera_ + qint64(numero - 1) * tamBloque_; }
 
 void ParadoxArchivo::LeeDefinicion() {
-  struct stat st;
-  if (::fstat(fd_, &st) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
-  if (st.st_size < kFinCabeceraComun) Danada(QStringLiteral("el encabezado está incompleto"));
+  const qint64 tamano = Tamano();
+  if (tamano < kFinCabeceraComun) Danada(QStringLiteral("el encabezado está incompleto"));
   const QByteArray fijo = LeeEn(0, kFinCabeceraComun);
   const int version = quint8(fijo[kVersion]);
   const int tipo = quint8(fijo[kTipoArchivo]);
@@ -467,7 +513,7 @@ void ParadoxArchivo::LeeDefinicion() {
   const bool conDatos = version >= kVersionConDatos;
   int p = conDatos ? kFinCabeceraDatos : kFinCabeceraComun;
   if (tamCabecera_ < p) Danada(QStringLiteral("tamaño de encabezado no válido"));
-  if (st.st_size < tamCabecera_) Danada(QStringLiteral("el encabezado está incompleto"));
+  if (tamano < tamCabecera_) Danada(QStringLiteral("el encabezado está incompleto"));
   const QByteArray h = LeeEn(0, tamCabecera_);
   const bool cifrada = conDatos && U32(h, kCifrado1) == kSinCifrado1 ? U32(h, kCifrado2) != 0 : U32(h, kCifrado1) != 0;
   if (cifrada) throw Error(QStringLiteral("La tabla %1 está protegida con contraseña; no se puede abrir").arg(nombre_));
@@ -521,9 +567,7 @@ ParadoxArchivo::Estado ParadoxArchivo::LeeEstado() {
   e.ultimo = U16(e.fijo, kUltimoBloque);
   e.libre = U16(e.fijo, kPrimerLibre);
   if (PosicionBloque(e.bloques + 1) > tamConocido_) {  // the file must hold every block
-    struct stat st;
-    if (::fstat(fd_, &st) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
-    tamConocido_ = st.st_size;
+    tamConocido_ = Tamano();
     if (tamConocido_ < PosicionBloque(e.bloques + 1)) Danada(QStringLiteral("el archivo está incompleto"));
   }
   if (e.primero > e.bloques || e.libre > e.bloques) Danada(QStringLiteral("lista de bloques no válida"));
@@ -585,7 +629,7 @@ bool ParadoxArchivo::Busca(const QVector<Eslabon>& c, qint64 n, int& k, int& i) 
 // The list of blocks for a state read under the lock: the one kept when no
 // block moved since (the list counter says so), else read anew and kept.
 const QVector<ParadoxArchivo::Eslabon>& ParadoxArchivo::ListaVigente(const Estado& e) {
-  const quint64 lista = contadores_ ? Contador(kContadorLista).load(std::memory_order_relaxed) : 0;
+  const quint64 lista = contadores_ ? LeeContador(kContadorLista) : 0;
   if (!listaValida_ || !contadores_ || lista != numeroLista_) {
     lista_ = Cadena(e);
     numeroLista_ = lista;
@@ -615,7 +659,7 @@ void ParadoxArchivo::ConservaLista(QVector<Eslabon> lista) {
     antes += s.cuenta;
   }
   lista_ = std::move(lista);
-  numeroLista_ = Contador(kContadorLista).load(std::memory_order_relaxed);
+  numeroLista_ = LeeContador(kContadorLista);
   listaValida_ = true;
 }
 
@@ -751,7 +795,7 @@ const char* ParadoxArchivo::Fila(qint64 n) {
   const char* fila = nullptr;
   auto enBloque = [&] { return n > leido_.antes && n <= leido_.antes + leido_.cuenta; };
   Consulta([&](bool conCandado) {
-    const quint64 cambios = contadores_ ? Contador(kContadorCambios).load(std::memory_order_relaxed) : 1;
+    const quint64 cambios = contadores_ ? LeeContador(kContadorCambios) : 1;
     if (!(cambios & 1) && leido_.cambios == cambios && enBloque()) {
       fila = leido_.filas.constData() + (n - leido_.antes - 1) * tamRegistro_;
       return true;
@@ -1025,6 +1069,7 @@ void ParadoxArchivo::Empaca() {
     Desmapea();
     ::close(fd_);
     fd_ = nuevo;
+    if (red_) fs::SinLecturaAdelantada(fd_);
     propios_.clear();
     Mapea();
   } catch (...) {
@@ -1056,6 +1101,11 @@ void ParadoxArchivo::Copia(const QString& origen, const QString& destino) {
   QByteArray bytes;
   try {
     Candado candado(fd, TipoBloqueo::Compartido, nombre);
+    // On a network folder, the bytes and size the server has.
+    if (fs::EnRed(fd)) {
+      fs::OlvidaPaginas(fd, 0, 0);
+      if (fs::TamanoEnServidor(fd) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre, errno);
+    }
     QFile archivo;
     if (!archivo.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
       throw Error(Clase::Io, QStringLiteral("No se pudo leer la tabla ") + nombre);
