@@ -19,6 +19,7 @@
 // under it) are counted, then the C library's own call runs.
 
 #include "empresa_bench.h"
+#include "venta_bench.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/RegistroMovimiento.h"
@@ -78,6 +79,12 @@ void CuentaSi(bool deLaRaiz, Clase clase) {
 void Anota(int fd, bool deLaRaiz) {
   if (fd >= 0 && fd < kDescriptores) gDeLaRaiz[fd].store(deLaRaiz, std::memory_order_relaxed);
 }
+// An open of `ruta` that gave `fd`, counted; returns it.
+int Abierto(int fd, const char* ruta) {
+  CuentaSi(RutaDeLaRaiz(ruta), kApertura);
+  Anota(fd, RutaDeLaRaiz(ruta));
+  return fd;
+}
 
 template <class F>
 F Real(const char* nombre) {
@@ -88,56 +95,26 @@ F Real(const char* nombre) {
 
 extern "C" {
 
-int open(const char* ruta, int banderas, ...) {
-  static const auto real = Real<int (*)(const char*, int, ...)>("open");
-  va_list a;
-  va_start(a, banderas);
-  const mode_t modo = (banderas & (O_CREAT | O_TMPFILE)) ? va_arg(a, mode_t) : 0;
-  va_end(a);
-  const int fd = real(ruta, banderas, modo);
-  CuentaSi(RutaDeLaRaiz(ruta), kApertura);
-  Anota(fd, RutaDeLaRaiz(ruta));
-  return fd;
-}
-int open64(const char* ruta, int banderas, ...) {
-  static const auto real = Real<int (*)(const char*, int, ...)>("open64");
-  va_list a;
-  va_start(a, banderas);
-  const mode_t modo = (banderas & (O_CREAT | O_TMPFILE)) ? va_arg(a, mode_t) : 0;
-  va_end(a);
-  const int fd = real(ruta, banderas, modo);
-  CuentaSi(RutaDeLaRaiz(ruta), kApertura);
-  Anota(fd, RutaDeLaRaiz(ruta));
-  return fd;
-}
 int openat(int dir, const char* ruta, int banderas, ...) {
   static const auto real = Real<int (*)(int, const char*, int, ...)>("openat");
   va_list a;
   va_start(a, banderas);
   const mode_t modo = (banderas & (O_CREAT | O_TMPFILE)) ? va_arg(a, mode_t) : 0;
   va_end(a);
-  const int fd = real(dir, ruta, banderas, modo);
-  CuentaSi(RutaDeLaRaiz(ruta), kApertura);
-  Anota(fd, RutaDeLaRaiz(ruta));
-  return fd;
+  return Abierto(real(dir, ruta, banderas, modo), ruta);
 }
-int openat64(int dir, const char* ruta, int banderas, ...) {
-  static const auto real = Real<int (*)(int, const char*, int, ...)>("openat64");
+int openat64(int dir, const char* ruta, int banderas, ...) __attribute__((alias("openat")));
+int open(const char* ruta, int banderas, ...) {
   va_list a;
   va_start(a, banderas);
   const mode_t modo = (banderas & (O_CREAT | O_TMPFILE)) ? va_arg(a, mode_t) : 0;
   va_end(a);
-  const int fd = real(dir, ruta, banderas, modo);
-  CuentaSi(RutaDeLaRaiz(ruta), kApertura);
-  Anota(fd, RutaDeLaRaiz(ruta));
-  return fd;
+  return openat(AT_FDCWD, ruta, banderas, modo);
 }
+int open64(const char* ruta, int banderas, ...) __attribute__((alias("open")));
 int mkostemp(char* plantilla, int banderas) {
   static const auto real = Real<int (*)(char*, int)>("mkostemp");
-  const int fd = real(plantilla, banderas);
-  CuentaSi(RutaDeLaRaiz(plantilla), kApertura);
-  Anota(fd, RutaDeLaRaiz(plantilla));
-  return fd;
+  return Abierto(real(plantilla, banderas), plantilla);
 }
 int close(int fd) {
   static const auto real = Real<int (*)(int)>("close");
@@ -216,9 +193,6 @@ constexpr int kProductos = 500;
 constexpr int kLineas = 20;
 constexpr int kGuardados = 20;
 
-QString Clave(int i) { return QStringLiteral("P%1").arg(i); }
-QString Descripcion(int i) { return QStringLiteral("PRODUCTO DE PRUEBA %1").arg(i); }
-double Precio(int i) { return 1.0 + (i % 500) * 0.01; }
 
 // A company of kProductos products (with their totals rows) in a new root
 // under `base` (a local temporary folder when empty), kept for the run.
@@ -231,25 +205,18 @@ QString Prepara(const QString& base) {
   conf[ConfCarpetaDatos - 1] = kDatos;
   EscribeConfiguracionEmpresa(QStringLiteral("C:\\VRL\\Gener1.cnf"), conf);
   fs::ReescribeLineas(kArchivoInicio, {kPrograma, QStringLiteral("C:\\VRL\\Gener1.cnf"), QString()});
-  TRegistroUsuario administrador;
-  administrador.NombreUsuario = QStringLiteral("Administrador");
-  administrador.ClaveUsuario = QStringLiteral("adm");
-  administrador.Derechos = QString(kNumeroDerechos, u's');
-  for (const QString& carpeta : {kDatos, kPrograma})
-    fs::EscribeAtomico(fs::Une(carpeta, QStringLiteral("usuarios.def")), administrador.ABytes());
-  QStringList opciones(kLineasOpcionesVenta, QStringLiteral("N"));
-  opciones[0] = QStringLiteral("S");
-  fs::ReescribeLineas(fs::Une(kPrograma, QStringLiteral("encabeza.cnf")), opciones);
+  EscribeAdministradorBench({kDatos, kPrograma});
+  EscribeOpcionesVentaBench(kPrograma, true);
   CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, kPrograma});
   LlenaTablaBench(kDatos, kTablaProductos, kProductos, [](db::Tabla& t, int i) {
-    t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(Clave(i + 1));
-    t.FieldByName(QStringLiteral("DSCPR_I")).SetAsString(Descripcion(i + 1));
+    t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(ClaveBench(i + 1));
+    t.FieldByName(QStringLiteral("DSCPR_I")).SetAsString(DescripcionBench(i + 1));
     t.FieldByName(QStringLiteral("UMEDI_I")).SetAsString(QStringLiteral("pza"));
     t.FieldByName(QStringLiteral("EXIST_I")).SetAsFloat(1'000'000);
-    t.FieldByName(QStringLiteral("PPUBL_I")).SetAsFloat(Precio(i + 1));
+    t.FieldByName(QStringLiteral("PPUBL_I")).SetAsFloat(PrecioBench(i + 1));
   });
   LlenaTablaBench(kDatos, kTablaKardex, kProductos, [](db::Tabla& t, int i) {
-    t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(Clave(i + 1));
+    t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(ClaveBench(i + 1));
     t.FieldByName(QStringLiteral("ENTRA_I")).SetAsFloat(1'000'000);
     t.FieldByName(QStringLiteral("SALID_I")).SetAsFloat(0);
     t.FieldByName(QStringLiteral("EXIST_I")).SetAsFloat(1'000'000);
@@ -260,34 +227,10 @@ QString Prepara(const QString& base) {
   return QFile::encodeName(raiz);
 }
 
-// A new document of kLineas lines, as the capture leaves them.
-void Documento(TFormaCapturaRapida& p, std::mt19937& azar) {
-  p.BotonNuevoClick();
-  db::Tabla& deta = *p.TablaDeta;
-  const auto campo = [&deta](const char* nombre) -> db::Campo& { return deta.FieldByName(QString::fromLatin1(nombre)); };
-  for (int i = 0; i < kLineas; ++i) {
-    const int n = std::uniform_int_distribution<int>(1, kProductos)(azar);
-    if (deta.State() == db::Dataset::Estado::Navegando) deta.Append();
-    campo("CANTIDAD").SetAsFloat(1);
-    campo("CLAVE").SetAsString(Clave(n));
-    campo("PRODUCTO").SetAsString(Descripcion(n));
-    campo("PRECIO").SetAsFloat(Precio(n));
-    campo("IMPORTE").SetAsFloat(Precio(n));
-    campo("UNIDAD").SetAsString(QStringLiteral("pza"));
-    deta.Post();
-  }
-  p.CalculaTotales();
-  QApplication::processEvents();
-}
-
 // Saves kGuardados sales in a company made under `base`.
 void Guarda(benchmark::State& estado, const QString& base) {
   const QByteArray raiz = Prepara(base).toUtf8();
-  auto p = std::make_unique<TFormaCapturaRapida>();
-  p->usuario->setText(QStringLiteral("0"));
-  p->show();
-  QApplication::setActiveWindow(p.get());
-  QApplication::processEvents();
+  auto p = PantallaBench();
   std::mt19937 azar(1);
   std::vector<double> tiempos;
   std::vector<long> llamadas;
@@ -296,7 +239,7 @@ void Guarda(benchmark::State& estado, const QString& base) {
   gRaiz[raiz.size()] = '\0';
   for (auto _ : estado) {
     for (int i = 0; i < kGuardados; ++i) {
-      Documento(*p, azar);
+      DocumentoBench(*p, kLineas, kProductos, azar);
       long antes[kClases];
       for (int c = 0; c < kClases; ++c) antes[c] = gLlamadas[c].load();
       gLargoRaiz = static_cast<size_t>(raiz.size());
