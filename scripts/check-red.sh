@@ -28,8 +28,10 @@
 #                     ";" (default: "group db-workload;performance.open-behind off")
 #   BUILD             the build folder (default: build); the test programs
 #                     are built there first (CMake, Ninja)
-#   AGREGADORES FILAS EDITORES MUERTES CLAVES   how many (default 10, 300,
-#                     4, 20, 50)
+#   AGREGADORES FILAS EDITORES MUERTES CLAVES VENTAS   how many appenders,
+#                     rows each, editors, kills, unique keys, and sales of
+#                     each of three stations (default 10, 300, 4, 20, 50,
+#                     100)
 #   TMPDIR            where the temporary folder is made (default /tmp)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -70,7 +72,7 @@ montados=()
 cliente_de() {
   local pid args
   for pid in /proc/[0-9]*; do
-    args=$(tr '\0' '\n' <"$pid/cmdline" 2>/dev/null) || continue
+    args=$(tr '\0' '\n' 2>/dev/null <"$pid/cmdline") || continue
     if [ "$(head -n 1 <<<"$args" | xargs -r basename 2>/dev/null)" = "glusterfs" ] && [ "$(tail -n 1 <<<"$args")" = "$1" ]; then
       echo "${pid#/proc/}"
     fi
@@ -122,7 +124,7 @@ for ajuste in "${ajustes[@]}"; do
 done
 gluster --mode=script volume start "$volumen" || exit 1
 
-echo "== Dos montajes ${opciones:+con $opciones}${opciones:-con las opciones por omisión del cliente}"
+if [ -n "$opciones" ]; then echo "== Dos montajes con $opciones"; else echo "== Dos montajes con las opciones por omisión del cliente"; fi
 for m in "$tmp/a" "$tmp/b"; do
   mount -t glusterfs ${opciones:+-o "$opciones"} "$servidor:/$volumen" "$m" || exit 1
   montados+=("$m")
@@ -131,10 +133,10 @@ mkdir -p "$tmp/a/pruebas"
 
 export VORLAN_RED_A="$tmp/a/pruebas" VORLAN_RED_B="$tmp/b/pruebas" QT_QPA_PLATFORM=offscreen
 export VORLAN_RED_AGREGADORES=${AGREGADORES:-10} VORLAN_RED_FILAS=${FILAS:-300} VORLAN_RED_EDITORES=${EDITORES:-4}
-export VORLAN_RED_MUERTES=${MUERTES:-20} VORLAN_RED_CLAVES=${CLAVES:-50}
+export VORLAN_RED_MUERTES=${MUERTES:-20} VORLAN_RED_CLAVES=${CLAVES:-50} VORLAN_RED_VENTAS=${VENTAS:-100}
 
-# Each test program with its tests; a test that hangs (a mount frozen) is
-# stopped after an hour.
+# Each test program with its tests; a program that hangs (a mount frozen)
+# is stopped after two hours.
 pruebas=(
   "tests/platform/test_db PruebaRed.*:PruebaEstaciones.DosProcesosAgreganALaVez:PruebaEstaciones.DosProcesosNumeranSinRepetirNiSaltarse:PruebaEstaciones.EstacionesConYSinMapaAgreganYCambianMientrasOtraLeeFilasEnteras:PruebaEstaciones.QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMedias:PruebaEstaciones.UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave"
   "tests/pos/test_pos Guardar.TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas:GuardarCuentas.DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta:Guardar.UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConSuControl"
@@ -146,9 +148,10 @@ informe="$tmp/informe.txt"
 for prueba in "${pruebas[@]}"; do
   read -r programa filtro <<<"$prueba"
   echo "== $(basename "$programa")"
-  timeout 3600 "$build/$programa" --gtest_filter="$filtro" 2>&1 | tee -a "$informe" |
-    grep -E '^\[red\]|^\[ +(OK|FAILED) +\]|Failure$' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ] || rc=1
+  timeout 7200 "$build/$programa" --gtest_filter="$filtro" 2>&1 | tee -a "$informe" |
+    grep -E '^\[red\]|^\[ +(OK|FAILED) +\]|Failure$'
+  estados=("${PIPESTATUS[@]}")
+  [ "${estados[0]}" -eq 0 ] || rc=1
 done
 
 echo
