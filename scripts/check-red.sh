@@ -66,13 +66,14 @@ servidor=$(hostname)
 glusterd_propio=""
 volumen_creado=""
 montados=()
+corriendo=""
 
 # The pid of the GlusterFS client that serves the mount at $1 (its last
 # argument), if any.
 cliente_de() {
   local pid args
   for pid in /proc/[0-9]*; do
-    args=$(tr '\0' '\n' 2>/dev/null <"$pid/cmdline") || continue
+    args=$({ tr '\0' '\n' <"$pid/cmdline"; } 2>/dev/null) || continue
     if [ "$(head -n 1 <<<"$args" | xargs -r basename 2>/dev/null)" = "glusterfs" ] && [ "$(tail -n 1 <<<"$args")" = "$1" ]; then
       echo "${pid#/proc/}"
     fi
@@ -81,8 +82,14 @@ cliente_de() {
 
 cleanup() {
   local rc=$?
-  trap - EXIT INT TERM
+  trap - EXIT INT TERM HUP
   local m pid
+  # A test program still running (the script stopped): timeout passes the
+  # signal to its whole group, its stations included.
+  if [ -n "$corriendo" ]; then
+    kill "$corriendo" 2>/dev/null || true
+    wait "$corriendo" 2>/dev/null || true
+  fi
   for m in "${montados[@]}"; do
     pid=$(cliente_de "$m")
     umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
@@ -106,6 +113,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 echo "== GlusterFS: volumen $volumen, ladrillo en $tmp/ladrillo"
 if ! gluster --mode=script pool list >/dev/null 2>&1; then
@@ -136,7 +144,8 @@ export VORLAN_RED_AGREGADORES=${AGREGADORES:-10} VORLAN_RED_FILAS=${FILAS:-300} 
 export VORLAN_RED_MUERTES=${MUERTES:-20} VORLAN_RED_CLAVES=${CLAVES:-50} VORLAN_RED_VENTAS=${VENTAS:-100}
 
 # Each test program with its tests; a program that hangs (a mount frozen)
-# is stopped after two hours.
+# is stopped after two hours. It runs in the background so that a signal
+# to this script cleans up at once.
 pruebas=(
   "tests/platform/test_db PruebaRed.*:PruebaEstaciones.DosProcesosAgreganALaVez:PruebaEstaciones.DosProcesosNumeranSinRepetirNiSaltarse:PruebaEstaciones.EstacionesConYSinMapaAgreganYCambianMientrasOtraLeeFilasEnteras:PruebaEstaciones.QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMedias:PruebaEstaciones.UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave"
   "tests/pos/test_pos Guardar.TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas:GuardarCuentas.DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta:Guardar.UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConSuControl"
@@ -148,10 +157,16 @@ informe="$tmp/informe.txt"
 for prueba in "${pruebas[@]}"; do
   read -r programa filtro <<<"$prueba"
   echo "== $(basename "$programa")"
-  timeout 7200 "$build/$programa" --gtest_filter="$filtro" 2>&1 | tee -a "$informe" |
-    grep -E '^\[red\]|^\[ +(OK|FAILED) +\]|Failure$'
-  estados=("${PIPESTATUS[@]}")
-  [ "${estados[0]}" -eq 0 ] || rc=1
+  salida="$tmp/$(basename "$programa").txt"
+  timeout 7200 "$build/$programa" --gtest_filter="$filtro" >"$salida" 2>&1 &
+  corriendo=$!
+  tail -n +1 -f --pid="$corriendo" "$salida" | grep -E '^\[red\]|^\[ +(OK|FAILED) +\]|Failure$' &
+  wait "$corriendo"
+  estado=$?
+  corriendo=""
+  wait
+  cat "$salida" >>"$informe"
+  [ "$estado" -eq 0 ] || rc=1
 done
 
 echo
