@@ -16,7 +16,9 @@
 // The calls are counted by stand-ins for the C library's file calls, defined
 // in this program: every call of the program and its libraries comes here
 // first; those on files under the root (by path, or by a descriptor opened
-// under it) are counted, then the C library's own call runs.
+// under it, or a copy of one) are counted, then the C library's own call
+// runs. With $VORLAN_BENCH_DETALLE set, it also prints the calls of a save
+// and their time by file and kind.
 
 #include "empresa_bench.h"
 #include "venta_bench.h"
@@ -40,14 +42,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +68,9 @@ namespace {
 // descriptors are files under it.
 char gRaiz[4096] = "";
 size_t gLargoRaiz = 0;
+// Whether calls are counted now (during a save); descriptors are followed
+// all the time, since tables opened before a save serve it.
+std::atomic<bool> gContando = false;
 constexpr int kDescriptores = 65536;
 std::atomic<bool> gDeLaRaiz[kDescriptores];
 // Calls counted, by kind: opens and closes, reads, writes (and truncations,
@@ -68,21 +78,103 @@ std::atomic<bool> gDeLaRaiz[kDescriptores];
 enum Clase { kApertura, kLectura, kEscritura, kBloqueo, kConsulta, kClases };
 const char* const kNombresClase[kClases] = {"aperturas", "lecturas", "escrituras", "bloqueos", "consultas"};
 std::atomic<long> gLlamadas[kClases];
+// With $VORLAN_BENCH_DETALLE, the calls by file (its name) and kind too,
+// printed after the run: where a save's calls go.
+bool gDetalle = false;
+std::mutex gMutexDetalle;
+struct PorArchivo {
+  std::array<long, kClases> llamadas{};
+  std::array<double, kClases> ms{};
+};
+std::map<std::string, PorArchivo> gPorArchivo;
+// The count of the call under way on this thread, which its time joins.
+thread_local PorArchivo* tEnCurso = nullptr;
+thread_local int tClase = 0;
+std::string gNombres[kDescriptores];
 
 bool RutaDeLaRaiz(const char* ruta) {
   return gLargoRaiz > 0 && ruta && std::strncmp(ruta, gRaiz, gLargoRaiz) == 0;
 }
 bool DescriptorDeLaRaiz(int fd) { return fd >= 0 && fd < kDescriptores && gDeLaRaiz[fd].load(std::memory_order_relaxed); }
-void CuentaSi(bool deLaRaiz, Clase clase) {
-  if (deLaRaiz) gLlamadas[clase].fetch_add(1, std::memory_order_relaxed);
+// A file's name with its numbers and random parts as "#": the files of one
+// kind (a product's journal, a temporary copy) counted together.
+std::string NombreDe(const char* ruta) {
+  const char* barra = std::strrchr(ruta, '/');
+  const std::string nombre = barra ? barra + 1 : ruta;
+  std::string r;
+  for (size_t i = 0; i < nombre.size();) {
+    size_t j = i;
+    while (j < nombre.size() && nombre[j] != '.' && nombre[j] != '-') ++j;
+    const std::string parte = nombre.substr(i, j - i);
+    const bool numero = !parte.empty() && parte.find_first_not_of("0123456789") == std::string::npos;
+    const bool azar = parte.size() >= 6 && i > 0 && nombre[i - 1] == '.' && parte.find_first_of("0123456789") != std::string::npos;
+    r += (numero || azar || (i > 0 && j == nombre.size() && parte.size() == 6 && nombre[0] == '.')) ? "#" : parte;
+    if (j < nombre.size()) r += nombre[j];
+    i = j + 1;
+  }
+  return r;
 }
-void Anota(int fd, bool deLaRaiz) {
-  if (fd >= 0 && fd < kDescriptores) gDeLaRaiz[fd].store(deLaRaiz, std::memory_order_relaxed);
+void CuentaSi(bool deLaRaiz, Clase clase, const std::string& nombre) {
+  if (!deLaRaiz || !gContando.load(std::memory_order_relaxed)) return;
+  gLlamadas[clase].fetch_add(1, std::memory_order_relaxed);
+  if (gDetalle) {
+    const std::lock_guard cerrado(gMutexDetalle);
+    tEnCurso = &gPorArchivo[nombre];
+    tEnCurso->llamadas[clase]++;
+    tClase = clase;
+  }
+}
+// Runs a C library call, its time added to the count just made (if any).
+template <class F, class... A>
+auto Mide(F real, A... argumentos) {
+  if (!gDetalle) return real(argumentos...);
+  PorArchivo* const cuenta = tEnCurso;
+  const int clase = tClase;
+  tEnCurso = nullptr;
+  const auto t0 = std::chrono::steady_clock::now();
+  auto r = real(argumentos...);
+  if (cuenta) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const std::lock_guard cerrado(gMutexDetalle);
+    cuenta->ms[clase] += ms;
+  }
+  return r;
+}
+void CuentaFd(int fd, Clase clase) {
+  if (!DescriptorDeLaRaiz(fd) || !gContando.load(std::memory_order_relaxed)) return;
+  if (!gDetalle) return CuentaSi(true, clase, {});
+  std::string nombre;
+  {
+    const std::lock_guard cerrado(gMutexDetalle);
+    nombre = gNombres[fd];
+  }
+  CuentaSi(true, clase, nombre);
+}
+void CuentaRuta(const char* ruta, Clase clase) {
+  if (RutaDeLaRaiz(ruta)) CuentaSi(true, clase, NombreDe(ruta));
+}
+void Anota(int fd, bool deLaRaiz, const char* ruta = nullptr) {
+  if (fd < 0 || fd >= kDescriptores) return;
+  gDeLaRaiz[fd].store(deLaRaiz, std::memory_order_relaxed);
+  if (gDetalle && deLaRaiz && ruta) {
+    const std::lock_guard cerrado(gMutexDetalle);
+    gNombres[fd] = NombreDe(ruta);
+  }
+}
+// A copy `nuevo` of descriptor `fd` (dup, F_DUPFD) is of the same file.
+int Copiado(int nuevo, int fd) {
+  if (nuevo >= 0 && nuevo < kDescriptores && DescriptorDeLaRaiz(fd)) {
+    gDeLaRaiz[nuevo].store(true, std::memory_order_relaxed);
+    if (gDetalle) {
+      const std::lock_guard cerrado(gMutexDetalle);
+      gNombres[nuevo] = gNombres[fd];
+    }
+  }
+  return nuevo;
 }
 // An open of `ruta` that gave `fd`, counted; returns it.
 int Abierto(int fd, const char* ruta) {
-  CuentaSi(RutaDeLaRaiz(ruta), kApertura);
-  Anota(fd, RutaDeLaRaiz(ruta));
+  Anota(fd, RutaDeLaRaiz(ruta), ruta);
   return fd;
 }
 
@@ -101,7 +193,8 @@ int openat(int dir, const char* ruta, int banderas, ...) {
   va_start(a, banderas);
   const mode_t modo = (banderas & (O_CREAT | O_TMPFILE)) ? va_arg(a, mode_t) : 0;
   va_end(a);
-  return Abierto(real(dir, ruta, banderas, modo), ruta);
+  CuentaRuta(ruta, kApertura);
+  return Abierto(Mide(real, dir, ruta, banderas, modo), ruta);
 }
 int openat64(int dir, const char* ruta, int banderas, ...) __attribute__((alias("openat")));
 int open(const char* ruta, int banderas, ...) {
@@ -112,15 +205,35 @@ int open(const char* ruta, int banderas, ...) {
   return openat(AT_FDCWD, ruta, banderas, modo);
 }
 int open64(const char* ruta, int banderas, ...) __attribute__((alias("open")));
+// The checked forms the compiler calls for an open without a mode.
+int __open_2(const char* ruta, int banderas) { return openat(AT_FDCWD, ruta, banderas); }
+int __open64_2(const char* ruta, int banderas) __attribute__((alias("__open_2")));
+int __openat_2(int dir, const char* ruta, int banderas) { return openat(dir, ruta, banderas); }
+int __openat64_2(int dir, const char* ruta, int banderas) __attribute__((alias("__openat_2")));
+int dup(int fd) {
+  static const auto real = Real<int (*)(int)>("dup");
+  return Copiado(real(fd), fd);
+}
+int dup2(int fd, int nuevo) {
+  static const auto real = Real<int (*)(int, int)>("dup2");
+  Anota(nuevo, false);
+  return Copiado(real(fd, nuevo), fd);
+}
+int dup3(int fd, int nuevo, int banderas) {
+  static const auto real = Real<int (*)(int, int, int)>("dup3");
+  Anota(nuevo, false);
+  return Copiado(real(fd, nuevo, banderas), fd);
+}
 int mkostemp(char* plantilla, int banderas) {
   static const auto real = Real<int (*)(char*, int)>("mkostemp");
-  return Abierto(real(plantilla, banderas), plantilla);
+  CuentaRuta(plantilla, kApertura);
+  return Abierto(Mide(real, plantilla, banderas), plantilla);
 }
 int close(int fd) {
   static const auto real = Real<int (*)(int)>("close");
-  CuentaSi(DescriptorDeLaRaiz(fd), kApertura);
+  CuentaFd(fd, kApertura);
   Anota(fd, false);
-  return real(fd);
+  return Mide(real, fd);
 }
 int fcntl(int fd, int orden, ...) {
   static const auto real = Real<int (*)(int, int, ...)>("fcntl");
@@ -131,54 +244,59 @@ int fcntl(int fd, int orden, ...) {
   // Locks and their queries go to the server; descriptor flags do not.
   const bool bloqueo = orden == F_OFD_SETLK || orden == F_OFD_SETLKW || orden == F_OFD_GETLK || orden == F_SETLK ||
                        orden == F_SETLKW || orden == F_GETLK;
-  CuentaSi(bloqueo && DescriptorDeLaRaiz(fd), kBloqueo);
-  return real(fd, orden, argumento);
+  if (bloqueo) CuentaFd(fd, kBloqueo);
+  const int r = Mide(real, fd, orden, argumento);
+  return orden == F_DUPFD || orden == F_DUPFD_CLOEXEC ? Copiado(r, fd) : r;
 }
+// The name programs built for 64-bit offsets call.
+int fcntl64(int fd, int orden, ...) __attribute__((alias("fcntl")));
 
 #define VORLAN_CUENTA_FD(clase, retorno, nombre, firma, argumentos)     \
   retorno nombre firma {                                                \
     static const auto real = Real<retorno(*) firma>(#nombre);           \
-    CuentaSi(DescriptorDeLaRaiz(fd), clase);                            \
-    return real argumentos;                                             \
+    CuentaFd(fd, clase);                                                \
+    return Mide argumentos;                                             \
   }
 #define VORLAN_CUENTA_RUTA(clase, retorno, nombre, firma, argumentos)   \
   retorno nombre firma {                                                \
     static const auto real = Real<retorno(*) firma>(#nombre);           \
-    CuentaSi(RutaDeLaRaiz(ruta), clase);                                \
-    return real argumentos;                                             \
+    CuentaRuta(ruta, clase);                                            \
+    return Mide argumentos;                                             \
   }
 
-VORLAN_CUENTA_FD(kLectura, ssize_t, read, (int fd, void* b, size_t n), (fd, b, n))
-VORLAN_CUENTA_FD(kEscritura, ssize_t, write, (int fd, const void* b, size_t n), (fd, b, n))
-VORLAN_CUENTA_FD(kLectura, ssize_t, pread, (int fd, void* b, size_t n, off_t p), (fd, b, n, p))
-VORLAN_CUENTA_FD(kLectura, ssize_t, pread64, (int fd, void* b, size_t n, off_t p), (fd, b, n, p))
-VORLAN_CUENTA_FD(kEscritura, ssize_t, pwrite, (int fd, const void* b, size_t n, off_t p), (fd, b, n, p))
-VORLAN_CUENTA_FD(kEscritura, ssize_t, pwrite64, (int fd, const void* b, size_t n, off_t p), (fd, b, n, p))
-VORLAN_CUENTA_FD(kEscritura, ssize_t, pwritev, (int fd, const struct iovec* v, int n, off_t p), (fd, v, n, p))
-VORLAN_CUENTA_FD(kConsulta, off_t, lseek, (int fd, off_t p, int desde), (fd, p, desde))
-VORLAN_CUENTA_FD(kConsulta, off_t, lseek64, (int fd, off_t p, int desde), (fd, p, desde))
-VORLAN_CUENTA_FD(kConsulta, int, fstat, (int fd, struct stat* s), (fd, s))
-VORLAN_CUENTA_FD(kConsulta, int, fstat64, (int fd, struct stat64* s), (fd, s))
-VORLAN_CUENTA_FD(kEscritura, int, ftruncate, (int fd, off_t l), (fd, l))
-VORLAN_CUENTA_FD(kEscritura, int, fsync, (int fd), (fd))
-VORLAN_CUENTA_FD(kEscritura, int, fdatasync, (int fd), (fd))
-VORLAN_CUENTA_FD(kEscritura, int, posix_fallocate, (int fd, off_t p, off_t l), (fd, p, l))
-VORLAN_CUENTA_RUTA(kConsulta, int, stat, (const char* ruta, struct stat* s), (ruta, s))
-VORLAN_CUENTA_RUTA(kConsulta, int, stat64, (const char* ruta, struct stat64* s), (ruta, s))
-VORLAN_CUENTA_RUTA(kConsulta, int, lstat, (const char* ruta, struct stat* s), (ruta, s))
-VORLAN_CUENTA_RUTA(kEscritura, int, unlink, (const char* ruta), (ruta))
-VORLAN_CUENTA_RUTA(kEscritura, int, truncate, (const char* ruta, off_t l), (ruta, l))
-VORLAN_CUENTA_RUTA(kConsulta, int, access, (const char* ruta, int m), (ruta, m))
+VORLAN_CUENTA_FD(kLectura, ssize_t, read, (int fd, void* b, size_t n), (real, fd, b, n))
+VORLAN_CUENTA_FD(kEscritura, ssize_t, write, (int fd, const void* b, size_t n), (real, fd, b, n))
+VORLAN_CUENTA_FD(kLectura, ssize_t, pread, (int fd, void* b, size_t n, off_t p), (real, fd, b, n, p))
+VORLAN_CUENTA_FD(kLectura, ssize_t, pread64, (int fd, void* b, size_t n, off_t p), (real, fd, b, n, p))
+VORLAN_CUENTA_FD(kEscritura, ssize_t, pwrite, (int fd, const void* b, size_t n, off_t p), (real, fd, b, n, p))
+VORLAN_CUENTA_FD(kEscritura, ssize_t, pwrite64, (int fd, const void* b, size_t n, off_t p), (real, fd, b, n, p))
+VORLAN_CUENTA_FD(kEscritura, ssize_t, pwritev, (int fd, const struct iovec* v, int n, off_t p), (real, fd, v, n, p))
+VORLAN_CUENTA_FD(kConsulta, off_t, lseek, (int fd, off_t p, int desde), (real, fd, p, desde))
+VORLAN_CUENTA_FD(kConsulta, off_t, lseek64, (int fd, off_t p, int desde), (real, fd, p, desde))
+VORLAN_CUENTA_FD(kConsulta, int, fstat, (int fd, struct stat* s), (real, fd, s))
+VORLAN_CUENTA_FD(kConsulta, int, fstat64, (int fd, struct stat64* s), (real, fd, s))
+VORLAN_CUENTA_FD(kEscritura, int, ftruncate, (int fd, off_t l), (real, fd, l))
+VORLAN_CUENTA_FD(kEscritura, int, fsync, (int fd), (real, fd))
+VORLAN_CUENTA_FD(kEscritura, int, fdatasync, (int fd), (real, fd))
+VORLAN_CUENTA_FD(kEscritura, int, sync_file_range, (int fd, off_t p, off_t l, unsigned b), (real, fd, p, l, b))
+VORLAN_CUENTA_FD(kEscritura, int, posix_fallocate, (int fd, off_t p, off_t l), (real, fd, p, l))
+VORLAN_CUENTA_RUTA(kConsulta, int, stat, (const char* ruta, struct stat* s), (real, ruta, s))
+VORLAN_CUENTA_RUTA(kConsulta, int, stat64, (const char* ruta, struct stat64* s), (real, ruta, s))
+VORLAN_CUENTA_RUTA(kConsulta, int, lstat, (const char* ruta, struct stat* s), (real, ruta, s))
+VORLAN_CUENTA_RUTA(kEscritura, int, unlink, (const char* ruta), (real, ruta))
+VORLAN_CUENTA_RUTA(kEscritura, int, truncate, (const char* ruta, off_t l), (real, ruta, l))
+VORLAN_CUENTA_RUTA(kConsulta, int, access, (const char* ruta, int m), (real, ruta, m))
 
 int statx(int dir, const char* ruta, int banderas, unsigned mascara, struct statx* s) {
   static const auto real = Real<int (*)(int, const char*, int, unsigned, struct statx*)>("statx");
-  CuentaSi(ruta[0] == '\0' ? DescriptorDeLaRaiz(dir) : RutaDeLaRaiz(ruta), kConsulta);
-  return real(dir, ruta, banderas, mascara, s);
+  if (ruta[0] == '\0') CuentaFd(dir, kConsulta);
+  else CuentaRuta(ruta, kConsulta);
+  return Mide(real, dir, ruta, banderas, mascara, s);
 }
 int rename(const char* ruta, const char* nueva) {
   static const auto real = Real<int (*)(const char*, const char*)>("rename");
-  CuentaSi(RutaDeLaRaiz(ruta), kEscritura);
-  return real(ruta, nueva);
+  CuentaRuta(ruta, kEscritura);
+  return Mide(real, ruta, nueva);
 }
 
 }  // extern "C"
@@ -195,10 +313,11 @@ constexpr int kGuardados = 20;
 
 
 // A company of kProductos products (with their totals rows) in a new root
-// under `base` (a local temporary folder when empty), kept for the run.
+// under `base` (a local temporary folder when empty), kept for the run. It
+// is made on the local disk and copied there: the same files, made sooner.
 QString Prepara(const QString& base) {
-  auto dir = base.isEmpty() ? std::make_unique<QTemporaryDir>() : std::make_unique<QTemporaryDir>(base + QStringLiteral("/bench-XXXXXX"));
-  const QString raiz = dir->path();
+  auto local = std::make_unique<QTemporaryDir>();
+  const QString raiz = local->path();
   qputenv("VORLAN_ROOT", QFile::encodeName(raiz));
   fs::CreaCarpeta(kDatos);
   QStringList conf = ValoresInicialesConfiguracion();
@@ -223,30 +342,62 @@ QString Prepara(const QString& base) {
     t.FieldByName(QStringLiteral("INVEN_I")).SetAsFloat(1'000'000);
   });
   static std::vector<std::unique_ptr<QTemporaryDir>> raices;
-  raices.push_back(std::move(dir));
-  return QFile::encodeName(raiz);
+  if (!base.isEmpty()) {
+    auto red = std::make_unique<QTemporaryDir>(base + QStringLiteral("/bench-XXXXXX"));
+    std::filesystem::copy(QFile::encodeName(raiz).toStdString(), QFile::encodeName(red->path()).toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    raices.push_back(std::move(local));
+    local = std::move(red);
+    qputenv("VORLAN_ROOT", QFile::encodeName(local->path()));
+  }
+  const QString usada = local->path();
+  raices.push_back(std::move(local));
+  return QFile::encodeName(usada);
+}
+
+// The calls of a save by file and kind, most first.
+void ImprimeDetalle(long guardados) {
+  std::vector<std::pair<long, std::string>> filas;
+  for (const auto& [nombre, cuenta] : gPorArchivo) {
+    long total = 0;
+    double ms = 0;
+    std::string texto;
+    for (int c = 0; c < kClases; ++c) {
+      total += cuenta.llamadas[c];
+      ms += cuenta.ms[c];
+      if (cuenta.llamadas[c])
+        texto += " " + std::string(kNombresClase[c]) + "=" + std::to_string(cuenta.llamadas[c] / guardados) + "/" +
+                 std::to_string(static_cast<int>(cuenta.ms[c] / guardados)) + "ms";
+    }
+    if (total >= guardados) filas.push_back({total, nombre + ":" + texto});
+  }
+  std::sort(filas.rbegin(), filas.rend());
+  for (const auto& [total, texto] : filas) std::fprintf(stderr, "  %6ld %s\n", total / guardados, texto.c_str());
+  gPorArchivo.clear();
 }
 
 // Saves kGuardados sales in a company made under `base`.
 void Guarda(benchmark::State& estado, const QString& base) {
   const QByteArray raiz = Prepara(base).toUtf8();
+  std::memcpy(gRaiz, raiz.constData(), static_cast<size_t>(raiz.size()));
+  gRaiz[raiz.size()] = '\0';
+  gLargoRaiz = static_cast<size_t>(raiz.size());
   auto p = PantallaBench();
   std::mt19937 azar(1);
   std::vector<double> tiempos;
   std::vector<long> llamadas;
   long porClase[kClases] = {};
-  std::memcpy(gRaiz, raiz.constData(), static_cast<size_t>(raiz.size()));
-  gRaiz[raiz.size()] = '\0';
+
   for (auto _ : estado) {
     for (int i = 0; i < kGuardados; ++i) {
       DocumentoBench(*p, kLineas, kProductos, azar);
       long antes[kClases];
       for (int c = 0; c < kClases; ++c) antes[c] = gLlamadas[c].load();
-      gLargoRaiz = static_cast<size_t>(raiz.size());
+      gContando = true;
       const auto t0 = std::chrono::steady_clock::now();
       p->BotonGuardarClick();
       const auto t1 = std::chrono::steady_clock::now();
-      gLargoRaiz = 0;
+      gContando = false;
       long total = 0;
       for (int c = 0; c < kClases; ++c) {
         porClase[c] += gLlamadas[c].load() - antes[c];
@@ -259,6 +410,7 @@ void Guarda(benchmark::State& estado, const QString& base) {
     }
   }
   p.reset();
+  if (gDetalle) ImprimeDetalle(static_cast<long>(tiempos.size()));
   std::sort(tiempos.begin(), tiempos.end());
   std::sort(llamadas.begin(), llamadas.end());
   estado.counters["mediana_ms"] = tiempos[tiempos.size() / 2];
@@ -290,6 +442,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ui::Aplicacion app(argc, argv);
   ui::PuertaModal::ModoPrueba(true);
+  gDetalle = qEnvironmentVariableIsSet("VORLAN_BENCH_DETALLE");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
