@@ -663,3 +663,52 @@ TEST_F(ParadoxTablaTest, UnaLecturaNuncaVeUnaLineaAMediasDeOtraEstacion) {
     EXPECT_GT(filas, 0);
   }
 }
+
+TEST_F(ParadoxTablaTest, UnaCapturaExclusivaEnRedDejaCadaCambioEnElArchivo) {
+  // On a network folder a table held for exclusive use keeps its header and
+  // takes no locks; each change must still be in the file as made, through
+  // block splits, emptied blocks and a pack, as another reader sees it.
+  qputenv("VORLAN_SERVIDOR", "si");
+  CreaCaptura(kDetaTabla, {});
+  auto t = Abre(kDetaTabla, true);
+  QStringList esperadas;
+  const auto comprueba = [&](const char* paso) {
+    SCOPED_TRACE(paso);
+    EXPECT_EQ(Claves(*t), esperadas);
+    EXPECT_EQ(ClavesPxTabla(kDetaTabla), esperadas);
+    EXPECT_EQ(t->RecordCount(), esperadas.size());
+  };
+  for (const QString& clave : Numeradas(QStringLiteral("A"), 1, 60)) {
+    t->Append();
+    PonFila(*t, Linea(1, clave, clave, 1));
+    t->Post();
+    esperadas << clave;
+  }
+  comprueba("agregadas");
+  for (const int fila : {1, 30, 45}) {
+    VeAFila(*t, fila);
+    t->Insert();
+    PonFila(*t, Linea(1, QStringLiteral("I%1").arg(fila), QStringLiteral("I"), 1));
+    t->Post();
+    esperadas.insert(fila - 1, QStringLiteral("I%1").arg(fila));
+  }
+  comprueba("insertadas");
+  VeAFila(*t, 10);
+  t->Edit();
+  t->FieldByName("CLAVE").SetAsString(QStringLiteral("CAMBIADA"));
+  t->Post();
+  esperadas[9] = QStringLiteral("CAMBIADA");
+  comprueba("editada");
+  t->First();
+  for (int i = 0; i < 40; ++i) {
+    t->Delete();
+    esperadas.removeFirst();
+  }
+  comprueba("borradas");
+  t->Pack();
+  comprueba("empacada");
+  t->Close();
+  qunsetenv("VORLAN_SERVIDOR");
+  t = Abre(kDetaTabla);
+  comprueba("abierta de nuevo, en disco local");
+}

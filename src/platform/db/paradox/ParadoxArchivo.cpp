@@ -264,9 +264,11 @@ struct ParadoxArchivo::Bloque {
 };
 
 // The lock of one operation: shared to read, exclusive to write; waits a few
-// seconds at most for another station's operation to end.
+// seconds at most for another station's operation to end. None where no
+// other handle can have the file open (`toma` false).
 struct ParadoxArchivo::Candado {
-  Candado(int fd, TipoBloqueo tipo, const QString& nombre) : fd_(fd) {
+  Candado(int fd, TipoBloqueo tipo, const QString& nombre, bool toma = true) : fd_(fd) {
+    if (!toma) return;
     EsperaBloqueo(fd_, kBloqueoEscritura, tipo, nombre);
     puesto_ = true;
   }
@@ -285,10 +287,15 @@ struct ParadoxArchivo::Candado {
 // On a network folder (no mapping) the counter is read and written through
 // the file, and what the write left goes to the server before the lock
 // goes: when that fails, the write's own error (when one is on its way)
-// goes on, else that failure.
+// goes on, else that failure. A sole user (solo_) has no reader to warn:
+// the counter only moves on at the end.
 struct ParadoxArchivo::Escritura {
-  explicit Escritura(ParadoxArchivo& a) : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_) {
+  explicit Escritura(ParadoxArchivo& a) : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_, !a.solo_) {
     if (!a_.contadores_) return;
+    if (a_.solo_) {
+      antes_ = a_.LeeContador(kContadorCambios);
+      return;
+    }
     if (!a_.mapa_) {
       antes_ = a_.LeeContador(kContadorCambios);
       a_.PonContador(kContadorCambios, antes_ + ((antes_ & 1) ? 2 : 1));  // odd meanwhile
@@ -374,6 +381,7 @@ void ParadoxArchivo::Abre() {
     if (::fstat(fd_, &abierto) == 0 && ::stat(ruta.constData(), &actual) == 0 && abierto.st_ino == actual.st_ino &&
         abierto.st_dev == actual.st_dev) {
       red_ = fs::EnRed(fd_);
+      solo_ = red_ && uso_ == Uso::Exclusivo;
       if (red_) fs::SinLecturaAdelantada(fd_);
       break;
     }
@@ -382,7 +390,7 @@ void ParadoxArchivo::Abre() {
     if (intento == 10) throw Error(Clase::EnUso, QStringLiteral("La tabla %1 está ocupada por otro usuario; intente de nuevo").arg(nombre_));
   }
   try {
-    Candado candado(fd_, TipoBloqueo::Compartido, nombre_);
+    Candado candado(fd_, TipoBloqueo::Compartido, nombre_, !solo_);
     LeeDefinicion();
     Mapea();
     ListaVigente(LeeEstado());
@@ -398,12 +406,18 @@ void ParadoxArchivo::Abre() {
 // are read with no system call. (Blocks are read with pread, which never
 // faults on a file another program cut short.) On a network folder, or
 // where the filesystem refuses the mapping, the header is read and written
-// through the file, and every reading takes the lock.
+// through the file, and every reading takes the lock; but a sole user's
+// header is read once and kept.
 void ParadoxArchivo::Mapea() {
   listaValida_ = false;
   leido_ = {};
+  cuenta_ = {};
+  cabecera_.clear();
   tamConocido_ = Tamano();
-  if (red_) return;
+  if (red_) {
+    if (solo_) cabecera_ = LeeEn(0, tamCabecera_);
+    return;
+  }
   const bool escritura = !soloLectura_ || uso_ == Uso::Exclusivo;
   void* m = ::mmap(nullptr, size_t(tamCabecera_), PROT_READ | (escritura ? PROT_WRITE : 0), MAP_SHARED, fd_, 0);
   if (m != MAP_FAILED) mapa_ = static_cast<char*>(m);
@@ -432,6 +446,7 @@ void ParadoxArchivo::Desmapea() noexcept {
   mapa_ = nullptr;
   listaValida_ = false;
   leido_ = {};
+  cuenta_ = {};
 }
 
 std::atomic_ref<quint64> ParadoxArchivo::Contador(int cual) const {
@@ -464,7 +479,7 @@ void ParadoxArchivo::Consulta(F&& lee) {
       }
     }
   }
-  Candado candado(fd_, TipoBloqueo::Compartido, nombre_);
+  Candado candado(fd_, TipoBloqueo::Compartido, nombre_, !solo_);
   lee(true);
 }
 
@@ -474,7 +489,8 @@ void ParadoxArchivo::Danada(const QString& detalle) const {
 
 QByteArray ParadoxArchivo::LeeEn(qint64 posicion, int largo) {
   if (mapa_ && posicion + largo <= tamCabecera_) return QByteArray(mapa_ + posicion, largo);
-  if (red_) fs::OlvidaPaginas(fd_, posicion, largo);
+  if (posicion + largo <= cabecera_.size()) return cabecera_.mid(posicion, largo);
+  if (red_ && !solo_) fs::OlvidaPaginas(fd_, posicion, largo);
   QByteArray bytes(largo, '\0');
   qint64 hecho = 0;
   while (hecho < largo) {
@@ -489,7 +505,14 @@ QByteArray ParadoxArchivo::LeeEn(qint64 posicion, int largo) {
   return bytes;
 }
 
-void ParadoxArchivo::EscribeEn(qint64 posicion, const QByteArray& bytes) { EscribeTodo(fd_, bytes, posicion, nombre_); }
+void ParadoxArchivo::EscribeEn(qint64 posicion, const QByteArray& bytes) {
+  EscribeTodo(fd_, bytes, posicion, nombre_);
+  if (!solo_) return;
+  // The sole user's copies follow what it wrote.
+  tamConocido_ = std::max(tamConocido_, posicion + bytes.size());
+  if (posicion < cabecera_.size())
+    cabecera_.replace(posicion, std::min<qint64>(bytes.size(), cabecera_.size() - posicion), bytes.left(cabecera_.size() - posicion));
+}
 
 qint64 ParadoxArchivo::PosicionBloque(int numero) const { return tamCabecera_ + qint64(numero - 1) * tamBloque_; }
 
@@ -727,6 +750,7 @@ void ParadoxArchivo::ExigeEscritura() const {
 }
 
 void ParadoxArchivo::VerificaAjenos(qint64 desde, qint64 hasta) {
+  if (solo_) return;
   const qint64 ajeno = BloqueoAjeno(fd_, kBloqueoRegistros + desde, hasta < 0 ? 0 : hasta - desde + 1);
   if (ajeno >= 0) {
     const qint64 fila = ajeno - kBloqueoRegistros;
@@ -741,10 +765,11 @@ void ParadoxArchivo::MueveBloqueos(qint64 desde, int delta) {
     const qint64 ahora = n >= desde ? n + delta : n;
     // Another station may take the row between the move and this lock; the
     // lock is lost then, as after a release.
-    if (propios_.count(ahora) || IntentaBloqueo(fd_, kBloqueoRegistros + ahora, TipoBloqueo::Exclusivo)) nuevos.insert(ahora);
+    if (propios_.count(ahora) || solo_ || IntentaBloqueo(fd_, kBloqueoRegistros + ahora, TipoBloqueo::Exclusivo))
+      nuevos.insert(ahora);
   }
   for (qint64 n : propios_)
-    if (!nuevos.count(n)) QuitaBloqueo(fd_, kBloqueoRegistros + n);
+    if (!nuevos.count(n) && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros + n);
   propios_ = nuevos;
 }
 
@@ -752,24 +777,36 @@ void ParadoxArchivo::BloqueaRegistro(qint64 n) {
   ExigeEscritura();
   if (n < 1) throw Error(Clase::NoExiste, QStringLiteral("No existe el registro %1 de la tabla %2").arg(n).arg(nombre_));
   if (propios_.count(n)) return;
-  if (!IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo))
+  if (!solo_ && !IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo))
     throw Error(Clase::Bloqueado, QStringLiteral("El registro %1 de la tabla %2 está bloqueado por otro usuario").arg(n).arg(nombre_));
   propios_.insert(n);
 }
 
 void ParadoxArchivo::LiberaRegistro(qint64 n) {
-  if (propios_.erase(n)) QuitaBloqueo(fd_, kBloqueoRegistros + n);
+  if (propios_.erase(n) && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros + n);
 }
 
 void ParadoxArchivo::LiberaBloqueos() {
-  if (!propios_.empty()) QuitaBloqueo(fd_, kBloqueoRegistros, 0);
+  if (!propios_.empty() && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros, 0);
   propios_.clear();
 }
 
+// Whether the file's change counter is still `cambios`, read from the
+// server without the lock: a writer makes it odd before it changes anything
+// and leaves it higher, so the same even value means that nothing read under
+// it has changed. Only on a network folder, where the lock and its release
+// would be two more calls to the server.
+bool ParadoxArchivo::SinCambiosEnRed(quint64 cambios) {
+  return red_ && !mapa_ && contadores_ && !(cambios & 1) && LeeContador(kContadorCambios) == cambios;
+}
+
 qint64 ParadoxArchivo::Registros() {
+  if (SinCambiosEnRed(cuenta_.cambios)) return cuenta_.registros;
   qint64 n = 0;
   Consulta([&](bool) {
+    const quint64 cambios = contadores_ ? LeeContador(kContadorCambios) : 1;
     n = LeeEstado().registros;
+    cuenta_ = {cambios, n};
     return true;
   });
   return n;
@@ -794,6 +831,7 @@ bool ParadoxArchivo::LeeRegistro(qint64 n, QByteArray& registro) {
 const char* ParadoxArchivo::Fila(qint64 n) {
   const char* fila = nullptr;
   auto enBloque = [&] { return n > leido_.antes && n <= leido_.antes + leido_.cuenta; };
+  if (enBloque() && SinCambiosEnRed(leido_.cambios)) return leido_.filas.constData() + (n - leido_.antes - 1) * tamRegistro_;
   Consulta([&](bool conCandado) {
     const quint64 cambios = contadores_ ? LeeContador(kContadorCambios) : 1;
     if (!(cambios & 1) && leido_.cambios == cambios && enBloque()) {

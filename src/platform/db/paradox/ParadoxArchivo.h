@@ -203,6 +203,12 @@ class ParadoxArchivo {
   // The file is on a network folder (fs::EnRed): nothing mapped, every read
   // asks the server, every write goes to it before the lock goes.
   bool red_ = false;
+  // Opened for exclusive use on a network folder: no other handle can open
+  // the file while this one holds it, so its header is kept here
+  // (cabecera_, written through to the file), its pages are good, and no
+  // operation or row takes a lock: each would be a call to the server.
+  bool solo_ = false;
+  QByteArray cabecera_;
 
   // Reading without locks: the header mapped (mapa_), the size it was
   // last seen to have, whether the header has room for the change counters
@@ -222,6 +228,12 @@ class ParadoxArchivo {
     int cuenta = 0;
     quint64 cambios = 1;
   } leido_;
+  // The number of rows read last, with the change counter it was read under.
+  struct {
+    quint64 cambios = 1;
+    qint64 registros = 0;
+  } cuenta_;
+  bool SinCambiosEnRed(quint64 cambios);
 };
 
 }  // namespace db
