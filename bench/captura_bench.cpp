@@ -9,6 +9,7 @@
 // Target: <= 20 ms median with 30 lines in the capture.
 
 #include "foundation/rutinas.h"
+#include "venta_bench.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/RegistroProducto.h"
 #include "inventory/TablasInventario.h"
@@ -57,15 +58,8 @@ void Prepara() {
     conf[ConfMaximoPartidas - 1] = QStringLiteral("1000");
     EscribeConfiguracionEmpresa(QStringLiteral("C:\\VRL\\Gener1.cnf"), conf);
     fs::ReescribeLineas(kArchivoInicio, {kPrograma, QStringLiteral("C:\\VRL\\Gener1.cnf"), QString()});
-    TRegistroUsuario administrador;
-    administrador.NombreUsuario = QStringLiteral("Administrador");
-    administrador.ClaveUsuario = QStringLiteral("adm");
-    administrador.Derechos = QString(kNumeroDerechos, u's');
-    for (const QString& carpeta : {kDatos, kPrograma})
-      fs::EscribeAtomico(fs::Une(carpeta, QStringLiteral("usuarios.def")), administrador.ABytes());
-    QStringList opciones(kLineasOpcionesVenta, QStringLiteral("N"));
-    opciones[0] = QStringLiteral("S");
-    fs::ReescribeLineas(fs::Une(kPrograma, QStringLiteral("encabeza.cnf")), opciones);
+    EscribeAdministradorBench({kDatos, kPrograma});
+    EscribeOpcionesVentaBench(kPrograma, true);
     CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, kPrograma});
 
     const db::DefTabla def = EsquemaInventar();
@@ -118,15 +112,6 @@ void Teclea(QWidget* w, const QString& texto) {
   for (const QChar c : texto) Tecla(w, c.toUpper().unicode(), QString(c));
 }
 
-// The sale screen of user 0, shown and activated (capture table claimed).
-std::unique_ptr<TFormaCapturaRapida> Pantalla() {
-  auto p = std::make_unique<TFormaCapturaRapida>();
-  p->usuario->setText(QStringLiteral("0"));
-  p->show();
-  QApplication::setActiveWindow(p.get());
-  QApplication::processEvents();
-  return p;
-}
 
 // A new document with `lineas` filled lines of products spread over the
 // table, its totals shown, and a new line of quantity 1 to type into.
@@ -154,7 +139,7 @@ void Documento(TFormaCapturaRapida& p, int lineas, std::mt19937& azar) {
 
 void Captura(benchmark::State& estado, bool porCodigo) {
   Prepara();
-  const std::unique_ptr<TFormaCapturaRapida> pantalla = Pantalla();
+  const std::unique_ptr<TFormaCapturaRapida> pantalla = PantallaBench();
   TFormaCapturaRapida& p = *pantalla;
   const int lineas = static_cast<int>(estado.range(0));
   std::mt19937 azar(porCodigo ? 2 : 1);

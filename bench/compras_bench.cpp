@@ -15,6 +15,7 @@
 
 #include "foundation/ArchivosPrograma.h"
 #include "estaciones_bench.h"
+#include "venta_bench.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/RegistroMovimiento.h"
@@ -114,12 +115,7 @@ void Prepara() {
     QString programa;
     CarpetaLocal(programa);
     InstalaArchivosPrograma();
-    TRegistroUsuario administrador;
-    administrador.NombreUsuario = QStringLiteral("Administrador");
-    administrador.ClaveUsuario = QStringLiteral("adm");
-    administrador.Derechos = QString(kNumeroDerechos, u's');
-    for (const QString& carpeta : {kDatos, kPrograma})
-      fs::EscribeAtomico(fs::Une(carpeta, QStringLiteral("usuarios.def")), administrador.ABytes());
+    EscribeAdministradorBench({kDatos, kPrograma});
     fs::ReescribeLineas(fs::Une(kDatos, QStringLiteral("impuesto.cnf")), {QStringLiteral("16")});
     CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, kPrograma});
 

@@ -8,6 +8,7 @@
 // Target: <= 50 ms median.
 
 #include "foundation/rutinas.h"
+#include "venta_bench.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/TablasInventario.h"
@@ -81,16 +82,11 @@ void Prepara() {
     conf[ConfIva - 1] = QStringLiteral("16");
     EscribeConfiguracionEmpresa(QStringLiteral("C:\\VRL\\Gener1.cnf"), conf);
     fs::ReescribeLineas(kArchivoInicio, {kPrograma, QStringLiteral("C:\\VRL\\Gener1.cnf"), QString()});
-    TRegistroUsuario administrador;
-    administrador.NombreUsuario = QStringLiteral("Administrador");
-    administrador.ClaveUsuario = QStringLiteral("adm");
     // Every right but 56, which keeps a user from moving between documents.
-    administrador.Derechos = QString(kNumeroDerechos, u's');
-    administrador.Derechos[DerechoLimitarVendedor - 1] = u'n';
-    for (const QString& carpeta : {kDatos, kPrograma})
-      fs::EscribeAtomico(fs::Une(carpeta, QStringLiteral("usuarios.def")), administrador.ABytes());
-    fs::ReescribeLineas(fs::Une(kPrograma, QStringLiteral("encabeza.cnf")),
-                        QStringList(kLineasOpcionesVenta, QStringLiteral("N")));
+    QString derechos(kNumeroDerechos, u's');
+    derechos[DerechoLimitarVendedor - 1] = u'n';
+    EscribeAdministradorBench({kDatos, kPrograma}, derechos);
+    EscribeOpcionesVentaBench(kPrograma, false);
     CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, kPrograma});
 
     const QDate fecha(2024, 6, 14);
@@ -151,11 +147,7 @@ void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods) {
 
 void BM_SiguienteDocumento(benchmark::State& estado) {
   Prepara();
-  auto p = std::make_unique<TFormaCapturaRapida>();
-  p->usuario->setText(QStringLiteral("0"));
-  p->show();
-  QApplication::setActiveWindow(p.get());
-  QApplication::processEvents();
+  const auto p = PantallaBench();
   std::mt19937 azar(1);
   const int conLineas = kLineas / kLineasDocumento - 1;
   std::vector<double> tiempos;

@@ -23,6 +23,7 @@
 // saves five-line remissions until its input closes.
 
 #include "estaciones_bench.h"
+#include "venta_bench.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/RegistroMovimiento.h"
@@ -61,9 +62,6 @@ constexpr int kLineasRemision = 20;
 constexpr int kGuardados = 100;
 bool rastros = false;  // --rastros
 
-QString Clave(int i) { return QStringLiteral("P%1").arg(i); }
-QString Descripcion(int i) { return QStringLiteral("PRODUCTO DE PRUEBA %1").arg(i); }
-double Precio(int i) { return 1.0 + (i % 5'000) * 0.01; }
 
 // Fills a table of the company made by the registry: its tags dropped, the
 // rows appended, the tags built again from them.
@@ -97,26 +95,19 @@ void Prepara() {
     }
     EscribeConfiguracionEmpresa(QStringLiteral("C:\\VRL\\Gener1.cnf"), conf);
     fs::ReescribeLineas(kArchivoInicio, {kPrograma, QStringLiteral("C:\\VRL\\Gener1.cnf"), QString()});
-    TRegistroUsuario administrador;
-    administrador.NombreUsuario = QStringLiteral("Administrador");
-    administrador.ClaveUsuario = QStringLiteral("adm");
-    administrador.Derechos = QString(kNumeroDerechos, u's');
-    for (const QString& carpeta : {kDatos, kPrograma})
-      fs::EscribeAtomico(fs::Une(carpeta, QStringLiteral("usuarios.def")), administrador.ABytes());
-    QStringList opciones(kLineasOpcionesVenta, QStringLiteral("N"));
-    opciones[0] = QStringLiteral("S");
-    fs::ReescribeLineas(fs::Une(kPrograma, QStringLiteral("encabeza.cnf")), opciones);
+    EscribeAdministradorBench({kDatos, kPrograma});
+    EscribeOpcionesVentaBench(kPrograma, true);
     CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, kPrograma});
 
     Llena(kTablaProductos, kProductos, [](db::Tabla& t, int i) {
-      t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(Clave(i));
-      t.FieldByName(QStringLiteral("DSCPR_I")).SetAsString(Descripcion(i));
+      t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(ClaveBench(i));
+      t.FieldByName(QStringLiteral("DSCPR_I")).SetAsString(DescripcionBench(i));
       t.FieldByName(QStringLiteral("UMEDI_I")).SetAsString(QStringLiteral("pza"));
       t.FieldByName(QStringLiteral("EXIST_I")).SetAsFloat(1'000'000);
-      t.FieldByName(QStringLiteral("PPUBL_I")).SetAsFloat(Precio(i));
+      t.FieldByName(QStringLiteral("PPUBL_I")).SetAsFloat(PrecioBench(i));
     });
     Llena(kTablaKardex, kProductos, [](db::Tabla& t, int i) {
-      t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(Clave(i));
+      t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(ClaveBench(i));
       t.FieldByName(QStringLiteral("ENTRA_I")).SetAsFloat(1'000'000);
       t.FieldByName(QStringLiteral("SALID_I")).SetAsFloat(0);
       t.FieldByName(QStringLiteral("EXIST_I")).SetAsFloat(1'000'000);
@@ -127,7 +118,7 @@ void Prepara() {
       t.FieldByName(QStringLiteral("CONTROL")).SetAsInteger(i);
       t.FieldByName(QStringLiteral("CLCLI_F")).SetAsString(QStringLiteral("1"));
       t.FieldByName(QStringLiteral("NOMBR_F")).SetAsString(QStringLiteral("PUBLICO EN GENERAL"));
-      t.FieldByName(QStringLiteral("IMTOD_F")).SetAsFloat(Precio(i) + Precio(i + 1));
+      t.FieldByName(QStringLiteral("IMTOD_F")).SetAsFloat(PrecioBench(i) + PrecioBench(i + 1));
       t.FieldByName(QStringLiteral("PAGOX_F")).SetAsString(QStringLiteral("Efectivo"));
     });
     Llena(QStringLiteral("RemisioD.dbf"), 2 * kRemisiones, [](db::Tabla& t, int i) {
@@ -135,47 +126,17 @@ void Prepara() {
       const int producto = 1 + (i * 7'919) % kProductos;
       t.FieldByName(QStringLiteral("CLDOC_FD")).SetAsString(QString::number(remision));
       t.FieldByName(QStringLiteral("CONTROL")).SetAsInteger(remision);
-      t.FieldByName(QStringLiteral("CLPRO_FD")).SetAsString(Clave(producto));
-      t.FieldByName(QStringLiteral("DEPRO_FD")).SetAsString(Descripcion(producto));
+      t.FieldByName(QStringLiteral("CLPRO_FD")).SetAsString(ClaveBench(producto));
+      t.FieldByName(QStringLiteral("DEPRO_FD")).SetAsString(DescripcionBench(producto));
       t.FieldByName(QStringLiteral("CANTI_FD")).SetAsFloat(1);
-      t.FieldByName(QStringLiteral("PUNPR_FD")).SetAsFloat(Precio(producto));
-      t.FieldByName(QStringLiteral("IMPOR_FD")).SetAsFloat(Precio(producto));
+      t.FieldByName(QStringLiteral("PUNPR_FD")).SetAsFloat(PrecioBench(producto));
+      t.FieldByName(QStringLiteral("IMPOR_FD")).SetAsFloat(PrecioBench(producto));
     });
     return true;
   }();
   (void)hecha;
 }
 
-// The sale screen of user 0, shown and activated (capture table claimed).
-std::unique_ptr<TFormaCapturaRapida> Pantalla() {
-  auto p = std::make_unique<TFormaCapturaRapida>();
-  p->usuario->setText(QStringLiteral("0"));
-  p->show();
-  QApplication::setActiveWindow(p.get());
-  QApplication::processEvents();
-  return p;
-}
-
-// A new document with `lineas` lines of products spread over the table, as
-// the capture leaves them, and its totals.
-void Documento(TFormaCapturaRapida& p, int lineas, std::mt19937& azar) {
-  p.BotonNuevoClick();
-  db::Tabla& deta = *p.TablaDeta;
-  const auto campo = [&deta](const char* nombre) -> db::Campo& { return deta.FieldByName(QString::fromLatin1(nombre)); };
-  for (int i = 0; i < lineas; ++i) {
-    const int n = std::uniform_int_distribution<int>(1, kProductos)(azar);
-    if (deta.State() == db::Dataset::Estado::Navegando) deta.Append();
-    campo("CANTIDAD").SetAsFloat(1);
-    campo("CLAVE").SetAsString(Clave(n));
-    campo("PRODUCTO").SetAsString(Descripcion(n));
-    campo("PRECIO").SetAsFloat(Precio(n));
-    campo("IMPORTE").SetAsFloat(Precio(n));
-    campo("UNIDAD").SetAsString(QStringLiteral("pza"));
-    deta.Post();
-  }
-  p.CalculaTotales();
-  QApplication::processEvents();
-}
 
 qint64 Remisiones() {
   db::Tabla t;
@@ -196,14 +157,14 @@ void BM_GuardarRemision(benchmark::State& estado) {
     if (rastros) argumentos << QStringLiteral("--rastros");
     return argumentos;
   });
-  const std::unique_ptr<TFormaCapturaRapida> pantalla = Pantalla();
+  const std::unique_ptr<TFormaCapturaRapida> pantalla = PantallaBench();
   TFormaCapturaRapida& p = *pantalla;
   std::mt19937 azar(1);
   std::vector<double> tiempos;
   const qint64 antes = Remisiones();
   for (auto _ : estado) {
     for (int i = 0; i < kGuardados; ++i) {
-      Documento(p, kLineasRemision, azar);
+      DocumentoBench(p, kLineasRemision, kProductos, azar);
       const auto t0 = std::chrono::steady_clock::now();
       p.BotonGuardarClick();
       const auto t1 = std::chrono::steady_clock::now();
@@ -232,13 +193,13 @@ BENCHMARK(BM_GuardarRemision)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kM
 void BM_GuardarYCargarLarga(benchmark::State& estado) {
   Prepara();
   const int lineas = static_cast<int>(estado.range(0));
-  const std::unique_ptr<TFormaCapturaRapida> pantalla = Pantalla();
+  const std::unique_ptr<TFormaCapturaRapida> pantalla = PantallaBench();
   TFormaCapturaRapida& p = *pantalla;
   std::mt19937 azar(2);
   std::vector<double> guardados;
   std::vector<double> cargas;
   for (auto _ : estado) {
-    Documento(p, lineas, azar);
+    DocumentoBench(p, lineas, kProductos, azar);
     const auto t0 = std::chrono::steady_clock::now();
     p.BotonGuardarClick();
     const auto t1 = std::chrono::steady_clock::now();
@@ -273,7 +234,7 @@ BENCHMARK(BM_GuardarYCargarLarga)->Arg(1000)->Iterations(3)->Unit(benchmark::kMi
 // Another station: saves five-line remissions until its input closes.
 int Estacion() {
   ui::PuertaModal::ModoPrueba(true);
-  const std::unique_ptr<TFormaCapturaRapida> pantalla = Pantalla();
+  const std::unique_ptr<TFormaCapturaRapida> pantalla = PantallaBench();
   TFormaCapturaRapida& p = *pantalla;
   bool sigue = true;
   QSocketNotifier entrada(0, QSocketNotifier::Read);
@@ -285,7 +246,7 @@ int Estacion() {
   std::fputs("LISTO\n", stdout);
   std::fflush(stdout);
   while (sigue) {
-    Documento(p, 5, azar);
+    DocumentoBench(p, 5, kProductos, azar);
     p.BotonGuardarClick();
     ui::PuertaModal::LimpiaMensajes();
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
+#include "platform/fs/Texto.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,10 +71,15 @@ QString UnidadTrabajo::Dato(const QString& clave) const {
 }
 
 void UnidadTrabajo::Lee() {
-  QFile f(ruta_);
-  if (!f.open(QIODevice::ReadOnly)) return;
-  QByteArray bytes = f.readAll();
-  f.close();
+  // As the server has it when the program folder is on a network folder
+  // (the journal of a station of another PC).
+  QByteArray bytes;
+  try {
+    bytes = fs::LeeBytes(ruta_);
+  } catch (const plat::Error& e) {
+    if (e.clase() == plat::Clase::NoExiste) return;
+    throw;
+  }
   // A last entry without its end was cut short by a kill: it never counted.
   const qsizetype fin = bytes.lastIndexOf('\n') + 1;
   const bool recortar = fin < bytes.size();

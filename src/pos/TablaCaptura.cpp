@@ -75,12 +75,15 @@ bool EstacionCaptura::Prueba(int estacion, bool reemplazaDanada) {
   const QString tabla = TablaDeEstacion(estacion);
   // A table is never its own template.
   const bool propia = tabla.compare(plantilla_, Qt::CaseInsensitive) == 0;
-  return ReclamaTablaPrograma(fd_, estacion, programa_, tabla, propia ? QString() : plantilla_,
-                              reemplazaDanada && !propia);
+  QString motivo;
+  const bool libre = ReclamaTablaPrograma(fd_, estacion, programa_, tabla, propia ? QString() : plantilla_,
+                                          reemplazaDanada && !propia, &motivo);
+  if (motivo_.isEmpty()) motivo_ = motivo;
+  return libre;
 }
 
 bool ReclamaTablaPrograma(int fd, qint64 posicion, const QString& programa, const QString& tabla,
-                          const QString& plantilla, bool reemplazaDanada) {
+                          const QString& plantilla, bool reemplazaDanada, QString* motivo) {
   if (!db::IntentaBloqueo(fd, posicion, db::TipoBloqueo::Exclusivo)) return false;
   const auto abre = [&] {
     try {
@@ -89,8 +92,11 @@ bool ReclamaTablaPrograma(int fd, qint64 posicion, const QString& programa, cons
       t.SetNombreTabla(tabla);
       t.SetExclusive(true);
       t.Open();
+      if (motivo) motivo->clear();
       return true;
-    } catch (const plat::Error&) {
+    } catch (const plat::Error& e) {
+      // Another program holding it passes it by; anything else is why.
+      if (motivo && e.clase() != plat::Clase::EnUso) *motivo = e.mensaje();
       return false;
     }
   };
@@ -116,6 +122,7 @@ int EstacionCaptura::Reclama(const QString& programa, const QString& plantilla) 
   programa_ = programa;
   plantilla_ = plantilla;
   numero_ = kSinEstacion;
+  motivo_.clear();
   const QString ruta = fs::Local(fs::Une(programa, kArchivoEstaciones));
   fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
@@ -166,6 +173,9 @@ int ReclamaCapturaVentana(EstacionCaptura& estacion, db::Tabla& deta, db::Tabla&
     t->SetCarpeta(programa);
     t->SetNombreTabla(TablaDeEstacion(numero));
   }
+  // Why no table could be taken, when it was not that other screens hold
+  // them all (the cashier is told next that there is none).
+  if (numero == kSinEstacion && !estacion.Motivo().isEmpty()) MuestraMensaje(estacion.Motivo());
   if (numero > 1) {
     ventana.setWindowTitle(ventana.windowTitle() + QStringLiteral("           VENTANA ") + QString::number(numero));
     if (panel) PintaFondo(panel, ColorEstacion(numero));

@@ -72,6 +72,10 @@ class EstacionCaptura {
 
   // The number claimed (0 before any claim).
   int Numero() const { return numero_; }
+  // After a claim that took no station: the error of the first table that
+  // could not be opened for another reason than another screen holding it
+  // (a damaged file, a refused read); empty when they were all held.
+  const QString& Motivo() const { return motivo_; }
   // A station from 1 to 10 is held.
   bool Tiene() const { return fd_ >= 0; }
   QString Carpeta() const { return programa_; }
@@ -91,6 +95,7 @@ class EstacionCaptura {
   int fd_ = -1;
   int numero_ = 0;
   QString programa_;
+  QString motivo_;
   QString plantilla_ = kPlantillaCaptura;
 };
 
@@ -99,7 +104,9 @@ class EstacionCaptura {
 // to open the lock file told), both cursors named after its table in the
 // program folder (not opened); a window without station 1 gets
 // "           VENTANA <n>" after its caption and `panel` the station's
-// colour. Returns the station's number.
+// colour; when no station was taken because a table could not be opened
+// (EstacionCaptura::Motivo), that error is shown. Returns the station's
+// number.
 int ReclamaCapturaVentana(EstacionCaptura& estacion, db::Tabla& deta, db::Tabla& total, QWidget& ventana,
                           QWidget* panel, const QString& plantilla = kPlantillaCaptura);
 
@@ -112,8 +119,10 @@ int ReclamaCapturaVentana(EstacionCaptura& estacion, db::Tabla& deta, db::Tabla&
 // when the table passed: the lock stays held (until QuitaBloqueo, the close
 // of `fd`, or the death of the process); false, the lock released, when
 // another holder has the lock or the table cannot be opened exclusively.
+// `motivo`, when given, gets the error of a last open that failed for
+// another reason than another program holding the table (empty otherwise).
 bool ReclamaTablaPrograma(int fd, qint64 posicion, const QString& programa, const QString& tabla,
-                          const QString& plantilla, bool reemplazaDanada);
+                          const QString& plantilla, bool reemplazaDanada, QString* motivo = nullptr);
 
 // The provisional header table of station `estacion`: the header file's
 // name with the station number before its extension ("Remision1.dbf",

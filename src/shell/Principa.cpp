@@ -1,12 +1,15 @@
 #include "shell/Principa.h"
 
 #include "foundation/PapelTap.h"
+#include "foundation/dialogos.h"
+#include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_tablas.h"
 #include "platform/Error.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Montaje.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/process/Procesos.h"
@@ -408,8 +411,23 @@ void TFormaPrincipal::FormActivate() {
   TFormaEmpresas* empresas = FormaEmpresas();
   if (!empresas || empresas->Tag() != 0) return;
   empresas->ShowModal();
+  AvisaMontajesInseguros();
   LeeOpcionesInicio();
   if (LineaDeConfiguracion(ConfIntegraMovimientos) == QStringLiteral("SI")) Edit1->setText(LineaDeConfiguracion(ConfCarpetaDatos));
+}
+
+void TFormaPrincipal::AvisaMontajesInseguros() {
+  QString programa;
+  CarpetaLocal(programa);
+  QStringList carpetas = {fs::Local(programa)};
+  const QString datos = LineaDeConfiguracion(ConfCarpetaDatos);
+  if (!datos.isEmpty()) carpetas.prepend(fs::Local(datos));
+  for (const QString& aviso : fs::AvisosRed(carpetas)) {
+    if (avisosRed_.contains(aviso)) continue;
+    avisosRed_ << aviso;
+    RegistraBitacora(aviso);
+    MuestraMensaje(aviso);
+  }
 }
 
 void TFormaPrincipal::LeeOpcionesInicio() {

@@ -263,8 +263,13 @@ class TFormaPrincipal : public ui::Forma {
   bool PreparaTablasCaptura(const QString& programa);
   void CreaContadores();
   void LeeOpcionesInicio();
+  // The data folder and the program folder on a network mount whose
+  // settings are not safe for several stations (fs::AvisoRed): each warning
+  // shown once a run and logged.
+  void AvisaMontajesInseguros();
 
   bool mostrada_ = false;
+  QStringList avisosRed_;
 
   QHash<QString, UnionModulo> uniones_;
   FabricaCatalogo navegador_;

@@ -74,13 +74,19 @@ TEST_F(RecorridoParalelo, LasPartesUnidasDanLosRegistrosVivosEnOrden) {
     std::vector<std::pair<qint64, QString>> esperados;
     ASSERT_TRUE(t->RecorreRegistros([&](qint64 n, const char*) { esperados.push_back({n, QStringLiteral("C%1").arg(n)}); }));
     ASSERT_EQ(esperados.size(), 8u);
-    for (const int partes : {1, 2, 3, 11, 40}) {
-      SCOPED_TRACE(partes);
-      std::vector<std::pair<qint64, QString>> unidos;
-      for (const auto& parte : Recorre(*t, partes)) unidos.insert(unidos.end(), parte.begin(), parte.end());
-      EXPECT_EQ(unidos, esperados);
-    }
     EXPECT_EQ(t->LeeEnSitio(), !*mapa);
+    // On a folder served to other PCs each read asks the file, not this
+    // machine's pages.
+    for (const bool servidor : {false, true}) {
+      if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+      for (const int partes : {1, 2, 3, 11, 40}) {
+        SCOPED_TRACE(testing::Message() << partes << (servidor ? " partes, carpeta servida" : " partes"));
+        std::vector<std::pair<qint64, QString>> unidos;
+        for (const auto& parte : Recorre(*t, partes)) unidos.insert(unidos.end(), parte.begin(), parte.end());
+        EXPECT_EQ(unidos, esperados);
+      }
+      qunsetenv("VORLAN_SERVIDOR");
+    }
   }
 }
 

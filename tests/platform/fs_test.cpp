@@ -1,5 +1,7 @@
 #include "platform/Error.h"
 #include "platform/fs/MapaArchivo.h"
+#include "platform/fs/Montaje.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <vector>
 
 using RutasTest = RaizPrueba;
 
@@ -262,4 +266,126 @@ TEST(CarpetaEjecucionTest, SinSesionSeHaceUnaCarpetaPrivadaYQtNoAvisa) {
     EXPECT_EQ(datos.st_uid, geteuid());
     EXPECT_EQ(datos.st_mode & 07777, 0700u);
   }
+}
+
+// --- The mount of a network folder and its settings.
+
+namespace {
+
+// Mountinfo lines as the system writes them (a blank in a mount point is
+// "\040").
+const QByteArray kMontajes =
+    "22 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+    "45 22 0:40 / /srv/tienda\\040uno rw,relatime - fuse.glusterfs vm:/tienda rw,user_id=0,group_id=0,"
+    "default_permissions,allow_other,max_read=131072\n"
+    "46 22 0:41 / /mnt/smb rw,relatime - cifs //srv/datos rw,vers=3.1.1,cache=strict,username=caja,nobrl,actimeo=1\n"
+    "47 22 0:42 / /mnt/smb rw,relatime - cifs //srv/datos rw,vers=3.1.1,cache=none,username=caja,actimeo=1\n"
+    "48 22 0:43 / /mnt/nfs rw,relatime - nfs4 srv:/datos rw,vers=4.2,hard,proto=tcp,local_lock=none,addr=10.0.0.2\n"
+    "49 22 0:44 / /mnt/nfs3 rw,relatime - nfs srv:/datos rw,vers=3,nolock,local_lock=all,addr=10.0.0.2\n"
+    "50 22 0:45 / /mnt/ssh rw,nosuid,nodev - fuse.sshfs caja@srv:/datos rw,user_id=0,group_id=0\n";
+
+}  // namespace
+
+TEST(MontajeTest, CadaCarpetaEstaEnElUltimoMontajeDeLaRutaMasLarga) {
+  const QList<fs::Montaje> montajes = fs::LeeMontajes(kMontajes);
+  ASSERT_EQ(montajes.size(), 7);
+  const struct {
+    const char* ruta;
+    const char* tipo;
+    const char* opcion;  // one of its options
+  } casos[] = {
+      {"/srv/tienda uno/DATOS", "fuse.glusterfs", "allow_other"},
+      {"/srv/tienda uno", "fuse.glusterfs", "rw"},
+      {"/srv/tienda", "ext4", "rw"},  // not under the point with the blank
+      {"/mnt/smb/VRL", "cifs", "cache=none"},  // mounted over the first one
+      {"/mnt/nfs3/x", "nfs", "nolock"},
+      {"/home/caja", "ext4", "relatime"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ruta);
+    const auto m = fs::MontajeDe(montajes, QString::fromUtf8(c.ruta));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->tipo, c.tipo);
+    EXPECT_TRUE(m->opciones.contains(QString::fromLatin1(c.opcion))) << m->opciones.join(u',').toStdString();
+  }
+}
+
+TEST(MontajeTest, LosAjustesQueNoSonSegurosParaVariasEstacionesSeNombran) {
+  const QList<fs::Montaje> montajes = fs::LeeMontajes(kMontajes);
+  const auto en = [&](const char* ruta, const QStringList& cliente = {}) {
+    fs::Montaje m = *fs::MontajeDe(montajes, QString::fromUtf8(ruta));
+    m.cliente = cliente;
+    return fs::AjustesInseguros(m);
+  };
+  const QStringList gluster = {"--process-name", "fuse", "--volfile-server=vm", "--volfile-id=/tienda", "/srv/tienda uno"};
+  EXPECT_EQ(en("/srv/tienda uno", gluster), QStringList());
+  EXPECT_EQ(en("/srv/tienda uno", QStringList{"--direct-io-mode=enable", "--attribute-timeout=0", "--entry-timeout=0"} + gluster),
+            QStringList());
+  EXPECT_EQ(en("/srv/tienda uno", QStringList{"--kernel-writeback-cache=yes"} + gluster),
+            QStringList{"sin kernel-writeback-cache"});
+  EXPECT_EQ(en("/srv/tienda uno", QStringList{"--kernel-writeback-cache=no"} + gluster), QStringList());
+  EXPECT_EQ(en("/srv/tienda uno"), QStringList());  // its client is not seen: not judged
+  // The cifs mount of the last line (cache=none) is the one in use.
+  EXPECT_EQ(en("/mnt/smb"), QStringList());
+  fs::Montaje smb = fs::LeeMontajes(kMontajes)[2];
+  EXPECT_EQ(fs::AjustesInseguros(smb), (QStringList{"cache=none", "sin nobrl"}));
+  EXPECT_EQ(en("/mnt/nfs"), QStringList());
+  EXPECT_EQ(en("/mnt/nfs3"), QStringList{"sin nolock ni local_lock (local_lock=none)"});
+  EXPECT_EQ(en("/mnt/ssh").size(), 1);
+  EXPECT_EQ(en("/home"), QStringList());
+
+  smb.opciones.removeAll("cache=strict");
+  EXPECT_EQ(fs::TextoAvisoRed({"/mnt/smb/DATOS"}, smb, fs::AjustesInseguros(smb)),
+            "La carpeta /mnt/smb/DATOS está en //srv/datos (cifs, montado en /mnt/smb) con ajustes que no son seguros "
+            "para varias estaciones: esta estación puede leer datos viejos o perder lo que escriben las demás. Se "
+            "necesita: cache=none; sin nobrl. Vea \"Varias estaciones en red\" en el README.");
+}
+
+// --- Reading a file another machine writes.
+
+TEST(RedTest, LasPaginasQueTocanLosBytesPedidosSeOlvidanEnterasYLasDemasQuedan) {
+  QTemporaryDir dir;
+  const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("red.bin")));
+  const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const QByteArray bytes(4 * 4096, 'r');
+  ASSERT_EQ(::pwrite(fd, bytes.constData(), bytes.size(), 0), bytes.size());
+  ASSERT_EQ(::fsync(fd), 0);
+  // Which of the file's pages this machine keeps.
+  void* mapa = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_SHARED, fd, 0);
+  ASSERT_NE(mapa, MAP_FAILED);
+  const auto guardadas = [&] {
+    std::vector<unsigned char> v(4);
+    ::mincore(mapa, bytes.size(), v.data());
+    QString r;
+    for (unsigned char p : v) r += p & 1 ? u'G' : u'-';
+    return r;
+  };
+  const auto leeTodo = [&] {
+    QByteArray b(bytes.size(), '\0');
+    ASSERT_EQ(::pread(fd, b.data(), b.size(), 0), b.size());
+  };
+  leeTodo();
+  fs::OlvidaPaginas(fd, 0, 0);
+  if (guardadas() != "----") GTEST_SKIP() << "este sistema de archivos no suelta sus páginas";
+  const struct {
+    qint64 pos, largo;
+    const char* quedan;
+  } casos[] = {
+      {4096 + 100, 10, "G-GG"},  // inside one page: that page whole
+      {4000, 200, "--GG"},       // across two
+      {8192, 4096, "GG-G"},      // exactly one
+      {12000, 0, "GG--"},        // to the end
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.pos);
+    leeTodo();
+    ASSERT_EQ(guardadas(), "GGGG");
+    fs::OlvidaPaginas(fd, c.pos, c.largo);
+    EXPECT_EQ(guardadas(), c.quedan);
+  }
+  EXPECT_EQ(fs::TamanoEnServidor(fd), bytes.size());
+  EXPECT_EQ(fs::EntregaEscrito(fd), 0);
+  ::munmap(mapa, bytes.size());
+  ::close(fd);
 }

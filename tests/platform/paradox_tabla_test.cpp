@@ -622,34 +622,93 @@ TEST_F(ParadoxTablaTest, InstruccionesSqlSobreLaCaptura) {
 }
 
 TEST_F(ParadoxTablaTest, UnaLecturaNuncaVeUnaLineaAMediasDeOtraEstacion) {
-  Tabla::Crea(kVrl, kDetaTabla, CamposCaptura());
-  {
+  // Either station as one over the network ($VORLAN_SERVIDOR: nothing
+  // mapped, the header's counters read and written through the file), the
+  // other with its header mapped, reading without the lock where it can.
+  for (const bool escritorEnRed : {false, true}) {
+    SCOPED_TRACE(escritorEnRed ? "quien escribe, en red" : "quien lee, en red");
+    Tabla::Crea(kVrl, kDetaTabla, CamposCaptura());
+    {
+      auto t = Abre(kDetaTabla);
+      for (int i = 0; i < 40; ++i) {
+        t->Append();
+        t->FieldByName("CANTIDAD").SetAsFloat(0);
+        t->FieldByName("CLAVE").SetAsString(QStringLiteral("C0"));
+        t->FieldByName("PRODUCTO").SetAsString(QString(60, u'A'));
+        t->Post();
+      }
+    }
+    if (escritorEnRed) qputenv("VORLAN_SERVIDOR", "si");
+    ProcesoHijo hijo("ReescribeLineas", {});
+    qunsetenv("VORLAN_SERVIDOR");
+    ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
+    // Walks while the other station writes: each field read is whole, of one
+    // write (the fields of a line may come from two, read apart), and never
+    // blank: no line goes away.
+    if (!escritorEnRed) qputenv("VORLAN_SERVIDOR", "si");
     auto t = Abre(kDetaTabla);
-    for (int i = 0; i < 40; ++i) {
-      t->Append();
-      t->FieldByName("CANTIDAD").SetAsFloat(0);
-      t->FieldByName("CLAVE").SetAsString(QStringLiteral("C0"));
-      t->FieldByName("PRODUCTO").SetAsString(QString(60, u'A'));
-      t->Post();
+    qunsetenv("VORLAN_SERVIDOR");
+    int filas = 0;
+    for (int vuelta = 0; vuelta < 300; ++vuelta) {
+      for (t->First(); !t->Eof(); t->Next(), ++filas) {
+        const double k = t->FieldByName("CANTIDAD").AsFloat();
+        ASSERT_TRUE(!t->FieldByName("CANTIDAD").IsNull() && k == std::floor(k)) << k;
+        const QString clave = t->FieldByName("CLAVE").AsString();
+        ASSERT_TRUE(clave.startsWith(u'C') && clave.mid(1).toInt() >= 0) << clave.toStdString();
+        const QString producto = t->FieldByName("PRODUCTO").AsString();
+        ASSERT_EQ(producto, QString(60, producto.isEmpty() ? u'?' : producto[0]));
+      }
     }
+    hijo.Mata();
+    EXPECT_GT(filas, 0);
   }
-  ProcesoHijo hijo("ReescribeLineas", {});
-  ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
-  // Walks while the other station writes: each field read is whole, of one
-  // write (the fields of a line may come from two, read apart), and never
-  // blank: no line goes away.
-  auto t = Abre(kDetaTabla);
-  int filas = 0;
-  for (int vuelta = 0; vuelta < 300; ++vuelta) {
-    for (t->First(); !t->Eof(); t->Next(), ++filas) {
-      const double k = t->FieldByName("CANTIDAD").AsFloat();
-      ASSERT_TRUE(!t->FieldByName("CANTIDAD").IsNull() && k == std::floor(k)) << k;
-      const QString clave = t->FieldByName("CLAVE").AsString();
-      ASSERT_TRUE(clave.startsWith(u'C') && clave.mid(1).toInt() >= 0) << clave.toStdString();
-      const QString producto = t->FieldByName("PRODUCTO").AsString();
-      ASSERT_EQ(producto, QString(60, producto.isEmpty() ? u'?' : producto[0]));
-    }
+}
+
+TEST_F(ParadoxTablaTest, UnaCapturaExclusivaEnRedDejaCadaCambioEnElArchivo) {
+  // On a network folder a table held for exclusive use keeps its header and
+  // takes no locks; each change must still be in the file as made, through
+  // block splits, emptied blocks and a pack, as another reader sees it.
+  qputenv("VORLAN_SERVIDOR", "si");
+  CreaCaptura(kDetaTabla, {});
+  auto t = Abre(kDetaTabla, true);
+  QStringList esperadas;
+  const auto comprueba = [&](const char* paso) {
+    SCOPED_TRACE(paso);
+    EXPECT_EQ(Claves(*t), esperadas);
+    EXPECT_EQ(ClavesPxTabla(kDetaTabla), esperadas);
+    EXPECT_EQ(t->RecordCount(), esperadas.size());
+  };
+  for (const QString& clave : Numeradas(QStringLiteral("A"), 1, 60)) {
+    t->Append();
+    PonFila(*t, Linea(1, clave, clave, 1));
+    t->Post();
+    esperadas << clave;
   }
-  hijo.Mata();
-  EXPECT_GT(filas, 0);
+  comprueba("agregadas");
+  for (const int fila : {1, 30, 45}) {
+    VeAFila(*t, fila);
+    t->Insert();
+    PonFila(*t, Linea(1, QStringLiteral("I%1").arg(fila), QStringLiteral("I"), 1));
+    t->Post();
+    esperadas.insert(fila - 1, QStringLiteral("I%1").arg(fila));
+  }
+  comprueba("insertadas");
+  VeAFila(*t, 10);
+  t->Edit();
+  t->FieldByName("CLAVE").SetAsString(QStringLiteral("CAMBIADA"));
+  t->Post();
+  esperadas[9] = QStringLiteral("CAMBIADA");
+  comprueba("editada");
+  t->First();
+  for (int i = 0; i < 40; ++i) {
+    t->Delete();
+    esperadas.removeFirst();
+  }
+  comprueba("borradas");
+  t->Pack();
+  comprueba("empacada");
+  t->Close();
+  qunsetenv("VORLAN_SERVIDOR");
+  t = Abre(kDetaTabla);
+  comprueba("abierta de nuevo, en disco local");
 }

@@ -150,6 +150,17 @@ TEST_F(Captura, UnaDetaDanadaQueNadieTieneSeReemplazaPorLaPlantilla) {
   EXPECT_EQ(Campos("deta.db"), Campos(kPlantillaCaptura));
 }
 
+TEST_F(Captura, SinTablaDeCapturaQueSePuedaAbrirLaPantallaDiceElPorque) {
+  // The template damaged: deta.db, replaced by it, and every other table
+  // made from it fail for the same reason, which the cashier reads first.
+  for (const char* t : {"DetaCR.db", "deta.db"}) EscribeBytes(fs::Une(kPrograma, t), QByteArray(300, 'x'));
+  Abre("1", [](TFormaCapturaRapida& p) {
+    EXPECT_EQ(p.Estacion().Numero(), kSinEstacion);
+    EXPECT_EQ(p.windowTitle(), kTituloCapturaRapida + "           VENTANA 11");
+  });
+  EXPECT_EQ(Mensajes(), (QStringList{"La tabla deta.db está dañada (no es una tabla Paradox)", kSinTablaCaptura}));
+}
+
 TEST_F(Captura, DosProcesosQueAbrenYCierranPantallasNuncaCompartenTabla) {
   prueba::ProcesoHijo otra("CiclaCapturas", {"HIJA"});
   ASSERT_EQ(otra.EsperaLinea(), "LISTO");

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -409,13 +410,17 @@ TEST_F(Guardar, SinLaCarpetaDeDatosLaVentanaCierraYElSiguienteInicioGuarda) {
 
 TEST_F(Guardar, TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas) {
   for (const char* c : {"P1", "P2", "P3", "P4", "P5"}) Existencia(c, 10000);
-  constexpr int kPorEstacion = 100;
+  // Sales per station: 100, or as scripts/check-red.sh asks.
+  const int porEstacion =
+      qEnvironmentVariableIntValue("VORLAN_RED_VENTAS") > 0 ? qEnvironmentVariableIntValue("VORLAN_RED_VENTAS") : 100;
   std::vector<std::unique_ptr<prueba::ProcesoHijo>> estaciones;
   for (int i = 0; i < 3; ++i)
-    estaciones.push_back(std::make_unique<prueba::ProcesoHijo>("EstacionVende", QStringList{QString::number(kPorEstacion)}));
+    estaciones.push_back(std::make_unique<prueba::ProcesoHijo>("EstacionVende", QStringList{QString::number(porEstacion)}));
   for (auto& e : estaciones) ASSERT_EQ(e->EsperaLinea(60000), "LISTO");
   for (auto& e : estaciones) e->Envia("YA");
-  for (auto& e : estaciones) EXPECT_EQ(e->EsperaLinea(600000), "BIEN");
+  // Waits as long as a network folder of a loaded machine may take (the
+  // test's own time limit stops a hung station sooner).
+  for (auto& e : estaciones) EXPECT_EQ(e->EsperaLinea(3600000), "BIEN");
   for (auto& e : estaciones) EXPECT_EQ(e->Espera(), 0);
 
   // Each header: its number its record's, its own five lines, nothing torn.
@@ -432,12 +437,14 @@ TEST_F(Guardar, TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas) {
     lineas.sort();
     EXPECT_EQ(lineas, (QStringList{"P1=1", "P2=2", "P3=1", "P4=3", "P5=1"}));
   }
-  EXPECT_EQ(numeros.size(), 3 * kPorEstacion);
-  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size(), 5 * 3 * kPorEstacion);
+  EXPECT_EQ(numeros.size(), 3 * porEstacion);
+  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size(), 5 * 3 * porEstacion);
+  std::printf("[red] ventas de 3 estaciones a la vez: %d encabezados de número propio, %d líneas\n",
+              static_cast<int>(numeros.size()), static_cast<int>(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size()));
   // Stock and totals lowered by exactly what was sold; one totals row a key.
   for (const auto& [clave, cantidad] : kCantidades) {
     SCOPED_TRACE(clave.toStdString());
-    const double vendido = cantidad * 3 * kPorEstacion;
+    const double vendido = cantidad * 3 * porEstacion;
     EXPECT_EQ(Producto(clave, "EXIST_I"), QString::number(10000 - vendido));
     EXPECT_EQ(Producto(clave, "VANCA_I"), QString::number(vendido));
     EXPECT_EQ(Kardex(clave, "SALID_I"), QString::number(-vendido));
@@ -531,13 +538,13 @@ TEST_F(Guardar, UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConS
   for (const auto& [punto, vez] : casos) {
     SCOPED_TRACE(punto.toStdString() + " " + std::to_string(vez));
     prueba::ProcesoHijo a("EstacionCapturaYMuere", {punto, QString::number(vez)});
-    ASSERT_EQ(a.EsperaLinea(), "CAPTURADA");
+    ASSERT_EQ(a.EsperaLinea(600000), "CAPTURADA");
     prueba::ProcesoHijo b("EstacionVende", {"1"});
-    ASSERT_EQ(b.EsperaLinea(), "LISTO");
+    ASSERT_EQ(b.EsperaLinea(600000), "LISTO");
     a.Envia("YA");
     b.Envia("YA");
-    ASSERT_TRUE(a.EsperaQueMuera());
-    EXPECT_EQ(b.EsperaLinea(), "BIEN");
+    ASSERT_TRUE(a.EsperaQueMuera(600000));
+    EXPECT_EQ(b.EsperaLinea(600000), "BIEN");
     EXPECT_EQ(b.Espera(), 0);
     // A starts again: its sale is finished before anything is shown.
     Abre("2", [&](Pantalla& p) { EXPECT_FALSE(Capturando(p)); });
@@ -709,8 +716,8 @@ TEST_F(GuardarCuentas, DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta) 
   ASSERT_EQ(otra.EsperaLinea(60000), "LISTO");
   una.Envia("YA");
   otra.Envia("YA");
-  EXPECT_EQ(una.EsperaLinea(300000), "BIEN");
-  EXPECT_EQ(otra.EsperaLinea(300000), "BIEN");
+  EXPECT_EQ(una.EsperaLinea(3600000), "BIEN");
+  EXPECT_EQ(otra.EsperaLinea(3600000), "BIEN");
   EXPECT_EQ(una.Espera(), 0);
   EXPECT_EQ(otra.Espera(), 0);
   QStringList esperadas;

@@ -5,6 +5,7 @@
 
 #include "foundation/ArchivosPrograma.h"
 #include "inventory/Inven.h"
+#include "platform/fs/Montaje.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/RejillaDatos.h"
 #include "programa_prueba.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -303,6 +305,20 @@ TEST_F(Principal, LaMarcaDeInicioYFin) {
     EXPECT_EQ(Marca(), QString(c.linea36 == QString("S") ? "Inicio Perfecto" : c.alCerrar));
     programa_.reset();
   }
+}
+
+TEST_F(Principal, UnaCarpetaEnUnMontajeDeRedConAjustesInsegurosSeAvisaAlIngresarYQuedaEnLaBitacora) {
+  // What the system's mounts call for: nothing on a local disk; one warning
+  // naming the settings when scripts/check-red.sh puts the company on a
+  // network volume mounted without them.
+  const QStringList avisos = fs::AvisosRed({fs::Local(kDatos1), fs::Local(kPrograma)});
+  for (const QString& aviso : avisos) std::printf("[red] aviso al ingresar: %s\n", qPrintable(aviso));
+  Ingresa(Arranca(), "adm");
+  EXPECT_EQ(Mensajes(), avisos);
+  const QString bitacora = fs::ExisteArchivo(fs::Une(kDatos1, "Bitacora.txt"))
+                               ? fs::DeCp1252(fs::LeeBytes(fs::Une(kDatos1, "Bitacora.txt")))
+                               : QString();
+  for (const QString& aviso : avisos) EXPECT_TRUE(bitacora.contains(aviso)) << bitacora.toStdString();
 }
 
 TEST_F(Principal, OtraCopiaConLaTablaDeMovimientosAbiertaPoneElUsuarioEnRojo) {

@@ -66,10 +66,19 @@ QString EsperaPadre() {
   return QString::fromUtf8(linea.c_str());
 }
 
-ProcesoHijo::ProcesoHijo(const QString& rutina, const QStringList& argumentos)
+ProcesoHijo::ProcesoHijo(const QString& rutina, const QStringList& argumentos, Montaje montaje)
     : p_(std::make_unique<QProcess>()), rutina_(rutina) {
   p_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p_->start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kOpcion), rutina} + argumentos);
+  QStringList a = argumentos;
+  static int turno = 0;
+  const bool otro = montaje == Montaje::Turno ? turno++ % 2 == 0 : montaje == Montaje::Otro;
+  if (otro && !qEnvironmentVariableIsEmpty("VORLAN_RED_B")) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("VORLAN_ROOT"), RaizPrueba::OtroMontaje(entorno.value(QStringLiteral("VORLAN_ROOT"))));
+    p_->setProcessEnvironment(entorno);
+    for (QString& x : a) x = RaizPrueba::OtroMontaje(x);
+  }
+  p_->start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kOpcion), rutina} + a);
   if (!p_->waitForStarted(10000)) ADD_FAILURE() << "no arrancó la rutina hija " << rutina.toStdString();
 }
 

@@ -3,7 +3,12 @@
 // same test program. The test binary is started again with
 // "--rutina-hija <name> <args...>"; main() runs the routine instead of the
 // tests and exits with its result. The child inherits the environment, so it
-// works on the same root ($VORLAN_ROOT) as the test.
+// works on the same root ($VORLAN_ROOT) as the test. Where the root is on a
+// network folder mounted twice (RaizPrueba.h), the children a test starts
+// reach it in turn through the other mount and through the test's own: the
+// first child, the third ... are another PC's stations (their root and
+// every argument that is a path under the test's mount go through the
+// other), unless the test names the mount.
 //
 //   RUTINA_HIJA(AgregaFilas) {            // in a test file
 //     ...                                 // argumentos: QStringList
@@ -38,9 +43,13 @@ void AvisaPadre(const QString& linea);
 // Child side: waits for one line from the parent (stdin); "" at its end.
 QString EsperaPadre();
 
+// The mount a child reaches a root on a network folder through: the other
+// one and the test's own in turn, or the one named.
+enum class Montaje { Turno, Otro, Propio };
+
 class ProcesoHijo {
  public:
-  ProcesoHijo(const QString& rutina, const QStringList& argumentos = {});
+  ProcesoHijo(const QString& rutina, const QStringList& argumentos = {}, Montaje montaje = Montaje::Turno);
   ~ProcesoHijo();  // kills the child (-9) if it still runs
   ProcesoHijo(const ProcesoHijo&) = delete;
   ProcesoHijo& operator=(const ProcesoHijo&) = delete;

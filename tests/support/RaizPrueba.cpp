@@ -10,7 +10,8 @@
 #include <QFileInfo>
 
 void RaizPrueba::SetUp() {
-  dir_ = std::make_unique<QTemporaryDir>();
+  const QString red = qEnvironmentVariable("VORLAN_RED_A");
+  dir_ = red.isEmpty() ? std::make_unique<QTemporaryDir>() : std::make_unique<QTemporaryDir>(red + QStringLiteral("/raiz-XXXXXX"));
   ASSERT_TRUE(dir_->isValid());
   qputenv("VORLAN_ROOT", QFile::encodeName(dir_->path()));
   qunsetenv("VORLAN_PROGRAM_FOLDER");
@@ -46,6 +47,13 @@ void RaizPrueba::CopiaArbol(const QString& de, const QString& a) {
     if (f.isDir()) CopiaArbol(f.filePath(), destino);
     else QFile::copy(f.filePath(), destino);
   }
+}
+
+QString RaizPrueba::OtroMontaje(const QString& ruta) {
+  const QString a = qEnvironmentVariable("VORLAN_RED_A");
+  const QString b = qEnvironmentVariable("VORLAN_RED_B");
+  if (a.isEmpty() || b.isEmpty() || !(ruta == a || ruta.startsWith(a + u'/'))) return ruta;
+  return b + ruta.mid(a.size());
 }
 
 QStringList RaizPrueba::Mensajes() { return ui::PuertaModal::Mensajes(); }

@@ -3,6 +3,12 @@
 // holds the program folder c:\VRL, the clock is free, the modal gate is empty.
 // At the end, a modal window shown without an answer or an answer never used
 // fails the test.
+//
+// Stations on two PCs: when $VORLAN_RED_A and $VORLAN_RED_B name one network
+// folder as two machines' mounts show it (scripts/check-red.sh mounts one
+// volume twice), the root is made under the first, and the other stations
+// a test starts (Proceso.h) reach it in turn through the second and the
+// first (OtroMontaje).
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +26,9 @@ class RaizPrueba : public ::testing::Test {
   // Copies a local folder tree over another (which is emptied first): a
   // company kept aside and put back between the passes of a crash test.
   static void CopiaArbol(const QString& de, const QString& a);
+  // A local path under $VORLAN_RED_A as the mount $VORLAN_RED_B shows it;
+  // any other text as it is.
+  static QString OtroMontaje(const QString& ruta);
 
  protected:
   void SetUp() override;

@@ -7,6 +7,7 @@
 #include "platform/db/Valores.h"
 #include "platform/db/dbf_format.h"
 #include "platform/fs/Falla.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Texto.h"
 
@@ -21,6 +22,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -61,8 +63,41 @@ void Pon32(char* p, quint32 v) {
 
 QByteArray Local8(const QString& ruta) { return QFile::encodeName(ruta); }
 
-// Reads exactly n bytes at pos unless the file ends first; returns the bytes read.
-qint64 LeeEn(int fd, char* destino, qint64 n, qint64 pos, const QString& tabla) {
+// An open file, closed with the object; on a network folder (fs::EnRed)
+// read as Red.h says.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) { Cambia(fd); }
+  ~Descriptor() { Cierra(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd() const { return fd_; }
+  bool red() const { return red_; }
+  int Suelta() { return std::exchange(fd_, -1); }
+  void Cambia(int fd) {
+    Cierra();
+    fd_ = fd;
+    red_ = fd >= 0 && fs::EnRed(fd);
+    if (red_) fs::SinLecturaAdelantada(fd);
+  }
+  void Cierra() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  // What this station wrote goes to the server (before the lock over it
+  // goes); the errno of a failure, 0 when it went or the file is local.
+  int Entrega() const { return red_ ? fs::EntregaEscrito(fd_) : 0; }
+
+ private:
+  int fd_ = -1;
+  bool red_ = false;
+};
+
+// Reads exactly n bytes at pos unless the file ends first; returns the bytes
+// read. On a network folder the bytes come from the server.
+qint64 LeeEn(const Descriptor& d, char* destino, qint64 n, qint64 pos, const QString& tabla) {
+  const int fd = d.fd();
+  if (d.red()) fs::OlvidaPaginas(fd, pos, n);
   qint64 hecho = 0;
   while (hecho < n) {
     const ssize_t r = ::pread(fd, destino + hecho, static_cast<size_t>(n - hecho), static_cast<off_t>(pos + hecho));
@@ -88,29 +123,12 @@ void EscribeEn(int fd, const char* origen, qint64 n, qint64 pos, const QString& 
   }
 }
 
-qint64 Tamano(int fd, const QString& tabla) {
-  const off_t fin = ::lseek(fd, 0, SEEK_END);
+// The file's size; on a network folder as the server has it.
+qint64 Tamano(const Descriptor& d, const QString& tabla) {
+  const qint64 fin = d.red() ? fs::TamanoEnServidor(d.fd()) : ::lseek(d.fd(), 0, SEEK_END);
   if (fin < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + tabla, errno);
   return fin;
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { Cierra(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-  int Suelta() { return std::exchange(fd_, -1); }
-  void Cambia(int fd) { Cierra(); fd_ = fd; }
-  void Cierra() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 // Blanks around field values, skipped eight bytes at a time (numbers are
 // right-aligned and texts left-aligned in wide fields).
@@ -229,7 +247,7 @@ class Memos {
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
     }
     char cab[24] = {};
-    if (LeeEn(fd_.fd(), cab, sizeof cab, 0, tabla) < static_cast<qint64>(sizeof cab))
+    if (LeeEn(fd_, cab, sizeof cab, 0, tabla) < static_cast<qint64>(sizeof cab))
       throw Corrupto(tabla, QStringLiteral("archivo de memos incompleto"));
     bloque_ = kBloqueMemo;
     if (iv_) {
@@ -245,13 +263,13 @@ class Memos {
   QByteArray LeeBytes(quint32 n, const QString& campo) {
     const qint64 pos = static_cast<qint64>(n) * bloque_;
     char marca[8];
-    const qint64 leidos = LeeEn(fd_.fd(), marca, sizeof marca, pos, tabla_);
+    const qint64 leidos = LeeEn(fd_, marca, sizeof marca, pos, tabla_);
     if (leidos < 1) throw NoLegible(campo, n);
     if (leidos == 8 && std::memcmp(marca, kMemoMarcaIV, 4) == 0) {
       const quint32 largo = Lee32(marca + 4);
-      if (largo < kMemoCabeceraIV || pos + largo > Tamano(fd_.fd(), tabla_)) throw NoLegible(campo, n);
+      if (largo < kMemoCabeceraIV || pos + largo > Tamano(fd_, tabla_)) throw NoLegible(campo, n);
       QByteArray texto(static_cast<qsizetype>(largo - kMemoCabeceraIV), Qt::Uninitialized);
-      if (LeeEn(fd_.fd(), texto.data(), texto.size(), pos + kMemoCabeceraIV, tabla_) != texto.size())
+      if (LeeEn(fd_, texto.data(), texto.size(), pos + kMemoCabeceraIV, tabla_) != texto.size())
         throw NoLegible(campo, n);
       return texto;
     }
@@ -259,7 +277,7 @@ class Memos {
     QByteArray texto;
     char trozo[kBloqueMemo];
     for (qint64 p = pos;; p += kBloqueMemo) {
-      const qint64 r = LeeEn(fd_.fd(), trozo, kBloqueMemo, p, tabla_);
+      const qint64 r = LeeEn(fd_, trozo, kBloqueMemo, p, tabla_);
       const char* fin = static_cast<const char*>(std::memchr(trozo, kFinArchivo, static_cast<size_t>(r)));
       if (fin) {
         texto.append(trozo, fin - trozo);
@@ -293,7 +311,7 @@ class Memos {
   // of a new memo file of the same layout.
   QByteArray SinMemos() {
     QByteArray c(bloque_, '\0');
-    LeeEn(fd_.fd(), c.data(), c.size(), 0, tabla_);
+    LeeEn(fd_, c.data(), c.size(), 0, tabla_);
     Pon32(c.data() + kMemoPosSiguiente, 1);
     return c;
   }
@@ -307,14 +325,16 @@ class Memos {
   }
   // Works on a new file put in place of the old one.
   void Usa(int fd) { fd_.Cambia(fd); }
+  // Sends what was written to the server (Descriptor::Entrega).
+  int Entrega() const { return fd_.Entrega(); }
 
   // Appends a memo; returns its first block. The caller holds the table's
   // write lock.
   quint32 Escribe(const QString& texto) {
     char cab[4];
-    if (LeeEn(fd_.fd(), cab, 4, 0, tabla_) < 4) throw Corrupto(tabla_, QStringLiteral("archivo de memos incompleto"));
+    if (LeeEn(fd_, cab, 4, 0, tabla_) < 4) throw Corrupto(tabla_, QStringLiteral("archivo de memos incompleto"));
     quint32 siguiente = Lee32(cab);
-    const qint64 tam = Tamano(fd_.fd(), tabla_);
+    const qint64 tam = Tamano(fd_, tabla_);
     const quint32 porTamano = static_cast<quint32>((tam + bloque_ - 1) / bloque_);
     if (siguiente < 1 || siguiente < porTamano) siguiente = std::max<quint32>(1, porTamano);
     const QByteArray datos = Bloques(fs::ACp1252(texto));
@@ -366,7 +386,7 @@ struct Estructura {
   unsigned char version = 0;
 };
 
-Estructura LeeEstructura(int fd, const QString& tabla) {
+Estructura LeeEstructura(const Descriptor& fd, const QString& tabla) {
   Estructura e;
   const qint64 tam = Tamano(fd, tabla);
   if (tam < kLongCabecera) throw Corrupto(tabla, QStringLiteral("archivo incompleto"));
@@ -445,7 +465,7 @@ class AlmacenDbf final : public Almacen {
     TomaVersion(fd_.fd(), QStringLiteral("la tabla %1").arg(nombre_));
     {
       Lectura l(*this);
-      e_ = LeeEstructura(fd_.fd(), nombre_);
+      e_ = LeeEstructura(fd_, nombre_);
       cuenta_ = CuentaPresente();
     }
     if (!modo_.soloLectura) MapeaCabecera();
@@ -504,7 +524,7 @@ class AlmacenDbf final : public Almacen {
     qint64 leidos;
     {
       Lectura l(*this);
-      leidos = LeeEn(fd_.fd(), cache_.data(), num * e_.longRegistro, Posicion(ini), nombre_);
+      leidos = LeeEn(fd_, cache_.data(), num * e_.longRegistro, Posicion(ini), nombre_);
     }
     iniCache_ = ini;
     numCache_ = leidos / e_.longRegistro;
@@ -529,7 +549,7 @@ class AlmacenDbf final : public Almacen {
       numCache_ = 0;
       destino = cache_.data();
     }
-    if (!CopiaMapeado(n, destino) && LeeEn(fd_.fd(), destino, e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro) {
+    if (!CopiaMapeado(n, destino) && LeeEn(fd_, destino, e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro) {
       numCache_ = 0;
       throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(n));
     }
@@ -568,7 +588,7 @@ class AlmacenDbf final : public Almacen {
       qint64 leidos;
       {
         Lectura l(*this);
-        leidos = LeeEn(fd_.fd(), bloque.get(), num * e_.longRegistro, Posicion(ini), nombre_);
+        leidos = LeeEn(fd_, bloque.get(), num * e_.longRegistro, Posicion(ini), nombre_);
       }
       if (leidos < num * e_.longRegistro) {
         throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(ini + leidos / e_.longRegistro));
@@ -665,7 +685,7 @@ class AlmacenDbf final : public Almacen {
     {
       Lectura l(*this);
       if (n < 1 || n > CuentaPresente()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
-      leidos = LeeEn(fd_.fd(), r.datos.data(), e_.longRegistro, Posicion(n), nombre_);
+      leidos = LeeEn(fd_, r.datos.data(), e_.longRegistro, Posicion(n), nombre_);
     }
     if (leidos != e_.longRegistro) throw Corrupto(nombre_, QStringLiteral("el registro %1 está incompleto").arg(n));
     ActualizaCache(n, r.datos.constData());
@@ -772,7 +792,7 @@ class AlmacenDbf final : public Almacen {
     if (n < 1 || n > Presentes()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
     if (pasos.antes) {
       QByteArray final(e_.longRegistro, Qt::Uninitialized);
-      if (LeeEn(fd_.fd(), final.data(), e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro)
+      if (LeeEn(fd_, final.data(), e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro)
         throw Corrupto(nombre_, QStringLiteral("el registro %1 está incompleto").arg(n));
       final[0] = kBorrado;
       pasos.antes(n, final);
@@ -814,7 +834,7 @@ class AlmacenDbf final : public Almacen {
     ReparacionFin r;
     const Marcas antes = LeeMarcas();
     r.cuentaCabecera = antes.cuenta;
-    const qint64 datos = Tamano(fd_.fd(), nombre_) - e_.longCabecera;
+    const qint64 datos = Tamano(fd_, nombre_) - e_.longCabecera;
     qint64 enteros = datos / e_.longRegistro;
     const qint64 resto = datos % e_.longRegistro;
     if (resto == 0) {
@@ -823,7 +843,7 @@ class AlmacenDbf final : public Almacen {
       r.finAgregado = true;
     } else {
       QByteArray pieza(resto, Qt::Uninitialized);
-      LeeEn(fd_.fd(), pieza.data(), resto, Posicion(enteros + 1), nombre_);
+      LeeEn(fd_, pieza.data(), resto, Posicion(enteros + 1), nombre_);
       // A piece that starts with the end mark is no record.
       if (pieza[0] != kFinArchivo) {
         QByteArray registro = pieza + QByteArray(e_.longRegistro - resto, ' ');
@@ -909,7 +929,7 @@ class AlmacenDbf final : public Almacen {
     qint64 vivos = 0;
     for (qint64 ini = 1; ini <= total; ini += capacidad_) {
       const qint64 num = std::min(capacidad_, total - ini + 1);
-      LeeEn(fd_.fd(), bloque.data(), num * e_.longRegistro, Posicion(ini), nombre_);
+      LeeEn(fd_, bloque.data(), num * e_.longRegistro, Posicion(ini), nombre_);
       for (qint64 k = 0; k < num; ++k) {
         const char* reg = bloque.data() + k * e_.longRegistro;
         if (reg[0] == kBorrado) continue;
@@ -933,7 +953,7 @@ class AlmacenDbf final : public Almacen {
     // The header as it stands now (the count of every append since the
     // open), with the flags changed.
     Presentes();
-    LeeEn(fd_.fd(), e_.cabecera.data(), kLongCabecera, 0, nombre_);
+    LeeEn(fd_, e_.cabecera.data(), kLongCabecera, 0, nombre_);
     e_.cabecera[kPosIndiceProduccion] = si ? 1 : 0;
     for (int k = 0; k < e_.campos.size(); ++k) {
       const bool tag = si && camposConTag.contains(e_.campos[k].nombre, Qt::CaseInsensitive);
@@ -970,9 +990,16 @@ class AlmacenDbf final : public Almacen {
   class Escritura {
    public:
     explicit Escritura(AlmacenDbf& a) : a_(a), nueva_(a_.retencion_.Toma(a_.fd_.fd())) { a_.escribiendo_ = true; }
-    ~Escritura() {
+    // On a network folder what the write left goes to the server before the
+    // write byte does. When it cannot, the write's own error (when one is on
+    // its way) goes on, else that failure.
+    ~Escritura() noexcept(false) {
       a_.escribiendo_ = false;
+      int error = a_.fd_.Entrega();
+      if (error == 0 && a_.memos_) error = a_.memos_->Entrega();
       a_.retencion_.Deja();
+      if (error != 0 && std::uncaught_exceptions() == excepciones_)
+        throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + a_.nombre_, error);
     }
     // The write byte was taken anew (not kept from this station's last write).
     bool Nueva() const { return nueva_; }
@@ -980,6 +1007,7 @@ class AlmacenDbf final : public Almacen {
    private:
     AlmacenDbf& a_;
     bool nueva_;
+    int excepciones_ = std::uncaught_exceptions();
   };
 
   void TomaApertura(int fd) {
@@ -994,7 +1022,7 @@ class AlmacenDbf final : public Almacen {
 
   // Whole records present in the file (the caller holds the write byte).
   qint64 CuentaPresente() const {
-    const qint64 tam = Tamano(fd_.fd(), nombre_);
+    const qint64 tam = Tamano(fd_, nombre_);
     return std::max<qint64>(0, (tam - e_.longCabecera) / e_.longRegistro);
   }
 
@@ -1102,7 +1130,7 @@ class AlmacenDbf final : public Almacen {
       return m;
     }
     char b[kPosMarca + 4 - kPosCuenta];
-    if (LeeEn(fd_.fd(), b, sizeof b, kPosCuenta, nombre_) != static_cast<qint64>(sizeof b))
+    if (LeeEn(fd_, b, sizeof b, kPosCuenta, nombre_) != static_cast<qint64>(sizeof b))
       throw Corrupto(nombre_, QStringLiteral("archivo incompleto"));
     m.cuenta = Lee32(b);
     m.marca = Lee32(b + kPosMarca - kPosCuenta);
@@ -1467,14 +1495,17 @@ class FabricaDeDbf final : public FabricaAlmacen {
     QList<std::pair<QString, QByteArray>> companeros;  // extension, bytes
     EsperaEscritura(fuente.fd(), TipoBloqueo::Compartido, nombre);
     try {
-      tabla.resize(Tamano(fuente.fd(), nombre));
-      tabla.resize(LeeEn(fuente.fd(), tabla.data(), tabla.size(), 0, nombre));
+      tabla.resize(Tamano(fuente, nombre));
+      tabla.resize(LeeEn(fuente, tabla.data(), tabla.size(), 0, nombre));
       for (const QString& ext : {QStringLiteral("dbt"), QStringLiteral("mdx")}) {
-        QFile f(RutaCompanero(origen, ext));
-        if (!f.exists()) continue;
-        if (!f.open(QIODevice::ReadOnly))
-          throw Error(Clase::Io, QStringLiteral("No se pudo leer %1 de la tabla %2").arg(QFileInfo(f).fileName(), nombre));
-        companeros.append({ext, f.readAll()});
+        const QString ruta = RutaCompanero(origen, ext);
+        if (!QFileInfo::exists(ruta)) continue;
+        const Descriptor f(::open(Local8(ruta).constData(), O_RDONLY | O_CLOEXEC));
+        if (f.fd() < 0)
+          throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1 de la tabla %2").arg(QFileInfo(ruta).fileName(), nombre), errno);
+        QByteArray bytes(Tamano(f, nombre), Qt::Uninitialized);
+        bytes.resize(LeeEn(f, bytes.data(), bytes.size(), 0, nombre));
+        companeros.append({ext, bytes});
       }
     } catch (...) {
       QuitaBloqueo(fuente.fd(), kBloqueoEscritura);

@@ -4,6 +4,7 @@
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/dbf_format.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Sistema.h"
 
 #include <QFile>
@@ -30,12 +31,15 @@ constexpr qint64 kRegistrosPorParte = 64 * 1024;   // fewer records per part are
 constexpr qint64 kPartesMaximas = 3;
 
 // The walk's own read-only handle on the file, closed when it ends (its lock
-// with it: the locks belong to the open file).
+// with it: the locks belong to the open file). On a network folder its reads
+// ask the server (fs/Red.h).
 class Archivo {
  public:
   explicit Archivo(const QString& ruta) : ruta_(ruta) {
     fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir la tabla ") + ruta, errno);
+    red_ = fs::EnRed(fd_);
+    if (red_) fs::SinLecturaAdelantada(fd_);
   }
   ~Archivo() { ::close(fd_); }
   Archivo(const Archivo&) = delete;
@@ -45,6 +49,7 @@ class Archivo {
 
   // Reads n bytes at pos unless the file ends first; returns the bytes read.
   qint64 Lee(char* destino, qint64 n, qint64 pos) const {
+    if (red_) fs::OlvidaPaginas(fd_, pos, n);
     qint64 hecho = 0;
     while (hecho < n) {
       const ssize_t r =
@@ -62,6 +67,7 @@ class Archivo {
  private:
   QString ruta_;
   int fd_ = -1;
+  bool red_ = false;
 };
 
 quint16 Lee16(const char* p) {

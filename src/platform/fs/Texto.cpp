@@ -1,6 +1,7 @@
 #include "platform/fs/Texto.h"
 
 #include "platform/Error.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
 
 #include <QFile>
@@ -138,6 +139,11 @@ QByteArray LeeBytes(const QString& ruta) {
     if (!archivo.exists()) throw plat::Error(plat::Clase::NoExiste, QStringLiteral("El Archivo ") + ruta + QStringLiteral(" No Existe"));
     throw plat::Error(plat::Clase::Io, QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": ") + archivo.errorString());
   }
+  // On a network folder, the bytes and the size the server has.
+  if (EnRed(archivo.handle())) {
+    OlvidaPaginas(archivo.handle(), 0, 0);
+    if (TamanoEnServidor(archivo.handle()) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer ") + ruta, errno);
+  }
   return archivo.readAll();
 }
 
@@ -166,6 +172,9 @@ void AgregaBytes(const QString& ruta, const QByteArray& bytes) {
   while (::fcntl(fd, F_OFD_SETLKW, &candado) < 0 && errno == EINTR) {
   }
   try {
+    // On a network folder the end is where the server has it (appends
+    // land after the size this machine knows).
+    if (EnRed(fd) && TamanoEnServidor(fd) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, errno);
     EscribeTodo(fd, bytes, ruta);
   } catch (...) {
     ::close(fd);

@@ -6,6 +6,7 @@
 #include "platform/db/mdx/mdx_format.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/MapaArchivo.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Sistema.h"
 #include "platform/fs/Texto.h"
@@ -136,6 +137,10 @@ struct MdxArchivo::Impl {
   QVector<DefCampo> campos;
   int fd = -1;
   bool escribible = true;
+  // On a network folder (fs::EnRed) every read asks the server for its
+  // bytes and size, and what an exclusive hold wrote goes to the server
+  // before the hold goes (Red.h).
+  bool red = false;
   // The file's pages shared in memory (local filesystems): the live header
   // read, and small writes where the filesystem writes pages in place, with
   // no system call. A page is written through the mapping only once the
@@ -261,8 +266,23 @@ struct MdxArchivo::Impl {
     ++nivel;
   }
 
-  void Sale() {
-    if (--nivel == 0 && !sinBloqueo) Desbloquea();
+  // Takes the open file `f`.
+  void Usa(int f) {
+    fd = f;
+    red = fs::EnRed(fd);
+    if (red) fs::SinLecturaAdelantada(fd);
+  }
+
+  // Ends an operation; the outermost lets the file go, first sending what
+  // an exclusive hold wrote to the server on a network folder. When that
+  // fails, an error of the operation's own (`excepciones` counts those on
+  // their way when it began) goes on, else that failure.
+  void Sale(int excepciones) {
+    if (--nivel != 0 || sinBloqueo) return;
+    const int error = red && tenencia == Tenencia::Exclusiva ? fs::EntregaEscrito(fd) : 0;
+    Desbloquea();
+    if (error != 0 && std::uncaught_exceptions() == excepciones)
+      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), error);
   }
 
   // A reading without the lock (MdxArchivo::Lee) starts when the file is
@@ -309,6 +329,7 @@ struct MdxArchivo::Impl {
 
   // ---------------------------------------------------------------- I/O
   void LeeEn(std::uint8_t* destino, size_t largo, off_t posicion) {
+    if (red) fs::OlvidaPaginas(fd, posicion, static_cast<qint64>(largo));
     size_t hecho = 0;
     while (hecho < largo) {
       const ssize_t n = pread(fd, destino + hecho, largo - hecho, posicion + static_cast<off_t>(hecho));
@@ -538,10 +559,12 @@ struct MdxArchivo::Impl {
     return pagina;
   }
 
+  // The file's size; on a network folder as the server has it.
   off_t TamanoArchivo() {
     struct stat st {};
-    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
-    return st.st_size;
+    const qint64 tamano = red ? fs::TamanoEnServidor(fd) : fstat(fd, &st) == 0 ? st.st_size : -1;
+    if (tamano < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
+    return static_cast<off_t>(tamano);
   }
 
   // The file reaches at least `fin` bytes, with room after them (never
@@ -559,12 +582,11 @@ struct MdxArchivo::Impl {
     tags.clear();
     cargado = false;
     ++generacion;
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1").arg(ruta), errno);
+    const off_t tamano = TamanoArchivo();
     const off_t minimo = kPaginasIniciales * kPagina;
-    if (st.st_size < minimo) Corrupto(QStringLiteral("mide %1 bytes").arg(st.st_size));
-    mapa.FijaAlcance(st.st_size);
-    reservado = std::min(reservado, st.st_size);
+    if (tamano < minimo) Corrupto(QStringLiteral("mide %1 bytes").arg(tamano));
+    mapa.FijaAlcance(tamano);
+    reservado = std::min(reservado, tamano);
     cab.assign(static_cast<size_t>(minimo), 0);
     LeeEn(cab.data(), cab.size(), 0);
     const std::uint8_t* h = cab.data();
@@ -580,7 +602,7 @@ struct MdxArchivo::Impl {
     paginasArchivo = U32(h + kPaginasArchivo);
     primeraLibre = U32(h + kPrimeraLibre);
     bloquesLibres = U32(h + kBloquesLibres);
-    const std::uint64_t paginasReales = static_cast<std::uint64_t>(st.st_size) / kPagina;
+    const std::uint64_t paginasReales = static_cast<std::uint64_t>(tamano) / kPagina;
     if (paginasArchivo < kPaginasIniciales || paginasArchivo > paginasReales + static_cast<std::uint64_t>(paginasBloque)) {
       Corrupto(QStringLiteral("cuenta de páginas %1").arg(paginasArchivo));
     }
@@ -1584,9 +1606,9 @@ namespace {
 class Operacion {
  public:
   Operacion(MdxArchivo::Impl& d, bool exclusiva) : d_(d) { d_.Entra(exclusiva); }
-  ~Operacion() {
+  ~Operacion() noexcept(false) {
     if (!terminada_ && d_.modificado) d_.Descarta();
-    d_.Sale();
+    d_.Sale(excepciones_);
   }
   // Writes the change; `masivo` for the bulk rebuilds of tags.
   void Termina(bool masivo = false) {
@@ -1597,6 +1619,7 @@ class Operacion {
  private:
   MdxArchivo::Impl& d_;
   bool terminada_ = false;
+  int excepciones_ = std::uncaught_exceptions();
 };
 
 int AbreArchivo(const QString& ruta, bool& escribible) {
@@ -1625,11 +1648,12 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
   const int fd = ::open(local.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo crear el archivo de índices %1").arg(ruta), errno);
   Impl d(ruta);
-  d.fd = fd;
+  d.Usa(fd);
   try {
     d.Bloquea(true);
     std::uint32_t contador = 0;
     std::uint8_t previo[kLargoEncabezadoVivo] = {};
+    if (d.red) fs::OlvidaPaginas(fd, 0, sizeof previo);
     if (pread(fd, previo, sizeof previo, 0) == static_cast<ssize_t>(sizeof previo)) contador = U32(previo + kContadorCambios);
     std::vector<std::uint8_t> h(static_cast<size_t>(kPaginasIniciales * kPagina), 0);
     const QDate hoy = fs::Hoy();
@@ -1658,7 +1682,7 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
 
 MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d_(std::make_unique<Impl>(ruta)) {
   d_->campos = campos;
-  d_->fd = AbreArchivo(ruta, d_->escribible);
+  d_->Usa(AbreArchivo(ruta, d_->escribible));
   try {
     TomaVersion(d_->fd, QStringLiteral("el archivo de índices %1").arg(ruta));
     d_->mapa.Abre(d_->fd, d_->escribible);
@@ -1995,9 +2019,9 @@ MdxArchivo::Bloqueo::Bloqueo(MdxArchivo& archivo, bool exclusivo) : archivo_(arc
   archivo_.d_->Entra(exclusivo);
 }
 
-MdxArchivo::Bloqueo::~Bloqueo() {
+MdxArchivo::Bloqueo::~Bloqueo() noexcept(false) {
   if (archivo_.d_->modificado) archivo_.d_->Descarta();
-  archivo_.d_->Sale();
+  archivo_.d_->Sale(excepciones_);
 }
 
 // ------------------------------------------------------------------ CursorMdx

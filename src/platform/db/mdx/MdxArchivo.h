@@ -45,6 +45,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -154,15 +155,19 @@ class MdxArchivo {
   // Holds the file's lock across several calls (nested calls reuse it), e.g.
   // while a table writes a record and its keys. An exclusive hold may not be
   // taken inside a shared one (Estado).
+  // On a network folder what an exclusive hold wrote goes to the server
+  // before the file goes; its end throws when that fails (and no other
+  // error is on its way).
   class Bloqueo {
    public:
     Bloqueo(MdxArchivo& archivo, bool exclusivo);
-    ~Bloqueo();
+    ~Bloqueo() noexcept(false);
     Bloqueo(const Bloqueo&) = delete;
     Bloqueo& operator=(const Bloqueo&) = delete;
 
    private:
     MdxArchivo& archivo_;
+    int excepciones_ = std::uncaught_exceptions();
   };
 
   struct Impl;

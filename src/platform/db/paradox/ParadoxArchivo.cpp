@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/paradox/paradox_format.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace db {
 
@@ -262,9 +264,11 @@ struct ParadoxArchivo::Bloque {
 };
 
 // The lock of one operation: shared to read, exclusive to write; waits a few
-// seconds at most for another station's operation to end.
+// seconds at most for another station's operation to end. None where no
+// other handle can have the file open (`toma` false).
 struct ParadoxArchivo::Candado {
-  Candado(int fd, TipoBloqueo tipo, const QString& nombre) : fd_(fd) {
+  Candado(int fd, TipoBloqueo tipo, const QString& nombre, bool toma = true) : fd_(fd) {
+    if (!toma) return;
     EsperaBloqueo(fd_, kBloqueoEscritura, tipo, nombre);
     puesto_ = true;
   }
@@ -280,18 +284,43 @@ struct ParadoxArchivo::Candado {
 
 // One write: the exclusive lock, and the change counter made odd for its
 // length, so a reader without the lock tells a half-made change.
+// On a network folder (no mapping) the counter is read and written through
+// the file, and what the write left goes to the server before the lock
+// goes: when that fails, the write's own error (when one is on its way)
+// goes on, else that failure. A sole user (solo_) has no reader to warn:
+// the counter only moves on at the end.
 struct ParadoxArchivo::Escritura {
-  explicit Escritura(ParadoxArchivo& a) : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_) {
+  explicit Escritura(ParadoxArchivo& a) : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_, !a.solo_) {
     if (!a_.contadores_) return;
+    if (a_.solo_) {
+      antes_ = a_.LeeContador(kContadorCambios);
+      return;
+    }
+    if (!a_.mapa_) {
+      antes_ = a_.LeeContador(kContadorCambios);
+      a_.PonContador(kContadorCambios, antes_ + ((antes_ & 1) ? 2 : 1));  // odd meanwhile
+      return;
+    }
     antes_ = a_.Contador(kContadorCambios).load(std::memory_order_relaxed);
     a_.Contador(kContadorCambios).store(antes_ + ((antes_ & 1) ? 2 : 1), std::memory_order_relaxed);  // odd meanwhile
     std::atomic_thread_fence(std::memory_order_seq_cst);
   }
-  ~Escritura() {
-    if (!a_.contadores_ || !a_.mapa_) return;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    const quint64 s = a_.Contador(kContadorCambios).load(std::memory_order_relaxed);
-    a_.Contador(kContadorCambios).store(s + 1, std::memory_order_release);
+  ~Escritura() noexcept(false) {
+    if (a_.contadores_ && a_.mapa_) {
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+      const quint64 s = a_.Contador(kContadorCambios).load(std::memory_order_relaxed);
+      a_.Contador(kContadorCambios).store(s + 1, std::memory_order_release);
+    }
+    const bool propia = std::uncaught_exceptions() == excepciones_;
+    if (a_.contadores_ && !a_.mapa_) {
+      try {
+        a_.PonContador(kContadorCambios, Despues());
+      } catch (const Error&) {
+        if (propia) throw;
+      }
+    }
+    const int error = a_.red_ ? fs::EntregaEscrito(a_.fd_) : 0;
+    if (error != 0 && propia) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + a_.nombre_, error);
   }
   // The counter as the write found it, and as it leaves it.
   quint64 Antes() const { return antes_; }
@@ -301,11 +330,14 @@ struct ParadoxArchivo::Escritura {
   void SueltaTambien(qint64 n) { candado_.largo_ = kBloqueoRegistros + n - kBloqueoEscritura + 1; }
   // The list of blocks changes: readers drop the one they keep.
   void CambiaLista() {
-    if (a_.contadores_) a_.Contador(kContadorLista).fetch_add(1, std::memory_order_relaxed);
+    if (!a_.contadores_) return;
+    if (a_.mapa_) a_.Contador(kContadorLista).fetch_add(1, std::memory_order_relaxed);
+    else a_.PonContador(kContadorLista, a_.LeeContador(kContadorLista) + 1);
   }
   ParadoxArchivo& a_;
   Candado candado_;
   quint64 antes_ = 0;
+  int excepciones_ = std::uncaught_exceptions();
 };
 
 ParadoxArchivo::ParadoxArchivo(const QString& ruta, Uso uso, bool soloLectura, const QString& nombre)
@@ -347,14 +379,18 @@ void ParadoxArchivo::Abre() {
     // open and the lock: work on the file the name shows now.
     struct stat abierto, actual;
     if (::fstat(fd_, &abierto) == 0 && ::stat(ruta.constData(), &actual) == 0 && abierto.st_ino == actual.st_ino &&
-        abierto.st_dev == actual.st_dev)
+        abierto.st_dev == actual.st_dev) {
+      red_ = fs::EnRed(fd_);
+      solo_ = red_ && uso_ == Uso::Exclusivo;
+      if (red_) fs::SinLecturaAdelantada(fd_);
       break;
+    }
     ::close(fd_);
     fd_ = -1;
     if (intento == 10) throw Error(Clase::EnUso, QStringLiteral("La tabla %1 está ocupada por otro usuario; intente de nuevo").arg(nombre_));
   }
   try {
-    Candado candado(fd_, TipoBloqueo::Compartido, nombre_);
+    Candado candado(fd_, TipoBloqueo::Compartido, nombre_, !solo_);
     LeeDefinicion();
     Mapea();
     ListaVigente(LeeEstado());
@@ -366,19 +402,43 @@ void ParadoxArchivo::Abre() {
   }
 }
 
-// The header is mapped: its counters and state are read with no system
-// call. (Blocks are read with pread, which never faults on a file another
-// program cut short.)
+// The header is mapped where the folder is local: its counters and state
+// are read with no system call. (Blocks are read with pread, which never
+// faults on a file another program cut short.) On a network folder, or
+// where the filesystem refuses the mapping, the header is read and written
+// through the file, and every reading takes the lock; but a sole user's
+// header is read once and kept.
 void ParadoxArchivo::Mapea() {
-  const bool escritura = !soloLectura_ || uso_ == Uso::Exclusivo;
-  void* m = ::mmap(nullptr, size_t(tamCabecera_), PROT_READ | (escritura ? PROT_WRITE : 0), MAP_SHARED, fd_, 0);
-  if (m == MAP_FAILED) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
-  mapa_ = static_cast<char*>(m);
-  struct stat st;
-  if (::fstat(fd_, &st) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
-  tamConocido_ = st.st_size;
   listaValida_ = false;
   leido_ = {};
+  cuenta_ = {};
+  cabecera_.clear();
+  tamConocido_ = Tamano();
+  if (red_) {
+    if (solo_) cabecera_ = LeeEn(0, tamCabecera_);
+    return;
+  }
+  const bool escritura = !soloLectura_ || uso_ == Uso::Exclusivo;
+  void* m = ::mmap(nullptr, size_t(tamCabecera_), PROT_READ | (escritura ? PROT_WRITE : 0), MAP_SHARED, fd_, 0);
+  if (m != MAP_FAILED) mapa_ = static_cast<char*>(m);
+}
+
+qint64 ParadoxArchivo::Tamano() {
+  struct stat st;
+  const qint64 tamano = red_ ? fs::TamanoEnServidor(fd_) : ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : -1;
+  if (tamano < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
+  return tamano;
+}
+
+quint64 ParadoxArchivo::LeeContador(int cual) {
+  if (mapa_) return Contador(cual).load(std::memory_order_relaxed);
+  quint64 valor;
+  std::memcpy(&valor, LeeEn(tamCabecera_ - cual, sizeof valor).constData(), sizeof valor);
+  return valor;
+}
+
+void ParadoxArchivo::PonContador(int cual, quint64 valor) {
+  EscribeEn(tamCabecera_ - cual, QByteArray(reinterpret_cast<const char*>(&valor), sizeof valor));
 }
 
 void ParadoxArchivo::Desmapea() noexcept {
@@ -386,6 +446,7 @@ void ParadoxArchivo::Desmapea() noexcept {
   mapa_ = nullptr;
   listaValida_ = false;
   leido_ = {};
+  cuenta_ = {};
 }
 
 std::atomic_ref<quint64> ParadoxArchivo::Contador(int cual) const {
@@ -399,7 +460,7 @@ std::atomic_ref<quint64> ParadoxArchivo::Contador(int cual) const {
 // lock.
 template <class F>
 void ParadoxArchivo::Consulta(F&& lee) {
-  if (contadores_) {
+  if (contadores_ && mapa_) {
     for (int intento = 0; intento < 4; ++intento) {
       const quint64 s = Contador(kContadorCambios).load(std::memory_order_acquire);
       if (s & 1) break;
@@ -418,7 +479,7 @@ void ParadoxArchivo::Consulta(F&& lee) {
       }
     }
   }
-  Candado candado(fd_, TipoBloqueo::Compartido, nombre_);
+  Candado candado(fd_, TipoBloqueo::Compartido, nombre_, !solo_);
   lee(true);
 }
 
@@ -428,6 +489,8 @@ void ParadoxArchivo::Danada(const QString& detalle) const {
 
 QByteArray ParadoxArchivo::LeeEn(qint64 posicion, int largo) {
   if (mapa_ && posicion + largo <= tamCabecera_) return QByteArray(mapa_ + posicion, largo);
+  if (posicion + largo <= cabecera_.size()) return cabecera_.mid(posicion, largo);
+  if (red_ && !solo_) fs::OlvidaPaginas(fd_, posicion, largo);
   QByteArray bytes(largo, '\0');
   qint64 hecho = 0;
   while (hecho < largo) {
@@ -442,14 +505,20 @@ QByteArray ParadoxArchivo::LeeEn(qint64 posicion, int largo) {
   return bytes;
 }
 
-void ParadoxArchivo::EscribeEn(qint64 posicion, const QByteArray& bytes) { EscribeTodo(fd_, bytes, posicion, nombre_); }
+void ParadoxArchivo::EscribeEn(qint64 posicion, const QByteArray& bytes) {
+  EscribeTodo(fd_, bytes, posicion, nombre_);
+  if (!solo_) return;
+  // The sole user's copies follow what it wrote.
+  tamConocido_ = std::max(tamConocido_, posicion + bytes.size());
+  if (posicion < cabecera_.size())
+    cabecera_.replace(posicion, std::min<qint64>(bytes.size(), cabecera_.size() - posicion), bytes.left(cabecera_.size() - posicion));
+}
 
 qint64 ParadoxArchivo::PosicionBloque(int numero) const { return tamCabecera_ + qint64(numero - 1) * tamBloque_; }
 
 void ParadoxArchivo::LeeDefinicion() {
-  struct stat st;
-  if (::fstat(fd_, &st) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
-  if (st.st_size < kFinCabeceraComun) Danada(QStringLiteral("el encabezado está incompleto"));
+  const qint64 tamano = Tamano();
+  if (tamano < kFinCabeceraComun) Danada(QStringLiteral("el encabezado está incompleto"));
   const QByteArray fijo = LeeEn(0, kFinCabeceraComun);
   const int version = quint8(fijo[kVersion]);
   const int tipo = quint8(fijo[kTipoArchivo]);
@@ -467,7 +536,7 @@ void ParadoxArchivo::LeeDefinicion() {
   const bool conDatos = version >= kVersionConDatos;
   int p = conDatos ? kFinCabeceraDatos : kFinCabeceraComun;
   if (tamCabecera_ < p) Danada(QStringLiteral("tamaño de encabezado no válido"));
-  if (st.st_size < tamCabecera_) Danada(QStringLiteral("el encabezado está incompleto"));
+  if (tamano < tamCabecera_) Danada(QStringLiteral("el encabezado está incompleto"));
   const QByteArray h = LeeEn(0, tamCabecera_);
   const bool cifrada = conDatos && U32(h, kCifrado1) == kSinCifrado1 ? U32(h, kCifrado2) != 0 : U32(h, kCifrado1) != 0;
   if (cifrada) throw Error(QStringLiteral("La tabla %1 está protegida con contraseña; no se puede abrir").arg(nombre_));
@@ -521,9 +590,7 @@ ParadoxArchivo::Estado ParadoxArchivo::LeeEstado() {
   e.ultimo = U16(e.fijo, kUltimoBloque);
   e.libre = U16(e.fijo, kPrimerLibre);
   if (PosicionBloque(e.bloques + 1) > tamConocido_) {  // the file must hold every block
-    struct stat st;
-    if (::fstat(fd_, &st) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
-    tamConocido_ = st.st_size;
+    tamConocido_ = Tamano();
     if (tamConocido_ < PosicionBloque(e.bloques + 1)) Danada(QStringLiteral("el archivo está incompleto"));
   }
   if (e.primero > e.bloques || e.libre > e.bloques) Danada(QStringLiteral("lista de bloques no válida"));
@@ -585,7 +652,7 @@ bool ParadoxArchivo::Busca(const QVector<Eslabon>& c, qint64 n, int& k, int& i) 
 // The list of blocks for a state read under the lock: the one kept when no
 // block moved since (the list counter says so), else read anew and kept.
 const QVector<ParadoxArchivo::Eslabon>& ParadoxArchivo::ListaVigente(const Estado& e) {
-  const quint64 lista = contadores_ ? Contador(kContadorLista).load(std::memory_order_relaxed) : 0;
+  const quint64 lista = contadores_ ? LeeContador(kContadorLista) : 0;
   if (!listaValida_ || !contadores_ || lista != numeroLista_) {
     lista_ = Cadena(e);
     numeroLista_ = lista;
@@ -615,7 +682,7 @@ void ParadoxArchivo::ConservaLista(QVector<Eslabon> lista) {
     antes += s.cuenta;
   }
   lista_ = std::move(lista);
-  numeroLista_ = Contador(kContadorLista).load(std::memory_order_relaxed);
+  numeroLista_ = LeeContador(kContadorLista);
   listaValida_ = true;
 }
 
@@ -683,6 +750,7 @@ void ParadoxArchivo::ExigeEscritura() const {
 }
 
 void ParadoxArchivo::VerificaAjenos(qint64 desde, qint64 hasta) {
+  if (solo_) return;
   const qint64 ajeno = BloqueoAjeno(fd_, kBloqueoRegistros + desde, hasta < 0 ? 0 : hasta - desde + 1);
   if (ajeno >= 0) {
     const qint64 fila = ajeno - kBloqueoRegistros;
@@ -697,10 +765,11 @@ void ParadoxArchivo::MueveBloqueos(qint64 desde, int delta) {
     const qint64 ahora = n >= desde ? n + delta : n;
     // Another station may take the row between the move and this lock; the
     // lock is lost then, as after a release.
-    if (propios_.count(ahora) || IntentaBloqueo(fd_, kBloqueoRegistros + ahora, TipoBloqueo::Exclusivo)) nuevos.insert(ahora);
+    if (propios_.count(ahora) || solo_ || IntentaBloqueo(fd_, kBloqueoRegistros + ahora, TipoBloqueo::Exclusivo))
+      nuevos.insert(ahora);
   }
   for (qint64 n : propios_)
-    if (!nuevos.count(n)) QuitaBloqueo(fd_, kBloqueoRegistros + n);
+    if (!nuevos.count(n) && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros + n);
   propios_ = nuevos;
 }
 
@@ -708,24 +777,36 @@ void ParadoxArchivo::BloqueaRegistro(qint64 n) {
   ExigeEscritura();
   if (n < 1) throw Error(Clase::NoExiste, QStringLiteral("No existe el registro %1 de la tabla %2").arg(n).arg(nombre_));
   if (propios_.count(n)) return;
-  if (!IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo))
+  if (!solo_ && !IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo))
     throw Error(Clase::Bloqueado, QStringLiteral("El registro %1 de la tabla %2 está bloqueado por otro usuario").arg(n).arg(nombre_));
   propios_.insert(n);
 }
 
 void ParadoxArchivo::LiberaRegistro(qint64 n) {
-  if (propios_.erase(n)) QuitaBloqueo(fd_, kBloqueoRegistros + n);
+  if (propios_.erase(n) && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros + n);
 }
 
 void ParadoxArchivo::LiberaBloqueos() {
-  if (!propios_.empty()) QuitaBloqueo(fd_, kBloqueoRegistros, 0);
+  if (!propios_.empty() && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros, 0);
   propios_.clear();
 }
 
+// Whether the file's change counter is still `cambios`, read from the
+// server without the lock: a writer makes it odd before it changes anything
+// and leaves it higher, so the same even value means that nothing read under
+// it has changed. Only on a network folder, where the lock and its release
+// would be two more calls to the server.
+bool ParadoxArchivo::SinCambiosEnRed(quint64 cambios) {
+  return red_ && !mapa_ && contadores_ && !(cambios & 1) && LeeContador(kContadorCambios) == cambios;
+}
+
 qint64 ParadoxArchivo::Registros() {
+  if (SinCambiosEnRed(cuenta_.cambios)) return cuenta_.registros;
   qint64 n = 0;
   Consulta([&](bool) {
+    const quint64 cambios = contadores_ ? LeeContador(kContadorCambios) : 1;
     n = LeeEstado().registros;
+    cuenta_ = {cambios, n};
     return true;
   });
   return n;
@@ -750,8 +831,9 @@ bool ParadoxArchivo::LeeRegistro(qint64 n, QByteArray& registro) {
 const char* ParadoxArchivo::Fila(qint64 n) {
   const char* fila = nullptr;
   auto enBloque = [&] { return n > leido_.antes && n <= leido_.antes + leido_.cuenta; };
+  if (enBloque() && SinCambiosEnRed(leido_.cambios)) return leido_.filas.constData() + (n - leido_.antes - 1) * tamRegistro_;
   Consulta([&](bool conCandado) {
-    const quint64 cambios = contadores_ ? Contador(kContadorCambios).load(std::memory_order_relaxed) : 1;
+    const quint64 cambios = contadores_ ? LeeContador(kContadorCambios) : 1;
     if (!(cambios & 1) && leido_.cambios == cambios && enBloque()) {
       fila = leido_.filas.constData() + (n - leido_.antes - 1) * tamRegistro_;
       return true;
@@ -1025,6 +1107,7 @@ void ParadoxArchivo::Empaca() {
     Desmapea();
     ::close(fd_);
     fd_ = nuevo;
+    if (red_) fs::SinLecturaAdelantada(fd_);
     propios_.clear();
     Mapea();
   } catch (...) {
@@ -1056,6 +1139,11 @@ void ParadoxArchivo::Copia(const QString& origen, const QString& destino) {
   QByteArray bytes;
   try {
     Candado candado(fd, TipoBloqueo::Compartido, nombre);
+    // On a network folder, the bytes and size the server has.
+    if (fs::EnRed(fd)) {
+      fs::OlvidaPaginas(fd, 0, 0);
+      if (fs::TamanoEnServidor(fd) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre, errno);
+    }
     QFile archivo;
     if (!archivo.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
       throw Error(Clase::Io, QStringLiteral("No se pudo leer la tabla ") + nombre);

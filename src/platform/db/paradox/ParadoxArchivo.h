@@ -18,9 +18,11 @@
 //     open fails while anyone else has the file open, a shared open fails
 //     while someone holds it exclusively (both EnUso, at once);
 //   - every operation writes under an exclusive lock; a reader never sees
-//     half a write: it reads with no lock while the header's change counter
-//     (paradox_format.h) shows no write under way before and after, else
-//     under a shared lock. Each handle sees the others' writes at its next
+//     half a write: where the header is mapped (a local folder) it reads
+//     with no lock while the header's change counter (paradox_format.h)
+//     shows no write under way before and after, else under a shared lock;
+//     on a network folder nothing is mapped, every reading takes the shared
+//     lock and asks the server (fs/Red.h). Each handle sees the others' writes at its next
 //     read: it keeps only the list of blocks (while no row moves between
 //     blocks) and the rows of the block read last (while nothing at all is
 //     written), so a walk costs one read per block. A table kept busy
@@ -163,7 +165,12 @@ class ParadoxArchivo {
   void Recorta();
   void Mapea();
   void Desmapea() noexcept;
+  qint64 Tamano();
+  // The header's change counters: through the mapping, or read and written
+  // through the file where it is not mapped.
   std::atomic_ref<quint64> Contador(int cual) const;
+  quint64 LeeContador(int cual);
+  void PonContador(int cual, quint64 valor);
   template <class F> void Consulta(F&& lee);
   const QVector<Eslabon>& ListaVigente(const Estado& e);
   const QVector<Eslabon>* ListaGuardada(const Estado& e) const;
@@ -193,8 +200,17 @@ class ParadoxArchivo {
   int porBloque_ = 0;
 
   std::set<qint64> propios_;  // rows this handle has locked
+  // The file is on a network folder (fs::EnRed): nothing mapped, every read
+  // asks the server, every write goes to it before the lock goes.
+  bool red_ = false;
+  // Opened for exclusive use on a network folder: no other handle can open
+  // the file while this one holds it, so its header is kept here
+  // (cabecera_, written through to the file), its pages are good, and no
+  // operation or row takes a lock: each would be a call to the server.
+  bool solo_ = false;
+  QByteArray cabecera_;
 
-  // Reading without locks: the file mapped whole (mapa_), the size it was
+  // Reading without locks: the header mapped (mapa_), the size it was
   // last seen to have, whether the header has room for the change counters
   // (paradox_format.h), and the list of blocks kept with the list counter
   // it was read under.
@@ -212,6 +228,12 @@ class ParadoxArchivo {
     int cuenta = 0;
     quint64 cambios = 1;
   } leido_;
+  // The number of rows read last, with the change counter it was read under.
+  struct {
+    quint64 cambios = 1;
+    qint64 registros = 0;
+  } cuenta_;
+  bool SinCambiosEnRed(quint64 cambios);
 };
 
 }  // namespace db

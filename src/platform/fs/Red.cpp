@@ -1,0 +1,45 @@
+#include "platform/fs/Red.h"
+
+#include "platform/fs/MapaArchivo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs {
+
+namespace {
+
+constexpr qint64 kPagina = 4096;
+
+}  // namespace
+
+bool EnRed(int fd) { return !MapaArchivo::EsLocal(fd); }
+
+void SinLecturaAdelantada(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM); }
+
+void OlvidaPaginas(int fd, qint64 pos, qint64 largo) {
+  // The kernel drops only whole pages of the range: it is widened to them.
+  const qint64 desde = pos / kPagina * kPagina;
+  const qint64 hasta = largo == 0 ? 0 : (pos + largo + kPagina - 1) / kPagina * kPagina - desde;
+  ::posix_fadvise(fd, static_cast<off_t>(desde), static_cast<off_t>(hasta), POSIX_FADV_DONTNEED);
+}
+
+qint64 TamanoEnServidor(int fd) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &sx) == 0) return static_cast<qint64>(sx.stx_size);
+  if (errno != ENOSYS) return -1;
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
+}
+
+int EntregaEscrito(int fd) {
+  int r;
+  do {
+    r = ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  } while (r < 0 && errno == EINTR);
+  return r == 0 ? 0 : errno;
+}
+
+}  // namespace fs
