@@ -21,6 +21,7 @@
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/CarpetaEjecucion.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/Aplicacion.h"
@@ -259,6 +260,7 @@ int Estacion(const QString& programa) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fs::AseguraCarpetaEjecucion();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ui::Aplicacion app(argc, argv);
   if (argc > 2 && QByteArray(argv[1]) == "--estacion") return Estacion(QString::fromLocal8Bit(argv[2]));

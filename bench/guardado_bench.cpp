@@ -29,6 +29,7 @@
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/CarpetaEjecucion.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/Aplicacion.h"
@@ -257,6 +258,7 @@ int Estacion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fs::AseguraCarpetaEjecucion();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ui::Aplicacion app(argc, argv);
   for (int i = 1; i < argc; ++i)

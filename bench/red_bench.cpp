@@ -27,6 +27,7 @@
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/CarpetaEjecucion.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/Aplicacion.h"
@@ -439,6 +440,7 @@ BENCHMARK(BM_GuardarEnRed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 }  // namespace
 
 int main(int argc, char** argv) {
+  fs::AseguraCarpetaEjecucion();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ui::Aplicacion app(argc, argv);
   ui::PuertaModal::ModoPrueba(true);
