@@ -58,8 +58,6 @@ constexpr int kGuardados = 60;
 // The products the receipts of every station take their lines from.
 constexpr int kSurtido = 200;
 
-QString Clave(int i) { return QStringLiteral("P%1").arg(i); }
-QString Descripcion(int i) { return QStringLiteral("PRODUCTO DE PRUEBA %1").arg(i); }
 int ProductoSurtido(int n) { return 1 + (n * 4'999) % kProductos; }
 
 // A table of the registry made without tags, filled through fields taken
@@ -122,8 +120,8 @@ void Prepara() {
 
     Llena(kTablaProductos, {"CLPRO_I", "DSCPR_I", "EXIST_I", "ULCOS_I", "CPROM_I", "PPUBL_I", "TICOS_I", "ALMAC_I"},
           kProductos, [](QVector<db::Campo*>& c, int i) {
-            c[0]->SetAsString(Clave(i));
-            c[1]->SetAsString(Descripcion(i));
+            c[0]->SetAsString(ClaveBench(i));
+            c[1]->SetAsString(DescripcionBench(i));
             c[2]->SetAsFloat(100);
             c[3]->SetAsFloat(5);
             c[4]->SetAsFloat(5);
@@ -133,7 +131,7 @@ void Prepara() {
           });
     Llena(kTablaKardex, {"CLPRO_I", "ENTRA_I", "SALID_I", "EXIST_I", "INVEN_I"}, kProductos,
           [](QVector<db::Campo*>& c, int i) {
-            c[0]->SetAsString(Clave(i));
+            c[0]->SetAsString(ClaveBench(i));
             c[1]->SetAsFloat(100);
             c[2]->SetAsFloat(0);
             c[3]->SetAsFloat(100);
@@ -176,8 +174,8 @@ void Recepcion(TFormaCompras& v, int lineas, std::mt19937& azar) {
     const int n = ProductoSurtido(std::uniform_int_distribution<int>(0, kSurtido - 1)(azar));
     c.Append();
     c.FieldByName(QStringLiteral("CANTIDAD")).SetAsFloat(1 + i % 5);
-    c.FieldByName(QStringLiteral("CLAVE")).SetAsString(Clave(n));
-    c.FieldByName(QStringLiteral("PRODUCTO")).SetAsString(Descripcion(n));
+    c.FieldByName(QStringLiteral("CLAVE")).SetAsString(ClaveBench(n));
+    c.FieldByName(QStringLiteral("PRODUCTO")).SetAsString(DescripcionBench(n));
     c.FieldByName(QStringLiteral("PRECIO")).SetAsFloat(6);
     c.FieldByName(QStringLiteral("IMPUESTO")).SetAsFloat(16);
     c.Post();

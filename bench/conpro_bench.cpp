@@ -31,6 +31,7 @@
 #include "inventory/TablasInventario.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
+#include "platform/fs/Sistema.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/RejillaDatos.h"
 #include "shell/LineasConfiguracion.h"
@@ -45,7 +46,6 @@
 #include <random>
 #include <vector>
 
-#include <sched.h>
 #include <time.h>
 
 namespace {
@@ -234,9 +234,7 @@ void Cifras(benchmark::State& estado, const std::vector<Medida>& propias, const 
   estado.counters["productos"] = kProductos;
   estado.counters["MB_tabla"] =
       static_cast<double>(QFileInfo(fs::Local(fs::Une(kCarpeta, kTablaProductos))).size()) / 1e6;
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) estado.counters["nucleos"] = CPU_COUNT(&cpus);
+  estado.counters["nucleos"] = fs::NucleosDisponibles();
 }
 
 void BM_BusquedaEnDescripcion(benchmark::State& estado, const char* texto) {

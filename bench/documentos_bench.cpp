@@ -43,8 +43,6 @@ constexpr int kLineasDocumento = 30;
 constexpr int kProductos = 1'000;
 constexpr int kMovimientos = 200;
 
-QString Clave(int i) { return QStringLiteral("P%1").arg(i); }
-
 // A table of the registry filled row by row without its tags, which are
 // then built from the rows.
 void LlenaTabla(const db::DefTabla& def, int filas, const std::function<void(db::Tabla&, int)>& fila) {
@@ -91,7 +89,7 @@ void Prepara() {
 
     const QDate fecha(2024, 6, 14);
     LlenaTabla(EsquemaInventar(), kProductos, [](db::Tabla& t, int i) {
-      t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(Clave(i));
+      t.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(ClaveBench(i));
       t.FieldByName(QStringLiteral("DSCPR_I")).SetAsString(QStringLiteral("PRODUCTO %1").arg(i));
       t.FieldByName(QStringLiteral("PPUBL_I")).SetAsFloat(10);
       t.FieldByName(QStringLiteral("PIVA1_I")).SetAsFloat(16);
@@ -125,7 +123,7 @@ void Prepara() {
                  };
                  campo("CLDOC_FD").SetAsString(QString::number(numero));
                  campo("CONTROL").SetAsInteger(numero % 100'000);
-                 campo("CLPRO_FD").SetAsString(Clave(i % kProductos));
+                 campo("CLPRO_FD").SetAsString(ClaveBench(i % kProductos));
                  campo("DEPRO_FD").SetAsString(QStringLiteral("PRODUCTO %1").arg(i % kProductos));
                  campo("CANTI_FD").SetAsFloat(1);
                  campo("PUNPR_FD").SetAsFloat(10);

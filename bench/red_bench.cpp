@@ -38,7 +38,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -353,7 +352,7 @@ QString Prepara(const QString& base) {
   }
   const QString usada = local->path();
   raices.push_back(std::move(local));
-  return QFile::encodeName(usada);
+  return usada;
 }
 
 // The calls of a save by file and kind, most first.
@@ -379,7 +378,7 @@ void ImprimeDetalle(long guardados) {
 
 // Saves kGuardados sales in a company made under `base`.
 void Guarda(benchmark::State& estado, const QString& base) {
-  const QByteArray raiz = Prepara(base).toUtf8();
+  const QByteArray raiz = QFile::encodeName(Prepara(base));
   std::memcpy(gRaiz, raiz.constData(), static_cast<size_t>(raiz.size()));
   gRaiz[raiz.size()] = '\0';
   gLargoRaiz = static_cast<size_t>(raiz.size());

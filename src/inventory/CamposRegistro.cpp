@@ -9,6 +9,19 @@ std::optional<double> LeeReal(const db::Campo& campo) {
   return campo.AsFloat();
 }
 
+double Cantidad(const db::Dataset& fila, const char* campo) {
+  return LeeReal(fila.FieldByName(QString::fromLatin1(campo))).value_or(0);
+}
+
+QJsonValue ImporteAJson(const std::optional<Dinero>& importe) {
+  return importe ? QJsonValue(importe->Texto()) : QJsonValue();
+}
+
+std::optional<Dinero> ImporteDeJson(const QJsonValue& valor) {
+  if (!valor.isString()) return std::nullopt;
+  return Dinero::Lee(valor.toString());
+}
+
 std::optional<Dinero> LeeImporte(const db::Campo& campo) {
   if (campo.IsNull()) return std::nullopt;
   return Dinero::DeReal(campo.AsFloat());

@@ -13,6 +13,8 @@
 #include "platform/db/Campo.h"
 #include "platform/db/Dataset.h"
 
+#include <QJsonValue>
+
 #include <QDate>
 #include <QString>
 
@@ -24,12 +26,19 @@
 namespace registro {
 
 std::optional<double> LeeReal(const db::Campo& campo);
+// The quantity a field of the row holds, 0 when blank.
+double Cantidad(const db::Dataset& fila, const char* campo);
 std::optional<Dinero> LeeImporte(const db::Campo& campo);
 std::optional<qint64> LeeEntero(const db::Campo& campo);
 // nullopt clears the field.
 void Escribe(db::Campo& campo, const std::optional<double>& valor);
 void Escribe(db::Campo& campo, const std::optional<Dinero>& valor);
 void Escribe(db::Campo& campo, const std::optional<qint64>& valor);
+
+// An amount as a journal keeps it (its text; null when there is none), and
+// back.
+QJsonValue ImporteAJson(const std::optional<Dinero>& importe);
+std::optional<Dinero> ImporteDeJson(const QJsonValue& valor);
 
 // One field of a record type R.
 template <class R>

@@ -4,14 +4,6 @@
 #include "inventory/RegistroMovimiento.h"
 #include "platform/db/Tabla.h"
 
-namespace {
-
-double CantidadEfecto(const db::Dataset& d, const char* campo) {
-  return registro::LeeReal(d.FieldByName(QString::fromLatin1(campo))).value_or(0);
-}
-
-}  // namespace
-
 void EfectoMovimiento::Suma(const EfectoMovimiento& posterior) {
   existencia += posterior.existencia;
   entradas += posterior.entradas;
@@ -34,9 +26,9 @@ void EfectoMovimiento::Escribe(db::Dataset& fila, qint64 numero) const {
 EfectoMovimiento EfectoMovimiento::Lee(const db::Dataset& fila) {
   EfectoMovimiento e;
   e.clave = fila.FieldByName(QStringLiteral("CLPRO_EM")).AsString();
-  e.existencia = CantidadEfecto(fila, "EXIST_EM");
-  e.entradas = CantidadEfecto(fila, "ENTRA_EM");
-  e.salidas = CantidadEfecto(fila, "SALID_EM");
+  e.existencia = registro::Cantidad(fila, "EXIST_EM");
+  e.entradas = registro::Cantidad(fila, "ENTRA_EM");
+  e.salidas = registro::Cantidad(fila, "SALID_EM");
   e.promedioAnterior = registro::LeeImporte(fila.FieldByName(QStringLiteral("PROAN_EM")));
   e.promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("PROME_EM")));
   return e;

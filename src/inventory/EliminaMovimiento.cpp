@@ -24,10 +24,6 @@ const QString kNoEliminado = QStringLiteral("; no se eliminó el documento");
 // The step that journals what the delete gives back.
 const QString kPasoPlan = QStringLiteral("EV");
 
-double CantidadFila(const db::Dataset& d, const char* campo) {
-  return registro::LeeReal(d.FieldByName(QString::fromLatin1(campo))).value_or(0);
-}
-
 // What the delete does, read once before its first write.
 struct PlanEliminacion {
   QList<qint64> filas;      // the document's movement rows
@@ -43,12 +39,6 @@ struct PlanEliminacion {
 
 // --- The journal's text of the plan, and back.
 
-QJsonValue JsonImporte(const std::optional<Dinero>& d) { return d ? QJsonValue(d->Texto()) : QJsonValue(); }
-std::optional<Dinero> ImporteJson(const QJsonValue& v) {
-  if (!v.isString()) return std::nullopt;
-  return Dinero::Lee(v.toString());
-}
-
 QString CodificaPlan(const PlanEliminacion& p) {
   QJsonArray filas, registros, productos;
   for (const qint64 r : p.filas) filas << r;
@@ -58,8 +48,8 @@ QString CodificaPlan(const PlanEliminacion& p) {
                              {"existencia", e.existencia},
                              {"entradas", e.entradas},
                              {"salidas", e.salidas},
-                             {"promedioAnterior", JsonImporte(e.promedioAnterior)},
-                             {"promedio", JsonImporte(e.promedio)}};
+                             {"promedioAnterior", registro::ImporteAJson(e.promedioAnterior)},
+                             {"promedio", registro::ImporteAJson(e.promedio)}};
   const QJsonObject o{{"filas", filas}, {"registros", registros}, {"productos", productos}};
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -76,8 +66,8 @@ PlanEliminacion DecodificaPlan(const QString& texto) {
     e.existencia = k.value("existencia").toDouble();
     e.entradas = k.value("entradas").toDouble();
     e.salidas = k.value("salidas").toDouble();
-    e.promedioAnterior = ImporteJson(k.value("promedioAnterior"));
-    e.promedio = ImporteJson(k.value("promedio"));
+    e.promedioAnterior = registro::ImporteDeJson(k.value("promedioAnterior"));
+    e.promedio = registro::ImporteDeJson(k.value("promedio"));
     p.productos.insert(e.clave, e);
   }
   return p;
@@ -92,7 +82,7 @@ QList<qint64> TomaFilas(db::Tabla& filas, qint64 numero) {
     QList<qint64> r;
     filas.SetRange({numero}, {numero});
     for (filas.First(); !filas.Eof(); filas.Next())
-      if (CantidadFila(filas, "CANTI_MI") > 0) r << filas.RecNo();
+      if (registro::Cantidad(filas, "CANTI_MI") > 0) r << filas.RecNo();
     return r;
   };
   const QList<qint64> antes = vistas();
@@ -124,7 +114,7 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
     if (control && !control->IsNull()) continue;
     p.Acumula(EfectoSegunConcepto(filas.FieldByName(QStringLiteral("CLPRO_MI")).AsString(),
                                   static_cast<int>(filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger()),
-                                  CantidadFila(filas, "CANTI_MI")));
+                                  registro::Cantidad(filas, "CANTI_MI")));
   }
   return p;
 }
@@ -190,7 +180,7 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
       if (!productos.FindKey({d.clave})) continue;
       u.Cambia(QStringLiteral("E") + n, productos, [&](const db::Dataset& fila) {
         ValoresFila v;
-        if (d.existencia != 0) v.append({QStringLiteral("EXIST_I"), CantidadFila(fila, "EXIST_I") - d.existencia});
+        if (d.existencia != 0) v.append({QStringLiteral("EXIST_I"), registro::Cantidad(fila, "EXIST_I") - d.existencia});
         const std::optional<Dinero> promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("CPROM_I")));
         if (d.promedioAnterior && d.promedio && promedio.value_or(Dinero()) == *d.promedio)
           v.append({QStringLiteral("CPROM_I"), d.promedioAnterior->Texto()});
@@ -198,7 +188,7 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
       });
       if (kardex.Active() && (d.entradas != 0 || d.salidas != 0))
         SumaKardex(u, QStringLiteral("K") + n, kardex, d.clave, -d.entradas, -d.salidas, -(d.entradas + d.salidas),
-                   CantidadFila(productos, "EXIST_I"));
+                   registro::Cantidad(productos, "EXIST_I"));
     }
     // The rows go, each logged first; then the record of what they moved.
     filas.CancelRange();

@@ -59,7 +59,6 @@ const QString kSinAccesoCancelar = QStringLiteral("No se tiene acceso a esta opc
 const QString kPreguntaCancelar = QStringLiteral("Esta Seguro que Desea CANCELAR este Documento ?");
 const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
 const QString kNoModificarCancelado = QStringLiteral("No se Puede MODIFICAR un Documento CANCELADO...");
-const QString kModificadoPorOtro = QStringLiteral("Este documento esta siendo Modificado por otro usuario...");
 const QString kSinCambios = QStringLiteral("No se Pueden Realizar Cambios");
 const QString kTipoSinCambios = QStringLiteral("No se Puede MODIFICAR un Documento de tipo %1...");
 const QString kTablaFacturas = QStringLiteral("FacturaE.dbf");

@@ -60,7 +60,7 @@ bool HayFila(const db::Dataset& tabla) { return Editando(tabla) || (tabla.Active
 
 bool DocumentoEnCambioAjeno(db::Tabla& encabezado) {
   if (!encabezado.Active() || encabezado.IsEmpty() || !encabezado.RegistroTomadoPorOtro()) return false;
-  MuestraMensaje(QStringLiteral("Este documento esta siendo Modificado por otro usuario..."));
+  MuestraMensaje(kModificadoPorOtro);
   return true;
 }
 

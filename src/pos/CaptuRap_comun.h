@@ -55,6 +55,7 @@ void PostPendiente(db::Dataset& tabla);
 // Modificado por otro usuario..." is shown and the answer is true. A cancel
 // asks it before it asks for a password or a confirmation.
 bool DocumentoEnCambioAjeno(db::Tabla& encabezado);
+inline const QString kModificadoPorOtro = QStringLiteral("Este documento esta siendo Modificado por otro usuario...");
 // The product record at the product table's current row.
 TRegistroProducto ProductoActual(const db::Tabla& productos);
 // The text a capture grid shows for a value: with the quantity's decimals

@@ -1,6 +1,5 @@
 #include "purchasing/CancelaCompra.h"
 
-#include "customers/CuentasCobrar.h"
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroMovimiento.h"
 #include "platform/Error.h"

@@ -386,7 +386,6 @@ void TFormaCompras::Cancelar1Click() {
   }
   // Receipts write no movement rows, so their cancel writes none either.
   ConceptoMovimientoCompra = 2;
-  NumeroMovimientoCompra = 0;
   TerminaCancelacionCompra(*diario, plan);
   ConceptoMovimientoCompra = 51;
   try {

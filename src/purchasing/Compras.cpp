@@ -417,7 +417,6 @@ void TFormaCompras::FormCreate() {
   TextoTipoCompra = TipoDocumento->currentText();
   ColumnaFinCapturaCompra = 6;
   MargenProveedorCompra = 0;
-  NumeroMovimientoCompra = 0;
   FijaFormatosRegionales();
   Recepcin1->setEnabled(false);
   CarpetaLocal(CarpetaLocalCompras);

@@ -198,7 +198,6 @@ class TFormaCompras : public ui::Forma {
   QString TasaAlEntrarCompra;
   QChar MovimientosCompra = u'N';
   int ConceptoMovimientoCompra = 51;
-  int NumeroMovimientoCompra = 0;
   QStringList ClavesAnterioresCompra, CantidadesAnterioresCompra;
   FoliosCompra Folios;
   qint64 NumeroCompras = 0;

@@ -126,7 +126,6 @@ void TFormaCompras::CambiaTipoCompra(QChar letra) {
 
 bool TFormaCompras::NuevoDocumentoCompra() {
   if (!TieneDerecho(NumeroUsuario(), DerechoAltaCompras)) return false;
-  NumeroMovimientoCompra = 0;
   TablaComprasE->SetIndexName(kTagEncabezadoCompra);
   TotalAnteriorCompra = Dinero();
   const TipoCompra* tipo = TipoCompraDe(TextoTipoCompra);

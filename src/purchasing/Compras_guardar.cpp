@@ -42,7 +42,6 @@ namespace {
 const QString kFaltaNumero = QStringLiteral("Falta el Número de Documento");
 const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...error de conexión...") + QChar(u'\r') +
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
-const QString kModificadoPorOtro = QStringLiteral("Este documento esta siendo Modificado por otro usuario...");
 const QString kPendiente = QStringLiteral("No se pudo terminar de guardar la compra %1: %2");
 const QString kNoEncontrada = QStringLiteral("No se encontro esta CLAVE ");
 
@@ -283,7 +282,6 @@ void TFormaCompras::FinGuardadoCompra() {
   ui::SetTag(TipoDocumento, 0);
   BloqueaEncabezadoCompra();
   MargenProveedorCompra = 0;
-  NumeroMovimientoCompra = 0;
   PintaEncabezado(false);
   HabilitaBotonesCompra(true, true, false, false, true, true, true);
   try {
@@ -335,7 +333,6 @@ void TFormaCompras::BotonCambiosClick() {
   ControlInicioCompra = NumeroControlCompra();
   MargenProveedorCompra = 0;
   if (!TieneDerecho(NumeroUsuario(), DerechoCambioCompras)) return;
-  NumeroMovimientoCompra = 0;
   db::Tabla& e = *TablaComprasE;
   if (!Editando(e)) e.SetIndexName(kTagEncabezadoCompra);
   // The header's row stays locked (the table's retained row) while the

@@ -141,12 +141,6 @@ Devolucion Lee(const RecepcionDevuelta& r) {
 
 // --- The journal's text of what is given back, and back.
 
-QJsonValue Json(const std::optional<Dinero>& d) { return d ? QJsonValue(d->Texto()) : QJsonValue(); }
-std::optional<Dinero> DeJson(const QJsonValue& v) {
-  if (!v.isString()) return std::nullopt;
-  return Dinero::Lee(v.toString());
-}
-
 QString Codifica(const Devolucion& d) {
   QJsonArray productos;
   for (auto i = d.cbegin(); i != d.cend(); ++i) {
@@ -163,10 +157,10 @@ QString Codifica(const Devolucion& d) {
                              {"cajas", p.cajas},
                              {"propios", propios},
                              {"posteriores", posteriores},
-                             {"promedioInicial", Json(p.promedioInicial)},
-                             {"ultimoInicial", Json(p.ultimoInicial)},
-                             {"promedioVigente", Json(p.promedioVigente)},
-                             {"ultimoVigente", Json(p.ultimoVigente)}};
+                             {"promedioInicial", registro::ImporteAJson(p.promedioInicial)},
+                             {"ultimoInicial", registro::ImporteAJson(p.ultimoInicial)},
+                             {"promedioVigente", registro::ImporteAJson(p.promedioVigente)},
+                             {"ultimoVigente", registro::ImporteAJson(p.ultimoVigente)}};
   }
   return QString::fromUtf8(QJsonDocument(productos).toJson(QJsonDocument::Compact));
 }
@@ -182,14 +176,14 @@ Devolucion Decodifica(const QString& texto) {
     for (const QJsonValue& c : o.value("propios").toArray()) {
       const QJsonObject k = c.toObject();
       p.propios << CostoPropio{k.value("registro").toInteger(), k.value("sobrepasado").toBool(),
-                               DeJson(k.value("pa")).value_or(Dinero()), DeJson(k.value("ua")).value_or(Dinero()),
-                               DeJson(k.value("p")).value_or(Dinero()), DeJson(k.value("u")).value_or(Dinero())};
+                               registro::ImporteDeJson(k.value("pa")).value_or(Dinero()), registro::ImporteDeJson(k.value("ua")).value_or(Dinero()),
+                               registro::ImporteDeJson(k.value("p")).value_or(Dinero()), registro::ImporteDeJson(k.value("u")).value_or(Dinero())};
     }
     for (const QJsonValue& r : o.value("posteriores").toArray()) p.posteriores << r.toInteger();
-    p.promedioInicial = DeJson(o.value("promedioInicial"));
-    p.ultimoInicial = DeJson(o.value("ultimoInicial"));
-    p.promedioVigente = DeJson(o.value("promedioVigente"));
-    p.ultimoVigente = DeJson(o.value("ultimoVigente"));
+    p.promedioInicial = registro::ImporteDeJson(o.value("promedioInicial"));
+    p.ultimoInicial = registro::ImporteDeJson(o.value("ultimoInicial"));
+    p.promedioVigente = registro::ImporteDeJson(o.value("promedioVigente"));
+    p.ultimoVigente = registro::ImporteDeJson(o.value("ultimoVigente"));
   }
   return d;
 }

@@ -268,14 +268,7 @@ QString GuardadoCompra::Dato(const char* campo) const {
 
 db::Tabla& GuardadoCompra::Abre(std::unique_ptr<db::Tabla>& t, const QString& carpeta, const QString& archivo,
                                 const QString& tag) {
-  if (!t) {
-    t = std::make_unique<db::Tabla>();
-    t->SetCarpeta(carpeta);
-    t->SetNombreTabla(archivo);
-    if (!tag.isEmpty()) t->SetIndexName(tag);
-    t->Open();
-    EsperaBloqueos(*t);
-  }
+  if (!t) t = AbreTablaCompra(carpeta, archivo, tag);
   return *t;
 }
 
@@ -462,6 +455,8 @@ void GuardadoCompra::Partidas() {
     productos = &Abre(productos_, plan_.carpetaInventario, kTablaProductos, kTagClaveProducto);
     kardex = &Abre(kardex_, plan_.carpetaInventario, kTablaKardex, QStringLiteral("CLPRO_I"));
   }
+  // The costs each receipt line finds and leaves, for its cancel or change.
+  if (plan_.EsRecepcion() && !costos_) costos_ = AbreCostosCompra(plan_.base.carpetaDatos);
   for (captura_.First(); !captura_.Eof(); captura_.Next()) {
     const QString fila = QString::number(captura_.RecNo());
     if (productos) EfectoPartida(fila, *productos, *kardex);
@@ -563,8 +558,6 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
                           QStringLiteral("K") + fila);
 
   if (recepcion) {
-    // The costs the line found and left, for its cancel or change.
-    if (!costos_) costos_ = AbreCostosCompra(plan_.base.carpetaDatos);
     if (costos_) RegistraCostoRecepcion(u_, QStringLiteral("CC") + fila, *costos_, numero_, clave, cambio);
     if (!productos.FindKey({clave})) return;
     const QString metodo = Texto(productos, "TICOS_I").trimmed().toUpper();

@@ -114,14 +114,7 @@ class ReportesClientes : public ClientesPrueba {
   std::unique_ptr<TFormaClientes> ventana_;
 };
 
-// The user waits while the engine's progress window shows the run.
-void EsperaProgreso() {
-  ui::PuertaModal::Espera("TFormaProgreso", [](QDialog& d) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (d.isVisible() && reloj.elapsed() < 60000) QTest::qWait(5);
-  });
-}
+using prueba::EsperaProgreso;
 
 // What a summary report showed.
 struct Resumen {

@@ -647,14 +647,7 @@ TEST_F(ReportesCompras, ElListadoDeProveedoresVaPorClaveYLimitaLasRecepciones) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-// The user waits while the engine's progress window shows the run.
-void EsperaProgreso() {
-  ui::PuertaModal::Espera("TFormaProgreso", [](QDialog& d) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (d.isVisible() && reloj.elapsed() < 60000) QTest::qWait(5);
-  });
-}
+using prueba::EsperaProgreso;
 
 TEST_F(ReportesCompras, LosReportesDelGeneradorLlevanElRangoDeClavesYSusColumnas) {
   struct Caso {

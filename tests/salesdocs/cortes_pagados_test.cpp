@@ -3,6 +3,7 @@
 // day, with their work tables read back.
 
 #include "pos/Corte.h"
+#include "support/Maneja.h"
 #include "support/Proceso.h"
 #include "reports/CerrojoTabla.h"
 #include "pos/ListaSQL.h"
@@ -73,13 +74,7 @@ void CambiaRemision(int numero, const QString& campo, const QString& valor) {
   t.Post();
 }
 
-void EsperaProgreso() {
-  ui::PuertaModal::Espera("TFormaProgreso", [](QDialog& d) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (d.isVisible() && reloj.elapsed() < 60000) QTest::qWait(5);
-  });
-}
+using prueba::EsperaProgreso;
 
 // What the chart viewer showed.
 struct Visor {

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
+#include "platform/db/Descriptor.h"
 #include "platform/fs/MapaArchivo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Valores.h"
@@ -63,54 +64,6 @@ void Pon32(char* p, quint32 v) {
 
 QByteArray Local8(const QString& ruta) { return QFile::encodeName(ruta); }
 
-// An open file, closed with the object; on a network folder (fs::EnRed)
-// read as Red.h says.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) { Cambia(fd); }
-  ~Descriptor() { Cierra(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-  bool red() const { return red_; }
-  int Suelta() { return std::exchange(fd_, -1); }
-  void Cambia(int fd) {
-    Cierra();
-    fd_ = fd;
-    red_ = fd >= 0 && fs::EnRed(fd);
-    if (red_) fs::SinLecturaAdelantada(fd);
-  }
-  void Cierra() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  // What this station wrote goes to the server (before the lock over it
-  // goes); the errno of a failure, 0 when it went or the file is local.
-  int Entrega() const { return red_ ? fs::EntregaEscrito(fd_) : 0; }
-
- private:
-  int fd_ = -1;
-  bool red_ = false;
-};
-
-// Reads exactly n bytes at pos unless the file ends first; returns the bytes
-// read. On a network folder the bytes come from the server.
-qint64 LeeEn(const Descriptor& d, char* destino, qint64 n, qint64 pos, const QString& tabla) {
-  const int fd = d.fd();
-  if (d.red()) fs::OlvidaPaginas(fd, pos, n);
-  qint64 hecho = 0;
-  while (hecho < n) {
-    const ssize_t r = ::pread(fd, destino + hecho, static_cast<size_t>(n - hecho), static_cast<off_t>(pos + hecho));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + tabla, errno);
-    }
-    if (r == 0) break;
-    hecho += r;
-  }
-  return hecho;
-}
-
 void EscribeEn(int fd, const char* origen, qint64 n, qint64 pos, const QString& tabla) {
   qint64 hecho = 0;
   while (hecho < n) {
@@ -121,13 +74,6 @@ void EscribeEn(int fd, const char* origen, qint64 n, qint64 pos, const QString& 
     }
     hecho += r;
   }
-}
-
-// The file's size; on a network folder as the server has it.
-qint64 Tamano(const Descriptor& d, const QString& tabla) {
-  const qint64 fin = d.red() ? fs::TamanoEnServidor(d.fd()) : ::lseek(d.fd(), 0, SEEK_END);
-  if (fin < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + tabla, errno);
-  return fin;
 }
 
 // Blanks around field values, skipped eight bytes at a time (numbers are

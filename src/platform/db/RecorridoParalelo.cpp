@@ -2,9 +2,9 @@
 
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
+#include "platform/db/Descriptor.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/dbf_format.h"
-#include "platform/fs/Red.h"
 #include "platform/fs/Sistema.h"
 
 #include <QFile>
@@ -29,46 +29,6 @@ constexpr qint64 kRegistrosPorParte = 64 * 1024;   // fewer records per part are
 // More threads than this gain nothing: the walk is bound by the memory the
 // file's pages are copied from.
 constexpr qint64 kPartesMaximas = 3;
-
-// The walk's own read-only handle on the file, closed when it ends (its lock
-// with it: the locks belong to the open file). On a network folder its reads
-// ask the server (fs/Red.h).
-class Archivo {
- public:
-  explicit Archivo(const QString& ruta) : ruta_(ruta) {
-    fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir la tabla ") + ruta, errno);
-    red_ = fs::EnRed(fd_);
-    if (red_) fs::SinLecturaAdelantada(fd_);
-  }
-  ~Archivo() { ::close(fd_); }
-  Archivo(const Archivo&) = delete;
-  Archivo& operator=(const Archivo&) = delete;
-
-  int fd() const { return fd_; }
-
-  // Reads n bytes at pos unless the file ends first; returns the bytes read.
-  qint64 Lee(char* destino, qint64 n, qint64 pos) const {
-    if (red_) fs::OlvidaPaginas(fd_, pos, n);
-    qint64 hecho = 0;
-    while (hecho < n) {
-      const ssize_t r =
-          ::pread(fd_, destino + hecho, static_cast<size_t>(n - hecho), static_cast<off_t>(pos + hecho));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + ruta_, errno);
-      }
-      if (r == 0) break;
-      hecho += r;
-    }
-    return hecho;
-  }
-
- private:
-  QString ruta_;
-  int fd_ = -1;
-  bool red_ = false;
-};
 
 quint16 Lee16(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -98,9 +58,12 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
     return t.RecorreRegistros([&](qint64 n, const char* registro) { visita(0, n, registro); }, {true, campos});
   const QString ruta = t.Ruta();
   if (QFileInfo(ruta).suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0) return false;
-  Archivo archivo(ruta);
+  // The walk's own read-only handle on the file, closed when it ends (its
+  // lock with it: the locks belong to the open file).
+  const Descriptor archivo(::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC));
+  if (archivo.fd() < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir la tabla ") + ruta, errno);
   char cabecera[dbf::kLongCabecera];
-  if (archivo.Lee(cabecera, dbf::kLongCabecera, 0) != dbf::kLongCabecera) return false;
+  if (LeeEn(archivo, cabecera, dbf::kLongCabecera, 0, ruta) != dbf::kLongCabecera) return false;
   const qint64 longCabecera = Lee16(cabecera + dbf::kPosLongCabecera);
   const qint64 longRegistro = Lee16(cabecera + dbf::kPosLongRegistro);
   if (longRegistro < 1 || longCabecera < dbf::kLongCabecera) return false;
@@ -132,7 +95,7 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
       const auto bloque = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(porLectura * longRegistro));
       for (qint64 ini = desde; ini <= hasta; ini += porLectura) {
         const qint64 num = std::min(porLectura, hasta - ini + 1);
-        const qint64 leidos = archivo.Lee(bloque.get(), num * longRegistro, longCabecera + (ini - 1) * longRegistro);
+        const qint64 leidos = LeeEn(archivo, bloque.get(), num * longRegistro, longCabecera + (ini - 1) * longRegistro, ruta);
         if (leidos < num * longRegistro) throw Falta(nombre, ini + leidos / longRegistro);
         for (qint64 i = 0; i < num; ++i) {
           const char* registro = bloque.get() + i * longRegistro;

@@ -65,6 +65,7 @@
 #include "platform/db/sql/ModuloTabla.h"
 
 #include "platform/db/Campo.h"
+#include "platform/db/Esquema.h"
 #include "platform/db/Literales.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/Valores.h"
@@ -292,7 +293,7 @@ bool LetraLeeDeBytes(char letra, TipoDato tipo) {
   switch (letra) {
     case 'C': return tipo == TipoDato::Texto;
     case 'N':
-    case 'F': return tipo == TipoDato::Entero || tipo == TipoDato::Flotante || tipo == TipoDato::Moneda;
+    case 'F': return EsNumerico(tipo);
     case 'D': return tipo == TipoDato::Fecha;
     default: return false;
   }
