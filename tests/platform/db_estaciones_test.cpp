@@ -992,7 +992,7 @@ TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
 
 // --- Write holds kept between writes.
 
-TEST(RetencionEscritura, SeSueltanAlReversoDeComoSeTomaronYNuncaSeGuardanFueraDelDiscoLocal) {
+TEST(RetencionEscritura, SeSueltanAlReversoDeComoSeTomaronYSeGuardanUnMomentoTambienEnRed) {
   QTemporaryDir dir;
   const auto abre = [&](const char* nombre) {
     return ::open(QFile::encodeName(dir.filePath(QString::fromLatin1(nombre))).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
@@ -1017,22 +1017,131 @@ TEST(RetencionEscritura, SeSueltanAlReversoDeComoSeTomaronYNuncaSeGuardanFueraDe
       db::RetencionEscritura indice(cerrojoIndice), tabla(QStringLiteral("T.DBF"));
       indice.Toma(fdIndice);
       tabla.Toma(fdTabla);
+      const std::uint64_t vez = tabla.Vez();
+      EXPECT_NE(vez, 0u);
       tabla.Deja();
       indice.Deja();
-      if (servidor) {
-        // Each went at the end of its write.
-        EXPECT_EQ(tomados(), std::make_pair(false, false));
-        guardados = true;
-        break;
-      }
       // Kept a moment (tried again when the machine stalled past it).
       if (tomados() != std::make_pair(true, true)) continue;
+      // Taken back within it, it is the same hold; none while kept.
+      EXPECT_EQ(tabla.Vez(), 0u);
+      if (!tabla.TomaSiRetenida()) continue;
+      EXPECT_EQ(tabla.Vez(), vez);
+      tabla.Deja();
       guardados = true;
       indice.Suelta();
       EXPECT_EQ(tomados(), std::make_pair(false, false));
+      // Taken anew, it is another one.
+      EXPECT_TRUE(tabla.Toma(fdTabla));
+      EXPECT_NE(tabla.Vez(), vez);
     }
     EXPECT_TRUE(guardados);
     qunsetenv("VORLAN_SERVIDOR");
   }
   for (int fd : {fdIndice, fdTabla, otroIndice, otraTabla}) ::close(fd);
+}
+
+// --- Holds kept between writes on a network folder (as a PC that serves
+// its data folder to others sees its own files: no mapping, every read
+// after a lock asked of the file).
+
+namespace {
+
+void CreaFilasIndexadas(const QString& nombre) {
+  Tabla::Crea(kDatos, nombre,
+              {{"ESTACION", 'N', 2, 0}, {"SEC", 'N', 7, 0}, {"TEXTO", 'C', 200, 0}, {"CHEQUEO", 'N', 10, 0},
+               {"RELLENO", 'C', 80, 0}},
+              {{"CHEQUEO", "CHEQUEO"}});
+}
+
+}  // namespace
+
+// Arguments: folder, table. Appends a row of station 8 at each "AGREGA" of
+// the parent and answers with its record number, after finding by key every
+// row the parent appended before.
+RUTINA_HIJA(AgregaATurnos) {
+  auto t = AbreEn(argumentos[0], argumentos[1]);
+  t->SetIndexName("CHEQUEO");
+  AvisaPadre("LISTO");
+  for (int k = 1; EsperaPadre() == "AGREGA"; ++k) {
+    AgregaFila(*t, 8, k);
+    const qint64 n = t->RecNo();
+    for (int j = 1; j <= k; ++j)
+      if (!t->FindKey({9 * 1000000 + j})) return 3;
+    AvisaPadre(QString::number(n));
+  }
+  return 0;
+}
+
+TEST_F(PruebaEstaciones, LoQueOtraEstacionEscribeEntreDosTenenciasSeVeEnLaSiguiente) {
+  // This station keeps its hold of the table and of its index file after
+  // each append; the other one appends between two of them (the hold given
+  // up to it). This station's next append reads the count, the size and
+  // the index pages again: its row goes after the other's, and every key
+  // of both is in the index.
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "PC que sirve su carpeta" : "disco local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    const QString nombre = servidor ? QStringLiteral("TURNOS2.DBF") : QStringLiteral("TURNOS1.DBF");
+    CreaFilasIndexadas(nombre);
+    ProcesoHijo hijo("AgregaATurnos", {kDatos, nombre});
+    ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+    auto t = Abre(nombre);
+    t->SetIndexName("CHEQUEO");
+    qint64 esperado = 0;
+    for (int k = 1; k <= 4; ++k) {
+      AgregaFila(*t, 9, k);
+      EXPECT_EQ(t->RecNo(), ++esperado);
+      hijo.Envia("AGREGA");
+      EXPECT_EQ(hijo.EsperaLinea(), QString::number(++esperado));
+    }
+    AgregaFila(*t, 9, 5);
+    EXPECT_EQ(t->RecNo(), ++esperado);
+    hijo.Envia("FIN");
+    EXPECT_EQ(hijo.Espera(), 0);
+    for (int k = 1; k <= 5; ++k) {
+      EXPECT_TRUE(t->FindKey({9 * 1000000 + k})) << k;
+      if (k < 5) {
+        EXPECT_TRUE(t->FindKey({8 * 1000000 + k})) << k;
+      }
+    }
+    qint64 enIndice = 0;
+    for (t->First(); !t->Eof(); t->Next()) ++enIndice;
+    EXPECT_EQ(enIndice, esperado);
+    t->Refresh();
+    const auto filas = RevisaFilas(*t);
+    EXPECT_EQ(filas.value(9), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(filas.value(8), (QList<int>{1, 2, 3, 4}));
+    t->Close();
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+}
+
+TEST_F(PruebaEstaciones, EnRedQuienAgregaConIndicesSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
+  // On a network folder the writer keeps its holds longer between rows;
+  // a station that searches by key and appends asks for its turn and gets
+  // it within the usual wait (none gives up as "ocupada").
+  qputenv("VORLAN_SERVIDOR", "si");
+  const QString nombre = QStringLiteral("FILASR.DBF");
+  CreaFilasIndexadas(nombre);
+  ProcesoHijo hijo("AgregaSinFin", {kDatos, nombre});
+  ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
+  auto t = Abre(nombre);
+  t->SetIndexName("CHEQUEO");
+  for (int i = 1; i <= 20; ++i) {
+    ASSERT_TRUE(t->FindKey({7 * 1000000 + i})) << i;
+    EXPECT_EQ(t->FieldByName("SEC").AsInteger(), i);
+    AgregaFila(*t, 8, i);
+    ASSERT_TRUE(t->FindKey({8 * 1000000 + i})) << i;
+  }
+  hijo.Mata();
+  qunsetenv("VORLAN_SERVIDOR");
+  t->Refresh();
+  const auto vistas = RevisaFilas(*t);
+  QList<int> nuestras;
+  for (int i = 1; i <= 20; ++i) nuestras << i;
+  EXPECT_EQ(vistas.value(8), nuestras);
+  qint64 enIndice = 0;
+  for (t->First(); !t->Eof(); t->Next()) ++enIndice;
+  EXPECT_EQ(enIndice, t->RecordCount());
 }

@@ -157,7 +157,7 @@ struct RegistroRetenciones {
     Actual() = new RegistroRetenciones;  // the copy stays locked, unused
   }
 
-  static Reloj::time_point Vence(const RetencionEscritura* r) { return r->inicio_ + RetencionEscritura::kRetencion; }
+  static Reloj::time_point Vence(const RetencionEscritura* r) { return r->inicio_ + r->Momento(); }
 
   // Under m, from here on. A hold just taken joins the list.
   void Anota(RetencionEscritura* r) {
@@ -255,6 +255,7 @@ bool RetencionEscritura::Toma(int fd) {
   std::lock_guard l(r.m);
   fd_ = fd;
   local_ = local;
+  ++vez_;
   inicio_ = std::chrono::steady_clock::now();
   r.Anota(this);
   return true;
@@ -273,11 +274,11 @@ void RetencionEscritura::Deja() {
   std::lock_guard l(r.m);
   if (estado_ != Estado::EnUso) return;
   const auto ahora = std::chrono::steady_clock::now();
-  if (!local_ || ahora < cedeHasta_) {
+  if (ahora < cedeHasta_) {
     r.Libera(this);
     return;
   }
-  if (ahora >= inicio_ + kRetencion) {
+  if (ahora >= inicio_ + Momento()) {
     // The moment is over: another one only when no station asks.
     if (RegistroRetenciones::Pedida(fd_)) {
       cedeHasta_ = ahora + kCesion;
@@ -288,6 +289,12 @@ void RetencionEscritura::Deja() {
     r.Avisa(this);
   }
   estado_ = Estado::Retenida;
+}
+
+std::uint64_t RetencionEscritura::Vez() const {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  return estado_ == Estado::EnUso ? vez_ : 0;
 }
 
 void RetencionEscritura::Suelta() {

@@ -36,6 +36,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 namespace db {
@@ -110,11 +111,18 @@ Cerrojo CerrojoEscritura(const QString& tabla);
 // order they were taken (a table's write byte before its index file's
 // lock), so what a write left under the inner lock is published before the
 // outer one goes. On a file that is not on a local disk
-// (fs::MapaArchivo::EsLocal) no hold is kept: each goes at the end of its
-// write, as the write's data goes to the server with it.
+// (fs::MapaArchivo::EsLocal) the moment is longer (kRetencionRed: each
+// lock there is a call to the server, and a save writes its rows a few
+// milliseconds apart); each write's data goes to the server at the end of
+// the write, before the hold may go.
+//
+// While one hold lasts (Vez the same), no other station can have written
+// the file: what the holder read under it still stands, and it need not
+// ask the server again.
 class RetencionEscritura {
  public:
   static constexpr std::chrono::microseconds kRetencion{1000};
+  static constexpr std::chrono::microseconds kRetencionRed{50000};
   static constexpr std::chrono::microseconds kCesion{5000};
 
   explicit RetencionEscritura(const QString& tabla) : cerrojo_(CerrojoEscritura(tabla)) {}
@@ -135,14 +143,21 @@ class RetencionEscritura {
   void Deja();
   // Frees the hold now (before the descriptor closes or changes).
   void Suelta();
+  // Which hold is in use now: a number that changes every time the lock is
+  // taken anew; 0 when the lock is not in use through this object (kept
+  // holds count once taken back with Toma or TomaSiRetenida).
+  std::uint64_t Vez() const;
 
  private:
   friend struct RegistroRetenciones;
   enum class Estado { Libre, EnUso, Retenida };
+  // How long a hold is kept from when it was taken or renewed.
+  std::chrono::microseconds Momento() const { return local_ ? kRetencion : kRetencionRed; }
   Cerrojo cerrojo_;
   int fd_ = -1;
   bool local_ = true;  // fd_ is on a local disk: the hold may be kept
   Estado estado_ = Estado::Libre;
+  std::uint64_t vez_ = 0;  // counts the holds taken anew
   std::chrono::steady_clock::time_point inicio_{};   // when the hold was taken
   std::chrono::steady_clock::time_point cedeHasta_{};  // no hold is kept before
 };

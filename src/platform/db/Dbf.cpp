@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -757,6 +758,7 @@ class AlmacenDbf final : public Almacen {
     Escritura e(*this);
     if (registro.isEmpty()) {
       EmpiezaCambioDeCuenta();
+      Olvida();
       if (::ftruncate(fd_.fd(), static_cast<off_t>(Posicion(n))) != 0)
         throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + nombre_, errno);
       const char fin = kFinArchivo;
@@ -814,6 +816,7 @@ class AlmacenDbf final : public Almacen {
     r.registros = enteros;
     cuenta_ = enteros;
     numCache_ = 0;
+    Olvida();
     return r;
   }
 
@@ -968,9 +971,13 @@ class AlmacenDbf final : public Almacen {
 
   // Whole records present in the file (the caller holds the write byte).
   qint64 CuentaPresente() const {
-    const qint64 tam = Tamano(fd_, nombre_);
+    const bool vigente = Vigente();
+    qint64 tam = vigente ? tamSabido_ : -1;
+    if (tam < 0) tam = Tamano(fd_, nombre_);
+    if (vigente) tamSabido_ = tam;
     return std::max<qint64>(0, (tam - e_.longCabecera) / e_.longRegistro);
   }
+
 
   // Sets the header's record count to the whole records present when it
   // differs (a writer died before writing it), and the change mark even;
@@ -1063,6 +1070,35 @@ class AlmacenDbf final : public Almacen {
     quint32 cuenta = 0;
     quint32 marca = 0;
   };
+
+  // Whether this handle holds the write byte exclusive now (a write, or a
+  // read under the hold kept from one): then what it read of the header's
+  // count and mark and of the file's size under the same hold stands (no
+  // other station has written since) without asking the server, and what
+  // it reads now is kept for the rest of the hold. What was known under an
+  // earlier hold goes.
+  bool Vigente() const {
+    const std::uint64_t vez = retencion_.Vez();
+    if (vez == 0) return false;
+    if (vez != vezSabida_) {
+      vezSabida_ = vez;
+      Olvida();
+    }
+    return true;
+  }
+  // The count and mark as this station leaves them under its hold.
+  void Sabe(const Marcas& m) const {
+    if (Vigente()) marcasSabidas_ = m;
+  }
+  // The file reaches at least `fin` bytes after a write of this station.
+  void Crece(qint64 fin) const {
+    if (Vigente() && tamSabido_ >= 0) tamSabido_ = std::max(tamSabido_, fin);
+  }
+  // A write that cut or replaced the file: read everything again.
+  void Olvida() const {
+    marcasSabidas_.reset();
+    tamSabido_ = -1;
+  }
   // In the mapped header they are read as a writer leaves them: the mark,
   // the count, and the mark again; a mark that changed in between reads as
   // a change under way (odd).
@@ -1075,11 +1111,14 @@ class AlmacenDbf final : public Almacen {
       if (Palabra(kPosMarca).load(std::memory_order_relaxed) != m.marca) m.marca |= 1;
       return m;
     }
+    const bool vigente = Vigente();
+    if (vigente && marcasSabidas_) return *marcasSabidas_;
     char b[kPosMarca + 4 - kPosCuenta];
     if (LeeEn(fd_, b, sizeof b, kPosCuenta, nombre_) != static_cast<qint64>(sizeof b))
       throw Corrupto(nombre_, QStringLiteral("archivo incompleto"));
     m.cuenta = Lee32(b);
     m.marca = Lee32(b + kPosMarca - kPosCuenta);
+    if (vigente) marcasSabidas_ = m;
     return m;
   }
 
@@ -1126,6 +1165,7 @@ class AlmacenDbf final : public Almacen {
         Pon32(b, marca_);
         EscribeEn(fd_.fd(), b, 4, kPosMarca, nombre_);
       }
+      Sabe({m.cuenta, marca_});
     }
     return presentes;
   }
@@ -1146,6 +1186,7 @@ class AlmacenDbf final : public Almacen {
     } else {
       EscribeEn(fd_.fd(), cab + kPosFecha, sizeof cab - kPosFecha, kPosFecha, nombre_);
     }
+    Sabe({static_cast<quint32>(cuenta), marca_ + 1});
     std::memcpy(e_.cabecera.data() + kPosFecha, cab + kPosFecha, 3);
   }
 
@@ -1187,6 +1228,7 @@ class AlmacenDbf final : public Almacen {
       QByteArray resto = datos + QByteArray(1, kFinArchivo);
       EscribeEn(fd_.fd(), resto.constData() + r, total - r, pos + r, nombre_);
     }
+    Crece(pos + total);
   }
 
   // Today's date from the clock, read again at most once a second (reading
@@ -1264,6 +1306,7 @@ class AlmacenDbf final : public Almacen {
     ArchivoNuevo dbf(ruta_, bytes, st.st_mode & 07777, nombre_);
     LiberaBloqueos();
     retencion_.Suelta();
+    Olvida();
     if (dbt) memos_->Usa(dbt->Instala());
     fd_.Cambia(dbf.Instala([this](int fd) {
       IntentaBloqueo(fd, kBloqueoApertura, TipoBloqueo::Exclusivo);
@@ -1333,6 +1376,12 @@ class AlmacenDbf final : public Almacen {
   mutable fs::MapaArchivo mapa_;
   qint64 publicados_ = 0;
   quint32 marca_ = 1;  // the odd mark of the count change under way
+  // The count and mark (when read or written) and the file's size (when
+  // asked) as they stood under the write byte's hold numbered vezSabida_
+  // (Vigente).
+  mutable std::uint64_t vezSabida_ = 0;
+  mutable std::optional<Marcas> marcasSabidas_;
+  mutable qint64 tamSabido_ = -1;
   // The write byte's hold, kept a moment after each write; freed before
   // the descriptor closes (declared after it).
   RetencionEscritura retencion_{nombre_};

@@ -212,20 +212,28 @@ struct MdxArchivo::Impl {
   RetencionEscritura retencion;
   enum class Tenencia { Ninguna, Compartida, Exclusiva };
   Tenencia tenencia = Tenencia::Ninguna;
+  // This operation changed the file through the descriptor: on a network
+  // folder that goes to the server before the hold may go (Sale).
+  bool porEntregar = false;
 
-  void Bloquea(bool excl) {
+  // Returns whether the hold is the one this handle had at its last
+  // operation (kept since): no other station has written the file since.
+  bool Bloquea(bool excl) {
     if (excl && !escribible) {
       throw plat::Error(plat::Clase::Io, QStringLiteral("El archivo de índices %1 es de solo lectura").arg(ruta));
     }
     if (excl) {
-      retencion.Toma(fd);
+      const bool nueva = retencion.Toma(fd);
       tenencia = Tenencia::Exclusiva;
-    } else if (retencion.TomaSiRetenida()) {
-      tenencia = Tenencia::Exclusiva;
-    } else {
-      EsperaTurno(fd, cerrojo, TipoBloqueo::Compartido);
-      tenencia = Tenencia::Compartida;
+      return !nueva;
     }
+    if (retencion.TomaSiRetenida()) {
+      tenencia = Tenencia::Exclusiva;
+      return true;
+    }
+    EsperaTurno(fd, cerrojo, TipoBloqueo::Compartido);
+    tenencia = Tenencia::Compartida;
+    return false;
   }
 
   void Desbloquea() {
@@ -248,10 +256,17 @@ struct MdxArchivo::Impl {
 
   void Entra(bool excl) {
     if (nivel == 0) {
-      Bloquea(excl);
+      // Under a hold kept since this handle's last operation, what it
+      // loaded and wrote then is the file (a failed change dropped it); a
+      // change of its own left pending is finished as on taking the file.
+      const bool continua = Bloquea(excl);
       exclusivo = excl;
       try {
-        Valida(true);
+        if (continua && cargado && !Pendiente(vivo)) {
+          if (cache.size() > kMaxBloquesCache) VaciaCache();
+        } else {
+          Valida(true);
+        }
       } catch (...) {
         Desbloquea();
         throw;
@@ -279,7 +294,8 @@ struct MdxArchivo::Impl {
   // their way when it began) goes on, else that failure.
   void Sale(int excepciones) {
     if (--nivel != 0 || sinBloqueo) return;
-    const int error = red && tenencia == Tenencia::Exclusiva ? fs::EntregaEscrito(fd) : 0;
+    const int error = red && tenencia == Tenencia::Exclusiva && porEntregar ? fs::EntregaEscrito(fd) : 0;
+    porEntregar = false;
     Desbloquea();
     if (error != 0 && std::uncaught_exceptions() == excepciones)
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), error);
@@ -343,6 +359,7 @@ struct MdxArchivo::Impl {
   }
 
   void EscribeEn(const std::uint8_t* origen, size_t largo, off_t posicion) {
+    porEntregar = true;
     size_t hecho = 0;
     while (hecho < largo) {
       const ssize_t n = pwrite(fd, origen + hecho, largo - hecho, posicion + static_cast<off_t>(hecho));
@@ -360,6 +377,7 @@ struct MdxArchivo::Impl {
   // error, before anything that needs the room is written.
   void Asegura(off_t fin) {
     if (fin <= reservado) return;
+    porEntregar = true;
     const int r = posix_fallocate(fd, reservado, fin - reservado);
     if (r != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), r);
     reservado = fin;
@@ -1806,6 +1824,7 @@ void MdxArchivo::Regenera(const RecorreRegistros& registros) {
   d.EscribeTablaTags();
   op.Termina(true);
   const off_t fin = static_cast<off_t>(d.paginasArchivo) * kPagina;
+  d.porEntregar = true;
   if (ftruncate(d.fd, fin) != 0) {
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo ajustar el archivo de índices %1").arg(d.ruta), errno);
   }
