@@ -161,9 +161,11 @@ void UnidadTrabajo::Inicia(const Datos& datos) {
   Escribe('I', QString(), valores);
   inicio_ = datos;
   pendiente_ = true;
+  tanda_.emplace();
 }
 
 void UnidadTrabajo::Termina() {
+  tanda_.reset();
   Cierra();
   // The notices of changes the save gave up (undone, or ended by an error)
   // go with it: nobody will finish them.

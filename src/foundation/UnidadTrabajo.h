@@ -64,6 +64,7 @@
 // plat::Error (Io) and stop the save as a table error would.
 
 #include "foundation/ValoresFila.h"
+#include "platform/db/Bloqueo.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -114,7 +115,10 @@ class UnidadTrabajo {
   const Datos& Inicio() const { return inicio_; }
   QString Dato(const QString& clave) const;
 
-  // Starts a save with its data. Estado when one is pending.
+  // Starts a save with its data. Estado when one is pending. Until it ends
+  // (Termina, or this object goes) the table layer keeps this station's
+  // holds of tables on network folders between its writes
+  // (db::TandaEscritura).
   void Inicia(const Datos& datos);
   // Ends the save: the journal file goes and nothing is pending.
   void Termina();
@@ -203,6 +207,7 @@ class UnidadTrabajo {
   QHash<QString, QStringList> hechos_;
   QSet<QString> iniciados_;
   QHash<QString, Reservada> reservadas_;  // by step, appends not known live
+  std::optional<db::TandaEscritura> tanda_;  // while a save started here runs
 };
 
 // A journal of the program folder that every copy of the program there

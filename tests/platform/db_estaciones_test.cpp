@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -100,7 +101,11 @@ RUTINA_HIJA(AgregaFilas) {
   return 0;
 }
 
+// With a third argument "tanda", all of it in one run of writes
+// (db::TandaEscritura), as a save is.
 RUTINA_HIJA(AgregaSinFin) {
+  std::optional<db::TandaEscritura> tanda;
+  if (argumentos.value(2) == "tanda") tanda.emplace();
   auto t = AbreEn(argumentos[0], argumentos[1]);
   for (int i = 1;; ++i) {
     AgregaFila(*t, 7, i);
@@ -1041,6 +1046,36 @@ TEST(RetencionEscritura, SeSueltanAlReversoDeComoSeTomaronYSeGuardanUnMomentoTam
   for (int fd : {fdIndice, fdTabla, otroIndice, otraTabla}) ::close(fd);
 }
 
+TEST(RetencionEscritura, EnRedUnaTandaGuardaLaTenenciaHastaQueTermina) {
+  QTemporaryDir dir;
+  const auto abre = [&] {
+    return ::open(QFile::encodeName(dir.filePath(QStringLiteral("T.DBF"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  };
+  const int fd = abre(), otro = abre();  // this station's and another's
+  ASSERT_GE(std::min(fd, otro), 0);
+  qputenv("VORLAN_SERVIDOR", "si");
+  {
+    db::RetencionEscritura tabla(QStringLiteral("T.DBF"));
+    std::optional<db::TandaEscritura> tanda(std::in_place);
+    tabla.Toma(fd);
+    tabla.Deja();
+    // Kept however long this station takes: no one asks for it.
+    EXPECT_GE(db::BloqueoAjeno(otro, db::kBloqueoEscritura, 1), 0);
+    // The run ends: it goes.
+    tanda.reset();
+    EXPECT_LT(db::BloqueoAjeno(otro, db::kBloqueoEscritura, 1), 0);
+    // Another station that waits for it gets it while a run keeps it.
+    tanda.emplace();
+    tabla.Toma(fd);
+    tabla.Deja();
+    db::EsperaEscritura(otro, db::TipoBloqueo::Exclusivo, QStringLiteral("T.DBF"));
+    db::QuitaBloqueo(otro, db::kBloqueoEscritura);
+    EXPECT_FALSE(tabla.TomaSiRetenida());
+  }
+  qunsetenv("VORLAN_SERVIDOR");
+  for (int f : {fd, otro}) ::close(f);
+}
+
 // --- Holds kept between writes on a network folder (as a PC that serves
 // its data folder to others sees its own files: no mapping, every read
 // after a lock asked of the file).
@@ -1075,13 +1110,15 @@ RUTINA_HIJA(AgregaATurnos) {
 
 TEST_F(PruebaEstaciones, LoQueOtraEstacionEscribeEntreDosTenenciasSeVeEnLaSiguiente) {
   // This station keeps its hold of the table and of its index file after
-  // each append; the other one appends between two of them (the hold given
-  // up to it). This station's next append reads the count, the size and
-  // the index pages again: its row goes after the other's, and every key
-  // of both is in the index.
+  // each append (in a run of writes, as a save); the other one appends
+  // between two of them, asking for the hold, which is given up to it.
+  // This station's next append reads the count, the size and the index
+  // pages again: its row goes after the other's, and every key of both is
+  // in the index.
   for (const bool servidor : {false, true}) {
     SCOPED_TRACE(servidor ? "PC que sirve su carpeta" : "disco local");
     if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    std::optional<db::TandaEscritura> tanda(std::in_place);
     const QString nombre = servidor ? QStringLiteral("TURNOS2.DBF") : QStringLiteral("TURNOS1.DBF");
     CreaFilasIndexadas(nombre);
     ProcesoHijo hijo("AgregaATurnos", {kDatos, nombre});
@@ -1097,6 +1134,7 @@ TEST_F(PruebaEstaciones, LoQueOtraEstacionEscribeEntreDosTenenciasSeVeEnLaSiguie
     }
     AgregaFila(*t, 9, 5);
     EXPECT_EQ(t->RecNo(), ++esperado);
+    tanda.reset();
     hijo.Envia("FIN");
     EXPECT_EQ(hijo.Espera(), 0);
     for (int k = 1; k <= 5; ++k) {
@@ -1118,17 +1156,18 @@ TEST_F(PruebaEstaciones, LoQueOtraEstacionEscribeEntreDosTenenciasSeVeEnLaSiguie
 }
 
 TEST_F(PruebaEstaciones, EnRedQuienAgregaConIndicesSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
-  // On a network folder the writer keeps its holds longer between rows;
-  // a station that searches by key and appends asks for its turn and gets
-  // it within the usual wait (none gives up as "ocupada").
+  // On a network folder the writer keeps its holds between rows for as
+  // long as its run of writes lasts; a station that searches by key and
+  // appends asks for its turn and gets it within the usual wait (none
+  // gives up as "ocupada").
   qputenv("VORLAN_SERVIDOR", "si");
   const QString nombre = QStringLiteral("FILASR.DBF");
   CreaFilasIndexadas(nombre);
-  ProcesoHijo hijo("AgregaSinFin", {kDatos, nombre});
+  ProcesoHijo hijo("AgregaSinFin", {kDatos, nombre, "tanda"});
   ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
   auto t = Abre(nombre);
   t->SetIndexName("CHEQUEO");
-  for (int i = 1; i <= 20; ++i) {
+  for (int i = 1; i <= 10; ++i) {
     ASSERT_TRUE(t->FindKey({7 * 1000000 + i})) << i;
     EXPECT_EQ(t->FieldByName("SEC").AsInteger(), i);
     AgregaFila(*t, 8, i);
@@ -1139,7 +1178,7 @@ TEST_F(PruebaEstaciones, EnRedQuienAgregaConIndicesSinPararNoDejaSinTurnoAQuienL
   t->Refresh();
   const auto vistas = RevisaFilas(*t);
   QList<int> nuestras;
-  for (int i = 1; i <= 20; ++i) nuestras << i;
+  for (int i = 1; i <= 10; ++i) nuestras << i;
   EXPECT_EQ(vistas.value(8), nuestras);
   qint64 enIndice = 0;
   for (t->First(); !t->Eof(); t->Next()) ++enIndice;

@@ -135,6 +135,7 @@ struct RegistroRetenciones {
   std::mutex m;
   std::condition_variable cambio;
   std::vector<RetencionEscritura*> tomadas;  // every hold not Libre
+  int tandas = 0;                            // TandaEscritura alive
   bool vigilando = false;
   Reloj::time_point despierta = Reloj::time_point::max();  // when the thread wakes next
 
@@ -202,10 +203,11 @@ struct RegistroRetenciones {
     }
   }
 
-  // Frees every kept hold (those in use stay), the last taken first.
-  void LiberaRetenidas() {
+  // Frees every kept hold (those in use stay), the last taken first; with
+  // `soloRed`, only those of files not on a local disk.
+  void LiberaRetenidas(bool soloRed = false) {
     for (size_t k = tomadas.size(); k-- > 0;) {
-      if (tomadas[k]->estado_ != Estado::Retenida) continue;
+      if (tomadas[k]->estado_ != Estado::Retenida || (soloRed && tomadas[k]->local_)) continue;
       Quita(tomadas[k]);
       tomadas.erase(tomadas.begin() + static_cast<std::ptrdiff_t>(k));
     }
@@ -226,8 +228,16 @@ struct RegistroRetenciones {
           continue;
         }
         // A holder still at work that another station asks for lets it
-        // have its turn.
-        if (Pedida(r->fd_)) r->cedeHasta_ = ahora + RetencionEscritura::kCesion;
+        // have its turn; during a run of writes, a hold of a network file
+        // no one asks for goes on for another moment.
+        const bool pedida = Pedida(r->fd_);
+        if (!pedida && tandas > 0 && !r->local_ && ahora < r->tomada_ + TandaEscritura::kTanda) {
+          r->inicio_ = ahora;
+          proximo = std::min(proximo, Vence(r));
+          ++i;
+          continue;
+        }
+        if (pedida) r->cedeHasta_ = ahora + RetencionEscritura::kCesion;
         Libera(r);  // the next hold comes to place i
       }
       despierta = proximo;
@@ -256,7 +266,7 @@ bool RetencionEscritura::Toma(int fd) {
   fd_ = fd;
   local_ = local;
   ++vez_;
-  inicio_ = std::chrono::steady_clock::now();
+  inicio_ = tomada_ = std::chrono::steady_clock::now();
   r.Anota(this);
   return true;
 }
@@ -301,6 +311,18 @@ void RetencionEscritura::Suelta() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
   if (estado_ != Estado::Libre) r.Libera(this);
+}
+
+TandaEscritura::TandaEscritura() {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  ++r.tandas;
+}
+
+TandaEscritura::~TandaEscritura() {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  if (--r.tandas == 0) r.LiberaRetenidas(true);
 }
 
 void EsperaTurno(int fd, const Cerrojo& c, TipoBloqueo tipo) {

@@ -116,6 +116,10 @@ Cerrojo CerrojoEscritura(const QString& tabla);
 // milliseconds apart); each write's data goes to the server at the end of
 // the write, before the hold may go.
 //
+// While a run of writes is under way in the process (TandaEscritura), a
+// hold of such a file is kept past its moment too, moment after moment,
+// while no other station asks for it.
+//
 // While one hold lasts (Vez the same), no other station can have written
 // the file: what the holder read under it still stands, and it need not
 // ask the server again.
@@ -150,6 +154,7 @@ class RetencionEscritura {
 
  private:
   friend struct RegistroRetenciones;
+  friend class TandaEscritura;
   enum class Estado { Libre, EnUso, Retenida };
   // How long a hold is kept from when it was taken or renewed.
   std::chrono::microseconds Momento() const { return local_ ? kRetencion : kRetencionRed; }
@@ -158,8 +163,24 @@ class RetencionEscritura {
   bool local_ = true;  // fd_ is on a local disk: the hold may be kept
   Estado estado_ = Estado::Libre;
   std::uint64_t vez_ = 0;  // counts the holds taken anew
-  std::chrono::steady_clock::time_point inicio_{};   // when the hold was taken
+  std::chrono::steady_clock::time_point inicio_{};   // when the hold was taken or renewed
+  std::chrono::steady_clock::time_point tomada_{};   // when it was taken anew
   std::chrono::steady_clock::time_point cedeHasta_{};  // no hold is kept before
+};
+
+// A run of writes of this process (a save): while one lives, the holds of
+// files that are not on a local disk are not let go at the end of their
+// moment while no other station asks for them (the thread that frees holds
+// looks then, once a moment), for at most kTanda from when each was taken;
+// a station that asks gets the lock within a moment. When the last one
+// ends, the holds of such files still kept go.
+class TandaEscritura {
+ public:
+  static constexpr std::chrono::milliseconds kTanda{2000};
+  TandaEscritura();
+  ~TandaEscritura();
+  TandaEscritura(const TandaEscritura&) = delete;
+  TandaEscritura& operator=(const TandaEscritura&) = delete;
 };
 
 // Waits for a write lock as EsperaBloqueo does, first freeing the holds this
