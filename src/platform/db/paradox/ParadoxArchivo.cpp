@@ -337,9 +337,12 @@ struct ParadoxArchivo::Candado {
 // the file, and what the write left goes to the server before the lock
 // goes: when that fails, the write's own error (when one is on its way)
 // goes on, else that failure. A sole user (solo_) has no reader to warn:
-// the counter only moves on at the end, in its copy of the header.
+// the counter only moves on at the end, in its copy of the header. A table
+// of this process alone still writes under the lock: another process may
+// copy the file (Copia reads under it), though none opens it.
 struct ParadoxArchivo::Escritura {
-  explicit Escritura(ParadoxArchivo& a) : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_, !a.solo_) {
+  explicit Escritura(ParadoxArchivo& a)
+      : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_, !a.solo_ || a.propio_) {
     if (!a_.contadores_) return;
     if (a_.solo_) {
       antes_ = a_.LeeContador(kContadorCambios);
@@ -1244,7 +1247,7 @@ void ParadoxArchivo::Empaca() {
   ExigeEscritura();
   TomaExclusivo();
   try {
-    Candado candado(fd_, TipoBloqueo::Exclusivo, nombre_, !solo_);
+    Candado candado(fd_, TipoBloqueo::Exclusivo, nombre_, !solo_ || propio_);
     const QVector<QByteArray> registros = LeeTodos();
     Estado e = LeeEstado();
     const int bloques = int((registros.size() + porBloque_ - 1) / porBloque_);

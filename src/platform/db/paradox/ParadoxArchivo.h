@@ -36,9 +36,11 @@
 // process instead: its shared handles share one open file, which holds the
 // table exclusively against other processes, and with it the header, the
 // list of blocks, the blocks read and the row locks, in memory. They read
-// nothing from the file twice and take no lock on it; every write still goes
-// to the file at once, as above, so the table on disk is whole after the
-// process dies. Handles sharing a table are used from one thread.
+// nothing from the file twice and take no lock on it to read; every write
+// still goes to the file at once under the write lock, as above (a copy of
+// the file made by another process reads whole rows), so the table on disk
+// is whole after the process dies. Handles sharing a table are used from
+// one thread.
 //
 // Every error is a plat::Error naming the table; a file that does not follow
 // the format gives Corrupto, never a crash.
