@@ -10,6 +10,7 @@
 #include "platform/ui/FuenteDatos.h"
 #include "pos/CaptuRap_comun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -67,8 +68,17 @@ ui::TColor ColorEstacion(int estacion) {
 EstacionCaptura::~EstacionCaptura() { Libera(); }
 
 void EstacionCaptura::Libera() {
+  if (!propia_.isEmpty()) db::Tabla::DelProceso(programa_, propia_, false);
+  propia_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+void EstacionCaptura::Toma(int n) {
+  numero_ = n;
+  // Nobody else reaches the table while the station is held.
+  propia_ = NombreTabla();
+  db::Tabla::DelProceso(programa_, propia_, true);
 }
 
 bool EstacionCaptura::Prueba(int estacion, bool reemplazaDanada) {
@@ -130,7 +140,7 @@ int EstacionCaptura::Reclama(const QString& programa, const QString& plantilla) 
     // Only deta.db is replaced when its probe fails: a numbered table that
     // cannot be opened is passed by.
     if (Prueba(n, n == 1)) {
-      numero_ = n;
+      Toma(n);
       return n;
     }
   }
@@ -141,12 +151,13 @@ int EstacionCaptura::Reclama(const QString& programa, const QString& plantilla) 
 bool EstacionCaptura::ReclamaNumero(const QString& programa, int n) {
   Libera();
   programa_ = programa;
-  numero_ = n;
   const QString ruta = fs::Local(fs::Une(programa, kArchivoEstaciones));
   fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ >= 0 && n >= 1 && n <= kUltimaEstacion && db::Tabla::Existe(programa, TablaDeEstacion(n)) &&
-      ReclamaTablaPrograma(fd_, n, programa, TablaDeEstacion(n), QString(), false))
+      ReclamaTablaPrograma(fd_, n, programa, TablaDeEstacion(n), QString(), false)) {
+    Toma(n);
     return true;
+  }
   Libera();
   numero_ = 0;
   return false;
@@ -233,11 +244,16 @@ void ReiniciaCaptura(const EstacionCaptura& estacion, db::Tabla& deta, db::Tabla
 
 void TerminaEstacionesMuertas(const QString& programa, int propia, const std::function<QStringList(int)>& diarios,
                               const std::function<void(int, const EstacionCaptura&)>& termina) {
+  // One listing of the folder tells every station's journals (names as the
+  // folder spells them or not), where a look for each would ask the folder
+  // several times over.
+  const QStringList entradas =
+      QDir(fs::Local(programa)).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (int n = 1; n <= kUltimaEstacion; ++n) {
     if (n == propia) continue;
     const QStringList archivos = diarios(n);
     if (std::none_of(archivos.begin(), archivos.end(),
-                     [&](const QString& a) { return !a.isEmpty() && fs::ExisteArchivo(fs::Une(programa, a)); }))
+                     [&](const QString& a) { return !a.isEmpty() && entradas.contains(a, Qt::CaseInsensitive); }))
       continue;
     EstacionCaptura estacion;
     if (estacion.ReclamaNumero(programa, n)) termina(n, estacion);

@@ -10,7 +10,9 @@
 //  - a kernel lock on byte n of the permanent file Estaciones.lck of the
 //    program folder holds station n; it is taken before anything touches the
 //    station's table and released by Libera, by the destructor, or by the
-//    death of the process;
+//    death of the process; while it is held, the table is marked as used by
+//    this process alone (db::Tabla::DelProceso), so the screen's cursors
+//    share what they know of it instead of asking the file each time;
 //  - the probe, an exclusive open and close of the table, then decides: a
 //    table that another program holds open is passed by, and a damaged
 //    deta.db is replaced by the template and probed once more.
@@ -91,10 +93,13 @@ class EstacionCaptura {
   // Takes station n's lock and probes its table; the lock stays only when
   // the probe passes.
   bool Prueba(int estacion, bool reemplazaDanada);
+  // Station n, whose lock is held, is this screen's.
+  void Toma(int n);
 
   int fd_ = -1;
   int numero_ = 0;
   QString programa_;
+  QString propia_;  // the table marked as this process's while held
   QString motivo_;
   QString plantilla_ = kPlantillaCaptura;
 };

@@ -195,6 +195,9 @@ TEST_F(Factura, ConLaVentaEnOtroProcesoTomaDeta2CopiadaDeDeta) {
       // The lines of the document shown are in its own table.
       EXPECT_EQ(Claves(*f.TablaTotal), (QStringList{"P1", "P2", "P3"}));
     });
+    venta.Envia("fin");
+    EXPECT_EQ(venta.Espera(), 0);
+    // The sale screen's table, free once it is gone, and its copy.
     db::Tabla deta, copia;
     for (auto [t, archivo] : {std::pair{&deta, "deta.db"}, std::pair{&copia, "deta2.db"}}) {
       t->SetCarpeta(kPrograma);
@@ -203,8 +206,6 @@ TEST_F(Factura, ConLaVentaEnOtroProcesoTomaDeta2CopiadaDeDeta) {
       t->Open();
     }
     EXPECT_EQ(copia.NombresCampos(), deta.NombresCampos());
-    venta.Envia("fin");
-    EXPECT_EQ(venta.Espera(), 0);
   }
   AbreFactura("1", [](TFormaFactura& f) {
     EXPECT_EQ(f.Estacion().Numero(), 1);

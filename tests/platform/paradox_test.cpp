@@ -240,6 +240,100 @@ TEST_F(ParadoxTest, OperacionesMezcladasCoincidenConUnaListaYEmpacarConservaElOr
   EXPECT_EQ(Claves(despues), modelo);
 }
 
+// A table of this process alone (the caller holds it against the others):
+// its two handles share what they know of it, and each sees the other's
+// writes and row locks at once; the file has every change at once; no other
+// process can open it while a handle is open, and once they are closed it
+// is free again. On a local folder and on one served to other PCs.
+TEST_F(ParadoxTest, TablaDelProcesoLaVenSusManejadoresAlMomentoYNingunOtroProcesoLaAbre) {
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "carpeta servida" : "carpeta local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    ParadoxArchivo::Crea(kDeta, CamposCaptura());
+    ParadoxArchivo::DelProceso(kDeta, true);
+    QStringList modelo;
+    {
+      ParadoxArchivo grid(kDeta, Uso::Compartido);
+      auto total = std::make_unique<ParadoxArchivo>(kDeta, Uso::Compartido);
+      std::mt19937 azar(servidor ? 11 : 7);
+      int siguiente = 0;
+      for (int paso = 0; paso < 150; ++paso) {
+        // The handles take turns: one writes, the other reads at once.
+        ParadoxArchivo& escribe = paso % 2 ? grid : *total;
+        ParadoxArchivo& lee = paso % 2 ? *total : grid;
+        const int dado = int(azar() % 100);
+        const int n = modelo.size();
+        const QString nueva = QStringLiteral("K%1").arg(++siguiente);
+        if (dado < 40 || n == 0) {
+          const int en = int(azar() % (n + 1)) + 1;
+          escribe.Inserta(en, Linea(1, nueva, QString(), 1));
+          modelo.insert(en - 1, nueva);
+        } else if (dado < 65) {
+          const int en = int(azar() % n) + 1;
+          escribe.Borra(en);
+          modelo.removeAt(en - 1);
+        } else if (dado < 80) {
+          escribe.Agrega(Linea(1, nueva, QString(), 1));
+          modelo << nueva;
+        } else {
+          const int en = int(azar() % n) + 1;
+          escribe.Escribe(en, Linea(2, nueva, QString(), 1));
+          modelo[en - 1] = nueva;
+        }
+        ASSERT_EQ(Claves(lee), modelo) << "paso " << paso;
+        if (paso % 30 == 0) {
+          ASSERT_EQ(ClavesPx(kDeta), modelo) << "paso " << paso;
+        }
+      }
+      EXPECT_EQ(ClavesPx(kDeta), modelo);
+
+      // Row locks between the two handles, following the row.
+      const auto bloqueado = [](const std::function<void()>& operacion) {
+        const plat::Error e = Falla(operacion);
+        return e.clase() == plat::Clase::Bloqueado && e.mensaje().contains(QStringLiteral("deta.db"));
+      };
+      grid.BloqueaRegistro(3);
+      EXPECT_TRUE(bloqueado([&] { total->BloqueaRegistro(3); }));
+      EXPECT_TRUE(bloqueado([&] { total->Escribe(3, Linea(9, QStringLiteral("X"), QString(), 1)); }));
+      EXPECT_TRUE(bloqueado([&] { total->Borra(2); }));
+      grid.Inserta(1, Linea(1, QStringLiteral("PRIMERA"), QString(), 1));
+      modelo.prepend(QStringLiteral("PRIMERA"));
+      EXPECT_TRUE(grid.TieneBloqueo(4));
+      EXPECT_TRUE(bloqueado([&] { total->BloqueaRegistro(4); }));
+      total->BloqueaRegistro(3);
+      total->LiberaRegistro(3);
+
+      // No other process opens it, for shared or exclusive use.
+      for (const char* uso : {"compartido", "exclusivo"}) {
+        OtraEstacion otra(kDeta, uso);
+        EXPECT_TRUE(otra.Respuesta().startsWith(QStringLiteral("error")) && otra.Respuesta().contains(QStringLiteral("deta.db")))
+            << uso << ": " << otra.Respuesta().toStdString();
+      }
+      // Emptying and packing wait for this process's other handle; a handle
+      // opened after the pack shares the packed file.
+      EXPECT_EQ(Falla([&] { grid.Empaca(); }).clase(), plat::Clase::EnUso);
+      EXPECT_EQ(Falla([&] { total->Vacia(); }).clase(), plat::Clase::EnUso);
+      total.reset();
+      grid.Empaca();
+      EXPECT_EQ(Claves(grid), modelo);
+      ParadoxArchivo despues(kDeta, Uso::Compartido);
+      despues.Agrega(Linea(1, QStringLiteral("ULTIMA"), QString(), 1));
+      modelo << QStringLiteral("ULTIMA");
+      EXPECT_EQ(Claves(grid), modelo);
+      EXPECT_EQ(ClavesPx(kDeta), modelo);
+    }
+    // Every handle closed: another process can have it, with every row.
+    {
+      OtraEstacion otra(kDeta, "exclusivo");
+      EXPECT_EQ(otra.Respuesta(), QStringLiteral("listo"));
+    }
+    ParadoxArchivo::DelProceso(kDeta, false);
+    ParadoxArchivo t(kDeta, Uso::Compartido);
+    EXPECT_EQ(Claves(t), modelo);
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+}
+
 // One handle writing on its own: after each of its inserts (blocks split),
 // appends (blocks opened) and deletes (blocks emptied, the first one taking
 // the second's rows, the table left empty) it reads its rows as they are,

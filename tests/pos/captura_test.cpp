@@ -2,7 +2,9 @@
 // screens (in other processes) hold theirs, and the routines that empty and
 // compact it.
 
+#include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/ui/Componentes.h"
 #include "pos/TablaCaptura.h"
@@ -85,6 +87,61 @@ RUTINA_HIJA(OcupaEstacion) {
   prueba::AvisaPadre(QString::number(estacion.Reclama(kPrograma)));
   auto deta = Cursor(estacion.NombreTabla());
   prueba::EsperaPadre();
+  return 0;
+}
+
+// The writes of a screen on its capture table, through either cursor:
+// appends that fill more than one block, edits and deletes.
+struct Paso {
+  enum { Agrega, Cambia, Borra } tipo;
+  int fila;  // from 1 (Cambia, Borra)
+  const char* clave;
+};
+const Paso kPasos[] = {{Paso::Agrega, 0, "A"}, {Paso::Agrega, 0, "B"}, {Paso::Agrega, 0, "C"}, {Paso::Agrega, 0, "D"},
+                       {Paso::Agrega, 0, "E"}, {Paso::Agrega, 0, "F"}, {Paso::Agrega, 0, "G"}, {Paso::Agrega, 0, "H"},
+                       {Paso::Agrega, 0, "I"}, {Paso::Cambia, 2, "B2"}, {Paso::Borra, 1, ""},  {Paso::Agrega, 0, "J"},
+                       {Paso::Cambia, 8, "I2"}, {Paso::Borra, 4, ""},  {Paso::Agrega, 0, "K"}};
+
+// The capture lines after the first `hechos` steps.
+QStringList TrasPasos(int hechos) {
+  QStringList lineas;
+  for (int i = 0; i < hechos; ++i) {
+    const Paso& p = kPasos[i];
+    if (p.tipo == Paso::Agrega) lineas << p.clave;
+    if (p.tipo == Paso::Cambia) lineas[p.fila - 1] = p.clave;
+    if (p.tipo == Paso::Borra) lineas.removeAt(p.fila - 1);
+  }
+  return lineas;
+}
+
+// A screen that claims its station, opens its two cursors, then says its
+// station and, once the parent answers, writes kPasos through them in turns; armed
+// to die (as kill -9) before the capture table's write argumentos[0].
+RUTINA_HIJA(CapturaYMuere) {
+  EstacionCaptura estacion;
+  const int numero = estacion.Reclama(kPrograma);
+  auto deta = Cursor(estacion.NombreTabla());
+  auto total = Cursor(estacion.NombreTabla());
+  prueba::AvisaPadre(QString::number(numero));
+  prueba::EsperaPadre();
+  falla::Arma(QString(db::puntos::kAntesDeEscribir) + u':' + estacion.NombreTabla(), argumentos.value(0).toInt());
+  int turno = 0;
+  for (const Paso& p : kPasos) {
+    db::Tabla& t = ++turno % 2 ? *deta : *total;
+    if (p.tipo == Paso::Agrega) {
+      Agrega(t, {p.clave});
+      continue;
+    }
+    t.First();
+    t.MoveBy(p.fila - 1);
+    if (p.tipo == Paso::Borra) {
+      t.Delete();
+    } else {
+      t.Edit();
+      t.FieldByName("CLAVE").SetAsString(p.clave);
+      t.Post();
+    }
+  }
   return 0;
 }
 
@@ -235,4 +292,42 @@ TEST_F(Captura, VaciarDejaLaTablaVaciaYCompactadaConSusDosCursores) {
   EXPECT_TRUE(deta->Active());
   EXPECT_TRUE(total->Active());
   EXPECT_EQ(total->RecordCount(), 0);
+}
+
+// A screen holds its capture table alone: no other process opens it while
+// the screen lives. Killed at any of its writes, it leaves the table whole,
+// with every line written before the kill, for the next screen to claim.
+TEST_F(Captura, LaTablaDeUnaPantallaNoLaAbreOtroProcesoYAlMorirQuedaEnteraParaLaSiguiente) {
+  const int pasos = int(std::size(kPasos));
+  for (const int muere : {1, 5, 9, 10, 11, 12, 14, pasos}) {
+    SCOPED_TRACE(muere);
+    db::Tabla::CopiaArchivos(kPrograma, kPlantillaCaptura, "deta.db");
+    prueba::ProcesoHijo pantalla("CapturaYMuere", {QString::number(muere)});
+    ASSERT_EQ(pantalla.EsperaLinea(), "1");
+    for (const bool exclusiva : {false, true}) {
+      db::Tabla ajena;
+      ajena.SetCarpeta(kPrograma);
+      ajena.SetNombreTabla("deta.db");
+      ajena.SetExclusive(exclusiva);
+      try {
+        ajena.Open();
+        ADD_FAILURE() << "otro proceso abrió la tabla de captura";
+      } catch (const plat::Error& e) {
+        EXPECT_EQ(e.clase(), plat::Clase::EnUso) << e.what();
+        EXPECT_TRUE(e.mensaje().contains("deta.db")) << e.what();
+      }
+    }
+    pantalla.Envia("YA");
+    ASSERT_TRUE(pantalla.EsperaQueMuera());
+
+    EstacionCaptura siguiente;
+    ASSERT_EQ(siguiente.Reclama(kPrograma), 1);
+    auto deta = Cursor(siguiente.NombreTabla());
+    auto total = Cursor(siguiente.NombreTabla());
+    EXPECT_EQ(Claves(*deta), TrasPasos(muere - 1));
+    // Whole: it takes more lines and packs.
+    Agrega(*total, {"Z"});
+    VaciaCaptura(*deta, *total);
+    EXPECT_EQ(total->RecordCount(), 0);
+  }
 }

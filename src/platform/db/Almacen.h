@@ -246,6 +246,11 @@ class FabricaAlmacen {
   // `nombreDestino` name the tables in messages.
   virtual void Copia(const QString& origen, const QString& destino, const QString& nombre,
                      const QString& nombreDestino) = 0;
+  // Marks the table at `ruta` as used by this process alone (a lock of the
+  // caller's keeps every other process from it), or no longer so. A kind
+  // whose handles can share what they know of such a table in memory does
+  // (Paradox); the others keep working on the file as ever.
+  virtual void DelProceso(const QString& /*ruta*/, bool /*propia*/) {}
 };
 
 // The storage kind for a file extension ("dbf", "db"), nullptr when none is

@@ -806,6 +806,11 @@ void Tabla::CopiaArchivos(const QString& carpeta, const QString& origen, const Q
   fabrica.Copia(rutaOrigen, rutaDestino, origen, destino);
 }
 
+void Tabla::DelProceso(const QString& carpeta, const QString& archivo, bool propia) {
+  const QString nombre = ConExtension(archivo);
+  FabricaDe(nombre).DelProceso(fs::Local(fs::Une(carpeta, nombre)), propia);
+}
+
 bool Tabla::Existe(const QString& carpeta, const QString& archivo) {
   return fs::ExisteArchivo(fs::Une(carpeta, ConExtension(archivo)));
 }

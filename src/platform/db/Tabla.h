@@ -249,6 +249,10 @@ class Tabla : public Dataset {
   // companion files); NoExiste when missing, EnUso while open elsewhere.
   static void Borra(const QString& carpeta, const QString& archivo);
   static bool Existe(const QString& carpeta, const QString& archivo);
+  // Marks a table as used by this process alone, or no longer so
+  // (FabricaAlmacen::DelProceso): the caller holds a lock that keeps every
+  // other process from it for as long as it is marked.
+  static void DelProceso(const QString& carpeta, const QString& archivo, bool propia);
 
  protected:
   QVector<DefCampo> AbreCursor() override;

@@ -90,6 +90,8 @@ class FabricaDeParadox final : public FabricaAlmacen {
   void Copia(const QString& origen, const QString& destino, const QString&, const QString&) override {
     ParadoxArchivo::Copia(origen, destino);
   }
+
+  void DelProceso(const QString& ruta, bool propia) override { ParadoxArchivo::DelProceso(ruta, propia); }
 };
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <map>
+#include <mutex>
 
 namespace db {
 
@@ -263,6 +265,53 @@ struct ParadoxArchivo::Bloque {
   QVector<QByteArray> registros;
 };
 
+// The open file and what is known of it. The file goes with the last handle
+// that shares it.
+struct ParadoxArchivo::Comun {
+  explicit Comun(int descriptor) : fd(descriptor) {}
+  ~Comun() { ::close(fd); }
+  Comun(const Comun&) = delete;
+  Comun& operator=(const Comun&) = delete;
+
+  int fd;
+  bool red = false;
+  qint64 tamConocido = 0;  // the size last seen
+  // The list of blocks, kept with the list counter it was read under.
+  QVector<Eslabon> lista;
+  quint64 numeroLista = 0;
+  bool listaValida = false;
+  // A sole user's copies: the header (empty until read) and whole blocks as
+  // the file has them, and the rows locked, with the handle that holds each.
+  QByteArray cabecera;
+  std::map<int, QByteArray> bloques;
+  std::map<qint64, const ParadoxArchivo*> filas;
+};
+
+namespace {
+
+// The tables of this process alone (by local path), with the open file
+// their shared handles share while any is open.
+struct Propias {
+  std::mutex mutex;
+  std::map<QString, std::weak_ptr<void>> tablas;
+};
+Propias& TablasPropias() {
+  static Propias propias;
+  return propias;
+}
+QString ClavePropia(const QString& ruta) { return QDir::cleanPath(fs::Local(ruta)); }
+
+}  // namespace
+
+void ParadoxArchivo::DelProceso(const QString& ruta, bool propia) {
+  Propias& p = TablasPropias();
+  const std::lock_guard<std::mutex> guarda(p.mutex);
+  if (propia)
+    p.tablas.try_emplace(ClavePropia(ruta));
+  else
+    p.tablas.erase(ClavePropia(ruta));
+}
+
 // The lock of one operation: shared to read, exclusive to write; waits a few
 // seconds at most for another station's operation to end. None where no
 // other handle can have the file open (`toma` false).
@@ -288,9 +337,12 @@ struct ParadoxArchivo::Candado {
 // the file, and what the write left goes to the server before the lock
 // goes: when that fails, the write's own error (when one is on its way)
 // goes on, else that failure. A sole user (solo_) has no reader to warn:
-// the counter only moves on at the end.
+// the counter only moves on at the end, in its copy of the header. A table
+// of this process alone still writes under the lock: another process may
+// copy the file (Copia reads under it), though none opens it.
 struct ParadoxArchivo::Escritura {
-  explicit Escritura(ParadoxArchivo& a) : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_, !a.solo_) {
+  explicit Escritura(ParadoxArchivo& a)
+      : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_, !a.solo_ || a.propio_) {
     if (!a_.contadores_) return;
     if (a_.solo_) {
       antes_ = a_.LeeContador(kContadorCambios);
@@ -347,12 +399,47 @@ ParadoxArchivo::ParadoxArchivo(const QString& ruta, Uso uso, bool soloLectura, c
 
 ParadoxArchivo::~ParadoxArchivo() {
   Desmapea();
-  if (fd_ >= 0) ::close(fd_);
+  if (solo_ && comun_)
+    for (qint64 n : propios_) SueltaFila(n);
+}
+
+// A shared handle of a table of this process alone joins the handles
+// already open on it: their file, header and list of blocks serve, with no
+// call to the file. False when there are none.
+bool ParadoxArchivo::Unete() {
+  Propias& p = TablasPropias();
+  std::shared_ptr<Comun> comun;
+  {
+    const std::lock_guard<std::mutex> guarda(p.mutex);
+    const auto it = p.tablas.find(ClavePropia(local_));
+    if (it == p.tablas.end()) return false;
+    comun = std::static_pointer_cast<Comun>(it->second.lock());
+  }
+  if (!comun || comun->cabecera.isEmpty()) return false;
+  comun_ = std::move(comun);
+  fd_ = comun_->fd;
+  red_ = comun_->red;
+  propio_ = solo_ = true;
+  LeeDefinicion();
+  ListaVigente(LeeEstado());
+  return true;
 }
 
 void ParadoxArchivo::Abre() {
+  const bool compartido = uso_ == Uso::Compartido;
+  if (compartido && Unete()) return;
+  const QString clave = ClavePropia(local_);
+  bool propia;
+  {
+    Propias& p = TablasPropias();
+    const std::lock_guard<std::mutex> guarda(p.mutex);
+    propia = p.tablas.count(clave) > 0;
+  }
+  // The shared handles of a table of this process alone hold it
+  // exclusively against every other process.
+  const bool exclusiva = !compartido || propia;
   const QByteArray ruta = QFile::encodeName(local_);
-  const bool escritura = !soloLectura_ || uso_ == Uso::Exclusivo;  // an exclusive lock needs a writable descriptor
+  const bool escritura = !soloLectura_ || exclusiva;  // an exclusive lock needs a writable descriptor
   for (int intento = 0;; ++intento) {
     fd_ = ::open(ruta.constData(), (escritura ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd_ < 0) {
@@ -362,7 +449,7 @@ void ParadoxArchivo::Abre() {
     }
     bool tomado;
     try {
-      tomado = IntentaBloqueo(fd_, kBloqueoApertura, uso_ == Uso::Exclusivo ? TipoBloqueo::Exclusivo : TipoBloqueo::Compartido);
+      tomado = IntentaBloqueo(fd_, kBloqueoApertura, exclusiva ? TipoBloqueo::Exclusivo : TipoBloqueo::Compartido);
     } catch (...) {
       ::close(fd_);
       fd_ = -1;
@@ -371,9 +458,9 @@ void ParadoxArchivo::Abre() {
     if (!tomado) {
       ::close(fd_);
       fd_ = -1;
-      throw Error(Clase::EnUso, uso_ == Uso::Exclusivo
-                                    ? QStringLiteral("La tabla %1 está en uso por otro usuario; no se puede abrir en forma exclusiva").arg(nombre_)
-                                    : QStringLiteral("La tabla %1 está abierta en forma exclusiva por otro usuario").arg(nombre_));
+      throw Error(Clase::EnUso, !compartido ? QStringLiteral("La tabla %1 está en uso por otro usuario; no se puede abrir en forma exclusiva").arg(nombre_)
+                                : propia    ? QStringLiteral("La tabla %1 está en uso por otro usuario").arg(nombre_)
+                                            : QStringLiteral("La tabla %1 está abierta en forma exclusiva por otro usuario").arg(nombre_));
     }
     // A copy or a pack may have put a new file under the name between the
     // open and the lock: work on the file the name shows now.
@@ -381,7 +468,8 @@ void ParadoxArchivo::Abre() {
     if (::fstat(fd_, &abierto) == 0 && ::stat(ruta.constData(), &actual) == 0 && abierto.st_ino == actual.st_ino &&
         abierto.st_dev == actual.st_dev) {
       red_ = fs::EnRed(fd_);
-      solo_ = red_ && uso_ == Uso::Exclusivo;
+      propio_ = propia && compartido;
+      solo_ = propia || (red_ && !compartido);
       if (red_) fs::SinLecturaAdelantada(fd_);
       break;
     }
@@ -389,6 +477,8 @@ void ParadoxArchivo::Abre() {
     fd_ = -1;
     if (intento == 10) throw Error(Clase::EnUso, QStringLiteral("La tabla %1 está ocupada por otro usuario; intente de nuevo").arg(nombre_));
   }
+  comun_ = std::make_shared<Comun>(fd_);
+  comun_->red = red_;
   try {
     Candado candado(fd_, TipoBloqueo::Compartido, nombre_, !solo_);
     LeeDefinicion();
@@ -396,9 +486,15 @@ void ParadoxArchivo::Abre() {
     ListaVigente(LeeEstado());
   } catch (...) {
     Desmapea();
-    ::close(fd_);
+    comun_.reset();
     fd_ = -1;
     throw;
+  }
+  if (propio_) {
+    Propias& p = TablasPropias();
+    const std::lock_guard<std::mutex> guarda(p.mutex);
+    const auto it = p.tablas.find(clave);
+    if (it != p.tablas.end()) it->second = comun_;
   }
 }
 
@@ -407,23 +503,28 @@ void ParadoxArchivo::Abre() {
 // faults on a file another program cut short.) On a network folder, or
 // where the filesystem refuses the mapping, the header is read and written
 // through the file, and every reading takes the lock; but a sole user's
-// header is read once and kept.
+// header is read once and kept, and so are the blocks it reads, with no
+// mapping.
 void ParadoxArchivo::Mapea() {
-  listaValida_ = false;
   leido_ = {};
   cuenta_ = {};
-  cabecera_.clear();
-  tamConocido_ = Tamano();
-  if (red_) {
-    if (solo_) cabecera_ = LeeEn(0, tamCabecera_);
+  comun_->listaValida = false;
+  comun_->cabecera.clear();
+  comun_->bloques.clear();
+  comun_->tamConocido = Tamano();
+  if (solo_) {
+    comun_->cabecera = LeeEn(0, tamCabecera_);
     return;
   }
+  if (red_) return;
   const bool escritura = !soloLectura_ || uso_ == Uso::Exclusivo;
   void* m = ::mmap(nullptr, size_t(tamCabecera_), PROT_READ | (escritura ? PROT_WRITE : 0), MAP_SHARED, fd_, 0);
   if (m != MAP_FAILED) mapa_ = static_cast<char*>(m);
 }
 
 qint64 ParadoxArchivo::Tamano() {
+  // A sole user knows the size: only its own writes change it.
+  if (solo_ && !comun_->cabecera.isEmpty()) return comun_->tamConocido;
   struct stat st;
   const qint64 tamano = red_ ? fs::TamanoEnServidor(fd_) : ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : -1;
   if (tamano < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + nombre_, errno);
@@ -437,14 +538,20 @@ quint64 ParadoxArchivo::LeeContador(int cual) {
   return valor;
 }
 
+// A sole user's counters tell only the handles that share its copy of the
+// header: they move there, not in the file, which no one else reads
+// meanwhile.
 void ParadoxArchivo::PonContador(int cual, quint64 valor) {
-  EscribeEn(tamCabecera_ - cual, QByteArray(reinterpret_cast<const char*>(&valor), sizeof valor));
+  const QByteArray bytes(reinterpret_cast<const char*>(&valor), sizeof valor);
+  if (solo_)
+    comun_->cabecera.replace(tamCabecera_ - cual, bytes.size(), bytes);
+  else
+    EscribeEn(tamCabecera_ - cual, bytes);
 }
 
 void ParadoxArchivo::Desmapea() noexcept {
   if (mapa_) ::munmap(mapa_, size_t(tamCabecera_));
   mapa_ = nullptr;
-  listaValida_ = false;
   leido_ = {};
   cuenta_ = {};
 }
@@ -489,7 +596,22 @@ void ParadoxArchivo::Danada(const QString& detalle) const {
 
 QByteArray ParadoxArchivo::LeeEn(qint64 posicion, int largo) {
   if (mapa_ && posicion + largo <= tamCabecera_) return QByteArray(mapa_ + posicion, largo);
-  if (posicion + largo <= cabecera_.size()) return cabecera_.mid(posicion, largo);
+  const QByteArray& cabecera = comun_->cabecera;
+  if (posicion + largo <= cabecera.size()) return cabecera.mid(posicion, largo);
+  // A sole user reads each block of the file once, whole.
+  if (solo_ && tamCabecera_ > 0 && posicion >= tamCabecera_) {
+    const int numero = int((posicion - tamCabecera_) / tamBloque_) + 1;
+    const qint64 inicio = PosicionBloque(numero);
+    if (posicion + largo <= inicio + tamBloque_ && inicio + tamBloque_ <= comun_->tamConocido) {
+      auto it = comun_->bloques.find(numero);
+      if (it == comun_->bloques.end()) it = comun_->bloques.emplace(numero, LeeDelArchivo(inicio, tamBloque_)).first;
+      return it->second.mid(posicion - inicio, largo);
+    }
+  }
+  return LeeDelArchivo(posicion, largo);
+}
+
+QByteArray ParadoxArchivo::LeeDelArchivo(qint64 posicion, int largo) {
   if (red_ && !solo_) fs::OlvidaPaginas(fd_, posicion, largo);
   QByteArray bytes(largo, '\0');
   qint64 hecho = 0;
@@ -509,9 +631,26 @@ void ParadoxArchivo::EscribeEn(qint64 posicion, const QByteArray& bytes) {
   EscribeTodo(fd_, bytes, posicion, nombre_);
   if (!solo_) return;
   // The sole user's copies follow what it wrote.
-  tamConocido_ = std::max(tamConocido_, posicion + bytes.size());
-  if (posicion < cabecera_.size())
-    cabecera_.replace(posicion, std::min<qint64>(bytes.size(), cabecera_.size() - posicion), bytes.left(cabecera_.size() - posicion));
+  Comun& c = *comun_;
+  const qint64 fin = posicion + bytes.size();
+  c.tamConocido = std::max(c.tamConocido, fin);
+  if (posicion < c.cabecera.size())
+    c.cabecera.replace(posicion, std::min<qint64>(bytes.size(), c.cabecera.size() - posicion), bytes.left(c.cabecera.size() - posicion));
+  if (tamCabecera_ <= 0 || fin <= tamCabecera_) return;
+  const int primero = int((std::max<qint64>(posicion, tamCabecera_) - tamCabecera_) / tamBloque_) + 1;
+  const int ultimo = int((fin - 1 - tamCabecera_) / tamBloque_) + 1;
+  for (int numero = primero; numero <= ultimo; ++numero) {
+    const qint64 inicio = PosicionBloque(numero);
+    const qint64 desde = std::max(posicion, inicio);
+    const qint64 hasta = std::min(fin, inicio + tamBloque_);
+    const QByteArray parte = bytes.mid(desde - posicion, hasta - desde);
+    if (parte.size() == tamBloque_) {
+      c.bloques.insert_or_assign(numero, parte);
+    } else {
+      const auto it = c.bloques.find(numero);
+      if (it != c.bloques.end()) it->second.replace(desde - inicio, parte.size(), parte);
+    }
+  }
 }
 
 qint64 ParadoxArchivo::PosicionBloque(int numero) const { return tamCabecera_ + qint64(numero - 1) * tamBloque_; }
@@ -589,9 +728,9 @@ ParadoxArchivo::Estado ParadoxArchivo::LeeEstado() {
   e.primero = U16(e.fijo, kPrimerBloque);
   e.ultimo = U16(e.fijo, kUltimoBloque);
   e.libre = U16(e.fijo, kPrimerLibre);
-  if (PosicionBloque(e.bloques + 1) > tamConocido_) {  // the file must hold every block
-    tamConocido_ = Tamano();
-    if (tamConocido_ < PosicionBloque(e.bloques + 1)) Danada(QStringLiteral("el archivo está incompleto"));
+  if (PosicionBloque(e.bloques + 1) > comun_->tamConocido) {  // the file must hold every block
+    comun_->tamConocido = Tamano();
+    if (comun_->tamConocido < PosicionBloque(e.bloques + 1)) Danada(QStringLiteral("el archivo está incompleto"));
   }
   if (e.primero > e.bloques || e.libre > e.bloques) Danada(QStringLiteral("lista de bloques no válida"));
   return e;
@@ -653,21 +792,21 @@ bool ParadoxArchivo::Busca(const QVector<Eslabon>& c, qint64 n, int& k, int& i) 
 // block moved since (the list counter says so), else read anew and kept.
 const QVector<ParadoxArchivo::Eslabon>& ParadoxArchivo::ListaVigente(const Estado& e) {
   const quint64 lista = contadores_ ? LeeContador(kContadorLista) : 0;
-  if (!listaValida_ || !contadores_ || lista != numeroLista_) {
-    lista_ = Cadena(e);
-    numeroLista_ = lista;
-    listaValida_ = true;
+  if (!comun_->listaValida || !contadores_ || lista != comun_->numeroLista) {
+    comun_->lista = Cadena(e);
+    comun_->numeroLista = lista;
+    comun_->listaValida = true;
   }
-  return lista_;
+  return comun_->lista;
 }
 
 // The list kept, when still good for a reading without the lock; nullptr
 // when it has to be read again (under the lock).
 const QVector<ParadoxArchivo::Eslabon>* ParadoxArchivo::ListaGuardada(const Estado& e) const {
-  if (!listaValida_ || Contador(kContadorLista).load(std::memory_order_relaxed) != numeroLista_) return nullptr;
-  const qint64 total = lista_.isEmpty() ? 0 : lista_.back().antes + lista_.back().cuenta;
+  if (!comun_->listaValida || Contador(kContadorLista).load(std::memory_order_relaxed) != comun_->numeroLista) return nullptr;
+  const qint64 total = comun_->lista.isEmpty() ? 0 : comun_->lista.back().antes + comun_->lista.back().cuenta;
   if (total != e.registros) return nullptr;
-  return &lista_;
+  return &comun_->lista;
 }
 
 // After a write of this handle that changed the list of blocks, still under
@@ -681,9 +820,9 @@ void ParadoxArchivo::ConservaLista(QVector<Eslabon> lista) {
     s.antes = antes;
     antes += s.cuenta;
   }
-  lista_ = std::move(lista);
-  numeroLista_ = LeeContador(kContadorLista);
-  listaValida_ = true;
+  comun_->lista = std::move(lista);
+  comun_->numeroLista = LeeContador(kContadorLista);
+  comun_->listaValida = true;
 }
 
 void ParadoxArchivo::Ubica(const QVector<Eslabon>& c, qint64 n, int& k, int& i) const {
@@ -750,10 +889,18 @@ void ParadoxArchivo::ExigeEscritura() const {
 }
 
 void ParadoxArchivo::VerificaAjenos(qint64 desde, qint64 hasta) {
-  if (solo_) return;
-  const qint64 ajeno = BloqueoAjeno(fd_, kBloqueoRegistros + desde, hasta < 0 ? 0 : hasta - desde + 1);
-  if (ajeno >= 0) {
-    const qint64 fila = ajeno - kBloqueoRegistros;
+  qint64 fila = -1;
+  if (solo_) {
+    for (auto it = comun_->filas.lower_bound(desde); it != comun_->filas.end() && (hasta < 0 || it->first <= hasta); ++it)
+      if (it->second != this) {
+        fila = it->first;
+        break;
+      }
+  } else {
+    const qint64 ajeno = BloqueoAjeno(fd_, kBloqueoRegistros + desde, hasta < 0 ? 0 : hasta - desde + 1);
+    if (ajeno >= 0) fila = ajeno - kBloqueoRegistros;
+  }
+  if (fila >= 0) {
     throw Error(Clase::Bloqueado, QStringLiteral("El registro %1 de la tabla %2 está bloqueado por otro usuario").arg(fila).arg(nombre_));
   }
 }
@@ -765,11 +912,10 @@ void ParadoxArchivo::MueveBloqueos(qint64 desde, int delta) {
     const qint64 ahora = n >= desde ? n + delta : n;
     // Another station may take the row between the move and this lock; the
     // lock is lost then, as after a release.
-    if (propios_.count(ahora) || solo_ || IntentaBloqueo(fd_, kBloqueoRegistros + ahora, TipoBloqueo::Exclusivo))
-      nuevos.insert(ahora);
+    if (propios_.count(ahora) || TomaFila(ahora)) nuevos.insert(ahora);
   }
   for (qint64 n : propios_)
-    if (!nuevos.count(n) && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros + n);
+    if (!nuevos.count(n)) SueltaFila(n);
   propios_ = nuevos;
 }
 
@@ -777,17 +923,20 @@ void ParadoxArchivo::BloqueaRegistro(qint64 n) {
   ExigeEscritura();
   if (n < 1) throw Error(Clase::NoExiste, QStringLiteral("No existe el registro %1 de la tabla %2").arg(n).arg(nombre_));
   if (propios_.count(n)) return;
-  if (!solo_ && !IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo))
+  if (!TomaFila(n))
     throw Error(Clase::Bloqueado, QStringLiteral("El registro %1 de la tabla %2 está bloqueado por otro usuario").arg(n).arg(nombre_));
   propios_.insert(n);
 }
 
 void ParadoxArchivo::LiberaRegistro(qint64 n) {
-  if (propios_.erase(n) && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros + n);
+  if (propios_.erase(n)) SueltaFila(n);
 }
 
 void ParadoxArchivo::LiberaBloqueos() {
-  if (!propios_.empty() && !solo_) QuitaBloqueo(fd_, kBloqueoRegistros, 0);
+  if (solo_)
+    for (qint64 n : propios_) SueltaFila(n);
+  else if (!propios_.empty())
+    QuitaBloqueo(fd_, kBloqueoRegistros, 0);
   propios_.clear();
 }
 
@@ -795,9 +944,25 @@ void ParadoxArchivo::LiberaBloqueos() {
 // server without the lock: a writer makes it odd before it changes anything
 // and leaves it higher, so the same even value means that nothing read under
 // it has changed. Only on a network folder, where the lock and its release
-// would be two more calls to the server.
+// would be two more calls to the server, and for a sole user, whose counter
+// is in memory.
 bool ParadoxArchivo::SinCambiosEnRed(quint64 cambios) {
-  return red_ && !mapa_ && contadores_ && !(cambios & 1) && LeeContador(kContadorCambios) == cambios;
+  return (red_ || solo_) && !mapa_ && contadores_ && !(cambios & 1) && LeeContador(kContadorCambios) == cambios;
+}
+
+bool ParadoxArchivo::TomaFila(qint64 n) {
+  if (!solo_) return IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo);
+  const auto [it, nueva] = comun_->filas.try_emplace(n, this);
+  return nueva || it->second == this;
+}
+
+void ParadoxArchivo::SueltaFila(qint64 n) {
+  if (!solo_) {
+    QuitaBloqueo(fd_, kBloqueoRegistros + n);
+    return;
+  }
+  const auto it = comun_->filas.find(n);
+  if (it != comun_->filas.end() && it->second == this) comun_->filas.erase(it);
 }
 
 qint64 ParadoxArchivo::Registros() {
@@ -875,7 +1040,10 @@ void ParadoxArchivo::GrabaRegistro(qint64 n, const QByteArray& registro, const s
   }
   if (dentro) dentro();
   if (liberaFila && propios_.size() == 1 && propios_.count(n)) {
-    escritura.SueltaTambien(n);
+    if (solo_)
+      SueltaFila(n);
+    else
+      escritura.SueltaTambien(n);
     propios_.clear();
   }
 }
@@ -1029,18 +1197,21 @@ void ParadoxArchivo::Borra(qint64 n, const std::function<void()>& dentro) {
 void ParadoxArchivo::Recorta() {
   if (::ftruncate(fd_, tamCabecera_) < 0)
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + nombre_, errno);
-  tamConocido_ = tamCabecera_;
+  comun_->tamConocido = tamCabecera_;
+  comun_->bloques.clear();
 }
 
 void ParadoxArchivo::TomaExclusivo() {
   if (uso_ == Uso::Exclusivo) return;
-  if (!IntentaBloqueo(fd_, kBloqueoApertura, TipoBloqueo::Exclusivo))
+  // A table of this process alone is held exclusively already: only the
+  // other handles that share it can be in the way.
+  if (propio_ ? comun_.use_count() > 1 : !IntentaBloqueo(fd_, kBloqueoApertura, TipoBloqueo::Exclusivo))
     throw Error(Clase::EnUso, QStringLiteral("La tabla %1 está en uso por otro usuario; se requiere uso exclusivo").arg(nombre_));
 }
 
 // Back to shared use; a lock held never fails to step down.
 void ParadoxArchivo::DejaExclusivo() noexcept {
-  if (uso_ == Uso::Exclusivo) return;
+  if (uso_ == Uso::Exclusivo || propio_) return;
   try {
     IntentaBloqueo(fd_, kBloqueoApertura, TipoBloqueo::Compartido);
   } catch (...) {
@@ -1076,7 +1247,7 @@ void ParadoxArchivo::Empaca() {
   ExigeEscritura();
   TomaExclusivo();
   try {
-    Candado candado(fd_, TipoBloqueo::Exclusivo, nombre_);
+    Candado candado(fd_, TipoBloqueo::Exclusivo, nombre_, !solo_ || propio_);
     const QVector<QByteArray> registros = LeeTodos();
     Estado e = LeeEstado();
     const int bloques = int((registros.size() + porBloque_ - 1) / porBloque_);
@@ -1105,10 +1276,12 @@ void ParadoxArchivo::Empaca() {
     const int nuevo = EscribeNuevo(local_, nombre_, bytes);
     candado.Suelta();
     Desmapea();
-    ::close(fd_);
-    fd_ = nuevo;
-    if (red_) fs::SinLecturaAdelantada(fd_);
+    if (solo_)
+      for (qint64 n : propios_) SueltaFila(n);
     propios_.clear();
+    ::close(comun_->fd);
+    comun_->fd = fd_ = nuevo;
+    if (red_) fs::SinLecturaAdelantada(fd_);
     Mapea();
   } catch (...) {
     DejaExclusivo();

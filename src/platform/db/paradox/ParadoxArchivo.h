@@ -31,6 +31,17 @@
 //     another handle locks, or inserting or deleting at or before it (which
 //     would move it), gives Bloqueado.
 //
+// A table the caller marks as used by this process alone (DelProceso: a
+// lock of its own keeps every other process away from it) is held by the
+// process instead: its shared handles share one open file, which holds the
+// table exclusively against other processes, and with it the header, the
+// list of blocks, the blocks read and the row locks, in memory. They read
+// nothing from the file twice and take no lock on it to read; every write
+// still goes to the file at once under the write lock, as above (a copy of
+// the file made by another process reads whole rows), so the table on disk
+// is whole after the process dies. Handles sharing a table are used from
+// one thread.
+//
 // Every error is a plat::Error naming the table; a file that does not follow
 // the format gives Corrupto, never a crash.
 
@@ -43,6 +54,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace db {
@@ -75,6 +87,10 @@ class ParadoxArchivo {
   static QStringList Companeros(const QString& ruta);
   // Opens the table exclusively, packs it and closes it.
   static void EmpacaArchivo(const QString& ruta);
+  // Marks the table at ruta as used by this process alone (propia) or no
+  // longer so. It holds for the shared handles opened after the mark; those
+  // already open keep the way they were opened until they close.
+  static void DelProceso(const QString& ruta, bool propia);
 
   const QString& Nombre() const { return nombre_; }  // the file name, for messages
   const QString& RutaLocal() const { return local_; }
@@ -138,6 +154,7 @@ class ParadoxArchivo {
   struct Bloque;
   struct Candado;
   struct Escritura;
+  struct Comun;
 
   void Abre();
   void LeeDefinicion();
@@ -159,6 +176,10 @@ class ParadoxArchivo {
   void ExigeEscritura() const;
   void ExigeTamano(const QByteArray& registro) const;
   void VerificaAjenos(qint64 desde, qint64 hasta);
+  // Row locks: on the file, or in comun_ for a sole user.
+  bool TomaFila(qint64 n);
+  void SueltaFila(qint64 n);
+  bool Unete();
   void MueveBloqueos(qint64 desde, int delta);
   void TomaExclusivo();
   void DejaExclusivo() noexcept;
@@ -179,6 +200,7 @@ class ParadoxArchivo {
   QByteArray Codifica(const QVector<QVariant>& valores) const;
   QVector<QVariant> Decodifica(const QByteArray& registro) const;
   QByteArray LeeEn(qint64 posicion, int largo);
+  QByteArray LeeDelArchivo(qint64 posicion, int largo);
   void EscribeEn(qint64 posicion, const QByteArray& bytes);
   qint64 PosicionBloque(int numero) const;
   [[noreturn]] void Danada(const QString& detalle) const;
@@ -187,7 +209,11 @@ class ParadoxArchivo {
   QString local_;
   Uso uso_;
   bool soloLectura_;
-  int fd_ = -1;
+  int fd_ = -1;  // that of comun_
+  // The open file and what is known of it: this handle's alone, or, for a
+  // table of this process alone (propio_), that of all its shared handles.
+  std::shared_ptr<Comun> comun_;
+  bool propio_ = false;
 
   // From the header, fixed while the file is open.
   QVector<DefCampo> campos_;
@@ -203,23 +229,20 @@ class ParadoxArchivo {
   // The file is on a network folder (fs::EnRed): nothing mapped, every read
   // asks the server, every write goes to it before the lock goes.
   bool red_ = false;
-  // Opened for exclusive use on a network folder: no other handle can open
-  // the file while this one holds it, so its header is kept here
-  // (cabecera_, written through to the file), its pages are good, and no
-  // operation or row takes a lock: each would be a call to the server.
+  // Opened for exclusive use on a network folder, or a table of this
+  // process alone: no other process, and no handle but those sharing
+  // comun_, can open the file meanwhile, so its header and the blocks read
+  // are kept in comun_ (written through to the file; the change counters
+  // move there only), its pages are good, and no operation takes a lock on
+  // the file, nor does a row (comun_ keeps them): each would be a call to
+  // the server.
   bool solo_ = false;
-  QByteArray cabecera_;
 
-  // Reading without locks: the header mapped (mapa_), the size it was
-  // last seen to have, whether the header has room for the change counters
-  // (paradox_format.h), and the list of blocks kept with the list counter
-  // it was read under.
+  // Reading without locks: the header mapped (mapa_), whether the header
+  // has room for the change counters (paradox_format.h); the size last seen
+  // and the list of blocks are in comun_.
   char* mapa_ = nullptr;  // the header
-  qint64 tamConocido_ = 0;
   bool contadores_ = false;
-  QVector<Eslabon> lista_;
-  quint64 numeroLista_ = 0;
-  bool listaValida_ = false;
   // The rows of the block read last, after `antes` rows, and the change
   // counter they were read under (odd: not to be used again).
   struct Leido {
