@@ -233,11 +233,14 @@ void ReiniciaCaptura(const EstacionCaptura& estacion, db::Tabla& deta, db::Tabla
 
 void TerminaEstacionesMuertas(const QString& programa, int propia, const std::function<QStringList(int)>& diarios,
                               const std::function<void(int, const EstacionCaptura&)>& termina) {
+  // One look at the folder serves every station's journals.
+  const QStringList presentes = fs::ListaCarpeta(programa);
   for (int n = 1; n <= kUltimaEstacion; ++n) {
     if (n == propia) continue;
     const QStringList archivos = diarios(n);
-    if (std::none_of(archivos.begin(), archivos.end(),
-                     [&](const QString& a) { return !a.isEmpty() && fs::ExisteArchivo(fs::Une(programa, a)); }))
+    if (std::none_of(archivos.begin(), archivos.end(), [&](const QString& a) {
+          return !a.isEmpty() && presentes.contains(a, Qt::CaseInsensitive);
+        }))
       continue;
     EstacionCaptura estacion;
     if (estacion.ReclamaNumero(programa, n)) termina(n, estacion);

@@ -61,15 +61,14 @@ QString EntradaSinCaso(const QString& carpeta, const QString& nombre) {
   if (const std::optional<QString> hallada = CarpetaHallada(exacto)) return *hallada;
   struct stat st;
   if (::lstat(QFile::encodeName(exacto).constData(), &st) == 0) return AnotaSiCarpeta(exacto, exacto, st);
-  QDir dir(carpeta);
-  if (dir.exists()) {
-    const QStringList entradas = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entradas) {
-      if (e.compare(nombre, Qt::CaseInsensitive) != 0) continue;
-      const QString local = carpeta + u'/' + e;
-      if (::lstat(QFile::encodeName(local).constData(), &st) == 0) return AnotaSiCarpeta(exacto, local, st);
-      return local;
-    }
+  // A folder that is not there lists nothing.
+  const QStringList entradas =
+      QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& e : entradas) {
+    if (e.compare(nombre, Qt::CaseInsensitive) != 0) continue;
+    const QString local = carpeta + u'/' + e;
+    if (::lstat(QFile::encodeName(local).constData(), &st) == 0) return AnotaSiCarpeta(exacto, local, st);
+    return local;
   }
   return exacto;
 }
