@@ -2,9 +2,9 @@
 
 #include "platform/Error.h"
 #include "platform/db/Dataset.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,13 +16,17 @@
 #include <cstdio>
 #include <optional>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace pendientes {
 
 namespace {
 
 const QString kCarpeta = QStringLiteral("Pendientes");
-// The endings of a notice: undecided, written, not written; a notice being
-// made is a temporary file first.
+// The endings of a notice: undecided, written, not written; earlier copies
+// of the program made a notice as a temporary file first.
 const QString kPendiente = QStringLiteral(".pnd");
 const QString kEscrito = QStringLiteral(".si");
 const QString kNoEscrito = QStringLiteral(".no");
@@ -59,6 +63,23 @@ std::optional<Aviso> LeeAviso(const QString& ruta) {
   return a;
 }
 
+// The undecided notices of `carpeta` whose names start with `prefijo`,
+// read from the folder in one pass (none when there is no folder).
+QStringList Nombres(const QString& carpeta, const QString& prefijo) {
+  QStringList r;
+  DIR* dir = ::opendir(QFile::encodeName(carpeta).constData());
+  if (!dir) return r;
+  const QByteArray inicio = QFile::encodeName(prefijo);
+  const QByteArray fin = QFile::encodeName(kPendiente);
+  while (const dirent* e = ::readdir(dir)) {
+    const QByteArrayView nombre(e->d_name);
+    if (nombre.size() > inicio.size() + fin.size() && nombre.startsWith(inicio) && nombre.endsWith(fin))
+      r << QFile::decodeName(e->d_name);
+  }
+  ::closedir(dir);
+  return r;
+}
+
 }  // namespace
 
 QString NombreAviso(const db::Dataset& fila) {
@@ -68,8 +89,6 @@ QString NombreAviso(const db::Dataset& fila) {
 
 void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
              const ValoresFila& encontrados, const ValoresFila& escritos) {
-  const QString carpeta = CarpetaDe(fila.Carpeta());
-  if (!fs::ExisteCarpeta(carpeta)) fs::CreaCarpeta(carpeta);
   QJsonArray campos;
   for (qsizetype i = 0; i < escritos.size(); ++i)
     campos.append(QJsonArray{escritos[i].first, CodificaValor(encontrados.value(i).second),
@@ -79,24 +98,47 @@ void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& docum
                                                      {QStringLiteral("registro"), fila.RecNo()},
                                                      {QStringLiteral("campos"), campos}})
                                .toJson(QJsonDocument::Compact);
-  // Written under a temporary name and renamed: a notice is whole or absent.
-  QFile f(aviso + kTemporal);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-    throw plat::Error(plat::Clase::Io, QStringLiteral("No se pudo escribir el aviso de cambio ") + f.fileName());
-  f.close();
-  if (!Renombra(aviso + kTemporal, aviso + kPendiente))
-    throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el aviso de cambio ") + aviso, errno);
+  // Written whole in one call under its final name: a notice cut short by
+  // a kill is no JSON, and a notice that does not read whole was never made
+  // (LeeAviso). The folder is made the first time it is missing.
+  const QByteArray ruta = QFile::encodeName(aviso + kPendiente);
+  int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENOENT && fs::CreaCarpeta(fs::CarpetaDe(aviso)))
+    fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el aviso de cambio ") + aviso, errno);
+  qsizetype hechos = 0;
+  int error = 0;
+  falla::Punto(puntos::kAvisoAMedias, [&] {
+    (void)!::write(fd, bytes.constData(), static_cast<size_t>(bytes.size() / 2));
+  });
+  while (hechos < bytes.size() && error == 0) {
+    const ssize_t n = ::write(fd, bytes.constData() + hechos, static_cast<size_t>(bytes.size() - hechos));
+    if (n > 0) hechos += n;
+    else if (n < 0 && errno != EINTR) error = errno;
+    else if (n == 0) error = EIO;
+  }
+  // A network folder tells a write the server refused at the close.
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(ruta.constData());
+    throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el aviso de cambio ") + aviso, error);
+  }
 }
 
 Estado EstadoDe(const QString& aviso) {
   if (QFile::exists(aviso + kEscrito)) return Estado::Escrito;
   if (QFile::exists(aviso + kNoEscrito)) return Estado::NoEscrito;
-  if (QFile::exists(aviso + kPendiente)) return Estado::Pendiente;
+  // A notice a kill cut short was never made whole: the row was not written.
+  if (LeeAviso(aviso + kPendiente)) return Estado::Pendiente;
   return Estado::Ninguno;
 }
 
 void Quita(const QString& aviso) {
-  for (const QString& fin : {kPendiente, kEscrito, kNoEscrito, kTemporal}) QFile::remove(aviso + fin);
+  // A notice has one name at a time: undecided, or as a writer decided it
+  // (renamed); a temporary one only as earlier copies of the program made
+  // them. The first removed is the notice.
+  for (const QString& fin : {kPendiente, kEscrito, kNoEscrito, kTemporal})
+    if (::unlink(QFile::encodeName(aviso + fin).constData()) == 0 || errno != ENOENT) return;
 }
 
 bool EsAviso(const QString& texto) {
@@ -104,12 +146,11 @@ bool EsAviso(const QString& texto) {
 }
 
 void Resuelve(const db::Dataset& fila) {
+  // One look at the folder: none there (ENOENT) is no notice.
   const QString carpeta = CarpetaDe(fila.Carpeta());
-  const QDir dir(carpeta);
-  if (!dir.exists()) return;
   const QString prefijo = PrefijoFila(fila.NombreTabla(), fila.RecNo());
-  for (const QString& nombre : dir.entryList({prefijo + u'*' + kPendiente}, QDir::Files)) {
-    const QString ruta = dir.filePath(nombre);
+  for (const QString& nombre : Nombres(carpeta, prefijo)) {
+    const QString ruta = carpeta + u'/' + nombre;
     const std::optional<Aviso> a = LeeAviso(ruta);
     if (!a) continue;
     const QString base = ruta.chopped(kPendiente.size());
@@ -119,8 +160,7 @@ void Resuelve(const db::Dataset& fila) {
 }
 
 bool TieneAvisos(const QString& carpeta, const QString& archivo) {
-  const QDir dir(CarpetaDe(carpeta));
-  return dir.exists() && !dir.entryList({archivo.toUpper() + QStringLiteral(".*") + kPendiente}, QDir::Files).isEmpty();
+  return !Nombres(CarpetaDe(carpeta), archivo.toUpper() + u'.').isEmpty();
 }
 
 }  // namespace pendientes

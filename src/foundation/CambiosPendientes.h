@@ -12,7 +12,8 @@
 //
 // A notice is a small file in the folder "Pendientes" beside the table
 // (one per begun change: table, record, what the change found in the row
-// and what it writes), made whole by a rename before the row is written and
+// and what it writes), written in one call before the row is written (one
+// that does not read whole was cut short by a kill and never counted) and
 // removed once the save's journal says the change is done. Every writer of
 // such rows calls Resuelve on the row it holds locked before it changes it:
 // a notice left there (its writer died, or its write failed) is decided on
@@ -34,9 +35,14 @@ class Dataset;
 
 namespace pendientes {
 
+namespace puntos {
+// A notice is half written (a kill while it is written).
+inline constexpr char kAvisoAMedias[] = "pendientes.aviso-a-medias";
+}  // namespace puntos
+
 // What became of a change, as its notice says.
 enum class Estado {
-  Ninguno,    // no notice: it was never made whole, so the row was not written
+  Ninguno,    // no notice, or one cut short: it was never made whole, so the row was not written
   Pendiente,  // nobody decided it yet
   Escrito,    // a writer found the row holding what the change writes
   NoEscrito,  // a writer found the row holding what the change found

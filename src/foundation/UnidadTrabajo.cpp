@@ -58,11 +58,19 @@ plat::Error ErrorDiario(const QString& ruta, int codigo) {
 }  // namespace
 
 UnidadTrabajo::UnidadTrabajo(const QString& carpeta, const QString& archivo)
-    : ruta_(fs::Local(fs::Une(carpeta, archivo))) {
+    : ruta_(fs::Local(fs::Une(carpeta, archivo))), antesDeEscribir_([this] { Vuelca(); }) {
   Lee();
 }
 
-UnidadTrabajo::~UnidadTrabajo() { Cierra(); }
+UnidadTrabajo::~UnidadTrabajo() {
+  // A save stopped by an error: what it did is kept for its next run.
+  try {
+    Vuelca();
+  } catch (const plat::Error& e) {
+    qWarning("%s", qUtf8Printable(e.mensaje()));
+  }
+  Cierra();
+}
 
 QString UnidadTrabajo::Dato(const QString& clave) const {
   for (const auto& [k, v] : inicio_)
@@ -121,6 +129,9 @@ void UnidadTrabajo::Lee() {
     if (::truncate(QFile::encodeName(ruta_).constData(), static_cast<off_t>(fin)) != 0)
       throw ErrorDiario(ruta_, errno);
   }
+  // A change the journal holds done may still have its notice (the run
+  // stopped before it went): it goes with the next write.
+  avisosPorQuitar_ = AvisosDeCambios(true);
   Abre(false);
 }
 
@@ -136,19 +147,30 @@ void UnidadTrabajo::Cierra() {
 }
 
 void UnidadTrabajo::Escribe(char tipo, const QString& paso, const QStringList& valores) {
+  if (fd_ < 0) throw ErrorDiario(ruta_, EBADF);
   QString linea = QChar(QLatin1Char(tipo)) + u'\t' + Escapa(paso);
   for (const QString& v : valores) linea += u'\t' + Escapa(v);
   linea += u'\n';
-  const QByteArray bytes = linea.toUtf8();
-  qsizetype escritos = 0;
-  while (escritos < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.constData() + escritos, static_cast<size_t>(bytes.size() - escritos));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw ErrorDiario(ruta_, errno);
+  porEscribir_ += linea.toUtf8();
+}
+
+void UnidadTrabajo::Vuelca(bool lote) {
+  if (!porEscribir_.isEmpty()) {
+    if (lote)
+      falla::Punto(guardado::puntos::kDiarioAMedias, [&] {
+        (void)!::write(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size() / 2));
+      });
+    while (!porEscribir_.isEmpty()) {
+      const ssize_t n = ::write(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size()));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw ErrorDiario(ruta_, errno);
+      }
+      porEscribir_.remove(0, n);
     }
-    escritos += n;
   }
+  for (const QString& aviso : std::as_const(avisosPorQuitar_)) pendientes::Quita(aviso);
+  avisosPorQuitar_.clear();
 }
 
 void UnidadTrabajo::Inicia(const Datos& datos) {
@@ -159,19 +181,23 @@ void UnidadTrabajo::Inicia(const Datos& datos) {
   QStringList valores;
   for (const auto& [clave, valor] : datos) valores << clave << valor;
   Escribe('I', QString(), valores);
+  // Begun once Inicia returns: the data the save started with are in the
+  // file, in a write of their own, as a screen that starts again finds them.
+  Vuelca(false);
   inicio_ = datos;
   pendiente_ = true;
   tanda_.emplace();
 }
 
 void UnidadTrabajo::Termina() {
+  // The notices of changes done go only after the journal says so.
+  if (!avisosPorQuitar_.isEmpty()) Vuelca();
+  porEscribir_.clear();
   tanda_.reset();
   Cierra();
   // The notices of changes the save gave up (undone, or ended by an error)
   // go with it: nobody will finish them.
-  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
-    if (i.key().contains(u'=') && !hechos_.contains(i.key().section(u'=', 0, -2)) && pendientes::EsAviso(i->value(0)))
-      pendientes::Quita(i->value(0));
+  for (const QString& aviso : AvisosDeCambios(false)) pendientes::Quita(aviso);
   ::unlink(QFile::encodeName(ruta_).constData());
   pendiente_ = false;
   escrituras_ = 0;
@@ -179,6 +205,15 @@ void UnidadTrabajo::Termina() {
   hechos_.clear();
   iniciados_.clear();
   reservadas_.clear();
+}
+
+QStringList UnidadTrabajo::AvisosDeCambios(bool hechos) const {
+  QStringList r;
+  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
+    if (i.key().contains(u'=') && hechos_.contains(i.key().section(u'=', 0, -2)) == hechos &&
+        pendientes::EsAviso(i->value(0)))
+      r << i->value(0);
+  return r;
 }
 
 std::optional<QStringList> UnidadTrabajo::Resultado(const QString& paso) const {
@@ -230,6 +265,7 @@ qint64 UnidadTrabajo::Agrega(db::Tabla& tabla, const QString& paso, const Llenad
     registro = tabla.PostReservado([&](qint64 n, const QByteArray& firma) {
       falla::Punto(guardado::puntos::kReservado);
       Escribe('X', paso, {nombre, QString::number(n), QString::fromLatin1(firma.toHex())});
+      Vuelca();
       reservadas_[paso] = {n, firma};
       falla::Punto(guardado::puntos::kReservado);
     });
@@ -361,7 +397,7 @@ UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabl
                                .arg(tabla.NombreTabla(), TextoValores(LeeValores(tabla, previo.escritos)),
                                     TextoValores(previo.encontrados), TextoValores(previo.escritos)));
         TerminaPaso(paso, dejado ? QStringList{kDejada} : QStringList());
-        pendientes::Quita(previo.aviso);
+        avisosPorQuitar_ << previo.aviso;
         return {previo.encontrados, previo.escritos, dejado};
       }
       // Not written: the step is applied to the row as it now stands.
@@ -376,6 +412,7 @@ UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabl
       }
       nuevo.aviso = pendientes::NombreAviso(tabla);
       Anota(NombreIntento(paso, intentos + 1), CodificaIntento(nuevo));
+      Vuelca();
       falla::Punto(guardado::puntos::kAviso);
       pendientes::Anuncia(nuevo.aviso, tabla, Documento(), nuevo.encontrados, nuevo.escritos);
       EscribeValores(tabla, nuevo.escritos);
@@ -391,7 +428,7 @@ UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabl
   }
   falla::Punto(guardado::puntos::kEscrito);
   TerminaPaso(paso, {});
-  if (!nuevo.aviso.isEmpty()) pendientes::Quita(nuevo.aviso);
+  if (!nuevo.aviso.isEmpty()) avisosPorQuitar_ << nuevo.aviso;
   return {nuevo.encontrados, nuevo.escritos, false};
 }
 

@@ -14,9 +14,16 @@
 //   u.Aplica("T", [&] { ...a log line...; return QStringList(); }, [] { return QStringList(); });
 //   u.Termina();                                    // the journal goes
 //
-// The journal, a text file in the given folder, holds one entry a line, each
-// appended with one write, so a kill loses none that was completed; a last
-// line without its end is one the kill cut short and is dropped. Entries:
+// The journal, a text file in the given folder, holds one entry a line. The
+// entries are gathered in memory and appended in one write before the next
+// write of the process (of a table's rows or of a file through platform/fs,
+// which tell it through fs::AntesDeEscribir; a notice; an appended row going
+// live), so before each write the journal holds every entry made before it:
+// a kill loses only entries no write depends on yet, as a kill before them
+// would. So a step's writes, an Aplica's above all, go through the table
+// layer or platform/fs. A notice of a change done goes once the journal
+// holds that it is done. A last line without its end is one a kill cut
+// short and is dropped. Entries:
 //   I  the data the save started with: everything it will write that does not
 //      come from tables the save leaves alone until it ends (the caller's
 //      capture table, say), fixed before the first write;
@@ -58,13 +65,15 @@
 // the point kEscrito is passed after every write of a step and before the
 // journal says it is done, the moment whose outcome only the tables tell;
 // kReservado before and after an append's record is journaled; kAviso
-// between a change's journaled try and its notice.
+// between a change's journaled try and its notice; kDiarioAMedias with the
+// entries of one write half written.
 //
 // Single thread; one object per journal file. Errors of the journal file are
 // plat::Error (Io) and stop the save as a table error would.
 
 #include "foundation/ValoresFila.h"
 #include "platform/db/Bloqueo.h"
+#include "platform/fs/AntesDeEscribir.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -91,6 +100,8 @@ inline constexpr char kReservado[] = "guardado.reservado";
 // A change's try is journaled; its notice (CambiosPendientes.h) is not
 // made yet, and the row not written.
 inline constexpr char kAviso[] = "guardado.aviso";
+// The journal's entries gathered for one write are half written.
+inline constexpr char kDiarioAMedias[] = "guardado.diario-a-medias";
 }  // namespace guardado::puntos
 
 class UnidadTrabajo {
@@ -196,8 +207,14 @@ class UnidadTrabajo {
   void Abre(bool nuevo);
   void Escribe(char tipo, const QString& paso, const QStringList& valores);
   void Cierra();
+  // Appends the entries gathered, then removes the notices of changes done.
+  // `lote`: entries gathered since the last write (a kill may cut them
+  // short, kDiarioAMedias), not the start alone.
+  void Vuelca(bool lote = true);
   void AnotaAgregada(const QString& paso, const QString& tabla, qint64 registro);
   void TerminaPaso(const QString& paso, const QStringList& valores);
+  // The notices of the tries of change steps done (`hechos`) or not.
+  QStringList AvisosDeCambios(bool hechos) const;
 
   QString ruta_;
   int fd_ = -1;
@@ -207,6 +224,9 @@ class UnidadTrabajo {
   QHash<QString, QStringList> hechos_;
   QSet<QString> iniciados_;
   QHash<QString, Reservada> reservadas_;  // by step, appends not known live
+  QByteArray porEscribir_;                // entries gathered, not yet in the file
+  QStringList avisosPorQuitar_;           // notices of changes done, once that is in the file
+  fs::AntesDeEscribir antesDeEscribir_;
   std::optional<db::TandaEscritura> tanda_;  // while a save started here runs
 };
 

@@ -10,7 +10,6 @@
 #include "platform/ui/FuenteDatos.h"
 #include "pos/CaptuRap_comun.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -244,16 +243,14 @@ void ReiniciaCaptura(const EstacionCaptura& estacion, db::Tabla& deta, db::Tabla
 
 void TerminaEstacionesMuertas(const QString& programa, int propia, const std::function<QStringList(int)>& diarios,
                               const std::function<void(int, const EstacionCaptura&)>& termina) {
-  // One listing of the folder tells every station's journals (names as the
-  // folder spells them or not), where a look for each would ask the folder
-  // several times over.
-  const QStringList entradas =
-      QDir(fs::Local(programa)).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  // One look at the folder serves every station's journals.
+  const QStringList presentes = fs::ListaCarpeta(programa);
   for (int n = 1; n <= kUltimaEstacion; ++n) {
     if (n == propia) continue;
     const QStringList archivos = diarios(n);
-    if (std::none_of(archivos.begin(), archivos.end(),
-                     [&](const QString& a) { return !a.isEmpty() && entradas.contains(a, Qt::CaseInsensitive); }))
+    if (std::none_of(archivos.begin(), archivos.end(), [&](const QString& a) {
+          return !a.isEmpty() && presentes.contains(a, Qt::CaseInsensitive);
+        }))
       continue;
     EstacionCaptura estacion;
     if (estacion.ReclamaNumero(programa, n)) termina(n, estacion);

@@ -5,6 +5,7 @@
 
 #include "empresa_prueba.h"
 
+#include "foundation/CambiosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
@@ -99,11 +100,13 @@ TEST_F(UnidadTrabajoTest, UnaEstacionMuertaYOtraQueMueveLaFilaCuentanCadaCambioU
   };
   const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EntradaArmada", {},
                                                    {{guardado::puntos::kAviso, {}},
+                                                    {pendientes::puntos::kAvisoAMedias, {}},
+                                                    {guardado::puntos::kDiarioAMedias, {}},
                                                     {db::puntos::kAntesDeEscribir, {}},
                                                     {db::puntos::kAntesDeClaves, {}},
                                                     {guardado::puntos::kEscrito, {}}},
                                                    revisa);
-  EXPECT_EQ(muertes, 8);
+  EXPECT_EQ(muertes, 13);
 }
 
 TEST_F(UnidadTrabajoTest, UnaFilaMovidaSinAvisarQuedaComoEstaYElAdministradorLaVeEnLaBitacora) {

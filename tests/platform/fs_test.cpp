@@ -49,6 +49,30 @@ TEST_F(RutasTest, ResuelveSinImportarMayusculas) {
   }
 }
 
+// Another station renames a file to another case and makes a folder this
+// process looked for before it was there.
+RUTINA_HIJA(CambiaNombres) {
+  const QString raiz = argumentos.value(0);
+  if (!QFile::rename(raiz + QStringLiteral("/c/VRL/Datos/Gener1.cnf"), raiz + QStringLiteral("/c/VRL/Datos/GENER1.CNF")))
+    return 1;
+  return QDir().mkdir(raiz + QStringLiteral("/c/VRL/NUEVA")) ? 0 : 2;
+}
+
+// A folder found is not looked up again, so what can change is looked up
+// each time: a file (another station may rename it) and a name not found.
+TEST_F(RutasTest, LoQueOtraEstacionRenombraOCreaSeHallaDeNuevo) {
+  EscribeBytes(QStringLiteral("C:\\VRL\\Datos\\Gener1.cnf"), "y");
+  EXPECT_EQ(fs::Local(QStringLiteral("c:\\vrl\\DATOS\\gener1.cnf")), raiz() + QStringLiteral("/c/VRL/Datos/Gener1.cnf"));
+  EXPECT_EQ(fs::Local(QStringLiteral("C:\\VRL\\Nueva\\x.txt")), raiz() + QStringLiteral("/c/VRL/Nueva/x.txt"));
+
+  prueba::ProcesoHijo hijo(QStringLiteral("CambiaNombres"), {raiz()});
+  ASSERT_EQ(hijo.Espera(), 0);
+
+  EXPECT_EQ(fs::Local(QStringLiteral("c:\\vrl\\DATOS\\gener1.cnf")), raiz() + QStringLiteral("/c/VRL/Datos/GENER1.CNF"));
+  EXPECT_EQ(fs::Local(QStringLiteral("C:\\VRL\\Nueva\\x.txt")), raiz() + QStringLiteral("/c/VRL/NUEVA/x.txt"));
+  EXPECT_TRUE(fs::ExisteCarpeta(QStringLiteral("c:\\vrl\\nueva")));
+}
+
 TEST_F(RutasTest, NombresNuevosConservanSuCasoYOtrasUnidades) {
   EXPECT_EQ(fs::Local(QStringLiteral("c:\\VRL\\Nuevo\\Archivo.TXT")), raiz() + QStringLiteral("/c/VRL/Nuevo/Archivo.TXT"));
   EXPECT_EQ(fs::Local(QStringLiteral("D:\\Respaldo\\x.dbf")), raiz() + QStringLiteral("/d/Respaldo/x.dbf"));

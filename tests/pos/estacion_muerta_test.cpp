@@ -11,6 +11,7 @@
 #include "captura_prueba.h"
 #include "estacion_prueba.h"
 #include "foundation/ArchivosPrograma.h"
+#include "foundation/CambiosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroMovimiento.h"
@@ -263,6 +264,7 @@ TEST_P(FilaMovida, CadaEstacionCuentaUnaVezAunqueLaOtraMuevaLaFilaAntesDeQueLaMu
   const int muertes = prueba::MuereEnCadaEscritura(
       fs::Local("C:\\"), caso.rutina, {},
       {{guardado::puntos::kAviso, {}},
+       {pendientes::puntos::kAvisoAMedias, {}},
        {QString(db::puntos::kAntesDeEscribir) + u':' + caso.tabla, {}},
        {guardado::puntos::kEscrito, {}}},
       revisa, 80);

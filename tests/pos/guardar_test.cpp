@@ -510,6 +510,7 @@ TEST_F(Guardar, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
   const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EstacionMuere", {},
                                                    {{guardado::puntos::kEscrito, {}},
                                                     {guardado::puntos::kReservado, {}},
+                                                    {guardado::puntos::kDiarioAMedias, {}},
                                                     {db::puntos::kRegistroAMedias, {1, 2, 4, 12}},
                                                     {db::puntos::kAntesDeClaves, {1, 3, 13}}},
                                                    revisa);

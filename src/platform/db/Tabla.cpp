@@ -5,6 +5,7 @@
 #include "platform/db/Dbf.h"
 #include "platform/db/Orden.h"
 #include "platform/db/PuntosFalla.h"
+#include "platform/fs/AntesDeEscribir.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 
@@ -261,6 +262,7 @@ void Tabla::PreparaAlta(bool alFinal) {
 void Tabla::EscribeCampo(int i, const QVariant& valor) { almacen_->Fija(edicion_->r, i, valor); }
 
 void Tabla::GrabaEdicion() {
+  fs::AntesDeEscribir::Avisa();
   falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
   Edicion& e = *edicion_;
   Indices* ix = indices_.get();
@@ -401,6 +403,7 @@ Tabla::Reserva Tabla::EstadoReserva(qint64 registro, const QByteArray& firma) {
 void Tabla::Restituye(qint64 registro) {
   ExigeActivo();
   ModoNavegacion();
+  fs::AntesDeEscribir::Avisa();
   falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
   if (almacen_->Modo().soloLectura)
     throw Error(Clase::Estado, QStringLiteral("La tabla %1 está abierta sólo para lectura").arg(nombre_));
@@ -416,6 +419,7 @@ void Tabla::DescartaEdicion() {
 }
 
 void Tabla::BorraActual() {
+  fs::AntesDeEscribir::Avisa();
   falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
   if (almacen_->Modo().soloLectura)
     throw Error(Clase::Estado, QStringLiteral("La tabla %1 está abierta sólo para lectura").arg(nombre_));

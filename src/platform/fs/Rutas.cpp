@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -17,17 +21,54 @@ bool ExisteLocal(const QString& local) {
   return ::lstat(QFile::encodeName(local).constData(), &st) == 0;
 }
 
+// The folders this process found, by the path asked ("<parent>/<name>" as
+// given) and as found: a folder that exists stays, so it is not looked up
+// again (on a network folder each look-up goes to the server). Files, and
+// names not found, are looked up each time: another station may make,
+// remove or rename them.
+struct CarpetasHalladas {
+  std::mutex mutex;
+  QHash<QString, QString> rutas;
+};
+
+CarpetasHalladas& Halladas() {
+  static CarpetasHalladas h;
+  return h;
+}
+
+std::optional<QString> CarpetaHallada(const QString& pedida) {
+  CarpetasHalladas& h = Halladas();
+  const std::lock_guard cerrado(h.mutex);
+  const auto i = h.rutas.constFind(pedida);
+  if (i == h.rutas.constEnd()) return std::nullopt;
+  return *i;
+}
+
+// `local` when it names a folder (kept), else "".
+QString AnotaSiCarpeta(const QString& pedida, const QString& local, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) {
+    CarpetasHalladas& h = Halladas();
+    const std::lock_guard cerrado(h.mutex);
+    h.rutas.insert(pedida, local);
+  }
+  return local;
+}
+
 // The entry of `carpeta` named `nombre` without regard to case, or `nombre`
 // itself when there is none.
 QString EntradaSinCaso(const QString& carpeta, const QString& nombre) {
   const QString exacto = carpeta + u'/' + nombre;
-  if (ExisteLocal(exacto)) return exacto;
-  QDir dir(carpeta);
-  if (dir.exists()) {
-    const QStringList entradas = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entradas) {
-      if (e.compare(nombre, Qt::CaseInsensitive) == 0) return carpeta + u'/' + e;
-    }
+  if (const std::optional<QString> hallada = CarpetaHallada(exacto)) return *hallada;
+  struct stat st;
+  if (::lstat(QFile::encodeName(exacto).constData(), &st) == 0) return AnotaSiCarpeta(exacto, exacto, st);
+  // A folder that is not there lists nothing.
+  const QStringList entradas =
+      QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& e : entradas) {
+    if (e.compare(nombre, Qt::CaseInsensitive) != 0) continue;
+    const QString local = carpeta + u'/' + e;
+    if (::lstat(QFile::encodeName(local).constData(), &st) == 0) return AnotaSiCarpeta(exacto, local, st);
+    return local;
   }
   return exacto;
 }

@@ -8,7 +8,9 @@
 //     default ~/.vorlan);
 //   - "\" and "/" both separate components; "." is skipped, ".." goes up;
 //   - each component matches an existing entry without regard to case; a
-//     component that does not exist keeps the case given;
+//     component that does not exist keeps the case given; a folder found
+//     is kept by the process and not looked up again (a folder that exists
+//     stays), a file is looked up each time;
 //   - an absolute POSIX path ("/tmp/x") is taken as it is;
 //   - a relative path is taken from the current folder, with the same matching.
 

@@ -1,6 +1,7 @@
 #include "platform/fs/Texto.h"
 
 #include "platform/Error.h"
+#include "platform/fs/AntesDeEscribir.h"
 #include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
 
@@ -160,6 +161,7 @@ std::optional<QString> LeeLinea(const QString& ruta, int n) {
 void AgregaLinea(const QString& ruta, const QString& linea) { AgregaBytes(ruta, ACp1252(linea) + "\r\n"); }
 
 void AgregaBytes(const QString& ruta, const QByteArray& bytes) {
+  AntesDeEscribir::Avisa();
   const QString local = Local(ruta);
   const int fd = AbreParaEscribir(local, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
@@ -184,6 +186,7 @@ void AgregaBytes(const QString& ruta, const QByteArray& bytes) {
 }
 
 void EscribeAtomico(const QString& ruta, const QByteArray& bytes) {
+  AntesDeEscribir::Avisa();
   const QString local = Local(ruta);
   const QFileInfo info(local);
   QByteArray plantilla = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
