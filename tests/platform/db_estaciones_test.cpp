@@ -1155,6 +1155,66 @@ TEST_F(PruebaEstaciones, LoQueOtraEstacionEscribeEntreDosTenenciasSeVeEnLaSiguie
   }
 }
 
+// Arguments: folder, table. At each "EDITA" of the parent, adds "h" to the
+// RELLENO of station 9's row 1 (found by key) and answers with it.
+RUTINA_HIJA(EditaATurnos) {
+  auto t = AbreEn(argumentos[0], argumentos[1]);
+  t->SetIndexName("CHEQUEO");
+  AvisaPadre("LISTO");
+  while (EsperaPadre() == "EDITA") {
+    if (!t->FindKey({9 * 1000000 + 1})) return 3;
+    t->Edit();
+    t->FieldByName("RELLENO").SetAsString(t->FieldByName("RELLENO").AsString() + u'h');
+    t->Post();
+    AvisaPadre(t->FieldByName("RELLENO").AsString());
+  }
+  return 0;
+}
+
+TEST_F(PruebaEstaciones, UnaFilaQueOtraEstacionEditaEntreDosTenenciasSeLeeDeNuevo) {
+  // This station edits a row (no key changes) within a run of writes,
+  // keeping its hold between edits, and reads it back from what it wrote
+  // while the hold lasts; the other one edits the same row between two of
+  // its holds. Each edit here starts from the other's: none is lost.
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "PC que sirve su carpeta" : "disco local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    const QString nombre = servidor ? QStringLiteral("EDITA2.DBF") : QStringLiteral("EDITA1.DBF");
+    CreaFilasIndexadas(nombre);
+    auto t = Abre(nombre);
+    t->SetIndexName("CHEQUEO");
+    AgregaFila(*t, 9, 1);
+    t->Edit();
+    t->FieldByName("RELLENO").SetAsString(QStringLiteral("x"));
+    t->Post();
+    ProcesoHijo hijo("EditaATurnos", {kDatos, nombre});
+    ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+    QString esperado = QStringLiteral("x");
+    {
+      db::TandaEscritura tanda;
+      for (int k = 1; k <= 4; ++k) {
+        ASSERT_TRUE(t->FindKey({9 * 1000000 + 1}));
+        EXPECT_EQ(t->FieldByName("RELLENO").AsString(), esperado) << k;
+        t->Edit();
+        t->FieldByName("RELLENO").SetAsString(t->FieldByName("RELLENO").AsString() + u'p');
+        t->Post();
+        esperado += u'p';
+        ASSERT_TRUE(t->FindKey({9 * 1000000 + 1}));
+        EXPECT_EQ(t->FieldByName("RELLENO").AsString(), esperado) << k;
+        hijo.Envia("EDITA");
+        esperado += u'h';
+        EXPECT_EQ(hijo.EsperaLinea(), esperado) << k;
+      }
+      ASSERT_TRUE(t->FindKey({9 * 1000000 + 1}));
+      EXPECT_EQ(t->FieldByName("RELLENO").AsString(), esperado);
+    }
+    hijo.Envia("FIN");
+    EXPECT_EQ(hijo.Espera(), 0);
+    t->Close();
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+}
+
 TEST_F(PruebaEstaciones, EnRedQuienAgregaConIndicesSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
   // On a network folder the writer keeps its holds between rows for as
   // long as its run of writes lasts; a station that searches by key and

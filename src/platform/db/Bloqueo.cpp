@@ -307,6 +307,12 @@ std::uint64_t RetencionEscritura::Vez() const {
   return estado_ == Estado::EnUso ? vez_ : 0;
 }
 
+std::uint64_t RetencionEscritura::VezTenida() const {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  return estado_ != Estado::Libre ? vez_ : 0;
+}
+
 void RetencionEscritura::Suelta() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);

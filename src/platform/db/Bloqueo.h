@@ -151,6 +151,9 @@ class RetencionEscritura {
   // taken anew; 0 when the lock is not in use through this object (kept
   // holds count once taken back with Toma or TomaSiRetenida).
   std::uint64_t Vez() const;
+  // The same while the lock is held through this object at all (in use or
+  // kept between writes); 0 once it is freed.
+  std::uint64_t VezTenida() const;
 
  private:
   friend struct RegistroRetenciones;

@@ -471,6 +471,7 @@ class AlmacenDbf final : public Almacen {
     qint64 leidos;
     {
       Lectura l(*this);
+      vezCache_ = retencion_.VezTenida();
       leidos = LeeEn(fd_, cache_.data(), num * e_.longRegistro, Posicion(ini), nombre_);
     }
     iniCache_ = ini;
@@ -483,6 +484,7 @@ class AlmacenDbf final : public Almacen {
   }
 
   const char* LeeConIndiceBloqueado(qint64 n) override {
+    if (const char* r = EnCacheVigente(n)) return r;
     // Appended by another station since: from the mapped header while no
     // writer changes the count (no system call), else from the file's size.
     if (n > cuenta_) cuenta_ = Mapeada() ? PresentesSegun(LeeMarcas()) : CuentaPresente();
@@ -494,6 +496,7 @@ class AlmacenDbf final : public Almacen {
       cache_.resize(static_cast<size_t>(e_.longRegistro));
       iniCache_ = n;
       numCache_ = 0;
+      vezCache_ = retencion_.VezTenida();
       destino = cache_.data();
     }
     if (!CopiaMapeado(n, destino) && LeeEn(fd_, destino, e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro) {
@@ -631,6 +634,10 @@ class AlmacenDbf final : public Almacen {
     qint64 leidos;
     {
       Lectura l(*this);
+      if (const char* c = EnCacheVigente(n)) {
+        std::memcpy(r.datos.data(), c, static_cast<size_t>(e_.longRegistro));
+        return r;
+      }
       if (n < 1 || n > CuentaPresente()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
       leidos = LeeEn(fd_, r.datos.data(), e_.longRegistro, Posicion(n), nombre_);
     }
@@ -944,6 +951,8 @@ class AlmacenDbf final : public Almacen {
     // its way) goes on, else that failure.
     ~Escritura() noexcept(false) {
       a_.escribiendo_ = false;
+      // A write cut short may have left the file unlike the cache.
+      if (std::uncaught_exceptions() != excepciones_) a_.vezCache_ = 0;
       int error = a_.fd_.Entrega();
       if (error == 0 && a_.memos_) error = a_.memos_->Entrega();
       a_.retencion_.Deja();
@@ -1257,10 +1266,11 @@ class AlmacenDbf final : public Almacen {
   }
 
   // Keeps an appended record in the cache (the dataset stands on it next):
-  // after the cached block when it ends just before, else as a block alone.
+  // after the cached block when it ends just before and was cached under
+  // the same hold, else as a block alone.
   void CacheaAgregado(qint64 n, const char* datos) {
     const size_t largo = static_cast<size_t>(e_.longRegistro);
-    if (numCache_ > 0 && iniCache_ + numCache_ == n && numCache_ < capacidad_) {
+    if (numCache_ > 0 && iniCache_ + numCache_ == n && numCache_ < capacidad_ && vezCache_ == retencion_.VezTenida()) {
       cache_.insert(cache_.begin() + static_cast<std::ptrdiff_t>(numCache_ * e_.longRegistro), datos, datos + largo);
       ++numCache_;
       return;
@@ -1268,6 +1278,15 @@ class AlmacenDbf final : public Almacen {
     cache_.assign(datos, datos + largo);
     iniCache_ = n;
     numCache_ = 1;
+    vezCache_ = retencion_.VezTenida();
+  }
+
+  // Record n from the cache when it was read or written there under the
+  // hold of the write byte this handle still keeps: no other station can
+  // have written it since, so the server need not be asked. Null otherwise.
+  const char* EnCacheVigente(qint64 n) const {
+    if (n < iniCache_ || n >= iniCache_ + numCache_ || vezCache_ == 0 || retencion_.VezTenida() != vezCache_) return nullptr;
+    return cache_.data() + (n - iniCache_) * e_.longRegistro;
   }
 
   // Replaces the whole file (exclusive use), keeping this handle's open and
@@ -1367,6 +1386,10 @@ class AlmacenDbf final : public Almacen {
   qint64 iniCache_ = 0;
   qint64 numCache_ = 0;
   qint64 capacidad_ = 1;
+  // The hold of the write byte (RetencionEscritura::VezTenida) under which
+  // the cached records were read or written, 0 when none was held: they
+  // stand while it lasts (EnCacheVigente).
+  std::uint64_t vezCache_ = 0;
   QElapsedTimer relojFecha_;
   QDate fechaHoy_;
   // The file mapped where the filesystem allows (handles open for
