@@ -6,11 +6,16 @@
 
 #include <QStringList>
 
+#include <map>
 #include <unistd.h>
 
 QString CarpetaProgramaRutinas;
 
 namespace {
+
+// The configuration files read while a ConfiguracionDeUnaVez lives on this
+// thread, by path (nullopt: no such file); null when none lives.
+thread_local std::map<QString, std::optional<QStringList>>* tLeidas = nullptr;
 
 // Line n of a text file that exists: the last of n reads from the top, so
 // lines past the end, and n below 1, read as empty texts. Input/output errors
@@ -34,14 +39,36 @@ void CarpetaLocal(QString& salida) {
   CarpetaProgramaRutinas = salida;
 }
 
+ConfiguracionDeUnaVez::ConfiguracionDeUnaVez() {
+  if (tLeidas) return;
+  tLeidas = &leidas_;
+  propia_ = true;
+}
+
+ConfiguracionDeUnaVez::~ConfiguracionDeUnaVez() {
+  if (propia_) tLeidas = nullptr;
+}
+
+std::optional<QStringList> LineasConfiguracion(const QString& ruta) {
+  if (tLeidas) {
+    const auto it = tLeidas->find(ruta);
+    if (it != tLeidas->end()) return it->second;
+  }
+  std::optional<QStringList> lineas;
+  if (fs::ExisteArchivo(ruta)) lineas = fs::LeeLineas(ruta);
+  if (tLeidas) tLeidas->emplace(ruta, lineas);
+  return lineas;
+}
+
 void ArchivoConfiguracion(QString& salida) {
-  if (!fs::ExisteArchivo(kArchivoInicio)) {
+  const std::optional<QStringList> inicio = LineasConfiguracion(kArchivoInicio);
+  if (!inicio) {
     MuestraMensaje(QStringLiteral("El Archivo de Inicio No Existe Revise su configuración"));
     return;
   }
   // Line 1 and then line 2 are read into one variable, so a one-line file
   // leaves line 1's text and a shorter one nothing.
-  const QStringList lineas = fs::LeeLineas(kArchivoInicio);
+  const QStringList& lineas = *inicio;
   QString linea;
   for (int i = 0; i < 2; ++i) linea = i < lineas.size() ? lineas[i] : QString();
   QString carpeta;
@@ -52,13 +79,14 @@ void ArchivoConfiguracion(QString& salida) {
 void LeeLineaConfig(int n, QString& salida) {
   QString ruta;
   ArchivoConfiguracion(ruta);
-  if (ruta.isEmpty() || !fs::ExisteArchivo(ruta)) {
+  const std::optional<QStringList> lineas = ruta.isEmpty() ? std::nullopt : LineasConfiguracion(ruta);
+  if (!lineas) {
     QString otra;
     ArchivoConfiguracion(otra);
     MuestraMensaje(QStringLiteral("El Archivo ") + otra + QStringLiteral(" No Existe"));
     return;
   }
-  salida = LineaDeArchivo(ruta, n);
+  salida = n >= 1 && n <= lineas->size() ? (*lineas)[n - 1] : QString();
 }
 
 QString LineaDeConfiguracion(int n) {

@@ -1,12 +1,18 @@
 #pragma once
 // Program folder, start file and configuration lines.
 //
-// Settings are never cached: every value is read from disk when asked for, so
-// a value saved by the configuration window is seen by the next read anywhere.
+// Settings are never cached beyond one piece of work: every value is read
+// from disk when asked for, so a value saved by the configuration window is
+// seen by the next read anywhere; only while a ConfiguracionDeUnaVez lives
+// (a save, in which nothing changes them) is each file read once.
 // Routines that deliver through an output parameter leave it untouched when
 // they fail after showing their message.
 
 #include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
 
 // The program folder as kept by this unit; set by CarpetaLocal, empty before.
 extern QString CarpetaProgramaRutinas;
@@ -19,6 +25,23 @@ inline const QString kArchivoInicio = QStringLiteral("c:\\VRL\\Vorlan.ini");
 QString CarpetaPrograma(const QString& extra);
 // salida := program folder; also sets CarpetaProgramaRutinas.
 void CarpetaLocal(QString& salida);
+// While one lives on this thread (the outermost one, when nested), the start
+// file and the configuration files are read once, at their first read, and
+// served from memory afterwards; when it ends they are read from disk again.
+class ConfiguracionDeUnaVez {
+ public:
+  ConfiguracionDeUnaVez();
+  ~ConfiguracionDeUnaVez();
+  ConfiguracionDeUnaVez(const ConfiguracionDeUnaVez&) = delete;
+  ConfiguracionDeUnaVez& operator=(const ConfiguracionDeUnaVez&) = delete;
+
+ private:
+  std::map<QString, std::optional<QStringList>> leidas_;
+  bool propia_ = false;
+};
+// The lines of the start file or of a configuration file at `ruta`; nullopt
+// when it is no file. Input/output errors reach the caller.
+std::optional<QStringList> LineasConfiguracion(const QString& ruta);
 // salida := path of the company configuration file named by the start file,
 // always taken from the program folder. Untouched when the start file is
 // missing (after a message).

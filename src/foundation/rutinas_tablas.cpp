@@ -67,13 +67,27 @@ void RefrescaTabla(db::Tabla& tabla) {
   tabla.Open();
 }
 
-void EmpacaTabla(const QString& carpeta, const QString& archivo) {
+namespace {
+
+// `archivo` of `carpeta` opened for exclusive use, for `paso`.
+template <class Paso>
+void ConTablaExclusiva(const QString& carpeta, const QString& archivo, Paso&& paso) {
   db::Tabla tabla;
   tabla.SetCarpeta(carpeta);
   tabla.SetNombreTabla(archivo);
   tabla.SetExclusive(true);
   tabla.Open();
-  tabla.Pack();
+  paso(tabla);
+}
+
+}  // namespace
+
+void EmpacaTabla(const QString& carpeta, const QString& archivo) {
+  ConTablaExclusiva(carpeta, archivo, [](db::Tabla& t) { t.Pack(); });
+}
+
+void VaciaTabla(const QString& carpeta, const QString& archivo) {
+  ConTablaExclusiva(carpeta, archivo, [](db::Tabla& t) { t.EmptyTable(); });
 }
 
 bool SePuedeEmpacar(const QString& carpeta, const QString& archivo) {

@@ -30,6 +30,9 @@ void RefrescaTabla(db::Tabla& tabla);
 // rebuilds its index tags. Errors (missing file, table open elsewhere)
 // reach the caller as plat::Error.
 void EmpacaTabla(const QString& carpeta, const QString& archivo);
+// Opens it the same way and leaves it with no records (and no blocks), its
+// rows gone in one write. Errors reach the caller as plat::Error.
+void VaciaTabla(const QString& carpeta, const QString& archivo);
 
 // Whether a reindex may pack the table (remove its deleted rows): never the
 // sale documents' header tables, whose numbers are their rows' record

@@ -16,6 +16,7 @@
 #include "foundation/BotonEsquinado.h"
 #include "foundation/cerrar.h"
 #include "foundation/dialogos.h"
+#include "foundation/rutinas.h"
 #include "foundation/rutinas_bitacora.h"
 #include "pos/TablaCaptura.h"
 #include "foundation/rutinas_fecha.h"
@@ -152,6 +153,8 @@ void TFormaCapturaRapida::BotonGuardarClick() {
 }
 
 PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool cambio) {
+  // The configuration the plan takes is read once.
+  ConfiguracionDeUnaVez configuracion;
   db::Tabla& e = *TablaFacturae;
   PostPendiente(*TablaDeta);
   PlanGuardado p;

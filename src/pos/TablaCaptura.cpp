@@ -226,8 +226,20 @@ void VaciaCaptura(db::Tabla& deta, db::Tabla& total) {
   // The grid follows once the capture is empty, not each row deleted.
   ui::ControlesQuietos quietos(deta);
   deta.First();
-  while (!deta.IsEmpty()) deta.Delete();
-  ConCursoresCerrados(deta, total, [&] { CompactaTabla(deta.Carpeta(), deta.NombreTabla()); });
+  const bool habia = !deta.IsEmpty();
+  // Emptied in one write (a kill leaves it whole or empty). When another
+  // handle has it open, its rows are deleted one by one and the emptying's
+  // error reaches the caller.
+  try {
+    ConCursoresCerrados(deta, total, [&] { VaciaTabla(deta.Carpeta(), deta.NombreTabla()); });
+  } catch (const plat::Error& e) {
+    if (e.clase() != plat::Clase::EnUso) throw;
+    deta.First();
+    while (!deta.IsEmpty()) deta.Delete();
+    throw;
+  }
+  // The lines left the totals.
+  if (habia && deta.AfterDelete) deta.AfterDelete(deta);
 }
 
 void BorraPartidaYCompacta(db::Tabla& deta, db::Tabla& total, int partida) {

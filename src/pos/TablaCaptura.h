@@ -146,9 +146,11 @@ void CreaEncabezadoTemporal(db::Tabla& encabezado, const QString& carpeta, const
 // Errors reach the caller as plat::Error.
 void CompactaTabla(const QString& carpeta, const QString& archivo);
 
-// Deletes every row of the capture table through `deta`, closes both
-// cursors, packs the table and opens both cursors again (also when the pack
-// failed, whose error then reaches the caller).
+// Empties the capture table: closes both cursors, empties the table in one
+// write (a kill leaves it whole or empty) and opens both cursors again, then
+// tells `deta`'s AfterDelete once. When that fails (another handle has it
+// open) both are open again, the rows are deleted through `deta` and the
+// error reaches the caller.
 void VaciaCaptura(db::Tabla& deta, db::Tabla& total);
 
 // After the line at row `partida` (from 1) was deleted: closes both cursors,

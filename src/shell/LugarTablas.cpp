@@ -61,15 +61,15 @@ db::Carpetas CarpetasEmpresa() {
   c.programa = CarpetaPrograma(QString());
   QString ruta;
   ArchivoConfiguracion(ruta);
-  if (ruta.isEmpty() || !fs::ExisteArchivo(ruta)) {
+  const std::optional<QStringList> lineas = ruta.isEmpty() ? std::nullopt : LineasConfiguracion(ruta);
+  if (!lineas) {
     // As every configuration read: the user learns the file is missing.
     LeeLineaConfig(ConfCarpetaDatos, c.datos);
     return c;
   }
-  const QStringList lineas = fs::LeeLineas(ruta);
-  c.datos = Linea(lineas, ConfCarpetaDatos);
-  c.inventario = Linea(lineas, ConfCarpetaInventario);
-  c.remisiones = Linea(lineas, ConfCarpetaRemisiones);
+  c.datos = Linea(*lineas, ConfCarpetaDatos);
+  c.inventario = Linea(*lineas, ConfCarpetaInventario);
+  c.remisiones = Linea(*lineas, ConfCarpetaRemisiones);
   return c;
 }
 

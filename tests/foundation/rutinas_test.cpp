@@ -1,6 +1,7 @@
 #include "foundation/rutinas.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
+#include "support/Proceso.h"
 #include "support/RaizPrueba.h"
 
 namespace {
@@ -14,6 +15,13 @@ class ConfiguracionTest : public RaizPrueba {
 };
 
 const QString kInicioFaltante = QStringLiteral("El Archivo de Inicio No Existe Revise su configuración");
+
+// Another station that rewrites the company's configuration file with the
+// lines it is given.
+RUTINA_HIJA(CambiaConfiguracion) {
+  fs::ReescribeLineas("C:\\VRL\\Gener1.cnf", argumentos);
+  return 0;
+}
 
 }  // namespace
 
@@ -114,4 +122,41 @@ TEST(ElementosTest, CarpetaProgramaYNombreDeLaComputadora) {
   NombreComputadora(nombre);
   EXPECT_FALSE(nombre.isEmpty());
   EXPECT_LE(nombre.size(), 15);
+}
+
+// While one piece of work reads the configuration once, another station's
+// change is not seen; the next piece of work, and every read after it, see
+// it. A missing file is read once too, and seen once made.
+TEST_F(ConfiguracionTest, UnaLecturaUnicaVeLoQueOtraEstacionCambioAlTerminar) {
+  EscribeLineas("C:\\VRL\\Gener1.cnf", {"uno", "dos"});
+  {
+    ConfiguracionDeUnaVez guardado;
+    EXPECT_EQ(LineaDeConfiguracion(2), "dos");
+    prueba::ProcesoHijo otra("CambiaConfiguracion", {"UNO", "DOS"});
+    ASSERT_EQ(otra.Espera(), 0);
+    EXPECT_EQ(LineaDeConfiguracion(1), "uno");
+    {
+      ConfiguracionDeUnaVez anidada;
+      EXPECT_EQ(LineaDeConfiguracion(2), "dos");
+    }
+    EXPECT_EQ(LineasConfiguracion("C:\\VRL\\Gener1.cnf"), QStringList({"uno", "dos"}));
+  }
+  EXPECT_EQ(LineaDeConfiguracion(1), "UNO");
+  {
+    ConfiguracionDeUnaVez guardado;
+    EXPECT_EQ(LineaDeConfiguracion(2), "DOS");
+    fs::BorraArchivo("C:\\VRL\\Gener1.cnf");
+    EXPECT_EQ(LineaDeConfiguracion(2), "DOS");
+  }
+  QString salida = "sin tocar";
+  LeeLineaConfig(2, salida);
+  EXPECT_EQ(salida, "sin tocar");
+  EXPECT_EQ(Mensajes(), QStringList{"El Archivo C:\\VRL\\Gener1.cnf No Existe"});
+  {
+    ConfiguracionDeUnaVez guardado;
+    EXPECT_EQ(LineasConfiguracion("C:\\VRL\\Gener1.cnf"), std::nullopt);
+    EscribeLineas("C:\\VRL\\Gener1.cnf", {"nuevo"});
+    EXPECT_EQ(LineasConfiguracion("C:\\VRL\\Gener1.cnf"), std::nullopt);
+  }
+  EXPECT_EQ(LineaDeConfiguracion(1), "nuevo");
 }

@@ -91,16 +91,18 @@ RUTINA_HIJA(OcupaEstacion) {
 }
 
 // The writes of a screen on its capture table, through either cursor:
-// appends that fill more than one block, edits and deletes.
+// appends that fill more than one block, edits and deletes, then the
+// emptying of a saved document.
 struct Paso {
-  enum { Agrega, Cambia, Borra } tipo;
+  enum { Agrega, Cambia, Borra, Vacia } tipo;
   int fila;  // from 1 (Cambia, Borra)
   const char* clave;
 };
 const Paso kPasos[] = {{Paso::Agrega, 0, "A"}, {Paso::Agrega, 0, "B"}, {Paso::Agrega, 0, "C"}, {Paso::Agrega, 0, "D"},
                        {Paso::Agrega, 0, "E"}, {Paso::Agrega, 0, "F"}, {Paso::Agrega, 0, "G"}, {Paso::Agrega, 0, "H"},
                        {Paso::Agrega, 0, "I"}, {Paso::Cambia, 2, "B2"}, {Paso::Borra, 1, ""},  {Paso::Agrega, 0, "J"},
-                       {Paso::Cambia, 8, "I2"}, {Paso::Borra, 4, ""},  {Paso::Agrega, 0, "K"}};
+                       {Paso::Cambia, 8, "I2"}, {Paso::Borra, 4, ""},  {Paso::Agrega, 0, "K"},
+                       {Paso::Vacia, 0, ""}};
 
 // The capture lines after the first `hechos` steps.
 QStringList TrasPasos(int hechos) {
@@ -110,6 +112,7 @@ QStringList TrasPasos(int hechos) {
     if (p.tipo == Paso::Agrega) lineas << p.clave;
     if (p.tipo == Paso::Cambia) lineas[p.fila - 1] = p.clave;
     if (p.tipo == Paso::Borra) lineas.removeAt(p.fila - 1);
+    if (p.tipo == Paso::Vacia) lineas.clear();
   }
   return lineas;
 }
@@ -130,6 +133,10 @@ RUTINA_HIJA(CapturaYMuere) {
     db::Tabla& t = ++turno % 2 ? *deta : *total;
     if (p.tipo == Paso::Agrega) {
       Agrega(t, {p.clave});
+      continue;
+    }
+    if (p.tipo == Paso::Vacia) {
+      VaciaCaptura(*deta, *total);
       continue;
     }
     t.First();
@@ -299,7 +306,7 @@ TEST_F(Captura, VaciarDejaLaTablaVaciaYCompactadaConSusDosCursores) {
 // with every line written before the kill, for the next screen to claim.
 TEST_F(Captura, LaTablaDeUnaPantallaNoLaAbreOtroProcesoYAlMorirQuedaEnteraParaLaSiguiente) {
   const int pasos = int(std::size(kPasos));
-  for (const int muere : {1, 5, 9, 10, 11, 12, 14, pasos}) {
+  for (const int muere : {1, 5, 9, 10, 11, 12, 14, pasos - 1, pasos}) {
     SCOPED_TRACE(muere);
     db::Tabla::CopiaArchivos(kPrograma, kPlantillaCaptura, "deta.db");
     prueba::ProcesoHijo pantalla("CapturaYMuere", {QString::number(muere)});

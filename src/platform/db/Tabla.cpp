@@ -624,6 +624,8 @@ void Tabla::EmptyTable() {
   if (EnOtroManejador([](Tabla& t) { t.EmptyTable(); })) return;
   ExigeExclusivo("vaciar la tabla");
   ModoNavegacion();
+  fs::AntesDeEscribir::Avisa();
+  falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
   if (indices_) indices_->Revisa();
   almacen_->Vacia();
   if (indices_) indices_->Regenera();
