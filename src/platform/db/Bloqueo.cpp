@@ -160,6 +160,15 @@ struct RegistroRetenciones {
 
   static Reloj::time_point Vence(const RetencionEscritura* r) { return r->inicio_ + r->Momento(); }
 
+  // How long no hold is kept after another station asked for one. On a
+  // network file the holder looks only once a moment whether one asks, and
+  // one that asked during a save will ask again at its next write: holds of
+  // that file wait for a longer while, so two stations saving at once take
+  // turns write by write instead of waiting a moment for each.
+  static std::chrono::microseconds Cesion(const RetencionEscritura* r) {
+    return r->local_ ? RetencionEscritura::kCesion : std::chrono::microseconds{1'000'000};
+  }
+
   // Under m, from here on. A hold just taken joins the list.
   void Anota(RetencionEscritura* r) {
     r->estado_ = Estado::EnUso;
@@ -237,7 +246,7 @@ struct RegistroRetenciones {
           ++i;
           continue;
         }
-        if (pedida) r->cedeHasta_ = ahora + RetencionEscritura::kCesion;
+        if (pedida) r->cedeHasta_ = ahora + Cesion(r);
         Libera(r);  // the next hold comes to place i
       }
       despierta = proximo;
@@ -291,7 +300,7 @@ void RetencionEscritura::Deja() {
   if (ahora >= inicio_ + Momento()) {
     // The moment is over: another one only when no station asks.
     if (RegistroRetenciones::Pedida(fd_)) {
-      cedeHasta_ = ahora + kCesion;
+      cedeHasta_ = ahora + RegistroRetenciones::Cesion(this);
       r.Libera(this);
       return;
     }

@@ -104,7 +104,7 @@ Cerrojo CerrojoEscritura(const QString& tabla);
 // frees it when that time is up whatever the holder does. At the end of each
 // moment it goes on only when no other station asks for the lock
 // (kBloqueoPeticion); when one does, it is freed and not kept again for
-// kCesion, so the one asking gets it as it would from a station that frees
+// kCesion (a second on a network file), so the one asking gets it as it would from a station that frees
 // it after every write. Any wait of this process for such a lock
 // (EsperaTurno) first frees every hold the process keeps: two handles of one
 // process never wait on each other. Holds are freed in the reverse of the
