@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,6 +61,23 @@ std::optional<Aviso> LeeAviso(const QString& ruta) {
   }
   if (a.escritos.isEmpty()) return std::nullopt;
   return a;
+}
+
+// The undecided notices of `carpeta` whose names start with `prefijo`,
+// read from the folder in one pass (none when there is no folder).
+QStringList Nombres(const QString& carpeta, const QString& prefijo) {
+  QStringList r;
+  DIR* dir = ::opendir(QFile::encodeName(carpeta).constData());
+  if (!dir) return r;
+  const QByteArray inicio = QFile::encodeName(prefijo);
+  const QByteArray fin = QFile::encodeName(kPendiente);
+  while (const dirent* e = ::readdir(dir)) {
+    const QByteArrayView nombre(e->d_name);
+    if (nombre.size() > inicio.size() + fin.size() && nombre.startsWith(inicio) && nombre.endsWith(fin))
+      r << QFile::decodeName(e->d_name);
+  }
+  ::closedir(dir);
+  return r;
 }
 
 }  // namespace
@@ -131,7 +149,7 @@ void Resuelve(const db::Dataset& fila) {
   // One look at the folder: none there (ENOENT) is no notice.
   const QString carpeta = CarpetaDe(fila.Carpeta());
   const QString prefijo = PrefijoFila(fila.NombreTabla(), fila.RecNo());
-  for (const QString& nombre : fs::ListaCarpeta(carpeta, prefijo + u'*' + kPendiente)) {
+  for (const QString& nombre : Nombres(carpeta, prefijo)) {
     const QString ruta = carpeta + u'/' + nombre;
     const std::optional<Aviso> a = LeeAviso(ruta);
     if (!a) continue;
@@ -142,7 +160,7 @@ void Resuelve(const db::Dataset& fila) {
 }
 
 bool TieneAvisos(const QString& carpeta, const QString& archivo) {
-  return !fs::ListaCarpeta(CarpetaDe(carpeta), archivo.toUpper() + QStringLiteral(".*") + kPendiente).isEmpty();
+  return !Nombres(CarpetaDe(carpeta), archivo.toUpper() + u'.').isEmpty();
 }
 
 }  // namespace pendientes
