@@ -47,6 +47,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -292,6 +293,39 @@ int statx(int dir, const char* ruta, int banderas, unsigned mascara, struct stat
   if (ruta[0] == '\0') CuentaFd(dir, kConsulta);
   else CuentaRuta(ruta, kConsulta);
   return Mide(real, dir, ruta, banderas, mascara, s);
+}
+// A folder's listing: its open is counted (on a network folder it and the
+// reads of its entries go to the server), its reads add their time to it.
+std::map<DIR*, std::string> gListados;
+DIR* opendir(const char* ruta) {
+  static const auto real = Real<DIR* (*)(const char*)>("opendir");
+  CuentaRuta(ruta, kConsulta);
+  DIR* const d = Mide(real, ruta);
+  if (d && RutaDeLaRaiz(ruta) && gDetalle) {
+    const std::lock_guard cerrado(gMutexDetalle);
+    gListados[d] = NombreDe(ruta);
+  }
+  return d;
+}
+struct dirent* readdir(DIR* d) {
+  static const auto real = Real<struct dirent* (*)(DIR*)>("readdir");
+  if (gDetalle && gContando.load(std::memory_order_relaxed)) {
+    std::lock_guard cerrado(gMutexDetalle);
+    const auto i = gListados.find(d);
+    if (i != gListados.end()) {
+      tEnCurso = &gPorArchivo[i->second];
+      tClase = kConsulta;
+    }
+  }
+  return Mide(real, d);
+}
+int closedir(DIR* d) {
+  static const auto real = Real<int (*)(DIR*)>("closedir");
+  if (gDetalle) {
+    const std::lock_guard cerrado(gMutexDetalle);
+    gListados.erase(d);
+  }
+  return real(d);
 }
 int rename(const char* ruta, const char* nueva) {
   static const auto real = Real<int (*)(const char*, const char*)>("rename");
