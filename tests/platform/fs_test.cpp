@@ -71,6 +71,10 @@ TEST_F(RutasTest, LoQueOtraEstacionRenombraOCreaSeHallaDeNuevo) {
   EXPECT_EQ(fs::Local(QStringLiteral("c:\\vrl\\DATOS\\gener1.cnf")), raiz() + QStringLiteral("/c/VRL/Datos/GENER1.CNF"));
   EXPECT_EQ(fs::Local(QStringLiteral("C:\\VRL\\Nueva\\x.txt")), raiz() + QStringLiteral("/c/VRL/NUEVA/x.txt"));
   EXPECT_TRUE(fs::ExisteCarpeta(QStringLiteral("c:\\vrl\\nueva")));
+  // The same through the look-up of one entry, which says when none is there.
+  const QString datos = raiz() + QStringLiteral("/c/VRL/Datos");
+  EXPECT_EQ(fs::HallaEntrada(datos, QStringLiteral("Gener1.cnf")), std::optional(datos + QStringLiteral("/GENER1.CNF")));
+  EXPECT_EQ(fs::HallaEntrada(datos, QStringLiteral("Gener2.cnf")), std::nullopt);
 }
 
 TEST_F(RutasTest, NombresNuevosConservanSuCasoYOtrasUnidades) {

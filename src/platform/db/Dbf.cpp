@@ -10,6 +10,7 @@
 #include "platform/fs/Falla.h"
 #include "platform/fs/Red.h"
 #include "platform/fs/Reloj.h"
+#include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 
 #include <QDir>
@@ -1551,9 +1552,7 @@ QString RutaCompanero(const QString& rutaTabla, const QString& extension) {
   const QString base = info.completeBaseName();
   const QString buscado = base + u'.' + extension;
   const QDir carpeta = info.dir();
-  for (const QString& n : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (n.compare(buscado, Qt::CaseInsensitive) == 0) return carpeta.filePath(n);
-  }
+  if (const std::optional<QString> hallado = fs::HallaEntrada(info.path(), buscado)) return *hallado;
   const QString ext = info.suffix();
   const bool mayusculas = !ext.isEmpty() && ext == ext.toUpper();
   return carpeta.filePath(base + u'.' + (mayusculas ? extension.toUpper() : extension.toLower()));

@@ -25,10 +25,13 @@ bool ExisteLocal(const QString& local) {
 // given) and as found: a folder that exists stays, so it is not looked up
 // again (on a network folder each look-up goes to the server). Files, and
 // names not found, are looked up each time: another station may make,
-// remove or rename them.
+// remove or rename them; a file found under another case than asked is
+// remembered as a guess, which one look at it confirms (a listing of its
+// folder costs several calls to the server).
 struct CarpetasHalladas {
   std::mutex mutex;
   QHash<QString, QString> rutas;
+  QHash<QString, QString> archivos;
 };
 
 CarpetasHalladas& Halladas() {
@@ -44,23 +47,43 @@ std::optional<QString> CarpetaHallada(const QString& pedida) {
   return *i;
 }
 
-// `local` when it names a folder (kept), else "".
+// Returns `local`, kept as found for `pedida`: for good when it names a
+// folder, as a guess to confirm when it is a file found under another case.
 QString AnotaSiCarpeta(const QString& pedida, const QString& local, const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) {
+  const bool carpeta = S_ISDIR(st.st_mode);
+  if (carpeta || pedida != local) {
     CarpetasHalladas& h = Halladas();
     const std::lock_guard cerrado(h.mutex);
-    h.rutas.insert(pedida, local);
+    (carpeta ? h.rutas : h.archivos).insert(pedida, local);
   }
   return local;
+}
+
+std::optional<QString> ArchivoHallado(const QString& pedida) {
+  CarpetasHalladas& h = Halladas();
+  const std::lock_guard cerrado(h.mutex);
+  const auto i = h.archivos.constFind(pedida);
+  if (i == h.archivos.constEnd()) return std::nullopt;
+  return *i;
 }
 
 // The entry of `carpeta` named `nombre` without regard to case, or `nombre`
 // itself when there is none.
 QString EntradaSinCaso(const QString& carpeta, const QString& nombre) {
+  return HallaEntrada(carpeta, nombre).value_or(carpeta + u'/' + nombre);
+}
+
+}  // namespace
+
+std::optional<QString> HallaEntrada(const QString& carpeta, const QString& nombre) {
   const QString exacto = carpeta + u'/' + nombre;
   if (const std::optional<QString> hallada = CarpetaHallada(exacto)) return *hallada;
   struct stat st;
   if (::lstat(QFile::encodeName(exacto).constData(), &st) == 0) return AnotaSiCarpeta(exacto, exacto, st);
+  // The file found under another case the last time, when it is still there.
+  if (const std::optional<QString> antes = ArchivoHallado(exacto);
+      antes && ::lstat(QFile::encodeName(*antes).constData(), &st) == 0)
+    return AnotaSiCarpeta(exacto, *antes, st);
   // A folder that is not there lists nothing.
   const QStringList entradas =
       QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -70,10 +93,8 @@ QString EntradaSinCaso(const QString& carpeta, const QString& nombre) {
     if (::lstat(QFile::encodeName(local).constData(), &st) == 0) return AnotaSiCarpeta(exacto, local, st);
     return local;
   }
-  return exacto;
+  return std::nullopt;
 }
-
-}  // namespace
 
 QString Raiz() {
   const QByteArray env = qgetenv("VORLAN_ROOT");

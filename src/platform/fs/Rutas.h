@@ -10,11 +10,14 @@
 //   - each component matches an existing entry without regard to case; a
 //     component that does not exist keeps the case given; a folder found
 //     is kept by the process and not looked up again (a folder that exists
-//     stays), a file is looked up each time;
+//     stays), a file is looked up each time (a file found under another
+//     case is looked at under that name first);
 //   - an absolute POSIX path ("/tmp/x") is taken as it is;
 //   - a relative path is taken from the current folder, with the same matching.
 
 #include <QString>
+
+#include <optional>
 
 namespace fs {
 
@@ -33,6 +36,9 @@ QString CarpetaEscritorio();
 
 // The local path of a Windows-form (or POSIX) path.
 QString Local(const QString& ruta);
+// The local path of the entry of the local folder `carpeta` named `nombre`
+// without regard to case; none when there is no such entry.
+std::optional<QString> HallaEntrada(const QString& carpeta, const QString& nombre);
 
 // A local path in Windows form: under the root it becomes "X:\..."; other
 // absolute paths are returned with "\" separators unchanged otherwise.
