@@ -63,12 +63,16 @@ UnidadTrabajo::UnidadTrabajo(const QString& carpeta, const QString& archivo)
 }
 
 UnidadTrabajo::~UnidadTrabajo() {
-  // A save stopped by an error: what it did is kept for its next run.
+  // A save stopped by an error: what it did is kept for its next run, which
+  // removes the notices it left (this process or another, which then needs
+  // their slots free of this process's hold).
   try {
     Vuelca();
   } catch (const plat::Error& e) {
     qWarning("%s", qUtf8Printable(e.mensaje()));
   }
+  for (const bool hechos : {true, false})
+    for (const QString& aviso : AvisosDeCambios(hechos)) pendientes::Suelta(aviso);
   Cierra();
 }
 

@@ -45,8 +45,9 @@
 //           row is appended anew. No other save can hold that record;
 //   Cambia  a change of a shared row (stock, a balance) that other stations
 //           may move too: it records what it found in the row and what it
-//           writes, and leaves a notice beside the table
-//           (CambiosPendientes.h) while it is not done. Begun by a former
+//           writes, and leaves a notice in the file of notices beside the
+//           table (CambiosPendientes.h: a slot of it this process holds,
+//           written in one call) while it is not done. Begun by a former
 //           run: a row that holds what it wrote is done; one that holds what
 //           it found gets the step; one another station moved since gets the
 //           step applied to what it holds now when that station told
@@ -112,6 +113,8 @@ class UnidadTrabajo {
   // The journal `archivo` of `carpeta` (Windows form); a journal a former
   // run left unfinished is read (Pendiente).
   UnidadTrabajo(const QString& carpeta, const QString& archivo);
+  // A save not ended keeps its journal and its notices for its next run;
+  // the slots of those notices are let go.
   ~UnidadTrabajo();
   UnidadTrabajo(const UnidadTrabajo&) = delete;
   UnidadTrabajo& operator=(const UnidadTrabajo&) = delete;
