@@ -44,7 +44,7 @@ PACKAGES=(
   # the tests read the archive back.
   libzip-dev unzip
   # libdeflate: its CRC-32 (zlib's, fast) checks the pending writes kept
-  # in index files.
+  # in index files and the records of the shared slot files.
   libdeflate-dev
   # libxlsxwriter: exports named ".xlsx" are written as workbooks with it;
   # python3-openpyxl: the tests read the workbooks back.

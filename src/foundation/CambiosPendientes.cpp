@@ -2,11 +2,12 @@
 
 #include "platform/Error.h"
 #include "platform/db/Dataset.h"
-#include "platform/fs/Falla.h"
+#include "platform/db/Ranuras.h"
 #include "platform/fs/Rutas.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,10 +15,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace pendientes {
@@ -25,32 +27,55 @@ namespace pendientes {
 namespace {
 
 const QString kCarpeta = QStringLiteral("Pendientes");
-// The endings of a notice: undecided, written, not written; earlier copies
-// of the program made a notice as a temporary file first.
+const QString kArchivo = QStringLiteral("Avisos.pnd");
+// The verdicts of the notices of the slot file.
+constexpr char kSi = 'S';
+constexpr char kNo = 'N';
+// Earlier copies of the program made a file per notice: "<TABLE>.<record>.
+// <id>" with an ending for undecided, written and not written (and a
+// temporary one before it was whole).
 const QString kPendiente = QStringLiteral(".pnd");
 const QString kEscrito = QStringLiteral(".si");
 const QString kNoEscrito = QStringLiteral(".no");
 const QString kTemporal = QStringLiteral(".tmp");
 
 QString CarpetaDe(const QString& carpetaTabla) { return fs::Local(fs::Une(carpetaTabla, kCarpeta)); }
+QString ArchivoDe(const QString& carpetaTabla) { return CarpetaDe(carpetaTabla) + u'/' + kArchivo; }
 
-// The start of the names of a row's notices: "<TABLE>.<record>.".
-QString PrefijoFila(const QString& archivo, qint64 registro) {
-  return archivo.toUpper() + u'.' + QString::number(registro) + u'.';
+// The start of a notice's data in the slot file: "<TABLE>#<record>\n".
+QByteArray ClaveFila(const QString& archivo, qint64 registro) {
+  return (archivo.toUpper() + u'#' + QString::number(registro) + u'\n').toUtf8();
 }
 
-bool Renombra(const QString& de, const QString& a) {
-  return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) == 0;
+// A notice of the slot file by its name: "<file>#<slot>#<id in hex>".
+struct Ubicacion {
+  QString archivo;
+  int ranura = -1;
+  QByteArray id;
+};
+
+std::optional<Ubicacion> UbicacionDe(const QString& aviso) {
+  const qsizetype b = aviso.lastIndexOf(u'#');
+  const qsizetype a = b > 0 ? aviso.lastIndexOf(u'#', b - 1) : -1;
+  if (a < 0 || !aviso.left(a).endsWith(u'/' + kArchivo)) return std::nullopt;
+  Ubicacion u{aviso.left(a), 0, QByteArray::fromHex(aviso.mid(b + 1).toLatin1())};
+  bool ok = false;
+  u.ranura = aviso.mid(a + 1, b - a - 1).toInt(&ok);
+  if (!ok || u.id.size() != 16) return std::nullopt;
+  return u;
+}
+
+QString Nombre(const QString& archivo, int ranura, const QByteArray& id) {
+  return archivo + u'#' + QString::number(ranura) + u'#' + QString::fromLatin1(id.toHex());
 }
 
 struct Aviso {
   ValoresFila encontrados, escritos;
 };
 
-std::optional<Aviso> LeeAviso(const QString& ruta) {
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+// A notice's JSON; nullopt when it is not one whole.
+std::optional<Aviso> AvisoDe(const QByteArray& json) {
+  const QJsonDocument doc = QJsonDocument::fromJson(json);
   if (!doc.isObject()) return std::nullopt;
   Aviso a;
   for (const QJsonValue& v : doc.object().value(QStringLiteral("campos")).toArray()) {
@@ -63,82 +88,144 @@ std::optional<Aviso> LeeAviso(const QString& ruta) {
   return a;
 }
 
-// The undecided notices of `carpeta` whose names start with `prefijo`,
-// read from the folder in one pass (none when there is no folder).
-QStringList Nombres(const QString& carpeta, const QString& prefijo) {
+// The verdict on a notice of the row `fila` stands on: what the row holds;
+// 0 when it holds neither what the change found nor what it writes.
+char Veredicto(const db::Dataset& fila, const Aviso& a) {
+  if (Coinciden(fila, a.escritos)) return kSi;
+  if (Coinciden(fila, a.encontrados)) return kNo;
+  return 0;
+}
+
+// --- Notices of earlier copies, a file each.
+
+std::optional<Aviso> LeeArchivo(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return AvisoDe(f.readAll());
+}
+
+bool Renombra(const QString& de, const QString& a) {
+  return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) == 0;
+}
+
+// The notice files of `carpeta` with one of the endings, read in one pass
+// (none when there is no folder); the slot file is none of them.
+QStringList Archivos(const QString& carpeta, const QStringList& finales) {
   QStringList r;
   DIR* dir = ::opendir(QFile::encodeName(carpeta).constData());
   if (!dir) return r;
-  const QByteArray inicio = QFile::encodeName(prefijo);
-  const QByteArray fin = QFile::encodeName(kPendiente);
   while (const dirent* e = ::readdir(dir)) {
-    const QByteArrayView nombre(e->d_name);
-    if (nombre.size() > inicio.size() + fin.size() && nombre.startsWith(inicio) && nombre.endsWith(fin))
-      r << QFile::decodeName(e->d_name);
+    const QString nombre = QFile::decodeName(e->d_name);
+    if (nombre == kArchivo) continue;
+    for (const QString& fin : finales)
+      if (nombre.endsWith(fin) && nombre.size() > fin.size()) r << nombre;
   }
   ::closedir(dir);
   return r;
 }
 
+// The row a notice file names ("<TABLE>.<record>.<id><ending>"): its table
+// and record; nullopt for another name.
+std::optional<std::pair<QString, qint64>> FilaDeArchivo(const QString& nombre) {
+  const QStringList partes = nombre.split(u'.');
+  if (partes.size() < 4) return std::nullopt;
+  bool ok = false;
+  const qint64 registro = partes[partes.size() - 3].toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return std::pair{partes.mid(0, partes.size() - 3).join(u'.'), registro};
+}
+
+// The undecided notice files of a folder by row ("<TABLE>#<record>"),
+// listed once per process: no copy of the program that makes them shares
+// the folder with this one, so none appear later.
+std::mutex gMutexAntiguos;
+std::map<QString, QHash<QString, QStringList>> gAntiguos;
+
+void ResuelveAntiguos(const db::Dataset& fila, const QString& carpeta) {
+  const std::lock_guard cerrado(gMutexAntiguos);
+  auto i = gAntiguos.find(carpeta);
+  if (i == gAntiguos.end()) {
+    QHash<QString, QStringList> porFila;
+    for (const QString& nombre : Archivos(carpeta, {kPendiente}))
+      if (const auto f = FilaDeArchivo(nombre)) porFila[f->first.toUpper() + u'#' + QString::number(f->second)] << nombre;
+    i = gAntiguos.emplace(carpeta, std::move(porFila)).first;
+  }
+  const auto nombres = i->second.find(fila.NombreTabla().toUpper() + u'#' + QString::number(fila.RecNo()));
+  if (nombres == i->second.end()) return;
+  QStringList quedan;
+  for (const QString& nombre : std::as_const(*nombres)) {
+    const QString ruta = carpeta + u'/' + nombre;
+    const std::optional<Aviso> a = LeeArchivo(ruta);
+    // Gone (its save ended) or never whole: nothing to decide, ever.
+    if (!a) continue;
+    const QString base = ruta.chopped(kPendiente.size());
+    const char v = Veredicto(fila, *a);
+    if (v == 0 || !Renombra(ruta, base + (v == kSi ? kEscrito : kNoEscrito))) quedan << nombre;
+  }
+  if (quedan.isEmpty()) i->second.erase(nombres);
+  else *nombres = quedan;
+}
+
 }  // namespace
 
 QString NombreAviso(const db::Dataset& fila) {
-  return fs::Une(CarpetaDe(fila.Carpeta()),
-                 PrefijoFila(fila.NombreTabla(), fila.RecNo()) + QUuid::createUuid().toString(QUuid::Id128));
+  const QString archivo = ArchivoDe(fila.Carpeta());
+  const QByteArray id = QUuid::createUuid().toRfc4122();
+  return Nombre(archivo, db::ranuras::Reserva(archivo, id), id);
 }
 
 void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
              const ValoresFila& encontrados, const ValoresFila& escritos) {
+  const std::optional<Ubicacion> u = UbicacionDe(aviso);
+  if (!u) throw plat::Error(plat::Clase::Estado, QStringLiteral("No es un aviso de cambio: ") + aviso);
   QJsonArray campos;
   for (qsizetype i = 0; i < escritos.size(); ++i)
     campos.append(QJsonArray{escritos[i].first, CodificaValor(encontrados.value(i).second),
                              CodificaValor(escritos[i].second)});
-  const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("documento"), documento},
+  const QByteArray datos = ClaveFila(fila.NombreTabla(), fila.RecNo()) +
+                           QJsonDocument(QJsonObject{{QStringLiteral("documento"), documento},
                                                      {QStringLiteral("tabla"), fila.NombreTabla()},
                                                      {QStringLiteral("registro"), fila.RecNo()},
                                                      {QStringLiteral("campos"), campos}})
                                .toJson(QJsonDocument::Compact);
-  // Written whole in one call under its final name: a notice cut short by
-  // a kill is no JSON, and a notice that does not read whole was never made
-  // (LeeAviso). The folder is made the first time it is missing.
-  const QByteArray ruta = QFile::encodeName(aviso + kPendiente);
-  int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == ENOENT && fs::CreaCarpeta(fs::CarpetaDe(aviso)))
-    fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el aviso de cambio ") + aviso, errno);
-  qsizetype hechos = 0;
-  int error = 0;
-  falla::Punto(puntos::kAvisoAMedias, [&] {
-    (void)!::write(fd, bytes.constData(), static_cast<size_t>(bytes.size() / 2));
-  });
-  while (hechos < bytes.size() && error == 0) {
-    const ssize_t n = ::write(fd, bytes.constData() + hechos, static_cast<size_t>(bytes.size() - hechos));
-    if (n > 0) hechos += n;
-    else if (n < 0 && errno != EINTR) error = errno;
-    else if (n == 0) error = EIO;
-  }
-  // A network folder tells a write the server refused at the close.
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(ruta.constData());
-    throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el aviso de cambio ") + aviso, error);
+  try {
+    db::ranuras::Escribe(u->archivo, u->ranura, u->id, datos, puntos::kAvisoAMedias);
+  } catch (const plat::Error& e) {
+    throw plat::Error(e.clase(), QStringLiteral("No se pudo escribir el aviso de cambio %1: %2").arg(aviso, e.mensaje()));
   }
 }
 
 Estado EstadoDe(const QString& aviso) {
+  if (const std::optional<Ubicacion> u = UbicacionDe(aviso)) {
+    // A notice a kill cut short, or one never made, is none: the row was
+    // not written.
+    const std::optional<db::ranuras::Registro> r = db::ranuras::LeeRanura(u->archivo, u->ranura);
+    if (!r || r->id != u->id) return Estado::Ninguno;
+    return r->veredicto == kSi ? Estado::Escrito : r->veredicto == kNo ? Estado::NoEscrito : Estado::Pendiente;
+  }
   if (QFile::exists(aviso + kEscrito)) return Estado::Escrito;
   if (QFile::exists(aviso + kNoEscrito)) return Estado::NoEscrito;
-  // A notice a kill cut short was never made whole: the row was not written.
-  if (LeeAviso(aviso + kPendiente)) return Estado::Pendiente;
+  if (LeeArchivo(aviso + kPendiente)) return Estado::Pendiente;
   return Estado::Ninguno;
 }
 
 void Quita(const QString& aviso) {
-  // A notice has one name at a time: undecided, or as a writer decided it
-  // (renamed); a temporary one only as earlier copies of the program made
-  // them. The first removed is the notice.
+  if (const std::optional<Ubicacion> u = UbicacionDe(aviso)) {
+    try {
+      db::ranuras::Vacia(u->archivo, u->ranura, u->id);
+    } catch (const plat::Error& e) {
+      qWarning("No se pudo quitar el aviso de cambio %s: %s", qUtf8Printable(aviso), qUtf8Printable(e.mensaje()));
+    }
+    return;
+  }
+  // A notice file has one name at a time: undecided, or as a writer decided
+  // it (renamed); a temporary one only as the earliest copies made them.
   for (const QString& fin : {kPendiente, kEscrito, kNoEscrito, kTemporal})
     if (::unlink(QFile::encodeName(aviso + fin).constData()) == 0 || errno != ENOENT) return;
+}
+
+void Suelta(const QString& aviso) {
+  if (const std::optional<Ubicacion> u = UbicacionDe(aviso)) db::ranuras::Suelta(u->archivo, u->ranura, u->id);
 }
 
 bool EsAviso(const QString& texto) {
@@ -146,21 +233,57 @@ bool EsAviso(const QString& texto) {
 }
 
 void Resuelve(const db::Dataset& fila) {
-  // One look at the folder: none there (ENOENT) is no notice.
   const QString carpeta = CarpetaDe(fila.Carpeta());
-  const QString prefijo = PrefijoFila(fila.NombreTabla(), fila.RecNo());
-  for (const QString& nombre : Nombres(carpeta, prefijo)) {
-    const QString ruta = carpeta + u'/' + nombre;
-    const std::optional<Aviso> a = LeeAviso(ruta);
-    if (!a) continue;
-    const QString base = ruta.chopped(kPendiente.size());
-    if (Coinciden(fila, a->escritos)) Renombra(ruta, base + kEscrito);
-    else if (Coinciden(fila, a->encontrados)) Renombra(ruta, base + kNoEscrito);
+  const QString archivo = carpeta + u'/' + kArchivo;
+  const QByteArray clave = ClaveFila(fila.NombreTabla(), fila.RecNo());
+  try {
+    for (const db::ranuras::Registro& r : db::ranuras::Lee(archivo)) {
+      if (r.veredicto != 0 || !r.datos.startsWith(clave)) continue;
+      const std::optional<Aviso> a = AvisoDe(r.datos.mid(clave.size()));
+      if (!a) continue;
+      if (const char v = Veredicto(fila, *a)) db::ranuras::Decide(archivo, r.ranura, r.id, v);
+    }
+  } catch (const plat::Error& e) {
+    // Left undecided: the finish of their save compares the row itself.
+    qWarning("No se pudieron decidir los avisos de cambio de %s: %s", qUtf8Printable(archivo), qUtf8Printable(e.mensaje()));
   }
+  ResuelveAntiguos(fila, carpeta);
+}
+
+QList<AvisoVivo> Avisos(const QString& carpetaTabla) {
+  QList<AvisoVivo> r;
+  const QString carpeta = CarpetaDe(carpetaTabla);
+  const QString archivo = carpeta + u'/' + kArchivo;
+  for (const db::ranuras::Registro& reg : db::ranuras::Lee(archivo)) {
+    const qsizetype fin = reg.datos.indexOf('\n');
+    const QString clave = QString::fromUtf8(reg.datos.left(fin));
+    const qsizetype gato = clave.lastIndexOf(u'#');
+    if (fin < 0 || gato < 0) continue;
+    r << AvisoVivo{Nombre(archivo, reg.ranura, reg.id), clave.left(gato), clave.mid(gato + 1).toLongLong(),
+                   reg.veredicto == kSi ? Estado::Escrito : reg.veredicto == kNo ? Estado::NoEscrito : Estado::Pendiente};
+  }
+  for (const QString& nombre : Archivos(carpeta, {kPendiente, kEscrito, kNoEscrito})) {
+    const auto f = FilaDeArchivo(nombre);
+    if (!f) continue;
+    const QString base = nombre.left(nombre.lastIndexOf(u'.'));
+    const Estado e = nombre.endsWith(kEscrito) ? Estado::Escrito
+                     : nombre.endsWith(kNoEscrito) ? Estado::NoEscrito
+                                                   : Estado::Pendiente;
+    r << AvisoVivo{carpeta + u'/' + base, f->first.toUpper(), f->second, e};
+  }
+  return r;
 }
 
 bool TieneAvisos(const QString& carpeta, const QString& archivo) {
-  return !Nombres(CarpetaDe(carpeta), archivo.toUpper() + u'.').isEmpty();
+  try {
+    for (const AvisoVivo& a : Avisos(carpeta))
+      if (a.tabla.compare(archivo, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  } catch (const plat::Error& e) {
+    // Unread notices may name its rows: it is taken to have some.
+    qWarning("%s", qUtf8Printable(e.mensaje()));
+    return true;
+  }
 }
 
 }  // namespace pendientes

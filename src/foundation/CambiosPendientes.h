@@ -5,28 +5,39 @@
 // done tell, at its finish, whether the write is in the row, even when
 // other stations moved the row since.
 //
-//   const QString aviso = pendientes::Anuncia(productos, "Remisión 12", antes, despues);
+//   const QString aviso = pendientes::NombreAviso(productos);   // journaled
+//   pendientes::Anuncia(aviso, productos, "Remisión 12", antes, despues);
 //   productos.Post();                          // the row still locked
 //   ... the journal says done ...
 //   pendientes::Quita(aviso);
 //
-// A notice is a small file in the folder "Pendientes" beside the table
-// (one per begun change: table, record, what the change found in the row
-// and what it writes), written in one call before the row is written (one
-// that does not read whole was cut short by a kill and never counted) and
-// removed once the save's journal says the change is done. Every writer of
-// such rows calls Resuelve on the row it holds locked before it changes it:
-// a notice left there (its writer died, or its write failed) is decided on
-// the spot, while the row still holds either what the change found or what
-// it wrote: the file is renamed to say "written" or "not written". The
-// change's own finish later reads that answer, so another station's
-// change in between never makes it guess.
+// The notices of a folder's tables are records of one file beside them,
+// "Pendientes/Avisos.pnd", a slot each (platform/db/Ranuras.h): the
+// process keeps the file open and the slots it claimed, so a notice costs a
+// write and its removal another, and a look at a row's notices one read. A
+// notice (table, record, what the change found in the row and what it
+// writes) is written whole in one call before the row is written (one cut
+// short by a kill never counted: the row was not written) and removed once
+// the save's journal says the change is done. Every writer of such rows
+// calls Resuelve on the row it holds locked before it changes it: a notice
+// left there (its writer died, or its write failed) is decided on the spot,
+// while the row still holds either what the change found or what it wrote,
+// and the verdict "written" or "not written" is put beside it. The change's
+// own finish later reads that answer, so another station's change in
+// between never makes it guess. A notice's name, which the journal keeps,
+// is "<folder>/Pendientes/Avisos.pnd#<slot>#<id>".
 //
-// Notices name rows by record number: a table that has notices pending is
-// not to be packed (TieneAvisos).
+// Earlier copies of the program made a file per notice in that folder
+// ("<TABLE>.<record>.<id>.pnd", renamed ".si" or ".no" when decided): a
+// journal that names one is finished by the same routines, and Resuelve
+// decides the ones it finds there (the folder looked at once per process).
+//
+// Notices name rows by record number: a table that has notices is not to be
+// packed (TieneAvisos).
 
 #include "foundation/ValoresFila.h"
 
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -48,18 +59,25 @@ enum class Estado {
   NoEscrito,  // a writer found the row holding what the change found
 };
 
-// A new name for a notice of the row `fila` stands on (the local path the
-// other routines take); nothing is made yet, so a writer can journal the
-// name before the notice exists.
+// A new name for a notice of the row `fila` stands on: a slot of the notice
+// file beside its table, claimed by this process (the file made when
+// missing); nothing is written yet, so a writer can journal the name
+// before the notice exists. plat::Error when no slot can be had.
 QString NombreAviso(const db::Dataset& fila);
 // Makes the notice `aviso` of a change of the row `fila` stands on (in edit,
-// locked). plat::Error (Io) when it cannot be written: the row must then
-// not be written.
+// locked); on a network folder it has reached the server on return.
+// plat::Error when it cannot be written: the row must then not be written.
 void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
              const ValoresFila& encontrados, const ValoresFila& escritos);
+// plat::Error when the notice file cannot be read: what became of the
+// change is not known then.
 Estado EstadoDe(const QString& aviso);
-// Removes the notice whatever it says (nothing when it is gone).
+// Removes the notice whatever it says (nothing when it is gone). Never
+// throws: a notice that cannot be removed is logged and left.
 void Quita(const QString& aviso);
+// This process lets go of the slot of a notice that stays for its save's
+// next run (in this process or another), which removes it.
+void Suelta(const QString& aviso);
 // Whether a text is the name of a notice (NombreAviso).
 bool EsAviso(const QString& texto);
 
@@ -67,10 +85,24 @@ bool EsAviso(const QString& texto);
 // with the row locked, before it is changed): "written" when the row holds
 // every value the change writes, "not written" when it holds every value it
 // found; left undecided otherwise (a writer that does not tell moved it).
-// Never throws: a notice that cannot be read or renamed is left.
+// On a network folder a verdict has reached the server on return. Never
+// throws: a notice that cannot be read or decided is left (and logged).
 void Resuelve(const db::Dataset& fila);
 
-// Whether the table `archivo` of `carpeta` (Windows form) has notices.
+// A notice of a folder: its name, the table (its file name in capitals) and
+// record it names, and what it says.
+struct AvisoVivo {
+  QString nombre;
+  QString tabla;
+  qint64 registro = 0;
+  Estado estado = Estado::Pendiente;
+};
+// The notices beside the tables of `carpeta` (Windows form), decided or
+// not, of this copy of the program and of earlier ones. plat::Error when
+// they cannot be read.
+QList<AvisoVivo> Avisos(const QString& carpeta);
+// Whether the table `archivo` of `carpeta` (Windows form) has notices (true
+// too when they cannot be read).
 bool TieneAvisos(const QString& carpeta, const QString& archivo);
 
 }  // namespace pendientes

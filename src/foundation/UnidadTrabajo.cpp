@@ -58,17 +58,23 @@ plat::Error ErrorDiario(const QString& ruta, int codigo) {
 }  // namespace
 
 UnidadTrabajo::UnidadTrabajo(const QString& carpeta, const QString& archivo)
-    : ruta_(fs::Local(fs::Une(carpeta, archivo))), antesDeEscribir_([this] { Vuelca(); }) {
+    : ruta_(fs::Local(fs::Une(carpeta, archivo))), antesDeEscribir_([this] {
+        if (urgente_) Vuelca();
+      }) {
   Lee();
 }
 
 UnidadTrabajo::~UnidadTrabajo() {
-  // A save stopped by an error: what it did is kept for its next run.
+  // A save stopped by an error: what it did is kept for its next run, which
+  // removes the notices it left (this process or another, which then needs
+  // their slots free of this process's hold).
   try {
     Vuelca();
   } catch (const plat::Error& e) {
     qWarning("%s", qUtf8Printable(e.mensaje()));
   }
+  for (const bool hechos : {true, false})
+    for (const QString& aviso : AvisosDeCambios(hechos)) pendientes::Suelta(aviso);
   Cierra();
 }
 
@@ -152,6 +158,10 @@ void UnidadTrabajo::Escribe(char tipo, const QString& paso, const QStringList& v
   for (const QString& v : valores) linea += u'\t' + Escapa(v);
   linea += u'\n';
   porEscribir_ += linea.toUtf8();
+  // A step done (H) or a row appended (R) may reach the file after the
+  // writes that follow: a kill before it does leaves what a kill just
+  // after the step's write leaves, which a later run finishes.
+  if (tipo != 'H' && tipo != 'R') urgente_ = true;
 }
 
 void UnidadTrabajo::Vuelca(bool lote) {
@@ -169,6 +179,7 @@ void UnidadTrabajo::Vuelca(bool lote) {
       porEscribir_.remove(0, n);
     }
   }
+  urgente_ = false;
   for (const QString& aviso : std::as_const(avisosPorQuitar_)) pendientes::Quita(aviso);
   avisosPorQuitar_.clear();
 }
@@ -193,6 +204,7 @@ void UnidadTrabajo::Termina() {
   // The notices of changes done go only after the journal says so.
   if (!avisosPorQuitar_.isEmpty()) Vuelca();
   porEscribir_.clear();
+  urgente_ = false;
   tanda_.reset();
   Cierra();
   // The notices of changes the save gave up (undone, or ended by an error)

@@ -18,12 +18,16 @@
 // entries are gathered in memory and appended in one write before the next
 // write of the process (of a table's rows or of a file through platform/fs,
 // which tell it through fs::AntesDeEscribir; a notice; an appended row going
-// live), so before each write the journal holds every entry made before it:
-// a kill loses only entries no write depends on yet, as a kill before them
-// would. So a step's writes, an Aplica's above all, go through the table
-// layer or platform/fs. A notice of a change done goes once the journal
-// holds that it is done. A last line without its end is one a kill cut
-// short and is dropped. Entries:
+// live) when one of them must precede it (any but H and R), so before each
+// write the journal holds every entry made before it that the write
+// depends on: a kill loses only entries no write depends on yet, as a kill
+// before them would. A step done (H, R) goes with the next entry that must
+// precede a write, or at the end (Termina, or this object going): lost to
+// a kill, the step is as one killed just after its write, which a later run
+// finishes by the rules below. So a step's writes, an Aplica's above all,
+// go through the table layer or platform/fs. A notice of a change done goes
+// once the journal holds that it is done. A last line without its end is
+// one a kill cut short and is dropped. Entries:
 //   I  the data the save started with: everything it will write that does not
 //      come from tables the save leaves alone until it ends (the caller's
 //      capture table, say), fixed before the first write;
@@ -45,8 +49,9 @@
 //           row is appended anew. No other save can hold that record;
 //   Cambia  a change of a shared row (stock, a balance) that other stations
 //           may move too: it records what it found in the row and what it
-//           writes, and leaves a notice beside the table
-//           (CambiosPendientes.h) while it is not done. Begun by a former
+//           writes, and leaves a notice in the file of notices beside the
+//           table (CambiosPendientes.h: a slot of it this process holds,
+//           written in one call) while it is not done. Begun by a former
 //           run: a row that holds what it wrote is done; one that holds what
 //           it found gets the step; one another station moved since gets the
 //           step applied to what it holds now when that station told
@@ -112,6 +117,8 @@ class UnidadTrabajo {
   // The journal `archivo` of `carpeta` (Windows form); a journal a former
   // run left unfinished is read (Pendiente).
   UnidadTrabajo(const QString& carpeta, const QString& archivo);
+  // A save not ended keeps its journal and its notices for its next run;
+  // the slots of those notices are let go.
   ~UnidadTrabajo();
   UnidadTrabajo(const UnidadTrabajo&) = delete;
   UnidadTrabajo& operator=(const UnidadTrabajo&) = delete;
@@ -209,7 +216,8 @@ class UnidadTrabajo {
   void Cierra();
   // Appends the entries gathered, then removes the notices of changes done.
   // `lote`: entries gathered since the last write (a kill may cut them
-  // short, kDiarioAMedias), not the start alone.
+  // short, kDiarioAMedias), not the start alone. Before a write of the
+  // process only when an entry gathered must precede it (urgente_).
   void Vuelca(bool lote = true);
   void AnotaAgregada(const QString& paso, const QString& tabla, qint64 registro);
   void TerminaPaso(const QString& paso, const QStringList& valores);
@@ -225,6 +233,7 @@ class UnidadTrabajo {
   QSet<QString> iniciados_;
   QHash<QString, Reservada> reservadas_;  // by step, appends not known live
   QByteArray porEscribir_;                // entries gathered, not yet in the file
+  bool urgente_ = false;                  // one of them must be in it before the next write
   QStringList avisosPorQuitar_;           // notices of changes done, once that is in the file
   fs::AntesDeEscribir antesDeEscribir_;
   std::optional<db::TandaEscritura> tanda_;  // while a save started here runs

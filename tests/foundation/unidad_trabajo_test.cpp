@@ -1,19 +1,26 @@
 // A save's change of a shared row finished after a kill while another
 // station moved the row: each change counts once, whatever the moment of
 // the kill; a row moved by a writer that did not tell is left as it stands
-// and named in the log for the administrator.
+// and named in the log for the administrator. The notices' file: a dead
+// station's notice keeps its slot until its save clears it, a verdict
+// counts only for the notice it was given, notices are found after the
+// file grew, and a notice file of an earlier copy is decided and cleared.
 
 #include "empresa_prueba.h"
 
 #include "foundation/CambiosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/rutinas_tablas.h"
+#include "platform/Error.h"
+#include "platform/db/Ranuras.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Texto.h"
 #include "support/Proceso.h"
 
-#include <QDir>
+#include <QFile>
+#include <QUuid>
 
 namespace {
 
@@ -60,7 +67,20 @@ QString Cantidad(const QString& clave) {
   return t->FindKey({clave}) ? t->FieldByName("CANTIDAD").AsString() : "(no está)";
 }
 
-QStringList Avisos() { return QDir(fs::Local(kDatosEmpresa + "\\Pendientes")).entryList(QDir::Files); }
+// The notices beside the company's tables, as "<table> <record> <state>".
+QStringList Avisos() {
+  QStringList r;
+  for (const pendientes::AvisoVivo& a : pendientes::Avisos(kDatosEmpresa)) {
+    const char* estado = a.estado == pendientes::Estado::Escrito     ? "escrito"
+                         : a.estado == pendientes::Estado::NoEscrito ? "no escrito"
+                                                                     : "pendiente";
+    r << a.tabla + u' ' + QString::number(a.registro) + u' ' + QString::fromLatin1(estado);
+  }
+  return r;
+}
+
+// The slot of the notice file a notice's name gives.
+int Ranura(const QString& aviso) { return aviso.section(u'#', -2, -2).toInt(); }
 
 class UnidadTrabajoTest : public EmpresaPrueba {
  protected:
@@ -135,3 +155,170 @@ TEST_F(UnidadTrabajoTest, UnaFilaMovidaSinAvisarQuedaComoEstaYElAdministradorLaV
   EXPECT_EQ(Avisos(), QStringList());
   EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
 }
+
+// --- The file of notices.
+
+namespace {
+
+// The entry killed once K1 is written, its notice left.
+void MataEntrada() {
+  prueba::ProcesoHijo estacion("EntradaArmada", {guardado::puntos::kEscrito, "1"});
+  ASSERT_EQ(estacion.EsperaLinea(), "ARMADO");
+  ASSERT_TRUE(estacion.EsperaQueMuera());
+}
+
+// Leaves argumentos[0] notices of a change of K2 from 20 to 25, not
+// written, and keeps them until the parent says.
+RUTINA_HIJA(DejaAvisos) {
+  auto t = Articulos();
+  if (!t->FindKey({"K2"})) return 2;
+  t->Edit();
+  for (int i = 0; i < argumentos.value(0).toInt(); ++i)
+    pendientes::Anuncia(pendientes::NombreAviso(*t), *t, "Entrada 7", {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+  t->Cancel();
+  prueba::AvisaPadre("LISTOS");
+  prueba::EsperaPadre();
+  return 0;
+}
+
+// The entry run again by another station.
+RUTINA_HIJA(TerminaEntrada) {
+  Suma("Entrada.jnl", "Entrada 7", kEntrada);
+  return 0;
+}
+
+// The row of `clave` looked at by its next writer: its notices decided.
+void ResuelveFila(const QString& clave) {
+  auto t = Articulos();
+  ASSERT_TRUE(t->FindKey({clave}));
+  t->Edit();
+  pendientes::Resuelve(*t);
+  t->Cancel();
+}
+
+}  // namespace
+
+TEST_F(UnidadTrabajoTest, LaRanuraDeUnAvisoDeUnaEstacionMuertaNoSeUsaHastaQueSuGuardadoLoQuita) {
+  MataEntrada();
+  const QList<pendientes::AvisoVivo> dejados = pendientes::Avisos(kDatosEmpresa);
+  ASSERT_EQ(dejados.size(), 1);
+  EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 1 pendiente"});
+  EXPECT_FALSE(SePuedeEmpacar(kDatosEmpresa, kArticulos));
+  // Another station's save takes a slot for its notice: not that one.
+  Suma("Otra.jnl", "Salida 3", {{"K2", 100}});
+  ASSERT_EQ(pendientes::Avisos(kDatosEmpresa).size(), 1);
+  EXPECT_EQ(pendientes::Avisos(kDatosEmpresa)[0].nombre, dejados[0].nombre);
+  // The entry run again ends and clears it.
+  Suma("Entrada.jnl", "Entrada 7", kEntrada);
+  EXPECT_EQ(Cantidad("K1"), "20");
+  EXPECT_EQ(Cantidad("K2"), "125");
+  EXPECT_EQ(Avisos(), QStringList());
+  EXPECT_TRUE(SePuedeEmpacar(kDatosEmpresa, kArticulos));
+  // The slot is free: the next station's notice takes it.
+  MataEntrada();
+  ASSERT_EQ(pendientes::Avisos(kDatosEmpresa).size(), 1);
+  EXPECT_EQ(Ranura(pendientes::Avisos(kDatosEmpresa)[0].nombre), Ranura(dejados[0].nombre));
+}
+
+TEST_F(UnidadTrabajoTest, ElAvisoDeUnGuardadoQueFallaLoQuitaOtraEstacionQueLoTermina) {
+  // The entry fails at its write of K1, its notice made; this program goes
+  // on, the save left for whoever finishes it.
+  falla::ArmaError(QString(db::puntos::kAntesDeEscribir) + ":" + kArticulos);
+  EXPECT_THROW(Suma("Entrada.jnl", "Entrada 7", kEntrada), plat::Error);
+  falla::Desarma();
+  EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 1 pendiente"});
+  prueba::ProcesoHijo otra("TerminaEntrada");
+  EXPECT_EQ(otra.Espera(), 0);
+  EXPECT_EQ(Cantidad("K1"), "20");
+  EXPECT_EQ(Cantidad("K2"), "25");
+  EXPECT_EQ(Avisos(), QStringList());
+  EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
+}
+
+TEST_F(UnidadTrabajoTest, UnVeredictoValeSoloParaElAvisoAlQueSeDio) {
+  auto t = Articulos();
+  // A notice of K1 whose change is written, decided "written" by the row's
+  // next writer, then removed.
+  ASSERT_TRUE(t->FindKey({"K1"}));
+  t->Edit();
+  const QString primero = pendientes::NombreAviso(*t);
+  pendientes::Anuncia(primero, *t, "Entrada 7", {{"CANTIDAD", 10}}, {{"CANTIDAD", 20}});
+  t->FieldByName("CANTIDAD").SetAsInteger(20);
+  t->Post();
+  ResuelveFila("K1");
+  EXPECT_EQ(pendientes::EstadoDe(primero), pendientes::Estado::Escrito);
+  pendientes::Quita(primero);
+  EXPECT_EQ(pendientes::EstadoDe(primero), pendientes::Estado::Ninguno);
+  // The slot's next notice, of a change of K2 not written: the verdict the
+  // slot still holds is not its own.
+  ASSERT_TRUE(t->FindKey({"K2"}));
+  t->Edit();
+  const QString segundo = pendientes::NombreAviso(*t);
+  EXPECT_EQ(Ranura(segundo), Ranura(primero));
+  pendientes::Anuncia(segundo, *t, "Entrada 8", {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+  t->Cancel();
+  EXPECT_EQ(pendientes::EstadoDe(segundo), pendientes::Estado::Pendiente);
+  EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 2 pendiente"});
+  ResuelveFila("K2");
+  EXPECT_EQ(pendientes::EstadoDe(segundo), pendientes::Estado::NoEscrito);
+  pendientes::Quita(segundo);
+  EXPECT_EQ(Avisos(), QStringList());
+}
+
+TEST_F(UnidadTrabajoTest, LosAvisosSeHallanDespuesDeQueSuArchivoCrece) {
+  // This station has the file of notices open as it was made (a save).
+  Suma("Otra.jnl", "Salida 3", {{"K1", 100}});
+  // Another one leaves more notices than the file had slots.
+  prueba::ProcesoHijo otra("DejaAvisos", {"20"});
+  ASSERT_EQ(otra.EsperaLinea(), "LISTOS");
+  // This station's next writer of K2 decides every one.
+  ResuelveFila("K2");
+  const QList<pendientes::AvisoVivo> avisos = pendientes::Avisos(kDatosEmpresa);
+  int ultima = 0;
+  for (const pendientes::AvisoVivo& a : avisos) ultima = std::max(ultima, Ranura(a.nombre));
+  EXPECT_GE(ultima, db::ranuras::kRanurasIniciales);
+  EXPECT_EQ(Avisos(), QStringList(20, "ARTICULO.DBF 2 no escrito"));
+  otra.Envia("FIN");
+  EXPECT_EQ(otra.Espera(), 0);
+}
+
+// An entry of 10 to K1 by an earlier copy of the program, killed after its
+// notice (a file of its own) was made, and after K1 was written (true) or
+// before.
+class AvisoDeCopiaAnterior : public UnidadTrabajoTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AvisoDeCopiaAnterior, LoDecideOtraEstacionYElGuardadoQueLoDejoLoQuita) {
+  const bool escrito = GetParam();
+  const QString aviso = fs::Local(kDatosEmpresa + "\\Pendientes") + "/ARTICULO.DBF.1." + QUuid::createUuid().toString(QUuid::Id128);
+  ASSERT_TRUE(fs::CreaCarpeta(kDatosEmpresa + "\\Pendientes"));
+  const auto escribe = [](const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  escribe(aviso + ".pnd",
+          R"({"documento":"Entrada 7","tabla":"ARTICULO.DBF","registro":1,"campos":[["CANTIDAD","i10","i20"]]})");
+  escribe(fs::Local(kPrograma + "\\Entrada.jnl"),
+          "I\t\tdocumento\tEntrada 7\nA\t@documento\tEntrada 7\nP\tSK1\nA\tSK1=1\t" + aviso.toUtf8() +
+              "\tCANTIDAD\ti10\ti20\n");
+  if (escrito) {
+    auto t = Articulos();
+    ASSERT_TRUE(t->FindKey({"K1"}));
+    t->Edit();
+    t->FieldByName("CANTIDAD").SetAsInteger(20);
+    t->Post();
+  }
+  EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 1 pendiente"});
+  EXPECT_FALSE(SePuedeEmpacar(kDatosEmpresa, kArticulos));
+  // This copy's station adds 100 to K1, then the entry is run again.
+  Suma("Otra.jnl", "Salida 3", {{"K1", 100}});
+  EXPECT_EQ(Avisos(), QStringList{escrito ? "ARTICULO.DBF 1 escrito" : "ARTICULO.DBF 1 no escrito"});
+  Suma("Entrada.jnl", "Entrada 7", kEntrada);
+  EXPECT_EQ(Cantidad("K1"), "120");
+  EXPECT_EQ(Cantidad("K2"), "25");
+  EXPECT_EQ(Avisos(), QStringList());
+  EXPECT_EQ(Bitacora(), QString());
+  EXPECT_TRUE(SePuedeEmpacar(kDatosEmpresa, kArticulos));
+}
+
+INSTANTIATE_TEST_SUITE_P(Escrito, AvisoDeCopiaAnterior, ::testing::Bool());

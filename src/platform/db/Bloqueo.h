@@ -58,8 +58,9 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // Every build that changes any of that counts it up, so stations of two such
 // builds never have one file open at once. Builds before version 2 took no
 // version byte; those that locked an index file whole are told apart by
-// that lock.
-inline constexpr int kVersionCompartida = 2;
+// that lock. Version 3 keeps a folder's change notices in one file of
+// slots (Ranuras.h), which stations of version 2 would not look at.
+inline constexpr int kVersionCompartida = 3;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.

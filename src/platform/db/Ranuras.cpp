@@ -1,0 +1,436 @@
+#include "platform/db/Ranuras.h"
+
+#include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
+#include "platform/fs/Falla.h"
+#include "platform/fs/Red.h"
+#include "platform/fs/Rutas.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <libdeflate.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db::ranuras {
+
+namespace {
+
+constexpr char kMarca[8] = {'V', 'R', 'L', 'R', 'A', 'N', 'U', 'R'};
+constexpr qint64 kCabecera = 64;
+// Within a slot: the verdict, the record's header, its data.
+constexpr qint64 kVeredicto = 0;
+constexpr qint64 kLargoVeredicto = 32;
+constexpr qint64 kRegistro = 32;
+constexpr qint64 kDatos = 64;
+constexpr qsizetype kLargoId = 16;
+// More slots than any count of stations and saves could take.
+constexpr quint32 kRanurasMaximas = 1 << 16;
+
+constexpr qint64 kBloqueoCabecera = kBloqueoBase;
+constexpr qint64 kBloqueoRanuras = kBloqueoBase + 16;
+qint64 BloqueoRanura(int n) { return kBloqueoRanuras + 2 * qint64{n}; }
+qint64 BloqueoVeredicto(int n) { return BloqueoRanura(n) + 1; }
+qint64 PosicionRanura(int n) { return kCabecera + n * kLargoRanura; }
+
+quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
+void PonU32(char* p, quint32 v) { qToLittleEndian(v, p); }
+quint32 Crc(const char* p, size_t largo, quint32 previo = 0) {
+  return static_cast<quint32>(libdeflate_crc32(previo, p, largo));
+}
+bool EsCero(const char* p, qsizetype largo) {
+  for (qsizetype i = 0; i < largo; ++i)
+    if (p[i] != 0) return false;
+  return true;
+}
+
+// A slot this process holds: the record it was reserved for (empty: free)
+// and whether that record was written.
+struct Tenida {
+  QByteArray id;
+  bool escrita = false;
+};
+
+struct Archivo {
+  int fd = -1;
+  bool red = false;
+  int ranuras = -1;  // the count of the header last read; -1 before the header is made
+  std::map<int, Tenida> tenidas;
+};
+
+std::mutex gMutex;
+// Never destroyed: files used while the process exits.
+std::map<QString, Archivo>& Archivos() {
+  static auto* archivos = new std::map<QString, Archivo>();
+  return *archivos;
+}
+
+plat::Error ErrorLectura(const QString& ruta, int codigo) {
+  return plat::ErrorDeSistema(QStringLiteral("No se pudo leer ") + ruta, codigo);
+}
+plat::Error ErrorEscritura(const QString& ruta, int codigo) {
+  return plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, codigo);
+}
+
+// Runs `llamada` (a pread or pwrite of the bytes from the given offset on)
+// until `largo` bytes are moved or it moves none; the bytes moved, or -1
+// with errno set.
+template <class Llamada>
+qint64 Completa(qint64 largo, Llamada llamada) {
+  qint64 hechos = 0;
+  while (hechos < largo) {
+    const ssize_t n = llamada(hechos);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    hechos += n;
+  }
+  return hechos;
+}
+
+// Reads up to `largo` bytes at `pos`; fewer at the end of the file.
+qint64 LeeEn(const QString& ruta, int fd, char* destino, qint64 largo, qint64 pos) {
+  const qint64 n = Completa(largo, [&](qint64 h) {
+    return ::pread(fd, destino + h, static_cast<size_t>(largo - h), static_cast<off_t>(pos + h));
+  });
+  if (n < 0) throw ErrorLectura(ruta, errno);
+  return n;
+}
+
+void EscribeEn(const QString& ruta, int fd, const char* bytes, qint64 largo, qint64 pos) {
+  const qint64 n = Completa(largo, [&](qint64 h) {
+    return ::pwrite(fd, bytes + h, static_cast<size_t>(largo - h), static_cast<off_t>(pos + h));
+  });
+  if (n < largo) throw ErrorEscritura(ruta, n < 0 ? errno : EIO);
+}
+
+// What was written reaches the server before what it tells is written.
+void Entrega(const QString& ruta, const Archivo& a) {
+  if (!a.red) return;
+  if (const int e = fs::EntregaEscrito(a.fd)) throw ErrorEscritura(ruta, e);
+}
+
+// The slot count of a header; -1 when it is no header (a file being made).
+int CuentaDe(const QString& ruta, const char* cabecera) {
+  if (std::memcmp(cabecera, kMarca, sizeof kMarca) != 0) return -1;
+  if (U32(cabecera + 12) > kRanurasMaximas)
+    throw plat::Error(plat::Clase::Corrupto, QStringLiteral("%1 está dañado (cuenta %2 ranuras)").arg(ruta).arg(U32(cabecera + 12)));
+  if (U32(cabecera + 8) != kLargoRanura)
+    throw plat::Error(plat::Clase::Corrupto,
+                      QStringLiteral("%1 tiene ranuras de %2 bytes; este programa las usa de %3")
+                          .arg(ruta)
+                          .arg(U32(cabecera + 8))
+                          .arg(kLargoRanura));
+  return static_cast<int>(U32(cabecera + 12));
+}
+
+int LeeCuenta(const QString& ruta, const Archivo& a) {
+  char cabecera[kCabecera] = {};
+  if (a.red) fs::OlvidaPaginas(a.fd, 0, kCabecera);
+  LeeEn(ruta, a.fd, cabecera, kCabecera, 0);
+  return CuentaDe(ruta, cabecera);
+}
+
+qint64 Tamano(const QString& ruta, const Archivo& a) {
+  qint64 tam = -1;
+  if (a.red) {
+    tam = fs::TamanoEnServidor(a.fd);
+  } else {
+    struct stat st {};
+    if (::fstat(a.fd, &st) == 0) tam = st.st_size;
+  }
+  if (tam < 0) throw ErrorLectura(ruta, errno);
+  return tam;
+}
+
+// Under the header's lock: the file made (`cuenta` -1) or grown from
+// `cuenta` slots, unless another station did it meanwhile. The file is
+// lengthened first and the header written last, so a kill in between
+// leaves the count as it was.
+void Amplia(const QString& ruta, Archivo& a, int cuenta) {
+  EsperaBloqueo(a.fd,
+                Cerrojo{kBloqueoCabecera, 1, kEsperaMaximaMs,
+                        QStringLiteral("El archivo %1 está ocupado por otra estación").arg(ruta)},
+                TipoBloqueo::Exclusivo);
+  try {
+    const int actual = LeeCuenta(ruta, a);
+    if (actual == cuenta) {
+      const qint64 tam = Tamano(ruta, a);
+      // A file left without its header (its maker killed) keeps the slots
+      // it already has.
+      int nueva = cuenta < 0 ? static_cast<int>(std::max<qint64>(0, tam - kCabecera) / kLargoRanura) : cuenta;
+      nueva = std::max(nueva + (cuenta < 0 ? 0 : kBloqueRanuras), kRanurasIniciales);
+      const qint64 largo = PosicionRanura(nueva);
+      if (tam < largo && ::ftruncate(a.fd, static_cast<off_t>(largo)) != 0) throw ErrorEscritura(ruta, errno);
+      char cabecera[kCabecera] = {};
+      std::memcpy(cabecera, kMarca, sizeof kMarca);
+      PonU32(cabecera + 8, static_cast<quint32>(kLargoRanura));
+      PonU32(cabecera + 12, static_cast<quint32>(nueva));
+      EscribeEn(ruta, a.fd, cabecera, kCabecera, 0);
+      Entrega(ruta, a);
+    }
+  } catch (...) {
+    QuitaBloqueo(a.fd, kBloqueoCabecera);
+    throw;
+  }
+  QuitaBloqueo(a.fd, kBloqueoCabecera);
+}
+
+// Reads the header's count again, the client's idea of the file's size
+// refreshed first on a network folder, so reads reach every slot counted.
+void CuentaAlDia(const QString& ruta, Archivo& a) {
+  if (a.red && fs::TamanoEnServidor(a.fd) < 0) throw ErrorLectura(ruta, errno);
+  a.ranuras = LeeCuenta(ruta, a);
+}
+
+// Forgets the file this process has open when it was removed since (a copy
+// of the folder put in its place): the next use opens the one there now,
+// and the slots held in the old one went with it. Looked at before each
+// read of every record (Lee), the start of every change of a row; only on
+// a local disk: on a network folder the look is a call to the server, and
+// a removal by another machine does not show in it.
+void OlvidaSiQuitado(const QString& ruta) {
+  auto& archivos = Archivos();
+  const auto i = archivos.find(ruta);
+  if (i == archivos.end() || i->second.red) return;
+  struct stat st {};
+  if (::fstat(i->second.fd, &st) == 0 && st.st_nlink > 0) return;
+  ::close(i->second.fd);
+  archivos.erase(i);
+}
+
+// The file open in this process (made, with its header, when `crea`);
+// nullptr when it is missing and not to be made.
+Archivo* Abre(const QString& ruta, bool crea) {
+  auto& archivos = Archivos();
+  auto i = archivos.find(ruta);
+  if (i == archivos.end()) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int banderas = O_RDWR | O_CLOEXEC | (crea ? O_CREAT : 0);
+    int fd = ::open(nombre.constData(), banderas, 0666);
+    if (fd < 0 && errno == ENOENT && crea && fs::CreaCarpeta(QFileInfo(ruta).path()))
+      fd = ::open(nombre.constData(), banderas, 0666);
+    if (fd < 0) {
+      if (errno == ENOENT && !crea) return nullptr;
+      throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
+    }
+    Archivo nuevo;
+    nuevo.fd = fd;
+    nuevo.red = fs::EnRed(fd);
+    if (nuevo.red) fs::SinLecturaAdelantada(fd);
+    try {
+      CuentaAlDia(ruta, nuevo);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    i = archivos.emplace(ruta, std::move(nuevo)).first;
+  }
+  Archivo& a = i->second;
+  if (a.ranuras < 0 && crea) {
+    Amplia(ruta, a, -1);
+    a.ranuras = LeeCuenta(ruta, a);
+  }
+  return &a;
+}
+
+// The whole file as the server has it: the header and every slot it counts
+// (read on when it counts more than the last read did).
+QByteArray LeeTodo(const QString& ruta, Archivo& a) {
+  if (a.red) fs::OlvidaPaginas(a.fd, 0, 0);
+  QByteArray bytes(PosicionRanura(std::max(a.ranuras, 0)), '\0');
+  LeeEn(ruta, a.fd, bytes.data(), bytes.size(), 0);
+  const int cuenta = CuentaDe(ruta, bytes.constData());
+  if (cuenta > std::max(a.ranuras, 0)) {
+    // Grown since: the client's idea of the file's size refreshed first.
+    if (a.red && fs::TamanoEnServidor(a.fd) < 0) throw ErrorLectura(ruta, errno);
+    const qint64 desde = bytes.size();
+    bytes.resize(PosicionRanura(cuenta), '\0');
+    LeeEn(ruta, a.fd, bytes.data() + desde, bytes.size() - desde, desde);
+  }
+  a.ranuras = cuenta;
+  return bytes;
+}
+
+// The record of a slot's bytes.
+std::optional<Registro> RegistroDe(int n, const char* ranura) {
+  const char* r = ranura + kRegistro;
+  if (EsCero(r, kLargoId)) return std::nullopt;
+  const quint32 largo = U32(r + kLargoId);
+  if (largo > kDatosMaximos) return std::nullopt;
+  if (Crc(ranura + kDatos, largo, Crc(r, kLargoId + 4)) != U32(r + kLargoId + 4)) return std::nullopt;
+  Registro reg{n, QByteArray(r, kLargoId), QByteArray(ranura + kDatos, largo), 0};
+  const char* v = ranura + kVeredicto;
+  if (std::memcmp(v, r, kLargoId) == 0 && Crc(v, kLargoVeredicto - 4) == U32(v + kLargoVeredicto - 4))
+    reg.veredicto = v[kLargoId];
+  return reg;
+}
+
+std::optional<Registro> LeeUna(const QString& ruta, Archivo& a, int n) {
+  if (n < 0) return std::nullopt;
+  // A slot past the count last read: the file grew since.
+  if (n >= a.ranuras) CuentaAlDia(ruta, a);
+  if (n >= a.ranuras) return std::nullopt;
+  char ranura[kLargoRanura] = {};
+  if (a.red) fs::OlvidaPaginas(a.fd, PosicionRanura(n), kLargoRanura);
+  if (LeeEn(ruta, a.fd, ranura, kLargoRanura, PosicionRanura(n)) < kDatos) return std::nullopt;
+  return RegistroDe(n, ranura);
+}
+
+// Clears the record's id: what is left is no record.
+void Borra(const QString& ruta, const Archivo& a, int n) {
+  const char ceros[kLargoId] = {};
+  EscribeEn(ruta, a.fd, ceros, kLargoId, PosicionRanura(n) + kRegistro);
+}
+
+// Holds the lock `posicion` while `f` runs, waiting for it as the table
+// layer waits.
+template <class F>
+auto ConBloqueo(const QString& ruta, const Archivo& a, qint64 posicion, F&& f) {
+  EsperaBloqueo(a.fd,
+                Cerrojo{posicion, 1, kEsperaMaximaMs, QStringLiteral("El archivo %1 está ocupado por otra estación").arg(ruta)},
+                TipoBloqueo::Exclusivo);
+  try {
+    auto r = f();
+    QuitaBloqueo(a.fd, posicion);
+    return r;
+  } catch (...) {
+    QuitaBloqueo(a.fd, posicion);
+    throw;
+  }
+}
+
+}  // namespace
+
+int Reserva(const QString& ruta, const QByteArray& id) {
+  const std::lock_guard cerrado(gMutex);
+  Archivo& a = *Abre(ruta, true);
+  for (auto& [n, t] : a.tenidas)
+    if (t.id.isEmpty()) {
+      t = {id, false};
+      return n;
+    }
+  for (;;) {
+    const QByteArray todo = LeeTodo(ruta, a);
+    for (int n = 0; n < a.ranuras; ++n) {
+      if (a.tenidas.count(n) || RegistroDe(n, todo.constData() + PosicionRanura(n))) continue;
+      if (!IntentaBloqueo(a.fd, BloqueoRanura(n), TipoBloqueo::Exclusivo)) continue;
+      // Held now: read again, a writer may have left its record there and
+      // died since the file was read.
+      if (LeeUna(ruta, a, n)) {
+        QuitaBloqueo(a.fd, BloqueoRanura(n));
+        continue;
+      }
+      a.tenidas[n] = {id, false};
+      return n;
+    }
+    Amplia(ruta, a, a.ranuras);
+  }
+}
+
+void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteArray& datos, const char* aMedias) {
+  const std::lock_guard cerrado(gMutex);
+  Archivo& a = *Abre(ruta, true);
+  const auto t = a.tenidas.find(ranura);
+  if (t == a.tenidas.end() || t->second.id != id)
+    throw plat::Error(plat::Clase::Estado,
+                      QStringLiteral("La ranura %1 de %2 no es de este proceso").arg(ranura).arg(ruta));
+  if (datos.size() > kDatosMaximos)
+    throw plat::Error(plat::Clase::NoCabe, QStringLiteral("Un registro de %1 bytes no cabe en las ranuras de %2")
+                                               .arg(datos.size())
+                                               .arg(ruta));
+  QByteArray bytes(kDatos - kRegistro + datos.size(), '\0');
+  char* r = bytes.data();
+  std::memcpy(r, id.constData(), kLargoId);
+  PonU32(r + kLargoId, static_cast<quint32>(datos.size()));
+  std::memcpy(r + kDatos - kRegistro, datos.constData(), static_cast<size_t>(datos.size()));
+  PonU32(r + kLargoId + 4, Crc(datos.constData(), static_cast<size_t>(datos.size()), Crc(r, kLargoId + 4)));
+  const qint64 pos = PosicionRanura(ranura) + kRegistro;
+  // From here the slot may hold the record: it is cleared when it goes.
+  t->second.escrita = true;
+  falla::Punto(aMedias, [&] { (void)!::pwrite(a.fd, bytes.constData(), static_cast<size_t>(bytes.size() / 2), pos); });
+  EscribeEn(ruta, a.fd, bytes.constData(), bytes.size(), pos);
+  Entrega(ruta, a);
+}
+
+QList<Registro> Lee(const QString& ruta) {
+  const std::lock_guard cerrado(gMutex);
+  OlvidaSiQuitado(ruta);
+  Archivo* a = Abre(ruta, false);
+  QList<Registro> r;
+  if (!a) return r;
+  const QByteArray todo = LeeTodo(ruta, *a);
+  for (int n = 0; n < a->ranuras; ++n)
+    if (auto reg = RegistroDe(n, todo.constData() + PosicionRanura(n))) r << std::move(*reg);
+  return r;
+}
+
+std::optional<Registro> LeeRanura(const QString& ruta, int ranura) {
+  const std::lock_guard cerrado(gMutex);
+  Archivo* a = Abre(ruta, false);
+  return a ? LeeUna(ruta, *a, ranura) : std::nullopt;
+}
+
+bool Decide(const QString& ruta, int ranura, const QByteArray& id, char veredicto) {
+  const std::lock_guard cerrado(gMutex);
+  Archivo* a = Abre(ruta, false);
+  if (!a || ranura < 0) return false;
+  // Deciders take turns: each writes the id it read under the lock, so a
+  // verdict of a record gone never lands over a later one's.
+  return ConBloqueo(ruta, *a, BloqueoVeredicto(ranura), [&] {
+    const std::optional<Registro> r = LeeUna(ruta, *a, ranura);
+    if (!r || r->id != id || r->veredicto != 0) return false;
+    char v[kLargoVeredicto] = {};
+    std::memcpy(v, id.constData(), kLargoId);
+    v[kLargoId] = veredicto;
+    PonU32(v + kLargoVeredicto - 4, Crc(v, kLargoVeredicto - 4));
+    EscribeEn(ruta, a->fd, v, kLargoVeredicto, PosicionRanura(ranura) + kVeredicto);
+    Entrega(ruta, *a);
+    return true;
+  });
+}
+
+void Vacia(const QString& ruta, int ranura, const QByteArray& id) {
+  const std::lock_guard cerrado(gMutex);
+  Archivo* a = Abre(ruta, false);
+  if (!a || ranura < 0) return;
+  if (const auto t = a->tenidas.find(ranura); t != a->tenidas.end()) {
+    // A slot of this process holds no record but its own.
+    if (t->second.id != id) return;
+    if (t->second.escrita) Borra(ruta, *a, ranura);
+    t->second = {};
+    return;
+  }
+  ConBloqueo(ruta, *a, BloqueoRanura(ranura), [&] {
+    const std::optional<Registro> r = LeeUna(ruta, *a, ranura);
+    if (r && r->id == id) Borra(ruta, *a, ranura);
+    return true;
+  });
+}
+
+void Suelta(const QString& ruta, int ranura, const QByteArray& id) {
+  const std::lock_guard cerrado(gMutex);
+  auto& archivos = Archivos();
+  const auto i = archivos.find(ruta);
+  if (i == archivos.end()) return;
+  Archivo& a = i->second;
+  const auto t = a.tenidas.find(ranura);
+  if (t == a.tenidas.end() || t->second.id != id) return;
+  if (!t->second.escrita) {
+    t->second = {};
+    return;
+  }
+  QuitaBloqueo(a.fd, BloqueoRanura(ranura));
+  a.tenidas.erase(t);
+}
+
+}  // namespace db::ranuras

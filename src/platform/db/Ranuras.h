@@ -1,0 +1,99 @@
+#pragma once
+// A file of fixed-size slots through which the stations sharing a folder
+// leave each other small records (a change begun and not yet ended, say)
+// without a file per record: a record costs a write and a read of a file
+// the process keeps open, never a name made, listed or removed.
+//
+//   const QByteArray id = QUuid::createUuid().toRfc4122();
+//   const int n = ranuras::Reserva(ruta, id);           // a slot of this process
+//   ranuras::Escribe(ruta, n, id, datos, "x.a-medias");  // whole, before what it tells
+//   ...
+//   for (const ranuras::Registro& r : ranuras::Lee(ruta))   // any station
+//     if (...) ranuras::Decide(ruta, r.ranura, r.id, 'S');
+//   ...
+//   ranuras::Vacia(ruta, n, id);                         // the slot free again
+//
+// Each process keeps the file open (one descriptor per file, opened at its
+// first use, and again when Lee finds the one it has open removed) and
+// claims the slots it needs with an exclusive byte-range lock (Bloqueo.h),
+// which it keeps while it lives: a slot another open file holds is another
+// process's, one that holds a record and nobody holds belongs to a writer
+// that died and waits for whoever finishes its work to clear it (Vacia); a
+// claimer leaves both alone. A record is written whole by its slot's holder
+// in one call; any station may put its verdict on a record, in bytes of
+// its own at the start of the slot, and a verdict counts only for the
+// record whose id it names, so one written late never applies to the
+// slot's next record, and holder and deciders never write the same bytes.
+//
+// Bytes (integers little-endian):
+//   0       header: "VRLRANUR", the slot size (u32), the slot count (u32),
+//           zeros to 64; the slots follow it.
+//   64 + n * kLargoRanura, slot n:
+//     0     verdict: the record's id (16), the verdict (1), zeros (11),
+//           CRC-32 of the 28 bytes before it (4)
+//     32    record: id (16), length of the data (u32), CRC-32 of the id,
+//           the length and the data (u32), zeros (8)
+//     64    the data
+// A record whose id is zero, or whose CRC does not match (a write cut short
+// by a kill), is no record. The file is made with kRanurasIniciales slots
+// and grows by kBloqueRanuras when every slot is taken (the header's count
+// written last, so a reader that finds it larger reads on).
+//
+// Locks (far beyond the data): kBloqueoBase while the header is made or
+// grown; kBloqueoBase + 16 + 2n slot n held; the byte after it while a
+// verdict is written there.
+//
+// On a file that is not on a local disk (fs::EnRed) every read asks the
+// server, and a record or verdict reaches the server before the call
+// returns (what it tells is written after it). Clearing a record waits for
+// nothing.
+//
+// The local path of the file names it in every call. Errors are plat::Error.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace db::ranuras {
+
+inline constexpr qint64 kLargoRanura = 2048;
+inline constexpr qint64 kDatosMaximos = kLargoRanura - 64;
+inline constexpr int kRanurasIniciales = 16;
+inline constexpr int kBloqueRanuras = 16;
+
+struct Registro {
+  int ranura = 0;
+  QByteArray id;    // 16 bytes, not all zero
+  QByteArray datos;
+  char veredicto = 0;  // 0 when none counts for this record
+};
+
+// A free slot held by this process for the record `id` (16 bytes, not all
+// zero): one it holds already, or one claimed (the file and its folder made
+// when missing, grown when every slot is taken).
+int Reserva(const QString& ruta, const QByteArray& id);
+// Writes the record of a slot this process reserved for `id`, in one call;
+// kDatosMaximos bytes at most. The fault seam's point `aMedias` (Falla.h)
+// stops the process with half of it written. On an error the slot may hold
+// a record cut short (none) or the whole one.
+void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteArray& datos, const char* aMedias);
+// Every record of the file (none when it is missing).
+QList<Registro> Lee(const QString& ruta);
+// The record of one slot; nullopt when it holds none (or the file is missing).
+std::optional<Registro> LeeRanura(const QString& ruta, int ranura);
+// Puts the verdict (not 0) on the record `id` of the slot when it still
+// holds it and nobody decided it; true when it did.
+bool Decide(const QString& ruta, int ranura, const QByteArray& id, char veredicto);
+// Clears the record `id` of the slot when it still holds it. A slot this
+// process holds stays its own, free; one it does not hold (its writer gone)
+// is held while it is cleared, waiting for it within the table layer's
+// bound (EnUso after it).
+void Vacia(const QString& ruta, int ranura, const QByteArray& id);
+// This process lets go of the slot it reserved for `id`: a record written
+// there stays, for whoever clears it (Vacia); one never written leaves the
+// slot free for this process's next record.
+void Suelta(const QString& ruta, int ranura, const QByteArray& id);
+
+}  // namespace db::ranuras
