@@ -12,6 +12,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -47,11 +48,7 @@ void PonU32(char* p, quint32 v) { qToLittleEndian(v, p); }
 quint32 Crc(const char* p, size_t largo, quint32 previo = 0) {
   return static_cast<quint32>(libdeflate_crc32(previo, p, largo));
 }
-bool EsCero(const char* p, qsizetype largo) {
-  for (qsizetype i = 0; i < largo; ++i)
-    if (p[i] != 0) return false;
-  return true;
-}
+bool EsCero(const char* p, qsizetype largo) { return std::all_of(p, p + largo, [](char c) { return c == 0; }); }
 
 // A slot this process holds: the record it was reserved for (empty: free)
 // and whether that record was written.
