@@ -228,6 +228,8 @@ void Suelta(const QString& aviso) {
   if (const std::optional<Ubicacion> u = UbicacionDe(aviso)) db::ranuras::Suelta(u->archivo, u->ranura, u->id);
 }
 
+void Renueva() { db::ranuras::OlvidaQuitados(); }
+
 bool EsAviso(const QString& texto) {
   return texto.contains(u'/' + kCarpeta + u'/') && !QFileInfo(texto).fileName().isEmpty();
 }

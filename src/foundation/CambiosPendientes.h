@@ -80,6 +80,10 @@ void Quita(const QString& aviso);
 void Suelta(const QString& aviso);
 // Whether a text is the name of a notice (NombreAviso).
 bool EsAviso(const QString& texto);
+// The notice files this process keeps open are looked at once: one removed
+// since (its folder replaced by a copy) is opened anew at its next use. For
+// the start of each save.
+void Renueva();
 
 // Decides every undecided notice of the row `fila` stands on (to be called
 // with the row locked, before it is changed): "written" when the row holds

@@ -61,6 +61,7 @@ UnidadTrabajo::UnidadTrabajo(const QString& carpeta, const QString& archivo)
     : ruta_(fs::Local(fs::Une(carpeta, archivo))), antesDeEscribir_([this] {
         if (urgente_) Vuelca();
       }) {
+  pendientes::Renueva();
   Lee();
 }
 
@@ -187,6 +188,7 @@ void UnidadTrabajo::Vuelca(bool lote) {
 void UnidadTrabajo::Inicia(const Datos& datos) {
   if (pendiente_)
     throw plat::Error(plat::Clase::Estado, QStringLiteral("Hay un guardado sin terminar en ") + ruta_);
+  pendientes::Renueva();
   Cierra();
   Abre(true);
   QStringList valores;

@@ -12,6 +12,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -47,11 +48,7 @@ void PonU32(char* p, quint32 v) { qToLittleEndian(v, p); }
 quint32 Crc(const char* p, size_t largo, quint32 previo = 0) {
   return static_cast<quint32>(libdeflate_crc32(previo, p, largo));
 }
-bool EsCero(const char* p, qsizetype largo) {
-  for (qsizetype i = 0; i < largo; ++i)
-    if (p[i] != 0) return false;
-  return true;
-}
+bool EsCero(const char* p, qsizetype largo) { return std::all_of(p, p + largo, [](char c) { return c == 0; }); }
 
 // A slot this process holds: the record it was reserved for (empty: free)
 // and whether that record was written.
@@ -190,22 +187,6 @@ void Amplia(const QString& ruta, Archivo& a, int cuenta) {
 void CuentaAlDia(const QString& ruta, Archivo& a) {
   if (a.red && fs::TamanoEnServidor(a.fd) < 0) throw ErrorLectura(ruta, errno);
   a.ranuras = LeeCuenta(ruta, a);
-}
-
-// Forgets the file this process has open when it was removed since (a copy
-// of the folder put in its place): the next use opens the one there now,
-// and the slots held in the old one went with it. Looked at before each
-// read of every record (Lee), the start of every change of a row; only on
-// a local disk: on a network folder the look is a call to the server, and
-// a removal by another machine does not show in it.
-void OlvidaSiQuitado(const QString& ruta) {
-  auto& archivos = Archivos();
-  const auto i = archivos.find(ruta);
-  if (i == archivos.end() || i->second.red) return;
-  struct stat st {};
-  if (::fstat(i->second.fd, &st) == 0 && st.st_nlink > 0) return;
-  ::close(i->second.fd);
-  archivos.erase(i);
 }
 
 // The file open in this process (made, with its header, when `crea`);
@@ -364,7 +345,6 @@ void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteA
 
 QList<Registro> Lee(const QString& ruta) {
   const std::lock_guard cerrado(gMutex);
-  OlvidaSiQuitado(ruta);
   Archivo* a = Abre(ruta, false);
   QList<Registro> r;
   if (!a) return r;
@@ -431,6 +411,20 @@ void Suelta(const QString& ruta, int ranura, const QByteArray& id) {
   }
   QuitaBloqueo(a.fd, BloqueoRanura(ranura));
   a.tenidas.erase(t);
+}
+
+void OlvidaQuitados() {
+  const std::lock_guard cerrado(gMutex);
+  auto& archivos = Archivos();
+  for (auto i = archivos.begin(); i != archivos.end();) {
+    struct stat st {};
+    if (::fstat(i->second.fd, &st) == 0 && st.st_nlink > 0) {
+      ++i;
+      continue;
+    }
+    ::close(i->second.fd);
+    i = archivos.erase(i);
+  }
 }
 
 }  // namespace db::ranuras

@@ -14,8 +14,8 @@
 //   ranuras::Vacia(ruta, n, id);                         // the slot free again
 //
 // Each process keeps the file open (one descriptor per file, opened at its
-// first use, and again when Lee finds the one it has open removed) and
-// claims the slots it needs with an exclusive byte-range lock (Bloqueo.h),
+// first use, and again after OlvidaQuitados finds it removed) and claims
+// the slots it needs with an exclusive byte-range lock (Bloqueo.h),
 // which it keeps while it lives: a slot another open file holds is another
 // process's, one that holds a record and nobody holds belongs to a writer
 // that died and waits for whoever finishes its work to clear it (Vacia); a
@@ -95,5 +95,12 @@ void Vacia(const QString& ruta, int ranura, const QByteArray& id);
 // there stays, for whoever clears it (Vacia); one never written leaves the
 // slot free for this process's next record.
 void Suelta(const QString& ruta, int ranura, const QByteArray& id);
+
+// Forgets the files this process keeps open that were removed since (a copy
+// of their folder put in its place): each is opened again at its next use,
+// and the slots held in the old one went with it. A look at each file (on
+// a network folder a call to the server): for the start of a piece of work,
+// not for every use.
+void OlvidaQuitados();
 
 }  // namespace db::ranuras
