@@ -15,6 +15,7 @@
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_numero.h"
 #include "platform/Error.h"
+#include "platform/db/Recorrido.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
@@ -118,8 +119,10 @@ QString TFormaCapturaRapida::EscribeControlDocumento(const QDateTime& momento) {
       if (!fs::ExisteCarpeta(c) && !fs::CreaCarpeta(c))
         throw plat::Error(plat::Clase::Io, kErrorControl);
     QStringList lineas{LineaControl(e)};
-    // The lines of the saved document: its number and its CONTROL.
+    // The lines of the saved document: its number and its CONTROL, read
+    // under one hold of the line table's index.
     db::Tabla& l = *TablaFacturaD;
+    db::Recorrido recorrido(l);
     l.SetRange({numero}, {numero});
     for (l.First(); !l.Eof(); l.Next())
       if (l.FieldByName(QStringLiteral("CONTROL")).AsInteger() == control) lineas << LineaControl(l);

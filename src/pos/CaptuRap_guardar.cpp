@@ -23,6 +23,7 @@
 #include "foundation/rutinas_numero.h"
 #include "inventory/ConPro.h"
 #include "platform/Error.h"
+#include "platform/db/Recorrido.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
@@ -571,11 +572,14 @@ void TFormaCapturaRapida::DepuraPartidasHuerfanas(const QString& control, const 
   const auto controlDe = [](const db::Dataset& t) { return t.FieldByName(QStringLiteral("CONTROL")).AsString(); };
   // The controls of the number's lines that are not the saved one's.
   QStringList ajenos;
-  lineas.SetRange({numero}, {numero});
-  int vistas = 0;
-  for (lineas.First(); !lineas.Eof() && vistas < 200 && ajenos.size() < 10; lineas.Next(), ++vistas) {
-    const QString c = controlDe(lineas);
-    if (c != control && !ajenos.contains(c)) ajenos << c;
+  {
+    db::Recorrido recorrido(lineas);
+    lineas.SetRange({numero}, {numero});
+    int vistas = 0;
+    for (lineas.First(); !lineas.Eof() && vistas < 200 && ajenos.size() < 10; lineas.Next(), ++vistas) {
+      const QString c = controlDe(lineas);
+      if (c != control && !ajenos.contains(c)) ajenos << c;
+    }
   }
   if (ajenos.isEmpty()) return;
   // A control that a header of the number has is another document's.

@@ -4,6 +4,7 @@
 #include "inventory/CamposRegistro.h"
 #include "platform/Error.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Recorrido.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/FuenteDatos.h"
@@ -115,6 +116,7 @@ void LlenaCapturaDePartida(db::Dataset& captura, const db::Dataset& linea) {
 
 int CargaPartidasDeControl(db::Tabla& lineas, db::Dataset& captura, qint64 numero, qint64 control,
                            bool componentes) {
+  db::Recorrido recorrido(lineas);
   const QString clave = QString::number(numero);
   lineas.SetRange({clave}, {clave});
   if (lineas.IsEmpty()) return 0;

@@ -65,8 +65,9 @@ void LlenaCapturaDePartida(db::Dataset& captura, const db::Dataset& linea);
 // order, which then stands on the first of them. Kit
 // components (TIPOX_FD "X", the kit line's business) are left out unless
 // `componentes` (a cancel, which gives back their stock too). The line
-// table keeps the range on the number. Returns the lines loaded; a row
-// that cannot be written is given up and its error reaches the caller.
+// table keeps the range on the number; its lines are read under one hold
+// of its index (db::Recorrido). Returns the lines loaded; a row that cannot
+// be written is given up and its error reaches the caller.
 int CargaPartidasDeControl(db::Tabla& lineas, db::Dataset& captura, qint64 numero, qint64 control,
                            bool componentes = false);
 

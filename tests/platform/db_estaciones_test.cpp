@@ -7,6 +7,7 @@
 #include "platform/fs/MapaArchivo.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/PuntosFalla.h"
+#include "platform/db/Recorrido.h"
 #include "platform/fs/Falla.h"
 #include "support/Proceso.h"
 
@@ -1244,4 +1245,186 @@ TEST_F(PruebaEstaciones, EnRedQuienAgregaConIndicesSinPararNoDejaSinTurnoAQuienL
   qint64 enIndice = 0;
   for (t->First(); !t->Eof(); t->Next()) ++enIndice;
   EXPECT_EQ(enIndice, t->RecordCount());
+}
+
+// --- Walks of a range under one hold of the index file (Recorrido.h).
+
+namespace {
+
+// Rows of station 9, sequences 1..n, in an indexed table made anew; the
+// writing handle is closed, so no hold of its writes is kept.
+void CreaRango(const QString& nombre, int n) {
+  CreaFilasIndexadas(nombre);
+  auto t = AbreEn(kDatos, nombre);
+  for (int k = 1; k <= n; ++k) AgregaFila(*t, 9, k);
+}
+
+// The row stood on is whole (its texts follow from station and sequence);
+// its sequence.
+int SecuenciaEntera(Tabla& t) {
+  const int e = static_cast<int>(t.FieldByName("ESTACION").AsInteger());
+  const int s = static_cast<int>(t.FieldByName("SEC").AsInteger());
+  EXPECT_EQ(t.FieldByName("TEXTO").AsString(), Patron(e, s)) << "fila " << t.RecNo();
+  EXPECT_EQ(t.FieldByName("CHEQUEO").AsInteger(), e * 1000000 + s) << "fila " << t.RecNo();
+  return s;
+}
+
+}  // namespace
+
+// Arguments: folder, table. At "ESCRIBE", appends station 9's row 7 and
+// puts "otra" in the RELLENO of its row 4, then answers "HECHO".
+RUTINA_HIJA(EscribeEnElRango) {
+  auto t = AbreEn(argumentos[0], argumentos[1]);
+  t->SetIndexName("CHEQUEO");
+  AvisaPadre("LISTO");
+  if (EsperaPadre() != "ESCRIBE") return 2;
+  AgregaFila(*t, 9, 7);
+  if (!t->FindKey({9 * 1000000 + 4})) return 3;
+  t->Edit();
+  t->FieldByName("RELLENO").SetAsString("otra");
+  t->Post();
+  AvisaPadre("HECHO");
+  EsperaPadre();
+  return 0;
+}
+
+TEST_F(PruebaEstaciones, UnRecorridoGuardaSuTenenciaEntrePasosYDaElTurnoAQuienLoPide) {
+  // On a network folder, within a run of writes (as a save), a walk keeps
+  // the index file's reading hold between its moves while no one asks for
+  // it. Another station that writes in the range asks and gets its turn in
+  // the middle of the walk; the walk's next moves read what it wrote. The
+  // hold goes when the walk ends.
+  qputenv("VORLAN_SERVIDOR", "si");
+  const QString nombre = QStringLiteral("RECORRE.DBF");
+  CreaRango(nombre, 6);
+  auto t = Abre(nombre);
+  t->SetIndexName("CHEQUEO");
+  ProcesoHijo hijo("EscribeEnElRango", {kDatos, nombre});
+  ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+  const int otro = ::open(QFile::encodeName(fs::Local(fs::Une(kDatos, "RECORRE.MDX"))).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(otro, 0);
+  const auto tenida = [&] { return db::BloqueoAjeno(otro, 0, db::kBloqueoBase) >= 0; };
+  QList<int> vistas;
+  QString relleno4;
+  {
+    db::TandaEscritura tanda;
+    db::Recorrido recorrido(*t);
+    t->SetRange({9 * 1000000 + 1}, {9 * 1000000 + 99});
+    for (t->First(); !t->Eof() && vistas.size() < 2; t->Next()) {
+      vistas << SecuenciaEntera(*t);
+      EXPECT_TRUE(tenida()) << "paso " << vistas.size();
+    }
+    hijo.Envia("ESCRIBE");
+    EXPECT_EQ(hijo.EsperaLinea(), "HECHO");
+    for (; !t->Eof(); t->Next()) {
+      vistas << SecuenciaEntera(*t);
+      if (vistas.back() == 4) relleno4 = t->FieldByName("RELLENO").AsString();
+    }
+  }
+  hijo.Envia("FIN");
+  EXPECT_EQ(hijo.Espera(), 0);
+  EXPECT_FALSE(tenida());
+  EXPECT_EQ(vistas, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(relleno4, QStringLiteral("otra"));
+  ::close(otro);
+  qunsetenv("VORLAN_SERVIDOR");
+}
+
+TEST_F(PruebaEstaciones, QuienRecorreSinPararNoDejaSinTurnoAQuienEscribeYLeeFilasEnteras) {
+  // One walk after another over the first rows of another station, all
+  // under one Recorrido, while that station appends without a pause: it
+  // gets its turn (its last row moves on while the walks go on, past their
+  // first moment), and every walk gives each row of the range once, whole,
+  // in order.
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "PC que sirve su carpeta" : "disco local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    const QString nombre = servidor ? QStringLiteral("SINPARAR2.DBF") : QStringLiteral("SINPARAR1.DBF");
+    CreaFilasIndexadas(nombre);
+    ProcesoHijo hijo("AgregaSinFin", {kDatos, nombre});
+    ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
+    auto t = Abre(nombre);
+    t->SetIndexName("CHEQUEO");
+    const auto ultima = [&] {
+      t->SetRange({7 * 1000000 + 1}, {7 * 1000000 + 999999});
+      t->Last();
+      return SecuenciaEntera(*t);
+    };
+    {
+      db::Recorrido recorrido(*t);
+      const int antes = ultima();
+      ASSERT_GE(antes, 200);
+      // As many walks as it takes (a few moments), up to a bound.
+      bool entro = false;
+      for (int pasada = 0; pasada < 20000 && !entro; ++pasada) {
+        t->SetRange({7 * 1000000 + 1}, {7 * 1000000 + 100});
+        int esperada = 1;
+        for (t->First(); !t->Eof(); t->Next()) ASSERT_EQ(SecuenciaEntera(*t), esperada++) << "pasada " << pasada;
+        ASSERT_EQ(esperada, 101) << "pasada " << pasada;
+        entro = ultima() > antes;
+      }
+      EXPECT_TRUE(entro);
+    }
+    hijo.Mata();
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+}
+
+TEST_F(PruebaEstaciones, DentroDeUnRecorridoEscribenLaMismaTablaYOtroManejadorDeEsteProceso) {
+  // A walk that edits and deletes the rows it stands on (as a document's
+  // lines are marked or taken away), while another handle of this process
+  // appends in the range and edits a row ahead: nothing waits on itself,
+  // the walk gives every row once (the other handle's too) and ends with
+  // every change written and every tag as the rows say.
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "PC que sirve su carpeta" : "disco local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    const QString nombre = servidor ? QStringLiteral("PROPIAS2.DBF") : QStringLiteral("PROPIAS1.DBF");
+    CreaRango(nombre, 8);
+    auto t = Abre(nombre);
+    t->SetIndexName("CHEQUEO");
+    auto otro = Abre(nombre);
+    otro->SetIndexName("CHEQUEO");
+    QList<int> vistas;
+    {
+      std::optional<db::TandaEscritura> tanda;
+      if (servidor) tanda.emplace();
+      db::Recorrido recorrido(*t);
+      t->SetRange({9 * 1000000 + 1}, {9 * 1000000 + 99});
+      for (t->First(); !t->Eof();) {
+        const int sec = SecuenciaEntera(*t);
+        vistas << sec;
+        if (sec == 2) {
+          AgregaFila(*otro, 9, 9);
+          ASSERT_TRUE(otro->FindKey({9 * 1000000 + 6}));
+          otro->Edit();
+          otro->FieldByName("RELLENO").SetAsString("del otro");
+          otro->Post();
+        }
+        if (sec == 4) {
+          t->Delete();
+          continue;
+        }
+        t->Edit();
+        t->FieldByName("RELLENO").SetAsString(t->FieldByName("RELLENO").AsString().left(10) + QStringLiteral("|r"));
+        t->Post();
+        t->Next();
+      }
+    }
+    EXPECT_EQ(vistas, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    otro->Close();
+    t->Close();
+    auto despues = Abre(nombre);
+    despues->SetIndexName("CHEQUEO");
+    QStringList rellenos;
+    for (despues->First(); !despues->Eof(); despues->Next())
+      rellenos << QStringLiteral("%1:%2").arg(SecuenciaEntera(*despues)).arg(despues->FieldByName("RELLENO").AsString().trimmed());
+    QStringList esperados;
+    for (const int sec : {1, 2, 3, 5, 7, 8, 9})
+      esperados << QStringLiteral("%1:%2|r").arg(sec).arg(QString(10, QChar(u'a' + sec % 26)));
+    esperados.insert(4, QStringLiteral("6:del otro|r"));
+    EXPECT_EQ(rellenos, esperados);
+    EXPECT_TRUE(despues->TagsDiscrepantes().isEmpty());
+    qunsetenv("VORLAN_SERVIDOR");
+  }
 }

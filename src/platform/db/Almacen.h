@@ -34,6 +34,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -94,8 +95,15 @@ class Almacen {
   // first, so the storage's own read lock is not taken (a key search then
   // costs two system calls less). A number past the known count makes the
   // storage count its records again (another station appended); nullptr
-  // when there is no such record.
-  virtual const char* LeeConIndiceBloqueado(qint64 n) { return Lee(n); }
+  // when there is no such record. `recorrido`, when not 0, is the number of
+  // a walk's kept hold of the index file that the caller reads under
+  // (MdxArchivo::VezRecorrido): what was read under it stands while it
+  // lasts, so the records after n may be read along with it and serve the
+  // walk's next steps.
+  virtual const char* LeeConIndiceBloqueado(qint64 n, std::uint64_t recorrido = 0) {
+    (void)recorrido;
+    return Lee(n);
+  }
   // Drops the records kept from earlier reads, so the next read of any
   // record goes to the file: what a reading that did not stand copied
   // (MdxArchivo::Lee runs it again) is never shown.

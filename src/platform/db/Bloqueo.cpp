@@ -32,6 +32,9 @@ int Fcntl(int fd, short tipo, qint64 posicion, qint64 largo) {
   return r;
 }
 
+// Frees every hold this process keeps between its uses (RetencionEscritura).
+void LiberaRetenidas();
+
 }  // namespace
 
 bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo) {
@@ -47,6 +50,8 @@ Cerrojo CerrojoEscritura(const QString& tabla) {
 
 void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo) {
   if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
+  // What this process keeps may be what it waits for: it goes first.
+  LiberaRetenidas();
   QElapsedTimer reloj;
   reloj.start();
   unsigned long pausa = 50;  // microseconds, doubled up to 5 ms
@@ -136,6 +141,7 @@ struct RegistroRetenciones {
   std::condition_variable cambio;
   std::vector<RetencionEscritura*> tomadas;  // every hold not Libre
   int tandas = 0;                            // TandaEscritura alive
+  std::uint64_t veces = 0;                   // holds taken anew (their Vez)
   bool vigilando = false;
   Reloj::time_point despierta = Reloj::time_point::max();  // when the thread wakes next
 
@@ -155,7 +161,9 @@ struct RegistroRetenciones {
   static void TrasForkPadre() { Uno().m.unlock(); }
   static void TrasForkHijo() {
     for (RetencionEscritura* r : Uno().tomadas) r->estado_ = Estado::Libre;
-    Actual() = new RegistroRetenciones;  // the copy stays locked, unused
+    auto* propio = new RegistroRetenciones;
+    propio->veces = Uno().veces;  // no hold number comes twice
+    Actual() = propio;  // the copy stays locked, unused
   }
 
   static Reloj::time_point Vence(const RetencionEscritura* r) { return r->inicio_ + r->Momento(); }
@@ -269,15 +277,28 @@ bool RetencionEscritura::Toma(int fd) {
     }
   }
   Suelta();
-  EsperaTurno(fd, cerrojo_, TipoBloqueo::Exclusivo);
+  if (tipo_ == TipoBloqueo::Compartido && fd == fd_) CedeTurno();
+  EsperaTurno(fd, cerrojo_, tipo_);
   const bool local = fd == fd_ ? local_ : fs::MapaArchivo::EsLocal(fd);
   std::lock_guard l(r.m);
   fd_ = fd;
   local_ = local;
-  ++vez_;
+  vez_ = ++r.veces;
   inicio_ = tomada_ = std::chrono::steady_clock::now();
   r.Anota(this);
   return true;
+}
+
+// A reading that let its hold go to a station that asked for it does not
+// take the lock again before that station has had it (a reader that takes
+// the lock again at once could leave a waiting writer no moment to get
+// in): while that station still asks, for the rest of the yielding time.
+void RetencionEscritura::CedeTurno() const {
+  unsigned long pausa = 50;  // microseconds, doubled up to 1 ms
+  while (std::chrono::steady_clock::now() < cedeHasta_ && RegistroRetenciones::Pedida(fd_)) {
+    QThread::usleep(pausa);
+    if (pausa < 1000) pausa *= 2;
+  }
 }
 
 bool RetencionEscritura::TomaSiRetenida() {
@@ -340,13 +361,19 @@ TandaEscritura::~TandaEscritura() {
   if (--r.tandas == 0) r.LiberaRetenidas(true);
 }
 
+namespace {
+
+void LiberaRetenidas() {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  r.LiberaRetenidas();
+}
+
+}  // namespace
+
 void EsperaTurno(int fd, const Cerrojo& c, TipoBloqueo tipo) {
   if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
-  {
-    auto& r = RegistroRetenciones::Uno();
-    std::lock_guard l(r.m);
-    r.LiberaRetenidas();
-  }
+  LiberaRetenidas();
   if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
   const bool pide = IntentaBloqueo(fd, kBloqueoPeticion, TipoBloqueo::Compartido);
   struct Peticion {

@@ -75,7 +75,9 @@ struct Cerrojo {
 // one. Other failures throw plat::Error (Io).
 bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo = 1);
 // Takes the lock, retrying while it is busy for at most a few seconds; then
-// EnUso "La tabla <tabla> está ocupada por otra estación".
+// EnUso "La tabla <tabla> está ocupada por otra estación". Before it waits,
+// every hold this process keeps between its uses goes (RetencionEscritura):
+// what it waits for may be one of them.
 void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tabla);
 // The same over any range: retries for `c.esperaMs`, then EnUso `c.ocupado`.
 void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo);
@@ -106,8 +108,8 @@ Cerrojo CerrojoEscritura(const QString& tabla);
 // moment it goes on only when no other station asks for the lock
 // (kBloqueoPeticion); when one does, it is freed and not kept again for
 // kCesion (a second on a network file), so the one asking gets it as it would from a station that frees
-// it after every write. Any wait of this process for such a lock
-// (EsperaTurno) first frees every hold the process keeps: two handles of one
+// it after every write. Any wait of this process for a lock (EsperaBloqueo,
+// EsperaTurno) first frees every hold the process keeps: two handles of one
 // process never wait on each other. Holds are freed in the reverse of the
 // order they were taken (a table's write byte before its index file's
 // lock), so what a write left under the inner lock is published before the
@@ -124,6 +126,12 @@ Cerrojo CerrojoEscritura(const QString& tabla);
 // While one hold lasts (Vez the same), no other station can have written
 // the file: what the holder read under it still stands, and it need not
 // ask the server again.
+//
+// A hold may be shared instead (the reading of a walk, Recorrido.h): it is
+// kept between the walk's steps the same way, so no writer of another
+// station gets in between them for longer than a moment; one that asks
+// gets it at the end of the moment, and the walk takes the lock again only
+// once that station no longer asks (or its yielding time is over).
 class RetencionEscritura {
  public:
   static constexpr std::chrono::microseconds kRetencion{1000};
@@ -131,14 +139,16 @@ class RetencionEscritura {
   static constexpr std::chrono::microseconds kCesion{5000};
 
   explicit RetencionEscritura(const QString& tabla) : cerrojo_(CerrojoEscritura(tabla)) {}
-  explicit RetencionEscritura(Cerrojo cerrojo) : cerrojo_(std::move(cerrojo)) {}
+  explicit RetencionEscritura(Cerrojo cerrojo, TipoBloqueo tipo = TipoBloqueo::Exclusivo)
+      : cerrojo_(std::move(cerrojo)), tipo_(tipo) {}
   ~RetencionEscritura() { Suelta(); }
   RetencionEscritura(const RetencionEscritura&) = delete;
   RetencionEscritura& operator=(const RetencionEscritura&) = delete;
 
-  // Holds the lock of `fd` exclusive for a write: the hold kept from the
-  // last write, or a new one (waiting as EsperaTurno); true for a new one
-  // (other stations may have written since this one last did).
+  // Holds the lock of `fd` (exclusive for a write, or shared): the hold
+  // kept from the last use, or a new one (waiting as EsperaTurno); true for
+  // a new one (other stations may have written since this one last held
+  // it).
   bool Toma(int fd);
   // Takes the kept hold back for a read when there is one (true); the
   // caller then gives it back with Deja.
@@ -148,9 +158,10 @@ class RetencionEscritura {
   void Deja();
   // Frees the hold now (before the descriptor closes or changes).
   void Suelta();
-  // Which hold is in use now: a number that changes every time the lock is
-  // taken anew; 0 when the lock is not in use through this object (kept
-  // holds count once taken back with Toma or TomaSiRetenida).
+  // Which hold is in use now: a number no other hold of the process has
+  // had, given every time the lock is taken anew; 0 when the lock is not in
+  // use through this object (kept holds count once taken back with Toma or
+  // TomaSiRetenida).
   std::uint64_t Vez() const;
   // The same while the lock is held through this object at all (in use or
   // kept between writes); 0 once it is freed.
@@ -162,11 +173,13 @@ class RetencionEscritura {
   enum class Estado { Libre, EnUso, Retenida };
   // How long a hold is kept from when it was taken or renewed.
   std::chrono::microseconds Momento() const { return local_ ? kRetencion : kRetencionRed; }
+  void CedeTurno() const;
   Cerrojo cerrojo_;
+  TipoBloqueo tipo_ = TipoBloqueo::Exclusivo;
   int fd_ = -1;
   bool local_ = true;  // fd_ is on a local disk: the hold may be kept
   Estado estado_ = Estado::Libre;
-  std::uint64_t vez_ = 0;  // counts the holds taken anew
+  std::uint64_t vez_ = 0;  // the number of the hold taken last
   std::chrono::steady_clock::time_point inicio_{};   // when the hold was taken or renewed
   std::chrono::steady_clock::time_point tomada_{};   // when it was taken anew
   std::chrono::steady_clock::time_point cedeHasta_{};  // no hold is kept before

@@ -41,6 +41,7 @@ using plat::Error;
 
 constexpr qint64 kBytesPorBloque = 256 * 1024;  // records read per system call
 constexpr qint64 kBytesPorRecorrido = 1024 * 1024;  // the same, walking the whole file
+constexpr qint64 kBytesPorTramo = 16 * 1024;  // the same, walking a tag under one hold
 // A walk in place visits this much under each hold of the readers' lock,
 // and fetches the bytes it will read this many records ahead, a memory line
 // at a time.
@@ -473,6 +474,7 @@ class AlmacenDbf final : public Almacen {
     {
       Lectura l(*this);
       vezCache_ = retencion_.VezTenida();
+      recorridoCache_ = 0;
       leidos = LeeEn(fd_, cache_.data(), num * e_.longRegistro, Posicion(ini), nombre_);
     }
     iniCache_ = ini;
@@ -484,20 +486,24 @@ class AlmacenDbf final : public Almacen {
     return cache_.data() + (n - iniCache_) * e_.longRegistro;
   }
 
-  const char* LeeConIndiceBloqueado(qint64 n) override {
+  const char* LeeConIndiceBloqueado(qint64 n, std::uint64_t recorrido) override {
+    const bool enCache = n >= iniCache_ && n < iniCache_ + numCache_;
+    if (enCache && recorrido != 0 && recorrido == recorridoCache_) return cache_.data() + (n - iniCache_) * e_.longRegistro;
     if (const char* r = EnCacheVigente(n)) return r;
     // Appended by another station since: from the mapped header while no
     // writer changes the count (no system call), else from the file's size.
     if (n > cuenta_) cuenta_ = Mapeada() ? PresentesSegun(LeeMarcas()) : CuentaPresente();
     if (n < 1 || n > cuenta_) return nullptr;
+    if (recorrido != 0 && !Mapeada()) return LeeTramo(n, recorrido);
     char* destino;
-    if (n >= iniCache_ && n < iniCache_ + numCache_) {
+    if (enCache) {
       destino = cache_.data() + (n - iniCache_) * e_.longRegistro;
     } else {
       cache_.resize(static_cast<size_t>(e_.longRegistro));
       iniCache_ = n;
       numCache_ = 0;
       vezCache_ = retencion_.VezTenida();
+      recorridoCache_ = 0;
       destino = cache_.data();
     }
     if (!CopiaMapeado(n, destino) && LeeEn(fd_, destino, e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro) {
@@ -506,6 +512,21 @@ class AlmacenDbf final : public Almacen {
     }
     if (numCache_ == 0) numCache_ = 1;
     return destino;
+  }
+
+  // Under a walk's kept hold of the index file, record n and those after it
+  // (as many as kBytesPorTramo holds, within the count) in one read: the
+  // walk's next steps find theirs there while the hold lasts.
+  const char* LeeTramo(qint64 n, std::uint64_t recorrido) {
+    const qint64 num = std::min(std::max<qint64>(1, kBytesPorTramo / e_.longRegistro), cuenta_ - n + 1);
+    cache_.resize(static_cast<size_t>(num * e_.longRegistro));
+    const qint64 leidos = LeeEn(fd_, cache_.data(), num * e_.longRegistro, Posicion(n), nombre_);
+    iniCache_ = n;
+    numCache_ = leidos / e_.longRegistro;
+    vezCache_ = retencion_.VezTenida();
+    recorridoCache_ = recorrido;
+    if (numCache_ == 0) throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(n));
+    return cache_.data();
   }
 
   void DescartaLeidos() override { numCache_ = 0; }
@@ -1280,6 +1301,7 @@ class AlmacenDbf final : public Almacen {
     iniCache_ = n;
     numCache_ = 1;
     vezCache_ = retencion_.VezTenida();
+    recorridoCache_ = 0;
   }
 
   // Record n from the cache when it was read or written there under the
@@ -1391,6 +1413,10 @@ class AlmacenDbf final : public Almacen {
   // the cached records were read or written, 0 when none was held: they
   // stand while it lasts (EnCacheVigente).
   std::uint64_t vezCache_ = 0;
+  // The walk's kept hold of the index file (MdxArchivo::VezRecorrido) under
+  // which the cached records were read, 0 when none: they stand while it
+  // lasts (LeeConIndiceBloqueado).
+  std::uint64_t recorridoCache_ = 0;
   QElapsedTimer relojFecha_;
   QDate fechaHoy_;
   // The file mapped where the filesystem allows (handles open for

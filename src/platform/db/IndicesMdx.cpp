@@ -112,7 +112,7 @@ class OrdenTag final : public Orden {
 
   qint64 VeA(qint64 n) override {
     MdxArchivo::Bloqueo b(mdx_, false);
-    const char* r = n > 0 ? a_.LeeConIndiceBloqueado(n) : nullptr;
+    const char* r = n > 0 ? a_.LeeConIndiceBloqueado(n, mdx_.VezRecorrido()) : nullptr;
     if (!r || a_.Borrado(r)) return 0;
     const QByteArray k = mdx_.ClaveDeRegistro(info_.def.nombre, Lector(a_, r));
     if (c_.Situa(k, static_cast<std::uint32_t>(n))) return Toma(n);
@@ -191,7 +191,7 @@ class OrdenTag final : public Orden {
   // station's post is seen). An entry pointing at no row of the table is
   // damage: Corrupto.
   bool Viva(qint64 n) {
-    const char* r = n > 0 ? a_.LeeConIndiceBloqueado(n) : nullptr;
+    const char* r = n > 0 ? a_.LeeConIndiceBloqueado(n, mdx_.VezRecorrido()) : nullptr;
     if (!r)
       throw Error(Clase::Corrupto, QStringLiteral("El archivo de índices %1 está dañado (el índice %2 apunta al registro %3, "
                                                   "que la tabla %4 no tiene)")
@@ -351,6 +351,9 @@ class IndicesMdx final : public Indices {
   // Every operation of the index file checks its header for other stations'
   // changes: nothing is cached across operations.
   void Refresca() override {}
+
+  void EmpiezaRecorrido() override { mdx_.EmpiezaRecorrido(); }
+  void TerminaRecorrido() override { mdx_.TerminaRecorrido(); }
 
  private:
   InfoTag Info(const QString& tag) {

@@ -118,6 +118,10 @@ class Indices {
   virtual QStringList Discrepantes() = 0;
   // Another station may have written: drop caches.
   virtual void Refresca() = 0;
+  // A walk of the table (Recorrido.h) starts or ends: while one is under
+  // way, the index file's reading hold is kept from one move to the next.
+  virtual void EmpiezaRecorrido() {}
+  virtual void TerminaRecorrido() {}
 };
 
 // Opening and creating production indexes; the .mdx module registers one.

@@ -114,6 +114,7 @@ QVector<DefCampo> Tabla::AbreCursor() {
       if (!QFileInfo::exists(mdx))
         throw Error(Clase::NoExiste, QStringLiteral("Falta el índice %1 de la tabla %2").arg(QFileInfo(mdx).fileName(), nombre_));
       indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
+      if (recorridos_ > 0) indices_->EmpiezaRecorrido();
     }
     AbreOrden(indice_);
   } catch (...) {
@@ -703,6 +704,14 @@ void Tabla::TomaNumeracion() {
 
 void Tabla::SueltaNumeracion() {
   if (almacen_) almacen_->SueltaNumeracion();
+}
+
+void Tabla::EmpiezaRecorrido() {
+  if (recorridos_++ == 0 && indices_) indices_->EmpiezaRecorrido();
+}
+
+void Tabla::TerminaRecorrido() {
+  if (recorridos_ > 0 && --recorridos_ == 0 && indices_) indices_->TerminaRecorrido();
 }
 
 // --- Creating, copying and deleting tables.

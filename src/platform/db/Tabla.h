@@ -196,6 +196,10 @@ class Tabla : public Dataset {
   // for a scope and says what it guarantees. Close releases it.
   void TomaNumeracion();
   void SueltaNumeracion();
+  // A walk of the rows read under one hold of the index file; Recorrido
+  // (Recorrido.h) marks one for a scope and says what it guarantees.
+  void EmpiezaRecorrido();
+  void TerminaRecorrido();
 
   // --- Appends a writer recognises after a crash by their record number.
   // Posts the row being appended (after Append) in two writes. The row first
@@ -305,6 +309,7 @@ class Tabla : public Dataset {
   qint64 hueco_ = 0;  // the row just deleted from a storage that renumbers
   std::unique_ptr<Edicion> edicion_;
   QSet<qint64> retenidos_;  // rows RetieneRegistro keeps locked
+  int recorridos_ = 0;      // walks under way (Recorrido.h)
   // The PostReservado under way, for GrabaEdicion.
   const std::function<void(qint64, const QByteArray&)>* reserva_ = nullptr;
 };

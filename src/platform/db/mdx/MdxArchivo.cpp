@@ -131,7 +131,8 @@ struct TagMdx {
 };
 
 struct MdxArchivo::Impl {
-  explicit Impl(const QString& r) : ruta(r), cerrojo(CerrojoIndices(r)), retencion(cerrojo) {}
+  explicit Impl(const QString& r)
+      : ruta(r), cerrojo(CerrojoIndices(r)), retencion(cerrojo), lectura(cerrojo, TipoBloqueo::Compartido) {}
 
   QString ruta;
   QVector<DefCampo> campos;
@@ -210,7 +211,14 @@ struct MdxArchivo::Impl {
   }
   Cerrojo cerrojo;
   RetencionEscritura retencion;
-  enum class Tenencia { Ninguna, Compartida, Exclusiva };
+  // While a walk is under way (recorridos, Recorrido.h), the shared hold of
+  // a reading is kept for the next one, so each step neither takes the lock
+  // nor reads the header again; it goes before this handle asks for the
+  // exclusive hold (a shared one kept while waiting for it could wait on
+  // another station that waits the same way).
+  RetencionEscritura lectura;
+  int recorridos = 0;
+  enum class Tenencia { Ninguna, Compartida, Exclusiva, Sostenida };
   Tenencia tenencia = Tenencia::Ninguna;
   // This operation changed the file through the descriptor: on a network
   // folder that goes to the server before the hold may go (Sale).
@@ -223,6 +231,7 @@ struct MdxArchivo::Impl {
       throw plat::Error(plat::Clase::Io, QStringLiteral("El archivo de índices %1 es de solo lectura").arg(ruta));
     }
     if (excl) {
+      lectura.Suelta();
       const bool nueva = retencion.Toma(fd);
       tenencia = Tenencia::Exclusiva;
       return !nueva;
@@ -230,6 +239,11 @@ struct MdxArchivo::Impl {
     if (retencion.TomaSiRetenida()) {
       tenencia = Tenencia::Exclusiva;
       return true;
+    }
+    if (recorridos > 0) {
+      const bool nueva = lectura.Toma(fd);
+      tenencia = Tenencia::Sostenida;
+      return !nueva;
     }
     EsperaTurno(fd, cerrojo, TipoBloqueo::Compartido);
     tenencia = Tenencia::Compartida;
@@ -239,6 +253,8 @@ struct MdxArchivo::Impl {
   void Desbloquea() {
     if (tenencia == Tenencia::Exclusiva) {
       retencion.Deja();
+    } else if (tenencia == Tenencia::Sostenida) {
+      lectura.Deja();
     } else if (tenencia == Tenencia::Compartida) {
       QuitaBloqueo(fd, cerrojo.posicion, cerrojo.largo);
     }
@@ -248,6 +264,7 @@ struct MdxArchivo::Impl {
   // Frees the mapping, the lock and the descriptor.
   void Cierra() {
     mapa.Cierra();
+    lectura.Suelta();
     retencion.Suelta();
     tenencia = Tenencia::Ninguna;
     if (fd >= 0) ::close(fd);
@@ -2032,6 +2049,17 @@ void MdxArchivo::Lee(const std::function<void()>& lectura) {
   }
   Bloqueo b(*this, false);
   lectura();
+}
+
+void MdxArchivo::EmpiezaRecorrido() { ++d_->recorridos; }
+
+void MdxArchivo::TerminaRecorrido() {
+  Impl& d = *d_;
+  if (d.recorridos > 0 && --d.recorridos == 0 && d.nivel == 0) d.lectura.Suelta();
+}
+
+std::uint64_t MdxArchivo::VezRecorrido() const {
+  return d_->nivel > 0 && d_->tenencia == Impl::Tenencia::Sostenida ? d_->lectura.Vez() : 0;
 }
 
 MdxArchivo::Bloqueo::Bloqueo(MdxArchivo& archivo, bool exclusivo) : archivo_(archivo) {

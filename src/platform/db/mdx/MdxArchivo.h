@@ -152,6 +152,20 @@ class MdxArchivo {
   // the same goes on. Elsewhere it runs once, under the shared lock.
   void Lee(const std::function<void()>& lectura);
 
+  // A walk of this handle (Recorrido.h) starts or ends. While one is under
+  // way, each reading keeps its shared hold for the next (RetencionEscritura:
+  // a moment at most while another station asks for the file), which then
+  // neither takes the lock nor reads the header again. A write of this
+  // handle lets it go first. Walks nest; the hold goes when the last ends.
+  void EmpiezaRecorrido();
+  void TerminaRecorrido();
+  // Inside an operation that holds the file through a walk's kept hold,
+  // that hold's number (RetencionEscritura::Vez: the same for every
+  // operation under it, never another hold's); 0 otherwise. What the
+  // table's rows said under one such hold stands while it lasts: every
+  // writer of the table holds the file exclusive.
+  std::uint64_t VezRecorrido() const;
+
   // Holds the file's lock across several calls (nested calls reuse it), e.g.
   // while a table writes a record and its keys. An exclusive hold may not be
   // taken inside a shared one (Estado).
