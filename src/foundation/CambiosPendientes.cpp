@@ -42,9 +42,14 @@ const QString kTemporal = QStringLiteral(".tmp");
 QString CarpetaDe(const QString& carpetaTabla) { return fs::Local(fs::Une(carpetaTabla, kCarpeta)); }
 QString ArchivoDe(const QString& carpetaTabla) { return CarpetaDe(carpetaTabla) + u'/' + kArchivo; }
 
-// The start of a notice's data in the slot file: "<TABLE>#<record>\n".
-QByteArray ClaveFila(const QString& archivo, qint64 registro) {
-  return (archivo.toUpper() + u'#' + QString::number(registro) + u'\n').toUtf8();
+// A row by its table and record: "<TABLE>#<record>"; a notice's data in the
+// slot file starts with it and a line's end.
+QString Fila(const QString& archivo, qint64 registro) { return archivo.toUpper() + u'#' + QString::number(registro); }
+QByteArray ClaveFila(const QString& archivo, qint64 registro) { return (Fila(archivo, registro) + u'\n').toUtf8(); }
+
+// What a notice's verdict says of it.
+Estado EstadoDelVeredicto(char veredicto) {
+  return veredicto == kSi ? Estado::Escrito : veredicto == kNo ? Estado::NoEscrito : Estado::Pendiente;
 }
 
 // A notice of the slot file by its name: "<file>#<slot>#<id in hex>".
@@ -147,10 +152,10 @@ void ResuelveAntiguos(const db::Dataset& fila, const QString& carpeta) {
   if (i == gAntiguos.end()) {
     QHash<QString, QStringList> porFila;
     for (const QString& nombre : Archivos(carpeta, {kPendiente}))
-      if (const auto f = FilaDeArchivo(nombre)) porFila[f->first.toUpper() + u'#' + QString::number(f->second)] << nombre;
+      if (const auto f = FilaDeArchivo(nombre)) porFila[Fila(f->first, f->second)] << nombre;
     i = gAntiguos.emplace(carpeta, std::move(porFila)).first;
   }
-  const auto nombres = i->second.find(fila.NombreTabla().toUpper() + u'#' + QString::number(fila.RecNo()));
+  const auto nombres = i->second.find(Fila(fila.NombreTabla(), fila.RecNo()));
   if (nombres == i->second.end()) return;
   QStringList quedan;
   for (const QString& nombre : std::as_const(*nombres)) {
@@ -201,7 +206,7 @@ Estado EstadoDe(const QString& aviso) {
     // not written.
     const std::optional<db::ranuras::Registro> r = db::ranuras::LeeRanura(u->archivo, u->ranura);
     if (!r || r->id != u->id) return Estado::Ninguno;
-    return r->veredicto == kSi ? Estado::Escrito : r->veredicto == kNo ? Estado::NoEscrito : Estado::Pendiente;
+    return EstadoDelVeredicto(r->veredicto);
   }
   if (QFile::exists(aviso + kEscrito)) return Estado::Escrito;
   if (QFile::exists(aviso + kNoEscrito)) return Estado::NoEscrito;
@@ -262,7 +267,7 @@ QList<AvisoVivo> Avisos(const QString& carpetaTabla) {
     const qsizetype gato = clave.lastIndexOf(u'#');
     if (fin < 0 || gato < 0) continue;
     r << AvisoVivo{Nombre(archivo, reg.ranura, reg.id), clave.left(gato), clave.mid(gato + 1).toLongLong(),
-                   reg.veredicto == kSi ? Estado::Escrito : reg.veredicto == kNo ? Estado::NoEscrito : Estado::Pendiente};
+                   EstadoDelVeredicto(reg.veredicto)};
   }
   for (const QString& nombre : Archivos(carpeta, {kPendiente, kEscrito, kNoEscrito})) {
     const auto f = FilaDeArchivo(nombre);

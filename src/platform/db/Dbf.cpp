@@ -67,18 +67,6 @@ void Pon32(char* p, quint32 v) {
 
 QByteArray Local8(const QString& ruta) { return QFile::encodeName(ruta); }
 
-void EscribeEn(int fd, const char* origen, qint64 n, qint64 pos, const QString& tabla) {
-  qint64 hecho = 0;
-  while (hecho < n) {
-    const ssize_t r = ::pwrite(fd, origen + hecho, static_cast<size_t>(n - hecho), static_cast<off_t>(pos + hecho));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + tabla, errno);
-    }
-    hecho += r;
-  }
-}
-
 // Blanks around field values, skipped eight bytes at a time (numbers are
 // right-aligned and texts left-aligned in wide fields).
 constexpr quint64 kOchoBlancos = 0x2020202020202020ull;
@@ -471,14 +459,13 @@ class AlmacenDbf final : public Almacen {
     }
     cache_.resize(static_cast<size_t>(num * e_.longRegistro));
     qint64 leidos;
+    std::uint64_t vez;
     {
       Lectura l(*this);
-      vezCache_ = retencion_.VezTenida();
-      recorridoCache_ = 0;
+      vez = retencion_.VezTenida();
       leidos = LeeEn(fd_, cache_.data(), num * e_.longRegistro, Posicion(ini), nombre_);
     }
-    iniCache_ = ini;
-    numCache_ = leidos / e_.longRegistro;
+    Cachea(ini, leidos / e_.longRegistro, vez);
     if (n >= iniCache_ + numCache_) {
       numCache_ = 0;
       throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(n));
@@ -500,10 +487,7 @@ class AlmacenDbf final : public Almacen {
       destino = cache_.data() + (n - iniCache_) * e_.longRegistro;
     } else {
       cache_.resize(static_cast<size_t>(e_.longRegistro));
-      iniCache_ = n;
-      numCache_ = 0;
-      vezCache_ = retencion_.VezTenida();
-      recorridoCache_ = 0;
+      Cachea(n, 0, retencion_.VezTenida());
       destino = cache_.data();
     }
     if (!CopiaMapeado(n, destino) && LeeEn(fd_, destino, e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro) {
@@ -521,10 +505,7 @@ class AlmacenDbf final : public Almacen {
     const qint64 num = std::min(std::max<qint64>(1, kBytesPorTramo / e_.longRegistro), cuenta_ - n + 1);
     cache_.resize(static_cast<size_t>(num * e_.longRegistro));
     const qint64 leidos = LeeEn(fd_, cache_.data(), num * e_.longRegistro, Posicion(n), nombre_);
-    iniCache_ = n;
-    numCache_ = leidos / e_.longRegistro;
-    vezCache_ = retencion_.VezTenida();
-    recorridoCache_ = recorrido;
+    Cachea(n, leidos / e_.longRegistro, retencion_.VezTenida(), recorrido);
     if (numCache_ == 0) throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(n));
     return cache_.data();
   }
@@ -1298,10 +1279,16 @@ class AlmacenDbf final : public Almacen {
       return;
     }
     cache_.assign(datos, datos + largo);
-    iniCache_ = n;
-    numCache_ = 1;
-    vezCache_ = retencion_.VezTenida();
-    recorridoCache_ = 0;
+    Cachea(n, 1, retencion_.VezTenida());
+  }
+
+  // The cache holds `num` records from `ini`, read or written under the
+  // write byte's hold `vez` and the walk's hold `recorrido` (0: none).
+  void Cachea(qint64 ini, qint64 num, std::uint64_t vez, std::uint64_t recorrido = 0) {
+    iniCache_ = ini;
+    numCache_ = num;
+    vezCache_ = vez;
+    recorridoCache_ = recorrido;
   }
 
   // Record n from the cache when it was read or written there under the

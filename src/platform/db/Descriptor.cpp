@@ -38,6 +38,18 @@ qint64 LeeEn(const Descriptor& d, char* destino, qint64 n, qint64 pos, const QSt
   return hecho;
 }
 
+void EscribeEn(int fd, const char* origen, qint64 n, qint64 pos, const QString& tabla) {
+  qint64 hecho = 0;
+  while (hecho < n) {
+    const ssize_t r = ::pwrite(fd, origen + hecho, static_cast<size_t>(n - hecho), static_cast<off_t>(pos + hecho));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + tabla, errno);
+    }
+    hecho += r;
+  }
+}
+
 qint64 Tamano(const Descriptor& d, const QString& tabla) {
   const qint64 fin = d.red() ? fs::TamanoEnServidor(d.fd()) : ::lseek(d.fd(), 0, SEEK_END);
   if (fin < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + tabla, errno);

@@ -33,6 +33,10 @@ class Descriptor {
 // "No se pudo leer la tabla <tabla>".
 qint64 LeeEn(const Descriptor& d, char* destino, qint64 n, qint64 pos, const QString& tabla);
 
+// Writes all n bytes at pos. A failure is "No se pudo escribir la tabla
+// <tabla>".
+void EscribeEn(int fd, const char* origen, qint64 n, qint64 pos, const QString& tabla);
+
 // The file's size; on a network folder as the server has it.
 qint64 Tamano(const Descriptor& d, const QString& tabla);
 

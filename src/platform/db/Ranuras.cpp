@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
+#include "platform/db/Descriptor.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
@@ -58,8 +59,7 @@ struct Tenida {
 };
 
 struct Archivo {
-  int fd = -1;
-  bool red = false;
+  Descriptor fd;  // read and written as the table layer does, on a network folder too
   int ranuras = -1;  // the count of the header last read; -1 before the header is made
   std::map<int, Tenida> tenidas;
 };
@@ -71,49 +71,14 @@ std::map<QString, Archivo>& Archivos() {
   return *archivos;
 }
 
-plat::Error ErrorLectura(const QString& ruta, int codigo) {
-  return plat::ErrorDeSistema(QStringLiteral("No se pudo leer ") + ruta, codigo);
-}
-plat::Error ErrorEscritura(const QString& ruta, int codigo) {
-  return plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, codigo);
-}
-
-// Runs `llamada` (a pread or pwrite of the bytes from the given offset on)
-// until `largo` bytes are moved or it moves none; the bytes moved, or -1
-// with errno set.
-template <class Llamada>
-qint64 Completa(qint64 largo, Llamada llamada) {
-  qint64 hechos = 0;
-  while (hechos < largo) {
-    const ssize_t n = llamada(hechos);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    hechos += n;
-  }
-  return hechos;
-}
-
-// Reads up to `largo` bytes at `pos`; fewer at the end of the file.
-qint64 LeeEn(const QString& ruta, int fd, char* destino, qint64 largo, qint64 pos) {
-  const qint64 n = Completa(largo, [&](qint64 h) {
-    return ::pread(fd, destino + h, static_cast<size_t>(largo - h), static_cast<off_t>(pos + h));
-  });
-  if (n < 0) throw ErrorLectura(ruta, errno);
-  return n;
-}
-
-void EscribeEn(const QString& ruta, int fd, const char* bytes, qint64 largo, qint64 pos) {
-  const qint64 n = Completa(largo, [&](qint64 h) {
-    return ::pwrite(fd, bytes + h, static_cast<size_t>(largo - h), static_cast<off_t>(pos + h));
-  });
-  if (n < largo) throw ErrorEscritura(ruta, n < 0 ? errno : EIO);
+void EscribeEn(const QString& ruta, const Archivo& a, const char* bytes, qint64 largo, qint64 pos) {
+  db::EscribeEn(a.fd.fd(), bytes, largo, pos, ruta);
 }
 
 // What was written reaches the server before what it tells is written.
 void Entrega(const QString& ruta, const Archivo& a) {
-  if (!a.red) return;
-  if (const int e = fs::EntregaEscrito(a.fd)) throw ErrorEscritura(ruta, e);
+  if (const int e = a.fd.Entrega())
+    throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + ruta, e);
 }
 
 // The slot count of a header; -1 when it is no header (a file being made).
@@ -132,21 +97,25 @@ int CuentaDe(const QString& ruta, const char* cabecera) {
 
 int LeeCuenta(const QString& ruta, const Archivo& a) {
   char cabecera[kCabecera] = {};
-  if (a.red) fs::OlvidaPaginas(a.fd, 0, kCabecera);
-  LeeEn(ruta, a.fd, cabecera, kCabecera, 0);
+  LeeEn(a.fd, cabecera, kCabecera, 0, ruta);
   return CuentaDe(ruta, cabecera);
 }
 
-qint64 Tamano(const QString& ruta, const Archivo& a) {
-  qint64 tam = -1;
-  if (a.red) {
-    tam = fs::TamanoEnServidor(a.fd);
-  } else {
-    struct stat st {};
-    if (::fstat(a.fd, &st) == 0) tam = st.st_size;
+// Holds the lock `posicion` while `f` runs, waiting for it as the table
+// layer waits.
+template <class F>
+auto ConBloqueo(const QString& ruta, const Archivo& a, qint64 posicion, F&& f) {
+  EsperaBloqueo(a.fd.fd(),
+                Cerrojo{posicion, 1, kEsperaMaximaMs, QStringLiteral("El archivo %1 está ocupado por otra estación").arg(ruta)},
+                TipoBloqueo::Exclusivo);
+  try {
+    auto r = f();
+    QuitaBloqueo(a.fd.fd(), posicion);
+    return r;
+  } catch (...) {
+    QuitaBloqueo(a.fd.fd(), posicion);
+    throw;
   }
-  if (tam < 0) throw ErrorLectura(ruta, errno);
-  return tam;
 }
 
 // Under the header's lock: the file made (`cuenta` -1) or grown from
@@ -154,38 +123,31 @@ qint64 Tamano(const QString& ruta, const Archivo& a) {
 // lengthened first and the header written last, so a kill in between
 // leaves the count as it was.
 void Amplia(const QString& ruta, Archivo& a, int cuenta) {
-  EsperaBloqueo(a.fd,
-                Cerrojo{kBloqueoCabecera, 1, kEsperaMaximaMs,
-                        QStringLiteral("El archivo %1 está ocupado por otra estación").arg(ruta)},
-                TipoBloqueo::Exclusivo);
-  try {
-    const int actual = LeeCuenta(ruta, a);
-    if (actual == cuenta) {
-      const qint64 tam = Tamano(ruta, a);
+  ConBloqueo(ruta, a, kBloqueoCabecera, [&] {
+    if (LeeCuenta(ruta, a) == cuenta) {
+      const qint64 tam = Tamano(a.fd, ruta);
       // A file left without its header (its maker killed) keeps the slots
       // it already has.
       int nueva = cuenta < 0 ? static_cast<int>(std::max<qint64>(0, tam - kCabecera) / kLargoRanura) : cuenta;
       nueva = std::max(nueva + (cuenta < 0 ? 0 : kBloqueRanuras), kRanurasIniciales);
       const qint64 largo = PosicionRanura(nueva);
-      if (tam < largo && ::ftruncate(a.fd, static_cast<off_t>(largo)) != 0) throw ErrorEscritura(ruta, errno);
+      if (tam < largo && ::ftruncate(a.fd.fd(), static_cast<off_t>(largo)) != 0)
+        throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + ruta, errno);
       char cabecera[kCabecera] = {};
       std::memcpy(cabecera, kMarca, sizeof kMarca);
       PonU32(cabecera + 8, static_cast<quint32>(kLargoRanura));
       PonU32(cabecera + 12, static_cast<quint32>(nueva));
-      EscribeEn(ruta, a.fd, cabecera, kCabecera, 0);
+      EscribeEn(ruta, a, cabecera, kCabecera, 0);
       Entrega(ruta, a);
     }
-  } catch (...) {
-    QuitaBloqueo(a.fd, kBloqueoCabecera);
-    throw;
-  }
-  QuitaBloqueo(a.fd, kBloqueoCabecera);
+    return true;
+  });
 }
 
 // Reads the header's count again, the client's idea of the file's size
 // refreshed first on a network folder, so reads reach every slot counted.
 void CuentaAlDia(const QString& ruta, Archivo& a) {
-  if (a.red && fs::TamanoEnServidor(a.fd) < 0) throw ErrorLectura(ruta, errno);
+  Tamano(a.fd, ruta);
   a.ranuras = LeeCuenta(ruta, a);
 }
 
@@ -204,17 +166,14 @@ Archivo* Abre(const QString& ruta, bool crea) {
       if (errno == ENOENT && !crea) return nullptr;
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
     }
-    Archivo nuevo;
-    nuevo.fd = fd;
-    nuevo.red = fs::EnRed(fd);
-    if (nuevo.red) fs::SinLecturaAdelantada(fd);
+    i = archivos.try_emplace(ruta).first;
+    i->second.fd.Cambia(fd);
     try {
-      CuentaAlDia(ruta, nuevo);
+      CuentaAlDia(ruta, i->second);
     } catch (...) {
-      ::close(fd);
+      archivos.erase(i);
       throw;
     }
-    i = archivos.emplace(ruta, std::move(nuevo)).first;
   }
   Archivo& a = i->second;
   if (a.ranuras < 0 && crea) {
@@ -227,16 +186,15 @@ Archivo* Abre(const QString& ruta, bool crea) {
 // The whole file as the server has it: the header and every slot it counts
 // (read on when it counts more than the last read did).
 QByteArray LeeTodo(const QString& ruta, Archivo& a) {
-  if (a.red) fs::OlvidaPaginas(a.fd, 0, 0);
   QByteArray bytes(PosicionRanura(std::max(a.ranuras, 0)), '\0');
-  LeeEn(ruta, a.fd, bytes.data(), bytes.size(), 0);
+  LeeEn(a.fd, bytes.data(), bytes.size(), 0, ruta);
   const int cuenta = CuentaDe(ruta, bytes.constData());
   if (cuenta > std::max(a.ranuras, 0)) {
     // Grown since: the client's idea of the file's size refreshed first.
-    if (a.red && fs::TamanoEnServidor(a.fd) < 0) throw ErrorLectura(ruta, errno);
+    Tamano(a.fd, ruta);
     const qint64 desde = bytes.size();
     bytes.resize(PosicionRanura(cuenta), '\0');
-    LeeEn(ruta, a.fd, bytes.data() + desde, bytes.size() - desde, desde);
+    LeeEn(a.fd, bytes.data() + desde, bytes.size() - desde, desde, ruta);
   }
   a.ranuras = cuenta;
   return bytes;
@@ -262,32 +220,14 @@ std::optional<Registro> LeeUna(const QString& ruta, Archivo& a, int n) {
   if (n >= a.ranuras) CuentaAlDia(ruta, a);
   if (n >= a.ranuras) return std::nullopt;
   char ranura[kLargoRanura] = {};
-  if (a.red) fs::OlvidaPaginas(a.fd, PosicionRanura(n), kLargoRanura);
-  if (LeeEn(ruta, a.fd, ranura, kLargoRanura, PosicionRanura(n)) < kDatos) return std::nullopt;
+  if (LeeEn(a.fd, ranura, kLargoRanura, PosicionRanura(n), ruta) < kDatos) return std::nullopt;
   return RegistroDe(n, ranura);
 }
 
 // Clears the record's id: what is left is no record.
 void Borra(const QString& ruta, const Archivo& a, int n) {
   const char ceros[kLargoId] = {};
-  EscribeEn(ruta, a.fd, ceros, kLargoId, PosicionRanura(n) + kRegistro);
-}
-
-// Holds the lock `posicion` while `f` runs, waiting for it as the table
-// layer waits.
-template <class F>
-auto ConBloqueo(const QString& ruta, const Archivo& a, qint64 posicion, F&& f) {
-  EsperaBloqueo(a.fd,
-                Cerrojo{posicion, 1, kEsperaMaximaMs, QStringLiteral("El archivo %1 está ocupado por otra estación").arg(ruta)},
-                TipoBloqueo::Exclusivo);
-  try {
-    auto r = f();
-    QuitaBloqueo(a.fd, posicion);
-    return r;
-  } catch (...) {
-    QuitaBloqueo(a.fd, posicion);
-    throw;
-  }
+  EscribeEn(ruta, a, ceros, kLargoId, PosicionRanura(n) + kRegistro);
 }
 
 }  // namespace
@@ -304,11 +244,11 @@ int Reserva(const QString& ruta, const QByteArray& id) {
     const QByteArray todo = LeeTodo(ruta, a);
     for (int n = 0; n < a.ranuras; ++n) {
       if (a.tenidas.count(n) || RegistroDe(n, todo.constData() + PosicionRanura(n))) continue;
-      if (!IntentaBloqueo(a.fd, BloqueoRanura(n), TipoBloqueo::Exclusivo)) continue;
+      if (!IntentaBloqueo(a.fd.fd(), BloqueoRanura(n), TipoBloqueo::Exclusivo)) continue;
       // Held now: read again, a writer may have left its record there and
       // died since the file was read.
       if (LeeUna(ruta, a, n)) {
-        QuitaBloqueo(a.fd, BloqueoRanura(n));
+        QuitaBloqueo(a.fd.fd(), BloqueoRanura(n));
         continue;
       }
       a.tenidas[n] = {id, false};
@@ -338,8 +278,8 @@ void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteA
   const qint64 pos = PosicionRanura(ranura) + kRegistro;
   // From here the slot may hold the record: it is cleared when it goes.
   t->second.escrita = true;
-  falla::Punto(aMedias, [&] { (void)!::pwrite(a.fd, bytes.constData(), static_cast<size_t>(bytes.size() / 2), pos); });
-  EscribeEn(ruta, a.fd, bytes.constData(), bytes.size(), pos);
+  falla::Punto(aMedias, [&] { (void)!::pwrite(a.fd.fd(), bytes.constData(), static_cast<size_t>(bytes.size() / 2), pos); });
+  EscribeEn(ruta, a, bytes.constData(), bytes.size(), pos);
   Entrega(ruta, a);
 }
 
@@ -373,7 +313,7 @@ bool Decide(const QString& ruta, int ranura, const QByteArray& id, char veredict
     std::memcpy(v, id.constData(), kLargoId);
     v[kLargoId] = veredicto;
     PonU32(v + kLargoVeredicto - 4, Crc(v, kLargoVeredicto - 4));
-    EscribeEn(ruta, a->fd, v, kLargoVeredicto, PosicionRanura(ranura) + kVeredicto);
+    EscribeEn(ruta, *a, v, kLargoVeredicto, PosicionRanura(ranura) + kVeredicto);
     Entrega(ruta, *a);
     return true;
   });
@@ -409,7 +349,7 @@ void Suelta(const QString& ruta, int ranura, const QByteArray& id) {
     t->second = {};
     return;
   }
-  QuitaBloqueo(a.fd, BloqueoRanura(ranura));
+  QuitaBloqueo(a.fd.fd(), BloqueoRanura(ranura));
   a.tenidas.erase(t);
 }
 
@@ -418,11 +358,10 @@ void OlvidaQuitados() {
   auto& archivos = Archivos();
   for (auto i = archivos.begin(); i != archivos.end();) {
     struct stat st {};
-    if (::fstat(i->second.fd, &st) == 0 && st.st_nlink > 0) {
+    if (::fstat(i->second.fd.fd(), &st) == 0 && st.st_nlink > 0) {
       ++i;
       continue;
     }
-    ::close(i->second.fd);
     i = archivos.erase(i);
   }
 }

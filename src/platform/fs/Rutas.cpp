@@ -39,11 +39,12 @@ CarpetasHalladas& Halladas() {
   return h;
 }
 
-std::optional<QString> CarpetaHallada(const QString& pedida) {
+// What one of the tables of Halladas keeps for `pedida`.
+std::optional<QString> Hallada(const QHash<QString, QString> CarpetasHalladas::*tabla, const QString& pedida) {
   CarpetasHalladas& h = Halladas();
   const std::lock_guard cerrado(h.mutex);
-  const auto i = h.rutas.constFind(pedida);
-  if (i == h.rutas.constEnd()) return std::nullopt;
+  const auto i = (h.*tabla).constFind(pedida);
+  if (i == (h.*tabla).constEnd()) return std::nullopt;
   return *i;
 }
 
@@ -59,14 +60,6 @@ QString AnotaSiCarpeta(const QString& pedida, const QString& local, const struct
   return local;
 }
 
-std::optional<QString> ArchivoHallado(const QString& pedida) {
-  CarpetasHalladas& h = Halladas();
-  const std::lock_guard cerrado(h.mutex);
-  const auto i = h.archivos.constFind(pedida);
-  if (i == h.archivos.constEnd()) return std::nullopt;
-  return *i;
-}
-
 // The entry of `carpeta` named `nombre` without regard to case, or `nombre`
 // itself when there is none.
 QString EntradaSinCaso(const QString& carpeta, const QString& nombre) {
@@ -77,11 +70,11 @@ QString EntradaSinCaso(const QString& carpeta, const QString& nombre) {
 
 std::optional<QString> HallaEntrada(const QString& carpeta, const QString& nombre) {
   const QString exacto = carpeta + u'/' + nombre;
-  if (const std::optional<QString> hallada = CarpetaHallada(exacto)) return *hallada;
+  if (const std::optional<QString> hallada = Hallada(&CarpetasHalladas::rutas, exacto)) return *hallada;
   struct stat st;
   if (::lstat(QFile::encodeName(exacto).constData(), &st) == 0) return AnotaSiCarpeta(exacto, exacto, st);
   // The file found under another case the last time, when it is still there.
-  if (const std::optional<QString> antes = ArchivoHallado(exacto);
+  if (const std::optional<QString> antes = Hallada(&CarpetasHalladas::archivos, exacto);
       antes && ::lstat(QFile::encodeName(*antes).constData(), &st) == 0)
     return AnotaSiCarpeta(exacto, *antes, st);
   // A folder that is not there lists nothing.

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
+#include "platform/db/Descriptor.h"
 #include "platform/db/paradox/paradox_format.h"
 #include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
@@ -93,15 +94,7 @@ bool TipoNoManejado(int codigo) {
 }
 
 void EscribeTodo(int fd, const QByteArray& bytes, qint64 posicion, const QString& nombre) {
-  qint64 hecho = 0;
-  while (hecho < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.constData() + hecho, size_t(bytes.size() - hecho), off_t(posicion + hecho));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + nombre, errno);
-    }
-    hecho += n;
-  }
+  EscribeEn(fd, bytes.constData(), bytes.size(), posicion, nombre);
 }
 
 // Opens the file that is about to be replaced and takes its exclusive use,
