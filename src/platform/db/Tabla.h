@@ -33,7 +33,9 @@
 // Where stations meet: FindKey, FindNearest, SetRange, every move in a
 // tag's order (a Locate on a tag too) and Edit read the row from the file,
 // so a price another station posted is seen by the next lookup without
-// Refresh; a walk in physical order may reuse what it read until Refresh.
+// Refresh (within a walk, Recorrido.h, the file as read under the walk's
+// hold, which no station can write under); a walk in physical order may
+// reuse what it read until Refresh.
 // A write of an indexed table is one step as other stations see it: a
 // station killed in the middle of one leaves it for the next operation of
 // any station to finish (the row and its keys, Orden.h). "last + 1"

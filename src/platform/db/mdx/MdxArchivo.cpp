@@ -245,6 +245,7 @@ struct MdxArchivo::Impl {
       tenencia = Tenencia::Sostenida;
       return !nueva;
     }
+    lectura.Suelta();  // a walk's hold left (its unlock would be this one's)
     EsperaTurno(fd, cerrojo, TipoBloqueo::Compartido);
     tenencia = Tenencia::Compartida;
     return false;
