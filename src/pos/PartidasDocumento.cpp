@@ -3,6 +3,7 @@
 #include "foundation/rutinas_fecha.h"
 #include "inventory/CamposRegistro.h"
 #include "platform/Error.h"
+#include "platform/db/CargaDeFilas.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Recorrido.h"
 #include "platform/db/Tabla.h"
@@ -114,12 +115,13 @@ void LlenaCapturaDePartida(db::Dataset& captura, const db::Dataset& linea) {
   if (Campo(linea, "IEPS1_FD").AsFloat() > 0) Copia(captura, "IEPS1", linea, "IEPS1_FD");
 }
 
-int CargaPartidasDeControl(db::Tabla& lineas, db::Dataset& captura, qint64 numero, qint64 control,
+int CargaPartidasDeControl(db::Tabla& lineas, db::Tabla& captura, qint64 numero, qint64 control,
                            bool componentes) {
   db::Recorrido recorrido(lineas);
   const QString clave = QString::number(numero);
   lineas.SetRange({clave}, {clave});
   if (lineas.IsEmpty()) return 0;
+  db::CargaDeFilas carga(captura);
   db::Campo& controlLinea = lineas.FieldByName(QStringLiteral("CONTROL"));
   db::Campo& tipo = lineas.FieldByName(QStringLiteral("TIPOX_FD"));
   int cargadas = 0;
@@ -137,6 +139,7 @@ int CargaPartidasDeControl(db::Tabla& lineas, db::Dataset& captura, qint64 numer
     }
     ++cargadas;
   }
+  carga.Termina();
   // On the first line loaded, as a shown document opens.
   if (cargadas > 0) captura.First();
   return cargadas;

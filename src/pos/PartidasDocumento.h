@@ -66,9 +66,12 @@ void LlenaCapturaDePartida(db::Dataset& captura, const db::Dataset& linea);
 // components (TIPOX_FD "X", the kit line's business) are left out unless
 // `componentes` (a cancel, which gives back their stock too). The line
 // table keeps the range on the number; its lines are read under one hold
-// of its index (db::Recorrido). Returns the lines loaded; a row that cannot
-// be written is given up and its error reaches the caller.
-int CargaPartidasDeControl(db::Tabla& lineas, db::Dataset& captura, qint64 numero, qint64 control,
+// of its index (db::Recorrido), and the capture's count is written once,
+// after the last one (db::CargaDeFilas): a station killed meanwhile leaves
+// the capture whole and empty. Returns the lines loaded; a row that cannot
+// be written is given up and its error reaches the caller (the rows loaded
+// before it stay).
+int CargaPartidasDeControl(db::Tabla& lineas, db::Tabla& captura, qint64 numero, qint64 control,
                            bool componentes = false);
 
 // The text with every character replaced by the first code point of its

@@ -1,9 +1,11 @@
 #include "paradox_comun.h"
 
 #include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/paradox/ParadoxArchivo.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
+#include "support/Proceso.h"
 #include "support/RaizPrueba.h"
 
 #include <QDate>
@@ -12,6 +14,7 @@
 #include <QProcess>
 
 #include <memory>
+#include <optional>
 #include <functional>
 #include <limits>
 #include <random>
@@ -762,4 +765,125 @@ TEST_F(ParadoxTest, BytesAlteradosNuncaTumbanElPrograma) {
     }
   }
   EXPECT_GT(fallas, 0);
+}
+
+// --- A run of appends that writes its count once (DifiereCuenta), and the
+// write lock a table of this process alone keeps between writes.
+
+namespace {
+
+const QString kCopia = QStringLiteral("C:\\VRL\\deta2.db");
+
+// Row i's product text at version v: a copy that reads it torn shows it.
+QString ProductoDe(int i, int v) { return QStringLiteral("L%1:v%2|").arg(i).arg(v).repeated(10).left(60); }
+
+}  // namespace
+
+TEST_F(ParadoxTest, UnaTandaDeAltasEnBloquesNuevosEscribeSuCuentaAlTerminar) {
+  // A table of this process alone, emptied: a run of appends over three
+  // blocks is seen at once by both handles, while the file keeps the count
+  // it had (a reader of the file sees it empty and whole) until the run
+  // ends; then it has every row. Appends to a block the file's count
+  // reaches write their count at once. A count still due is written by the
+  // other handle's next insert, or by the close of the last handle.
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "carpeta servida" : "carpeta local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    ParadoxArchivo::Crea(kDeta, CamposCaptura());
+    ParadoxArchivo::DelProceso(kDeta, true);
+    {
+      ParadoxArchivo grid(kDeta, Uso::Compartido);
+      ParadoxArchivo total(kDeta, Uso::Compartido);
+      grid.DifiereCuenta(true);
+      for (const QString& clave : Numeradas(1, 20)) grid.Agrega(Linea(1, clave, clave, 1));
+      EXPECT_EQ(Claves(total), Numeradas(1, 20));
+      EXPECT_EQ(ClavesPx(kDeta), QStringList());
+      grid.DifiereCuenta(false);
+      EXPECT_EQ(ClavesPx(kDeta), Numeradas(1, 20));
+      grid.DifiereCuenta(true);
+      grid.Agrega(Linea(1, QStringLiteral("L21"), QString(), 1));
+      EXPECT_EQ(ClavesPx(kDeta), Numeradas(1, 21));
+      grid.DifiereCuenta(false);
+    }
+    {
+      ParadoxArchivo grid(kDeta, Uso::Compartido);
+      grid.Vacia();
+      grid.DifiereCuenta(true);
+      for (const QString& clave : Numeradas(1, 10)) grid.Agrega(Linea(1, clave, clave, 1));
+      ParadoxArchivo total(kDeta, Uso::Compartido);
+      EXPECT_EQ(Claves(total), Numeradas(1, 10));
+      EXPECT_EQ(ClavesPx(kDeta), QStringList());
+      total.Inserta(1, Linea(1, QStringLiteral("PRIMERA"), QString(), 1));
+      EXPECT_EQ(ClavesPx(kDeta), QStringList{"PRIMERA"} + Numeradas(1, 10));
+    }
+    {
+      ParadoxArchivo grid(kDeta, Uso::Compartido);
+      grid.Vacia();
+      grid.DifiereCuenta(true);
+      for (const QString& clave : Numeradas(1, 12)) grid.Agrega(Linea(1, clave, clave, 1));
+      EXPECT_EQ(ClavesPx(kDeta), QStringList());
+    }
+    EXPECT_EQ(ClavesPx(kDeta), Numeradas(1, 12));
+    ParadoxArchivo::DelProceso(kDeta, false);
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+}
+
+// At each "COPIA" of the parent, copies the table (reading it between two
+// of its writer's writes) and checks the copy with the independent reader:
+// every row whole (its product is one version of its own). Answers "ENTERA
+// <rows>" or what was wrong.
+RUTINA_HIJA(CopiaYRevisa) {
+  prueba::AvisaPadre("LISTO");
+  while (prueba::EsperaPadre() == "COPIA") {
+    try {
+      ParadoxArchivo::Copia(kDeta, kCopia);
+    } catch (const plat::Error& e) {
+      prueba::AvisaPadre(e.mensaje());
+      continue;
+    }
+    const LecturaPx px = LeePx(kCopia);
+    QString malas = px.error;
+    for (const Fila& f : px.filas) {
+      const int i = Clave(f).mid(1).toInt();
+      const QString producto = f[2].toString();
+      const int v = producto.section(u'|', 0, 0).section(QStringLiteral(":v"), 1, 1).toInt();
+      if (producto != ProductoDe(i, v)) malas += Clave(f) + u' ';
+    }
+    prueba::AvisaPadre(malas.isEmpty() ? QStringLiteral("ENTERA %1").arg(px.filas.size()) : malas);
+  }
+  return 0;
+}
+
+TEST_F(ParadoxTest, OtroProcesoCopiaLaTablaDelProcesoEnteraMientrasEsteLaEscribe) {
+  // This process writes its table (rows rewritten and appended) keeping
+  // the write lock between its writes, within a run of writes on the
+  // served folder; another process copies it while it does: it asks for
+  // the lock, gets it, and its copy has whole rows and its count.
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "carpeta servida" : "carpeta local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    ParadoxArchivo::Crea(kDeta, CamposCaptura());
+    ParadoxArchivo::DelProceso(kDeta, true);
+    {
+      prueba::ProcesoHijo copiador("CopiaYRevisa");
+      ASSERT_EQ(copiador.EsperaLinea(), "LISTO");
+      std::optional<db::TandaEscritura> tanda;
+      if (servidor) tanda.emplace();
+      ParadoxArchivo t(kDeta, Uso::Compartido);
+      int filas = 0;
+      for (int vuelta = 1; vuelta <= 8; ++vuelta) {
+        copiador.Envia("COPIA");
+        for (int i = 1; i <= filas; ++i) t.Escribe(i, Linea(1, QStringLiteral("L%1").arg(i), ProductoDe(i, vuelta), 1));
+        for (int k = 0; k < 5; ++k, ++filas) t.Agrega(Linea(1, QStringLiteral("L%1").arg(filas + 1), ProductoDe(filas + 1, vuelta), 1));
+        const QString copia = copiador.EsperaLinea();
+        ASSERT_TRUE(copia.startsWith(QStringLiteral("ENTERA "))) << copia.toStdString();
+        EXPECT_LE(copia.mid(7).toInt(), filas);
+      }
+      copiador.Envia("FIN");
+      EXPECT_EQ(copiador.Espera(), 0);
+    }
+    ParadoxArchivo::DelProceso(kDeta, false);
+    qunsetenv("VORLAN_SERVIDOR");
+  }
 }

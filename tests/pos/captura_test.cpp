@@ -7,6 +7,7 @@
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/ui/Componentes.h"
+#include "pos/PartidasDocumento.h"
 #include "pos/TablaCaptura.h"
 #include "support/Proceso.h"
 #include "venta_prueba.h"
@@ -149,6 +150,30 @@ RUTINA_HIJA(CapturaYMuere) {
       t.Post();
     }
   }
+  return 0;
+}
+
+// A screen that shows a saved document: claims its station, empties its
+// capture (which held a line) and, once the parent answers, loads the
+// lines of remission 7, control 3, into it; armed to die (as kill -9) at
+// the fault point argumentos[0] the argumentos[1]-th time it passes it
+// (nothing armed when empty). Then says how many lines it loaded.
+RUTINA_HIJA(CargaYMuere) {
+  EstacionCaptura estacion;
+  const int numero = estacion.Reclama(kPrograma);
+  auto deta = Cursor(estacion.NombreTabla());
+  auto total = Cursor(estacion.NombreTabla());
+  Agrega(*deta, {"PREVIA"});
+  VaciaCaptura(*deta, *total);
+  db::Tabla lineas;
+  lineas.SetCarpeta(kDatos);
+  lineas.SetNombreTabla("RemisioD.dbf");
+  lineas.SetIndexName("CLDOC_FD");
+  lineas.Open();
+  prueba::AvisaPadre(QString::number(numero));
+  prueba::EsperaPadre();
+  if (!argumentos.value(0).isEmpty()) falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  prueba::AvisaPadre(QString::number(CargaPartidasDeControl(lineas, *deta, 7, 3)));
   return 0;
 }
 
@@ -334,6 +359,56 @@ TEST_F(Captura, LaTablaDeUnaPantallaNoLaAbreOtroProcesoYAlMorirQuedaEnteraParaLa
     EXPECT_EQ(Claves(*deta), TrasPasos(muere - 1));
     // Whole: it takes more lines and packs.
     Agrega(*total, {"Z"});
+    VaciaCaptura(*deta, *total);
+    EXPECT_EQ(total->RecordCount(), 0);
+  }
+}
+
+// A screen killed while it loads a saved document's lines into its capture
+// (before any line, between two, before the count that takes them in)
+// leaves the table whole and empty, as the load found it; one that ends
+// leaves every line. The next screen claims it as it is and writes on.
+TEST_F(Captura, UnaPantallaMuertaMientrasCargaUnDocumentoDejaSuCapturaEnteraParaLaSiguiente) {
+  // Twelve lines of the document (two blocks of the capture), and one of
+  // another control.
+  QStringList lineas;
+  for (int i = 1; i <= 12; ++i) {
+    lineas << QStringLiteral("P%1").arg(i);
+    AgregaFila("RemisioD.dbf", {{"CLDOC_FD", "7"}, {"CONTROL", "3"}, {"CLPRO_FD", lineas.back()}, {"CANTI_FD", "1"}});
+  }
+  AgregaFila("RemisioD.dbf", {{"CLDOC_FD", "7"}, {"CONTROL", "2"}, {"CLPRO_FD", "OTRA"}, {"CANTI_FD", "1"}});
+  const QString antesDeEscribir = QString(db::puntos::kAntesDeEscribir) + ":deta.db";
+  const struct {
+    QString punto;
+    int vez;
+    QStringList quedan;
+  } casos[] = {{antesDeEscribir, 1, {}},
+               {antesDeEscribir, 6, {}},
+               {antesDeEscribir, 12, {}},
+               {db::puntos::kAntesDeCuenta, 1, {}},
+               {QString(), 0, lineas}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE((c.punto + u'@' + QString::number(c.vez)).toStdString());
+    db::Tabla::CopiaArchivos(kPrograma, kPlantillaCaptura, "deta.db");
+    prueba::ProcesoHijo pantalla("CargaYMuere", {c.punto, QString::number(c.vez)});
+    ASSERT_EQ(pantalla.EsperaLinea(), "1");
+    pantalla.Envia("YA");
+    if (c.punto.isEmpty()) {
+      EXPECT_EQ(pantalla.EsperaLinea(), "12");
+      EXPECT_EQ(pantalla.Espera(), 0);
+    } else {
+      ASSERT_TRUE(pantalla.EsperaQueMuera());
+    }
+    // The table as the screen left it, opened before any claim could put
+    // the template in its place.
+    EXPECT_EQ(Claves(*Cursor("deta.db")), c.quedan);
+    EstacionCaptura siguiente;
+    ASSERT_EQ(siguiente.Reclama(kPrograma), 1);
+    auto deta = Cursor(siguiente.NombreTabla());
+    auto total = Cursor(siguiente.NombreTabla());
+    EXPECT_EQ(Claves(*deta), c.quedan);
+    Agrega(*total, {"Z"});
+    EXPECT_EQ(Claves(*deta), c.quedan + QStringList{"Z"});
     VaciaCaptura(*deta, *total);
     EXPECT_EQ(total->RecordCount(), 0);
   }

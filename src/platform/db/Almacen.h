@@ -189,6 +189,13 @@ class Almacen {
   // Appends a record; returns its physical number. Two stations appending
   // at once get different numbers.
   virtual qint64 Agrega(Registro& r, const PasosEscritura& pasos = {}) = 0;
+  // A run of appends of this handle starts (si) or ends: a storage may then
+  // write what those appends leave, and its header's count, once, at the
+  // end (errors as a write's; `escribe` false when an error is already on
+  // its way: they are then written with the next write or the close), where
+  // a process killed meanwhile leaves the table whole (CargaDeFilas.h).
+  // Storages that cannot ignore it.
+  virtual void DifiereCuenta(bool si, bool escribe = true) { (void)si, (void)escribe; }
   // Inserts before record n where the storage keeps its own order; storages
   // without order (dBASE) append. Returns the new record's number.
   virtual qint64 Inserta(qint64 antes, Registro& r, const PasosEscritura& pasos = {}) = 0;

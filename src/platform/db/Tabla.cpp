@@ -109,6 +109,7 @@ QVector<DefCampo> Tabla::AbreCursor() {
   const QString ruta = Ruta();
   almacen_ = FabricaDe(ConExtension(nombre_)).Abre(ruta, nombre_, {exclusivo_, soloLectura_});
   try {
+    if (cargando_) almacen_->DifiereCuenta(true);
     if (almacen_->TieneIndiceProduccion()) {
       const QString mdx = RutaCompanero(ruta, QStringLiteral("mdx"));
       if (!QFileInfo::exists(mdx))
@@ -128,6 +129,9 @@ QVector<DefCampo> Tabla::AbreCursor() {
 }
 
 void Tabla::CierraCursor() {
+  // A count a load left due is written first: its failure leaves the table
+  // open, the error told.
+  if (almacen_) almacen_->DifiereCuenta(false);
   edicion_.reset();
   hueco_ = 0;
   retenidos_.clear();
@@ -712,6 +716,16 @@ void Tabla::EmpiezaRecorrido() {
 
 void Tabla::TerminaRecorrido() {
   if (recorridos_ > 0 && --recorridos_ == 0 && indices_) indices_->TerminaRecorrido();
+}
+
+void Tabla::EmpiezaCarga() {
+  cargando_ = true;
+  if (almacen_) almacen_->DifiereCuenta(true);
+}
+
+void Tabla::TerminaCarga(bool escribe) {
+  cargando_ = false;
+  if (almacen_) almacen_->DifiereCuenta(false, escribe);
 }
 
 // --- Creating, copying and deleting tables.

@@ -33,7 +33,9 @@
 // Where stations meet: FindKey, FindNearest, SetRange, every move in a
 // tag's order (a Locate on a tag too) and Edit read the row from the file,
 // so a price another station posted is seen by the next lookup without
-// Refresh; a walk in physical order may reuse what it read until Refresh.
+// Refresh (within a walk, Recorrido.h, the file as read under the walk's
+// hold, which no station can write under); a walk in physical order may
+// reuse what it read until Refresh.
 // A write of an indexed table is one step as other stations see it: a
 // station killed in the middle of one leaves it for the next operation of
 // any station to finish (the row and its keys, Orden.h). "last + 1"
@@ -200,6 +202,12 @@ class Tabla : public Dataset {
   // (Recorrido.h) marks one for a scope and says what it guarantees.
   void EmpiezaRecorrido();
   void TerminaRecorrido();
+  // A load of rows appended whose count is written once, at its end;
+  // CargaDeFilas (CargaDeFilas.h) marks one for a scope and says what it
+  // guarantees. `escribe` false leaves the count due to the next write or
+  // the close (an error is on its way).
+  void EmpiezaCarga();
+  void TerminaCarga(bool escribe = true);
 
   // --- Appends a writer recognises after a crash by their record number.
   // Posts the row being appended (after Append) in two writes. The row first
@@ -310,6 +318,7 @@ class Tabla : public Dataset {
   std::unique_ptr<Edicion> edicion_;
   QSet<qint64> retenidos_;  // rows RetieneRegistro keeps locked
   int recorridos_ = 0;      // walks under way (Recorrido.h)
+  bool cargando_ = false;   // a load under way (CargaDeFilas.h)
   // The PostReservado under way, for GrabaEdicion.
   const std::function<void(qint64, const QByteArray&)>* reserva_ = nullptr;
 };

@@ -44,6 +44,7 @@ class AlmacenParadox final : public Almacen {
   qint64 Agrega(Registro& r, const PasosEscritura& pasos) override {
     return archivo_->AgregaRegistro(r.datos, [&](qint64 n) { Despues(pasos, n); });
   }
+  void DifiereCuenta(bool si, bool escribe) override { archivo_->DifiereCuenta(si, escribe); }
   qint64 Inserta(qint64 antes, Registro& r, const PasosEscritura& pasos) override {
     return archivo_->InsertaRegistro(antes, r.datos, [&](qint64 n) { Despues(pasos, n); });
   }

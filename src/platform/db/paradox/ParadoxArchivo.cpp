@@ -3,7 +3,9 @@
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Descriptor.h"
+#include "platform/db/PuntosFalla.h"
 #include "platform/db/paradox/paradox_format.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -261,8 +263,11 @@ struct ParadoxArchivo::Bloque {
 // The open file and what is known of it. The file goes with the last handle
 // that shares it.
 struct ParadoxArchivo::Comun {
-  explicit Comun(int descriptor) : fd(descriptor) {}
-  ~Comun() { ::close(fd); }
+  Comun(int descriptor, const QString& nombre) : fd(descriptor), retencion(nombre) {}
+  ~Comun() {
+    retencion.Suelta();
+    ::close(fd);
+  }
   Comun(const Comun&) = delete;
   Comun& operator=(const Comun&) = delete;
 
@@ -278,6 +283,19 @@ struct ParadoxArchivo::Comun {
   QByteArray cabecera;
   std::map<int, QByteArray> bloques;
   std::map<qint64, const ParadoxArchivo*> filas;
+  // A sole user's header may be ahead of the file's (cuentaPendiente): rows
+  // appended only to blocks past those the file's header counts
+  // (bloquesEnDisco), which no reader of the file reaches until the header
+  // is written (DifiereCuenta). Those blocks are written to the file once,
+  // before anything else is (sucios: kept whole in `bloques` meanwhile).
+  bool cuentaPendiente = false;
+  int bloquesEnDisco = 0;
+  std::set<int> sucios;
+  // The write lock of a table of this process alone, kept a moment after
+  // each write (RetencionEscritura): the process's own handles take no lock
+  // to read it, and only another process that copies the file needs the
+  // lock, which it asks for and gets at the end of the moment.
+  RetencionEscritura retencion;
 };
 
 namespace {
@@ -306,12 +324,13 @@ void ParadoxArchivo::DelProceso(const QString& ruta, bool propia) {
 }
 
 // The lock of one operation: shared to read, exclusive to write; waits a few
-// seconds at most for another station's operation to end. None where no
-// other handle can have the file open (`toma` false).
+// seconds at most for another station's operation to end, asking for its
+// turn (a station that keeps its hold lets it go). None where no other
+// handle can have the file open (`toma` false).
 struct ParadoxArchivo::Candado {
   Candado(int fd, TipoBloqueo tipo, const QString& nombre, bool toma = true) : fd_(fd) {
     if (!toma) return;
-    EsperaBloqueo(fd_, kBloqueoEscritura, tipo, nombre);
+    EsperaEscritura(fd_, tipo, nombre);
     puesto_ = true;
   }
   ~Candado() { Suelta(); }
@@ -331,11 +350,21 @@ struct ParadoxArchivo::Candado {
 // goes: when that fails, the write's own error (when one is on its way)
 // goes on, else that failure. A sole user (solo_) has no reader to warn:
 // the counter only moves on at the end, in its copy of the header. A table
-// of this process alone still writes under the lock: another process may
-// copy the file (Copia reads under it), though none opens it.
+// of this process alone still writes under the lock, kept a moment after
+// (Comun::retencion): another process may copy the file (Copia reads under
+// it), though none opens it. An append that writes only what no reader of
+// the file reaches (`aparte`: blocks past those the file's header counts,
+// DifiereCuenta) takes no lock and sends nothing to the server: the header
+// that reaches them later is written under the lock, and everything goes
+// to the server before that lock goes.
 struct ParadoxArchivo::Escritura {
-  explicit Escritura(ParadoxArchivo& a)
-      : a_(a), candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_, !a.solo_ || a.propio_) {
+  explicit Escritura(ParadoxArchivo& a, bool aparte = false)
+      : a_(a),
+        aparte_(aparte),
+        candado_(a.fd_, TipoBloqueo::Exclusivo, a.nombre_, !a.solo_ && !aparte),
+        tenida_(a.propio_ && !aparte ? &a.comun_->retencion : nullptr, a.fd_) {
+    if (aparte) a_.enMemoria_ = true;
+    else if (a_.solo_) a_.EscribeSucios();
     if (!a_.contadores_) return;
     if (a_.solo_) {
       antes_ = a_.LeeContador(kContadorCambios);
@@ -351,6 +380,7 @@ struct ParadoxArchivo::Escritura {
     std::atomic_thread_fence(std::memory_order_seq_cst);
   }
   ~Escritura() noexcept(false) {
+    a_.enMemoria_ = false;
     if (a_.contadores_ && a_.mapa_) {
       std::atomic_thread_fence(std::memory_order_seq_cst);
       const quint64 s = a_.Contador(kContadorCambios).load(std::memory_order_relaxed);
@@ -364,7 +394,7 @@ struct ParadoxArchivo::Escritura {
         if (propia) throw;
       }
     }
-    const int error = a_.red_ ? fs::EntregaEscrito(a_.fd_) : 0;
+    const int error = a_.red_ && !aparte_ ? fs::EntregaEscrito(a_.fd_) : 0;
     if (error != 0 && propia) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + a_.nombre_, error);
   }
   // The counter as the write found it, and as it leaves it.
@@ -379,8 +409,21 @@ struct ParadoxArchivo::Escritura {
     if (a_.mapa_) a_.Contador(kContadorLista).fetch_add(1, std::memory_order_relaxed);
     else a_.PonContador(kContadorLista, a_.LeeContador(kContadorLista) + 1);
   }
+  // The kept write lock of a table of this process alone, held for the
+  // write and kept after it (once what it wrote went to the server).
+  struct Tenida {
+    Tenida(RetencionEscritura* r, int fd) : r_(r) {
+      if (r_) r_->Toma(fd);
+    }
+    ~Tenida() {
+      if (r_) r_->Deja();
+    }
+    RetencionEscritura* r_;
+  };
   ParadoxArchivo& a_;
+  bool aparte_;
   Candado candado_;
+  Tenida tenida_;
   quint64 antes_ = 0;
   int excepciones_ = std::uncaught_exceptions();
 };
@@ -391,6 +434,15 @@ ParadoxArchivo::ParadoxArchivo(const QString& ruta, Uso uso, bool soloLectura, c
 }
 
 ParadoxArchivo::~ParadoxArchivo() {
+  // The count a run of appends left due, with the last handle of the table
+  // (a close reports its failure first, Tabla): written now, or the file
+  // keeps the header written before, whole, without those rows.
+  if (comun_ && comun_->cuentaPendiente && comun_.use_count() == 1) {
+    try {
+      DifiereCuenta(false);
+    } catch (const Error&) {
+    }
+  }
   Desmapea();
   if (solo_ && comun_)
     for (qint64 n : propios_) SueltaFila(n);
@@ -470,7 +522,7 @@ void ParadoxArchivo::Abre() {
     fd_ = -1;
     if (intento == 10) throw Error(Clase::EnUso, QStringLiteral("La tabla %1 está ocupada por otro usuario; intente de nuevo").arg(nombre_));
   }
-  comun_ = std::make_shared<Comun>(fd_);
+  comun_ = std::make_shared<Comun>(fd_, nombre_);
   comun_->red = red_;
   try {
     Candado candado(fd_, TipoBloqueo::Compartido, nombre_, !solo_);
@@ -507,6 +559,9 @@ void ParadoxArchivo::Mapea() {
   comun_->tamConocido = Tamano();
   if (solo_) {
     comun_->cabecera = LeeEn(0, tamCabecera_);
+    comun_->cuentaPendiente = false;
+    comun_->bloquesEnDisco = U16(comun_->cabecera, kBloquesArchivo);
+    comun_->sucios.clear();
     return;
   }
   if (red_) return;
@@ -622,8 +677,11 @@ QByteArray ParadoxArchivo::LeeDelArchivo(qint64 posicion, int largo) {
 
 void ParadoxArchivo::EscribeEn(qint64 posicion, const QByteArray& bytes) {
   EscribeTodo(fd_, bytes, posicion, nombre_);
-  if (!solo_) return;
-  // The sole user's copies follow what it wrote.
+  if (solo_) Refleja(posicion, bytes);
+}
+
+// The sole user's copies follow what it wrote (or will write).
+void ParadoxArchivo::Refleja(qint64 posicion, const QByteArray& bytes) {
   Comun& c = *comun_;
   const qint64 fin = posicion + bytes.size();
   c.tamConocido = std::max(c.tamConocido, fin);
@@ -739,10 +797,18 @@ void ParadoxArchivo::PonContadores(QByteArray& h, const Estado& e) {
   Pon16(h, kPrimerLibre, quint16(e.libre));
 }
 
-void ParadoxArchivo::GuardaEstado(const Estado& e) {
+void ParadoxArchivo::GuardaEstado(const Estado& e, bool enMemoria) {
   QByteArray h = e.fijo;
   PonContadores(h, e);
+  if (enMemoria) {
+    Refleja(0, h);
+    comun_->cuentaPendiente = true;
+    return;
+  }
   EscribeEn(0, h);
+  if (!solo_) return;
+  comun_->cuentaPendiente = false;
+  comun_->bloquesEnDisco = e.bloques;
 }
 
 QVector<ParadoxArchivo::Eslabon> ParadoxArchivo::Cadena(const Estado& e) {
@@ -842,7 +908,23 @@ void ParadoxArchivo::EscribeBloque(int numero, const Bloque& b) {
   Pon16(bytes, 2, quint16(b.anterior));
   Pon16(bytes, 4, quint16(qint16((b.registros.size() - 1) * tamRegistro_)));
   for (int i = 0; i < b.registros.size(); ++i) bytes.replace(kCabeceraBloque + i * tamRegistro_, tamRegistro_, b.registros[i]);
+  if (enMemoria_) {
+    Refleja(PosicionBloque(numero), bytes);
+    comun_->sucios.insert(numero);
+    return;
+  }
   EscribeEn(PosicionBloque(numero), bytes);
+}
+
+// The blocks a run of appends left in memory, written to the file (no
+// reader of it reaches them until the header that counts them is written).
+void ParadoxArchivo::EscribeSucios() {
+  Comun& c = *comun_;
+  while (!c.sucios.empty()) {
+    const int numero = *c.sucios.begin();
+    EscribeTodo(fd_, c.bloques.at(numero), PosicionBloque(numero), nombre_);
+    c.sucios.erase(c.sucios.begin());
+  }
 }
 
 void ParadoxArchivo::EnlazaSiguiente(int numero, int siguiente) {
@@ -1064,7 +1146,8 @@ void ParadoxArchivo::ExigeTamano(const QByteArray& registro) const {
 }
 
 qint64 ParadoxArchivo::InsertaEn(qint64 n, const QByteArray& registro, const std::function<void(qint64)>& dentro) {
-  Escritura escritura(*this);
+  const bool aparte = n < 0 && AltaAparte();
+  Escritura escritura(*this, aparte);
   Estado e = LeeEstado();
   const QVector<Eslabon> c = ListaVigente(e);
   const qint64 total = Total(c);
@@ -1118,11 +1201,30 @@ qint64 ParadoxArchivo::InsertaEn(qint64 n, const QByteArray& registro, const std
   }
   ++e.registros;
   escritura.CambiaLista();
-  GuardaEstado(e);
+  GuardaEstado(e, aparte);
   ConservaLista(std::move(lista));
   MueveBloqueos(n, +1);
   if (dentro) dentro(n);
   return n;
+}
+
+// Whether an append of this handle now goes only to blocks no reader of the
+// file reaches (DifiereCuenta): with no free block to take, the last block
+// of the list, which it rewrites, and the new one it may open are both past
+// those the file's header counts (an emptied table has none).
+bool ParadoxArchivo::AltaAparte() {
+  if (!difiere_ || !solo_) return false;
+  const Estado e = LeeEstado();
+  const QVector<Eslabon>& c = ListaVigente(e);
+  return e.libre == 0 && (c.isEmpty() || c.back().bloque > comun_->bloquesEnDisco);
+}
+
+void ParadoxArchivo::DifiereCuenta(bool si, bool escribe) {
+  difiere_ = si;
+  if (si || !escribe || !comun_->cuentaPendiente) return;
+  Escritura escritura(*this);
+  falla::Punto(puntos::kAntesDeCuenta);
+  GuardaEstado(LeeEstado());
 }
 
 void ParadoxArchivo::Borra(qint64 n, const std::function<void()>& dentro) {
@@ -1192,6 +1294,7 @@ void ParadoxArchivo::Recorta() {
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + nombre_, errno);
   comun_->tamConocido = tamCabecera_;
   comun_->bloques.clear();
+  comun_->sucios.clear();
 }
 
 void ParadoxArchivo::TomaExclusivo() {
@@ -1240,7 +1343,14 @@ void ParadoxArchivo::Empaca() {
   ExigeEscritura();
   TomaExclusivo();
   try {
-    Candado candado(fd_, TipoBloqueo::Exclusivo, nombre_, !solo_ || propio_);
+    Candado candado(fd_, TipoBloqueo::Exclusivo, nombre_, !solo_);
+    struct Retenida {
+      RetencionEscritura* r;
+      ~Retenida() {
+        if (r) r->Suelta();
+      }
+    } retenida{propio_ ? &comun_->retencion : nullptr};
+    if (propio_) comun_->retencion.Toma(fd_);
     const QVector<QByteArray> registros = LeeTodos();
     Estado e = LeeEstado();
     const int bloques = int((registros.size() + porBloque_ - 1) / porBloque_);
@@ -1268,6 +1378,7 @@ void ParadoxArchivo::Empaca() {
     // exclusive use, so no station can reach the old file any more.
     const int nuevo = EscribeNuevo(local_, nombre_, bytes);
     candado.Suelta();
+    comun_->retencion.Suelta();
     Desmapea();
     if (solo_)
       for (qint64 n : propios_) SueltaFila(n);

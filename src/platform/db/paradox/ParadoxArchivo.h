@@ -39,8 +39,9 @@
 // nothing from the file twice and take no lock on it to read; every write
 // still goes to the file at once under the write lock, as above (a copy of
 // the file made by another process reads whole rows), so the table on disk
-// is whole after the process dies. Handles sharing a table are used from
-// one thread.
+// is whole after the process dies; the lock is kept a moment after each
+// write (RetencionEscritura, Bloqueo.h), and one that copies the file asks
+// for it. Handles sharing a table are used from one thread.
 //
 // Every error is a plat::Error naming the table; a file that does not follow
 // the format gives Corrupto, never a crash.
@@ -125,6 +126,20 @@ class ParadoxArchivo {
                      bool liberaFila = false);
   // Appends a row; returns its number.
   qint64 AgregaRegistro(const QByteArray& registro, const std::function<void(qint64)>& dentro = {});
+  // A run of appends (si), or its end. During the run, an append of this
+  // handle to a table of a sole user (this process alone, or exclusive on a
+  // network folder) that writes only blocks past those the file's header
+  // counts (every block of an emptied table) keeps its rows in memory, with
+  // the header's count, taking no lock: no reader of the file reaches them,
+  // and the handles that share the table see them at once. They are
+  // written, under the lock, at the end of the run (unless `escribe` is
+  // false: an error is on its way): each block once, then the count. Else
+  // the blocks go with the table's next other write, and the count with
+  // the next write of its header (an append, insert or delete, an
+  // emptying) or the close of its last handle. A process killed meanwhile
+  // leaves the file as the header last written has it: whole, without
+  // those rows. Errors as a write's.
+  void DifiereCuenta(bool si, bool escribe = true);
   // Puts a row before row antes (Registros() + 1 appends); returns its number.
   qint64 InsertaRegistro(qint64 antes, const QByteArray& registro, const std::function<void(qint64)>& dentro = {});
   // Removes row n; the following rows move up.
@@ -159,11 +174,15 @@ class ParadoxArchivo {
   void Abre();
   void LeeDefinicion();
   Estado LeeEstado();
-  void GuardaEstado(const Estado& e);
+  // The header with e's counters, written (or, `enMemoria`, left in the
+  // sole user's copy, the count due: DifiereCuenta).
+  void GuardaEstado(const Estado& e, bool enMemoria = false);
+  bool AltaAparte();
   static void PonContadores(QByteArray& cabecera, const Estado& e);
   QVector<Eslabon> Cadena(const Estado& e);
   Bloque LeeBloque(int numero);
   void EscribeBloque(int numero, const Bloque& b);
+  void EscribeSucios();
   void EnlazaAnterior(int numero, int anterior);
   void EnlazaSiguiente(int numero, int siguiente);
   int AsignaBloque(Estado& e, const QVector<Eslabon>& cadena);
@@ -202,6 +221,7 @@ class ParadoxArchivo {
   QByteArray LeeEn(qint64 posicion, int largo);
   QByteArray LeeDelArchivo(qint64 posicion, int largo);
   void EscribeEn(qint64 posicion, const QByteArray& bytes);
+  void Refleja(qint64 posicion, const QByteArray& bytes);
   qint64 PosicionBloque(int numero) const;
   [[noreturn]] void Danada(const QString& detalle) const;
 
@@ -226,6 +246,8 @@ class ParadoxArchivo {
   int porBloque_ = 0;
 
   std::set<qint64> propios_;  // rows this handle has locked
+  bool difiere_ = false;      // a run of appends (DifiereCuenta)
+  bool enMemoria_ = false;    // an append of the run under way: its blocks stay in memory
   // The file is on a network folder (fs::EnRed): nothing mapped, every read
   // asks the server, every write goes to it before the lock goes.
   bool red_ = false;
