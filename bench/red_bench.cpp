@@ -3,15 +3,17 @@
 // per-product totals, journal; no printing), timed from the key to the saved
 // phase, with the company's whole root (program folder and data folder) in
 // a local temporary folder, and, when $VORLAN_BENCH_RED names a folder (of a
-// network mount, as scripts/check-red.sh makes one), in a folder made there.
+// network mount, as scripts/check-red.sh makes one), in a folder made there:
+// the data folder alone (the program folder on the local disk, as each PC of
+// a shop keeps its own), and the whole root.
 // Reports the median time of a save and the file calls it makes on the
 // root's files by kind (opens and closes, reads, writes, locks, looks at a
 // size or a name: on a network folder each goes to the server), with the
 // company's size.
 //
-// Marks: <= 100 ms median through a GlusterFS mount of this machine (as
-// scripts/check-red.sh makes one); on the local disk no slower than
-// bench_guardado's save with no other station.
+// Marks: <= 100 ms median with the data folder on a GlusterFS mount of this
+// machine (as scripts/check-red.sh makes one); on the local disk no slower
+// than bench_guardado's save with no other station.
 //
 // The calls are counted by stand-ins for the C library's file calls, defined
 // in this program: every call of the program and its libraries comes here
@@ -349,7 +351,9 @@ constexpr int kGuardados = 20;
 // A company of kProductos products (with their totals rows) in a new root
 // under `base` (a local temporary folder when empty), kept for the run. It
 // is made on the local disk and copied there: the same files, made sooner.
-QString Prepara(const QString& base) {
+// With `soloDatos`, only the data folder goes there: the root stays on the
+// local disk and its data folder is a link to the copy.
+QString Prepara(const QString& base, bool soloDatos) {
   auto local = std::make_unique<QTemporaryDir>();
   const QString raiz = local->path();
   qputenv("VORLAN_ROOT", QFile::encodeName(raiz));
@@ -376,7 +380,15 @@ QString Prepara(const QString& base) {
     t.FieldByName(QStringLiteral("INVEN_I")).SetAsFloat(1'000'000);
   });
   static std::vector<std::unique_ptr<QTemporaryDir>> raices;
-  if (!base.isEmpty()) {
+  if (!base.isEmpty() && soloDatos) {
+    auto red = std::make_unique<QTemporaryDir>(base + QStringLiteral("/bench-XXXXXX"));
+    const std::filesystem::path datos = QFile::encodeName(fs::Local(kDatos)).toStdString();
+    const std::filesystem::path copia = QFile::encodeName(red->path()).toStdString() + "/DATOS";
+    std::filesystem::copy(datos, copia, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(datos);
+    std::filesystem::create_directory_symlink(copia, datos);
+    raices.push_back(std::move(red));
+  } else if (!base.isEmpty()) {
     auto red = std::make_unique<QTemporaryDir>(base + QStringLiteral("/bench-XXXXXX"));
     std::filesystem::copy(QFile::encodeName(raiz).toStdString(), QFile::encodeName(red->path()).toStdString(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
@@ -411,8 +423,8 @@ void ImprimeDetalle(long guardados) {
 }
 
 // Saves kGuardados sales in a company made under `base`.
-void Guarda(benchmark::State& estado, const QString& base) {
-  const QByteArray raiz = QFile::encodeName(Prepara(base));
+void Guarda(benchmark::State& estado, const QString& base, bool soloDatos = false) {
+  const QByteArray raiz = QFile::encodeName(Prepara(base, soloDatos));
   std::memcpy(gRaiz, raiz.constData(), static_cast<size_t>(raiz.size()));
   gRaiz[raiz.size()] = '\0';
   gLargoRaiz = static_cast<size_t>(raiz.size());
@@ -460,14 +472,18 @@ void Guarda(benchmark::State& estado, const QString& base) {
 void BM_GuardarEnDiscoLocal(benchmark::State& estado) { Guarda(estado, QString()); }
 BENCHMARK(BM_GuardarEnDiscoLocal)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_GuardarEnRed(benchmark::State& estado) {
+// The data folder (or the whole root) in a folder of $VORLAN_BENCH_RED.
+void GuardaEnRed(benchmark::State& estado, bool soloDatos) {
   const QString red = qEnvironmentVariable("VORLAN_BENCH_RED");
   if (red.isEmpty()) {
     estado.SkipWithError("sin VORLAN_BENCH_RED (una carpeta de un montaje de red)");
     return;
   }
-  Guarda(estado, red);
+  Guarda(estado, red, soloDatos);
 }
+void BM_GuardarDatosEnRed(benchmark::State& estado) { GuardaEnRed(estado, true); }
+BENCHMARK(BM_GuardarDatosEnRed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_GuardarEnRed(benchmark::State& estado) { GuardaEnRed(estado, false); }
 BENCHMARK(BM_GuardarEnRed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
