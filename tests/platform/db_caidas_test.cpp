@@ -5,6 +5,7 @@
 // and a unique tag refuses a second row with the killed row's key.
 
 #include "db_comun.h"
+#include "platform/db/Dbf.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/mdx/MdxArchivo.h"
 #include "platform/fs/Falla.h"
@@ -15,6 +16,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <thread>
+
+#include <signal.h>
 
 using db::Tabla;
 using plat::Clase;
@@ -134,6 +138,25 @@ RUTINA_HIJA(EscribeAnchaHastaCaer) {
   PonAncha(t, Ancha(argumentos[1], fila));
   t.Post();
   return 0;  // the point was never reached
+}
+
+// Arguments: folder, row. Rewrites the row with no key change once the
+// parent says so, stopping (SIGSTOP) with half of it written, its locks
+// held, until it is sent SIGCONT.
+RUTINA_HIJA(EscribeAnchaAMedias) {
+  db::Tabla t;
+  t.SetCarpeta(argumentos[0]);
+  t.SetNombreTabla(kAnchas);
+  t.Open();
+  const int fila = argumentos[1].toInt();
+  if (!t.VeARegistro(fila)) return 3;
+  falla::ArmaPausa(db::puntos::kRegistroAMedias);
+  AvisaPadre("LISTO");
+  if (prueba::EsperaPadre() != "YA") return 2;
+  t.Edit();
+  PonAncha(t, Ancha(QStringLiteral("igual"), fila));
+  t.Post();
+  return 0;
 }
 
 // Arguments: folder, "alta" or "cambio". Writes without end, with keys of
@@ -422,4 +445,44 @@ TEST_F(PruebaTabla, UnaEstacionMuertaEnCadaPuntoDeCadaClaseDeEscrituraDejaFilasE
     }
   }
   qunsetenv("VORLAN_MAPA");
+}
+
+TEST_F(PruebaTabla, UnaBusquedaMientrasOtraEstacionReescribeUnaFilaSinTocarClavesDaLaFilaEntera) {
+  // The rewrite records no intent, but counts itself in the index file
+  // before its row: a search that would read without the lock (the index
+  // file mapped) waits for the writer instead, and gives the row whole.
+  constexpr int kFila = 2;
+  Tabla::Crea(kDatos, kAnchas, kCamposAnchos, {{"IUNICA", "CLAVE", true}});
+  {
+    auto t = Abre(kAnchas);
+    for (int i = 1; i <= kFilasAnchas; ++i) {
+      t->Append();
+      PonAncha(*t, Ancha(QString(), i));
+      t->Post();
+    }
+  }
+  qputenv("VORLAN_MAPA", "ya");
+  auto t = Abre(kAnchas);
+  qunsetenv("VORLAN_MAPA");
+  t->SetIndexName("IUNICA");
+  ASSERT_TRUE(t->FindKey({QStringLiteral("K%1").arg(kFila)}));
+  ASSERT_TRUE(LeeAncha(*t) == Ancha(QString(), kFila));
+
+  ProcesoHijo hijo("EscribeAnchaAMedias", {kDatos, QString::number(kFila)});
+  ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+  hijo.Envia("YA");
+  for (int i = 0; i < 20000 && !Detenido(hijo.Pid()); ++i) QThread::usleep(500);
+  ASSERT_TRUE(Detenido(hijo.Pid()));
+  bool espero = false;
+  std::thread reanuda([&] {
+    espero = EsperaQuienPideSuTurno(db::RutaCompanero(fs::Local(fs::Une(kDatos, kAnchas)), QStringLiteral("mdx")));
+    ::kill(static_cast<pid_t>(hijo.Pid()), SIGCONT);
+  });
+  const bool hallada = t->FindKey({QStringLiteral("K%1").arg(kFila)});
+  const FilaAncha leida = LeeAncha(*t);
+  reanuda.join();
+  EXPECT_EQ(hijo.Espera(), 0);
+  EXPECT_TRUE(espero);
+  ASSERT_TRUE(hallada);
+  EXPECT_TRUE(leida == Ancha(QStringLiteral("igual"), kFila)) << leida.nombre.toStdString();
 }
