@@ -5,6 +5,7 @@
 // and a unique tag refuses a second row with the killed row's key.
 
 #include "db_comun.h"
+#include "platform/db/Dbf.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/mdx/MdxArchivo.h"
 #include "platform/fs/Falla.h"
@@ -15,6 +16,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <thread>
+
+#include <signal.h>
 
 using db::Tabla;
 using plat::Clase;
@@ -73,6 +77,86 @@ RUTINA_HIJA(EscribeHastaCaer) {
   auto t = AbreCaidas(argumentos[0]);
   for (int i = 1; i <= kFilas; ++i) EscribeFila(*t, argumentos[1], i);
   return 0;  // the point was never reached
+}
+
+namespace {
+
+// Wide rows: row 2 lies within the file's first 4 KiB page, row 3 crosses
+// into the second (a header of 289 bytes, rows of 1533: a text of 1500 in
+// six fields).
+const QString kAnchas = QStringLiteral("ANCHAS.DBF");
+constexpr int kPartesTexto = 6;
+const QVector<db::DefCampo> kCamposAnchos = {{"CLAVE", 'C', 12, 0}, {"NOMBRE", 'C', 20, 0}, {"TEXTO1", 'C', 250, 0},
+                                             {"TEXTO2", 'C', 250, 0}, {"TEXTO3", 'C', 250, 0}, {"TEXTO4", 'C', 250, 0},
+                                             {"TEXTO5", 'C', 250, 0}, {"TEXTO6", 'C', 250, 0}};
+constexpr int kFilasAnchas = 6;
+
+// Row i as written first, and as each kind of write leaves it: "igual"
+// changes no key (the name's case, which INOMBRE upper-cases, and the text),
+// "clave" changes its key, "alta" appends a row of its own.
+struct FilaAncha {
+  QString clave, nombre, texto;
+  bool operator==(const FilaAncha&) const = default;
+};
+FilaAncha Ancha(const QString& modo, int i) {
+  const QString texto = QStringLiteral("%1 de la fila %2 ").arg(modo).arg(i).repeated(60).trimmed();
+  if (modo == u"igual") return {QStringLiteral("K%1").arg(i), QStringLiteral("fila %1").arg(i), texto};
+  if (modo == u"clave") return {QStringLiteral("X%1").arg(i), QStringLiteral("FILA %1").arg(i), texto};
+  if (modo == u"alta") return {QStringLiteral("A%1").arg(i), QStringLiteral("NUEVA %1").arg(i), texto};
+  return {QStringLiteral("K%1").arg(i), QStringLiteral("FILA %1").arg(i), texto};
+}
+
+void PonAncha(db::Tabla& t, const FilaAncha& f) {
+  t.FieldByName("CLAVE").SetAsString(f.clave);
+  t.FieldByName("NOMBRE").SetAsString(f.nombre);
+  for (int i = 0; i < kPartesTexto; ++i) t.FieldByName(QStringLiteral("TEXTO%1").arg(i + 1)).SetAsString(f.texto.mid(i * 250, 250));
+}
+
+FilaAncha LeeAncha(db::Tabla& t) {
+  QString texto;
+  for (int i = 0; i < kPartesTexto; ++i) texto += t.FieldByName(QStringLiteral("TEXTO%1").arg(i + 1)).AsString().leftJustified(250);
+  return {t.FieldByName("CLAVE").AsString(), t.FieldByName("NOMBRE").AsString(), texto.trimmed()};
+}
+
+}  // namespace
+
+// Arguments: folder, kind of write ("igual", "clave" or "alta"), row, the
+// point to die at. One write of that kind, which the seam stops.
+RUTINA_HIJA(EscribeAnchaHastaCaer) {
+  falla::Arma(argumentos[3], 1);
+  db::Tabla t;
+  t.SetCarpeta(argumentos[0]);
+  t.SetNombreTabla(kAnchas);
+  t.Open();
+  const int fila = argumentos[2].toInt();
+  if (argumentos[1] == u"alta") {
+    t.Append();
+  } else {
+    if (!t.VeARegistro(fila)) return 3;
+    t.Edit();
+  }
+  PonAncha(t, Ancha(argumentos[1], fila));
+  t.Post();
+  return 0;  // the point was never reached
+}
+
+// Arguments: folder, row. Rewrites the row with no key change once the
+// parent says so, stopping (SIGSTOP) with half of it written, its locks
+// held, until it is sent SIGCONT.
+RUTINA_HIJA(EscribeAnchaAMedias) {
+  db::Tabla t;
+  t.SetCarpeta(argumentos[0]);
+  t.SetNombreTabla(kAnchas);
+  t.Open();
+  const int fila = argumentos[1].toInt();
+  if (!t.VeARegistro(fila)) return 3;
+  falla::ArmaPausa(db::puntos::kRegistroAMedias);
+  AvisaPadre("LISTO");
+  if (prueba::EsperaPadre() != "YA") return 2;
+  t.Edit();
+  PonAncha(t, Ancha(QStringLiteral("igual"), fila));
+  t.Post();
+  return 0;
 }
 
 // Arguments: folder, "alta" or "cambio". Writes without end, with keys of
@@ -274,4 +358,131 @@ TEST_F(PruebaTabla, UnaEscrituraArmadaParaFallarFallaSoloEnSuTabla) {
   EXPECT_EQ(leida->FieldByName("NOMBRE").AsString(), "ANA");
   EXPECT_EQ(leida->FieldByName("NUMERO").AsString(), "7");
   EXPECT_EQ(Abre(QStringLiteral("OTRA.DBF"))->RecordCount(), 1);
+}
+
+// A rewrite that changes no key and lies within one page of the file
+// records no intent (no kill tears it: the seam stops it before its row);
+// one that crosses a page, or changes a key, and an append do. Killed at
+// every point of each, the next station finds every row whole, as before
+// or as written, and every tag agreeing with the rows.
+TEST_F(PruebaTabla, UnaEstacionMuertaEnCadaPuntoDeCadaClaseDeEscrituraDejaFilasEnterasYEtiquetasCoherentes) {
+  using namespace db::puntos;
+  Tabla::Crea(kDatos, kAnchas, kCamposAnchos, {{"IUNICA", "CLAVE", true}, {"INOMBRE", "UPPER(NOMBRE)+CLAVE"}});
+  {
+    auto t = Abre(kAnchas);
+    for (int i = 1; i <= kFilasAnchas; ++i) {
+      t->Append();
+      PonAncha(*t, Ancha(QString(), i));
+      t->Post();
+    }
+  }
+  const QByteArray dbf = Bytes(kAnchas), mdx = Bytes("ANCHAS.MDX");
+  struct Caso {
+    const char* modo;
+    int fila;
+    const char* punto;
+    bool escrita;  // the write is there after the kill (finished or whole)
+  };
+  const Caso casos[] = {
+      {"igual", 2, kRegistroAMedias, false}, {"igual", 2, kAntesDeClaves, true},
+      {"igual", 3, kRegistroAMedias, true},  {"igual", 3, kAntesDeClaves, true},
+      {"clave", 2, kRegistroAMedias, true},  {"clave", 2, kAntesDeClaves, true},
+      {"clave", 2, kIndiceAMedias, true},    {"clave", 3, kRegistroAMedias, true},
+      {"alta", 7, kRegistroAMedias, true},   {"alta", 7, kAntesDeClaves, true},
+      {"alta", 7, kIndiceAMedias, true},     {"alta", 7, kAntesDeCuenta, true},
+  };
+  for (const char* mapa : {"ya", "lectura", "no"}) {
+    qputenv("VORLAN_MAPA", mapa);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string("VORLAN_MAPA=") + mapa + " " + c.modo + " fila " + std::to_string(c.fila) + " " + c.punto);
+      Escribe(kAnchas, dbf);
+      Escribe("ANCHAS.MDX", mdx);
+      auto otra = Abre(kAnchas);  // a station that has read the tags before
+      otra->SetIndexName("INOMBRE");
+      for (otra->First(); !otra->Eof(); otra->Next()) {
+      }
+      ProcesoHijo hijo("EscribeAnchaHastaCaer", {kDatos, c.modo, QString::number(c.fila), c.punto});
+      ASSERT_TRUE(hijo.EsperaQueMuera());
+
+      // The other station's next search sees the rows as the kill left
+      // them, and so does a station that opens the table afterwards.
+      const QString modo = c.modo;
+      const FilaAncha escrita = Ancha(modo, c.fila);
+      const FilaAncha previa = Ancha(QString(), c.fila);
+      const FilaAncha queda = c.escrita ? escrita : previa;
+      otra->SetIndexName("IUNICA");
+      ASSERT_TRUE(otra->FindKey({queda.clave}));
+      EXPECT_TRUE(LeeAncha(*otra) == queda);
+      if (modo == u"clave") {
+        EXPECT_NE(otra->FindKey({previa.clave}), c.escrita);
+      }
+      auto t = Abre(kAnchas);
+      const int filas = modo == u"alta" && c.escrita ? kFilasAnchas + 1 : kFilasAnchas;
+      EXPECT_EQ(t->RecordCount(), filas);
+      for (int i = 1; i <= filas; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(t->VeARegistro(i));
+        const FilaAncha esperada = i != c.fila ? Ancha(QString(), i) : queda;
+        EXPECT_TRUE(LeeAncha(*t) == esperada) << LeeAncha(*t).clave.toStdString() << " " << LeeAncha(*t).nombre.toStdString();
+      }
+      EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+      // The tags go on: the row left stands under its keys, and its unique
+      // key refuses a second row.
+      t->SetIndexName("INOMBRE");
+      ASSERT_TRUE(t->FindKey({queda.nombre.toUpper(), queda.clave}));
+      EXPECT_EQ(t->RecNo(), c.fila);
+      t->Append();
+      PonAncha(*t, queda);
+      const auto [clase, mensaje] = ErrorDe([&] { t->Post(); });
+      EXPECT_EQ(clase, Clase::General) << mensaje.toStdString();
+      t->Cancel();
+      t->Append();
+      PonAncha(*t, Ancha(QStringLiteral("alta"), 99));
+      t->Post();
+      EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+      t->Close();
+      otra->Close();
+    }
+  }
+  qunsetenv("VORLAN_MAPA");
+}
+
+TEST_F(PruebaTabla, UnaBusquedaMientrasOtraEstacionReescribeUnaFilaSinTocarClavesDaLaFilaEntera) {
+  // The rewrite records no intent, but counts itself in the index file
+  // before its row: a search that would read without the lock (the index
+  // file mapped) waits for the writer instead, and gives the row whole.
+  constexpr int kFila = 2;
+  Tabla::Crea(kDatos, kAnchas, kCamposAnchos, {{"IUNICA", "CLAVE", true}});
+  {
+    auto t = Abre(kAnchas);
+    for (int i = 1; i <= kFilasAnchas; ++i) {
+      t->Append();
+      PonAncha(*t, Ancha(QString(), i));
+      t->Post();
+    }
+  }
+  qputenv("VORLAN_MAPA", "ya");
+  auto t = Abre(kAnchas);
+  qunsetenv("VORLAN_MAPA");
+  t->SetIndexName("IUNICA");
+  ASSERT_TRUE(t->FindKey({QStringLiteral("K%1").arg(kFila)}));
+  ASSERT_TRUE(LeeAncha(*t) == Ancha(QString(), kFila));
+
+  ProcesoHijo hijo("EscribeAnchaAMedias", {kDatos, QString::number(kFila)});
+  ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+  hijo.Envia("YA");
+  for (int i = 0; i < 20000 && !Detenido(hijo.Pid()); ++i) QThread::usleep(500);
+  ASSERT_TRUE(Detenido(hijo.Pid()));
+  bool espero = false;
+  std::thread reanuda([&] {
+    espero = EsperaQuienPideSuTurno(db::RutaCompanero(fs::Local(fs::Une(kDatos, kAnchas)), QStringLiteral("mdx")));
+    ::kill(static_cast<pid_t>(hijo.Pid()), SIGCONT);
+  });
+  const bool hallada = t->FindKey({QStringLiteral("K%1").arg(kFila)});
+  const FilaAncha leida = LeeAncha(*t);
+  reanuda.join();
+  EXPECT_EQ(hijo.Espera(), 0);
+  EXPECT_TRUE(espero);
+  ASSERT_TRUE(hallada);
+  EXPECT_TRUE(leida == Ancha(QStringLiteral("igual"), kFila)) << leida.nombre.toStdString();
 }

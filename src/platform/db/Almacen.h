@@ -51,7 +51,10 @@ struct Registro {
 // `liberaRegistro`, a rewrite may let the caller's lock on the record go
 // together with its own (Libera is then no more than a check).
 struct PasosEscritura {
-  std::function<void(qint64 n, const QByteArray& registro)> antes;
+  // Returns whether it recorded what a station that finds the write cut
+  // short finishes it from (an index intent); a rewrite whose `antes`
+  // recorded nothing is one no kill can tear (EscrituraIndivisible).
+  std::function<bool(qint64 n, const QByteArray& registro)> antes;
   std::function<void(qint64 n)> despues;
   bool liberaRegistro = false;
   // An append written marked deleted (Tabla::PostReservado), for storages
@@ -181,9 +184,15 @@ class Almacen {
   // stations, and runs its `pasos` while it holds the table exclusive
   // between stations: `antes` with the record's number and final bytes
   // (memo blocks included) just before they reach the file, `despues` once
-  // the record is written whole (before an append's header count). Index
-  // maintenance goes there; only storages with a production index (dBASE)
-  // are given an `antes`.
+  // the record is written whole (before an append's header count; the last
+  // write of a rewrite or a delete). Index maintenance goes there; only
+  // storages with a production index (dBASE) are given an `antes`.
+  // Whether record n's rewrite is one write that no kill of the process
+  // can leave half done (within one page of the file).
+  virtual bool EscrituraIndivisible(qint64 n) const {
+    (void)n;
+    return false;
+  }
   // Rewrites record n in place; the caller holds n's record lock.
   virtual void Graba(qint64 n, Registro& r, const PasosEscritura& pasos = {}) = 0;
   // Appends a record; returns its physical number. Two stations appending

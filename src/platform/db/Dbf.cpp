@@ -48,6 +48,8 @@ constexpr qint64 kBytesPorTramo = 16 * 1024;  // the same, walking a tag under o
 constexpr qint64 kBytesPorRecorridoEnSitio = 4 * 1024 * 1024;
 constexpr qint64 kAdelanto = 16;
 constexpr int kLineaMemoria = 64;
+// The smallest page the kernel copies a write in (larger ones hold it too).
+constexpr qint64 kPaginaDisco = 4096;
 
 quint16 Lee16(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -712,8 +714,13 @@ class AlmacenDbf final : public Almacen {
     Escritura e(*this);
     if (n < 1 || n > Presentes()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
     EscribeMemos(r);
-    if (pasos.antes) pasos.antes(n, r.datos);
-    falla::Punto(puntos::kRegistroAMedias, [&] { EscribeEn(fd_.fd(), r.datos.constData(), e_.longRegistro / 2, Posicion(n), nombre_); });
+    // A rewrite whose `antes` recorded no intent is one no kill can tear:
+    // the seam stops it before the record (a pause still shows it half
+    // written to other stations).
+    const bool anunciada = !pasos.antes || pasos.antes(n, r.datos);
+    const auto aMedias = [&] { EscribeEn(fd_.fd(), r.datos.constData(), e_.longRegistro / 2, Posicion(n), nombre_); };
+    if (anunciada) falla::Punto(puntos::kRegistroAMedias, aMedias);
+    else falla::PuntoIndivisible(puntos::kRegistroAMedias, aMedias);
     EscribeEn(fd_.fd(), r.datos.constData(), e_.longRegistro, Posicion(n), nombre_);
     ActualizaCache(n, r.datos.constData());
     PonFechaHoy();
@@ -742,6 +749,13 @@ class AlmacenDbf final : public Almacen {
   }
 
   qint64 Inserta(qint64, Registro& r, const PasosEscritura& pasos) override { return Agrega(r, pasos); }
+
+  // Within one page of the file: the kernel copies a write page by page,
+  // and a kill stops it only between pages.
+  bool EscrituraIndivisible(qint64 n) const override {
+    const qint64 desde = Posicion(n);
+    return desde / kPaginaDisco == (desde + e_.longRegistro - 1) / kPaginaDisco;
+  }
 
   void Borra(qint64 n, const PasosEscritura& pasos) override {
     ExigeEscritura();

@@ -284,25 +284,37 @@ class IndicesMdx final : public Indices {
       // left to the next operation to finish (its pages may be half
       // written). Should the undo fail too, the intent stays and the next
       // operation finishes the write: the write's own error goes on.
-      if (anunciada_ && !clavesTocadas_) {
+      // A rewrite that recorded no intent is undone the same way (its
+      // record is whole, as before or as after).
+      if ((anunciada_ || soloContada_) && !clavesTocadas_) {
         try {
           a_.Rehace(intencion_.n, intencion_.antes, false);
-          mdx_.Cumplida();
+          if (anunciada_) mdx_.Cumplida();
         } catch (const plat::Error&) {
         }
       }
-      anunciada_ = false;
+      anunciada_ = soloContada_ = false;
       throw;
     }
     if (anunciada_) mdx_.Cumplida();
-    anunciada_ = false;
+    anunciada_ = soloContada_ = false;
   }
 
-  void Anuncia(Cambio cambio, qint64 n, const char* antes, const QByteArray& despues) override {
+  bool Anuncia(Cambio cambio, qint64 n, const char* antes, const QByteArray& despues) override {
     intencion_ = {cambio, n, antes ? QByteArray(antes, despues.size()) : QByteArray(), despues};
+    clavesTocadas_ = false;
+    // An intent finishes a record a kill tore, or keys left halfway; a
+    // rewrite with neither to fear is only counted.
+    if (cambio == Cambio::Modificacion && antes && a_.EscrituraIndivisible(n) && !a_.Borrado(antes) &&
+        !a_.Borrado(despues.constData()) &&
+        mdx_.MismasClaves(LectorTolerante(a_, antes), Lector(a_, despues.constData()))) {
+      mdx_.CuentaCambio();
+      soloContada_ = true;
+      return false;
+    }
     mdx_.Anuncia(Codifica(intencion_));
     anunciada_ = true;
-    clavesTocadas_ = false;
+    return true;
   }
 
   void Revisa() override { MdxArchivo::Bloqueo b(mdx_, false); }
@@ -320,18 +332,19 @@ class IndicesMdx final : public Indices {
     }
   }
 
-  void Agregado(qint64 n, const char* registro) override {
-    clavesTocadas_ = true;
+  void Agregado(qint64 n, const char* registro, bool ultima) override {
+    TocaClaves(ultima);
     mdx_.Agrega(static_cast<std::uint32_t>(n), Lector(a_, registro));
   }
 
-  void Cambiado(qint64 n, const char* antes, const char* despues) override {
-    clavesTocadas_ = true;
+  void Cambiado(qint64 n, const char* antes, const char* despues, bool ultima) override {
+    if (soloContada_) return;  // no key changes
+    TocaClaves(ultima);
     mdx_.Cambia(static_cast<std::uint32_t>(n), LectorTolerante(a_, antes), Lector(a_, despues));
   }
 
-  void Borrado(qint64 n, const char* registro) override {
-    clavesTocadas_ = true;
+  void Borrado(qint64 n, const char* registro, bool ultima) override {
+    TocaClaves(ultima);
     mdx_.Quita(static_cast<std::uint32_t>(n), LectorTolerante(a_, registro));
   }
 
@@ -360,6 +373,11 @@ class IndicesMdx final : public Indices {
     for (const InfoTag& i : mdx_.Tags())
       if (i.def.nombre.compare(tag.trimmed(), Qt::CaseInsensitive) == 0) return i;
     throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el índice %2").arg(a_.Nombre(), tag));
+  }
+
+  void TocaClaves(bool ultima) {
+    clavesTocadas_ = true;
+    if (ultima && anunciada_) mdx_.CumplidaConLasClaves();
   }
 
   // Tags change only under exclusive use, so the unique ones are known from
@@ -455,6 +473,7 @@ class IndicesMdx final : public Indices {
   std::vector<InfoTag> unicos_;
   Intencion intencion_;        // of the write in progress in Escribe
   bool anunciada_ = false;
+  bool soloContada_ = false;   // a rewrite Anuncia only counted
   bool clavesTocadas_ = false;
 };
 

@@ -91,19 +91,26 @@ class Indices {
   //
   // A write is one step as other stations see it: Anuncia records its
   // intent in the index file (the record's bytes before and after) until
-  // Escribe ends. A station killed inside Escribe leaves the intent; the
-  // next operation of any station on the index (or its Open) finishes the
-  // write from it: the record made as intended and every tag made to match.
-  // A write that throws inside Escribe before its keys changed is undone
-  // (record as before) and the error goes on; one that throws after is
-  // left for the next operation to finish.
+  // Escribe ends, and returns true. A station killed inside Escribe leaves
+  // the intent; the next operation of any station on the index (or its
+  // Open) finishes the write from it: the record made as intended and every
+  // tag made to match. A write that throws inside Escribe before its keys
+  // changed is undone (record as before) and the error goes on; one that
+  // throws after is left for the next operation to finish.
+  // A rewrite of a live record that changes no key of any tag, and that the
+  // storage writes in one piece no kill can tear
+  // (Almacen::EscrituraIndivisible), leaves nothing to finish: Anuncia only
+  // counts it in the index file, for readings under way, and returns false;
+  // one that throws inside Escribe is undone, as far as it can be.
+  // `ultima` tells Agregado, Cambiado and Borrado that the keys are the
+  // write's last: the intent is then cleared with them.
   enum class Cambio : char { Alta = 'A', Modificacion = 'M', Baja = 'B' };
   virtual void Escribe(const std::function<void()>& escritura) = 0;
   virtual void ExigeUnicos(qint64 n, const char* antes, const char* despues) = 0;
-  virtual void Anuncia(Cambio cambio, qint64 n, const char* antes, const QByteArray& despues) = 0;
-  virtual void Agregado(qint64 n, const char* registro) = 0;
-  virtual void Cambiado(qint64 n, const char* antes, const char* despues) = 0;
-  virtual void Borrado(qint64 n, const char* registro) = 0;
+  virtual bool Anuncia(Cambio cambio, qint64 n, const char* antes, const QByteArray& despues) = 0;
+  virtual void Agregado(qint64 n, const char* registro, bool ultima) = 0;
+  virtual void Cambiado(qint64 n, const char* antes, const char* despues, bool ultima) = 0;
+  virtual void Borrado(qint64 n, const char* registro, bool ultima) = 0;
   // Finishes a write a dead station left, if any (every other operation
   // does that first too).
   virtual void Revisa() = 0;

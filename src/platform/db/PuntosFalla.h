@@ -11,7 +11,9 @@ namespace db::puntos {
 // here is a write that fails cleanly, the row still being edited.
 inline constexpr char kAntesDeEscribir[] = "tabla.antes-de-escribir";
 
-// Half of the row's bytes are in the file (append, edit or delete).
+// Half of the row's bytes are in the file (append, edit or delete). An
+// edit that records no intent (one no kill tears, Orden.h) stops before its
+// row instead, unless armed to pause.
 inline constexpr char kRegistroAMedias[] = "tabla.registro-a-medias";
 // The row is written whole; its index keys are not.
 inline constexpr char kAntesDeClaves[] = "tabla.antes-de-claves";

@@ -284,9 +284,9 @@ void Tabla::GrabaEdicion() {
         antes = almacen_->Carga(n);
         ix->ExigeUnicos(n, antes.datos.constData(), e.r.datos.constData());
         pasos.antes = [&](qint64 m, const QByteArray& final) {
-          ix->Anuncia(Indices::Cambio::Modificacion, m, antes.datos.constData(), final);
+          return ix->Anuncia(Indices::Cambio::Modificacion, m, antes.datos.constData(), final);
         };
-        pasos.despues = [&](qint64 m) { ix->Cambiado(m, antes.datos.constData(), e.r.datos.constData()); };
+        pasos.despues = [&](qint64 m) { ix->Cambiado(m, antes.datos.constData(), e.r.datos.constData(), true); };
       }
       almacen_->Graba(n, e.r, pasos);
       orden_->VeA(n);
@@ -301,8 +301,9 @@ void Tabla::GrabaEdicion() {
       PasosEscritura pasos;
       if (ix) {
         ix->ExigeUnicos(0, nullptr, e.r.datos.constData());
-        pasos.antes = [&](qint64 m, const QByteArray& final) { ix->Anuncia(Indices::Cambio::Alta, m, nullptr, final); };
-        pasos.despues = [&](qint64 m) { ix->Agregado(m, e.r.datos.constData()); };
+        pasos.antes = [&](qint64 m, const QByteArray& final) { return ix->Anuncia(Indices::Cambio::Alta, m, nullptr, final); };
+        // The header's record count follows the keys.
+        pasos.despues = [&](qint64 m) { ix->Agregado(m, e.r.datos.constData(), false); };
       }
       n = e.alFinal || e.antes == 0 ? almacen_->Agrega(e.r, pasos) : almacen_->Inserta(e.antes, e.r, pasos);
       orden_->VeA(n);
@@ -345,7 +346,10 @@ qint64 Tabla::AgregaReservado(Edicion& e) {
     auto agrega = [&] {
       PasosEscritura pasos;
       pasos.borrado = true;
-      pasos.antes = [&](qint64, const QByteArray& final) { bytes = final; };
+      pasos.antes = [&](qint64, const QByteArray& final) {
+        bytes = final;
+        return false;
+      };
       n = almacen_->Agrega(e.r, pasos);
     };
     if (Indices* ix = indices_.get()) ix->Escribe(agrega);
@@ -374,9 +378,9 @@ void Tabla::HazVivo(qint64 n) {
       if (ix) {
         ix->ExigeUnicos(n, nullptr, r.datos.constData());
         pasos.antes = [&](qint64 m, const QByteArray& final) {
-          ix->Anuncia(Indices::Cambio::Modificacion, m, antes.constData(), final);
+          return ix->Anuncia(Indices::Cambio::Modificacion, m, antes.constData(), final);
         };
-        pasos.despues = [&](qint64 m) { ix->Agregado(m, r.datos.constData()); };
+        pasos.despues = [&](qint64 m) { ix->Agregado(m, r.datos.constData(), true); };
       }
       almacen_->Graba(n, r, pasos);
     };
@@ -438,9 +442,9 @@ void Tabla::BorraActual() {
       PasosEscritura pasos;
       if (ix) {
         pasos.antes = [&](qint64 m, const QByteArray& final) {
-          ix->Anuncia(Indices::Cambio::Baja, m, r.datos.constData(), final);
+          return ix->Anuncia(Indices::Cambio::Baja, m, r.datos.constData(), final);
         };
-        pasos.despues = [&](qint64 m) { ix->Borrado(m, r.datos.constData()); };
+        pasos.despues = [&](qint64 m) { ix->Borrado(m, r.datos.constData(), true); };
       }
       almacen_->Borra(n, pasos);
     };

@@ -71,14 +71,14 @@ void Muere() {
   ::_exit(137);  // not reached
 }
 
+bool EnPausa() {
+  Armado& a = Estado();
+  QMutexLocker l(&a.mutex);
+  return a.pausa;
+}
+
 void Detente() {
-  bool pausa;
-  {
-    Armado& a = Estado();
-    QMutexLocker l(&a.mutex);
-    pausa = a.pausa;
-  }
-  if (!pausa) Muere();
+  if (!EnPausa()) Muere();
   ::raise(SIGSTOP);
 }
 

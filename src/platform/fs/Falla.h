@@ -48,6 +48,8 @@ bool Toca(const char* punto);
 // Stops the process for good, or until SIGCONT when the point was armed to
 // pause.
 void Detente();
+// Whether the point armed pauses (ArmaPausa) rather than stops.
+bool EnPausa();
 // The pass of a table's point: stops, throws or returns as armed.
 void PasaTabla(const char* punto, const QString& tabla);
 }  // namespace detalle
@@ -73,6 +75,17 @@ template <class F>
 inline void Punto(const char* punto, F&& aMedias) {
   if (detalle::armado.load(std::memory_order_relaxed) && detalle::Toca(punto)) {
     aMedias();
+    detalle::Detente();
+  }
+}
+
+// Passing a point inside a write that no kill can leave half done (within
+// one page) but that another station may see half done: armed to stop, the
+// process stops before it; armed to pause, `aMedias` runs first.
+template <class F>
+inline void PuntoIndivisible(const char* punto, F&& aMedias) {
+  if (detalle::armado.load(std::memory_order_relaxed) && detalle::Toca(punto)) {
+    if (detalle::EnPausa()) aMedias();
     detalle::Detente();
   }
 }

@@ -30,6 +30,7 @@
 #include <map>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace db {
 
@@ -161,6 +162,8 @@ struct MdxArchivo::Impl {
   // leaf alone is written whole, and the table's finisher (idempotent)
   // mends the keys of a change cut between leaves.
   bool estructural = false;
+  // The next change's header write clears the intent (CumplidaConLasClaves).
+  bool cumplirAlVolcar = false;
   std::uint64_t generacion = 1;
 
   std::vector<std::uint8_t> cab;  // pages 0..3: header and tag table
@@ -355,6 +358,7 @@ struct MdxArchivo::Impl {
     VaciaCache();
     sucias.clear();
     estructural = false;
+    cumplirAlVolcar = false;
     cargado = false;
     modificado = false;
     tablaCambiada = false;
@@ -1374,6 +1378,10 @@ struct MdxArchivo::Impl {
       // table's write) shows in the live header before its pages are
       // written, as a journal would, for readings without the lock.
       if (!masivo && !conDiario && U32(h + kLargoIntencion) == 0) Publica(kContadorCambios, U32(h + kContadorCambios));
+      // The table's write ends with these keys: the intent goes with the
+      // header (and with the journal's copy of it, which a station that
+      // finds the journal writes again, finishing the change).
+      if (std::exchange(cumplirAlVolcar, false)) PonU32(h + kLargoIntencion, 0);
 
       auto posicion = [&](size_t j) { return static_cast<off_t>(sucias[j]) * kPagina; };
       // A run in place: through the mapping block by block, else in one
@@ -1964,10 +1972,38 @@ void MdxArchivo::Anuncia(const QByteArray& intencion) {
 void MdxArchivo::Cumplida() {
   Operacion op(*d_, true);
   Impl& d = *d_;
+  d.cumplirAlVolcar = false;
   std::uint8_t* h = d.cab.data();
   if (U32(h + kLargoIntencion) == 0) return;
   PonU32(h + kLargoIntencion, 0);
   d.Publica(kLargoIntencion, 0);
+  std::memcpy(d.vivo, h, sizeof d.vivo);
+}
+
+void MdxArchivo::CumplidaConLasClaves() {
+  Operacion op(*d_, true);
+  if (U32(d_->cab.data() + kLargoIntencion) != 0) d_->cumplirAlVolcar = true;
+}
+
+bool MdxArchivo::MismasClaves(const LectorCampo& antes, const LectorCampo& despues) {
+  Operacion op(*d_, false);
+  return d_->ClavesDe(antes) == d_->ClavesDe(despues);
+}
+
+void MdxArchivo::CuentaCambio() {
+  Operacion op(*d_, true);
+  Impl& d = *d_;
+  if (d.modificado || U32(d.cab.data() + kLargoIntencion) != 0) {
+    throw plat::Error(plat::Clase::Estado, QStringLiteral("Cambio fuera de lugar en el archivo de índices %1").arg(d.ruta));
+  }
+  std::uint8_t* h = d.cab.data();
+  PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
+  try {
+    d.Publica(kContadorCambios, U32(h + kContadorCambios));
+  } catch (...) {
+    d.Descarta();
+    throw;
+  }
   std::memcpy(d.vivo, h, sizeof d.vivo);
 }
 

@@ -127,6 +127,21 @@ class MdxArchivo {
   void Anuncia(const QByteArray& intencion);
   void Cumplida();
   void FijaRemate(std::function<void(const QByteArray& intencion)> remate);
+  // The recorded intent is cleared by the header's write of the next change
+  // of keys, in the same write, when nothing of the table's write comes
+  // after those keys (a kill before that write leaves the intent, one after
+  // leaves the write done). Cumplida then writes nothing; when no key
+  // changes, it clears the intent as usual.
+  void CumplidaConLasClaves();
+  // Whether these values give every tag the key those give: a write
+  // between them takes no key out and puts none in.
+  bool MismasClaves(const LectorCampo& antes, const LectorCampo& despues);
+  // A table's write that records no intent (one that changes no key and
+  // whose record no kill can tear) is counted in the header before its
+  // record is written, as Anuncia counts it: a reading without the lock
+  // (Lee) under way meanwhile tells it by the counter and runs again, and
+  // one that would start finds cached header bytes that no longer match.
+  void CuentaCambio();
 
   // --- Keys of one tag.
   QByteArray ClaveDeRegistro(const QString& tag, const LectorCampo& valores);
