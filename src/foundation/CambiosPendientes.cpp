@@ -263,7 +263,8 @@ void Resuelve(const db::Dataset& fila) {
   const QByteArray clave = ClaveFila(fila.NombreTabla(), fila.RecNo());
   try {
     for (const db::ranuras::Registro& r : db::ranuras::Lee(archivo)) {
-      if (r.veredicto != 0 || !r.datos.startsWith(clave)) continue;
+      // One this process retired was done: nothing to decide.
+      if (r.veredicto != 0 || r.dejado || !r.datos.startsWith(clave)) continue;
       const std::optional<Aviso> a = AvisoDe(r.datos.mid(clave.size()));
       if (!a) continue;
       if (const char v = Veredicto(fila, *a)) db::ranuras::Decide(archivo, r.ranura, r.id, v);

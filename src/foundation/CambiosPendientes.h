@@ -82,10 +82,10 @@ void Quita(const QString& aviso);
 // slot this process holds stays there, through with, until the slot's
 // next notice is written over it in its one write (a write cut short
 // leaves neither: the change done needs no notice, the next one was not
-// made) or QuitaRetirados clears it; this process reads it no more, and
-// another station that looks at it first decides it as any other (the
-// row holds what it wrote), a verdict that never counts for the notice
-// that replaces it.
+// made) or QuitaRetirados clears it. Resuelve in this process passes it
+// by; another station's decides it as any other (the row holds what it
+// wrote), a verdict that never counts for the notice that replaces it.
+// Avisos lists it while it is there.
 void Retira(const QString& aviso);
 // Clears the notices retired (Retira) that no notice replaced, a write
 // each: at the end of a save, before its journal goes, and when a save

@@ -300,7 +300,7 @@ QList<Registro> Lee(const QString& ruta) {
   for (int n = 0; n < a->ranuras; ++n) {
     auto reg = RegistroDe(n, todo.constData() + PosicionRanura(n));
     if (!reg) continue;
-    if (const auto t = a->tenidas.find(n); t != a->tenidas.end() && t->second.dejado == reg->id) continue;
+    if (const auto t = a->tenidas.find(n); t != a->tenidas.end()) reg->dejado = t->second.dejado == reg->id;
     r << std::move(*reg);
   }
   return r;

@@ -52,7 +52,7 @@
 // VaciaDejados clears those no record followed. Until then other stations
 // see it as any record of a live process (a verdict they put on it names
 // its id, so it never counts for the record written over it); this
-// process reads it no more.
+// process reads it marked so (Registro::dejado).
 //
 // On a file that is not on a local disk (fs::EnRed) every read asks the
 // server, and a record or verdict reaches the server before the call
@@ -79,6 +79,7 @@ struct Registro {
   QByteArray id;    // 16 bytes, not all zero
   QByteArray datos;
   char veredicto = 0;  // 0 when none counts for this record
+  bool dejado = false;  // this process left it there, its work over (Deja)
 };
 
 // A free slot held by this process for the record `id` (16 bytes, not all
@@ -90,8 +91,7 @@ int Reserva(const QString& ruta, const QByteArray& id);
 // stops the process with half of it written. On an error the slot may hold
 // a record cut short (none) or the whole one.
 void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteArray& datos, const char* aMedias);
-// Every record of the file (none when it is missing) but those this process
-// left done (Deja).
+// Every record of the file (none when it is missing).
 QList<Registro> Lee(const QString& ruta);
 // The record of one slot; nullopt when it holds none (or the file is missing).
 std::optional<Registro> LeeRanura(const QString& ruta, int ranura);
