@@ -214,10 +214,14 @@ Estado EstadoDe(const QString& aviso) {
   return Estado::Ninguno;
 }
 
-void Quita(const QString& aviso) {
+namespace {
+
+// Quita, or Retira when `retira`.
+void QuitaAviso(const QString& aviso, bool retira) {
   if (const std::optional<Ubicacion> u = UbicacionDe(aviso)) {
     try {
-      db::ranuras::Vacia(u->archivo, u->ranura, u->id);
+      if (retira) db::ranuras::Deja(u->archivo, u->ranura, u->id);
+      else db::ranuras::Vacia(u->archivo, u->ranura, u->id);
     } catch (const plat::Error& e) {
       qWarning("No se pudo quitar el aviso de cambio %s: %s", qUtf8Printable(aviso), qUtf8Printable(e.mensaje()));
     }
@@ -227,6 +231,20 @@ void Quita(const QString& aviso) {
   // it (renamed); a temporary one only as the earliest copies made them.
   for (const QString& fin : {kPendiente, kEscrito, kNoEscrito, kTemporal})
     if (::unlink(QFile::encodeName(aviso + fin).constData()) == 0 || errno != ENOENT) return;
+}
+
+}  // namespace
+
+void Quita(const QString& aviso) { QuitaAviso(aviso, false); }
+
+void Retira(const QString& aviso) { QuitaAviso(aviso, true); }
+
+void QuitaRetirados() {
+  try {
+    db::ranuras::VaciaDejados();
+  } catch (const plat::Error& e) {
+    qWarning("No se pudieron quitar los avisos de cambios hechos: %s", qUtf8Printable(e.mensaje()));
+  }
 }
 
 void Suelta(const QString& aviso) {
@@ -245,7 +263,8 @@ void Resuelve(const db::Dataset& fila) {
   const QByteArray clave = ClaveFila(fila.NombreTabla(), fila.RecNo());
   try {
     for (const db::ranuras::Registro& r : db::ranuras::Lee(archivo)) {
-      if (r.veredicto != 0 || !r.datos.startsWith(clave)) continue;
+      // One this process retired was done: nothing to decide.
+      if (r.veredicto != 0 || r.dejado || !r.datos.startsWith(clave)) continue;
       const std::optional<Aviso> a = AvisoDe(r.datos.mid(clave.size()));
       if (!a) continue;
       if (const char v = Veredicto(fila, *a)) db::ranuras::Decide(archivo, r.ranura, r.id, v);

@@ -9,12 +9,15 @@
 //   pendientes::Anuncia(aviso, productos, "Remisión 12", antes, despues);
 //   productos.Post();                          // the row still locked
 //   ... the journal says done ...
-//   pendientes::Quita(aviso);
+//   pendientes::Retira(aviso);                 // or Quita
+//   ... the save's last write ...
+//   pendientes::QuitaRetirados();
 //
 // The notices of a folder's tables are records of one file beside them,
 // "Pendientes/Avisos.pnd", a slot each (platform/db/Ranuras.h): the
 // process keeps the file open and the slots it claimed, so a notice costs a
-// write and its removal another, and a look at a row's notices one read. A
+// write, its removal mostly none (the next notice of its slot is written
+// over it, Retira), and a look at a row's notices one read. A
 // notice (table, record, what the change found in the row and what it
 // writes) is written whole in one call before the row is written (one cut
 // short by a kill never counted: the row was not written) and removed once
@@ -75,6 +78,19 @@ Estado EstadoDe(const QString& aviso);
 // Removes the notice whatever it says (nothing when it is gone). Never
 // throws: a notice that cannot be removed is logged and left.
 void Quita(const QString& aviso);
+// Quita for the notice of a change the save's journal holds done. One in a
+// slot this process holds stays there, through with, until the slot's
+// next notice is written over it in its one write (a write cut short
+// leaves neither: the change done needs no notice, the next one was not
+// made) or QuitaRetirados clears it. Resuelve in this process passes it
+// by; another station's decides it as any other (the row holds what it
+// wrote), a verdict that never counts for the notice that replaces it.
+// Avisos lists it while it is there.
+void Retira(const QString& aviso);
+// Clears the notices retired (Retira) that no notice replaced, a write
+// each: at the end of a save, before its journal goes, and when a save
+// stops. Never throws (logged).
+void QuitaRetirados();
 // This process lets go of the slot of a notice that stays for its save's
 // next run (in this process or another), which removes it.
 void Suelta(const QString& aviso);

@@ -76,6 +76,8 @@ UnidadTrabajo::~UnidadTrabajo() {
   }
   for (const bool hechos : {true, false})
     for (const QString& aviso : AvisosDeCambios(hechos)) pendientes::Suelta(aviso);
+  // Those retired are done in the journal: the station may wait long now.
+  pendientes::QuitaRetirados();
   Cierra();
 }
 
@@ -181,7 +183,8 @@ void UnidadTrabajo::Vuelca(bool lote) {
     }
   }
   urgente_ = false;
-  for (const QString& aviso : std::as_const(avisosPorQuitar_)) pendientes::Quita(aviso);
+  // Most go with the next notice written into their slot.
+  for (const QString& aviso : std::as_const(avisosPorQuitar_)) pendientes::Retira(aviso);
   avisosPorQuitar_.clear();
 }
 
@@ -212,6 +215,9 @@ void UnidadTrabajo::Termina() {
   // The notices of changes the save gave up (undone, or ended by an error)
   // go with it: nobody will finish them.
   for (const QString& aviso : AvisosDeCambios(false)) pendientes::Quita(aviso);
+  // The notices of changes done no notice replaced, before the journal
+  // that names them goes: no run would clear them after it.
+  pendientes::QuitaRetirados();
   ::unlink(QFile::encodeName(ruta_).constData());
   pendiente_ = false;
   escrituras_ = 0;

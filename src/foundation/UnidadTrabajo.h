@@ -26,7 +26,9 @@
 // a kill, the step is as one killed just after its write, which a later run
 // finishes by the rules below. So a step's writes, an Aplica's above all,
 // go through the table layer or platform/fs. A notice of a change done goes
-// once the journal holds that it is done. A last line without its end is
+// once the journal holds that it is done: retired (pendientes::Retira), the
+// next notice of its slot written over it, and those left cleared when the
+// save ends or stops. A last line without its end is
 // one a kill cut short and is dropped. Entries:
 //   I  the data the save started with: everything it will write that does not
 //      come from tables the save leaves alone until it ends (the caller's

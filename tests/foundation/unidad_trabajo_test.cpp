@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QUuid>
 
+#include <functional>
+
 namespace {
 
 const QString kArticulos = QStringLiteral("ARTICULO.DBF");
@@ -36,13 +38,17 @@ std::unique_ptr<db::Tabla> Articulos() {
   return t;
 }
 
-// Adds to CANTIDAD of each key as one unit of work of journal `diario`.
-void Suma(const QString& diario, const QString& documento, const QList<std::pair<QString, int>>& cambios) {
+// Adds to CANTIDAD of each key as one unit of work of journal `diario`;
+// `antes` runs before each change with its index.
+void Suma(const QString& diario, const QString& documento, const QList<std::pair<QString, int>>& cambios,
+          const std::function<void(int)>& antes = {}) {
   UnidadTrabajo u(kPrograma, diario);
   if (!u.Pendiente()) u.Inicia({{"documento", documento}});
   u.Documento(documento);
   auto t = Articulos();
-  for (const auto& [clave, cantidad] : cambios) {
+  for (int i = 0; i < cambios.size(); ++i) {
+    const auto& [clave, cantidad] = cambios[i];
+    if (antes) antes(i);
     if (!t->FindKey({clave})) throw std::runtime_error("no key");
     u.Cambia("S" + clave, *t, [&, cantidad](const db::Dataset& fila) {
       return ValoresFila{{"CANTIDAD", fila.FieldByName("CANTIDAD").AsInteger() + cantidad}};
@@ -52,13 +58,18 @@ void Suma(const QString& diario, const QString& documento, const QList<std::pair
 }
 
 const QList<std::pair<QString, int>> kEntrada = {{"K1", 10}, {"K2", 5}};
+// Its third notice takes the slot of the first, done by then: written over
+// it.
+const QList<std::pair<QString, int>> kEntradaDeTres = {{"K1", 10}, {"K2", 5}, {"K3", 1}};
+const QList<std::pair<QString, int>> kSalida = {{"K1", 100}, {"K2", 100}, {"K3", 100}};
 
-// The station whose save is killed: the entry, armed at argumentos[0],
-// pass argumentos[1].
+// The station whose save is killed: the entry (of three changes when the
+// first argument is "tres"), armed at the point and pass the last two
+// arguments give.
 RUTINA_HIJA(EntradaArmada) {
-  falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  falla::Arma(argumentos.value(argumentos.size() - 2), argumentos.value(argumentos.size() - 1).toInt());
   prueba::AvisaPadre("ARMADO");
-  Suma("Entrada.jnl", "Entrada 7", kEntrada);
+  Suma("Entrada.jnl", "Entrada 7", argumentos.value(0) == "tres" ? kEntradaDeTres : kEntrada);
   return 0;
 }
 
@@ -90,7 +101,7 @@ class UnidadTrabajoTest : public EmpresaPrueba {
     db::Tabla::Crea(kDatosEmpresa, kArticulos, {{"CLAVE", 'C', 6, 0}, {"CANTIDAD", 'N', 6, 0}},
                     {{"CLAVE", "CLAVE", true, false}});
     auto t = Articulos();
-    for (const auto& [clave, cantidad] : {std::pair{"K1", 10}, std::pair{"K2", 20}}) {
+    for (const auto& [clave, cantidad] : {std::pair{"K1", 10}, std::pair{"K2", 20}, std::pair{"K3", 30}}) {
       t->Append();
       t->FieldByName("CLAVE").SetAsString(clave);
       t->FieldByName("CANTIDAD").SetAsInteger(cantidad);
@@ -106,27 +117,39 @@ class UnidadTrabajoTest : public EmpresaPrueba {
 }  // namespace
 
 TEST_F(UnidadTrabajoTest, UnaEstacionMuertaYOtraQueMueveLaFilaCuentanCadaCambioUnaVez) {
-  const auto revisa = [&](bool murio) {
-    // Another station adds 100 to both rows before the killed one comes
-    // back (after it, when the entry ended alive), then the entry is run
-    // again from its journal.
-    Suma("Otra.jnl", "Salida 3", {{"K1", 100}, {"K2", 100}});
-    if (murio) Suma("Entrada.jnl", "Entrada 7", kEntrada);
-    EXPECT_EQ(Cantidad("K1"), "120");
-    EXPECT_EQ(Cantidad("K2"), "125");
-    EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
-    EXPECT_EQ(Avisos(), QStringList());
-    EXPECT_EQ(Bitacora(), QString());
-  };
-  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EntradaArmada", {},
-                                                   {{guardado::puntos::kAviso, {}},
-                                                    {pendientes::puntos::kAvisoAMedias, {}},
-                                                    {guardado::puntos::kDiarioAMedias, {}},
-                                                    {db::puntos::kAntesDeEscribir, {}},
-                                                    {db::puntos::kAntesDeClaves, {}},
-                                                    {guardado::puntos::kEscrito, {}}},
-                                                   revisa);
-  EXPECT_EQ(muertes, 13);
+  // The entry of two changes, and of three (its third notice written over
+  // the first, killed halfway too).
+  const struct {
+    QStringList argumentos;
+    QList<std::pair<QString, int>> entrada;
+    QString k3;
+    int muertes;
+  } casos[] = {{{}, kEntrada, "130", 13}, {{"tres"}, kEntradaDeTres, "131", 19}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.entrada.size());
+    const auto revisa = [&](bool murio) {
+      // Another station adds 100 to every row before the killed one comes
+      // back (after it, when the entry ended alive), then the entry is run
+      // again from its journal.
+      Suma("Otra.jnl", "Salida 3", kSalida);
+      if (murio) Suma("Entrada.jnl", "Entrada 7", caso.entrada);
+      EXPECT_EQ(Cantidad("K1"), "120");
+      EXPECT_EQ(Cantidad("K2"), "125");
+      EXPECT_EQ(Cantidad("K3"), caso.k3);
+      EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
+      EXPECT_EQ(Avisos(), QStringList());
+      EXPECT_EQ(Bitacora(), QString());
+    };
+    const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EntradaArmada", caso.argumentos,
+                                                     {{guardado::puntos::kAviso, {}},
+                                                      {pendientes::puntos::kAvisoAMedias, {}},
+                                                      {guardado::puntos::kDiarioAMedias, {}},
+                                                      {db::puntos::kAntesDeEscribir, {}},
+                                                      {db::puntos::kAntesDeClaves, {}},
+                                                      {guardado::puntos::kEscrito, {}}},
+                                                     revisa);
+    EXPECT_EQ(muertes, caso.muertes);
+  }
 }
 
 TEST_F(UnidadTrabajoTest, UnaFilaMovidaSinAvisarQuedaComoEstaYElAdministradorLaVeEnLaBitacora) {
@@ -187,6 +210,26 @@ RUTINA_HIJA(TerminaEntrada) {
   return 0;
 }
 
+// The entry of three changes, stopped before its third (the first one's
+// notice done in its journal and left in its slot for the next one) until
+// the parent says; then killed before its third row is written.
+RUTINA_HIJA(EntradaDetenida) {
+  Suma("Entrada.jnl", "Entrada 7", kEntradaDeTres, [](int i) {
+    if (i != 2) return;
+    prueba::AvisaPadre("DETENIDA");
+    prueba::EsperaPadre();
+    falla::Arma(QString(db::puntos::kAntesDeEscribir) + u':' + kArticulos);
+  });
+  return 0;
+}
+
+// The notice the entry's journal names for the first try of a step.
+QString AvisoDelDiario(const QString& paso) {
+  for (const QString& linea : fs::LeeLineas(kPrograma + "\\Entrada.jnl"))
+    if (linea.startsWith("A\t" + paso + "=1\t")) return linea.section(u'\t', 2, 2);
+  return {};
+}
+
 // The row of `clave` looked at by its next writer: its notices decided.
 void ResuelveFila(const QString& clave) {
   auto t = Articulos();
@@ -232,6 +275,56 @@ TEST_F(UnidadTrabajoTest, ElAvisoDeUnGuardadoQueFallaLoQuitaOtraEstacionQueLoTer
   EXPECT_EQ(Cantidad("K1"), "20");
   EXPECT_EQ(Cantidad("K2"), "25");
   EXPECT_EQ(Avisos(), QStringList());
+  EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
+}
+
+TEST_F(UnidadTrabajoTest, UnAvisoCortadoSobreElDeUnCambioHechoNoDejaNingunoDeLosDos) {
+  // The entry of three changes killed halfway through its third notice,
+  // written over the first one's, done, in its slot.
+  {
+    prueba::ProcesoHijo estacion("EntradaArmada", {"tres", pendientes::puntos::kAvisoAMedias, "3"});
+    ASSERT_EQ(estacion.EsperaLinea(), "ARMADO");
+    ASSERT_TRUE(estacion.EsperaQueMuera());
+  }
+  EXPECT_EQ(Ranura(AvisoDelDiario("SK3")), Ranura(AvisoDelDiario("SK1")));
+  // Neither is a notice now; the second one's, done, stays where the dead
+  // station left it.
+  EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 2 pendiente"});
+  Suma("Otra.jnl", "Salida 3", kSalida);
+  Suma("Entrada.jnl", "Entrada 7", kEntradaDeTres);
+  EXPECT_EQ(Cantidad("K1"), "120");
+  EXPECT_EQ(Cantidad("K2"), "125");
+  EXPECT_EQ(Cantidad("K3"), "131");
+  EXPECT_EQ(Avisos(), QStringList());
+  EXPECT_EQ(Bitacora(), QString());
+}
+
+TEST_F(UnidadTrabajoTest, ElAvisoHechoQueUnaEstacionVivaNoQuitoAunLoDecideOtraYSuVeredictoNoValeParaElSiguiente) {
+  prueba::ProcesoHijo entrada("EntradaDetenida");
+  ASSERT_EQ(entrada.EsperaLinea(), "DETENIDA");
+  // Both notices of the live station are in the file, the first one's
+  // change done in its journal.
+  EXPECT_EQ(Avisos(), (QStringList{"ARTICULO.DBF 1 pendiente", "ARTICULO.DBF 2 pendiente"}));
+  // This station changes every row meanwhile: it waits for nobody, finds
+  // both changes written and counts its own once.
+  Suma("Otra.jnl", "Salida 3", kSalida);
+  EXPECT_EQ(Avisos(), (QStringList{"ARTICULO.DBF 1 escrito", "ARTICULO.DBF 2 escrito"}));
+  EXPECT_EQ(Cantidad("K1"), "120");
+  EXPECT_EQ(Cantidad("K2"), "125");
+  EXPECT_EQ(Cantidad("K3"), "130");
+  // The entry goes on: its third notice is written over the first, and it
+  // dies before its row is. The verdict the first one got is not the
+  // third's, whose change is applied once when the entry is run again.
+  entrada.Envia("SIGUE");
+  ASSERT_TRUE(entrada.EsperaQueMuera());
+  EXPECT_EQ(Ranura(AvisoDelDiario("SK3")), Ranura(AvisoDelDiario("SK1")));
+  EXPECT_EQ(Avisos(), (QStringList{"ARTICULO.DBF 3 pendiente", "ARTICULO.DBF 2 escrito"}));
+  Suma("Entrada.jnl", "Entrada 7", kEntradaDeTres);
+  EXPECT_EQ(Cantidad("K1"), "120");
+  EXPECT_EQ(Cantidad("K2"), "125");
+  EXPECT_EQ(Cantidad("K3"), "131");
+  EXPECT_EQ(Avisos(), QStringList());
+  EXPECT_EQ(Bitacora(), QString());
   EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
 }
 

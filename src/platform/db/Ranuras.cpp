@@ -51,11 +51,13 @@ quint32 Crc(const char* p, size_t largo, quint32 previo = 0) {
 }
 bool EsCero(const char* p, qsizetype largo) { return std::all_of(p, p + largo, [](char c) { return c == 0; }); }
 
-// A slot this process holds: the record it was reserved for (empty: free)
-// and whether that record was written.
+// A slot this process holds: the record it was reserved for (empty: free),
+// whether that record was written, and the id of a record of this process
+// left there done (Deja) for the slot's next record to write over.
 struct Tenida {
   QByteArray id;
   bool escrita = false;
+  QByteArray dejado;
 };
 
 struct Archivo {
@@ -235,11 +237,15 @@ void Borra(const QString& ruta, const Archivo& a, int n) {
 int Reserva(const QString& ruta, const QByteArray& id) {
   const std::lock_guard cerrado(gMutex);
   Archivo& a = *Abre(ruta, true);
-  for (auto& [n, t] : a.tenidas)
-    if (t.id.isEmpty()) {
-      t = {id, false};
-      return n;
-    }
+  // A slot holding a record left done first: the new record's one write
+  // clears it.
+  for (const bool conDejado : {true, false})
+    for (auto& [n, t] : a.tenidas)
+      if (t.id.isEmpty() && t.dejado.isEmpty() != conDejado) {
+        t.id = id;
+        t.escrita = false;
+        return n;
+      }
   for (;;) {
     const QByteArray todo = LeeTodo(ruta, a);
     for (int n = 0; n < a.ranuras; ++n) {
@@ -251,7 +257,7 @@ int Reserva(const QString& ruta, const QByteArray& id) {
         QuitaBloqueo(a.fd.fd(), BloqueoRanura(n));
         continue;
       }
-      a.tenidas[n] = {id, false};
+      a.tenidas[n] = {id, false, {}};
       return n;
     }
     Amplia(ruta, a, a.ranuras);
@@ -276,8 +282,10 @@ void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteA
   std::memcpy(r + kDatos - kRegistro, datos.constData(), static_cast<size_t>(datos.size()));
   PonU32(r + kLargoId + 4, Crc(datos.constData(), static_cast<size_t>(datos.size()), Crc(r, kLargoId + 4)));
   const qint64 pos = PosicionRanura(ranura) + kRegistro;
-  // From here the slot may hold the record: it is cleared when it goes.
+  // From here the slot may hold the record, or what is left of one left
+  // there done: it is cleared when it goes.
   t->second.escrita = true;
+  t->second.dejado.clear();
   falla::Punto(aMedias, [&] { (void)!::pwrite(a.fd.fd(), bytes.constData(), static_cast<size_t>(bytes.size() / 2), pos); });
   EscribeEn(ruta, a, bytes.constData(), bytes.size(), pos);
   Entrega(ruta, a);
@@ -289,8 +297,12 @@ QList<Registro> Lee(const QString& ruta) {
   QList<Registro> r;
   if (!a) return r;
   const QByteArray todo = LeeTodo(ruta, *a);
-  for (int n = 0; n < a->ranuras; ++n)
-    if (auto reg = RegistroDe(n, todo.constData() + PosicionRanura(n))) r << std::move(*reg);
+  for (int n = 0; n < a->ranuras; ++n) {
+    auto reg = RegistroDe(n, todo.constData() + PosicionRanura(n));
+    if (!reg) continue;
+    if (const auto t = a->tenidas.find(n); t != a->tenidas.end()) reg->dejado = t->second.dejado == reg->id;
+    r << std::move(*reg);
+  }
   return r;
 }
 
@@ -319,15 +331,25 @@ bool Decide(const QString& ruta, int ranura, const QByteArray& id, char veredict
   });
 }
 
-void Vacia(const QString& ruta, int ranura, const QByteArray& id) {
+namespace {
+
+// Vacia, or Deja when `deja`.
+void Quita(const QString& ruta, int ranura, const QByteArray& id, bool deja) {
   const std::lock_guard cerrado(gMutex);
   Archivo* a = Abre(ruta, false);
   if (!a || ranura < 0) return;
-  if (const auto t = a->tenidas.find(ranura); t != a->tenidas.end()) {
+  if (const auto i = a->tenidas.find(ranura); i != a->tenidas.end()) {
     // A slot of this process holds no record but its own.
-    if (t->second.id != id) return;
-    if (t->second.escrita) Borra(ruta, *a, ranura);
-    t->second = {};
+    Tenida& t = i->second;
+    if (t.id != id) return;
+    if (deja) {
+      if (t.escrita) t.dejado = id;
+      t.id.clear();
+      t.escrita = false;
+      return;
+    }
+    if (t.escrita || !t.dejado.isEmpty()) Borra(ruta, *a, ranura);
+    t = {};
     return;
   }
   ConBloqueo(ruta, *a, BloqueoRanura(ranura), [&] {
@@ -335,6 +357,22 @@ void Vacia(const QString& ruta, int ranura, const QByteArray& id) {
     if (r && r->id == id) Borra(ruta, *a, ranura);
     return true;
   });
+}
+
+}  // namespace
+
+void Vacia(const QString& ruta, int ranura, const QByteArray& id) { Quita(ruta, ranura, id, false); }
+
+void Deja(const QString& ruta, int ranura, const QByteArray& id) { Quita(ruta, ranura, id, true); }
+
+void VaciaDejados() {
+  const std::lock_guard cerrado(gMutex);
+  for (auto& [ruta, a] : Archivos())
+    for (auto& [n, t] : a.tenidas)
+      if (!t.dejado.isEmpty()) {
+        Borra(ruta, a, n);
+        t.dejado.clear();
+      }
 }
 
 void Suelta(const QString& ruta, int ranura, const QByteArray& id) {
@@ -346,7 +384,7 @@ void Suelta(const QString& ruta, int ranura, const QByteArray& id) {
   const auto t = a.tenidas.find(ranura);
   if (t == a.tenidas.end() || t->second.id != id) return;
   if (!t->second.escrita) {
-    t->second = {};
+    t->second.id.clear();
     return;
   }
   QuitaBloqueo(a.fd.fd(), BloqueoRanura(ranura));

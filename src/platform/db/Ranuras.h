@@ -12,6 +12,8 @@
 //     if (...) ranuras::Decide(ruta, r.ranura, r.id, 'S');
 //   ...
 //   ranuras::Vacia(ruta, n, id);                         // the slot free again
+//   // or, its work over: ranuras::Deja(ruta, n, id), the slot's next record
+//   // writing over it, and ranuras::VaciaDejados() once no record follows
 //
 // Each process keeps the file open (one descriptor per file, opened at its
 // first use, and again after OlvidaQuitados finds it removed) and claims
@@ -43,6 +45,15 @@
 // grown; kBloqueoBase + 16 + 2n slot n held; the byte after it while a
 // verdict is written there.
 //
+// A record whose work is over may be left in its slot (Deja) rather than
+// cleared by a write of its own: the slot's next record of this process
+// replaces it in its one write (a write cut short leaves neither, which
+// both the record done and the one not yet acted on allow), and
+// VaciaDejados clears those no record followed. Until then other stations
+// see it as any record of a live process (a verdict they put on it names
+// its id, so it never counts for the record written over it); this
+// process reads it marked so (Registro::dejado).
+//
 // On a file that is not on a local disk (fs::EnRed) every read asks the
 // server, and a record or verdict reaches the server before the call
 // returns (what it tells is written after it). Clearing a record waits for
@@ -68,6 +79,7 @@ struct Registro {
   QByteArray id;    // 16 bytes, not all zero
   QByteArray datos;
   char veredicto = 0;  // 0 when none counts for this record
+  bool dejado = false;  // this process left it there, its work over (Deja)
 };
 
 // A free slot held by this process for the record `id` (16 bytes, not all
@@ -91,6 +103,15 @@ bool Decide(const QString& ruta, int ranura, const QByteArray& id, char veredict
 // is held while it is cleared, waiting for it within the table layer's
 // bound (EnUso after it).
 void Vacia(const QString& ruta, int ranura, const QByteArray& id);
+// Vacia for a record whose work is over (the caller's own record of it says
+// so), without a write when this process holds its slot: the record stays
+// there, the slot free for this process's next record (Reserva gives such
+// a slot first), whose write replaces it.
+void Deja(const QString& ruta, int ranura, const QByteArray& id);
+// Clears every record this process left (Deja) that no record replaced
+// since, a write each: for the end of a piece of work, before the process
+// waits or ends.
+void VaciaDejados();
 // This process lets go of the slot it reserved for `id`: a record written
 // there stays, for whoever clears it (Vacia); one never written leaves the
 // slot free for this process's next record.
