@@ -333,14 +333,13 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
     if (clave.isEmpty() || !productos.FindKey({clave}) || Fila(productos, "DSCPR_I").AsString().isEmpty()) continue;
     const double cantidad = Fila(captura, "CANTIDAD").AsFloat();
     const Dinero precio = registro::LeeImporte(Fila(captura, "PRECIO")).value_or(Dinero());
-    u.Aplica(
-        QStringLiteral("CS") + QString::number(captura.RecNo()),
-        [&] {
-          DescuentaExistencia(productos, cantidad, precio, plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false,
-                              plan.sinNegativos);
-          return QStringList();
-        },
-        [] { return QStringList(); });
+    const QString paso = QStringLiteral("CS") + QString::number(captura.RecNo());
+    const auto descuenta = [&] {
+      DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, cantidad, precio,
+                          plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false, plan.sinNegativos);
+      return QStringList();
+    };
+    u.Aplica(paso, descuenta, descuenta);
   }
 }
 

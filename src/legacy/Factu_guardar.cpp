@@ -543,22 +543,27 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
   const bool decidida = u.Hecho(QStringLiteral("S") + fila);
   const double cantidad = FilaGuardar(captura, "CANTIDAD").AsFloat();
   const Dinero precio = registro::LeeImporte(FilaGuardar(captura, "PRECIO")).value_or(Dinero());
-  const QStringList r = u.Aplica(
-      QStringLiteral("S") + fila,
-      [&] {
-        const SalidaExistencia s =
-            DescuentaExistencia(productos, cantidad, precio, plan.Valor(QStringLiteral("FEDOC_F")).toDate(),
-                                plan.rechazaSinExistencia, plan.sinNegativos);
-        if (s.rechazada) return QStringList{kRechazada, TextoReal(s.inicial)};
-        // A product without a public price takes the line's.
-        if (FilaGuardar(productos, "PPUBL_I").AsFloat() == 0) {
-          productos.Edit();
-          registro::Escribe(FilaGuardar(productos, "PPUBL_I"), std::optional(precio));
-          productos.Post();
-        }
-        return QStringList{TextoReal(s.final)};
-      },
-      [&] { return QStringList{FilaGuardar(productos, "EXIST_I").AsString()}; });
+  // The exit is a change of a shared row of its own: a run after a kill
+  // tells from the row and its notice whether it was written, so the step
+  // runs again rather than taking the stock as it stands.
+  const QString paso = QStringLiteral("S") + fila;
+  const auto descuenta = [&] {
+    bool dejado = false;
+    const SalidaExistencia s =
+        DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, cantidad, precio,
+                            plan.Valor(QStringLiteral("FEDOC_F")).toDate(), plan.rechazaSinExistencia,
+                            plan.sinNegativos, &dejado);
+    if (dejado) return QStringList{FilaGuardar(productos, "EXIST_I").AsString()};
+    if (s.rechazada) return QStringList{kRechazada, TextoReal(s.inicial)};
+    // A product without a public price takes the line's.
+    if (FilaGuardar(productos, "PPUBL_I").AsFloat() == 0) {
+      productos.Edit();
+      registro::Escribe(FilaGuardar(productos, "PPUBL_I"), std::optional(precio));
+      productos.Post();
+    }
+    return QStringList{TextoReal(s.final)};
+  };
+  const QStringList r = u.Aplica(paso, descuenta, descuenta);
   if (r.value(0) == kRechazada) {
     if (!decidida)
       MuestraMensaje(QStringLiteral("No hay Existencias Suficientes Para Surtir ") + FilaGuardar(captura, "PRODUCTO").AsString() +
@@ -667,14 +672,13 @@ void TFormaFactura::RegresaExistenciasFactura(const PlanGuardado& plan, const QS
     const QString fila = QString::number(captura.RecNo());
     const double cantidad = FilaGuardar(captura, "CANTIDAD").AsFloat();
     const Dinero precio = registro::LeeImporte(FilaGuardar(captura, "PRECIO")).value_or(Dinero());
-    u.Aplica(
-        QStringLiteral("DS") + fila,
-        [&] {
-          DescuentaExistencia(productos, -cantidad, precio, plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false,
-                              plan.sinNegativos);
-          return QStringList();
-        },
-        [] { return QStringList(); });
+    const QString paso = QStringLiteral("DS") + fila;
+    const auto regresa = [&] {
+      DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, -cantidad, precio,
+                          plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false, plan.sinNegativos);
+      return QStringList();
+    };
+    u.Aplica(paso, regresa, regresa);
     // Every restocked line has its movement row.
     GrabaMovimientoFactura(plan, numero, QStringLiteral("DMI") + fila);
   }

@@ -3,6 +3,7 @@
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
+#include "inventory/EdicionFila.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
@@ -43,14 +44,17 @@ SalidaExistencia SalidaDe(const ValoresFila& encontrados, const ValoresFila& esc
   return s;
 }
 
-SalidaExistencia DescuentaExistencia(db::Tabla& productos, double cantidad, Dinero precio, const QDate& fecha,
-                                     bool rechazaSinExistencia, bool sinNegativos) {
+SalidaExistencia DescuentaExistencia(UnidadTrabajo& unidad, const QString& paso, db::Tabla& productos,
+                                     double cantidad, Dinero precio, const QDate& fecha, bool rechazaSinExistencia,
+                                     bool sinNegativos, bool* dejado) {
   ValoresFila antes;
-  const auto [encontrados, escritos] = CambiaProducto(productos, [&](const db::Dataset& fila) {
-    antes = LeeValores(fila, {{QStringLiteral("EXIST_I"), {}}});
-    return SalidaVenta(fila, cantidad, precio, fecha, rechazaSinExistencia, sinNegativos);
-  });
-  return SalidaDe(escritos.isEmpty() ? antes : encontrados, escritos, cantidad);
+  const UnidadTrabajo::Cambio c =
+      CambiaFilaEnUnidad(unidad, paso, productos, ProductoOcupado(productos), [&](const db::Dataset& fila) {
+        antes = LeeValores(fila, {{QStringLiteral("EXIST_I"), {}}});
+        return SalidaVenta(fila, cantidad, precio, fecha, rechazaSinExistencia, sinNegativos);
+      });
+  if (dejado) *dejado = c.dejado;
+  return SalidaDe(c.escritos.isEmpty() && !antes.isEmpty() ? antes : c.encontrados, c.escritos, cantidad);
 }
 
 std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea) {

@@ -46,9 +46,13 @@ struct SalidaExistencia {
 // below it and `sinNegativos` (line 41 "N"); VANCA_I grows by the stock
 // actually removed, VANMO_I by that times `precio`; FEULV_I := `fecha`;
 // HORAF_F := now. A row held by another station past the bounded wait is
-// plat::Error (Bloqueado) and nothing changes.
-SalidaExistencia DescuentaExistencia(db::Tabla& productos, double cantidad, Dinero precio, const QDate& fecha,
-                                     bool rechazaSinExistencia, bool sinNegativos);
+// plat::Error (Bloqueado) and nothing changes. It is the step `paso` of the
+// save's unit of work (a change of a shared row: a run after a kill tells
+// from the row and its notice whether the exit was written); `dejado` when
+// the row was moved since by a writer that did not tell.
+SalidaExistencia DescuentaExistencia(UnidadTrabajo& unidad, const QString& paso, db::Tabla& productos,
+                                     double cantidad, Dinero precio, const QDate& fecha, bool rechazaSinExistencia,
+                                     bool sinNegativos, bool* dejado = nullptr);
 // The values that exit writes into the product row as it stands (EXIST_I,
 // VANCA_I, VANMO_I, FEULV_I, HORAF_F); none when it is refused. A save's
 // unit of work journals and writes them as a change of a shared row.
