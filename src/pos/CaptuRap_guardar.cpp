@@ -497,9 +497,12 @@ bool TFormaCapturaRapida::PosicionaEncabezado(const PlanGuardado& plan, qint64 r
 void TFormaCapturaRapida::AsignaNumeroFinal() {
   const PlanGuardado& plan = *plan_;
   UnidadTrabajo& u = *guardado_;
-  PosicionaEncabezado(plan, 0);
   db::Tabla& e = *TablaFacturae;
   qint64 registro = 0;
+  // The shared header table opened, refreshed under the numbering lock and
+  // read to its last row under one hold of its index file.
+  db::Recorrido lectura(e);
+  PosicionaEncabezado(plan, 0);
   if (const auto hecho = u.Resultado(QStringLiteral("E"))) {
     registro = hecho->value(0).toLongLong();
   } else {

@@ -7,6 +7,7 @@
 #include "foundation/rutinas_numero.h"
 #include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
+#include "platform/db/Recorrido.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Texto.h"
@@ -133,6 +134,9 @@ void TFormaCapturaRapida::PreparaDocumentoNuevo(bool conservaPartidas) {
 }
 
 qint64 TFormaCapturaRapida::UltimoNumeroCompartido() {
+  // Opened, refreshed and read to its last row under one hold of its index
+  // file.
+  db::Recorrido lectura(*TablaFacturae);
   VuelveEncabezadoCompartido();
   try {
     TablaFacturae->Refresh();

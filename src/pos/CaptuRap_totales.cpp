@@ -119,15 +119,9 @@ bool TFormaCapturaRapida::DifiereCampo(const QString& campo, double valor) const
 }
 
 bool TFormaCapturaRapida::HayEncabezado(qint64 numero) const {
-  // Looked for in the file through a handle of its own: the screen's cursor
-  // stays where it is.
-  db::Tabla busca;
-  busca.SetCarpeta(TablaFacturae->Carpeta());
-  busca.SetNombreTabla(TablaFacturae->NombreTabla());
-  busca.SetIndexName(QStringLiteral("INUMENC"));
-  busca.SetReadOnly(true);
-  busca.Open();
-  return busca.FindKey({numero});
+  // Looked for in the file through the screen's handle, whose cursor stays
+  // where it is: within a save, under the holds its writes keep.
+  return TablaFacturae->HayClave({numero});
 }
 
 void TFormaCapturaRapida::InsertaEncabezadoFaltante(const QString& numero, int control) {

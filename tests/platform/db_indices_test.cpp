@@ -729,6 +729,32 @@ TEST_F(PruebaIndices, LoQueAgregaOtraEstacionSeEncuentraSinRefrescar) {
   EXPECT_EQ(a->FieldByName("CLDOC_F").AsInteger(), 30);
 }
 
+TEST_F(PruebaIndices, HayClaveMiraTodaLaEtiquetaSinMoverLaTablaNiSuEdicion) {
+  CreaRemision(4);  // numbers 10, 20, 30, 40
+  auto a = Abre(kRemision);
+  a->SetIndexName("INUMENC");
+  a->SetRange({20}, {30});
+  ASSERT_TRUE(a->FindKey({30}));
+  a->Edit();
+  a->FieldByName("CLCLI_F").SetAsString("EN CURSO");
+  // What another station posted and deleted is what the look finds.
+  auto b = Abre(kRemision);
+  b->SetIndexName("INUMENC");
+  ASSERT_TRUE(b->FindKey({20}));
+  b->Delete();
+  b->Append();
+  b->FieldByName("CLDOC_F").SetAsInteger(50);
+  b->Post();
+  const std::pair<int, bool> casos[] = {{10, true}, {20, false}, {30, true}, {50, true}, {60, false}};
+  for (const auto& [numero, hay] : casos) EXPECT_EQ(a->HayClave({numero}), hay) << numero;
+  // The table still edits the row it stood on, within its range.
+  EXPECT_EQ(a->State(), db::Dataset::Estado::Editando);
+  EXPECT_EQ(a->FieldByName("CLCLI_F").AsString(), "EN CURSO");
+  a->Post();
+  EXPECT_EQ(a->RecNo(), 3);
+  EXPECT_EQ(Columna(*a, "CLDOC_F"), QStringList({"30"}));
+}
+
 TEST_F(PruebaIndices, LasClavesDeFilasBorradasPorOtroProgramaSeSaltan) {
   CreaRemision(4);  // numbers 10, 20, 30, 40
   // Another program marks rows 2 and 3 deleted and keeps their keys, as

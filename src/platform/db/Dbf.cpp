@@ -323,14 +323,23 @@ struct Estructura {
   int longCabecera = 0;
   int longRegistro = 0;
   unsigned char version = 0;
+  qint64 tamano = 0;  // the file's size as the header was read
 };
+
+// The bytes read at once at the start of the file when it opens.
+inline constexpr qint64 kLecturaCabecera = 4096;
 
 Estructura LeeEstructura(const Descriptor& fd, const QString& tabla) {
   Estructura e;
   const qint64 tam = Tamano(fd, tabla);
+  e.tamano = tam;
   if (tam < kLongCabecera) throw Corrupto(tabla, QStringLiteral("archivo incompleto"));
-  char cab[kLongCabecera];
-  LeeEn(fd, cab, kLongCabecera, 0, tabla);
+  // The first bytes of the file in one read, which holds the whole header
+  // of most tables; a longer one is read again whole.
+  QByteArray leidos(static_cast<qsizetype>(std::min<qint64>(tam, kLecturaCabecera)), Qt::Uninitialized);
+  leidos.truncate(LeeEn(fd, leidos.data(), leidos.size(), 0, tabla));
+  if (leidos.size() < kLongCabecera) throw Corrupto(tabla, QStringLiteral("archivo incompleto"));
+  const char* cab = leidos.constData();
   e.version = static_cast<unsigned char>(cab[kPosVersion]);
   if (!VersionConocida(e.version))
     throw Corrupto(tabla, QStringLiteral("versión 0x%1 desconocida").arg(e.version, 2, 16, QLatin1Char('0')));
@@ -339,8 +348,12 @@ Estructura LeeEstructura(const Descriptor& fd, const QString& tabla) {
   if (e.longCabecera < kLongCabecera + kLongDescriptor + 1 || e.longRegistro < 2)
     throw Corrupto(tabla, QStringLiteral("cabecera inválida"));
   if (tam < e.longCabecera) throw Corrupto(tabla, QStringLiteral("archivo incompleto"));
-  e.cabecera.resize(e.longCabecera);
-  LeeEn(fd, e.cabecera.data(), e.longCabecera, 0, tabla);
+  if (leidos.size() >= e.longCabecera) {
+    e.cabecera = leidos.left(e.longCabecera);
+  } else {
+    e.cabecera.resize(e.longCabecera);
+    LeeEn(fd, e.cabecera.data(), e.longCabecera, 0, tabla);
+  }
   int desde = 1;
   int pos = kLongCabecera;
   for (;; pos += kLongDescriptor) {
@@ -405,7 +418,8 @@ class AlmacenDbf final : public Almacen {
     {
       Lectura l(*this);
       e_ = LeeEstructura(fd_, nombre_);
-      cuenta_ = CuentaPresente();
+      // The size read with the header, under the same hold.
+      cuenta_ = PresentesEn(e_.tamano);
     }
     if (!modo_.soloLectura) MapeaCabecera();
     // A writer that died between a record and the header's count left the
@@ -1001,8 +1015,10 @@ class AlmacenDbf final : public Almacen {
     qint64 tam = vigente ? tamSabido_ : -1;
     if (tam < 0) tam = Tamano(fd_, nombre_);
     if (vigente) tamSabido_ = tam;
-    return std::max<qint64>(0, (tam - e_.longCabecera) / e_.longRegistro);
+    return PresentesEn(tam);
   }
+  // Whole records in a file of `tam` bytes.
+  qint64 PresentesEn(qint64 tam) const { return std::max<qint64>(0, (tam - e_.longCabecera) / e_.longRegistro); }
 
 
   // Sets the header's record count to the whole records present when it

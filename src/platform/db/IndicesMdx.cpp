@@ -261,8 +261,10 @@ class IndicesMdx final : public Indices {
  public:
   IndicesMdx(const QString& ruta, Almacen& a) : a_(a), mdx_(ruta, a.Campos()) {
     mdx_.FijaRemate([this](const QByteArray& intencion) { Remata(intencion); });
+    // A write a dead station left is finished and the tags read under one
+    // hold.
+    MdxArchivo::Bloqueo b(mdx_, false);
     LeeUnicos();
-    Revisa();
   }
 
   QVector<DefTag> Tags() override {

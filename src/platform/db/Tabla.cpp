@@ -510,6 +510,13 @@ bool Tabla::FindKey(const QVariantList& clave) {
   return true;
 }
 
+bool Tabla::HayClave(const QVariantList& clave) {
+  OrdenConIndice();
+  // An order of its own over the tag: the table's stays where it stands,
+  // and the holds this handle keeps of the files serve the search.
+  return indices_->AbreOrden(indice_)->Busca(clave, true) != 0;
+}
+
 void Tabla::FindNearest(const QVariantList& clave) {
   Orden& o = OrdenConIndice();
   ModoNavegacion();

@@ -112,6 +112,10 @@ class Tabla : public Dataset {
   // Exact key search: stands on the first match and returns true; false and
   // no move when none.
   bool FindKey(const QVariantList& clave);
+  // Whether a live row has this exact key in the current tag, the whole
+  // tag looked at (no range) and read as FindKey reads it; the table does
+  // not move, and a row being edited stays so.
+  bool HayClave(const QVariantList& clave);
   // Stands on the first key >= the given one, in the tag's order (Eof when
   // none).
   void FindNearest(const QVariantList& clave);
