@@ -1428,3 +1428,60 @@ TEST_F(PruebaEstaciones, DentroDeUnRecorridoEscribenLaMismaTablaYOtroManejadorDe
     qunsetenv("VORLAN_SERVIDOR");
   }
 }
+
+// --- Key searches of a save under one hold of the index file.
+
+TEST_F(PruebaEstaciones, DentroDeUnGuardadoLasBusquedasGuardanLaTenenciaDelIndiceYDanElTurnoAQuienLoPide) {
+  // On a network folder, within a run of writes (a save), a table's key
+  // searches keep the index file's reading hold between them while no one
+  // asks for it. Another station that writes asks and gets its turn; the
+  // next search sees what it wrote. A write of the same handle and one of
+  // another handle of this process go through it without waiting on
+  // themselves, and every search sees them. The hold goes when the run ends.
+  qputenv("VORLAN_SERVIDOR", "si");
+  const QString nombre = QStringLiteral("BUSCA.DBF");
+  CreaRango(nombre, 6);
+  auto t = Abre(nombre);
+  t->SetIndexName("CHEQUEO");
+  auto otro = Abre(nombre);
+  otro->SetIndexName("CHEQUEO");
+  ProcesoHijo hijo("EscribeEnElRango", {kDatos, nombre});
+  ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+  const int fd = ::open(QFile::encodeName(fs::Local(fs::Une(kDatos, "BUSCA.MDX"))).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const auto tenida = [&] { return db::BloqueoAjeno(fd, 0, db::kBloqueoBase) >= 0; };
+  const auto busca = [&](Tabla& tabla, int sec) {
+    EXPECT_TRUE(tabla.FindKey({9 * 1000000 + sec})) << sec;
+    return SecuenciaEntera(tabla) == sec ? tabla.FieldByName("RELLENO").AsString().trimmed() : QString();
+  };
+  const auto cambia = [&](Tabla& tabla, int sec, const QString& relleno) {
+    busca(tabla, sec);
+    tabla.Edit();
+    tabla.FieldByName("RELLENO").SetAsString(relleno);
+    tabla.Post();
+  };
+  {
+    db::TandaEscritura tanda;
+    busca(*t, 1);
+    EXPECT_TRUE(tenida());
+    busca(*t, 3);
+    EXPECT_TRUE(tenida());
+    hijo.Envia("ESCRIBE");
+    EXPECT_EQ(hijo.EsperaLinea(), "HECHO");
+    busca(*t, 7);
+    EXPECT_EQ(busca(*t, 4), QStringLiteral("otra"));
+    cambia(*t, 5, QStringLiteral("propia"));
+    EXPECT_EQ(busca(*t, 2), QString(80, QChar(u'c')));
+    cambia(*otro, 6, QStringLiteral("del otro"));
+    EXPECT_EQ(busca(*t, 6), QStringLiteral("del otro"));
+    EXPECT_EQ(busca(*t, 5), QStringLiteral("propia"));
+  }
+  EXPECT_FALSE(tenida());
+  hijo.Envia("FIN");
+  EXPECT_EQ(hijo.Espera(), 0);
+  otro->Close();
+  t->Close();
+  EXPECT_TRUE(Abre(nombre)->TagsDiscrepantes().isEmpty());
+  ::close(fd);
+  qunsetenv("VORLAN_SERVIDOR");
+}

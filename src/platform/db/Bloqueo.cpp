@@ -221,10 +221,12 @@ struct RegistroRetenciones {
   }
 
   // Frees every kept hold (those in use stay), the last taken first; with
-  // `soloRed`, only those of files not on a local disk.
-  void LiberaRetenidas(bool soloRed = false) {
+  // `finTanda`, only those a run of writes keeps (of files not on a local
+  // disk, and shared ones).
+  void LiberaRetenidas(bool finTanda = false) {
     for (size_t k = tomadas.size(); k-- > 0;) {
-      if (tomadas[k]->estado_ != Estado::Retenida || (soloRed && tomadas[k]->local_)) continue;
+      const RetencionEscritura* r = tomadas[k];
+      if (r->estado_ != Estado::Retenida || (finTanda && r->local_ && r->tipo_ != TipoBloqueo::Compartido)) continue;
       Quita(tomadas[k]);
       tomadas.erase(tomadas.begin() + static_cast<std::ptrdiff_t>(k));
     }
@@ -359,6 +361,12 @@ TandaEscritura::~TandaEscritura() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
   if (--r.tandas == 0) r.LiberaRetenidas(true);
+}
+
+bool TandaEscritura::EnCurso() {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  return r.tandas > 0;
 }
 
 namespace {

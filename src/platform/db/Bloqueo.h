@@ -189,13 +189,17 @@ class RetencionEscritura {
 // files that are not on a local disk are not let go at the end of their
 // moment while no other station asks for them (the thread that frees holds
 // looks then, once a moment), for at most kTanda from when each was taken;
-// a station that asks gets the lock within a moment. When the last one
-// ends, the holds of such files still kept go.
+// a station that asks gets the lock within a moment. An index file's
+// readings keep their shared hold between them meanwhile, as a walk's do
+// (MdxArchivo). When the last one ends, the holds of such files still kept
+// go, and every shared hold kept.
 class TandaEscritura {
  public:
   static constexpr std::chrono::milliseconds kTanda{2000};
   TandaEscritura();
   ~TandaEscritura();
+  // Whether one lives in the process.
+  static bool EnCurso();
   TandaEscritura(const TandaEscritura&) = delete;
   TandaEscritura& operator=(const TandaEscritura&) = delete;
 };

@@ -214,13 +214,15 @@ struct MdxArchivo::Impl {
   }
   Cerrojo cerrojo;
   RetencionEscritura retencion;
-  // While a walk is under way (recorridos, Recorrido.h), the shared hold of
-  // a reading is kept for the next one, so each step neither takes the lock
-  // nor reads the header again; it goes before this handle asks for the
-  // exclusive hold (a shared one kept while waiting for it could wait on
-  // another station that waits the same way).
+  // While a walk is under way (recorridos, Recorrido.h) or a run of writes
+  // of the process (TandaEscritura, a save), the shared hold of a reading is
+  // kept for the next one, so each step neither takes the lock nor reads
+  // the header again; it goes before this handle asks for the exclusive
+  // hold (a shared one kept while waiting for it could wait on another
+  // station that waits the same way).
   RetencionEscritura lectura;
   int recorridos = 0;
+  bool Sostiene() const { return recorridos > 0 || TandaEscritura::EnCurso(); }
   enum class Tenencia { Ninguna, Compartida, Exclusiva, Sostenida };
   Tenencia tenencia = Tenencia::Ninguna;
   // This operation changed the file through the descriptor: on a network
@@ -243,7 +245,7 @@ struct MdxArchivo::Impl {
       tenencia = Tenencia::Exclusiva;
       return true;
     }
-    if (recorridos > 0) {
+    if (Sostiene()) {
       const bool nueva = lectura.Toma(fd);
       tenencia = Tenencia::Sostenida;
       return !nueva;
@@ -2092,11 +2094,12 @@ void MdxArchivo::EmpiezaRecorrido() { ++d_->recorridos; }
 
 void MdxArchivo::TerminaRecorrido() {
   Impl& d = *d_;
-  if (d.recorridos > 0 && --d.recorridos == 0 && d.nivel == 0) d.lectura.Suelta();
+  if (d.recorridos > 0 && --d.recorridos == 0 && d.nivel == 0 && !d.Sostiene()) d.lectura.Suelta();
 }
 
 std::uint64_t MdxArchivo::VezRecorrido() const {
-  return d_->nivel > 0 && d_->tenencia == Impl::Tenencia::Sostenida ? d_->lectura.Vez() : 0;
+  const Impl& d = *d_;
+  return d.recorridos > 0 && d.nivel > 0 && d.tenencia == Impl::Tenencia::Sostenida ? d.lectura.Vez() : 0;
 }
 
 MdxArchivo::Bloqueo::Bloqueo(MdxArchivo& archivo, bool exclusivo) : archivo_(archivo) {

@@ -168,14 +168,17 @@ class MdxArchivo {
   void Lee(const std::function<void()>& lectura);
 
   // A walk of this handle (Recorrido.h) starts or ends. While one is under
-  // way, each reading keeps its shared hold for the next (RetencionEscritura:
-  // a moment at most while another station asks for the file), which then
-  // neither takes the lock nor reads the header again. A write of this
-  // handle lets it go first. Walks nest; the hold goes when the last ends.
+  // way, or a run of writes of the process (TandaEscritura, Bloqueo.h: a
+  // save), each reading keeps its shared hold for the next
+  // (RetencionEscritura: a moment at most while another station asks for
+  // the file, and any wait of the process for a lock frees it first), which
+  // then neither takes the lock nor reads the header again. A write of this
+  // handle lets it go first. Walks nest; the hold goes when the last ends
+  // (outside a run of writes) or when the run ends.
   void EmpiezaRecorrido();
   void TerminaRecorrido();
-  // Inside an operation that holds the file through a walk's kept hold,
-  // that hold's number (RetencionEscritura::Vez: the same for every
+  // Inside an operation of a walk that holds the file through its kept
+  // hold, that hold's number (RetencionEscritura::Vez: the same for every
   // operation under it, never another hold's); 0 otherwise. What the
   // table's rows said under one such hold stands while it lasts: every
   // writer of the table holds the file exclusive.
