@@ -555,6 +555,12 @@ class TFormaFactura : public ui::Forma {
   void EscribeDocumentoFactura(const PlanGuardado& plan);
   qint64 AsignaFolioFactura(const PlanGuardado& plan);
   void DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, double& existencia);
+  // The exit of `cantidad` (negative: a give-back) from the product the
+  // inventory table stands on, never refused for lack of stock, as the
+  // save's step `paso`: its change of the row is the step paso.c, so a run
+  // after a kill runs the step again and the row and its notice tell
+  // whether the write was made.
+  void SalidaEnPasoFactura(const PlanGuardado& plan, const QString& paso, double cantidad, Dinero precio);
   void GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso);
   // The movement row of the capture's current line, a step of the save:
   // numbered MovimientoReutilizado when set, else the last number + 1 under

@@ -333,13 +333,7 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
     if (clave.isEmpty() || !productos.FindKey({clave}) || Fila(productos, "DSCPR_I").AsString().isEmpty()) continue;
     const double cantidad = Fila(captura, "CANTIDAD").AsFloat();
     const Dinero precio = registro::LeeImporte(Fila(captura, "PRECIO")).value_or(Dinero());
-    const QString paso = QStringLiteral("CS") + QString::number(captura.RecNo());
-    const auto descuenta = [&] {
-      DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, cantidad, precio,
-                          plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false, plan.sinNegativos);
-      return QStringList();
-    };
-    u.Aplica(paso, descuenta, descuenta);
+    SalidaEnPasoFactura(plan, QStringLiteral("CS") + QString::number(captura.RecNo()), cantidad, precio);
   }
 }
 

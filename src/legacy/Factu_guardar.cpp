@@ -576,6 +576,16 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
   GrabaMovimientoFactura(plan, numero, QStringLiteral("MI") + fila);
 }
 
+void TFormaFactura::SalidaEnPasoFactura(const PlanGuardado& plan, const QString& paso, double cantidad, Dinero precio) {
+  UnidadTrabajo& u = *guardado_;
+  const auto sale = [&] {
+    DescuentaExistencia(u, paso + QStringLiteral(".c"), *TablaInventario, cantidad, precio,
+                        plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false, plan.sinNegativos);
+    return QStringList();
+  };
+  u.Aplica(paso, sale, sale);
+}
+
 void TFormaFactura::GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso) {
   if (!plan.movimientos) return;
   if (guardado_->Hecho(paso)) return;
@@ -660,7 +670,6 @@ qint64 TFormaFactura::PrimerMovimientoFactura(const QString& referencia) {
 }
 
 void TFormaFactura::RegresaExistenciasFactura(const PlanGuardado& plan, const QString& numero) {
-  UnidadTrabajo& u = *guardado_;
   db::Tabla& captura = *TablaDeta;
   db::Tabla& productos = *TablaInventario;
   if (!productos.Active()) return;
@@ -672,13 +681,7 @@ void TFormaFactura::RegresaExistenciasFactura(const PlanGuardado& plan, const QS
     const QString fila = QString::number(captura.RecNo());
     const double cantidad = FilaGuardar(captura, "CANTIDAD").AsFloat();
     const Dinero precio = registro::LeeImporte(FilaGuardar(captura, "PRECIO")).value_or(Dinero());
-    const QString paso = QStringLiteral("DS") + fila;
-    const auto regresa = [&] {
-      DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, -cantidad, precio,
-                          plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false, plan.sinNegativos);
-      return QStringList();
-    };
-    u.Aplica(paso, regresa, regresa);
+    SalidaEnPasoFactura(plan, QStringLiteral("DS") + fila, -cantidad, precio);
     // Every restocked line has its movement row.
     GrabaMovimientoFactura(plan, numero, QStringLiteral("DMI") + fila);
   }
