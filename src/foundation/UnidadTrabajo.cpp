@@ -298,6 +298,44 @@ qint64 UnidadTrabajo::Agrega(db::Tabla& tabla, const QString& paso, const Llenad
   return registro;
 }
 
+QVector<qint64> UnidadTrabajo::AgregaVarias(db::Tabla& tabla, const QStringList& pasos, const QVector<Llenado>& llenas) {
+  QVector<qint64> registros(pasos.size());
+  QStringList nuevos;
+  QVector<Llenado> nuevas;
+  QVector<qsizetype> lugares;
+  for (qsizetype i = 0; i < pasos.size(); ++i) {
+    if (Hecho(pasos[i]) || reservadas_.contains(pasos[i])) {
+      registros[i] = Agrega(tabla, pasos[i], llenas[i]);
+      continue;
+    }
+    nuevos << pasos[i];
+    nuevas << llenas[i];
+    lugares << i;
+  }
+  if (nuevos.size() == 1) registros[lugares[0]] = Agrega(tabla, nuevos[0], nuevas[0]);
+  if (nuevos.size() <= 1) return registros;
+  const QString nombre = tabla.NombreTabla();
+  for (const QString& paso : std::as_const(nuevos)) {
+    if (iniciados_.contains(paso)) continue;
+    Escribe('P', paso, {});
+    iniciados_.insert(paso);
+  }
+  const qint64 primero = tabla.PostReservados(nuevas, [&](qint64 n, const QVector<QByteArray>& firmas) {
+    falla::Punto(guardado::puntos::kReservado);
+    for (qsizetype j = 0; j < nuevos.size(); ++j)
+      Escribe('X', nuevos[j], {nombre, QString::number(n + j), QString::fromLatin1(firmas[j].toHex())});
+    Vuelca();
+    for (qsizetype j = 0; j < nuevos.size(); ++j) reservadas_[nuevos[j]] = {n + j, firmas[j]};
+    falla::Punto(guardado::puntos::kReservado);
+  });
+  falla::Punto(guardado::puntos::kEscrito);
+  for (qsizetype j = 0; j < nuevos.size(); ++j) {
+    AnotaAgregada(nuevos[j], nombre, primero + j);
+    registros[lugares[j]] = primero + j;
+  }
+  return registros;
+}
+
 void UnidadTrabajo::QuitaAgregada(const QString& paso, const QString& deshace, db::Tabla& tabla) {
   Fija(deshace, [&] {
     qint64 registro = 0;

@@ -88,6 +88,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <optional>
@@ -164,6 +165,13 @@ class UnidadTrabajo {
   // since the reservation. On an error the row is given up, the step stays
   // begun and the error reaches the caller.
   qint64 Agrega(db::Tabla& tabla, const QString& paso, const Llenado& llena, bool renueva = false);
+  // Appends a row for each step of `pasos` (`llenas` filling them in
+  // order), as Agrega appends each, and returns their record numbers. The
+  // rows of steps the journal knows nothing of go into the table together
+  // (Tabla::PostReservados: reserved in one write, journaled in one, made
+  // live in one); steps done, or reserved by a former run, go as Agrega
+  // takes them. Errors as Agrega's: every step not done stays begun.
+  QVector<qint64> AgregaVarias(db::Tabla& tabla, const QStringList& pasos, const QVector<Llenado>& llenas);
   // Undoes the append step `paso` as the step `deshace`: the row it
   // appended is deleted, and a reserved row it left deleted stays so. The
   // table then stands on no row in particular.

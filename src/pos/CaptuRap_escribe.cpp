@@ -181,12 +181,31 @@ void TFormaCapturaRapida::EscribePartidasDocumento(QChar letra, const QString& n
   PostPendiente(captura);
   // The capture's grid and boxes follow once the lines are written.
   ui::ControlesQuietos quietos(captura);
+  // The lines gathered go into the table together, in capture order, once
+  // every stock step before them is done: at the end, or before a kit's
+  // components, which follow their kit's line.
+  QStringList pasos;
+  QVector<UnidadTrabajo::Llenado> llenas;
+  const auto escribeLineas = [&] {
+    if (pasos.isEmpty()) return;
+    const qint64 donde = captura.Eof() ? 0 : captura.RecNo();
+    u.AgregaVarias(*TablaFacturaD, pasos, llenas);
+    pasos.clear();
+    llenas.clear();
+    if (donde > 0) {
+      captura.VeARegistro(donde);
+    } else {
+      captura.Last();
+      captura.Next();
+    }
+  };
   // Each capture row is one line, its steps named by its place in the
   // capture, which the save does not change.
   for (captura.First(); !captura.Eof(); captura.Next()) {
-    const QString fila = QString::number(captura.RecNo());
+    const qint64 registro = captura.RecNo();
+    const QString fila = QString::number(registro);
     const bool llevada =
-        letra == u'Z' && (plan.modo != PlanGuardado::Modo::Cambio || plan.convertidas.contains(captura.RecNo()));
+        letra == u'Z' && (plan.modo != PlanGuardado::Modo::Cambio || plan.convertidas.contains(registro));
     const bool toma = conExistencias && !llevada;
     if (!u.Hecho(QStringLiteral("L") + fila)) {
       // A row that qualified when the save began still does.
@@ -198,16 +217,25 @@ void TFormaCapturaRapida::EscribePartidasDocumento(QChar letra, const QString& n
         GuardaMovimientoPartida();
         if (r < 0 && plan.rechazaSinExistencia) continue;
       }
-      GrabaFilaDocumento(*TablaFacturaD, QStringLiteral("L") + fila, true, [&](db::Dataset& linea) {
-        LlenaPartidaDocumento(linea, captura, llevada ? convertida : datos);
-        // Its stock or totals write took nothing: its cancel or change gives
-        // no totals back.
-        if (toma && !totalesPartida_) linea.FieldByName(QStringLiteral("PCOMI_FD")).SetAsString(kSinTotales);
-      });
+      // Its stock or totals write took nothing: its cancel or change gives
+      // no totals back.
+      const bool sinTotales = toma && !totalesPartida_;
+      const DatosPartidaDocumento& de = llevada ? convertida : datos;
+      pasos << QStringLiteral("L") + fila;
+      llenas << [this, &captura, registro, &de, sinTotales](db::Dataset& linea) {
+        if (!captura.VeARegistro(registro))
+          throw plat::Error(plat::Clase::NoExiste,
+                            QStringLiteral("La partida %1 de la captura ya no está").arg(registro));
+        LlenaPartidaDocumento(linea, captura, de);
+        if (sinTotales) linea.FieldByName(QStringLiteral("PCOMI_FD")).SetAsString(kSinTotales);
+      };
     }
-    if (Partida("TIPO").AsString() == u"K" && plan.kits)
+    if (Partida("TIPO").AsString() == u"K" && plan.kits) {
+      escribeLineas();
       ExplotaKit(Partida("CANTIDAD").AsString(), Partida("CLAVE").AsString(), toma);
+    }
   }
+  escribeLineas();
 }
 
 void TFormaCapturaRapida::AnotaExistenciaCaptura(const QString& cual) {

@@ -79,6 +79,24 @@ RUTINA_HIJA(EscribeHastaCaer) {
   return 0;  // the point was never reached
 }
 
+// Three rows appended together and made live together (PostReservados),
+// keys R1 to R3, or with `claves` as given.
+qint64 ReservaTres(Tabla& t, const QStringList& claves = {"R1", "R2", "R3"}) {
+  QVector<std::function<void(db::Dataset&)>> llenas;
+  for (int i = 0; i < claves.size(); ++i)
+    llenas << [&, i](db::Dataset&) { PonFila(t, claves[i], 700 + i, QStringLiteral("reservada %1").arg(i)); };
+  return t.PostReservados(llenas, [](qint64, const QVector<QByteArray>&) {});
+}
+
+// Arguments: folder, the point to die at and the pass. Appends three rows
+// together; the seam stops it.
+RUTINA_HIJA(ReservaTresHastaCaer) {
+  falla::Arma(argumentos[1], argumentos[2].toInt());
+  auto t = AbreCaidas(argumentos[0]);
+  ReservaTres(*t);
+  return 0;  // the point was never reached
+}
+
 namespace {
 
 // Wide rows: row 2 lies within the file's first 4 KiB page, row 3 crosses
@@ -309,6 +327,70 @@ TEST_F(PruebaCaidas, UnaEstacionMuertaEnCadaPuntoDeUnaEscrituraLaDejaTerminada) 
     }
   }
   qunsetenv("VORLAN_MAPA");
+}
+
+// Rows appended together go into the file deleted in one write and live in
+// another, under one intent: killed in the first, none shows; in the
+// second, the next station makes all of them live with their keys.
+TEST_F(PruebaCaidas, UnaTandaDeAltasMuertaEnCadaPuntoQuedaEnteraOSinNinguna) {
+  using namespace db::puntos;
+  struct Caso {
+    const char* punto;
+    int vez;
+    bool vivas;
+  };
+  const Caso casos[] = {
+      {kRegistroAMedias, 1, false}, {kAntesDeClaves, 1, false}, {kAntesDeCuenta, 1, false},
+      {kRegistroAMedias, 2, true},  {kAntesDeClaves, 2, true},  {kIndiceAMedias, 1, true},
+  };
+  const QByteArray dbf = Bytes(kCaidas), dbt = Bytes("CAIDAS.DBT"), mdx = Bytes("CAIDAS.MDX");
+  for (const char* mapa : {"ya", "no"}) {
+    qputenv("VORLAN_MAPA", mapa);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string("VORLAN_MAPA=") + mapa + " " + c.punto + " vez " + std::to_string(c.vez));
+      Escribe(kCaidas, dbf);
+      Escribe("CAIDAS.DBT", dbt);
+      Escribe("CAIDAS.MDX", mdx);
+      ProcesoHijo hijo("ReservaTresHastaCaer", {kDatos, c.punto, QString::number(c.vez)});
+      ASSERT_TRUE(hijo.EsperaQueMuera());
+      auto t = Abre(kCaidas);
+      t->SetIndexName("IUNICA");
+      for (const char* clave : {"R1", "R2", "R3"}) EXPECT_EQ(t->FindKey({clave}), c.vivas) << clave;
+      EXPECT_EQ(t->RecordCount(), c.vivas ? kFilas + 3 : kFilas);
+      ExigeCoherencia();
+      if (c.vivas) {
+        ASSERT_TRUE(t->FindKey({"R3"}));
+        EXPECT_EQ(t->RecNo(), kFilas + 3);
+        EXPECT_EQ(t->FieldByName("NOTA").AsString(), "nota de R3");
+        ExigeClaveTomada(*t, "R2");
+      }
+      // The table goes on.
+      ReservaTres(*t, {"S1", "S2"});
+      EXPECT_TRUE(t->FindKey({"S2"}));
+      t->Close();
+      ExigeCoherencia();
+    }
+  }
+  qunsetenv("VORLAN_MAPA");
+}
+
+// A unique key held already, or twice among the rows, refuses the whole
+// run: none shows, and the tags stay whole.
+TEST_F(PruebaCaidas, UnaTandaDeAltasConUnaClaveUnicaRepetidaNoDejaNinguna) {
+  auto t = Abre(kCaidas);
+  t->SetIndexName("IUNICA");
+  for (const QStringList& claves : {QStringList{"R1", "K7", "R3"}, QStringList{"R1", "R2", "R1"}}) {
+    SCOPED_TRACE(claves.join(u',').toStdString());
+    const auto [clase, mensaje] = ErrorDe([&] { ReservaTres(*t, claves); });
+    EXPECT_EQ(clase, Clase::General) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains("IUNICA")) << mensaje.toStdString();
+    EXPECT_FALSE(t->FindKey({"R1"}));
+    EXPECT_EQ(t->RecordCount(), kFilas);
+    ExigeCoherencia();
+  }
+  ReservaTres(*t);
+  EXPECT_EQ(t->RecordCount(), kFilas + 3);
+  ExigeCoherencia();
 }
 
 TEST_F(PruebaCaidas, EstacionesMatadasAlAzarNoDejanEtiquetasIncoherentes) {

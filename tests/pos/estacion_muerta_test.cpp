@@ -291,7 +291,9 @@ RUTINA_HIJA(MuereVentaDeTres) {
   EnPantalla([](Pantalla& p) {
     prueba::AvisaPadre(QString::number(p.Estacion().Numero()));
     estacion::Captura({{"1", "P1"}, {"2", "P2"}, {"3", "P3"}});
-    falla::Arma(QString(db::puntos::kAntesDeEscribir) + ":RemisioD.dbf", 2);
+    // Killed with its three lines reserved and journaled, not yet live
+    // (the header's append passes the point twice before them).
+    falla::Arma(guardado::puntos::kReservado, 4);
     Pulsa(Qt::Key_F10);
   });
   return 0;
@@ -316,6 +318,8 @@ class EstacionQueNoVuelve : public EstacionMuerta, public ::testing::WithParamIn
     ASSERT_EQ(a.EsperaLinea(), "2");
     ASSERT_TRUE(a.EsperaQueMuera());
     ASSERT_TRUE(fs::ExisteArchivo(fs::Une(kPrograma, "Guardado2.jnl")));
+    auto lineas = AbreEn(kDatos, "RemisioD.dbf");
+    ASSERT_EQ(lineas->CuentaEstimada() - lineas->RecordCount(), 3);
   }
 };
 

@@ -198,6 +198,18 @@ class Almacen {
   // Appends a record; returns its physical number. Two stations appending
   // at once get different numbers.
   virtual qint64 Agrega(Registro& r, const PasosEscritura& pasos = {}) = 0;
+  // Appends the records of `rs` one after another in one write, as Agrega
+  // appends each (`pasos.antes` runs with each record's number and final
+  // bytes before the write, `despues` with each number after it, before the
+  // header's count), and returns the first number. Storages that mark no
+  // row deleted give Estado.
+  virtual qint64 AgregaVarios(QVector<Registro>& rs, const PasosEscritura& pasos);
+  // Rewrites records n .. n + rs.size() - 1, which follow one another, in
+  // one write; `antes` runs just before it, `despues` once they are all
+  // written. The caller holds their record locks (BloqueaTramo). Storages
+  // that mark no row deleted give Estado.
+  virtual void GrabaTramo(qint64 n, QVector<Registro>& rs, const std::function<void()>& antes,
+                          const std::function<void()>& despues);
   // A run of appends of this handle starts (si) or ends: a storage may then
   // write what those appends leave, and its header's count, once, at the
   // end (errors as a write's; `escribe` false when an error is already on
@@ -234,6 +246,11 @@ class Almacen {
   virtual void Bloquea(qint64 n) = 0;
   virtual void Libera(qint64 n) = 0;
   virtual void LiberaBloqueos() = 0;
+  // The locks of records n .. n + k - 1 taken, or let go, in one call where
+  // the storage can (Bloqueado, nothing taken, when another handle or
+  // station holds any of them).
+  virtual void BloqueaTramo(qint64 n, qint64 k);
+  virtual void LiberaTramo(qint64 n, qint64 k);
 
   // --- The numbering lock (Numeracion.h), per handle: Toma waits a few
   // seconds at most for another handle or station to let it go, then gives

@@ -419,6 +419,11 @@ void Dataset::Cancel() {
   Dispara(AfterCancel);
 }
 
+void Dataset::DescartaAlta() {
+  registroAntesDeAlta_ = 0;
+  Cancel();
+}
+
 void Dataset::Delete() {
   ExigeActivo();
   if (estado_ == Estado::Insertando) {

@@ -240,6 +240,9 @@ class Dataset : public QObject {
   void TrasMoverse(bool hay);
   // Posts a modified buffer, cancels an unmodified one (before moving).
   void ModoNavegacion();
+  // Gives up an append as Cancel does, without reading again the row it
+  // began on (the caller moves next).
+  void DescartaAlta();
   bool CumpleFiltro();
 
  protected:

@@ -743,23 +743,61 @@ class AlmacenDbf final : public Almacen {
   }
 
   qint64 Agrega(Registro& r, const PasosEscritura& pasos) override {
+    QVector<Registro> rs{r};
+    const qint64 n = AgregaVarios(rs, pasos);
+    r = std::move(rs[0]);
+    return n;
+  }
+
+  qint64 AgregaVarios(QVector<Registro>& rs, const PasosEscritura& pasos) override {
     ExigeEscritura();
+    if (rs.isEmpty()) throw Error(Clase::Estado, QStringLiteral("No hay filas que agregar a la tabla %1").arg(nombre_));
     Escritura e(*this);
     const qint64 presentes = EmpiezaCambioDeCuenta(e.Nueva());
     const qint64 n = presentes + 1;
-    if (n > 0xFFFFFFFFll) throw Error(Clase::NoCabe, QStringLiteral("La tabla %1 está llena").arg(nombre_));
-    EscribeMemos(r);
-    r.datos[0] = pasos.borrado ? kBorrado : kVivo;
-    if (pasos.antes) pasos.antes(n, r.datos);
-    falla::Punto(puntos::kRegistroAMedias, [&] { EscribeEn(fd_.fd(), r.datos.constData(), e_.longRegistro / 2, Posicion(n), nombre_); });
-    EscribeConFin(r.datos, Posicion(n));
-    CacheaAgregado(n, r.datos.constData());
+    const qint64 ultimo = presentes + rs.size();
+    if (ultimo > 0xFFFFFFFFll) throw Error(Clase::NoCabe, QStringLiteral("La tabla %1 está llena").arg(nombre_));
+    QByteArray bytes;
+    bytes.reserve(rs.size() * e_.longRegistro);
+    for (qsizetype i = 0; i < rs.size(); ++i) {
+      Registro& r = rs[i];
+      EscribeMemos(r);
+      r.datos[0] = pasos.borrado ? kBorrado : kVivo;
+      if (pasos.antes) pasos.antes(n + i, r.datos);
+      bytes += r.datos;
+    }
+    falla::Punto(puntos::kRegistroAMedias, [&] { EscribeEn(fd_.fd(), bytes.constData(), e_.longRegistro / 2, Posicion(n), nombre_); });
+    EscribeConFin(bytes, Posicion(n));
+    for (qsizetype i = 0; i < rs.size(); ++i) CacheaAgregado(n + i, rs[i].datos.constData());
     falla::Punto(puntos::kAntesDeClaves);
-    if (pasos.despues) pasos.despues(n);
+    if (pasos.despues)
+      for (qint64 m = n; m <= ultimo; ++m) pasos.despues(m);
     falla::Punto(puntos::kAntesDeCuenta);
-    TerminaCambioDeCuenta(n);
-    cuenta_ = n;
+    TerminaCambioDeCuenta(ultimo);
+    cuenta_ = ultimo;
     return n;
+  }
+
+  void GrabaTramo(qint64 n, QVector<Registro>& rs, const std::function<void()>& antes,
+                  const std::function<void()>& despues) override {
+    ExigeEscritura();
+    Escritura e(*this);
+    const qint64 ultimo = n + rs.size() - 1;
+    if (n < 1 || ultimo > Presentes())
+      throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(ultimo));
+    QByteArray bytes;
+    bytes.reserve(rs.size() * e_.longRegistro);
+    for (Registro& r : rs) {
+      EscribeMemos(r);
+      bytes += r.datos;
+    }
+    if (antes) antes();
+    falla::Punto(puntos::kRegistroAMedias, [&] { EscribeEn(fd_.fd(), bytes.constData(), bytes.size() / 2, Posicion(n), nombre_); });
+    EscribeEn(fd_.fd(), bytes.constData(), bytes.size(), Posicion(n), nombre_);
+    for (qsizetype i = 0; i < rs.size(); ++i) ActualizaCache(n + i, rs[i].datos.constData());
+    PonFechaHoy();
+    falla::Punto(puntos::kAntesDeClaves);
+    if (despues) despues();
   }
 
   qint64 Inserta(qint64, Registro& r, const PasosEscritura& pasos) override { return Agrega(r, pasos); }
@@ -870,6 +908,21 @@ class AlmacenDbf final : public Almacen {
   void Libera(qint64 n) override {
     if (!bloqueados_.remove(n)) return;
     QuitaBloqueo(fd_.fd(), kBloqueoRegistros + n);
+  }
+
+  void BloqueaTramo(qint64 n, qint64 k) override {
+    ExigeEscritura();
+    if (!IntentaBloqueo(fd_.fd(), kBloqueoRegistros + n, TipoBloqueo::Exclusivo, k))
+      throw Error(Clase::Bloqueado, QStringLiteral("Los registros %1 a %2 de la tabla %3 están bloqueados por otro usuario")
+                                        .arg(n)
+                                        .arg(n + k - 1)
+                                        .arg(nombre_));
+    for (qint64 i = 0; i < k; ++i) bloqueados_.insert(n + i);
+  }
+
+  void LiberaTramo(qint64 n, qint64 k) override {
+    for (qint64 i = 0; i < k; ++i) bloqueados_.remove(n + i);
+    QuitaBloqueo(fd_.fd(), kBloqueoRegistros + n, k);
   }
 
   void LiberaBloqueos() override {

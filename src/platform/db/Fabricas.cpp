@@ -36,6 +36,29 @@ void Almacen::Revive(Registro&) const {
   throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no marca filas borradas").arg(Nombre()));
 }
 
+qint64 Almacen::AgregaVarios(QVector<Registro>&, const PasosEscritura&) {
+  throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no marca filas borradas").arg(Nombre()));
+}
+
+void Almacen::GrabaTramo(qint64, QVector<Registro>&, const std::function<void()>&, const std::function<void()>&) {
+  throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no marca filas borradas").arg(Nombre()));
+}
+
+void Almacen::BloqueaTramo(qint64 n, qint64 k) {
+  for (qint64 i = 0; i < k; ++i) {
+    try {
+      Bloquea(n + i);
+    } catch (...) {
+      for (qint64 j = 0; j < i; ++j) Libera(n + j);
+      throw;
+    }
+  }
+}
+
+void Almacen::LiberaTramo(qint64 n, qint64 k) {
+  for (qint64 i = 0; i < k; ++i) Libera(n + i);
+}
+
 ReparacionFin Almacen::ReparaFin() {
   throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no se repara por sus bytes").arg(Nombre()));
 }

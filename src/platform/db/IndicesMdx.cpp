@@ -290,7 +290,7 @@ class IndicesMdx final : public Indices {
       // record is whole, as before or as after).
       if ((anunciada_ || soloContada_) && !clavesTocadas_) {
         try {
-          a_.Rehace(intencion_.n, intencion_.antes, false);
+          for (const Intencion& i : intenciones_) a_.Rehace(i.n, i.antes, false);
           if (anunciada_) mdx_.Cumplida();
         } catch (const plat::Error&) {
         }
@@ -303,7 +303,7 @@ class IndicesMdx final : public Indices {
   }
 
   bool Anuncia(Cambio cambio, qint64 n, const char* antes, const QByteArray& despues) override {
-    intencion_ = {cambio, n, antes ? QByteArray(antes, despues.size()) : QByteArray(), despues};
+    intenciones_ = {{cambio, n, antes ? QByteArray(antes, despues.size()) : QByteArray(), despues}};
     clavesTocadas_ = false;
     // An intent finishes a record a kill tore, or keys left halfway; a
     // rewrite with neither to fear is only counted.
@@ -314,9 +314,26 @@ class IndicesMdx final : public Indices {
       soloContada_ = true;
       return false;
     }
-    mdx_.Anuncia(Codifica(intencion_));
+    mdx_.Anuncia(Codifica(intenciones_));
     anunciada_ = true;
     return true;
+  }
+
+  void AnunciaTramo(qint64 n, const QVector<QByteArray>& antes, const QVector<QByteArray>& despues) override {
+    intenciones_.clear();
+    for (qsizetype i = 0; i < despues.size(); ++i)
+      intenciones_.push_back({Cambio::Modificacion, n + i, antes.value(i), despues[i]});
+    clavesTocadas_ = false;
+    mdx_.Anuncia(Codifica(intenciones_));
+    anunciada_ = true;
+  }
+
+  void Agregados(const QVector<std::pair<qint64, QByteArray>>& registros) override {
+    std::vector<std::pair<std::uint32_t, LectorCampo>> claves;
+    for (const auto& [n, registro] : registros)
+      claves.emplace_back(static_cast<std::uint32_t>(n), Lector(a_, registro.constData()));
+    // A unique key refused leaves every page as it was: the write is undone.
+    mdx_.AgregaVarios(claves, [this] { TocaClaves(true); });
   }
 
   void Revisa() override { MdxArchivo::Bloqueo b(mdx_, false); }
@@ -406,8 +423,9 @@ class IndicesMdx final : public Indices {
     };
   }
 
-  // The intent of a write: the record's bytes before (empty for an append)
-  // and after, kept in the index file as
+  // The intent of a write: for each record it writes (one, or several
+  // written together), its bytes before (empty for an append) and after,
+  // kept in the index file one record after another as
   //   kind (1 byte), record (uint32), length and bytes before, length and
   //   bytes after (lengths uint32 little-endian).
   struct Intencion {
@@ -416,56 +434,65 @@ class IndicesMdx final : public Indices {
     QByteArray antes, despues;
   };
 
-  static QByteArray Codifica(const Intencion& i) {
-    QByteArray b(1, static_cast<char>(i.cambio));
+  static QByteArray Codifica(const std::vector<Intencion>& intenciones) {
+    QByteArray b;
     auto pon32 = [&b](quint32 v) {
       char c[4];
       qToLittleEndian(v, c);
       b.append(c, 4);
     };
-    pon32(static_cast<quint32>(i.n));
-    pon32(static_cast<quint32>(i.antes.size()));
-    b += i.antes;
-    pon32(static_cast<quint32>(i.despues.size()));
-    b += i.despues;
+    for (const Intencion& i : intenciones) {
+      b.append(static_cast<char>(i.cambio));
+      pon32(static_cast<quint32>(i.n));
+      pon32(static_cast<quint32>(i.antes.size()));
+      b += i.antes;
+      pon32(static_cast<quint32>(i.despues.size()));
+      b += i.despues;
+    }
     return b;
   }
 
-  Intencion Decodifica(const QByteArray& b) const {
-    Intencion i;
+  std::vector<Intencion> Decodifica(const QByteArray& b) const {
+    const auto ilegible = [&] {
+      return Error(Clase::Corrupto, QStringLiteral("El archivo de índices %1 está dañado (intención ilegible)").arg(mdx_.Ruta()));
+    };
+    std::vector<Intencion> r;
     qsizetype p = 0;
     auto toma = [&](qsizetype largo) {
-      if (largo < 0 || p + largo > b.size())
-        throw Error(Clase::Corrupto, QStringLiteral("El archivo de índices %1 está dañado (intención ilegible)").arg(mdx_.Ruta()));
-      const QByteArray r = b.mid(p, largo);
+      if (largo < 0 || p + largo > b.size()) throw ilegible();
+      const QByteArray t = b.mid(p, largo);
       p += largo;
-      return r;
+      return t;
     };
     auto toma32 = [&] { return static_cast<qsizetype>(qFromLittleEndian<quint32>(toma(4).constData())); };
-    i.cambio = static_cast<Cambio>(toma(1).at(0));
-    i.n = toma32();
-    i.antes = toma(toma32());
-    i.despues = toma(toma32());
-    if (i.n < 1 || i.despues.isEmpty())
-      throw Error(Clase::Corrupto, QStringLiteral("El archivo de índices %1 está dañado (intención ilegible)").arg(mdx_.Ruta()));
-    return i;
+    do {
+      Intencion i;
+      i.cambio = static_cast<Cambio>(toma(1).at(0));
+      i.n = toma32();
+      i.antes = toma(toma32());
+      i.despues = toma(toma32());
+      if (i.n < 1 || i.despues.isEmpty()) throw ilegible();
+      r.push_back(std::move(i));
+    } while (p < b.size());
+    return r;
   }
 
-  // A write a dead station left: the record made as it intended, every tag
-  // made to match (each step is skipped where it was done already), and
-  // the intent cleared.
+  // A write a dead station left: each record made as it intended, every
+  // tag made to match (each step is skipped where it was done already),
+  // and the intent cleared.
   void Remata(const QByteArray& bytes) {
-    const Intencion i = Decodifica(bytes);
-    a_.Rehace(i.n, i.despues, i.cambio == Cambio::Alta);
-    const auto n = static_cast<std::uint32_t>(i.n);
-    const bool antesViva = !i.antes.isEmpty() && !a_.Borrado(i.antes.constData());
-    const bool despuesViva = !a_.Borrado(i.despues.constData());
-    if (antesViva && despuesViva) {
-      mdx_.Cambia(n, LectorTolerante(a_, i.antes.constData()), Lector(a_, i.despues.constData()));
-    } else if (antesViva) {
-      mdx_.Quita(n, LectorTolerante(a_, i.antes.constData()));
-    } else if (despuesViva) {
-      mdx_.Agrega(n, Lector(a_, i.despues.constData()));
+    for (const Intencion& i : Decodifica(bytes)) {
+      a_.Rehace(i.n, i.despues, i.cambio == Cambio::Alta);
+      const auto n = static_cast<std::uint32_t>(i.n);
+      const bool antesViva = !i.antes.isEmpty() && !a_.Borrado(i.antes.constData());
+      const bool despuesViva = !a_.Borrado(i.despues.constData());
+      if (antesViva && despuesViva) {
+        mdx_.Cambia(n, LectorTolerante(a_, i.antes.constData()), Lector(a_, i.despues.constData()));
+      } else if (antesViva) {
+        mdx_.Quita(n, LectorTolerante(a_, i.antes.constData()));
+      } else if (despuesViva) {
+        mdx_.Agrega(n, Lector(a_, i.despues.constData()));
+      }
     }
     mdx_.Cumplida();
   }
@@ -473,7 +500,7 @@ class IndicesMdx final : public Indices {
   Almacen& a_;
   MdxArchivo mdx_;
   std::vector<InfoTag> unicos_;
-  Intencion intencion_;        // of the write in progress in Escribe
+  std::vector<Intencion> intenciones_;  // of the write in progress in Escribe
   bool anunciada_ = false;
   bool soloContada_ = false;   // a rewrite Anuncia only counted
   bool clavesTocadas_ = false;

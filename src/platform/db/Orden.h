@@ -111,6 +111,14 @@ class Indices {
   virtual void Agregado(qint64 n, const char* registro, bool ultima) = 0;
   virtual void Cambiado(qint64 n, const char* antes, const char* despues, bool ultima) = 0;
   virtual void Borrado(qint64 n, const char* registro, bool ultima) = 0;
+  // Records n .. n + antes.size() - 1 rewritten in one write
+  // (Almacen::GrabaTramo), some of them made live: AnunciaTramo records one
+  // intent for all of them (each as Anuncia records a Modificacion), and
+  // Agregados puts the keys of those made live in at once (their unique
+  // keys checked first, among themselves too: General, and the write is
+  // undone) and clears the intent with them.
+  virtual void AnunciaTramo(qint64 n, const QVector<QByteArray>& antes, const QVector<QByteArray>& despues) = 0;
+  virtual void Agregados(const QVector<std::pair<qint64, QByteArray>>& registros) = 0;
   // Finishes a write a dead station left, if any (every other operation
   // does that first too).
   virtual void Revisa() = 0;

@@ -364,33 +364,92 @@ qint64 Tabla::AgregaReservado(Edicion& e) {
   return e.reservado;
 }
 
-void Tabla::HazVivo(qint64 n) {
-  almacen_->Bloquea(n);
+void Tabla::HazVivo(qint64 n) { HazVivos(n, 1); }
+
+void Tabla::HazVivos(qint64 n, qint64 k) {
+  almacen_->BloqueaTramo(n, k);
+  // Rows RetieneRegistro keeps stay locked.
+  const auto suelta = [&] {
+    bool retenida = false;
+    for (qint64 m = n; m < n + k; ++m) retenida = retenida || retenidos_.contains(m);
+    if (!retenida) {
+      almacen_->LiberaTramo(n, k);
+      return;
+    }
+    for (qint64 m = n; m < n + k; ++m)
+      if (!retenidos_.contains(m)) almacen_->Libera(m);
+  };
   try {
     Indices* ix = indices_.get();
     auto graba = [&] {
-      Registro r = almacen_->Carga(n);
-      if (!almacen_->Borrado(r.datos.constData())) return;
-      const QByteArray antes = r.datos;
-      almacen_->Revive(r);
-      PasosEscritura pasos;
-      pasos.liberaRegistro = true;  // released below in any case
-      if (ix) {
-        ix->ExigeUnicos(n, nullptr, r.datos.constData());
-        pasos.antes = [&](qint64 m, const QByteArray& final) {
-          return ix->Anuncia(Indices::Cambio::Modificacion, m, antes.constData(), final);
-        };
-        pasos.despues = [&](qint64 m) { ix->Agregado(m, r.datos.constData(), true); };
+      QVector<Registro> filas;
+      QVector<QByteArray> antes, despues;
+      QVector<std::pair<qint64, QByteArray>> vivas;
+      for (qint64 m = n; m < n + k; ++m) {
+        Registro r = almacen_->Carga(m);
+        antes << r.datos;
+        if (almacen_->Borrado(r.datos.constData())) {
+          almacen_->Revive(r);
+          if (ix) ix->ExigeUnicos(m, nullptr, r.datos.constData());
+          vivas.push_back({m, r.datos});
+        }
+        despues << r.datos;
+        filas << std::move(r);
       }
-      almacen_->Graba(n, r, pasos);
+      if (vivas.isEmpty()) return;
+      almacen_->GrabaTramo(
+          n, filas, [&] { if (ix) ix->AnunciaTramo(n, antes, despues); }, [&] { if (ix) ix->Agregados(vivas); });
     };
     if (ix) ix->Escribe(graba);
     else graba();
   } catch (...) {
-    if (!retenidos_.contains(n)) almacen_->Libera(n);
+    suelta();
     throw;
   }
-  if (!retenidos_.contains(n)) almacen_->Libera(n);
+  suelta();
+}
+
+qint64 Tabla::PostReservados(const QVector<std::function<void(Dataset&)>>& llenas,
+                             const std::function<void(qint64, const QVector<QByteArray>&)>& reservado) {
+  ExigeActivo();
+  ModoNavegacion();
+  if (almacen_->Renumera())
+    throw Error(Clase::Estado, QStringLiteral("La tabla %1 no puede reservar filas").arg(nombre_));
+  if (llenas.isEmpty()) throw Error(Clase::Estado, QStringLiteral("No hay filas que agregar a la tabla %1").arg(nombre_));
+  // Each row filled as after Append, its bytes kept and the append given up.
+  QVector<Registro> filas;
+  for (const auto& llena : llenas) {
+    Append();
+    try {
+      llena(*this);
+    } catch (...) {
+      Cancel();
+      throw;
+    }
+    filas << edicion_->r;
+    DescartaAlta();
+  }
+  fs::AntesDeEscribir::Avisa();
+  falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
+  qint64 primero = 0;
+  QVector<QByteArray> firmas;
+  auto agrega = [&] {
+    PasosEscritura pasos;
+    pasos.borrado = true;
+    pasos.antes = [&](qint64, const QByteArray& final) {
+      firmas << Firma(final);
+      return false;
+    };
+    primero = almacen_->AgregaVarios(filas, pasos);
+  };
+  if (Indices* ix = indices_.get()) ix->Escribe(agrega);
+  else agrega();
+  // Only rows their writer knows of go live.
+  reservado(primero, firmas);
+  const qint64 ultimo = primero + filas.size() - 1;
+  HazVivos(primero, filas.size());
+  VeARegistro(ultimo);
+  return primero;
 }
 
 Tabla::Reserva Tabla::EstadoReserva(qint64 registro, const QByteArray& firma) {
@@ -418,8 +477,9 @@ void Tabla::Restituye(qint64 registro) {
     throw Error(Clase::Estado, QStringLiteral("La tabla %1 está abierta sólo para lectura").arg(nombre_));
   HazVivo(registro);
   CursorRefresca();
-  if (!VeARegistro(registro))
-    throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(registro));
+  // A row outside the handle's range (another station's document) is made
+  // live all the same.
+  VeARegistro(registro);
 }
 
 void Tabla::DescartaEdicion() {

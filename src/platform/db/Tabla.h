@@ -227,6 +227,19 @@ class Tabla : public Dataset {
   // only makes the reserved row live. dBASE tables only (Estado otherwise).
   // Returns the record number; the table stands on the row.
   qint64 PostReservado(const std::function<void(qint64 registro, const QByteArray& firma)>& reservado);
+  // Appends several rows as PostReservado appends one, in a few writes
+  // however many they are: each of `llenas` fills one new row (as after
+  // Append); the rows go into the file together, marked deleted, under
+  // record numbers that follow one another; `reservado` runs once with the
+  // first number and each row's digest; then the rows are made live with
+  // their keys in one write. An error of a filling writes nothing; one of
+  // `reservado` leaves the rows deleted; one while they are made live
+  // (Bloqueado, or General for a key a unique tag already holds, among
+  // them too) leaves them deleted for Restituye, one by one. Returns the
+  // first record number; the table stands on the last row. dBASE tables
+  // only (Estado otherwise).
+  qint64 PostReservados(const QVector<std::function<void(Dataset&)>>& llenas,
+                        const std::function<void(qint64 primero, const QVector<QByteArray>& firmas)>& reservado);
   enum class Reserva {
     Ajena,      // the record is not there or holds other bytes (a pack, say)
     Reservada,  // the reserved row, still deleted
@@ -235,7 +248,8 @@ class Tabla : public Dataset {
   // What record `registro` is for the writer that reserved it with `firma`.
   Reserva EstadoReserva(qint64 registro, const QByteArray& firma);
   // Makes a reserved row live with its keys (a live one stays as it is) and
-  // stands on it; NoExiste when the record is not there. Errors as Post
+  // stands on it where the current order and range show it; NoExiste when
+  // the record is not there. Errors as Post
   // (Bloqueado while another handle holds the record, General for a key a
   // unique tag already holds).
   void Restituye(qint64 registro);
@@ -300,6 +314,9 @@ class Tabla : public Dataset {
   // once, `reservado` run, the row made live.
   qint64 AgregaReservado(Edicion& e);
   void HazVivo(qint64 n);
+  // Makes rows n .. n + k - 1 live with their keys in one write (those live
+  // already stay as they are).
+  void HazVivos(qint64 n, qint64 k);
   QByteArray Firma(QByteArray registro) const;
   void RevisaIndices();
   Orden& OrdenConIndice();

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -1885,15 +1886,29 @@ QString MdxArchivo::UnicoOcupado(std::uint32_t registro, const LectorCampo& valo
   return {};
 }
 
-void MdxArchivo::Agrega(std::uint32_t registro, const LectorCampo& valores) {
+void MdxArchivo::Agrega(std::uint32_t registro, const LectorCampo& valores) { AgregaVarios({{registro, valores}}); }
+
+void MdxArchivo::AgregaVarios(const std::vector<std::pair<std::uint32_t, LectorCampo>>& registros,
+                              const std::function<void()>& alTocar) {
   Operacion op(*d_, true);
   Impl& d = *d_;
-  const auto claves = d.ClavesDe(valores);
-  for (size_t i = 0; i < d.tags.size(); ++i) {
-    if (!d.tags[i].unico) continue;
-    if (const std::uint32_t o = d.Ocupante(d.tags[i], claves[i], registro)) d.Duplicada(d.tags[i], o);
+  // Every unique key is checked before any page changes: among the records
+  // themselves too.
+  std::vector<std::vector<QByteArray>> claves;
+  std::vector<QHash<QByteArray, std::uint32_t>> vistas(d.tags.size());
+  for (const auto& [registro, valores] : registros) {
+    claves.push_back(d.ClavesDe(valores));
+    for (size_t i = 0; i < d.tags.size(); ++i) {
+      if (!d.tags[i].unico) continue;
+      const QByteArray& k = claves.back()[i];
+      if (const std::uint32_t o = d.Ocupante(d.tags[i], k, registro)) d.Duplicada(d.tags[i], o);
+      if (const auto o = vistas[i].constFind(k); o != vistas[i].constEnd()) d.Duplicada(d.tags[i], *o);
+      vistas[i].insert(k, registro);
+    }
   }
-  for (size_t i = 0; i < d.tags.size(); ++i) d.Inserta(d.tags[i], claves[i], registro);
+  if (alTocar) alTocar();
+  for (size_t r = 0; r < registros.size(); ++r)
+    for (size_t i = 0; i < d.tags.size(); ++i) d.Inserta(d.tags[i], claves[r][i], registros[r].first);
   op.Termina();
 }
 

@@ -48,6 +48,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -102,6 +103,11 @@ class MdxArchivo {
   // holds; "" when none.
   QString UnicoOcupado(std::uint32_t registro, const LectorCampo& valores);
   void Agrega(std::uint32_t registro, const LectorCampo& valores);
+  // The keys of several records put in under one change of pages. Their
+  // unique keys are checked first (against the tags and among themselves:
+  // General, nothing changed); `alTocar` runs then, before any key goes in.
+  void AgregaVarios(const std::vector<std::pair<std::uint32_t, LectorCampo>>& registros,
+                    const std::function<void()>& alTocar = {});
   void Cambia(std::uint32_t registro, const LectorCampo& antes, const LectorCampo& despues);
   void Quita(std::uint32_t registro, const LectorCampo& valores);
 
