@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
+#include "platform/db/Recorrido.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Eventos.h"
@@ -86,8 +87,12 @@ void TFormaCapturaRapida::EditCLCLI_FExit() {
     return;
   }
   if (!TablaCliente->Active()) return;
-  TablaCliente->First();
-  if (!TablaCliente->FindKey({clave})) return;
+  {
+    // Both moves read under one hold of the customers' index file.
+    db::Recorrido busqueda(*TablaCliente);
+    TablaCliente->First();
+    if (!TablaCliente->FindKey({clave})) return;
+  }
   const auto cliente = [this](const char* nombre) -> const db::Campo& {
     return TablaCliente->FieldByName(QString::fromLatin1(nombre));
   };
