@@ -522,6 +522,9 @@ void TFormaCapturaRapida::AsignaNumeroFinal() {
     if (!e.VeARegistro(registro))
       throw plat::Error(plat::Clase::NoExiste,
                         QStringLiteral("El registro %1 de la tabla %2 ya no existe").arg(registro).arg(e.NombreTabla()));
+    // Appended with that number already (the last one + 1 is its record's
+    // number plus the folio offset): nothing to write.
+    if (e.FieldByName(QStringLiteral("CLDOC_F")).AsInteger() == registro + plan.ajuste) return;
     e.Edit();
     try {
       e.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(registro + plan.ajuste);
