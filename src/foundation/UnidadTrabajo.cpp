@@ -250,6 +250,22 @@ void UnidadTrabajo::AnotaAgregada(const QString& paso, const QString& tabla, qin
   ++escrituras_;
 }
 
+void UnidadTrabajo::EmpiezaPaso(const QString& paso) {
+  if (iniciados_.contains(paso)) return;
+  Escribe('P', paso, {});
+  iniciados_.insert(paso);
+}
+
+void UnidadTrabajo::AnotaReservadas(const QStringList& pasos, const QString& tabla, qint64 primero,
+                                    const QVector<QByteArray>& firmas) {
+  falla::Punto(guardado::puntos::kReservado);
+  for (qsizetype j = 0; j < pasos.size(); ++j)
+    Escribe('X', pasos[j], {tabla, QString::number(primero + j), QString::fromLatin1(firmas[j].toHex())});
+  Vuelca();
+  for (qsizetype j = 0; j < pasos.size(); ++j) reservadas_[pasos[j]] = {primero + j, firmas[j]};
+  falla::Punto(guardado::puntos::kReservado);
+}
+
 qint64 UnidadTrabajo::Agrega(db::Tabla& tabla, const QString& paso, const Llenado& llena, bool renueva) {
   if (const auto hecho = Resultado(paso)) {
     const qint64 registro = hecho->value(0).toLongLong();
@@ -274,21 +290,15 @@ qint64 UnidadTrabajo::Agrega(db::Tabla& tabla, const QString& paso, const Llenad
         // deleted): the row is appended anew.
         break;
     }
-  } else if (!iniciados_.contains(paso)) {
-    Escribe('P', paso, {});
-    iniciados_.insert(paso);
+  } else {
+    EmpiezaPaso(paso);
   }
   tabla.Append();
   qint64 registro = 0;
   try {
     llena(tabla);
-    registro = tabla.PostReservado([&](qint64 n, const QByteArray& firma) {
-      falla::Punto(guardado::puntos::kReservado);
-      Escribe('X', paso, {nombre, QString::number(n), QString::fromLatin1(firma.toHex())});
-      Vuelca();
-      reservadas_[paso] = {n, firma};
-      falla::Punto(guardado::puntos::kReservado);
-    });
+    registro = tabla.PostReservado(
+        [&](qint64 n, const QByteArray& firma) { AnotaReservadas({paso}, nombre, n, {firma}); });
   } catch (...) {
     if (tabla.State() == db::Dataset::Estado::Insertando) tabla.Cancel();
     throw;
@@ -315,19 +325,9 @@ QVector<qint64> UnidadTrabajo::AgregaVarias(db::Tabla& tabla, const QStringList&
   if (nuevos.size() == 1) registros[lugares[0]] = Agrega(tabla, nuevos[0], nuevas[0]);
   if (nuevos.size() <= 1) return registros;
   const QString nombre = tabla.NombreTabla();
-  for (const QString& paso : std::as_const(nuevos)) {
-    if (iniciados_.contains(paso)) continue;
-    Escribe('P', paso, {});
-    iniciados_.insert(paso);
-  }
-  const qint64 primero = tabla.PostReservados(nuevas, [&](qint64 n, const QVector<QByteArray>& firmas) {
-    falla::Punto(guardado::puntos::kReservado);
-    for (qsizetype j = 0; j < nuevos.size(); ++j)
-      Escribe('X', nuevos[j], {nombre, QString::number(n + j), QString::fromLatin1(firmas[j].toHex())});
-    Vuelca();
-    for (qsizetype j = 0; j < nuevos.size(); ++j) reservadas_[nuevos[j]] = {n + j, firmas[j]};
-    falla::Punto(guardado::puntos::kReservado);
-  });
+  for (const QString& paso : std::as_const(nuevos)) EmpiezaPaso(paso);
+  const qint64 primero = tabla.PostReservados(
+      nuevas, [&](qint64 n, const QVector<QByteArray>& firmas) { AnotaReservadas(nuevos, nombre, n, firmas); });
   falla::Punto(guardado::puntos::kEscrito);
   for (qsizetype j = 0; j < nuevos.size(); ++j) {
     AnotaAgregada(nuevos[j], nombre, primero + j);
@@ -464,10 +464,7 @@ UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabl
     nuevo.escritos = calcula(tabla);
     nuevo.encontrados = LeeValores(tabla, nuevo.escritos);
     if (!nuevo.escritos.isEmpty()) {
-      if (!iniciados_.contains(paso)) {
-        Escribe('P', paso, {});
-        iniciados_.insert(paso);
-      }
+      EmpiezaPaso(paso);
       nuevo.aviso = pendientes::NombreAviso(tabla);
       Anota(NombreIntento(paso, intentos + 1), CodificaIntento(nuevo));
       Vuelca();
@@ -504,8 +501,7 @@ QStringList UnidadTrabajo::Aplica(const QString& paso, const std::function<QStri
   if (iniciados_.contains(paso)) {
     valores = dudoso();
   } else {
-    Escribe('P', paso, {});
-    iniciados_.insert(paso);
+    EmpiezaPaso(paso);
     valores = cambio();
     falla::Punto(guardado::puntos::kEscrito);
   }

@@ -230,6 +230,12 @@ class UnidadTrabajo {
   // process only when an entry gathered must precede it (urgente_).
   void Vuelca(bool lote = true);
   void AnotaAgregada(const QString& paso, const QString& tabla, qint64 registro);
+  // A step begun: journaled once, before its first write.
+  void EmpiezaPaso(const QString& paso);
+  // The rows reserved for append steps `pasos` (records from `primero`, one
+  // after another, with their digests) journaled in one write before any
+  // of them shows.
+  void AnotaReservadas(const QStringList& pasos, const QString& tabla, qint64 primero, const QVector<QByteArray>& firmas);
   void TerminaPaso(const QString& paso, const QStringList& valores);
   // The notices of the tries of change steps done (`hechos`) or not.
   QStringList AvisosDeCambios(bool hechos) const;

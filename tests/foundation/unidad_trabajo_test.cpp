@@ -108,6 +108,16 @@ class UnidadTrabajoTest : public EmpresaPrueba {
       t->Post();
     }
   }
+  // The entry of three run again after the other station's sale: each of
+  // its changes counted once, no notice left, nothing for the administrator.
+  static void TerminaEntradaDeTres() {
+    Suma("Entrada.jnl", "Entrada 7", kEntradaDeTres);
+    EXPECT_EQ(Cantidad("K1"), "120");
+    EXPECT_EQ(Cantidad("K2"), "125");
+    EXPECT_EQ(Cantidad("K3"), "131");
+    EXPECT_EQ(Avisos(), QStringList());
+    EXPECT_EQ(Bitacora(), QString());
+  }
   static QString Bitacora() {
     const QString ruta = kDatosEmpresa + "\\Bitacora.txt";
     return fs::ExisteArchivo(ruta) ? fs::LeeLineas(ruta).join(u'\n') : QString();
@@ -291,12 +301,7 @@ TEST_F(UnidadTrabajoTest, UnAvisoCortadoSobreElDeUnCambioHechoNoDejaNingunoDeLos
   // station left it.
   EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 2 pendiente"});
   Suma("Otra.jnl", "Salida 3", kSalida);
-  Suma("Entrada.jnl", "Entrada 7", kEntradaDeTres);
-  EXPECT_EQ(Cantidad("K1"), "120");
-  EXPECT_EQ(Cantidad("K2"), "125");
-  EXPECT_EQ(Cantidad("K3"), "131");
-  EXPECT_EQ(Avisos(), QStringList());
-  EXPECT_EQ(Bitacora(), QString());
+  TerminaEntradaDeTres();
 }
 
 TEST_F(UnidadTrabajoTest, ElAvisoHechoQueUnaEstacionVivaNoQuitoAunLoDecideOtraYSuVeredictoNoValeParaElSiguiente) {
@@ -319,12 +324,7 @@ TEST_F(UnidadTrabajoTest, ElAvisoHechoQueUnaEstacionVivaNoQuitoAunLoDecideOtraYS
   ASSERT_TRUE(entrada.EsperaQueMuera());
   EXPECT_EQ(Ranura(AvisoDelDiario("SK3")), Ranura(AvisoDelDiario("SK1")));
   EXPECT_EQ(Avisos(), (QStringList{"ARTICULO.DBF 3 pendiente", "ARTICULO.DBF 2 escrito"}));
-  Suma("Entrada.jnl", "Entrada 7", kEntradaDeTres);
-  EXPECT_EQ(Cantidad("K1"), "120");
-  EXPECT_EQ(Cantidad("K2"), "125");
-  EXPECT_EQ(Cantidad("K3"), "131");
-  EXPECT_EQ(Avisos(), QStringList());
-  EXPECT_EQ(Bitacora(), QString());
+  TerminaEntradaDeTres();
   EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
 }
 
