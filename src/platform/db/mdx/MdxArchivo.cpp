@@ -2008,6 +2008,11 @@ bool MdxArchivo::MismasClaves(const LectorCampo& antes, const LectorCampo& despu
 }
 
 void MdxArchivo::CuentaCambio() {
+  // Only a reading without the lock, through a mapping of the file, looks
+  // at the count, and no station maps a file of a network folder (the PC
+  // that serves it neither): there the count would cost a trip to the
+  // server for every row written and tell nobody anything.
+  if (d_->red) return;
   Operacion op(*d_, true);
   Impl& d = *d_;
   if (d.modificado || U32(d.cab.data() + kLargoIntencion) != 0) {

@@ -147,6 +147,7 @@ class MdxArchivo {
   // record is written, as Anuncia counts it: a reading without the lock
   // (Lee) under way meanwhile tells it by the counter and runs again, and
   // one that would start finds cached header bytes that no longer match.
+  // Nothing on a network folder, where no reading goes without the lock.
   void CuentaCambio();
 
   // --- Keys of one tag.
