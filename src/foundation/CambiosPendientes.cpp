@@ -39,6 +39,10 @@ const QString kEscrito = QStringLiteral(".si");
 const QString kNoEscrito = QStringLiteral(".no");
 const QString kTemporal = QStringLiteral(".tmp");
 
+// The group of a table's notices in the notice file: their writers, and
+// those who decide them, take its turn (db::ranuras::Turno).
+QString Grupo(const db::Dataset& fila) { return fila.NombreTabla().toUpper(); }
+
 QString CarpetaDe(const QString& carpetaTabla) { return fs::Local(fs::Une(carpetaTabla, kCarpeta)); }
 QString ArchivoDe(const QString& carpetaTabla) { return CarpetaDe(carpetaTabla) + u'/' + kArchivo; }
 
@@ -194,6 +198,7 @@ void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& docum
                                                      {QStringLiteral("campos"), campos}})
                                .toJson(QJsonDocument::Compact);
   try {
+    const db::ranuras::Turno turno(u->archivo, Grupo(fila));
     db::ranuras::Escribe(u->archivo, u->ranura, u->id, datos, puntos::kAvisoAMedias);
   } catch (const plat::Error& e) {
     throw plat::Error(e.clase(), QStringLiteral("No se pudo escribir el aviso de cambio %1: %2").arg(aviso, e.mensaje()));
@@ -262,7 +267,8 @@ void Resuelve(const db::Dataset& fila) {
   const QString archivo = carpeta + u'/' + kArchivo;
   const QByteArray clave = ClaveFila(fila.NombreTabla(), fila.RecNo());
   try {
-    for (const db::ranuras::Registro& r : db::ranuras::Lee(archivo)) {
+    db::ranuras::Turno turno(archivo, Grupo(fila));
+    for (const db::ranuras::Registro& r : turno.Lee()) {
       // One this process retired was done: nothing to decide.
       if (r.veredicto != 0 || r.dejado || !r.datos.startsWith(clave)) continue;
       const std::optional<Aviso> a = AvisoDe(r.datos.mid(clave.size()));

@@ -17,7 +17,11 @@
 // "Pendientes/Avisos.pnd", a slot each (platform/db/Ranuras.h): the
 // process keeps the file open and the slots it claimed, so a notice costs a
 // write, its removal mostly none (the next notice of its slot is written
-// over it, Retira), and a look at a row's notices one read. A
+// over it, Retira), and a look at a row's notices one read, or none: the
+// writers of a table's notices and of their verdicts take the table's
+// turn in that file (db::ranuras::Turno), so while a process keeps it
+// (through a save, unless another station asks) what it read there of
+// that table still stands. A
 // notice (table, record, what the change found in the row and what it
 // writes) is written whole in one call before the row is written (one cut
 // short by a kill never counted: the row was not written) and removed once

@@ -375,6 +375,49 @@ TEST_F(UnidadTrabajoTest, LosAvisosSeHallanDespuesDeQueSuArchivoCrece) {
   EXPECT_EQ(otra.Espera(), 0);
 }
 
+namespace {
+
+// Holds K2 in edit until the parent says, then leaves a notice of a change
+// of it from 20 to 25, not written, and keeps it until the parent says.
+// Only the file of notices sees it: the table's files are left alone.
+RUTINA_HIJA(AvisaAlSeguir) {
+  auto t = Articulos();
+  if (!t->FindKey({"K2"})) return 2;
+  t->Edit();
+  prueba::AvisaPadre("EDITANDO");
+  prueba::EsperaPadre();
+  pendientes::Anuncia(pendientes::NombreAviso(*t), *t, "Entrada 7", {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+  t->Cancel();
+  prueba::AvisaPadre("LISTO");
+  prueba::EsperaPadre();
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(UnidadTrabajoTest, UnGuardadoEnRedVeElAvisoQueOtraEstacionDejoMientrasGuardaba) {
+  // Over a network folder a save keeps what it read of the notices of a
+  // table while it keeps that table's turn, from one change to the next.
+  // Another station that leaves a notice between its second and third
+  // change takes the turn from it first, so the save reads the file again
+  // and decides that notice before it writes the row.
+  qputenv("VORLAN_SERVIDOR", "si");
+  prueba::ProcesoHijo otra("AvisaAlSeguir");
+  ASSERT_EQ(otra.EsperaLinea(), "EDITANDO");
+  Suma("Salida.jnl", "Salida 3", {{"K1", 100}, {"K3", 100}, {"K2", 5}}, [&](int i) {
+    if (i != 2) return;
+    otra.Envia("SIGUE");
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+  });
+  EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 2 no escrito"});
+  EXPECT_EQ(Cantidad("K1"), "110");
+  EXPECT_EQ(Cantidad("K2"), "25");
+  EXPECT_EQ(Cantidad("K3"), "130");
+  otra.Envia("FIN");
+  EXPECT_EQ(otra.Espera(), 0);
+  qunsetenv("VORLAN_SERVIDOR");
+}
+
 // An entry of 10 to K1 by an earlier copy of the program, killed after its
 // notice (a file of its own) was made, and after K1 was written (true) or
 // before.

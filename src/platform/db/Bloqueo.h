@@ -60,7 +60,7 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // version byte; those that locked an index file whole are told apart by
 // that lock. Version 3 keeps a folder's change notices in one file of
 // slots (Ranuras.h), which stations of version 2 would not look at.
-inline constexpr int kVersionCompartida = 3;
+inline constexpr int kVersionCompartida = 4;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
@@ -40,6 +41,9 @@ constexpr quint32 kRanurasMaximas = 1 << 16;
 
 constexpr qint64 kBloqueoCabecera = kBloqueoBase;
 constexpr qint64 kBloqueoRanuras = kBloqueoBase + 16;
+// The turns of the groups, past the locks of every slot the file can count.
+constexpr qint64 kBloqueoTurnos = kBloqueoBase + (qint64{1} << 20);
+constexpr quint32 kTurnos = 1 << 12;
 qint64 BloqueoRanura(int n) { return kBloqueoRanuras + 2 * qint64{n}; }
 qint64 BloqueoVeredicto(int n) { return BloqueoRanura(n) + 1; }
 qint64 PosicionRanura(int n) { return kCabecera + n * kLargoRanura; }
@@ -64,6 +68,13 @@ struct Archivo {
   Descriptor fd;  // read and written as the table layer does, on a network folder too
   int ranuras = -1;  // the count of the header last read; -1 before the header is made
   std::map<int, Tenida> tenidas;
+  // The turns of this process, by their lock (let go before the file closes).
+  std::map<qint64, std::unique_ptr<RetencionEscritura>> turnos;
+  // The whole file as a reading under a turn found it, kept up with this
+  // process's own writes since, and the turns it stands for: each held
+  // since before that reading without a break (its VezTenida then).
+  QByteArray vista;
+  std::map<qint64, std::uint64_t> vistaVale;
 };
 
 std::mutex gMutex;
@@ -73,8 +84,19 @@ std::map<QString, Archivo>& Archivos() {
   return *archivos;
 }
 
-void EscribeEn(const QString& ruta, const Archivo& a, const char* bytes, qint64 largo, qint64 pos) {
-  db::EscribeEn(a.fd.fd(), bytes, largo, pos, ruta);
+// A write of this process, which the file's view (Turno::Lee) takes in
+// too; one it cannot take in, or that failed, leaves it standing for no
+// turn.
+void EscribeEn(const QString& ruta, Archivo& a, const char* bytes, qint64 largo, qint64 pos) {
+  try {
+    db::EscribeEn(a.fd.fd(), bytes, largo, pos, ruta);
+  } catch (...) {
+    a.vistaVale.clear();
+    throw;
+  }
+  if (a.vistaVale.empty()) return;
+  if (pos + largo > a.vista.size()) a.vistaVale.clear();
+  else std::memcpy(a.vista.data() + pos, bytes, static_cast<size_t>(largo));
 }
 
 // What was written reaches the server before what it tells is written.
@@ -125,6 +147,7 @@ auto ConBloqueo(const QString& ruta, const Archivo& a, qint64 posicion, F&& f) {
 // lengthened first and the header written last, so a kill in between
 // leaves the count as it was.
 void Amplia(const QString& ruta, Archivo& a, int cuenta) {
+  a.vistaVale.clear();
   ConBloqueo(ruta, a, kBloqueoCabecera, [&] {
     if (LeeCuenta(ruta, a) == cuenta) {
       const qint64 tam = Tamano(a.fd, ruta);
@@ -226,8 +249,21 @@ std::optional<Registro> LeeUna(const QString& ruta, Archivo& a, int n) {
   return RegistroDe(n, ranura);
 }
 
+// The records of the file's bytes `todo` (LeeTodo), those this process
+// left done marked so.
+QList<Registro> Registros(const Archivo& a, const QByteArray& todo) {
+  QList<Registro> r;
+  for (int n = 0; PosicionRanura(n + 1) <= todo.size(); ++n) {
+    auto reg = RegistroDe(n, todo.constData() + PosicionRanura(n));
+    if (!reg) continue;
+    if (const auto t = a.tenidas.find(n); t != a.tenidas.end()) reg->dejado = t->second.dejado == reg->id;
+    r << std::move(*reg);
+  }
+  return r;
+}
+
 // Clears the record's id: what is left is no record.
-void Borra(const QString& ruta, const Archivo& a, int n) {
+void Borra(const QString& ruta, Archivo& a, int n) {
   const char ceros[kLargoId] = {};
   EscribeEn(ruta, a, ceros, kLargoId, PosicionRanura(n) + kRegistro);
 }
@@ -294,16 +330,7 @@ void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteA
 QList<Registro> Lee(const QString& ruta) {
   const std::lock_guard cerrado(gMutex);
   Archivo* a = Abre(ruta, false);
-  QList<Registro> r;
-  if (!a) return r;
-  const QByteArray todo = LeeTodo(ruta, *a);
-  for (int n = 0; n < a->ranuras; ++n) {
-    auto reg = RegistroDe(n, todo.constData() + PosicionRanura(n));
-    if (!reg) continue;
-    if (const auto t = a->tenidas.find(n); t != a->tenidas.end()) reg->dejado = t->second.dejado == reg->id;
-    r << std::move(*reg);
-  }
-  return r;
+  return a ? Registros(*a, LeeTodo(ruta, *a)) : QList<Registro>();
 }
 
 std::optional<Registro> LeeRanura(const QString& ruta, int ranura) {
@@ -389,6 +416,56 @@ void Suelta(const QString& ruta, int ranura, const QByteArray& id) {
   }
   QuitaBloqueo(a.fd.fd(), BloqueoRanura(ranura));
   a.tenidas.erase(t);
+}
+
+namespace {
+
+qint64 PosicionTurno(const QString& grupo) {
+  const QByteArray nombre = grupo.toUtf8();
+  return kBloqueoTurnos + Crc(nombre.constData(), static_cast<size_t>(nombre.size())) % kTurnos;
+}
+
+}  // namespace
+
+Turno::Turno(const QString& ruta, const QString& grupo) : ruta_(ruta), posicion_(PosicionTurno(grupo)) {
+  int fd = -1;
+  {
+    const std::lock_guard cerrado(gMutex);
+    Archivo* a = Abre(ruta, false);
+    if (!a) return;
+    std::unique_ptr<RetencionEscritura>& t = a->turnos[posicion_];
+    if (!t)
+      t = std::make_unique<RetencionEscritura>(
+          Cerrojo{posicion_, 1, kEsperaMaximaMs, QStringLiteral("El archivo %1 está ocupado por otra estación").arg(ruta)});
+    retencion_ = t.get();
+    fd = a->fd.fd();
+  }
+  // Waited for outside the mutex: the process's other users of slot files
+  // go on meanwhile.
+  retencion_->Toma(fd);
+}
+
+Turno::~Turno() {
+  if (retencion_) retencion_->Deja();
+}
+
+QList<Registro> Turno::Lee() {
+  if (!retencion_) return {};
+  const std::lock_guard cerrado(gMutex);
+  Archivo* archivo = Abre(ruta_, false);
+  if (!archivo) return {};
+  Archivo& a = *archivo;
+  const auto vale = a.vistaVale.find(posicion_);
+  if (vale == a.vistaVale.end() || vale->second != retencion_->VezTenida()) {
+    // What is read now stands for every turn held from before it on.
+    a.vistaVale.clear();
+    std::map<qint64, std::uint64_t> tenidos;
+    for (const auto& [posicion, t] : a.turnos)
+      if (const std::uint64_t vez = t->VezTenida()) tenidos[posicion] = vez;
+    a.vista = LeeTodo(ruta_, a);
+    a.vistaVale = std::move(tenidos);
+  }
+  return Registros(a, a.vista);
 }
 
 void OlvidaQuitados() {

@@ -43,7 +43,8 @@
 //
 // Locks (far beyond the data): kBloqueoBase while the header is made or
 // grown; kBloqueoBase + 16 + 2n slot n held; the byte after it while a
-// verdict is written there.
+// verdict is written there; kBloqueoBase + 2^20 + (CRC-32 of the group's
+// name mod 4096) a group's turn (Turno).
 //
 // A record whose work is over may be left in its slot (Deja) rather than
 // cleared by a write of its own: the slot's next record of this process
@@ -67,6 +68,10 @@
 
 #include <optional>
 
+namespace db {
+class RetencionEscritura;
+}
+
 namespace db::ranuras {
 
 inline constexpr qint64 kLargoRanura = 2048;
@@ -89,14 +94,16 @@ int Reserva(const QString& ruta, const QByteArray& id);
 // Writes the record of a slot this process reserved for `id`, in one call;
 // kDatosMaximos bytes at most. The fault seam's point `aMedias` (Falla.h)
 // stops the process with half of it written. On an error the slot may hold
-// a record cut short (none) or the whole one.
+// a record cut short (none) or the whole one. A record of a group whose
+// writers take turns is written under the group's turn (Turno).
 void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteArray& datos, const char* aMedias);
 // Every record of the file (none when it is missing).
 QList<Registro> Lee(const QString& ruta);
 // The record of one slot; nullopt when it holds none (or the file is missing).
 std::optional<Registro> LeeRanura(const QString& ruta, int ranura);
 // Puts the verdict (not 0) on the record `id` of the slot when it still
-// holds it and nobody decided it; true when it did.
+// holds it and nobody decided it; true when it did. Under the record's
+// group's turn when its writers take turns (Turno).
 bool Decide(const QString& ruta, int ranura, const QByteArray& id, char veredicto);
 // Clears the record `id` of the slot when it still holds it. A slot this
 // process holds stays its own, free; one it does not hold (its writer gone)
@@ -116,6 +123,34 @@ void VaciaDejados();
 // there stays, for whoever clears it (Vacia); one never written leaves the
 // slot free for this process's next record.
 void Suelta(const QString& ruta, int ranura, const QByteArray& id);
+
+// A group's turn (a table's notices, say): the writers of the group's
+// records and of their verdicts take it first, so while a process keeps it
+// without a break no other station writes a record of the group or a
+// verdict on one. Taken for the object's life, waiting as for a table's
+// write lock (EnUso past the table layer's bound); then kept a moment as
+// that lock is (RetencionEscritura: through a run of writes while no other
+// station asks for it). Nothing is taken when the file is missing. One
+// turn of the process at a time per file: they do not nest.
+class Turno {
+ public:
+  Turno(const QString& ruta, const QString& grupo);
+  ~Turno();
+  Turno(const Turno&) = delete;
+  Turno& operator=(const Turno&) = delete;
+
+  // Every record of the file, as Lee gives them; those of the group as the
+  // file has them now. Read from the file only when this process let go of
+  // the turn since its last reading under it (or made writes it could not
+  // follow); otherwise that reading with this process's writes since, with
+  // no call to the file.
+  QList<Registro> Lee();
+
+ private:
+  QString ruta_;
+  qint64 posicion_ = 0;
+  RetencionEscritura* retencion_ = nullptr;
+};
 
 // Forgets the files this process keeps open that were removed since (a copy
 // of their folder put in its place): each is opened again at its next use,
