@@ -126,7 +126,21 @@ class UnidadTrabajoTest : public EmpresaPrueba {
 
 }  // namespace
 
-TEST_F(UnidadTrabajoTest, UnaEstacionMuertaYOtraQueMueveLaFilaCuentanCadaCambioUnaVez) {
+// On the local disk, and over a network folder (as the PC that serves it
+// sees its files: a save keeps its turns and what it read of the notices).
+class EstacionMuerta : public UnidadTrabajoTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) qputenv("VORLAN_SERVIDOR", "si");
+    UnidadTrabajoTest::SetUp();
+  }
+  void TearDown() override {
+    UnidadTrabajoTest::TearDown();
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+};
+
+TEST_P(EstacionMuerta, YOtraQueMueveLaFilaCuentanCadaCambioUnaVez) {
   // The entry of two changes, and of three (its third notice written over
   // the first, killed halfway too).
   const struct {
@@ -161,6 +175,8 @@ TEST_F(UnidadTrabajoTest, UnaEstacionMuertaYOtraQueMueveLaFilaCuentanCadaCambioU
     EXPECT_EQ(muertes, caso.muertes);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Red, EstacionMuerta, ::testing::Bool());
 
 TEST_F(UnidadTrabajoTest, UnaFilaMovidaSinAvisarQuedaComoEstaYElAdministradorLaVeEnLaBitacora) {
   {
