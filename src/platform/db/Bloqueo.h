@@ -59,7 +59,9 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // builds never have one file open at once. Builds before version 2 took no
 // version byte; those that locked an index file whole are told apart by
 // that lock. Version 3 keeps a folder's change notices in one file of
-// slots (Ranuras.h), which stations of version 2 would not look at.
+// slots (Ranuras.h), which stations of version 2 would not look at;
+// version 4 writes and decides a table's notices under the table's turn in
+// that file (ranuras::Turno), which stations of version 3 would not take.
 inline constexpr int kVersionCompartida = 4;
 
 // A lock range of a file, how long a wait for it retries and the message of
