@@ -71,6 +71,18 @@ void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tab
 
 void QuitaBloqueo(int fd, qint64 posicion, qint64 largo) { Fcntl(fd, F_UNLCK, posicion, largo); }
 
+void CierraConBloqueos(int fd, bool red) {
+  if (fd < 0) return;
+  if (red) {
+    struct flock f {};
+    f.l_type = F_UNLCK;
+    f.l_whence = SEEK_SET;
+    // A failure leaves them to the close, as on a local disk.
+    (void)::fcntl(fd, F_OFD_SETLK, &f);
+  }
+  ::close(fd);
+}
+
 namespace {
 
 // The first lock another open file holds over the range (l_type F_UNLCK

@@ -85,6 +85,11 @@ void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tab
 void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo);
 // largo 0 reaches to the end of every possible position.
 void QuitaBloqueo(int fd, qint64 posicion, qint64 largo = 1);
+// Closes `fd`. On a network folder (`red`) every lock it holds goes first,
+// in one call: the filesystem's client may let the server know of a closed
+// file's locks only after close returns, and a station that opens the file
+// for its exclusive use just after would find it still held.
+void CierraConBloqueos(int fd, bool red);
 // The first position from `posicion` (over `largo` bytes, 0: to the end)
 // that another open file holds (shared or exclusive); -1 when none does.
 qint64 BloqueoAjeno(int fd, qint64 posicion, qint64 largo);

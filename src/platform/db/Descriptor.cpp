@@ -1,6 +1,7 @@
 #include "platform/db/Descriptor.h"
 
 #include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/fs/Red.h"
 
 #include <cerrno>
@@ -16,7 +17,7 @@ void Descriptor::Cambia(int fd) {
 }
 
 void Descriptor::Cierra() {
-  if (fd_ >= 0) ::close(fd_);
+  CierraConBloqueos(fd_, red_);
   fd_ = -1;
 }
 

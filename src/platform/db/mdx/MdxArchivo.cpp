@@ -274,7 +274,7 @@ struct MdxArchivo::Impl {
     lectura.Suelta();
     retencion.Suelta();
     tenencia = Tenencia::Ninguna;
-    if (fd >= 0) ::close(fd);
+    CierraConBloqueos(fd, red);
     fd = -1;
   }
 

@@ -266,7 +266,7 @@ struct ParadoxArchivo::Comun {
   Comun(int descriptor, const QString& nombre) : fd(descriptor), retencion(nombre) {}
   ~Comun() {
     retencion.Suelta();
-    ::close(fd);
+    CierraConBloqueos(fd, red);
   }
   Comun(const Comun&) = delete;
   Comun& operator=(const Comun&) = delete;
