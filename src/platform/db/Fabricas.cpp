@@ -32,16 +32,22 @@ void Almacen::Rehace(qint64, const QByteArray&, bool) {
   throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no lleva índice de producción").arg(Nombre()));
 }
 
-void Almacen::Revive(Registro&) const {
-  throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no marca filas borradas").arg(Nombre()));
+namespace {
+
+// What a storage that marks no row deleted answers to the writes of rows
+// kept deleted.
+[[noreturn]] void SinFilasBorradas(const Almacen& a) {
+  throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no marca filas borradas").arg(a.Nombre()));
 }
 
-qint64 Almacen::AgregaVarios(QVector<Registro>&, const PasosEscritura&) {
-  throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no marca filas borradas").arg(Nombre()));
-}
+}  // namespace
+
+void Almacen::Revive(Registro&) const { SinFilasBorradas(*this); }
+
+qint64 Almacen::AgregaVarios(QVector<Registro>&, const PasosEscritura&) { SinFilasBorradas(*this); }
 
 void Almacen::GrabaTramo(qint64, QVector<Registro>&, const std::function<void()>&, const std::function<void()>&) {
-  throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no marca filas borradas").arg(Nombre()));
+  SinFilasBorradas(*this);
 }
 
 void Almacen::BloqueaTramo(qint64 n, qint64 k) {

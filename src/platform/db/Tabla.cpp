@@ -337,34 +337,39 @@ qint64 Tabla::PostReservado(const std::function<void(qint64, const QByteArray&)>
   return RecNo();
 }
 
-qint64 Tabla::AgregaReservado(Edicion& e) {
+std::pair<qint64, QVector<QByteArray>> Tabla::ReservaFilas(QVector<Registro>& filas) {
   if (almacen_->Renumera())
     throw Error(Clase::Estado, QStringLiteral("La tabla %1 no puede reservar filas").arg(nombre_));
-  if (e.reservado == 0) {
-    QByteArray bytes;
-    qint64 n = 0;
-    auto agrega = [&] {
-      PasosEscritura pasos;
-      pasos.borrado = true;
-      pasos.antes = [&](qint64, const QByteArray& final) {
-        bytes = final;
-        return false;
-      };
-      n = almacen_->Agrega(e.r, pasos);
+  qint64 primero = 0;
+  QVector<QByteArray> firmas;
+  auto agrega = [&] {
+    PasosEscritura pasos;
+    pasos.borrado = true;
+    pasos.antes = [&](qint64, const QByteArray& final) {
+      firmas << Firma(final);
+      return false;
     };
-    if (Indices* ix = indices_.get()) ix->Escribe(agrega);
-    else agrega();
+    primero = almacen_->AgregaVarios(filas, pasos);
+  };
+  if (Indices* ix = indices_.get()) ix->Escribe(agrega);
+  else agrega();
+  return {primero, firmas};
+}
+
+qint64 Tabla::AgregaReservado(Edicion& e) {
+  if (e.reservado == 0) {
+    QVector<Registro> filas{e.r};
+    const auto [n, firmas] = ReservaFilas(filas);
+    e.r = std::move(filas[0]);
     // Only a row its writer knows of goes live: when `reserva_` fails, a
     // try again reserves another.
-    (*reserva_)(n, Firma(bytes));
+    (*reserva_)(n, firmas[0]);
     e.reservado = n;
   }
-  HazVivo(e.reservado);
+  HazVivos(e.reservado, 1);
   orden_->VeA(e.reservado);
   return e.reservado;
 }
-
-void Tabla::HazVivo(qint64 n) { HazVivos(n, 1); }
 
 void Tabla::HazVivos(qint64 n, qint64 k) {
   almacen_->BloqueaTramo(n, k);
@@ -413,8 +418,6 @@ qint64 Tabla::PostReservados(const QVector<std::function<void(Dataset&)>>& llena
                              const std::function<void(qint64, const QVector<QByteArray>&)>& reservado) {
   ExigeActivo();
   ModoNavegacion();
-  if (almacen_->Renumera())
-    throw Error(Clase::Estado, QStringLiteral("La tabla %1 no puede reservar filas").arg(nombre_));
   if (llenas.isEmpty()) throw Error(Clase::Estado, QStringLiteral("No hay filas que agregar a la tabla %1").arg(nombre_));
   // Each row filled as after Append, its bytes kept and the append given up.
   QVector<Registro> filas;
@@ -431,19 +434,7 @@ qint64 Tabla::PostReservados(const QVector<std::function<void(Dataset&)>>& llena
   }
   fs::AntesDeEscribir::Avisa();
   falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
-  qint64 primero = 0;
-  QVector<QByteArray> firmas;
-  auto agrega = [&] {
-    PasosEscritura pasos;
-    pasos.borrado = true;
-    pasos.antes = [&](qint64, const QByteArray& final) {
-      firmas << Firma(final);
-      return false;
-    };
-    primero = almacen_->AgregaVarios(filas, pasos);
-  };
-  if (Indices* ix = indices_.get()) ix->Escribe(agrega);
-  else agrega();
+  const auto [primero, firmas] = ReservaFilas(filas);
   // Only rows their writer knows of go live.
   reservado(primero, firmas);
   const qint64 ultimo = primero + filas.size() - 1;
@@ -475,7 +466,7 @@ void Tabla::Restituye(qint64 registro) {
   falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
   if (almacen_->Modo().soloLectura)
     throw Error(Clase::Estado, QStringLiteral("La tabla %1 está abierta sólo para lectura").arg(nombre_));
-  HazVivo(registro);
+  HazVivos(registro, 1);
   CursorRefresca();
   // A row outside the handle's range (another station's document) is made
   // live all the same.

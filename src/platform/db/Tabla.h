@@ -68,6 +68,7 @@
 namespace db {
 
 class Almacen;
+struct Registro;
 class Orden;
 class Indices;
 
@@ -313,7 +314,10 @@ class Tabla : public Dataset {
   // The append of GrabaEdicion for PostReservado: the reserved row written
   // once, `reservado` run, the row made live.
   qint64 AgregaReservado(Edicion& e);
-  void HazVivo(qint64 n);
+  // Appends `filas` marked deleted, one after another in one write, and
+  // gives the first record number and each row's digest (Firma). Estado
+  // where the storage renumbers its rows.
+  std::pair<qint64, QVector<QByteArray>> ReservaFilas(QVector<Registro>& filas);
   // Makes rows n .. n + k - 1 live with their keys in one write (those live
   // already stay as they are).
   void HazVivos(qint64 n, qint64 k);
