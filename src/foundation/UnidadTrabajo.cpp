@@ -1,6 +1,7 @@
 #include "foundation/UnidadTrabajo.h"
 
 #include "foundation/CambiosPendientes.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
@@ -50,6 +51,10 @@ QString Desescapa(const QString& texto) {
   }
   return r;
 }
+
+// The facts naming who began the save and the documents it holds.
+const QString kQuien = QStringLiteral("@quien");
+const QString kToma = QStringLiteral("@toma:");
 
 plat::Error ErrorDiario(const QString& ruta, int codigo) {
   return plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el diario de guardado ") + ruta, codigo);
@@ -188,7 +193,7 @@ void UnidadTrabajo::Vuelca(bool lote) {
   avisosPorQuitar_.clear();
 }
 
-void UnidadTrabajo::Inicia(const Datos& datos) {
+void UnidadTrabajo::Inicia(const Datos& datos, const QString& quien) {
   if (pendiente_)
     throw plat::Error(plat::Clase::Estado, QStringLiteral("Hay un guardado sin terminar en ") + ruta_);
   pendientes::Renueva();
@@ -197,6 +202,10 @@ void UnidadTrabajo::Inicia(const Datos& datos) {
   QStringList valores;
   for (const auto& [clave, valor] : datos) valores << clave << valor;
   Escribe('I', QString(), valores);
+  if (!quien.isEmpty()) {
+    Escribe('A', kQuien, {quien});
+    hechos_[kQuien] = {quien};
+  }
   // Begun once Inicia returns: the data the save started with are in the
   // file, in a write of their own, as a screen that starts again finds them.
   Vuelca(false);
@@ -219,6 +228,11 @@ void UnidadTrabajo::Termina() {
   // that names them goes: no run would clear them after it.
   pendientes::QuitaRetirados();
   ::unlink(QFile::encodeName(ruta_).constData());
+  // Then the capture table a station of another PC would have finished it
+  // from (trabajos::ArchivoCaptura): a kill in between leaves a copy of no
+  // journal, which the station's next save replaces.
+  if (ruta_.endsWith(QStringLiteral(".jnl")))
+    ::unlink(QFile::encodeName(trabajos::ArchivoCaptura(ruta_)).constData());
   pendiente_ = false;
   escrituras_ = 0;
   inicio_.clear();
@@ -515,26 +529,44 @@ void UnidadTrabajo::Anota(const QString& paso, const QStringList& valores) {
   hechos_[paso] = valores;
 }
 
-DiarioReclamado::DiarioReclamado(const QString& programa, const QString& archivo, const QString& reclamo,
-                                 bool espera) {
-  const QString ruta = fs::Local(fs::Une(programa, reclamo));
-  fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
+void UnidadTrabajo::Toma(const QString& clave) { Anota(kToma + clave); }
+
+QStringList UnidadTrabajo::Documentos() const {
+  QStringList r;
+  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
+    if (i.key().startsWith(kToma)) r << i.key().mid(kToma.size());
+  return r;
+}
+
+QString UnidadTrabajo::Quien() const { return hechos_.value(kQuien).value(0); }
+
+UnidadTrabajo::Resumen UnidadTrabajo::LeeResumen(const QString& ruta) {
+  Resumen r;
+  QByteArray bytes;
   try {
-    if (espera) {
-      db::EsperaBloqueo(fd_, 0, db::TipoBloqueo::Exclusivo, archivo);
-    } else if (!db::IntentaBloqueo(fd_, 0, db::TipoBloqueo::Exclusivo)) {
-      return;
-    }
-    unidad_.emplace(programa, archivo);
-  } catch (...) {
-    ::close(fd_);
+    bytes = fs::LeeBytes(ruta);
+  } catch (const plat::Error& e) {
+    if (e.clase() == plat::Clase::NoExiste) return r;
     throw;
   }
+  bytes.truncate(bytes.lastIndexOf('\n') + 1);
+  for (const QByteArray& linea : bytes.split('\n')) {
+    if (linea.startsWith("I\t")) {
+      r.pendiente = true;
+      continue;
+    }
+    if (!linea.startsWith("A\t")) continue;
+    const QStringList partes = QString::fromUtf8(linea).split(u'\t');
+    const QString paso = Desescapa(partes.value(1));
+    if (paso == kQuien) r.quien = Desescapa(partes.value(2));
+    else if (paso.startsWith(kToma)) r.documentos << paso.mid(kToma.size());
+  }
+  return r;
 }
 
-DiarioReclamado::~DiarioReclamado() {
-  unidad_.reset();
-  ::close(fd_);
+DiarioReclamado::DiarioReclamado(const QString& carpeta, const QString& archivo, bool espera)
+    : reclamo_(std::make_unique<trabajos::Reclamo>(carpeta, archivo, espera)) {
+  if (reclamo_->Tiene()) unidad_.emplace(carpeta, archivo);
 }
 
+DiarioReclamado::~DiarioReclamado() { unidad_.reset(); }

@@ -144,7 +144,7 @@ PlanPagoMasivo PlanPagoMasivo::De(const UnidadTrabajo::Datos& datos) {
 
 QStringList AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan,
                              const std::function<void(const QString&)>& aviso) {
-  DiarioReclamado diario(programa, kDiarioPagoMasivo, kReclamoPagoMasivo, true);
+  DiarioReclamado diario(programa, kDiarioPagoMasivo, true);
   UnidadTrabajo& u = *diario.Unidad();
   TerminaPagoPendiente(u);
   u.Inicia(plan.Datos());
@@ -152,7 +152,7 @@ QStringList AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan
 }
 
 bool TerminaPagoMasivoPendiente(const QString& programa) {
-  DiarioReclamado diario(programa, kDiarioPagoMasivo, kReclamoPagoMasivo, false);
+  DiarioReclamado diario(programa, kDiarioPagoMasivo, false);
   if (!diario.Unidad()) return false;
   TerminaPagoPendiente(*diario.Unidad());
   return true;

@@ -40,7 +40,6 @@ struct PlanPagoMasivo {
 
 // The journal and its claim, in the program folder.
 inline const QString kDiarioPagoMasivo = QStringLiteral("PagoMasivo.jnl");
-inline const QString kReclamoPagoMasivo = QStringLiteral("PagoMasivo.lck");
 
 // Runs the plan as the unit of work of `programa`'s journal, once a run a
 // former station left is finished; `aviso` is told each receipt's number

@@ -948,7 +948,7 @@ RUTINA_HIJA(EstacionDeOtraVersion) {
 TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
   Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}}, {{"ICLAVE", "CLAVE"}});
   const QString indice = db::RutaCompanero(fs::Local(fs::Une(kDatos, kClaves)), QStringLiteral("mdx"));
-  for (const int version : {3, 5}) {
+  for (const int version : {4, 6}) {
     // An earlier or a later build has the table open: this one does not
     // open it, and says which versions meet.
     ProcesoHijo otra("EstacionDeOtraVersion", {kDatos, kClaves, QString::number(version)});
@@ -956,7 +956,7 @@ TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
     EXPECT_EQ(ErrorDe([&] { Abre(kClaves); }),
               std::make_pair(Clase::General,
                              QStringLiteral("Una estación de otra versión del programa usa la tabla CLAVES.DBF (versión de "
-                                            "datos %1; esta estación: versión de datos 4). Todas las estaciones que "
+                                            "datos %1; esta estación: versión de datos 5). Todas las estaciones que "
                                             "comparten la carpeta de datos deben usar la misma versión del programa.")
                                  .arg(version)));
     otra.Envia("FIN");
@@ -970,7 +970,7 @@ TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
     const auto [clase, mensaje] = ErrorDe([&] { Abre(kClaves); });
     EXPECT_EQ(clase, Clase::General);
     EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Una estación de otra versión del programa usa el archivo de índices %1 "
-                                                  "(versión de datos anterior a la 2; esta estación: versión de datos 4)")
+                                                  "(versión de datos anterior a la 2; esta estación: versión de datos 5)")
                                        .arg(indice)))
         << mensaje.toStdString();
     anterior.Envia("FIN");

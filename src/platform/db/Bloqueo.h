@@ -61,8 +61,11 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // that lock. Version 3 keeps a folder's change notices in one file of
 // slots (Ranuras.h), which stations of version 2 would not look at;
 // version 4 writes and decides a table's notices under the table's turn in
-// that file (ranuras::Turno), which stations of version 3 would not take.
-inline constexpr int kVersionCompartida = 4;
+// that file (ranuras::Turno), which stations of version 3 would not take;
+// version 5 keeps the journals of the work stations have begun and not
+// ended beside those notices, where stations of version 4 would not look
+// for them before they undo a document.
+inline constexpr int kVersionCompartida = 5;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.
