@@ -89,8 +89,8 @@ QString MensajeTrabajoAjeno(const QString& quien, bool vivo) {
 }
 
 UnidadTrabajo& AbreDiario(const QString& programa, const QString& nombre, const QString& carpetaDatos,
-                          std::unique_ptr<Reclamo>& reclamo, std::unique_ptr<UnidadTrabajo>& unidad) {
-  if (unidad && unidad->Pendiente()) return *unidad;
+                          std::unique_ptr<Reclamo>& reclamo, std::unique_ptr<UnidadTrabajo>& unidad, bool revisa) {
+  if (unidad && (unidad->Pendiente() || !revisa)) return *unidad;
   const bool enDatos = !carpetaDatos.isEmpty() && fs::ExisteCarpeta(carpetaDatos);
   const QString carpeta = enDatos ? Carpeta(carpetaDatos) : programa;
   const QString archivo = enDatos ? Archivo(nombre) : nombre;
@@ -169,7 +169,6 @@ Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento,
   Desenlace desenlace;
   if (enCurso || carpetaDatos.isEmpty()) return desenlace;
   const QString carpeta = Carpeta(carpetaDatos);
-  if (!fs::ExisteCarpeta(carpeta)) return desenlace;
   enCurso = true;
   struct Fin {
     ~Fin() { enCurso = false; }

@@ -55,11 +55,13 @@ class Reclamo;
 // `programa` (`unidad`, with its claim `reclamo`): in the folder of
 // unfinished work of the company whose data folder is `carpetaDatos`,
 // claimed while the window keeps it, so a station of any PC tells it alive;
-// in the program folder while the data folder cannot be reached. A journal
-// holding a save begun stays the one returned. plat::Error when the
-// journal cannot be opened or its claim had.
+// in the program folder while the data folder cannot be reached, which is
+// looked at when the journal is first opened and, with `revisa`, again (a
+// save about to begin). A journal holding a save begun stays the one
+// returned. plat::Error when the journal cannot be opened or its claim had.
 UnidadTrabajo& AbreDiario(const QString& programa, const QString& nombre, const QString& carpetaDatos,
-                          std::unique_ptr<Reclamo>& reclamo, std::unique_ptr<UnidadTrabajo>& unidad);
+                          std::unique_ptr<Reclamo>& reclamo, std::unique_ptr<UnidadTrabajo>& unidad,
+                          bool revisa = false);
 
 // The claim on a journal of `carpeta` (a local or Windows path): a kernel
 // lock on "<journal>.lck" beside it, which dies with its holder. A second

@@ -147,12 +147,18 @@ void UnidadTrabajo::Lee() {
   // stopped before it went): it goes with the next write.
   avisosPorQuitar_ = AvisosDeCambios(true);
   Abre(false);
+  // Its end as read from the server.
+  fin_ = fin;
 }
 
 void UnidadTrabajo::Abre(bool nuevo) {
-  const int banderas = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (nuevo ? O_TRUNC : 0);
+  // Written at the offsets this object keeps, never appended: on a network
+  // folder an append asks the server for the file's size before each write.
+  // Only the holder of the journal writes it.
+  const int banderas = O_WRONLY | O_CREAT | O_CLOEXEC | (nuevo ? O_TRUNC : 0);
   fd_ = ::open(QFile::encodeName(ruta_).constData(), banderas, 0666);
   if (fd_ < 0) throw ErrorDiario(ruta_, errno);
+  fin_ = 0;
 }
 
 void UnidadTrabajo::Cierra() {
@@ -176,15 +182,16 @@ void UnidadTrabajo::Vuelca(bool lote) {
   if (!porEscribir_.isEmpty()) {
     if (lote)
       falla::Punto(guardado::puntos::kDiarioAMedias, [&] {
-        (void)!::write(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size() / 2));
+        (void)!::pwrite(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size() / 2), static_cast<off_t>(fin_));
       });
     while (!porEscribir_.isEmpty()) {
-      const ssize_t n = ::write(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size()));
+      const ssize_t n = ::pwrite(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size()), static_cast<off_t>(fin_));
       if (n < 0) {
         if (errno == EINTR) continue;
         throw ErrorDiario(ruta_, errno);
       }
       porEscribir_.remove(0, n);
+      fin_ += n;
     }
   }
   urgente_ = false;
@@ -228,11 +235,6 @@ void UnidadTrabajo::Termina() {
   // that names them goes: no run would clear them after it.
   pendientes::QuitaRetirados();
   ::unlink(QFile::encodeName(ruta_).constData());
-  // Then the capture table a station of another PC would have finished it
-  // from (trabajos::ArchivoCaptura): a kill in between leaves a copy of no
-  // journal, which the station's next save replaces.
-  if (ruta_.endsWith(QStringLiteral(".jnl")))
-    ::unlink(QFile::encodeName(trabajos::ArchivoCaptura(ruta_)).constData());
   pendiente_ = false;
   escrituras_ = 0;
   inicio_.clear();

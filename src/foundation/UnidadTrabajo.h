@@ -146,8 +146,7 @@ class UnidadTrabajo {
   // (db::TandaEscritura). `quien` names the station that began it for the
   // messages of other stations (trabajos::Quien), kept in the journal.
   void Inicia(const Datos& datos, const QString& quien = QString());
-  // Ends the save: the journal file goes, then the capture table copied
-  // beside it (trabajos::ArchivoCaptura), and nothing is pending.
+  // Ends the save: the journal file goes and nothing is pending.
   void Termina();
 
   // The results of a step done; nullopt when it is not done.
@@ -266,6 +265,7 @@ class UnidadTrabajo {
 
   QString ruta_;
   int fd_ = -1;
+  qint64 fin_ = 0;  // where the next entries go
   bool pendiente_ = false;
   int escrituras_ = 0;
   Datos inicio_;

@@ -1161,7 +1161,7 @@ class TFormaCapturaRapida : public ui::Forma {
   // The station's save journal (null without a station): in the company's
   // folder of unfinished work, claimed while the screen lives; in the
   // program folder while the data folder cannot be reached.
-  UnidadTrabajo* Diario();
+  UnidadTrabajo* Diario(bool revisa = false);
   // Starts the save of `plan` in the journal `diario`: in the folder of
   // unfinished work the capture table is copied beside it first, so a
   // station of any PC finishes the save from it; the journal names this

@@ -76,10 +76,10 @@ void TFormaCapturaRapida::ConectaGuardado() {
   ui::Conecta(BotonGuardar, &QToolButton::clicked, this, [this] { BotonGuardarClick(); });
 }
 
-UnidadTrabajo* TFormaCapturaRapida::Diario() {
+UnidadTrabajo* TFormaCapturaRapida::Diario(bool revisa) {
   if (!estacion_.Tiene()) return nullptr;
   return &trabajos::AbreDiario(estacion_.Carpeta(), ArchivoDiario(estacion_.Numero()), RutaDatosVenta, reclamo_,
-                               guardado_);
+                               guardado_, revisa);
 }
 
 void TFormaCapturaRapida::IniciaDiario(UnidadTrabajo& diario, const PlanGuardado& plan) {
@@ -150,7 +150,7 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     const PlanGuardado plan = PlanDePantalla(letra, nuevo, cambio);
     // Looked for again: a data folder gone meanwhile leaves the journal in
     // the program folder, for the next start.
-    diario = Diario();
+    diario = Diario(true);
     IniciaDiario(*diario, plan);
   } catch (const std::exception& e) {
     MuestraMensaje(TextoError(e));

@@ -297,8 +297,14 @@ void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool reclamado, db::Tabla& de
                             const QString& ventana) {
   if (reclamado) {
     if (deta.State() != db::Dataset::Estado::Navegando) deta.Post();
-    fs::EscribeAtomico(trabajos::ArchivoCaptura(unidad.Ruta()),
-                       fs::LeeBytes(fs::Une(deta.Carpeta(), deta.NombreTabla())));
+    // Written in place: it is read only with a journal begun after it, and a
+    // save's journal begins once the copy is whole.
+    const QByteArray bytes = fs::LeeBytes(fs::Une(deta.Carpeta(), deta.NombreTabla()));
+    const QString copia = trabajos::ArchivoCaptura(unidad.Ruta());
+    QFile archivo(copia);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(bytes) != bytes.size() ||
+        !archivo.flush())
+      throw plat::Error(plat::Clase::Io, QStringLiteral("No se pudo escribir %1: %2").arg(copia, archivo.errorString()));
   }
   unidad.Inicia(datos, trabajos::Quien(ventana));
 }

@@ -184,8 +184,9 @@ void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& carpeta, con
                   const std::function<void()>& paso);
 // Starts `datos` in a station's journal: one of the folder of unfinished
 // work (`reclamado`) gets the capture table `deta` copied beside it first
-// (trabajos::ArchivoCaptura, replaced whole), so a station of another PC
-// finishes the save from it; the journal names `ventana` of this PC.
+// (trabajos::ArchivoCaptura, kept there for the station's next save), so a
+// station of another PC finishes the save from it; the journal names
+// `ventana` of this PC.
 void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool reclamado, db::Tabla& deta, const UnidadTrabajo::Datos& datos,
                             const QString& ventana);
 

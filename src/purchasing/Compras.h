@@ -415,7 +415,8 @@ class TFormaCompras : public ui::Forma {
   bool diarioAjenoCompras_ = false;  // diarioCompras_ is a dead station's, being finished
   db::Tabla* capturaCompras_ = nullptr;  // the capture its save reads: the window's, or the copy a dead station's journal keeps
   bool guardandoCompra_ = false;
-  UnidadTrabajo& DiarioCompras();
+  // The journal (trabajos::AbreDiario; `revisa` before a save begins).
+  UnidadTrabajo& DiarioCompras(bool revisa = false);
   // Starts `datos` in the journal: the capture copied beside it first, so a
   // station of any PC finishes it (IniciaDiarioDeEstacion).
   void IniciaDiarioCompras(UnidadTrabajo& diario, const UnidadTrabajo::Datos& datos);

@@ -141,10 +141,10 @@ void TFormaCompras::ConectaGuardadoCompra() {
   ui::Conecta(BotonCambios, &QToolButton::clicked, this, [this] { BotonCambiosClick(); });
 }
 
-UnidadTrabajo& TFormaCompras::DiarioCompras() {
+UnidadTrabajo& TFormaCompras::DiarioCompras(bool revisa) {
   if (diarioAjenoCompras_) return *diarioCompras_;
   return trabajos::AbreDiario(CarpetaPrograma(QString()), kDiarioCompras, RutaDatosCompras, reclamoCompras_,
-                              diarioCompras_);
+                              diarioCompras_, revisa);
 }
 
 void TFormaCompras::IniciaDiarioCompras(UnidadTrabajo& diario, const UnidadTrabajo::Datos& datos) {
@@ -244,7 +244,7 @@ bool TFormaCompras::GuardaDocumentoCompra() {
     if (EditDIVIS_O->currentText().isEmpty() && EditDIVIS_O->count() > 0) EditDIVIS_O->setCurrentIndex(0);
     // Looked for again: a data folder gone meanwhile leaves the journal in
     // the program folder, for the save once the folder is back.
-    diario = &DiarioCompras();
+    diario = &DiarioCompras(true);
     IniciaDiarioCompras(*diario, PlanDeVentana(*this, nuevo).Datos());
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
