@@ -80,8 +80,8 @@ QString ClaveDocumento(const QString& tabla, const QString& numero) {
 
 QString MensajeTrabajoAjeno(const QString& quien, bool vivo) {
   const QString estacion = quien.isEmpty() ? QStringLiteral("otra estación") : quien;
-  return vivo ? QStringLiteral("El documento tiene un trabajo sin terminar de %1: termínelo en esa estación antes de "
-                               "cambiar, cancelar o eliminar el documento")
+  return vivo ? QStringLiteral("El documento tiene un trabajo sin terminar de %1: termínelo en esa estación y vuelva "
+                               "a intentarlo")
                     .arg(estacion)
               : QStringLiteral("El documento tiene un trabajo sin terminar de %1, que se detuvo y no se pudo terminar "
                                "aquí: se terminará al abrir esa ventana en cualquier equipo")
@@ -208,8 +208,8 @@ Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento,
       const std::shared_ptr<Terminador::Rutina> rutina = rutinas.last();
       try {
         (*rutina)(d);
-      } catch (const plat::Error& e) {
-        if (aviso) aviso(e.mensaje());
+      } catch (const std::exception& e) {
+        if (aviso) aviso(plat::TextoError(e));
       }
       if (!UnidadTrabajo::LeeResumen(ruta).pendiente) {
         ++desenlace.terminados;
@@ -217,9 +217,9 @@ Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento,
         desenlace.ajeno = MensajeTrabajoAjeno(r.quien, false);
         return desenlace;
       }
-    } catch (const plat::Error& e) {
+    } catch (const std::exception& e) {
       // A journal that cannot be looked at now is looked at by the next one.
-      if (aviso) aviso(e.mensaje());
+      if (aviso) aviso(plat::TextoError(e));
     }
   }
   return desenlace;
