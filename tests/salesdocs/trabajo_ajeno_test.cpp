@@ -12,10 +12,12 @@
 // alive is named to the other one, which undoes nothing.
 //
 // The kills are sampled with a fixed seed over the writes of each
-// operation (before a table write, after a step's write), the second
-// station of the same PC and of the other PC in turn.
+// operation (before a table write, after a step's write, a notice and the
+// journal's entries half written), the second station of the same PC and
+// of the other PC in turn.
 
 #include "foundation/ArchivosPrograma.h"
+#include "foundation/CambiosPendientes.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas.h"
@@ -58,6 +60,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace trabajo_ajeno {
 
@@ -391,9 +394,16 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
   for (const QChar c : nombre) semilla = semilla * 31 + c.unicode();
   std::mt19937 azar(semilla);
   QList<std::pair<QString, int>> muertes;
-  for (const char* punto : {db::puntos::kAntesDeEscribir, guardado::puntos::kEscrito}) {
+  // Every kind of write: before a table's, after a step's, a change's
+  // notice half made, the journal's entries half written.
+  // A notice and a journal write come with about every other table write.
+  const std::tuple<const char*, int, int> puntos[] = {{db::puntos::kAntesDeEscribir, 4, caso.escrituras},
+                                                      {guardado::puntos::kEscrito, 4, caso.escrituras},
+                                                      {pendientes::puntos::kAvisoAMedias, 1, caso.escrituras / 2},
+                                                      {guardado::puntos::kDiarioAMedias, 1, caso.escrituras / 2}};
+  for (const auto& [punto, veces, hasta] : puntos) {
     QList<int> pasadas;
-    for (int i = 0; i < 4; ++i) pasadas << 1 + static_cast<int>(azar() % caso.escrituras);
+    for (int i = 0; i < veces; ++i) pasadas << 1 + static_cast<int>(azar() % hasta);
     std::sort(pasadas.begin(), pasadas.end());
     pasadas.erase(std::unique(pasadas.begin(), pasadas.end()), pasadas.end());
     for (const int p : pasadas) muertes.append({QString::fromLatin1(punto), p});
