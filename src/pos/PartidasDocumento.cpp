@@ -189,6 +189,33 @@ void BorraPartidasDeControl(db::Tabla& lineas, const QString& numero, qint64 con
   }
 }
 
+QList<qint64> LiberaRemisionesFacturadas(db::Tabla& remisiones, const QString& marca, qint64 salvo) {
+  QList<qint64> libres;
+  const QString buscada = marca.trimmed();
+  if (buscada.isEmpty()) return libres;
+  db::Campo& referencia = remisiones.FieldByName(QStringLiteral("REMIS_F"));
+  for (remisiones.First(); !remisiones.Eof(); remisiones.Next()) {
+    const qint64 numero = remisiones.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
+    if (numero == salvo || referencia.AsString().trimmed() != buscada) continue;
+    // Read again under the row's lock: another station may have invoiced
+    // it anew since.
+    remisiones.Edit();
+    try {
+      if (referencia.AsString().trimmed() == buscada) {
+        referencia.Clear();
+        remisiones.Post();
+        libres << numero;
+      } else {
+        remisiones.Cancel();
+      }
+    } catch (...) {
+      if (Editando(remisiones)) remisiones.Cancel();
+      throw;
+    }
+  }
+  return libres;
+}
+
 bool MarcaRemisionFacturada(db::Tabla& remisiones, qint64 numero, const QString& marca) {
   if (!remisiones.FindKey({numero})) return false;
   remisiones.Edit();

@@ -14,6 +14,7 @@
 #include "foundation/dinero.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -102,3 +103,8 @@ void BorraPartidasDeControl(db::Tabla& lineas, const QString& numero, qint64 con
 // invoiced (REMIS_F `marca`); false when it is not there. Errors reach the
 // caller, the row left as it was.
 bool MarcaRemisionFacturada(db::Tabla& remisiones, qint64 numero, const QString& marca);
+// The remissions of the open remission table marked invoiced by `marca`
+// (REMIS_F, the invoice's reference) freed of it, but `salvo`: the invoice
+// was cancelled, and they can be invoiced again. Returns their numbers.
+// Errors reach the caller (those freed stay freed).
+QList<qint64> LiberaRemisionesFacturadas(db::Tabla& remisiones, const QString& marca, qint64 salvo);
