@@ -126,6 +126,26 @@ QString FiltroControlCuenta(const QString& control) {
   return QStringLiteral("CONTROL =") + db::LiteralApostrofos(control);
 }
 
+Dinero SaldoRemision(Dinero total, const SumaCuenta& suma) { return (total + suma.saldo).Redondeada(2); }
+
+void EscribeSaldoRemision(db::Dataset& encabezado, db::Dataset* primera, Dinero saldo, const SumaCuenta& suma) {
+  const Dinero total = Importe(encabezado, QStringLiteral("IMTOD_F"));
+  if (primera) {
+    primera->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(saldo.Texto());
+    if (primera->FieldByName(QStringLiteral("FEVEN_CC")).IsNull())
+      primera->FieldByName(QStringLiteral("FEVEN_CC")).SetValue(primera->FieldByName(QStringLiteral("FEAPL_CC")).Value());
+    encabezado.FieldByName(QStringLiteral("FEPAG_F")).SetAsString(suma.ultimoVencimiento);
+  }
+  encabezado.FieldByName(QStringLiteral("SALDO_F")).SetAsString(saldo.Texto());
+  encabezado.FieldByName(QStringLiteral("ABONO_F")).SetAsString((total - saldo).Texto());
+}
+
+QString EstadoPorSaldo(const QString& actual, bool debe) {
+  const QString pagada = QStringLiteral("G");
+  if (debe) return actual == pagada ? QString() : actual;
+  return actual.isEmpty() ? pagada : actual;
+}
+
 qint64 UltimoCorte(const QString& carpetaDatos) {
   db::Tabla cortes;
   ApuntaTabla(cortes, QStringLiteral("Cortes.DBF"), db::Carpetas{carpetaDatos, {}, {}, {}});

@@ -307,7 +307,7 @@ SumaCuenta TFormaRemCxCDetalle::SumaCuentaRemision() {
   const SumaCuenta suma = SumaMovimientosCuenta(*TablaCxC);
   const Dinero total =
       HayEncabezado() ? Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat()) : Dinero();
-  SaldoCuenta = (total + suma.saldo).Redondeada(2);
+  SaldoCuenta = SaldoRemision(total, suma);
   return suma;
 }
 
@@ -354,16 +354,9 @@ void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
     TablaFactura->Edit();
     const SumaCuenta fresca =
         SumaCuentaDelArchivo(*TablaCxC, TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsInteger());
-    SaldoCuenta = (total + fresca.saldo).Redondeada(2);
+    SaldoCuenta = SaldoRemision(total, fresca);
     MuestraSaldoRemision();
-    if (conMovimientos) {
-      TablaCxC->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(SaldoCuenta.Texto());
-      if (TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).IsNull())
-        TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).SetValue(TablaCxC->FieldByName(QStringLiteral("FEAPL_CC")).Value());
-      TablaFactura->FieldByName(QStringLiteral("FEPAG_F")).SetAsString(fresca.ultimoVencimiento);
-    }
-    TablaFactura->FieldByName(QStringLiteral("SALDO_F")).SetAsString(SaldoCuenta.Texto());
-    TablaFactura->FieldByName(QStringLiteral("ABONO_F")).SetAsString((total - SaldoCuenta).Texto());
+    EscribeSaldoRemision(*TablaFactura, conMovimientos ? TablaCxC : nullptr, SaldoCuenta, fresca);
     if (conMovimientos) TablaCxC->Post();
     TablaFactura->Post();
   } catch (const plat::Error& e) {
@@ -387,15 +380,12 @@ void TFormaRemCxCDetalle::MarcaDocumentoPagado(const QString& numero, QChar letr
   if (!HayEncabezado() || TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsString() != numero) return;
   db::Campo& estado = TablaFactura->FieldByName(QStringLiteral("STATU_F"));
   const QString actual = estado.AsString();
-  // Only the paid mark comes and goes with the balance: a cancelled
-  // remission, a returned one ("D", "P") or one on hold ("E") keeps its
-  // status.
-  const bool pagada = actual == QStringLiteral("G");
-  if (letra == u'D' ? !pagada : !actual.isEmpty()) return;
+  const QString nuevo = EstadoPorSaldo(actual, letra == u'D');
+  if (nuevo == actual) return;
   try {
     TablaFactura->Edit();
-    if (pagada) estado.Clear();
-    else estado.SetAsString(QStringLiteral("G"));
+    if (nuevo.isEmpty()) estado.Clear();
+    else estado.SetAsString(nuevo);
     TablaFactura->Post();
   } catch (...) {
     TablaFactura->Cancel();

@@ -9,6 +9,7 @@
 #include "platform/db/Tabla.h"
 #include "pos/CaptuRap.h"
 #include "pos/CuentasVenta.h"
+#include "foundation/UnidadTrabajo.h"
 #include "pos/PlanGuardado.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
@@ -72,6 +73,15 @@ void TFormaCapturaRapida::AbonaContadoMostrador(EscrituraVenta& escritura) {
     return;
   TablaFacturae->Refresh();
   MuestraEstadoDocumento();
+}
+
+void TFormaCapturaRapida::LlevaCuentaCambiada(const QString& numero) {
+  const PlanGuardado& plan = *plan_;
+  guardado_->Fija(QStringLiteral("CxCCambio"), [&] {
+    if (!EnEncabezadoGuardado(numero)) return;
+    cuentas::LlevaCuentaCobrar(plan.carpetaRemisiones, *TablaFacturae,
+                               plan.controlAnterior ? QString::number(plan.controlAnterior) : QString());
+  });
 }
 
 void TFormaCapturaRapida::DevolucionCuentaCobrar(EscrituraVenta& escritura) {
