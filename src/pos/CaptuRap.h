@@ -854,9 +854,6 @@ class TFormaCapturaRapida : public ui::Forma {
   bool FacturaConAbonos(const QString& referencia);
   // The invoice named by the reference and its lines marked cancelled.
   void CancelaFacturaGenerada(const QString& referencia);
-  // The remissions the invoice named by the reference billed, but the
-  // cancelled remission `cancelada`, freed to be invoiced again.
-  void LiberaRemisionesDeFactura(const QString& referencia, qint64 cancelada);
   // Every line of the number in the line table marked cancelled.
   void MarcaPartidasCanceladas(const QString& numero);
   // The document's lines of its CONTROL, kit components included, into the

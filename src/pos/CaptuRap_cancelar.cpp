@@ -132,17 +132,6 @@ void TFormaCapturaRapida::CancelaFacturaGenerada(const QString& referencia) {
   }
 }
 
-void TFormaCapturaRapida::LiberaRemisionesDeFactura(const QString& referencia, qint64 cancelada) {
-  // Only an invoice bills remissions; its other remissions, no longer
-  // billed, can be invoiced again.
-  if (!referencia.startsWith(u'F', Qt::CaseInsensitive)) return;
-  db::Tabla remisiones;
-  ApuntaTabla(remisiones, QStringLiteral("Remision.dbf"));
-  EsperaBloqueos(remisiones);
-  remisiones.Open();
-  LiberaRemisionesFacturadas(remisiones, referencia, cancelada);
-}
-
 void TFormaCapturaRapida::RestituyeFacturaGenerada(const QString& referencia) {
   db::Tabla facturas;
   const std::optional<qint64> n = FacturaReferida(facturas, referencia, true);
@@ -325,6 +314,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     if (!referencia.isEmpty()) {
       RestituyeFacturaGenerada(referencia);
       u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
+      // Its other remissions, no longer billed, can be invoiced again.
       u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(referencia, venta.numero); });
     }
     try {

@@ -103,8 +103,10 @@ void BorraPartidasDeControl(db::Tabla& lineas, const QString& numero, qint64 con
 // invoiced (REMIS_F `marca`); false when it is not there. Errors reach the
 // caller, the row left as it was.
 bool MarcaRemisionFacturada(db::Tabla& remisiones, qint64 numero, const QString& marca);
-// The remissions of the open remission table marked invoiced by `marca`
-// (REMIS_F, the invoice's reference) freed of it, but `salvo`: the invoice
-// was cancelled, and they can be invoiced again. Returns their numbers.
-// Errors reach the caller (those freed stay freed).
-QList<qint64> LiberaRemisionesFacturadas(db::Tabla& remisiones, const QString& marca, qint64 salvo);
+// The remissions the invoice named by `referencia` billed (REMIS_F: "F"
+// and the invoice's number), but `salvo`, freed of it in the remission
+// table (Remision.dbf where the company keeps it): the invoice was
+// cancelled or deleted, and they can be invoiced again. A reference of no
+// invoice frees nothing. Returns their numbers. Errors reach the caller
+// (those freed stay freed).
+QList<qint64> LiberaRemisionesDeFactura(const QString& referencia, qint64 salvo = 0);

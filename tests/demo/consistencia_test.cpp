@@ -283,7 +283,9 @@ TEST_F(ConsistenciaDemo, CadaAcumuladoEsElDeSusDocumentos) {
       SCOPED_TRACE(std::string(archivo) + " " + k.toStdString());
       const Suma s = sumas.value(k);
       if (s.importe != Dinero()) ++conDocumentos;
-      if (cantidad) EXPECT_DOUBLE_EQ(t->FieldByName(QString::fromLatin1(cantidad)).AsFloat(), s.cantidad);
+      if (cantidad) {
+        EXPECT_DOUBLE_EQ(t->FieldByName(QString::fromLatin1(cantidad)).AsFloat(), s.cantidad);
+      }
       EXPECT_EQ(Importe(*t, importe), s.importe);
       EXPECT_EQ(t->FieldByName(QString::fromLatin1(ultima)).AsDate(), s.ultima);
     }
