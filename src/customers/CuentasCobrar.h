@@ -88,6 +88,14 @@ bool BuscaConceptoCuenta(db::Tabla& conceptos, const QString& numero, QString& n
 // number is `control`.
 QString FiltroControlCuenta(const QString& control);
 
+// A remission changed on the sale screen is filed under a new control
+// number: the rows of number `numero` of the remission accounts in
+// `carpetaRemisiones` filed under the control it had (`anterior`) are filed
+// under `control`, each read again under its lock (one another station
+// filed elsewhere meanwhile stays). Returns how many. Errors reach the
+// caller (the rows carried stay so).
+int LlevaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& anterior, const QString& control);
+
 // The balance of a remission's account: its total plus the charges less the
 // payments of its rows, to the cent.
 Dinero SaldoRemision(Dinero total, const SumaCuenta& suma);

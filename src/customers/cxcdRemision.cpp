@@ -292,6 +292,7 @@ void TFormaRemCxCDetalle::CargaCuentaRemision() {
   TablaCxC->SetRange({numero}, {numero});
   const QString control =
       hayEncabezado_ ? TablaFactura->FieldByName(QStringLiteral("CONTROL")).AsString() : QString();
+  controlCuenta_ = control;
   if (control.isEmpty()) {
     TablaCxC->SetFiltered(false);
   } else {
@@ -327,11 +328,22 @@ void TFormaRemCxCDetalle::MuestraSaldoRemision() {
 
 void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
   if (!TablaCxC->Active()) return;
+  if (HayEncabezado()) {
+    // The account as the header is filed now; a header held elsewhere is
+    // told below, when it is taken to store the balance.
+    try {
+      TablaFactura->Edit();
+      SigueControlDelEncabezado();
+      TablaFactura->Cancel();
+    } catch (const plat::Error&) {
+      if (TablaFactura->State() != db::Dataset::Estado::Navegando) TablaFactura->Cancel();
+    }
+  }
   const SumaCuenta suma = SumaCuentaRemision();
   MuestraSaldoRemision();
   if (!HayEncabezado()) return;
   const bool conMovimientos = suma.movimientos > 0;
-  const Dinero total = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
+  Dinero total = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
   if (!conMovimientos) {
     // Without movements, a header never stored, or stored as owing its
     // total, is left as it is.
@@ -343,15 +355,18 @@ void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
     }
   }
   // The balance into the first movement and the header, together, summed
-  // again once both rows are held: another station storing it at once
-  // never leaves a stale one. The last movement deleted, the header owes
-  // its total again and nothing was paid.
+  // again once both rows are held (the header first, as a change of the
+  // remission holds them): another station storing it at once never leaves
+  // a stale one. The last movement deleted, the header owes its total
+  // again and nothing was paid.
   try {
+    TablaFactura->Edit();
+    SigueControlDelEncabezado();
+    total = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
     if (conMovimientos) {
       TablaCxC->First();
       TablaCxC->Edit();
     }
-    TablaFactura->Edit();
     const SumaCuenta fresca =
         SumaCuentaDelArchivo(*TablaCxC, TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsInteger());
     SaldoCuenta = SaldoRemision(total, fresca);
@@ -366,6 +381,16 @@ void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
   }
   if (conMovimientos) TablaCxC->Last();
   MarcaPagadoSinError(SaldoCuenta);
+}
+
+void TFormaRemCxCDetalle::SigueControlDelEncabezado() {
+  const QString control = TablaFactura->FieldByName(QStringLiteral("CONTROL")).AsString();
+  if (controlCuenta_.isEmpty() || control.isEmpty() || control == controlCuenta_) return;
+  LlevaFilasCuenta(TablaCxC->Carpeta(), TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsInteger(),
+                   controlCuenta_, control);
+  controlCuenta_ = ControlCuentaRemision = control;
+  TablaCxC->SetFilter(FiltroControlCuenta(control));
+  TablaCxC->SetFiltered(true);
 }
 
 void TFormaRemCxCDetalle::MarcaPagadoSinError(Dinero saldo) {

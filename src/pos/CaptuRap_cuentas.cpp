@@ -4,12 +4,12 @@
 // the account of the document on screen.
 
 #include "customers/cxcdRemision.h"
+#include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
 #include "platform/db/Tabla.h"
 #include "pos/CaptuRap.h"
 #include "pos/CuentasVenta.h"
-#include "foundation/UnidadTrabajo.h"
 #include "pos/PlanGuardado.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"

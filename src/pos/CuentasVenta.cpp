@@ -126,34 +126,9 @@ bool DevolucionCuentaCobrar(EscrituraVenta& escritura, const QString& carpetaRem
 SumaCuenta LlevaCuentaCobrar(const QString& carpetaRemisiones, db::Tabla& encabezado, const QString& anterior) {
   const qint64 numero = encabezado.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
   const QString control = encabezado.FieldByName(QStringLiteral("CONTROL")).AsString();
+  LlevaFilasCuenta(carpetaRemisiones, numero, anterior, control);
   db::Tabla cuentas;
   AbreCuentas(cuentas, carpetaRemisiones, true);
-  cuentas.SetRange({numero}, {numero});
-  if (!anterior.isEmpty() && anterior != control) {
-    // The records first: a row carried leaves the filter of the old control.
-    cuentas.SetFilter(FiltroControlCuenta(anterior));
-    cuentas.SetFiltered(true);
-    QList<qint64> registros;
-    for (cuentas.First(); !cuentas.Eof(); cuentas.Next()) registros << cuentas.RecNo();
-    cuentas.SetFiltered(false);
-    for (const qint64 registro : registros) {
-      if (!cuentas.VeARegistro(registro)) continue;
-      cuentas.Edit();
-      try {
-        // Read again under the lock: a row another station moved since
-        // stays where it is.
-        if (cuentas.FieldByName(QStringLiteral("CONTROL")).AsString() == anterior) {
-          cuentas.FieldByName(QStringLiteral("CONTROL")).SetAsString(control);
-          cuentas.Post();
-        } else {
-          cuentas.Cancel();
-        }
-      } catch (...) {
-        if (cuentas.State() != db::Dataset::Estado::Navegando) cuentas.Cancel();
-        throw;
-      }
-    }
-  }
   cuentas.SetRange({numero}, {numero});
   cuentas.SetFilter(FiltroControlCuenta(control));
   cuentas.SetFiltered(true);

@@ -16,7 +16,9 @@
 // customer's balance is read under the record lock, so two stations
 // raising one balance never lose an amount); a value is absolute, never an
 // increment, so applying a journaled change again gives the same row.
-// EscrituraDirecta makes the writes at once (a cancel, the tests).
+// EscrituraDirecta makes the writes at once (a cancel, the tests). The
+// account carried through a change (LlevaCuentaCobrar) only sets values,
+// and is run whole as one step that is run again until done.
 //
 // The tables handed in (the customers, the header) are expected to wait for
 // a row or table another station holds, as the sale screen's shared tables

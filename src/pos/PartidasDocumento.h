@@ -107,6 +107,6 @@ bool MarcaRemisionFacturada(db::Tabla& remisiones, qint64 numero, const QString&
 // and the invoice's number), but `salvo`, freed of it in the remission
 // table (Remision.dbf where the company keeps it): the invoice was
 // cancelled or deleted, and they can be invoiced again. A reference of no
-// invoice frees nothing. Returns their numbers. Errors reach the caller
+// invoice (another letter) frees nothing. Returns their numbers. Errors reach the caller
 // (those freed stay freed).
 QList<qint64> LiberaRemisionesDeFactura(const QString& referencia, qint64 salvo = 0);

@@ -143,6 +143,28 @@ class Cancelar : public VentaPrueba {
     }
   }
 
+  // Remission 1 of customer 20: 8 P1 at 10 sold on credit (control 700), 30
+  // paid on account; "Modificar" shown, the account's payment concept.
+  static void RemisionACredito() {
+    EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+    EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
+    AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
+    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}});
+    AgregaFila("Remision.dbf",
+               {{"CLDOC_F", "1"}, {"CONTROL", "700"}, {"CLCLI_F", "20"}, {"NOMBR_F", "FERRETERIA LUNA"},
+                {"IMTOD_F", "80"}, {"SUBTO_F", "80"}, {"IMIM1_F", "0"}, {"DESFI_F", "0"}, {"DECOT_F", "0"},
+                {"PAGOX_F", "Crédito"}, {"ABONO_F", "30"}, {"SALDO_F", "50"}, {"FEDOC_F", "05/03/2010"}});
+    AgregaFila("RemisioD.dbf",
+               {{"CLDOC_FD", "1"}, {"CONTROL", "700"}, {"CLPRO_FD", "P1"}, {"DEPRO_FD", "TORNILLO"},
+                {"UNIDA_FD", "pz"}, {"CANTI_FD", "8"}, {"PUNPR_FD", "10"}, {"PREDE_FD", "10"},
+                {"IMPOR_FD", "80"}, {"PIVA1_FD", "0"}, {"INICIAL", "58"}, {"FINAL", "50"},
+                {"PCOMI_FD", "1"}});
+    AgregaFila("CucobrarRemision.DBF",
+               {{"NUFAC_CC", "1"}, {"CONTROL", "700"}, {"CLCLI_CC", "20"}, {"TIMOV_CC", "3"},
+                {"CONCE_CC", "Abono"}, {"OPERA_CC", "A"}, {"IMCUE_CC", "30"}, {"ABONO_CC", "30"},
+                {"SALDO_CC", "50"}});
+  }
+
   static QStringList Cuentas(const QString& numero) {
     return Filas("CucobrarRemision.DBF", {"CONCE_CC", "TIMOV_CC", "IMCUE_CC", "CORTE"},
                  [&](const db::Dataset& t) { return t.FieldByName("NUFAC_CC").AsString() == numero; });
@@ -585,6 +607,16 @@ Dinero SaldoGuardado(qint64 numero) {
   return saldo;
 }
 
+// The document shown taken into "Modificar", its first line set to the
+// quantity, saved with F10.
+void ModificaPrimeraLinea(Pantalla& p, double cantidad) {
+  p.Modificar1->trigger();
+  ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+  CambiaPrimeraLinea(p, cantidad);
+  Pulsa(Qt::Key_F10);
+  ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
+}
+
 }  // namespace
 
 // An account follows its remission through "Modificar", whose save files
@@ -595,22 +627,8 @@ Dinero SaldoGuardado(qint64 numero) {
 // balance stored in the header and in the account's first row is the total
 // plus the rows; a cancel then still finds the rows it removes.
 TEST_F(Cancelar, UnCambioConservaLaCuentaDeLaRemision) {
-  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
-  EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
-  AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
+  RemisionACredito();
   auto conceptos = std::make_unique<TFormaConceptos>();
-  AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}});
-  // Remission 1: 8 P1 at 10 sold on credit, 30 paid on account.
-  AgregaRemision(1, {{"CONTROL", "700"}, {"CLCLI_F", "20"}, {"NOMBR_F", "FERRETERIA LUNA"}, {"IMTOD_F", "80"},
-                     {"SUBTO_F", "80"}, {"IMIM1_F", "0"}, {"DESFI_F", "0"}, {"DECOT_F", "0"}, {"PAGOX_F", "Crédito"},
-                     {"ABONO_F", "30"}, {"SALDO_F", "50"}, {"FEDOC_F", "05/03/2010"}});
-  AgregaFila("RemisioD.dbf", {{"CLDOC_FD", "1"}, {"CONTROL", "700"}, {"CLPRO_FD", "P1"}, {"DEPRO_FD", "TORNILLO"},
-                              {"UNIDA_FD", "pz"}, {"CANTI_FD", "8"}, {"PUNPR_FD", "10"}, {"PREDE_FD", "10"},
-                              {"IMPOR_FD", "80"}, {"PIVA1_FD", "0"}, {"INICIAL", "58"}, {"FINAL", "50"},
-                              {"PCOMI_FD", "1"}});
-  AgregaFila("CucobrarRemision.DBF", {{"NUFAC_CC", "1"}, {"CONTROL", "700"}, {"CLCLI_CC", "20"}, {"TIMOV_CC", "3"},
-                                      {"CONCE_CC", "Abono"}, {"OPERA_CC", "A"}, {"IMCUE_CC", "30"},
-                                      {"ABONO_CC", "30"}, {"SALDO_CC", "50"}});
   struct Paso {
     qint64 numero;
     double cantidad;  // the first line's quantity changed to; 0: a payment
@@ -645,11 +663,7 @@ TEST_F(Cancelar, UnCambioConservaLaCuentaDeLaRemision) {
       p.MuestraDocumento();
       if (paso.cantidad > 0) {
         const QString anterior = p.TablaFacturae->FieldByName("CONTROL").AsString();
-        p.Modificar1->trigger();
-        ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
-        CambiaPrimeraLinea(p, paso.cantidad);
-        Pulsa(Qt::Key_F10);
-        ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
+        ModificaPrimeraLinea(p, paso.cantidad);
         EXPECT_NE(p.TablaFacturae->FieldByName("CONTROL").AsString(), anterior);
       }
       const CuentaVista vista = MiraCuenta(p, paso.abono);
@@ -672,6 +686,43 @@ TEST_F(Cancelar, UnCambioConservaLaCuentaDeLaRemision) {
   EXPECT_EQ(Cuentas("2").size(), 2);
   // 50 with remission 1's 8 out: those back, remission 2's 4 out.
   EXPECT_EQ(Existencia("P1"), "54");
+}
+
+// The account window open on a remission while its change is saved
+// (another station's, or this one's sale screen): a payment added there
+// afterwards, filed under the control the window loaded, follows the
+// remission to its new one, and the balance stored counts every row.
+TEST_F(Cancelar, UnaCuentaAbiertaDuranteUnCambioSigueALaRemision) {
+  RemisionACredito();
+  auto conceptos = std::make_unique<TFormaConceptos>();
+  TFormaRemCxCDetalle cuenta;
+  cuenta.MuestraCxCRemision("1", "700");
+  ASSERT_EQ(cuenta.SaldoCuenta.Texto(), Dinero(50).Texto());
+
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(10, 30)));
+  Abre("1", [](Pantalla& p) {
+    ASSERT_TRUE(p.TablaFacturae->FindKey({1}));
+    p.MuestraDocumento();
+    ModificaPrimeraLinea(p, 10);
+  });
+  ASSERT_NE(Filas("Remision.dbf", {"CONTROL"}), QStringList{"700"});
+
+  ui::PuertaModal::LimpiaMensajes();
+  ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& e) {
+    auto& entrada = static_cast<TFormaRemCuCobra&>(e);
+    prueba::Reescribe(entrada.EditTIMOV_CC, "3");
+    prueba::Tecla(e, "EditTIMOV_CC", Qt::Key_Return);
+    prueba::Reescribe(entrada.EditIMCUE_CC, "20");
+    prueba::Pulsa(e, "BotonSi");
+  });
+  prueba::Pulsa(cuenta, "BotonCxC");
+  EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+  QStringList movimientos;
+  for (cuenta.TablaCxC->First(); !cuenta.TablaCxC->Eof(); cuenta.TablaCxC->Next())
+    movimientos << cuenta.TablaCxC->FieldByName("IMCUE_CC").AsString();
+  EXPECT_EQ(movimientos, (QStringList{"30", "20"}));
+  EXPECT_EQ(cuenta.SaldoCuenta.Texto(), Dinero(50).Texto());
+  EXPECT_EQ(SaldoGuardado(1).Texto(), Dinero(50).Texto());
 }
 
 TEST_F(Cancelar, CancelaMovimientoTiraLaCapturaYMuestraElDocumentoGuardado) {
