@@ -259,20 +259,20 @@ TEST_F(ConsistenciaDemo, CadaAcumuladoEsElDeSusDocumentos) {
       p.ultima = std::max(p.ultima, lineas->FieldByName("FEDOC_FD").AsDate());
     }
   }
-  auto facturas = Lee("FacturaE.dbf");
-  for (facturas->First(); !facturas->Eof(); facturas->Next()) {
-    if (!vivo(*facturas, "STATU_F")) continue;
-    Suma& c = clientes[facturas->FieldByName("CLCLI_F").AsString()];
-    c.importe += Importe(*facturas, "IMTOD_F");
-    c.ultima = std::max(c.ultima, facturas->FieldByName("FEDOC_F").AsDate());
-  }
-  auto recepciones = Lee("ComprasE.dbf");
-  for (recepciones->First(); !recepciones->Eof(); recepciones->Next()) {
-    if (!vivo(*recepciones, "STDOC_O")) continue;
-    Suma& p = proveedores[recepciones->FieldByName("CLPRV_O").AsString()];
-    p.importe += Importe(*recepciones, "IMDOC_O");
-    p.ultima = std::max(p.ultima, recepciones->FieldByName("FEDOC_O").AsDate());
-  }
+  // Each live document adds its amount and date to its customer's or
+  // supplier's.
+  const auto suma = [&vivo](const char* archivo, const char* estado, const char* parte, const char* importe,
+                            const char* fecha, QHash<QString, Suma>& sumas) {
+    auto t = Lee(QString::fromLatin1(archivo));
+    for (t->First(); !t->Eof(); t->Next()) {
+      if (!vivo(*t, estado)) continue;
+      Suma& s = sumas[t->FieldByName(QString::fromLatin1(parte)).AsString()];
+      s.importe += Importe(*t, importe);
+      s.ultima = std::max(s.ultima, t->FieldByName(QString::fromLatin1(fecha)).AsDate());
+    }
+  };
+  suma("FacturaE.dbf", "STATU_F", "CLCLI_F", "IMTOD_F", "FEDOC_F", clientes);
+  suma("ComprasE.dbf", "STDOC_O", "CLPRV_O", "IMDOC_O", "FEDOC_O", proveedores);
 
   const auto compara = [](const char* archivo, const char* clave, const QHash<QString, Suma>& sumas,
                           const char* cantidad, const char* importe, const char* ultima) {
