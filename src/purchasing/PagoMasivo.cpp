@@ -57,23 +57,21 @@ QList<PagoAplicado> PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan
           continue;
         }
       }
-      {
-        // Done by a former run, the step stands on the row it appended.
-        u.Agrega(cuentas, pago, [&](db::Dataset& c) {
-          const auto campo = [&c](const char* nombre) -> db::Campo& { return c.FieldByName(QString::fromLatin1(nombre)); };
-          campo("NUCOM_CP").SetAsInteger(n);
-          campo("CLPRO_CP").SetAsString(plan.proveedor);
-          campo("NOMBR_CP").SetAsString(plan.nombre);
-          campo("IMCUE_CP").SetAsString(saldo.Texto());
-          campo("ABONO_CP").SetAsString(saldo.Texto());
-          campo("TIMOV_CP").SetAsInteger(kConceptoPagoEfectivoCxP);
-          campo("FEAPL_CP").SetAsDate(fs::Hoy());
-          campo("FEVEN_CP").SetAsDate(fs::Hoy());
-          campo("OPERA_CP").SetAsString(kOperacionAbono);
-          campo("CONCE_CP").SetAsString(QStringLiteral("Efectivo"));
-        });
-        importe = ImportePagoMasivo(cuentas, "IMCUE_CP");
-      }
+      // Done by a former run, the step stands on the row it appended.
+      u.Agrega(cuentas, pago, [&](db::Dataset& c) {
+        const auto campo = [&c](const char* nombre) -> db::Campo& { return c.FieldByName(QString::fromLatin1(nombre)); };
+        campo("NUCOM_CP").SetAsInteger(n);
+        campo("CLPRO_CP").SetAsString(plan.proveedor);
+        campo("NOMBR_CP").SetAsString(plan.nombre);
+        campo("IMCUE_CP").SetAsString(saldo.Texto());
+        campo("ABONO_CP").SetAsString(saldo.Texto());
+        campo("TIMOV_CP").SetAsInteger(kConceptoPagoEfectivoCxP);
+        campo("FEAPL_CP").SetAsDate(fs::Hoy());
+        campo("FEVEN_CP").SetAsDate(fs::Hoy());
+        campo("OPERA_CP").SetAsString(kOperacionAbono);
+        campo("CONCE_CP").SetAsString(QStringLiteral("Efectivo"));
+      });
+      importe = ImportePagoMasivo(cuentas, "IMCUE_CP");
       if (cuenta.cargo != 0) {
         // The receipt and its charge row owe what the account adds up to.
         EscrituraGuardado escritura(u, QStringLiteral("A") + paso);
