@@ -116,6 +116,8 @@ TEST_F(ValoresReporte, CadaValorListaSoloSusFilasYNingunaOtraSentenciaCorre) {
     QString texto;
   };
   const Valor valores[] = {
+      // Read as script, its second line would copy OTRA.DBF into itself ("#"
+      // stands for the data folder in a select line).
       {"un salto de línea y otra sentencia", "K\r& INSERT INTO \"#\\OTRA.DBF\" SELECT * FROM \"#\\OTRA.DBF\"\r"},
       {"las marcas del diálogo", QStringLiteral("¿AÇ¿B")},
       {"los caracteres de las líneas", QStringLiteral("A?B&C#D«E")},
