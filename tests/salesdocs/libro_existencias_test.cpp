@@ -735,65 +735,6 @@ const Secuencia kSecuencias[] = {
      },
      {{"P1", {45, 3}}, {"P2", {42, 0}}},
      true},
-    // A receipt cancelled gives back its costs with its stock: the next
-    // receipt averages with the cost the products had before it.
-    {"CompraCanceladaDevuelveSuCosto",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}, {40, "P2"}}, 10);
-       t.CancelaCompra();
-       t.Compra({{50, "P1"}}, 6);
-     },
-     {{"P1", {100, 0}}},
-     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
-    // Receipt 1 cancelled when receipt 2 of the product came after it: the
-    // average of the purchases that stand (receipt 2's), the last cost
-    // receipt 2 left.
-    {"CompraCanceladaTrasOtra",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.Compra({{100, "P1"}}, 4);
-       t.CancelaCompra("1");
-     },
-     {{"P1", {150, 0}}},
-     {{"P1", {4, 4}}}},
-    // Both cancelled, in either order: the costs before receipt 1.
-    {"DosComprasCanceladasLaPrimeraAntes",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.Compra({{100, "P1"}}, 4);
-       t.CancelaCompra("1");
-       t.CancelaCompra("2");
-     },
-     {},
-     {{"P1", {6, 6}}}},
-    {"DosComprasCanceladasLaUltimaAntes",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.Compra({{100, "P1"}}, 4);
-       t.CancelaCompra("2");
-       t.CancelaCompra("1");
-     },
-     {},
-     {{"P1", {6, 6}}}},
-    // A change takes back the version before, costs included, and applies
-    // its own: 25 at 10 over 50 at 6.
-    {"CompraCambiadaDevuelveSuCosto",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.CambiaCompra({{"P1", 25}});
-     },
-     {{"P1", {75, 0}}},
-     {{"P1", {7.3333, 10}}}},
-    // Receipt 1 changed after receipt 2: its version before goes back to the
-    // average of the purchases that stand (4), then 25 at 10 over 150.
-    {"CompraCambiadaTrasOtra",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.Compra({{100, "P1"}}, 4);
-       t.CambiaCompra({{"P1", 25}}, "1");
-     },
-     {{"P1", {175, 0}}},
-     {{"P1", {4.8571, 10}}}},
     // A movement document deleted gives back what its save moved, whatever
     // moved the product since: the entries and exits of the initial
     // inventories are documents 1 to 3, the movement window's come after.
@@ -830,7 +771,8 @@ const Secuencia kSecuencias[] = {
      {},
      {{"P1", {6, 6}}}},
     // A receipt deleted with the hidden command gives back its stock and its
-    // costs as its cancel does; the header stays, its lines go.
+    // costs as its cancel does; the header stays, its lines go. P2's 4 at 10
+    // (6.3636 over 44) leave 42 on hand after the sale: (6.3636 × 42 − 40) ÷ 38.
     {"CompraEliminada",
      [](LibroExistencias& t) {
        t.Compra({{3, "P1"}, {4, "P2"}}, 10);
@@ -838,7 +780,7 @@ const Secuencia kSecuencias[] = {
        t.BorraCompra();
      },
      {{"P2", {38, 2}}},
-     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
+     {{"P1", {6, 6}}, {"P2", {5.9808, 6}}}},
     {"CompraCambiadaYEliminada",
      [](LibroExistencias& t) {
        t.Compra({{3, "P1"}, {4, "P2"}}, 10);
@@ -852,6 +794,135 @@ const Secuencia kSecuencias[] = {
     {"MovimientoQueNoSeGuarda",
      [](LibroExistencias& t) { t.Movimiento(ConceptoAjusteEntrada, {{"5", "P1"}, {"12345678901", "P2"}}, false); },
      {}},
+};
+
+// A receipt of 50 P1 at `precio`, `vendidas` of P1 sold, the receipt
+// cancelled: what P1 is left with.
+Secuencia CompraVendidaYCancelada(const char* nombre, double precio, int vendidas, Producto p1, Costo costo) {
+  return {nombre,
+          [precio, vendidas](LibroExistencias& t) {
+            t.Compra({{50, "P1"}}, precio);
+            t.EnVenta([vendidas](Pantalla& p) { LibroExistencias::Vende(p, {{QString::number(vendidas), "P1"}}); });
+            t.CancelaCompra();
+          },
+          {{"P1", p1}},
+          {{"P1", costo}}};
+}
+
+// The costs an undone entry gives back, after whatever came since: the
+// average by the exact reversal of the moving average over what is on hand,
+// (average × stock − quantity × its cost) ÷ (stock − quantity), kept when
+// nothing (or nothing of value) would remain; the last cost back only when
+// no later receipt set it. P1 starts with 50 at 6, last cost 6.
+const Secuencia kCostos[] = {
+    // A receipt cancelled gives back its costs with its stock: the next
+    // receipt averages with the cost the products had before it.
+    {"CompraCanceladaDevuelveSuCosto",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}, {40, "P2"}}, 10);
+       t.CancelaCompra();
+       t.Compra({{50, "P1"}}, 6);
+     },
+     {{"P1", {100, 0}}},
+     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
+    // Receipt 1 (50 at 10 over 50 at 6: 8) cancelled when receipt 2 (100 at
+    // 4: 6) came after it: (6 × 200 − 50 × 10) ÷ 150, the last cost receipt
+    // 2 left.
+    {"CompraCanceladaTrasOtra",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("1");
+     },
+     {{"P1", {150, 0}}},
+     {{"P1", {4.6667, 4}}}},
+    // Both cancelled, in either order: the costs before receipt 1; the
+    // average of 150 kept to four decimals (4.6667) carries into the second
+    // cancel.
+    {"DosComprasCanceladasLaPrimeraAntes",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {},
+     {{"P1", {6.0001, 6}}}},
+    {"DosComprasCanceladasLaUltimaAntes",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("2");
+       t.CancelaCompra("1");
+     },
+     {},
+     {{"P1", {6, 6}}}},
+    // A change takes back the version before, costs included, and applies
+    // its own: 25 at 10 over 50 at 6.
+    {"CompraCambiadaDevuelveSuCosto",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.CambiaCompra({{"P1", 25}});
+     },
+     {{"P1", {75, 0}}},
+     {{"P1", {7.3333, 10}}}},
+    // Receipt 1 changed after receipt 2: its version before goes back as its
+    // cancel does (4.6667 over 150), then 25 at 10 over 150; the last cost
+    // stays receipt 2's.
+    {"CompraCambiadaTrasOtra",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CambiaCompra({{"P1", 25}}, "1");
+     },
+     {{"P1", {175, 0}}},
+     {{"P1", {5.4286, 4}}}},
+    // On hand 10 at 5 (an initial inventory over a stock sold out, an older
+    // purchase of 100 at 3 among what was sold), 10 at 9 and a receipt of 10
+    // at 7 (average 7): the receipt cancelled leaves (7 × 30 − 7 × 10) ÷ 20,
+    // the last cost the one it found.
+    {"CompraCanceladaSobreLoQueHay",
+     [](LibroExistencias& t) {
+       t.Compra({{100, "P1"}}, 3);
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"150", "P1"}}); });
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "5"}});
+       t.Compra({{10, "P1"}}, 9);
+       t.Compra({{10, "P1"}}, 7);
+       t.CancelaCompra();
+     },
+     {{"P1", {20, 150}}},
+     {{"P1", {7, 9}}}},
+    // Receipt A (10 at 9 over 10 at 5) corrected as it was after receipt B
+    // (10 at 7): A undone ((7 × 30 − 9 × 10) ÷ 20 = 6) and saved again (10 at
+    // 9 over 20 at 6) leaves 7, and the last cost stays B's.
+    {"CompraCorregidaTrasOtra",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"50", "P1"}}); });
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "5"}});
+       t.Compra({{10, "P1"}}, 9);
+       t.Compra({{10, "P1"}}, 7);
+       t.CambiaCompra({{"P1", 10}}, "1");
+     },
+     {{"P1", {30, 50}}},
+     {{"P1", {7, 7}}}},
+    // A sale between the receipt and its cancel: 50 at 10 over 50 at 6 (8),
+    // 10 sold, the receipt out of the 90 on hand: (8 × 90 − 500) ÷ 40.
+    CompraVendidaYCancelada("VentaEntreCompraYCancelacion", 10, 10, {40, 10}, {5.5, 6}),
+    // Nothing of the stock remains once the receipt is out: the average stays.
+    CompraVendidaYCancelada("CompraCanceladaSinNadaQueQuede", 10, 50, {0, 50}, {8, 6}),
+    // What would remain is worth less than nothing (60 at 13 less 50 at 20):
+    // the average stays.
+    CompraVendidaYCancelada("CompraCanceladaSinValorQueQuede", 20, 40, {10, 40}, {13, 6}),
+    // A movement entry deleted after a later one: 50 at 6, an entry of 50 at
+    // 10 (8), one of 100 at 4 (6), the first deleted: (6 × 200 − 500) ÷ 150.
+    {"EntradaConCostoEliminadaTrasOtra",
+     [](LibroExistencias& t) {
+       t.Movimiento(ConceptoInventarioInicial, {{"50", "P1", "10"}});
+       t.Movimiento(ConceptoInventarioInicial, {{"100", "P1", "4"}});
+       t.BorraMovimiento(4);
+     },
+     {{"P1", {150, 0}}},
+     {{"P1", {4.6667, 6}}}},
 };
 
 // Sequences that undo a sale: cancels, changes and changes of changes, the
@@ -1026,6 +1097,17 @@ INSTANTIATE_TEST_SUITE_P(
                                          Opciones{"SinMovimientosConNegativas", false, true},
                                          Opciones{"SinMovimientosSinNegativas", false, false}),
                        ::testing::ValuesIn(kSecuencias)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).nombre) + "_" + std::get<1>(info.param).nombre;
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    Costos, LibroExistencias,
+    ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
+                                         Opciones{"ConMovimientosSinNegativas", true, false},
+                                         Opciones{"SinMovimientosConNegativas", false, true},
+                                         Opciones{"SinMovimientosSinNegativas", false, false}),
+                       ::testing::ValuesIn(kCostos)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).nombre) + "_" + std::get<1>(info.param).nombre;
     });
