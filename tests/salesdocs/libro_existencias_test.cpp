@@ -153,7 +153,9 @@ class LibroExistencias : public VentaPrueba,
     // New goes straight to the quantity, past the header.
     EscribeOpciones({{1, "S"}});
     EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+    // Movement rows from the sale screen (mi.cnf) and the legacy window (line 6).
     if (o.movimientos) EscribeLineas(fs::Une(kPrograma, "mi.cnf"), {"con movimientos"});
+    FijaLinea(ConfIntegraMovimientos, o.movimientos ? "SI" : "NO");
     EscribeLineas(fs::Une(kDatos, "impuesto.cnf"), {"0"});
     UneDocumentosVenta();
     for (const char* cliente : {"1", "100"}) AgregaFila("CLIENTE.DBF", {{"CLCLI_C", cliente}, {"NOMBR_C", "PUBLICO"}});
@@ -467,6 +469,39 @@ class LibroExistencias : public VentaPrueba,
     });
   }
 
+  // The legacy document window, standing on remissions: F9, each line typed
+  // (quantity, Enter, key, Enter), F10.
+  static void VendeEnDocumentos(const QList<std::pair<QString, QString>>& lineas) {
+    Avanza();
+    AbreVentanaFactura("0", [&](TFormaFactura& f) {
+      const auto foco = [] { return QApplication::focusWidget(); };
+      ASSERT_EQ(f.Base->currentText(), "Remisión");
+      QTest::keyClick(foco(), Qt::Key_F9);
+      f.EditCantidad->setFocus();
+      for (const auto& [cantidad, clave] : lineas) {
+        QTest::keyClick(foco(), Qt::Key_A, Qt::ControlModifier);
+        for (const QString& texto : {cantidad, clave}) {
+          for (const QChar c : texto) QTest::keyClicks(foco(), QString(c));
+          QTest::keyClick(foco(), Qt::Key_Return);
+        }
+      }
+      QTest::keyClick(foco(), Qt::Key_F10);
+      EXPECT_EQ(ui::Tag(f.BotonNuevo), 0) << "el documento no se guardó: " << Mensajes().join('|').toStdString();
+    });
+  }
+
+  // The sale screen on the last remission.
+  void EnUltimaRemision(const std::function<void(Pantalla&)>& haz) {
+    auto remisiones = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+    remisiones->Last();
+    const qint64 numero = remisiones->FieldByName("CLDOC_F").AsInteger();
+    remisiones.reset();
+    EnVenta([&](Pantalla& p) {
+      Muestra(p, numero);
+      haz(p);
+    });
+  }
+
   // "Modificar", the lines typed after the document's own (quantity, Enter,
   // key, Enter), F10.
   static void AgregaEnCambio(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
@@ -553,6 +588,13 @@ const Secuencia kSecuencias[] = {
      {{"P1", {47, 3}}}},
     {"VentaSobreLaExistencia",
      [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"60", "P1"}}); }); },
+     {{"P1", {-10, 60, 0, 50}}}},
+    // The legacy window's save takes the stock as the sale screen's does,
+    // and writes the totals row.
+    {"VentaEnDocumentos", [](LibroExistencias&) { LibroExistencias::VendeEnDocumentos({{"3", "P1"}, {"2", "P2"}}); },
+     {{"P1", {47, 3}}, {"P2", {38, 2}}}},
+    {"VentaEnDocumentosSobreLaExistencia",
+     [](LibroExistencias&) { LibroExistencias::VendeEnDocumentos({{"60", "P1"}}); },
      {{"P1", {-10, 60, 0, 50}}}},
     {"VentaDeKit", [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"2", "KIT1"}}); }); },
      {{"KIT1", {28, 2}}, {"P2", {36, 0}}}},
@@ -993,6 +1035,32 @@ const Secuencia kDeshechas[] = {
        LibroExistencias::EliminaEnDocumentos();
      },
      {}},
+    // A legacy window's save over the stock undone in either window: what
+    // it took comes back, by its record.
+    {"VentaEnDocumentosCanceladaEnDocumentos",
+     [](LibroExistencias&) {
+       LibroExistencias::VendeEnDocumentos({{"60", "P1"}, {"2", "P2"}});
+       LibroExistencias::CancelaEnDocumentos();
+     },
+     {}},
+    {"VentaEnDocumentosEliminadaEnDocumentos",
+     [](LibroExistencias&) {
+       LibroExistencias::VendeEnDocumentos({{"60", "P1"}, {"2", "P2"}});
+       LibroExistencias::EliminaEnDocumentos();
+     },
+     {}},
+    {"VentaEnDocumentosCanceladaEnVenta",
+     [](LibroExistencias& t) {
+       LibroExistencias::VendeEnDocumentos({{"60", "P1"}, {"2", "P2"}});
+       t.EnUltimaRemision([](Pantalla& p) { LibroExistencias::Cancela(p); });
+     },
+     {}},
+    {"VentaEnDocumentosCambiadaEnVenta",
+     [](LibroExistencias& t) {
+       LibroExistencias::VendeEnDocumentos({{"60", "P1"}, {"2", "P2"}});
+       t.EnUltimaRemision([](Pantalla& p) { LibroExistencias::Cambia(p, {{"P1", 10}}); });
+     },
+     {{"P1", {40, 10}}, {"P2", {38, 2}}}},
     {"LineaAgregadaAUnaFacturaDeRemisiones",
      [](LibroExistencias& t) {
        t.EnVenta([](Pantalla& p) {
