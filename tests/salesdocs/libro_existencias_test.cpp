@@ -1138,6 +1138,13 @@ const Secuencia kCambioCortado{
     [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"3", "P1"}, {"2", "KIT1"}}); }); },
     {{"P1", {49, 1}}, {"KIT1", {29, 1}}, {"P2", {38, 0}}}};
 
+// Every sequence runs with the sale screen's and the legacy window's
+// movement rows on and off, negative stock allowed or not.
+const auto kOpciones = ::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
+                                         Opciones{"ConMovimientosSinNegativas", true, false},
+                                         Opciones{"SinMovimientosConNegativas", false, true},
+                                         Opciones{"SinMovimientosSinNegativas", false, false});
+
 std::string NombreConReloj(const Opciones& o, const Secuencia& s) {
   return std::string(o.nombre) + "_" + s.nombre + (s.reloj == Reloj::Avanza ? "_ControlNuevo" : "_MismoControl");
 }
@@ -1158,27 +1165,15 @@ TEST_P(LibroExistencias, LaExistenciaEsSuHistoria) {
   RevisaLibro(secuencia, opciones, "tras guardar los productos");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Secuencias, LibroExistencias,
-    ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
-                                         Opciones{"ConMovimientosSinNegativas", true, false},
-                                         Opciones{"SinMovimientosConNegativas", false, true},
-                                         Opciones{"SinMovimientosSinNegativas", false, false}),
-                       ::testing::ValuesIn(kSecuencias)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).nombre) + "_" + std::get<1>(info.param).nombre;
-    });
+std::string NombreSecuencia(const ::testing::TestParamInfo<std::tuple<Opciones, Secuencia>>& info) {
+  return std::string(std::get<0>(info.param).nombre) + "_" + std::get<1>(info.param).nombre;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Costos, LibroExistencias,
-    ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
-                                         Opciones{"ConMovimientosSinNegativas", true, false},
-                                         Opciones{"SinMovimientosConNegativas", false, true},
-                                         Opciones{"SinMovimientosSinNegativas", false, false}),
-                       ::testing::ValuesIn(kCostos)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).nombre) + "_" + std::get<1>(info.param).nombre;
-    });
+INSTANTIATE_TEST_SUITE_P(Secuencias, LibroExistencias, ::testing::Combine(kOpciones, ::testing::ValuesIn(kSecuencias)),
+                         NombreSecuencia);
+
+INSTANTIATE_TEST_SUITE_P(Costos, LibroExistencias, ::testing::Combine(kOpciones, ::testing::ValuesIn(kCostos)),
+                         NombreSecuencia);
 
 // A change stopped dead at each of its writes and finished when its station
 // starts again: stock, totals, the sold accumulator and the movement rows
@@ -1218,9 +1213,6 @@ INSTANTIATE_TEST_SUITE_P(Cortado, LibroCambioCortado,
 
 INSTANTIATE_TEST_SUITE_P(
     Deshechas, LibroExistencias,
-    ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
-                                         Opciones{"ConMovimientosSinNegativas", true, false},
-                                         Opciones{"SinMovimientosConNegativas", false, true},
-                                         Opciones{"SinMovimientosSinNegativas", false, false}),
+    ::testing::Combine(kOpciones,
                        ::testing::ValuesIn(ConAmbosRelojes(std::begin(kDeshechas), std::end(kDeshechas)))),
     [](const auto& info) { return NombreConReloj(std::get<0>(info.param), std::get<1>(info.param)); });
