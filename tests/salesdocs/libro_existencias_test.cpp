@@ -920,17 +920,17 @@ const Secuencia kCostos[] = {
      {{"P1", {175, 0}}},
      {{"P1", {5.4286, 4}}}},
     // On hand 10 at 5 (an initial inventory over a stock sold out, an older
-    // purchase of 100 at 3 among what was sold), 10 at 9 and a receipt of 10
-    // at 7 (average 7): the receipt cancelled leaves (7 × 30 − 7 × 10) ÷ 20,
-    // the last cost the one it found.
+    // purchase of 100 at 3 among what was sold), a receipt of 10 at 7 and a
+    // later one of 10 at 9 (average 7): the receipt at 7 cancelled leaves
+    // (7 × 30 − 7 × 10) ÷ 20, the last cost the later receipt's.
     {"CompraCanceladaSobreLoQueHay",
      [](LibroExistencias& t) {
        t.Compra({{100, "P1"}}, 3);
        t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"150", "P1"}}); });
        t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "5"}});
-       t.Compra({{10, "P1"}}, 9);
        t.Compra({{10, "P1"}}, 7);
-       t.CancelaCompra();
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("2");
      },
      {{"P1", {20, 150}}},
      {{"P1", {7, 9}}}},
