@@ -338,6 +338,30 @@ TEST_F(Partidas, ElLimiteDePartidasYF6BorraLaPartidaYRecalcula) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
+// A click on a line while the row for the next one waits selects the line
+// clicked: F6 then asks for that line, and "Sí" deletes it from the sale.
+TEST_F(Partidas, UnClicEligeLaLineaYF6LaBorra) {
+  Abre("2", [&](Pantalla& p) {
+    Nueva(p);
+    Linea("2", "T2");
+    Linea("4", "C3");
+    ASSERT_EQ(p.TablaDeta->State(), db::Dataset::Estado::Insertando);
+    const QModelIndex celda = p.Detalle->model()->index(0, 2);
+    QTest::mouseClick(p.Detalle->viewport(), Qt::LeftButton, {}, p.Detalle->visualRect(celda).center());
+    EXPECT_EQ(p.Detalle->currentIndex().row(), 0);
+    QString pregunta;
+    ui::PuertaModal::Espera("TFormaAdvertencia", [&](QDialog& d) {
+      pregunta = prueba::Texto(d, "Label1");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    PulsaPartidas(Qt::Key_F6);
+    EXPECT_EQ(pregunta, "Esta Seguro que Desea ELIMINAR esta Partida 2  TUERCA");
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList({"CLAVO", ""}));
+    EXPECT_EQ(p.SumarTotal->text().trimmed(), "10.00");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
 TEST_F(Partidas, EnLaRejillaSusTeclasSonSuyasYEnterRecorreLasColumnas) {
   Abre("2", [&](Pantalla& p) {
     Nueva(p);
