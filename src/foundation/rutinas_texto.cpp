@@ -20,6 +20,13 @@ QString AnchoFijo(int ancho, const QString& texto) {
 
 QChar Mayuscula(QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c; }
 
+QStringList FormasDeCapitales(const QString& texto) {
+  const QString minusculas = texto.toLower();
+  QStringList formas{texto, texto.toUpper(), minusculas, minusculas.left(1).toUpper() + minusculas.mid(1)};
+  formas.removeDuplicates();
+  return formas;
+}
+
 QString LimpiaNombreArchivo(const QString& texto) {
   static const QString kProhibidos = QStringLiteral("\"*+/:<>?\\|");
   QString limpio;

@@ -15,6 +15,10 @@ QStringList LineasDeTexto(QString texto);
 QString AnchoFijo(int ancho, const QString& texto);
 // The upper-case form of "a".."z"; any other character unchanged.
 QChar Mayuscula(QChar c);
+// The ways a key may have been written, the text first: as typed, in
+// capitals, in lower case and with only its first letter in capitals, each
+// once.
+QStringList FormasDeCapitales(const QString& texto);
 // The text without the characters file names may not hold:
 // " * + / : < > ? \ |
 QString LimpiaNombreArchivo(const QString& texto);

@@ -150,6 +150,8 @@ TEST_F(Partidas, UnaClaveOUnCodigoLlenanLaPartidaYSeAgregaLaSiguiente) {
   const Caso casos[] = {
       {"T2", "2", {"T2", "TUERCA", "10", "pza", "16", "8", "6", "12", "P01", "1.5", "20", "12"}},
       {"cb75010", "3", {"T2", "TUERCA", "10", "pza", "16", "8", "6", "12", "P01", "1.5", "30", "12"}},
+      // A key typed in small letters finds its product as the code does.
+      {"t2", "1", {"T2", "TUERCA", "10", "pza", "16", "8", "6", "12", "P01", "1.5", "10", "12"}},
       {"C3", "4", {"C3", "CLAVO", "2.5", "kg", "16", "", "3", "1", "", "", "10", ""}},
       {"A1", "1", {"A1", "ARANDELA", "1", "pza", "16", "", "0.5", "1", "", "", "1", ""}},
   };
@@ -161,18 +163,18 @@ TEST_F(Partidas, UnaClaveOUnCodigoLlenanLaPartidaYSeAgregaLaSiguiente) {
     // A text-only line is never looked up.
     Linea("1", "COMENTARIO");
     EXPECT_EQ(prueba::Foco(), p.EditCantidad);
-    EXPECT_EQ(p.SumarTotal->text().trimmed(), "61.00");
-    EXPECT_EQ(p.TotalFact->text().trimmed(), "70.76");
+    EXPECT_EQ(p.SumarTotal->text().trimmed(), "71.00");
+    EXPECT_EQ(p.TotalFact->text().trimmed(), "82.36");
     EXPECT_EQ(p.LabelExistencia->text(), "100  *  ARANDELA");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(casos[i].tecleado);
       QStringList fila;
       for (const QString& campo : campos) fila << ColumnaPartidas(p, campo).value(i);
       EXPECT_EQ(fila, casos[i].campos);
     }
     // The text-only line stays as typed, and no row follows it.
-    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"T2", "T2", "C3", "A1", "COMENTARIO"}));
-    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").value(4), "");
+    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"T2", "T2", "T2", "C3", "A1", "COMENTARIO"}));
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").value(5), "");
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -191,8 +193,10 @@ TEST_F(Partidas, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeA
     });
     Linea("1", "tornillo");
     EXPECT_EQ(semejanza, "0.625");
-    Linea("1", "CLAVOXYW");
+    Linea("3", "CLAVOXYW");
     EXPECT_EQ(ui::Tag(p.EditClave), 1);
+    // The key that found nothing is no line of the sale.
+    EXPECT_EQ(p.LabelPartidas->text(), "Partidas  1  ARTICULOS 1");
     // An empty key is no code and no description.
     PulsaPartidas(Qt::Key_Return);
     prueba::Reescribe(p.EditClave, "");
