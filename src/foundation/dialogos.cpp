@@ -1,5 +1,6 @@
 #include "foundation/dialogos.h"
 
+#include "platform/process/Procesos.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/PuertaModal.h"
@@ -109,4 +110,11 @@ void MuestraMensaje(const QString& texto) {
   ui::PuertaModal::RegistraMensaje(mostrado);
   dialogo->SetCierreAutomaticoEnPrueba(true);
   dialogo->ShowModal();
+}
+
+void AbreDocumentoEscritorio(const QString& documento, const QString& que) {
+  const QString prefijo = QStringLiteral("No se pudo abrir ") + que + QStringLiteral(": ");
+  const proc::Resultado r =
+      proc::AbreDocumento(documento, [prefijo](const QString& motivo) { MuestraMensaje(prefijo + motivo); });
+  if (!r) MuestraMensaje(prefijo + r.error);
 }
