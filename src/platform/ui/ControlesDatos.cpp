@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/db/Campo.h"
 #include "platform/ui/Aplicacion.h"
+#include "platform/ui/CajaFecha.h"
 #include "platform/ui/PuertaModal.h"
 
 #include <QTimer>
@@ -14,8 +15,7 @@ namespace ui {
 
 QString MensajeTextoRechazado(const db::Campo& campo, const QString& texto, const plat::Error& error) {
   if (campo.Tipo() == db::TipoDato::Fecha && error.clase() == plat::Clase::Conversion)
-    return QStringLiteral("La fecha \"") + texto.trimmed() +
-           QStringLiteral("\" no es válida: escríbala como dd/mm/aaaa");
+    return MensajeFechaNoValida(texto);
   return error.mensaje();
 }
 
