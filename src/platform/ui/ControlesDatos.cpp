@@ -173,7 +173,8 @@ void EditDatos::focusOutEvent(QFocusEvent* evento) {
 
 void EtiquetaDatos::Muestra() {
   const db::Campo* c = enlace_.Campo();
-  setText(c ? c->AsString() : QString());
+  const QString texto = c ? c->AsString() : QString();
+  setText(c && TextoCampo && !c->IsNull() ? TextoCampo(*c, texto) : texto);
 }
 
 MemoDatos::MemoDatos(QWidget* padre) : CajaDatos(padre) {
