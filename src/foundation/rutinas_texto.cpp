@@ -41,6 +41,11 @@ QString TituloReporte(const QString& porOmision, const QString& tecleado) {
   return tecleado == u"Título" ? porOmision : tecleado;
 }
 
+QString ConReporteDe(const QString& titulo) {
+  static const QString kReporteDe = QStringLiteral("Reporte de ");
+  return titulo.startsWith(kReporteDe, Qt::CaseInsensitive) ? titulo : kReporteDe + titulo;
+}
+
 bool ContieneTexto(const QString& parte, const QString& texto) { return !parte.isEmpty() && texto.contains(parte); }
 
 QString UneTextos(const QString& texto) {

@@ -25,6 +25,9 @@ QString LimpiaNombreArchivo(const QString& texto);
 // The typed title, or the default one while the typed title still reads
 // "Título".
 QString TituloReporte(const QString& porOmision, const QString& tecleado);
+// "Reporte de " + the title, unless the title already begins so (a menu
+// item captioned "Reporte de Ventas Totales" titles its report once).
+QString ConReporteDe(const QString& titulo);
 // True when `parte` occurs in `texto`; an empty part never occurs.
 bool ContieneTexto(const QString& parte, const QString& texto);
 // Joins the pieces of the text separated by "+" or ";"; a piece ended by ">"

@@ -5,6 +5,7 @@
 
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_fecha.h"
+#include "foundation/rutinas_texto.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
 #include "platform/db/Tabla.h"
@@ -253,7 +254,7 @@ void EjecutaReporteSQL(const QString& titulo, const QString& campoClave, const Q
   QString campos;
   CamposDelSelect(guion, campos);
   PreparaParametrosReporte(true, true, true, false, false, true, true, true, true, tabla.NombreTabla());
-  ventana.setWindowTitle(QStringLiteral("Reporte de ") + QString(titulo).remove(u'&'));
+  ventana.setWindowTitle(ConReporteDe(QString(titulo).remove(u'&')));
   dialogo.Formatos->hide();
   dialogo.Rangos->show();
   QWidget* const controles[] = {dialogo.Inicial, dialogo.Final, dialogo.De, dialogo.Hasta};
@@ -433,7 +434,7 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
         CampoCorteGuion = resto.left(kLargoCorte);
         break;
       case u'$':
-        titulo = QStringLiteral("Reporte de ") + resto;
+        titulo = ConReporteDe(resto);
         break;
       case u'#':
         OrdenReporteSQL(QString(), orden);
