@@ -116,6 +116,11 @@ void TFormaRemCxCDetalle::CreaComponentes() {
   DBText4 = texto("DBText4", "FEVEN_F");
   DBEdit1 = texto("DBEdit1", "IMTOD_F");
   DBEdit2 = texto("DBEdit2", "SALDO_F");
+  // The amounts with their two decimals, as the grid below shows them.
+  for (ui::EtiquetaDatos* importe : {DBEdit1, DBEdit2})
+    importe->TextoCampo = [](const db::Campo& campo, const QString&) {
+      return FormatoMascara(QStringLiteral("###,##0.00"), campo.AsFloat());
+    };
   const auto boton = [this](const char* nombre, const QString& caption) {
     auto* b = new QPushButton(caption, Panel1);
     b->setObjectName(QString::fromLatin1(nombre));

@@ -5,6 +5,7 @@
 
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_fecha.h"
+#include "foundation/rutinas_texto.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
 #include "platform/db/Tabla.h"
@@ -256,7 +257,7 @@ void EjecutaReporteSQL(const QString& titulo, const QString& campoClave, const Q
   QString campos;
   CamposDelSelect(guion, campos);
   PreparaParametrosReporte(true, true, true, false, false, true, true, true, true, tabla.NombreTabla());
-  ventana.setWindowTitle(QStringLiteral("Reporte de ") + QString(titulo).remove(u'&'));
+  ventana.setWindowTitle(ConReporteDe(QString(titulo).remove(u'&')));
   dialogo.Formatos->hide();
   dialogo.Rangos->show();
   QWidget* const controles[] = {dialogo.Inicial, dialogo.Final, dialogo.De, dialogo.Hasta};
@@ -436,7 +437,7 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
         CampoCorteGuion = AbreValoresGuion(resto).left(kLargoCorte);
         break;
       case u'$':
-        titulo = QStringLiteral("Reporte de ") + AbreValoresGuion(resto);
+        titulo = ConReporteDe(AbreValoresGuion(resto));
         break;
       case u'#':
         OrdenReporteSQL(QString(), orden);
