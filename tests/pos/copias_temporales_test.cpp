@@ -48,12 +48,7 @@ class CopiasTemporales : public VentaPrueba {
   void SetUp() override {
     VentaPrueba::SetUp();
     EscribeOpciones({{1, "S"}});  // New goes straight to the quantity
-    TRegistroProducto p;
-    p.CLPRO_I = "P1";
-    p.DSCPR_I = "TORNILLO";
-    p.PPUBL_I = Dinero::DeReal(5);
-    p.EXIST_I = 100;
-    AgregaProducto(p);
+    AgregaProducto("P1", "TORNILLO", 5, 100);
     ui::PuertaModal::LimpiaMensajes();
   }
 };

@@ -6,7 +6,6 @@
 // The disk is a small memory filesystem mounted over the data folder, in a
 // child station (DiscoPequeno.h).
 
-#include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/ui/PuertaModal.h"
@@ -120,14 +119,8 @@ class DiscoLleno : public VentaPrueba {
     VentaPrueba::SetUp();
     FijaLinea(ConfIva, "0");
     EscribeOpciones({{1, "S"}});  // New goes straight to the quantity
-    for (const auto& [clave, descripcion] : {std::pair{"P1", "TORNILLO"}, {"P2", "CLAVO"}, {"P3", "TUERCA"}}) {
-      TRegistroProducto p;
-      p.CLPRO_I = clave;
-      p.DSCPR_I = descripcion;
-      p.PPUBL_I = Dinero::DeReal(5);
-      p.EXIST_I = 1000;
-      AgregaProducto(p);
-    }
+    for (const auto& [clave, descripcion] : {std::pair{"P1", "TORNILLO"}, {"P2", "CLAVO"}, {"P3", "TUERCA"}})
+      AgregaProducto(clave, descripcion, 5, 1000);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 void RaizPrueba::SetUp() {
   const QString red = qEnvironmentVariable("VORLAN_RED_A");
@@ -54,11 +55,13 @@ void RaizPrueba::CopiaArbol(const QString& de, const QString& a, const QDateTime
   std::error_code e;
   sfs::create_directories(destino, e);
   // What the copy holds that the tree does not goes.
+  std::vector<sfs::path> sobran;
   for (const sfs::directory_entry& entrada : sfs::directory_iterator(destino, e)) {
     std::error_code f;
     const sfs::file_status fuente = sfs::symlink_status(origen / entrada.path().filename(), f);
-    if (!sfs::exists(fuente) || sfs::is_directory(fuente) != entrada.is_directory(f)) sfs::remove_all(entrada.path(), f);
+    if (!sfs::exists(fuente) || sfs::is_directory(fuente) != entrada.is_directory(f)) sobran.push_back(entrada.path());
   }
+  for (const sfs::path& p : sobran) sfs::remove_all(p, e);
   for (const sfs::directory_entry& entrada : sfs::directory_iterator(origen, e)) {
     const sfs::path copia = destino / entrada.path().filename();
     std::error_code f;

@@ -6,10 +6,10 @@
 #include <QList>
 #include <QMutex>
 
-#include <set>
-
 #include <csignal>
 #include <unistd.h>
+
+#include <set>
 
 namespace falla {
 namespace {
