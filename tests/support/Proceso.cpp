@@ -161,6 +161,17 @@ void ProcesoHijo::Mata() {
 
 qint64 ProcesoHijo::Pid() const { return p_->processId(); }
 
+namespace {
+
+// A pass never reached: the run goes whole.
+constexpr int kNunca = 1 << 30;
+// About one pass in kParte of each kind beyond its first is a kill run.
+constexpr int kParte = 4;
+
+// The passes of a point a sweep stops at, of its `trazas` (one per pass,
+// falla::Trazas) up to `hasta`: the first of every kind, the last, and
+// about one in `parte` of the others, drawn with `semilla`; every one with
+// `parte` 1. In order, from 1.
 QList<int> PasadasDeMuestra(const QList<QByteArray>& trazas, int hasta, quint32 semilla, int parte) {
   QRandomGenerator azar(semilla);
   QSet<QByteArray> vistas;
@@ -176,13 +187,6 @@ QList<int> PasadasDeMuestra(const QList<QByteArray>& trazas, int hasta, quint32 
   }
   return r;
 }
-
-namespace {
-
-// A pass never reached: the run goes whole.
-constexpr int kNunca = 1 << 30;
-// About one pass in kParte of each kind beyond its first is a kill run.
-constexpr int kParte = 4;
 
 quint32 Semilla(const QString& rutina, const QString& punto) {
   quint32 h = 2166136261u;  // FNV-1a: the same on every run and machine

@@ -19,7 +19,6 @@
 //   h.EsperaLinea();                      // "LISTO"
 //   h.Mata();                             // kill -9, or h.Espera() for its exit code
 
-#include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -114,12 +113,6 @@ struct PuntoDeFalla {
 int MuereEnCadaEscritura(const QString& raiz, const QString& rutina, const QStringList& argumentos,
                          const QList<PuntoDeFalla>& puntos, const std::function<void(bool murio)>& revisa,
                          int maxPasadas = 60);
-
-// The passes of a point a sweep stops at, of its `trazas` (one per pass,
-// falla::Trazas) up to `hasta`: the first of every kind, the last, and
-// about one in `parte` of the others, drawn with `semilla`; every one with
-// `parte` 1. In order, from 1.
-QList<int> PasadasDeMuestra(const QList<QByteArray>& trazas, int hasta, quint32 semilla, int parte);
 
 }  // namespace prueba
 
