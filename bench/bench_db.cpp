@@ -4,9 +4,12 @@
 //
 // Marks: the scan of 1,000,000 rows of about 300 bytes reading two numeric
 // fields >= 8,000,000 rows/s, beside its peer (recorrido_peer.py: a Python
-// script over the same file, python3-dbfread when installed), whose rows/s
-// it prints as "peer_filas/s"; appending 100,000 rows without tags >=
-// 150,000 rows/s.
+// script over the same file, through python3-dbfread), whose rows/s it
+// prints as "peer_filas/s" and whose reader and interpreter its label
+// names: the first of "python3" on the PATH and /usr/bin/python3 that has
+// dbfread; when none has, the script's own reader, and the label says so;
+// when the peer does not run, the label says that instead. Appending
+// 100,000 rows without tags >= 150,000 rows/s.
 
 #include "datos_bench.h"
 
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -82,6 +86,18 @@ void Tamanos(benchmark::State& state, const QString& nombre, qint64 filas) {
   state.counters["bytes_fila"] = static_cast<double>(bytes) / static_cast<double>(std::max<qint64>(1, filas));
 }
 
+// The first of "python3" on the PATH and /usr/bin/python3 that imports
+// dbfread; "" when none does.
+QString InterpreteConDbfread() {
+  for (const QString& interprete : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+    QProcess prueba;
+    prueba.start(interprete, {QStringLiteral("-c"), QStringLiteral("import dbfread")});
+    if (prueba.waitForFinished(60'000) && prueba.exitStatus() == QProcess::NormalExit && prueba.exitCode() == 0)
+      return interprete;
+  }
+  return {};
+}
+
 void BM_RecorridoDosCamposNumericos(benchmark::State& state) {
   PreparaTablaGrande();
   auto t = Abre(QStringLiteral("GRANDE.DBF"));
@@ -103,14 +119,21 @@ void BM_RecorridoDosCamposNumericos(benchmark::State& state) {
   Tamanos(state, QStringLiteral("GRANDE.DBF"), filas);
   state.counters["marca_filas/s"] = 8e6;
   // The peer over the same file.
+  const QString interprete = InterpreteConDbfread();
   QProcess peer;
-  peer.start(QStringLiteral("python3"), {QStringLiteral(VORLAN_BENCH_DIR "/recorrido_peer.py"),
-                                         fs::Local(fs::Une(kCarpeta, QStringLiteral("GRANDE.DBF"))),
-                                         QStringLiteral("EXIST_I"), QStringLiteral("PPUBL_I")});
-  if (peer.waitForFinished(600'000) && peer.exitCode() == 0) {
+  peer.start(interprete.isEmpty() ? QStringLiteral("python3") : interprete,
+             {QStringLiteral(VORLAN_BENCH_DIR "/recorrido_peer.py"),
+              fs::Local(fs::Une(kCarpeta, QStringLiteral("GRANDE.DBF"))), QStringLiteral("EXIST_I"),
+              QStringLiteral("PPUBL_I")});
+  if (peer.waitForFinished(600'000) && peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0) {
     const QList<QByteArray> cifras = peer.readAllStandardOutput().trimmed().split(' ');
     state.counters["peer_filas/s"] = cifras.value(2).toDouble();
-    state.SetLabel("peer " + cifras.value(0).toStdString());
+    std::string etiqueta = "peer " + cifras.value(0).toStdString() + " (" + cifras.value(3).toStdString() + ")";
+    if (interprete.isEmpty()) etiqueta += ", sin dbfread en ningún python3: instale python3-dbfread";
+    state.SetLabel(etiqueta);
+  } else {
+    state.SetLabel("peer no corrió: " + peer.errorString().toStdString() + " " +
+                   peer.readAllStandardError().trimmed().toStdString());
   }
 }
 BENCHMARK(BM_RecorridoDosCamposNumericos)->Unit(benchmark::kMillisecond)->UseRealTime();

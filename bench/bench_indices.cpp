@@ -7,6 +7,9 @@
 // the same rows in a SQLite file with the same three indexes, appended one
 // transaction a row, and its indexes rebuilt (REINDEX).
 //
+// Appending is timed over five runs, each on a fresh copy of the table,
+// and prints the median and the worst beside the mean.
+//
 // Marks: FindKey <= 3 us median; appending >= 60,000 rows/s and
 // regenerating the three tags of 1,000,000 rows <= 1.5 s, with the process
 // on one core (taskset). Their CPU column counts the whole process's time,
@@ -174,6 +177,7 @@ void BM_AgregaConTresTags(benchmark::State& estado) {
   Prepara();
   constexpr int kNuevas = 50'000;
   double peer = 0;
+  std::vector<double> muestras;  // rows per second of each run
   for (auto _ : estado) {
     estado.PauseTiming();
     const QString copia = QStringLiteral("COPIA");
@@ -183,7 +187,9 @@ void BM_AgregaConTresTags(benchmark::State& estado) {
     }
     auto t = Abre(copia + ".DBF");
     estado.ResumeTiming();
+    const auto inicio = std::chrono::steady_clock::now();
     for (int i = 1; i <= kNuevas; ++i) AgregaFila(*t, kFilas + i);
+    muestras.push_back(kNuevas * 1000.0 / Milisegundos(inicio));
     // The peer, in turn with the run, on a copy of its file.
     estado.PauseTiming();
     sqlite3* n = CopiaNativa();
@@ -196,13 +202,17 @@ void BM_AgregaConTresTags(benchmark::State& estado) {
     sqlite3_close(n);
     estado.ResumeTiming();
   }
+  std::sort(muestras.begin(), muestras.end());
   estado.counters["filas/s"] =
       benchmark::Counter(static_cast<double>(kNuevas), benchmark::Counter::kIsIterationInvariantRate);
+  estado.counters["mediana_filas/s"] = muestras[muestras.size() / 2];
+  estado.counters["peor_filas/s"] = muestras.front();
+  estado.counters["muestras"] = static_cast<double>(muestras.size());
   estado.counters["peer_sqlite_filas/s"] = kNuevas * static_cast<double>(estado.iterations()) * 1000 / peer;
   estado.counters["filas_base"] = kFilas;
   estado.counters["marca_filas/s"] = 60e3;
 }
-BENCHMARK(BM_AgregaConTresTags)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_AgregaConTresTags)->Iterations(5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_RegeneraTresTags(benchmark::State& estado) {
   Prepara();

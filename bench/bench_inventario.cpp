@@ -101,6 +101,7 @@ void Busca(benchmark::State& estado, const std::vector<QString>& textos, int lis
   estado.counters["peor_ms"] = tiempos.back();
   estado.counters["mediana_ms"] = tiempos[tiempos.size() / 2];
   estado.counters["busquedas"] = static_cast<double>(tiempos.size());
+  estado.counters["marca_peor_ms"] = 20;
   estado.counters["productos"] = kProductos;
   estado.counters["MB_tabla"] =
       static_cast<double>(QFileInfo(fs::Local(fs::Une(kCarpeta, kTablaProductos))).size()) / 1e6;

@@ -5,7 +5,7 @@
 // is repriced by the volume policy of its product. Each reports the median
 // and the worst run.
 //
-// Target: <= 50 ms for the worst run of either case.
+// Mark: <= 5 ms for the worst run of either case (counter "marca_ms").
 
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
@@ -107,6 +107,7 @@ void Corre(benchmark::State& estado, const std::function<void(db::Tabla&, int)>&
   estado.counters["corridas"] = static_cast<double>(tiempos.size());
   estado.counters["partidas"] = kLineas;
   estado.counters["productos"] = kProductos;
+  estado.counters["marca_ms"] = 5;
 }
 
 void BM_TotalesSinCambios(benchmark::State& estado) {

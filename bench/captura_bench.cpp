@@ -160,6 +160,7 @@ void Captura(benchmark::State& estado, bool porCodigo) {
   estado.counters["mediana_ms"] = tiempos[tiempos.size() / 2];
   estado.counters["peor_ms"] = tiempos.back();
   estado.counters["partidas_capturadas"] = lineas;
+  if (lineas == 30) estado.counters["marca_mediana_ms"] = 20;
   estado.counters["productos"] = kProductos;
   estado.counters["MB_tabla"] =
       static_cast<double>(QFileInfo(fs::Local(fs::Une(kDatos, kTablaProductos))).size()) / 1e6;

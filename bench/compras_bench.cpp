@@ -224,6 +224,7 @@ void BM_GuardarRecepcion(benchmark::State& estado) {
   estado.counters["guardados_otras"] = static_cast<double>(despues - antes - static_cast<qint64>(tiempos.size()));
   estado.counters["productos"] = kProductos;
   estado.counters["lineas"] = kLineasRecepcion;
+  estado.counters["marca_mediana_ms"] = estado.range(0) == 0 ? 150 : 400;
   estado.counters["MB_productos"] = Megas(kTablaProductos);
   estado.counters["MB_kardex"] = Megas(kTablaKardex);
   estado.counters["MB_recepciones"] = Megas(QStringLiteral("ComprasE.dbf"));

@@ -14,9 +14,15 @@
 // index, the rows found ordered by description), and entered through an
 // index on the key (the screen of rows from the nearest key).
 //
+// A search's first run is the first after the lookup opens (a new window
+// for each case): it reads the whole table for the first time through the
+// lookup's mapping of it, and is printed on its own ("primera_ms") beside
+// the median.
+//
 // Marks: search <= 100 ms median with the process on one core (taskset),
 // with no more processor time than the SQLite peer (counter
-// "veces_peer_cpu" at most 1); entry <= 20 ms.
+// "veces_peer_cpu" at most 1), and its first run <= 100 ms
+// ("marca_primera_ms"); entry <= 20 ms.
 //
 // The company (about 1 GB) goes when the program ends, unless it is kept
 // (datos_bench.h).
@@ -99,10 +105,16 @@ void CreaProductos() {
 }
 
 // The company (configuration lines 8 and 46), its table made once
-// (datos_bench.h); the lookup window as at start.
-TFormaConProduct& Ventana() {
+// (datos_bench.h); the lookup window as at start, a new one when asked.
+TFormaConProduct& Ventana(bool nueva = false) {
   static RaizBench* raiz = nullptr;
   static TFormaConProduct* ventana = nullptr;
+  if (ventana && nueva) {
+    delete ventana;
+    ventana = new TFormaConProduct;
+    ventana->resize(1000, 600);
+    ventana->show();
+  }
   if (ventana) return *ventana;
   raiz = new RaizBench(QStringLiteral("conpro"));
   // The window goes while the application lives, then the company.
@@ -238,7 +250,8 @@ void Cifras(benchmark::State& estado, const std::vector<Medida>& propias, const 
 }
 
 void BM_BusquedaEnDescripcion(benchmark::State& estado, const char* texto) {
-  TFormaConProduct& f = Ventana();
+  Ventana();
+  TFormaConProduct& f = Ventana(true);
   Nativa();
   f.PreparaEntrada(1, false);
   std::vector<Medida> propias, peer;
@@ -257,8 +270,10 @@ void BM_BusquedaEnDescripcion(benchmark::State& estado, const char* texto) {
   }
   f.MuestraTabla();
   Cifras(estado, propias, peer);
+  estado.counters["primera_ms"] = propias.front().ms;
   estado.counters["filas_halladas"] = static_cast<double>(filas);
   estado.counters["marca_ms"] = 100;
+  estado.counters["marca_primera_ms"] = 100;
   if (filasPeer != filas) estado.SkipWithError("el peer halló otras filas");
 }
 BENCHMARK_CAPTURE(BM_BusquedaEnDescripcion, uno_de_veinte, "TORN")

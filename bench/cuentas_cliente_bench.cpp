@@ -50,6 +50,7 @@ void BM_UltimaCuentaCliente(benchmark::State& estado) {
     benchmark::DoNotOptimize(cuenta);
   }
   estado.counters["filas"] = kClientes * kCuentasPorCliente;
+  estado.counters["marca_ms"] = 5;
 }
 BENCHMARK(BM_UltimaCuentaCliente)->Arg(1)->Arg(kClientes)->Unit(benchmark::kMillisecond);
 

@@ -174,6 +174,7 @@ void BM_SiguienteDocumento(benchmark::State& estado) {
   estado.counters["mediana_ms"] = tiempos[tiempos.size() / 2];
   estado.counters["peor_ms"] = tiempos.back();
   estado.counters["partidas_documento"] = kLineasDocumento;
+  estado.counters["marca_mediana_ms"] = 50;
   estado.counters["documentos"] = kDocumentos;
   estado.counters["partidas"] = kLineas;
   estado.counters["MB_partidas"] =

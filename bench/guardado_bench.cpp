@@ -180,6 +180,7 @@ void BM_GuardarRemision(benchmark::State& estado) {
   AnotaTiemposBench(estado, tiempos);
   estado.counters["guardados_otras"] = static_cast<double>(despues - antes - static_cast<qint64>(tiempos.size()));
   estado.counters["rastros"] = rastros ? 1 : 0;
+  if (estado.range(0) == 2) estado.counters["marca_mediana_ms"] = 50;
   estado.counters["productos"] = kProductos;
   estado.counters["remisiones"] = kRemisiones;
   estado.counters["MB_productos"] = Megas(kTablaProductos);

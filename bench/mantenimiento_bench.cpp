@@ -102,6 +102,7 @@ void BM_VerificaTabla(benchmark::State& estado) {
   }
   estado.counters["filas"] = kFilas;
   estado.counters["MB_tabla"] = static_cast<double>(QFileInfo(Local(kTabla)).size()) / 1e6;
+  estado.counters["marca_ms"] = 10'000;
 }
 BENCHMARK(BM_VerificaTabla)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -115,6 +116,7 @@ void BM_ReproduceCatalogo(benchmark::State& estado) {
   if (!ui::PuertaModal::Mensajes().isEmpty()) estado.SkipWithError(qPrintable(ui::PuertaModal::Mensajes().join(u' ')));
   estado.counters["filas"] = kFilas;
   estado.counters["MB_tabla"] = static_cast<double>(QFileInfo(Local(kTabla)).size()) / 1e6;
+  estado.counters["marca_ms"] = 10'000;
 }
 BENCHMARK(BM_ReproduceCatalogo)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -96,6 +96,7 @@ void BM_FindKeyCaracter(benchmark::State& estado) {
   std::nth_element(tiempos.begin(), tiempos.begin() + static_cast<long>(tiempos.size() / 2), tiempos.end());
   estado.counters["mediana_us"] = tiempos[tiempos.size() / 2];
   estado.counters["claves"] = kFilas;
+  estado.counters["marca_mediana_us"] = 5;
 }
 BENCHMARK(BM_FindKeyCaracter)->Iterations(200'000)->Unit(benchmark::kMicrosecond);
 
@@ -117,6 +118,7 @@ void BM_AgregaConTresTags(benchmark::State& estado) {
   }
   estado.SetItemsProcessed(estado.iterations() * kNuevas);
   estado.counters["filas_base"] = kFilas;
+  estado.counters["marca_items/s"] = 30'000;
 }
 BENCHMARK(BM_AgregaConTresTags)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -124,6 +126,7 @@ void BM_RegeneraTresTags(benchmark::State& estado) {
   db::MdxArchivo mdx(ElArchivo().ruta, Campos());
   for (auto _ : estado) mdx.Regenera(LaTabla().Recorre());
   estado.counters["filas"] = kFilas;
+  estado.counters["marca_ms"] = 3000;
 }
 BENCHMARK(BM_RegeneraTresTags)->Iterations(2)->Unit(benchmark::kMillisecond);
 

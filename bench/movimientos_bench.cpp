@@ -133,6 +133,7 @@ void BM_RevisaRemisiones(benchmark::State& estado) {
   if (listadas != kRemisiones / kIncompletaCada) estado.SkipWithError("no se listaron las remisiones incompletas");
   estado.counters["remisiones"] = kRemisiones;
   estado.counters["movimientos"] = kMovimientos;
+  estado.counters["marca_ms"] = 3000;
 }
 BENCHMARK(BM_RevisaRemisiones)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -146,6 +147,7 @@ void BM_RegeneraListadas(benchmark::State& estado) {
   if (panel.Revisa() != 0) estado.SkipWithError("quedaron remisiones incompletas");
   estado.counters["listadas"] = listadas;
   estado.counters["movimientos"] = kMovimientos;
+  estado.counters["marca_ms"] = 1000;
 }
 BENCHMARK(BM_RegeneraListadas)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -163,6 +165,7 @@ void BM_CorridaCompleta(benchmark::State& estado) {
   }
   estado.counters["productos"] = kProductos;
   estado.counters["movimientos"] = kMovimientos;
+  estado.counters["marca_ms"] = 30'000;
 }
 BENCHMARK(BM_CorridaCompleta)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,7 +2,7 @@
 """The peer of the table layer's scan: reads two numeric fields of every
 record of a dBASE table, as a script over the file would (Debian's
 python3-dbfread when it is installed, else the records read with struct),
-and prints the rows and the rows per second.
+and prints the reader, the rows, the rows per second and the interpreter.
 
     recorrido_peer.py TABLA.DBF EXIST_I PPUBL_I
 """
@@ -65,7 +65,7 @@ def main():
     t0 = time.perf_counter()
     filas, _ = recorre(ruta, campos)
     segundos = time.perf_counter() - t0
-    print(f"{como} {filas} {filas / segundos:.0f}")
+    print(f"{como} {filas} {filas / segundos:.0f} {sys.executable}")
 
 
 if __name__ == "__main__":

@@ -480,6 +480,7 @@ void GuardaEnRed(benchmark::State& estado, bool soloDatos) {
     return;
   }
   Guarda(estado, red, soloDatos);
+  estado.counters["marca_mediana_ms"] = 100;
 }
 void BM_GuardarDatosEnRed(benchmark::State& estado) { GuardaEnRed(estado, true); }
 BENCHMARK(BM_GuardarDatosEnRed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,9 +8,12 @@
 # write while another appends through the other mount, the unique tag, sales
 # saved through the sale screen by stations of both mounts (the whole
 # company, program folder included, on the volume), and the warning the
-# program's start gives for the mount. It reports the rows lost, doubled and
-# torn and the tags that disagree, and cleans up everything it started:
-# mounts, volume, glusterd, folders.
+# program's start gives for the mount. Then the login on two more mounts with
+# the client's defaults: of that volume, where it must not warn, and of a
+# second volume left at GlusterFS's own defaults (the README's settings not
+# made), where it must name the volume's caches. It reports the rows lost,
+# doubled and torn and the tags that disagree, and cleans up everything it
+# started: mounts, volumes, glusterd, folders.
 #
 # Needs root; installs Debian's glusterfs-server and glusterfs-client when
 # missing. Slow, so it is no part of CI: run it whenever the table layer's
@@ -62,9 +65,10 @@ ninja -C "$build" test_db test_pos test_shell || exit 1
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vorlan-red.XXXXXX")
 volumen="vorlanred$$"
+desnudo="vorlanredd$$"
 servidor=$(hostname)
 glusterd_propio=""
-volumen_creado=""
+volumenes=()
 montados=()
 corriendo=""
 
@@ -83,7 +87,7 @@ cliente_de() {
 cleanup() {
   local rc=$?
   trap - EXIT INT TERM HUP
-  local m pid
+  local m pid v
   # A test program still running (the script stopped): timeout passes the
   # signal to its whole group, its stations included.
   if [ -n "$corriendo" ]; then
@@ -96,10 +100,10 @@ cleanup() {
     # A client a killed station left stuck does not go with the mount.
     for p in $pid; do kill "$p" 2>/dev/null || true; done
   done
-  if [ -n "$volumen_creado" ]; then
-    gluster --mode=script volume stop "$volumen" force >/dev/null 2>&1 || true
-    gluster --mode=script volume delete "$volumen" >/dev/null 2>&1 || true
-  fi
+  for v in "${volumenes[@]}"; do
+    gluster --mode=script volume stop "$v" force >/dev/null 2>&1 || true
+    gluster --mode=script volume delete "$v" >/dev/null 2>&1 || true
+  done
   if [ -n "$glusterd_propio" ]; then
     kill "$glusterd_propio" 2>/dev/null || true
   fi
@@ -121,9 +125,9 @@ if ! gluster --mode=script pool list >/dev/null 2>&1; then
   for _ in $(seq 50); do gluster --mode=script pool list >/dev/null 2>&1 && break; sleep 0.2; done
   glusterd_propio=$(cat "$tmp/glusterd.pid")
 fi
-mkdir -p "$tmp/ladrillo" "$tmp/a" "$tmp/b"
+mkdir -p "$tmp/ladrillo" "$tmp/ladrillo-desnudo" "$tmp/a" "$tmp/b" "$tmp/c" "$tmp/d"
 gluster --mode=script volume create "$volumen" "$servidor:$tmp/ladrillo" force || exit 1
-volumen_creado=1
+volumenes+=("$volumen")
 IFS=';' read -r -a ajustes <<<"$volumen_opciones"
 for ajuste in "${ajustes[@]}"; do
   read -r nombre valor <<<"$ajuste"
@@ -131,6 +135,10 @@ for ajuste in "${ajustes[@]}"; do
   gluster --mode=script volume set "$volumen" "$nombre" "$valor" || exit 1
 done
 gluster --mode=script volume start "$volumen" || exit 1
+echo "== GlusterFS: volumen $desnudo con los ajustes por omisión, ladrillo en $tmp/ladrillo-desnudo"
+gluster --mode=script volume create "$desnudo" "$servidor:$tmp/ladrillo-desnudo" force || exit 1
+volumenes+=("$desnudo")
+gluster --mode=script volume start "$desnudo" || exit 1
 
 if [ -n "$opciones" ]; then echo "== Dos montajes con $opciones"; else echo "== Dos montajes con las opciones por omisión del cliente"; fi
 for m in "$tmp/a" "$tmp/b"; do
@@ -138,27 +146,33 @@ for m in "$tmp/a" "$tmp/b"; do
   montados+=("$m")
 done
 mkdir -p "$tmp/a/pruebas"
+# The login's warning, with the client's defaults: $tmp/c on this volume,
+# $tmp/d on the one without the README's settings.
+mount -t glusterfs "$servidor:/$volumen" "$tmp/c" || exit 1
+montados+=("$tmp/c")
+mount -t glusterfs "$servidor:/$desnudo" "$tmp/d" || exit 1
+montados+=("$tmp/d")
+mkdir -p "$tmp/c/ingreso" "$tmp/d/ingreso"
 
 export VORLAN_RED_A="$tmp/a/pruebas" VORLAN_RED_B="$tmp/b/pruebas" QT_QPA_PLATFORM=offscreen
 export VORLAN_RED_AGREGADORES=${AGREGADORES:-10} VORLAN_RED_FILAS=${FILAS:-300} VORLAN_RED_EDITORES=${EDITORES:-4}
 export VORLAN_RED_MUERTES=${MUERTES:-20} VORLAN_RED_CLAVES=${CLAVES:-50} VORLAN_RED_VENTAS=${VENTAS:-100}
 
-# Each test program with its tests; a program that hangs (a mount frozen)
+# Runs a test program with a filter of its tests and, after them, settings
+# of the environment (VARIABLE=valor); a program that hangs (a mount frozen)
 # is stopped after two hours. It runs in the background so that a signal
 # to this script cleans up at once.
-pruebas=(
-  "tests/platform/test_db PruebaRed.*:PruebaEstaciones.DosProcesosAgreganALaVez:PruebaEstaciones.DosProcesosNumeranSinRepetirNiSaltarse:PruebaEstaciones.EstacionesConYSinMapaAgreganYCambianMientrasOtraLeeFilasEnteras:PruebaEstaciones.QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMedias:PruebaEstaciones.UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave"
-  "tests/pos/test_pos Guardar.TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas:GuardarCuentas.DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta:Guardar.UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConSuControl"
-  "tests/shell/test_shell Principal.UnaCarpetaEnUnMontajeDeRedConAjustesInsegurosSeAvisaAlIngresarYQuedaEnLaBitacora"
-)
 rc=0
 informe="$tmp/informe.txt"
 : >"$informe"
-for prueba in "${pruebas[@]}"; do
-  read -r programa filtro <<<"$prueba"
-  echo "== $(basename "$programa")"
-  salida="$tmp/$(basename "$programa").txt"
-  timeout 7200 "$build/$programa" --gtest_filter="$filtro" >"$salida" 2>&1 &
+corridas=0
+corre() {
+  local programa=$1 filtro=$2 salida estado
+  shift 2
+  corridas=$((corridas + 1))
+  echo "== $(basename "$programa")${1:+ ($*)}"
+  salida="$tmp/$(basename "$programa")-$corridas.txt"
+  env "$@" timeout 7200 "$build/$programa" --gtest_filter="$filtro" >"$salida" 2>&1 &
   corriendo=$!
   tail -n +1 -f --pid="$corriendo" "$salida" | grep -E '^\[red\]|^\[ +(OK|FAILED) +\]|Failure$' &
   wait "$corriendo"
@@ -167,7 +181,17 @@ for prueba in "${pruebas[@]}"; do
   wait
   cat "$salida" >>"$informe"
   [ "$estado" -eq 0 ] || rc=1
-done
+}
+
+ingreso=Principal.UnaCarpetaEnUnMontajeDeRedConAjustesInsegurosSeAvisaAlIngresarYQuedaEnLaBitacora
+corre tests/platform/test_db "PruebaRed.*:PruebaEstaciones.DosProcesosAgreganALaVez:PruebaEstaciones.DosProcesosNumeranSinRepetirNiSaltarse:PruebaEstaciones.EstacionesConYSinMapaAgreganYCambianMientrasOtraLeeFilasEnteras:PruebaEstaciones.QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMedias:PruebaEstaciones.UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave"
+corre tests/pos/test_pos "Guardar.TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas:GuardarCuentas.DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta:Guardar.UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConSuControl"
+corre tests/shell/test_shell "$ingreso"
+# The login with the client's defaults: silent on the volume with the
+# README's settings, naming the caches of the one without them.
+corre tests/shell/test_shell "$ingreso" VORLAN_RED_A="$tmp/c/ingreso" VORLAN_RED_B= VORLAN_RED_AVISO=ninguno
+corre tests/shell/test_shell "$ingreso" VORLAN_RED_A="$tmp/d/ingreso" VORLAN_RED_B= \
+  "VORLAN_RED_AVISO=performance.write-behind off;performance.open-behind off;performance.quick-read off;performance.stat-prefetch off"
 
 echo
 echo "== Resumen (${opciones:-opciones por omisión del cliente}; volumen: $volumen_opciones)"

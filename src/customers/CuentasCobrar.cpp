@@ -126,6 +126,61 @@ QString FiltroControlCuenta(const QString& control) {
   return QStringLiteral("CONTROL =") + db::LiteralApostrofos(control);
 }
 
+int LlevaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& anterior, const QString& control) {
+  if (anterior.isEmpty() || anterior == control) return 0;
+  db::Tabla cuentas;
+  cuentas.SetCarpeta(carpetaRemisiones);
+  cuentas.SetNombreTabla(kTablaCxCRemision);
+  cuentas.SetIndexName(kTagCuentaCobrar);
+  EsperaBloqueos(cuentas);
+  cuentas.Open();
+  cuentas.SetRange({numero}, {numero});
+  // The records first: a row carried leaves the filter of the old control.
+  cuentas.SetFilter(FiltroControlCuenta(anterior));
+  cuentas.SetFiltered(true);
+  QList<qint64> registros;
+  for (cuentas.First(); !cuentas.Eof(); cuentas.Next()) registros << cuentas.RecNo();
+  cuentas.SetFiltered(false);
+  int llevadas = 0;
+  for (const qint64 registro : registros) {
+    if (!cuentas.VeARegistro(registro)) continue;
+    cuentas.Edit();
+    try {
+      if (cuentas.FieldByName(QStringLiteral("CONTROL")).AsString() != anterior) {
+        cuentas.Cancel();
+        continue;
+      }
+      cuentas.FieldByName(QStringLiteral("CONTROL")).SetAsString(control);
+      cuentas.Post();
+      ++llevadas;
+    } catch (...) {
+      if (cuentas.State() != db::Dataset::Estado::Navegando) cuentas.Cancel();
+      throw;
+    }
+  }
+  return llevadas;
+}
+
+Dinero SaldoRemision(Dinero total, const SumaCuenta& suma) { return (total + suma.saldo).Redondeada(2); }
+
+void EscribeSaldoRemision(db::Dataset& encabezado, db::Dataset* primera, Dinero saldo, const SumaCuenta& suma) {
+  const Dinero total = Importe(encabezado, QStringLiteral("IMTOD_F"));
+  if (primera) {
+    primera->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(saldo.Texto());
+    if (primera->FieldByName(QStringLiteral("FEVEN_CC")).IsNull())
+      primera->FieldByName(QStringLiteral("FEVEN_CC")).SetValue(primera->FieldByName(QStringLiteral("FEAPL_CC")).Value());
+    encabezado.FieldByName(QStringLiteral("FEPAG_F")).SetAsString(suma.ultimoVencimiento);
+  }
+  encabezado.FieldByName(QStringLiteral("SALDO_F")).SetAsString(saldo.Texto());
+  encabezado.FieldByName(QStringLiteral("ABONO_F")).SetAsString((total - saldo).Texto());
+}
+
+QString EstadoPorSaldo(const QString& actual, bool debe) {
+  const QString pagada = QStringLiteral("G");
+  if (debe) return actual == pagada ? QString() : actual;
+  return actual.isEmpty() ? pagada : actual;
+}
+
 qint64 UltimoCorte(const QString& carpetaDatos) {
   db::Tabla cortes;
   ApuntaTabla(cortes, QStringLiteral("Cortes.DBF"), db::Carpetas{carpetaDatos, {}, {}, {}});

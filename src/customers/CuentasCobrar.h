@@ -88,6 +88,30 @@ bool BuscaConceptoCuenta(db::Tabla& conceptos, const QString& numero, QString& n
 // number is `control`.
 QString FiltroControlCuenta(const QString& control);
 
+// A remission changed on the sale screen is filed under a new control
+// number: the rows of number `numero` of the remission accounts in
+// `carpetaRemisiones` filed under the control it had (`anterior`) are filed
+// under `control`, each read again under its lock (one another station
+// filed elsewhere meanwhile stays). Returns how many. Errors reach the
+// caller (the rows carried stay so).
+int LlevaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& anterior, const QString& control);
+
+// The balance of a remission's account: its total plus the charges less the
+// payments of its rows, to the cent.
+Dinero SaldoRemision(Dinero total, const SumaCuenta& suma);
+// What a remission header and its account's first row store of the
+// account, into rows the caller holds in edit: the balance `saldo` in the
+// first row's SALDO_CC (its empty FEVEN_CC takes its FEAPL_CC) and the
+// header's SALDO_F, ABONO_F := total less the balance, FEPAG_F := the due
+// date of the account's last row. `primera` null: the account has no rows,
+// and the header owes its total.
+void EscribeSaldoRemision(db::Dataset& encabezado, db::Dataset* primera, Dinero saldo, const SumaCuenta& suma);
+// The status a remission header takes from its balance: the paid mark "G"
+// when it owes nothing (`debe` false) and has no status, none when it owes
+// and was marked paid; any other status ("C" cancelled, "D" and "P"
+// returned, "E" on hold) stays.
+QString EstadoPorSaldo(const QString& actual, bool debe);
+
 // A row or table another station holds is waited for on edit, post and
 // delete, within the table layer's bound; any other error fails at once.
 // Every table of the accounts waits so.

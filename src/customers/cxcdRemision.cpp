@@ -116,6 +116,11 @@ void TFormaRemCxCDetalle::CreaComponentes() {
   DBText4 = texto("DBText4", "FEVEN_F");
   DBEdit1 = texto("DBEdit1", "IMTOD_F");
   DBEdit2 = texto("DBEdit2", "SALDO_F");
+  // The amounts with their two decimals, as the grid below shows them.
+  for (ui::EtiquetaDatos* importe : {DBEdit1, DBEdit2})
+    importe->TextoCampo = [](const db::Campo& campo, const QString&) {
+      return FormatoMascara(QStringLiteral("###,##0.00"), campo.AsFloat());
+    };
   const auto boton = [this](const char* nombre, const QString& caption) {
     auto* b = new QPushButton(caption, Panel1);
     b->setObjectName(QString::fromLatin1(nombre));
@@ -292,6 +297,7 @@ void TFormaRemCxCDetalle::CargaCuentaRemision() {
   TablaCxC->SetRange({numero}, {numero});
   const QString control =
       hayEncabezado_ ? TablaFactura->FieldByName(QStringLiteral("CONTROL")).AsString() : QString();
+  controlCuenta_ = control;
   if (control.isEmpty()) {
     TablaCxC->SetFiltered(false);
   } else {
@@ -307,7 +313,7 @@ SumaCuenta TFormaRemCxCDetalle::SumaCuentaRemision() {
   const SumaCuenta suma = SumaMovimientosCuenta(*TablaCxC);
   const Dinero total =
       HayEncabezado() ? Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat()) : Dinero();
-  SaldoCuenta = (total + suma.saldo).Redondeada(2);
+  SaldoCuenta = SaldoRemision(total, suma);
   return suma;
 }
 
@@ -327,11 +333,22 @@ void TFormaRemCxCDetalle::MuestraSaldoRemision() {
 
 void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
   if (!TablaCxC->Active()) return;
+  if (HayEncabezado()) {
+    // The account as the header is filed now; a header held elsewhere is
+    // told below, when it is taken to store the balance.
+    try {
+      TablaFactura->Edit();
+      SigueControlDelEncabezado();
+      TablaFactura->Cancel();
+    } catch (const plat::Error&) {
+      if (TablaFactura->State() != db::Dataset::Estado::Navegando) TablaFactura->Cancel();
+    }
+  }
   const SumaCuenta suma = SumaCuentaRemision();
   MuestraSaldoRemision();
   if (!HayEncabezado()) return;
   const bool conMovimientos = suma.movimientos > 0;
-  const Dinero total = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
+  Dinero total = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
   if (!conMovimientos) {
     // Without movements, a header never stored, or stored as owing its
     // total, is left as it is.
@@ -343,27 +360,23 @@ void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
     }
   }
   // The balance into the first movement and the header, together, summed
-  // again once both rows are held: another station storing it at once
-  // never leaves a stale one. The last movement deleted, the header owes
-  // its total again and nothing was paid.
+  // again once both rows are held (the header first, as a change of the
+  // remission holds them): another station storing it at once never leaves
+  // a stale one. The last movement deleted, the header owes its total
+  // again and nothing was paid.
   try {
+    TablaFactura->Edit();
+    SigueControlDelEncabezado();
+    total = Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
     if (conMovimientos) {
       TablaCxC->First();
       TablaCxC->Edit();
     }
-    TablaFactura->Edit();
     const SumaCuenta fresca =
         SumaCuentaDelArchivo(*TablaCxC, TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsInteger());
-    SaldoCuenta = (total + fresca.saldo).Redondeada(2);
+    SaldoCuenta = SaldoRemision(total, fresca);
     MuestraSaldoRemision();
-    if (conMovimientos) {
-      TablaCxC->FieldByName(QStringLiteral("SALDO_CC")).SetAsString(SaldoCuenta.Texto());
-      if (TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).IsNull())
-        TablaCxC->FieldByName(QStringLiteral("FEVEN_CC")).SetValue(TablaCxC->FieldByName(QStringLiteral("FEAPL_CC")).Value());
-      TablaFactura->FieldByName(QStringLiteral("FEPAG_F")).SetAsString(fresca.ultimoVencimiento);
-    }
-    TablaFactura->FieldByName(QStringLiteral("SALDO_F")).SetAsString(SaldoCuenta.Texto());
-    TablaFactura->FieldByName(QStringLiteral("ABONO_F")).SetAsString((total - SaldoCuenta).Texto());
+    EscribeSaldoRemision(*TablaFactura, conMovimientos ? TablaCxC : nullptr, SaldoCuenta, fresca);
     if (conMovimientos) TablaCxC->Post();
     TablaFactura->Post();
   } catch (const plat::Error& e) {
@@ -373,6 +386,16 @@ void TFormaRemCxCDetalle::GuardaSaldoCuentaRemision() {
   }
   if (conMovimientos) TablaCxC->Last();
   MarcaPagadoSinError(SaldoCuenta);
+}
+
+void TFormaRemCxCDetalle::SigueControlDelEncabezado() {
+  const QString control = TablaFactura->FieldByName(QStringLiteral("CONTROL")).AsString();
+  if (controlCuenta_.isEmpty() || control.isEmpty() || control == controlCuenta_) return;
+  LlevaFilasCuenta(TablaCxC->Carpeta(), TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsInteger(),
+                   controlCuenta_, control);
+  controlCuenta_ = ControlCuentaRemision = control;
+  TablaCxC->SetFilter(FiltroControlCuenta(control));
+  TablaCxC->SetFiltered(true);
 }
 
 void TFormaRemCxCDetalle::MarcaPagadoSinError(Dinero saldo) {
@@ -387,15 +410,12 @@ void TFormaRemCxCDetalle::MarcaDocumentoPagado(const QString& numero, QChar letr
   if (!HayEncabezado() || TablaFactura->FieldByName(QStringLiteral("CLDOC_F")).AsString() != numero) return;
   db::Campo& estado = TablaFactura->FieldByName(QStringLiteral("STATU_F"));
   const QString actual = estado.AsString();
-  // Only the paid mark comes and goes with the balance: a cancelled
-  // remission, a returned one ("D", "P") or one on hold ("E") keeps its
-  // status.
-  const bool pagada = actual == QStringLiteral("G");
-  if (letra == u'D' ? !pagada : !actual.isEmpty()) return;
+  const QString nuevo = EstadoPorSaldo(actual, letra == u'D');
+  if (nuevo == actual) return;
   try {
     TablaFactura->Edit();
-    if (pagada) estado.Clear();
-    else estado.SetAsString(QStringLiteral("G"));
+    if (nuevo.isEmpty()) estado.Clear();
+    else estado.SetAsString(nuevo);
     TablaFactura->Post();
   } catch (...) {
     TablaFactura->Cancel();

@@ -148,7 +148,14 @@ class TFormaRemCxCDetalle : public ui::Forma {
   // is let go until the account's next change.
   void MarcaPagadoSinError(Dinero saldo);
 
+  // With the header held in edit (read afresh): a change of the remission
+  // saved since its account was loaded filed it under a new control, and
+  // the rows still filed under the one loaded (written here meanwhile) go
+  // there too; the account then shows that control's rows.
+  void SigueControlDelEncabezado();
+
   bool hayEncabezado_ = false;  // the header table stands on the account's header
+  QString controlCuenta_;       // the control the account's rows are filtered by
 };
 
 inline TFormaRemCxCDetalle* FormaRemCxCDetalle() { return ui::InstanciaDe<TFormaRemCxCDetalle>().data(); }

@@ -186,22 +186,20 @@ const Producto kProductos[] = {
     {"DET001", "750100110085", "Detergente en polvo 1 kg", "LIMPIEZA", 30.00, {41.00, 39.00, 38.00}, 20},
 };
 
-// What the product window's reports read beyond prices and stock: the
-// quantity and amount sold so far, units per package, and the receipts
-// (quantity, days to expiry) the stock came in.
+// What the product window's reports read beyond prices and stock: units
+// per package, and the batches (quantity, days to expiry) the initial
+// stock came in. What was sold is the sales documents'.
 struct Historia {
   const char* clave;
-  double vendido;
-  double monto;
   double empaque;
   QVector<std::pair<double, int>> lotes;
 };
 
 const Historia kHistorias[] = {
-    {"REF001", 36, 612, 24, {{30, 45}, {18, 120}}},
-    {"AGU001", 50, 600, 12, {{24, 200}, {36, 365}}},
-    {"ARR001", 12, 298.80, 0, {{40, 300}}},
-    {"JAB001", 8, 148, 6, {}},
+    {"REF001", 24, {{30, 45}, {18, 120}}},
+    {"AGU001", 12, {{24, 200}, {36, 365}}},
+    {"ARR001", 0, {{40, 300}}},
+    {"JAB001", 6, {}},
 };
 
 const Historia* HistoriaDe(const char* clave) {
@@ -343,6 +341,27 @@ QVector<Cambio> CambiosDe(const char* clave) {
   return cambios;
 }
 
+// What the sales documents sold of a product, as their saves add it up:
+// the quantity (VANCA_I), its amount at the lines' prices (VANMO_I) and the
+// date of the last sale (FEULV_I).
+struct VendidoProducto {
+  double cantidad = 0;
+  double monto = 0;
+  QDate ultima;
+};
+VendidoProducto VendidoDe(const char* clave) {
+  VendidoProducto v;
+  for (std::span<const VentaDemo> ventas : kVentas)
+    for (const VentaDemo& venta : ventas)
+      for (const LineaVenta& l : venta.lineas) {
+        if (qstrcmp(l.clave, clave) != 0) continue;
+        v.cantidad += l.cantidad;
+        v.monto = Centavos(v.monto + l.cantidad * ProductoDemo(clave).precios[0]);
+        v.ultima = std::max(v.ultima, venta.momento.Fecha());
+      }
+  return v;
+}
+
 // A product's entries and exits (positive), and its stock: all of its
 // history, or what came before `antes`.
 struct MovimientoProducto {
@@ -475,67 +494,79 @@ QVector<Fila> CuentasFacturas(double iva) {
 
 // Customer "1" is the counter customer every new sale starts with. A
 // customer's charges and payments are those of its invoice accounts, and
-// its balance what they still owe; "Ventas Totales" carries the sales of
-// the years before.
+// its balance what they still owe; "Ventas Totales" and the date of the
+// last purchase are its invoices', as their saves raise them (remissions
+// raise neither).
 QVector<Fila> Clientes(double iva) {
   const auto cliente = [iva](const char* clave, const char* nombre, const char* rfc, const char* direccion,
-                             const char* telefono, int dias, const char* vendedor, int lista, const char* zona,
-                             double compras) {
-    double cargos = 0, abonos = 0;
+                             const char* telefono, int dias, const char* vendedor, int lista, const char* zona) {
+    double cargos = 0, abonos = 0, compras = 0;
+    QDate ultima;
     for (const VentaDemo& f : kFacturas) {
-      if (qstrcmp(f.cliente, clave) != 0 || !ACredito(f)) continue;
+      if (qstrcmp(f.cliente, clave) != 0) continue;
+      compras += TotalVenta(f, iva);
+      ultima = std::max(ultima, f.momento.Fecha());
+      if (!ACredito(f)) continue;
       cargos += TotalVenta(f, iva);
       abonos += f.aCuenta;
     }
-    return Fila{{"CLCLI_C", clave},
-                {"NOMBR_C", QString::fromUtf8(nombre)},
-                {"RFCXX_C", rfc},
-                {"DIREC_C", QString::fromUtf8(direccion)},
-                {"POBLA_C", "Guadalajara"},
-                {"CPXXX_C", "44100"},
-                {"ESTAD_C", "Jalisco"},
-                {"PAISX_C", QString::fromUtf8("México")},
-                {"TELEF_C", telefono},
-                {"DCRED_C", dias},
-                {"CLVEN_C", vendedor},
-                {"PREPR_C", lista},
-                {"ZONAX_C", zona},
-                {"COMPR_C", compras},
-                {"CARGO_C", cargos},
-                {"ABONO_C", abonos},
-                {"SALDO_C", cargos - abonos}};
+    Fila fila{{"CLCLI_C", clave},
+              {"NOMBR_C", QString::fromUtf8(nombre)},
+              {"RFCXX_C", rfc},
+              {"DIREC_C", QString::fromUtf8(direccion)},
+              {"POBLA_C", "Guadalajara"},
+              {"CPXXX_C", "44100"},
+              {"ESTAD_C", "Jalisco"},
+              {"PAISX_C", QString::fromUtf8("México")},
+              {"TELEF_C", telefono},
+              {"DCRED_C", dias},
+              {"CLVEN_C", vendedor},
+              {"PREPR_C", lista},
+              {"ZONAX_C", zona},
+              {"COMPR_C", compras},
+              {"CARGO_C", cargos},
+              {"ABONO_C", abonos},
+              {"SALDO_C", cargos - abonos}};
+    if (ultima.isValid()) fila << std::pair{"FULCO_C", QVariant(ultima)};
+    return fila;
   };
-  return {cliente("1", "PUBLICO EN GENERAL", "XAXX010101000", "", "", 0, "01", 1, "CENTRO", 48250.5),
+  return {cliente("1", "PUBLICO EN GENERAL", "XAXX010101000", "", "", 0, "01", 1, "CENTRO"),
           cliente("2", "Abarrotes La Esperanza", "ALE950612KJ3", "Av. Juárez 145", "33 3615 2040", 15, "02", 2,
-                  "CENTRO", 15820.4),
+                  "CENTRO"),
           cliente("3", "Cocina Económica Doña Mary", "MAGM780304PL1", "Calle Hidalgo 88", "33 3826 1177", 0, "02", 1,
-                  "NORTE", 7310),
+                  "NORTE"),
           cliente("4", "Papelería El Estudiante", "PES010920RT5", "Av. Vallarta 2310", "33 3630 4512", 30, "03", 3,
-                  "PONIENTE", 22460.75)};
+                  "PONIENTE")};
 }
 
-// A supplier's totals are those of its receipts: their totals, what was
-// paid of them and what they still owe.
+// A supplier's totals are those of its receipts: their totals (also its
+// total purchased, with the date of the last one, as their saves raise
+// them), what was paid of them and what they still owe.
 QVector<Fila> Proveedores(double iva) {
   const auto proveedor = [iva](const char* clave, const char* nombre, const char* rfc, const char* direccion,
                                const char* poblacion, const char* telefono, int dias) {
     double cargos = 0, saldo = 0;
+    QDate ultima;
     for (const CompraDemo& c : kCompras) {
       if (!EsRecepcion(c) || qstrcmp(c.proveedor, clave) != 0) continue;
       cargos += TotalCompra(c, iva);
+      ultima = std::max(ultima, c.momento.Fecha());
       if (!c.pagada) saldo += TotalCompra(c, iva);
     }
-    return Fila{{"CLAVE_P", clave},
-                {"NOMBR_P", QString::fromUtf8(nombre)},
-                {"RFCXX_P", rfc},
-                {"DIREC_P", QString::fromUtf8(direccion)},
-                {"POBLA_P", QString::fromUtf8(poblacion)},
-                {"TELEF_P", telefono},
-                {"DCRED_P", dias},
-                {"DREPA_P", "Revisión lunes, pago viernes"},
-                {"CARGO_P", cargos},
-                {"ABONO_P", cargos - saldo},
-                {"SALDO_P", saldo}};
+    Fila fila{{"CLAVE_P", clave},
+              {"NOMBR_P", QString::fromUtf8(nombre)},
+              {"RFCXX_P", rfc},
+              {"DIREC_P", QString::fromUtf8(direccion)},
+              {"POBLA_P", QString::fromUtf8(poblacion)},
+              {"TELEF_P", telefono},
+              {"DCRED_P", dias},
+              {"DREPA_P", "Revisión lunes, pago viernes"},
+              {"CARGO_P", cargos},
+              {"ABONO_P", cargos - saldo},
+              {"SALDO_P", saldo},
+              {"COMPR_P", cargos}};
+    if (ultima.isValid()) fila << std::pair{"FULCO_P", QVariant(ultima)};
+    return fila;
   };
   return {proveedor("1", "ABARROTERA DEL BAJIO SA DE CV", "ABA870512HT3", "Blvd. López Mateos 1820", "León",
                     "477 712 4400", 30),
@@ -620,9 +651,10 @@ QVector<Fila> Productos(const QString& iva) {
               {"PLIS3_I", p.precios[2]},    {"STMIN_I", 5},
               {"STMAX_I", 100},             {"EXIST_I", MovimientoDe(p.clave).Existencia()}};
     if (const char* proveedor = ProveedorDemo(p.clave)) fila << std::pair{"CLPR1_I", QVariant(proveedor)};
-    if (const Historia* h = HistoriaDe(p.clave))
-      fila << std::pair{"VANCA_I", QVariant(h->vendido)} << std::pair{"VANMO_I", QVariant(h->monto)}
-           << std::pair{"UEMPA_I", QVariant(h->empaque)};
+    if (const VendidoProducto v = VendidoDe(p.clave); v.cantidad > 0)
+      fila << std::pair{"VANCA_I", QVariant(v.cantidad)} << std::pair{"VANMO_I", QVariant(v.monto)}
+           << std::pair{"FEULV_I", QVariant(v.ultima)};
+    if (const Historia* h = HistoriaDe(p.clave)) fila << std::pair{"UEMPA_I", QVariant(h->empaque)};
     filas << fila;
   }
   return filas;

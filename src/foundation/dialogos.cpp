@@ -1,5 +1,6 @@
 #include "foundation/dialogos.h"
 
+#include "platform/process/Procesos.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/PuertaModal.h"
@@ -104,9 +105,25 @@ void MuestraMensaje(const QString& texto) {
   const int rayas = dialogo->Panel3->width() - 49;
   for (QFrame* raya : {dialogo->Raya1, dialogo->Raya2, dialogo->Raya3}) raya->resize(rayas, raya->height());
   dialogo->Titulo->move(static_cast<int>(dialogo->Panel3->width() * 0.5) - 26, dialogo->Titulo->y());
+  // A text of several lines (a summary) makes the frame, and the box under
+  // the button, taller by what it needs, so no line falls outside the frame.
+  QFrame* marco = dialogo->Cuadrito;
+  const int sobra = dialogo->Mens->geometry().bottom() + 10 - marco->geometry().bottom();
+  if (sobra > 0) {
+    marco->resize(marco->width(), marco->height() + sobra);
+    dialogo->BotonAceptar->move(dialogo->BotonAceptar->x(), dialogo->BotonAceptar->y() + sobra);
+    dialogo->resize(dialogo->width(), dialogo->height() + sobra);
+  }
   ui::CentraEnPantalla(*dialogo);
 
   ui::PuertaModal::RegistraMensaje(mostrado);
   dialogo->SetCierreAutomaticoEnPrueba(true);
   dialogo->ShowModal();
+}
+
+void AbreDocumentoEscritorio(const QString& documento, const QString& que) {
+  const QString prefijo = QStringLiteral("No se pudo abrir ") + que + QStringLiteral(": ");
+  const proc::Resultado r =
+      proc::AbreDocumento(documento, [prefijo](const QString& motivo) { MuestraMensaje(prefijo + motivo); });
+  if (!r) MuestraMensaje(prefijo + r.error);
 }

@@ -49,3 +49,9 @@ inline TDialogo* Dialogo() { return ui::InstanciaDe<TDialogo>().data(); }
 // A text shorter than 10 characters gets 9 blanks appended; the box is as
 // wide as the text plus 38 pixels.
 void MuestraMensaje(const QString& texto);
+
+// Opens a document with the desktop's opener (proc::AbreDocumento). When the
+// opener cannot start, or ends without opening it, the user is told
+// "No se pudo abrir " + `que` + ": " + why (the message comes later, when
+// the opener ends).
+void AbreDocumentoEscritorio(const QString& documento, const QString& que);

@@ -3,6 +3,7 @@
 #include "foundation/CambiosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
+#include "foundation/rutinas_texto.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/RejillaDatos.h"
@@ -113,12 +114,7 @@ bool BuscaPorPrincipio(db::Tabla& tabla, const QString& texto, bool recorre) {
   const auto empieza = [&] { return !tabla.Eof() && campo->AsString().startsWith(buscado, Qt::CaseInsensitive); };
   const qint64 donde = tabla.IsEmpty() ? 0 : tabla.RecNo();
   const bool esTexto = campo->Tipo() == db::TipoDato::Texto;
-  QStringList formas{texto};
-  if (esTexto) {
-    const QString minusculas = texto.toLower();
-    formas << texto.toUpper() << minusculas << minusculas.left(1).toUpper() + minusculas.mid(1);
-    formas.removeDuplicates();
-  }
+  const QStringList formas = esTexto ? FormasDeCapitales(texto) : QStringList{texto};
   for (const QString& forma : std::as_const(formas)) {
     tabla.FindNearest({forma});
     if (empieza()) return true;

@@ -20,6 +20,13 @@ QString AnchoFijo(int ancho, const QString& texto) {
 
 QChar Mayuscula(QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c; }
 
+QStringList FormasDeCapitales(const QString& texto) {
+  const QString minusculas = texto.toLower();
+  QStringList formas{texto, texto.toUpper(), minusculas, minusculas.left(1).toUpper() + minusculas.mid(1)};
+  formas.removeDuplicates();
+  return formas;
+}
+
 QString LimpiaNombreArchivo(const QString& texto) {
   static const QString kProhibidos = QStringLiteral("\"*+/:<>?\\|");
   QString limpio;
@@ -32,6 +39,11 @@ QString LimpiaNombreArchivo(const QString& texto) {
 
 QString TituloReporte(const QString& porOmision, const QString& tecleado) {
   return tecleado == u"Título" ? porOmision : tecleado;
+}
+
+QString ConReporteDe(const QString& titulo) {
+  static const QString kReporteDe = QStringLiteral("Reporte de ");
+  return titulo.startsWith(kReporteDe, Qt::CaseInsensitive) ? titulo : kReporteDe + titulo;
 }
 
 bool ContieneTexto(const QString& parte, const QString& texto) { return !parte.isEmpty() && texto.contains(parte); }

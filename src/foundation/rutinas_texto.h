@@ -15,12 +15,19 @@ QStringList LineasDeTexto(QString texto);
 QString AnchoFijo(int ancho, const QString& texto);
 // The upper-case form of "a".."z"; any other character unchanged.
 QChar Mayuscula(QChar c);
+// The ways a key may have been written, the text first: as typed, in
+// capitals, in lower case and with only its first letter in capitals, each
+// once.
+QStringList FormasDeCapitales(const QString& texto);
 // The text without the characters file names may not hold:
 // " * + / : < > ? \ |
 QString LimpiaNombreArchivo(const QString& texto);
 // The typed title, or the default one while the typed title still reads
 // "Título".
 QString TituloReporte(const QString& porOmision, const QString& tecleado);
+// "Reporte de " + the title, unless the title already begins so (a menu
+// item captioned "Reporte de Ventas Totales" titles its report once).
+QString ConReporteDe(const QString& titulo);
 // True when `parte` occurs in `texto`; an empty part never occurs.
 bool ContieneTexto(const QString& parte, const QString& texto);
 // Joins the pieces of the text separated by "+" or ";"; a piece ended by ">"

@@ -3,9 +3,9 @@
 // lines of the purchase receipts that are not cancelled, each at its net
 // cost (the line's price less its three discounts and the receipt's), and
 // the movement rows of concept 51 that no receipt wrote. "Ajustar Costo
-// Promedio" sets each product's average from them, and a receipt whose cost
-// cannot be given back exactly (another receipt came after it) leaves its
-// products the same figure, so the two always agree.
+// Promedio" sets each product's average from them; a receipt given back
+// after the costs it found were overtaken takes from them the last cost
+// (purchasing/EfectosRecepcion.h).
 //
 //   const auto compras = LeeComprasVigentes(CarpetasEmpresa());
 //   if (const auto p = compras.value(QStringLiteral("P1")).Promedio()) ...

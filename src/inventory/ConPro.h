@@ -9,8 +9,10 @@
 // table and moves to the nearest key, and the grid reads only the rows it
 // shows, so a lookup costs the same on any catalogue. A search by a text in
 // the description keeps its query open too, so the next search walks the
-// file through the same handle (read in place on a local disk). Only
-// CierraConsultaProductos closes them; the next lookup opens them again.
+// file through the same handle (read in place on a local disk).
+// CierraConsultaProductos closes them, and so does the closing of a window
+// that called the lookup (a closed window keeps no company file open); the
+// next lookup opens them again.
 //
 //   QString clave = textoCapturado;            // the default, kept on Esc
 //   BuscaProducto(textoCapturado, 1, clave);
@@ -41,6 +43,7 @@
 
 #include <QString>
 
+class CierreConLlamadores;
 class ConsultaContiene;
 class QCheckBox;
 class QLabel;
@@ -125,8 +128,9 @@ class TFormaConProduct : public ui::Forma {
   QString Resultado(const QString& inicial) const;
   // Table mode.
   void MuestraTabla();
-  // Closes the table and the search's query (the next lookup reopens
-  // them) and sets the Tag to 0.
+  // Closes the table and the searches' queries (the next lookup reopens
+  // them) and sets the Tag to 0. Done too when a window that called the
+  // lookup closes.
   void CierraTablas();
 
   // The price of one package of the table's current product, as text
@@ -173,6 +177,7 @@ class TFormaConProduct : public ui::Forma {
   void FuenteRejilla(int delta);
 
   bool almacenFiltrado_ = false;  // a lookup has filtered the table
+  CierreConLlamadores* cierre_ = nullptr;
 };
 
 inline TFormaConProduct* FormaConProduct() { return ui::InstanciaDe<TFormaConProduct>().data(); }

@@ -21,10 +21,12 @@
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 namespace {
@@ -83,6 +85,37 @@ QString ClaveDe(const db::Dataset& datos) {
 
 }  // namespace
 
+// The windows that called the lookup: when one of them closes (hidden, not
+// minimised) the lookup closes its tables, so a window closed leaves no
+// company file open through it (the reindexing needs them free); the next
+// lookup opens them again.
+class CierreConLlamadores : public QObject {
+ public:
+  explicit CierreConLlamadores(TFormaConProduct& consulta) : QObject(&consulta), consulta_(consulta) {}
+
+  void Sigue(QWidget* llamador) {
+    llamadores_.removeAll(nullptr);
+    if (!llamador || llamador == &consulta_ || llamadores_.contains(llamador)) return;
+    llamadores_ << llamador;
+    llamador->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() != QEvent::Hide) return false;
+    auto* llamador = static_cast<QWidget*>(objeto);
+    if (llamador->isVisible()) return false;
+    llamador->removeEventFilter(this);
+    llamadores_.removeAll(llamador);
+    if (!consulta_.isVisible()) consulta_.CierraTablas();
+    return false;
+  }
+
+ private:
+  TFormaConProduct& consulta_;
+  QList<QPointer<QWidget>> llamadores_;
+};
+
 // --- The entries.
 
 void TFormaConProduct::PreparaConsultaProductos() {
@@ -98,6 +131,8 @@ void TFormaConProduct::PreparaConsultaProductos() {
 }
 
 void TFormaConProduct::PreparaEntrada(int almacen, bool porAlmacen) {
+  if (!cierre_) cierre_ = new CierreConLlamadores(*this);
+  cierre_->Sigue(QApplication::activeWindow());
   MuestraTabla();
   if (Tag() == 0) PreparaConsultaProductos();
   if (!porAlmacen) return;
@@ -142,6 +177,7 @@ QString TFormaConProduct::Resultado(const QString& inicial) const {
 void TFormaConProduct::CierraTablas() {
   TablaConProducto->Close();
   QueryProducto->Close();
+  QueryFiltro->Close();
   SetTag(0);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/hoja/Hoja.h"
+#include "platform/ui/CajaFecha.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/DialogoArchivo.h"
@@ -62,8 +63,7 @@ T* Nombrado(T* componente, const QString& nombre) {
 }
 
 QDateEdit* Fecha(QWidget* padre, const QString& nombre) {
-  auto* fecha = Nombrado(new QDateEdit(padre), nombre);
-  fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  auto* fecha = Nombrado(new ui::CajaFecha(padre), nombre);
   fecha->setCalendarPopup(true);
   return fecha;
 }

@@ -2,9 +2,11 @@
 
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/CamposRegistro.h"
+#include "inventory/CostoDeshecho.h"
 #include "inventory/DocumentoMovimiento.h"
 #include "inventory/EdicionFila.h"
 #include "inventory/EfectosMovimiento.h"
+#include "inventory/PosteoMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
@@ -24,11 +26,18 @@ const QString kNoEliminado = QStringLiteral("; no se eliminó el documento");
 // The step that journals what the delete gives back.
 const QString kPasoPlan = QStringLiteral("EV");
 
+// The entries of a product that set its average, at their own cost.
+struct EntradaConCosto {
+  double cantidad = 0;
+  double valor = 0;  // Σ quantity × COSUN_MI
+};
+
 // What the delete does, read once before its first write.
 struct PlanEliminacion {
   QList<qint64> filas;      // the document's movement rows
   QList<qint64> registros;  // its record rows
   QMap<QString, EfectoMovimiento> productos;  // what goes back, by key
+  QMap<QString, EntradaConCosto> costos;      // of the products whose average it set
 
   void Acumula(const EfectoMovimiento& e) {
     const auto i = productos.find(e.clave);
@@ -43,13 +52,17 @@ QString CodificaPlan(const PlanEliminacion& p) {
   QJsonArray filas, registros, productos;
   for (const qint64 r : p.filas) filas << r;
   for (const qint64 r : p.registros) registros << r;
-  for (const EfectoMovimiento& e : p.productos)
+  for (const EfectoMovimiento& e : p.productos) {
+    const EntradaConCosto c = p.costos.value(e.clave);
     productos << QJsonObject{{"clave", e.clave},
                              {"existencia", e.existencia},
                              {"entradas", e.entradas},
                              {"salidas", e.salidas},
                              {"promedioAnterior", registro::ImporteAJson(e.promedioAnterior)},
-                             {"promedio", registro::ImporteAJson(e.promedio)}};
+                             {"promedio", registro::ImporteAJson(e.promedio)},
+                             {"cantidadConCosto", c.cantidad},
+                             {"valorConCosto", c.valor}};
+  }
   const QJsonObject o{{"filas", filas}, {"registros", registros}, {"productos", productos}};
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -69,6 +82,8 @@ PlanEliminacion DecodificaPlan(const QString& texto) {
     e.promedioAnterior = registro::ImporteDeJson(k.value("promedioAnterior"));
     e.promedio = registro::ImporteDeJson(k.value("promedio"));
     p.productos.insert(e.clave, e);
+    if (const double cantidad = k.value("cantidadConCosto").toDouble(); cantidad != 0)
+      p.costos.insert(e.clave, {cantidad, k.value("valorConCosto").toDouble()});
   }
   return p;
 }
@@ -107,7 +122,23 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
       p.Acumula(EfectoMovimiento::Lee(*efectos));
     }
   }
-  if (!p.registros.isEmpty()) return p;
+  if (!p.registros.isEmpty()) {
+    // The entries of its rows that set the average of a product whose
+    // record says it moved, at the cost the save averaged in.
+    for (const qint64 r : tomadas) {
+      if (!filas.VeARegistro(r)) continue;
+      const QString clave = filas.FieldByName(QStringLiteral("CLPRO_MI")).AsString();
+      const std::optional<Dinero> costo = registro::LeeImporte(filas.FieldByName(QStringLiteral("COSUN_MI")));
+      if (!p.productos.value(clave).promedio ||
+          !LineaConCosto(static_cast<int>(filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger()), costo))
+        continue;
+      const double cantidad = registro::Cantidad(filas, "CANTI_MI");
+      EntradaConCosto& c = p.costos[clave];
+      c.cantidad += cantidad;
+      c.valor += cantidad * costo->Real();
+    }
+    return p;
+  }
   for (const qint64 r : tomadas) {
     if (!filas.VeARegistro(r)) continue;
     const db::Campo* control = filas.FindField(QStringLiteral("CONTROL"));
@@ -180,10 +211,22 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
       if (!productos.FindKey({d.clave})) continue;
       u.Cambia(QStringLiteral("E") + n, productos, [&](const db::Dataset& fila) {
         ValoresFila v;
-        if (d.existencia != 0) v.append({QStringLiteral("EXIST_I"), registro::Cantidad(fila, "EXIST_I") - d.existencia});
-        const std::optional<Dinero> promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("CPROM_I")));
-        if (d.promedioAnterior && d.promedio && promedio.value_or(Dinero()) == *d.promedio)
-          v.append({QStringLiteral("CPROM_I"), d.promedioAnterior->Texto()});
+        const double existencia = registro::Cantidad(fila, "EXIST_I");
+        if (d.existencia != 0) v.append({QStringLiteral("EXIST_I"), existencia - d.existencia});
+        // The average it set, undone over what is on hand (CostoDeshecho.h).
+        if (d.promedio) {
+          const std::optional<Dinero> promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("CPROM_I")));
+          EntradaDeshecha entrada;
+          entrada.cantidad = plan.costos.value(d.clave).cantidad;
+          entrada.valor = plan.costos.value(d.clave).valor;
+          entrada.promedioEncontrado = d.promedioAnterior;
+          entrada.promedioDejado = d.promedio;
+          const Dinero actual = promedio.value_or(Dinero());
+          const CostosProducto c =
+              CostoDeshecho({actual, Dinero()}, existencia,
+                            MetodoPromedio(fila.FieldByName(QStringLiteral("TICOS_I")).AsString()), entrada);
+          if (c.promedio != actual) v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
+        }
         return v;
       });
       if (kardex.Active() && (d.entradas != 0 || d.salidas != 0))

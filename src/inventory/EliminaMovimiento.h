@@ -15,9 +15,10 @@
 //   - of a document its save recorded (EfectosMovimiento.h), what each line
 //     moved: the stock it actually moved (an exit that met the clamp at
 //     zero gives back what it took, not its quantity), the totals of
-//     Kardex.dbf it added, and the average cost it found when the product
-//     still holds the one the document left (a later entry's average
-//     stays);
+//     Kardex.dbf it added, and the average cost it set, undone by the rule
+//     of CostoDeshecho.h over the stock on hand: its entries that averaged
+//     (purchases and initial inventories with a cost) leave at the cost
+//     their rows carry (COSUN_MI);
 //   - of a document saved before that record existed, each row the
 //     movement window wrote (one without CONTROL) as the recount counts it:
 //     its quantity, entry or exit by its concept;

@@ -5,6 +5,7 @@
 
 #include "foundation/decimal.h"
 #include "platform/db/Literales.h"
+#include "reports/GuionReporte.h"
 #include "shell/LugarTablas.h"
 
 namespace {
@@ -111,7 +112,7 @@ QString GuionCaducidadProducto(const QString& titulo, const QString& clave) {
          TablaSQL(kArchivoProductosGuion) + QStringLiteral(" as I,") +
          TablaSQL(QStringLiteral("ComprasD.dbf")) + QStringLiteral(" as C") + kCR +
          QStringLiteral("?(C.CLPRO_OD=I.CLPRO_I AND I.CLPRO_I=") +
-         db::LiteralComillas(clave.left(kLargoClaveCaducidad)) + QStringLiteral(") \u00BF") + kCR +
+         ValorGuion(db::LiteralComillas(clave.left(kLargoClaveCaducidad))) + QStringLiteral(") \u00BF") + kCR +
          Linea("!CLDOC_OD") +
          Linea("%c              c            c              t             c             c               ") +
          Linea("#DOCUMENTO      PRODUCTO     DESCRIPCION    CANTIDAD      FECHA         CADUCIDAD       ") + u'@' +
@@ -119,7 +120,7 @@ QString GuionCaducidadProducto(const QString& titulo, const QString& clave) {
 }
 
 QString GuionHistoriaProducto(const QString& titulo, const QString& clave) {
-  const QString literal = db::LiteralApostrofos(clave.left(kLargoClaveHistoria));
+  const QString literal = ValorGuion(db::LiteralApostrofos(clave.left(kLargoClaveHistoria)));
   return u'$' + titulo + kCR +
          QStringLiteral("& Select CLDOC_OD,CLPRO_OD,DESCR_OD,CANTI_OD,CUNIT_OD,CANTI_OD*CUNIT_OD,'A' from ") +
          TablaSQL(QStringLiteral("COMPRASD.DBF")) + QStringLiteral(" WHERE CLPRO_OD=") + literal +

@@ -6,9 +6,10 @@
 //
 // Scripts are lines each ended by a carriage return. The kind ("%") and
 // heading ("#") lines keep every blank: the headings' spacing sets the
-// column widths. A product key spliced into a statement goes in as an
-// escaped literal (platform/db/Literales.h), so a key holding a quote lists
-// its own rows.
+// column widths. A product key spliced into a script goes in as an escaped
+// literal (platform/db/Literales.h), sealed as a value (ValorGuion,
+// reports/GuionReporte.h): a key holding a quote, a line break or a
+// character the runner reads in scripts lists its own rows.
 
 #include <QString>
 

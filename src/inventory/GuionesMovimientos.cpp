@@ -6,6 +6,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
 #include "reports/Formatos.h"
+#include "reports/GuionReporte.h"
 #include "shell/LugarTablas.h"
 
 namespace {
@@ -103,7 +104,7 @@ QString GuionGeneralMovimientos(const QString& titulo, const QString& carpetaPro
   if (!condicion.isEmpty())
     return u'$' + titulo + kCR +
            QStringLiteral("& Select DOCU,CLAVE,DESCRIPCIO,CANTIDAD,PRECIO,MOVIMIENTO,FECHA,FECHA2 from ") + tabla +
-           kCR + QStringLiteral("? ") + condicion + u' ' + kCR + QStringLiteral("!FECHA") + kCR +
+           kCR + QStringLiteral("? ") + ValorGuion(condicion) + u' ' + kCR + QStringLiteral("!FECHA") + kCR +
            QStringLiteral("%e           c                 c                     t             t             e          "
                           "c         ") +
            kCR +

@@ -8,7 +8,9 @@
 // heading ("#") lines keep every blank, since the headings' spacing sets the
 // column widths. Tables are named by their full path between double quotes.
 // A text of the user's (a product key, a condition value) goes in as an
-// escaped literal (platform/db/Literales.h).
+// escaped literal (platform/db/Literales.h); in a script, sealed as a value
+// (ValorGuion, reports/GuionReporte.h), so the runner reads none of its
+// characters as script.
 
 #include <QString>
 

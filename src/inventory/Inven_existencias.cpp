@@ -307,8 +307,7 @@ void TFormaInventario::RevisaExistencias1Click() {
   const bool escrita = EscribeLista(archivo, lineas);
   TerminaRecorrido(ultimo);
   if (!escrita) return;
-  const proc::Resultado abierto = proc::AbreDocumento(archivo);
-  if (!abierto) MuestraMensaje(QStringLiteral("No se pudo abrir la lista de existencias: ") + abierto.error);
+  AbreDocumentoEscritorio(archivo, QStringLiteral("la lista de existencias"));
 }
 
 void TFormaInventario::RevisaExistenciasRapido1Click() {

@@ -390,9 +390,7 @@ class Posteo {
     const double antes = registro::LeeReal(campo("EXIST_I")).value_or(0);
     const double existencia = antes + SignoConcepto(l.concepto) * cantidad;
     ValoresFila v = {{QStringLiteral("EXIST_I"), existencia < 0 && e_.sinNegativos ? 0.0 : existencia}};
-    const bool promedia =
-        (l.concepto == ConceptoCompra || l.concepto == ConceptoInventarioInicial) && p.COSTO.value_or(Dinero()) > Dinero();
-    if (promedia)
+    if (LineaConCosto(l.concepto, p.COSTO))
       v.append({QStringLiteral("CPROM_I"),
                 CostoPromedio(campo("TICOS_I").AsString(), antes, cantidad,
                               registro::LeeImporte(campo("CPROM_I")).value_or(Dinero()), *p.COSTO)
@@ -740,9 +738,17 @@ std::vector<qint64> PostaMovimientos(UnidadTrabajo& unidad, const GuardadoMovimi
   return posteo.Numeros();
 }
 
-Dinero CostoPromedio(const QString& metodo, double existencia, double cantidad, Dinero promedio, Dinero costo) {
+bool MetodoPromedio(const QString& metodo) {
   const QString m = metodo.trimmed().toUpper();
-  if (existencia <= 0 || !(m.isEmpty() || m == u"PROM")) return costo;
+  return m.isEmpty() || m == u"PROM";
+}
+
+bool LineaConCosto(int concepto, const std::optional<Dinero>& costo) {
+  return (concepto == ConceptoCompra || concepto == ConceptoInventarioInicial) && costo.value_or(Dinero()) > Dinero();
+}
+
+Dinero CostoPromedio(const QString& metodo, double existencia, double cantidad, Dinero promedio, Dinero costo) {
+  if (existencia <= 0 || !MetodoPromedio(metodo)) return costo;
   const double unidades = existencia + cantidad;
   if (unidades <= 0) return promedio;
   const Dinero valor = promedio * existencia + costo * cantidad;

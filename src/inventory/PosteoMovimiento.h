@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -131,6 +132,11 @@ std::vector<qint64> PostaMovimientos(UnidadTrabajo& unidad, const GuardadoMovimi
 // the whole stock). Otherwise (stock 0 or below, "PEPS", "UEPS"): the entry
 // cost.
 Dinero CostoPromedio(const QString& metodo, double existencia, double cantidad, Dinero promedio, Dinero costo);
+// Whether CostoPromedio averages under the method: empty or "PROM".
+bool MetodoPromedio(const QString& metodo);
+// Whether a posted line of the concept at `costo` sets its product's average
+// (CostoPromedio): a purchase or an initial inventory with a cost above 0.
+bool LineaConCosto(int concepto, const std::optional<Dinero>& costo);
 
 // The saved document a supplier credit note is booked for.
 struct DocumentoNotaCredito {

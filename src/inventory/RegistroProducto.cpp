@@ -1,6 +1,7 @@
 #include "inventory/RegistroProducto.h"
 
 #include "foundation/rutinas_tablas.h"
+#include "foundation/rutinas_texto.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/EdicionFila.h"
 #include "platform/Error.h"
@@ -128,7 +129,11 @@ bool LocalizaProducto(db::Tabla& productos, const QString& texto) {
     if (productos.IndexName().compare(enTag, Qt::CaseInsensitive) != 0) productos.SetIndexName(enTag);
     return productos.FindKey({valor});
   };
-  const bool hallado = buscaEn(kTagClaveProducto, texto) || buscaEn(kTagCodigoProducto, texto.toUpper());
+  bool hallado = buscaEn(kTagClaveProducto, texto) || buscaEn(kTagCodigoProducto, texto.toUpper());
+  // A key typed in other capitals than it was stored with: "agu001" for
+  // AGU001. Only the index is read, so a scanned code costs no walk.
+  const QStringList formas = FormasDeCapitales(texto);
+  for (qsizetype i = 1; !hallado && i < formas.size(); ++i) hallado = buscaEn(kTagClaveProducto, formas[i]);
   if (productos.IndexName().compare(tag, Qt::CaseInsensitive) != 0) productos.SetIndexName(tag);
   return hallado;
 }

@@ -111,7 +111,8 @@ struct TRegistroProducto {
 
 // Stands the open product table on the product a typed text names: the row
 // whose key CLPRO_I is exactly the text (tag ICLPRO); else the row whose code
-// CODIG_I is exactly the text upper-cased (tag CODIG_I). The sale screen,
+// CODIG_I is exactly the text upper-cased (tag CODIG_I); else the row whose
+// key is the text in other capitals (FormasDeCapitales). The sale screen,
 // purchases and the movement grid all find their products so. True when
 // found; false, the table where it stood, when neither matches or the text
 // is empty. The table keeps its current tag.

@@ -570,12 +570,21 @@ class TFormaFactura : public ui::Forma {
   void AntesDelCambioFactura(PlanGuardado& p);
   void EscribeDocumentoFactura(const PlanGuardado& plan);
   qint64 AsignaFolioFactura(const PlanGuardado& plan);
-  void DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, double& existencia);
+  // The stock the capture's current line takes (TomaExistenciaPartida), its
+  // INICIAL and FINAL recorded in the capture row for its line, then its
+  // movement row. `existencia`: -1 when refused for lack of stock, else the
+  // stock it left (0 for a product it leaves alone); `sinTotales` when its
+  // quantity did not go into Kardex.dbf.
+  void DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, db::Tabla& kardex, double& existencia,
+                              bool& sinTotales);
+  // Kardex.dbf of the product table's folder, open on its key.
+  void AbreKardexFactura(db::Tabla& kardex) const;
   // The exit of `cantidad` (negative: a give-back) from the product the
   // inventory table stands on, never refused for lack of stock, as the
   // save's step `paso`: its change of the row is the step paso.c, so a run
   // after a kill runs the step again and the row and its notice tell
-  // whether the write was made.
+  // whether the write was made. Then its totals in Kardex.dbf, the step
+  // paso + "K": a give-back among the entries, an exit among the exits.
   void SalidaEnPasoFactura(const PlanGuardado& plan, const QString& paso, double cantidad, Dinero precio);
   void GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso);
   // The movement row of the capture's current line, a step of the save:

@@ -375,6 +375,9 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   if (u.Dato(kDevuelve) != u"N") RestituyeVentaFactura(plan, true, false);
   u.Fija(QStringLiteral("BM"), [&] { BorraMovimientosFactura(); });
   u.Fija(QStringLiteral("BP"), [&] { BorraPartidasFactura(numero, plan.control); });
+  // A deleted invoice bills no remission: those made into it can be
+  // invoiced again.
+  if (plan.letra == u'F') u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(u'F' + numero); });
   u.Aplica(
       QStringLiteral("BR"),
       [&] {

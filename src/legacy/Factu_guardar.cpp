@@ -1,8 +1,10 @@
 // Saving the document of the legacy window (F10): the checks, the kind
 // letter, and the save switch run as one unit of work of the window's
 // station (foundation/UnidadTrabajo.h, journal Factura<n>.jnl of the program
-// folder): the final number, the header, the stock exit and movement row of
-// each line, the lines, a lost header made again, the customer's balance.
+// folder): the final number, the header, the stock exit of each line with
+// its totals in Kardex.dbf (the sale screen's routine) and its movement row,
+// the lines with the stock each took, a lost header made again, the
+// customer's balance.
 // A save stopped by an error or a killed station is finished when F10 is
 // pressed again or the window next claims its capture table, each write
 // made once.
@@ -20,6 +22,9 @@
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/DocumentoMovimiento.h"
+#include "inventory/EdicionFila.h"
+#include "inventory/RegistroMovimiento.h"
+#include "inventory/RegistroProducto.h"
 #include "legacy/Factu.h"
 #include "platform/Error.h"
 #include "platform/db/Numeracion.h"
@@ -48,6 +53,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -63,7 +69,6 @@ const QString kFaltaNumero = QStringLiteral("Falta el Numero de Documento");
 constexpr int kReintentosMovimiento = 1000;
 constexpr unsigned long kPausaReintentoMs = 2;
 constexpr int kPlazoReintentosMs = 10000;
-const QString kRechazada = QStringLiteral("rechazada");
 // The journal's record of the movement number a change takes back.
 const QString kReutilizado = QStringLiteral("reutilizado");
 
@@ -541,6 +546,8 @@ void TFormaFactura::EscribeDocumentoFactura(const PlanGuardado& plan) {
   // An invoice made from remissions takes no stock: its lines say so.
   if (plan.letra == u'Z') datos.conversion = QStringLiteral("F");
   const bool conExistencias = plan.letra == u'F' || plan.letra == u'R';
+  db::Tabla kardex;
+  if (conExistencias) AbreKardexFactura(kardex);
   db::Tabla& captura = *TablaDeta;
   PostPendiente(captura);
   for (captura.First(); !captura.Eof(); captura.Next()) {
@@ -548,15 +555,18 @@ void TFormaFactura::EscribeDocumentoFactura(const PlanGuardado& plan) {
     if (u.Hecho(QStringLiteral("L") + fila)) continue;
     if (!PartidaSeEscribe(captura) && !u.Hecho(QStringLiteral("Q") + fila)) continue;
     u.Anota(QStringLiteral("Q") + fila);
+    // Its stock or totals write took nothing: its cancel gives no totals back.
+    bool sinTotales = false;
     if (conExistencias) {
       double existencia = 0;
-      DescargaPartidaFactura(plan, numero, existencia);
+      DescargaPartidaFactura(plan, numero, kardex, existencia, sinTotales);
       if (existencia < 0 && plan.rechazaSinExistencia) continue;
     }
     u.Agrega(
         lineas, QStringLiteral("L") + fila,
         [&](db::Dataset& linea) {
           LlenaPartidaDocumento(linea, captura, datos);
+          if (sinTotales) FilaGuardar(linea, "PCOMI_FD").SetAsString(kSinTotales);
           // The net price without the line's tax.
           try {
             const Dinero precio = registro::LeeImporte(FilaGuardar(captura, "PRECIO")).value_or(Dinero());
@@ -586,60 +596,84 @@ void TFormaFactura::EscribeDocumentoFactura(const PlanGuardado& plan) {
   });
 }
 
-void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, double& existencia) {
+void TFormaFactura::AbreKardexFactura(db::Tabla& kardex) const {
+  AbreTablaGuardado(kardex, TablaInventario->Carpeta(), kTablaKardex, kTagKardex);
+}
+
+void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, db::Tabla& kardex,
+                                           double& existencia, bool& sinTotales) {
   UnidadTrabajo& u = *guardado_;
   db::Tabla& captura = *TablaDeta;
   db::Tabla& productos = *TablaInventario;
-  const QString fila = QString::number(captura.RecNo());
-  const QString clave = FilaGuardar(captura, "CLAVE").AsString();
   existencia = 0;
-  if (clave.isEmpty() || !productos.Active()) return;
+  SalidaPartida s;
+  s.fila = QString::number(captura.RecNo());
+  s.clave = FilaGuardar(captura, "CLAVE").AsString();
+  if (s.clave.isEmpty() || !productos.Active()) return;
   productos.SetIndexName(QStringLiteral("ICLPRO"));
-  if (!productos.FindKey({clave}) || FilaGuardar(productos, "DSCPR_I").AsString().isEmpty()) return;
-  const bool decidida = u.Hecho(QStringLiteral("S") + fila);
-  const double cantidad = FilaGuardar(captura, "CANTIDAD").AsFloat();
-  const Dinero precio = registro::LeeImporte(FilaGuardar(captura, "PRECIO")).value_or(Dinero());
-  // The exit is a change of a shared row of its own: a run after a kill
-  // tells from the row and its notice whether it was written, so the step
-  // runs again rather than taking the stock as it stands.
-  const QString paso = QStringLiteral("S") + fila;
-  const auto descuenta = [&] {
-    bool dejado = false;
-    const SalidaExistencia s =
-        DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, cantidad, precio,
-                            plan.Valor(QStringLiteral("FEDOC_F")).toDate(), plan.rechazaSinExistencia,
-                            plan.sinNegativos, &dejado);
-    if (dejado) return QStringList{FilaGuardar(productos, "EXIST_I").AsString()};
-    if (s.rechazada) return QStringList{kRechazada, TextoReal(s.inicial)};
-    // A product without a public price takes the line's.
-    if (FilaGuardar(productos, "PPUBL_I").AsFloat() == 0) {
-      productos.Edit();
-      registro::Escribe(FilaGuardar(productos, "PPUBL_I"), std::optional(precio));
-      productos.Post();
-    }
-    return QStringList{TextoReal(s.final)};
-  };
-  const QStringList r = u.Aplica(paso, descuenta, descuenta);
-  if (r.value(0) == kRechazada) {
+  if (!productos.FindKey({s.clave})) return;
+  s.cantidad = FilaGuardar(captura, "CANTIDAD").AsFloat();
+  s.precio = registro::LeeImporte(FilaGuardar(captura, "PRECIO")).value_or(Dinero());
+  s.fecha = plan.Valor(QStringLiteral("FEDOC_F")).toDate();
+  s.rechazaSinExistencia = plan.rechazaSinExistencia;
+  s.sinNegativos = plan.sinNegativos;
+  const bool decidida = u.Hecho(QStringLiteral("S") + s.fila);
+  // The sale screen's exit and totals, each a step that a run after a kill
+  // tells from the row and its notice; a product row or totals row another
+  // station holds past the wait takes nothing and is noted in Existe.dbf.
+  const TomaPartida t = TomaExistenciaPartida(u, productos, kardex, s, [&](const QString& paso) {
+    TFaltanteExistencia faltante;
+    faltante.CLAVE = s.clave;
+    faltante.CANTI = s.cantidad;
+    faltante.CONTROL = QString::number(plan.control);
+    faltante.MODULO = plan.tipo;
+    faltante.MOVIMIENTO = plan.concepto;
+    AnotaFaltante(&u, paso, productos.Carpeta(), faltante);
+  });
+  sinTotales = !t.totales;
+  // The line keeps the stock before and after it: what its cancel gives back.
+  EditaFila(captura);
+  FilaGuardar(captura, "INICIAL").SetAsFloat(t.inicial);
+  FilaGuardar(captura, "FINAL").SetAsFloat(t.final);
+  captura.Post();
+  if (t.estado == kPasoRechazado) {
     if (!decidida)
       MuestraMensaje(QStringLiteral("No hay Existencias Suficientes Para Surtir ") + FilaGuardar(captura, "PRODUCTO").AsString() +
-                     QStringLiteral("  Existencias ") + r.value(1));
+                     QStringLiteral("  Existencias ") + TextoReal(t.inicial));
     existencia = -1;
     return;
   }
-  existencia = ValorNumerico(r.value(0));
+  // A product without a description is left as it is, with no movement row.
+  if (t.estado.isEmpty()) return;
+  existencia = t.final;
+  // A product without a public price takes the line's.
+  if (t.estado == kPasoAplicado) {
+    CambiaFilaEnUnidad(u, QStringLiteral("P") + s.fila, productos, ProductoOcupado(productos), [&](const db::Dataset& producto) {
+      if (producto.FieldByName(QStringLiteral("PPUBL_I")).AsFloat() != 0) return ValoresFila();
+      return ValoresFila{{QStringLiteral("PPUBL_I"), s.precio.Texto()}};
+    });
+  }
   // A line refused for lack of stock gets no movement row.
-  GrabaMovimientoFactura(plan, numero, QStringLiteral("MI") + fila);
+  GrabaMovimientoFactura(plan, numero, QStringLiteral("MI") + s.fila);
 }
 
 void TFormaFactura::SalidaEnPasoFactura(const PlanGuardado& plan, const QString& paso, double cantidad, Dinero precio) {
   UnidadTrabajo& u = *guardado_;
   const auto sale = [&] {
-    DescuentaExistencia(u, paso + QStringLiteral(".c"), *TablaInventario, cantidad, precio,
-                        plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false, plan.sinNegativos);
-    return QStringList();
+    const SalidaExistencia s = DescuentaExistencia(u, paso + QStringLiteral(".c"), *TablaInventario, cantidad, precio,
+                                                   plan.Valor(QStringLiteral("FEDOC_F")).toDate(), false,
+                                                   plan.sinNegativos);
+    return QStringList{TextoReal(s.sinTope)};
   };
-  u.Aplica(paso, sale, sale);
+  const QStringList r = u.Aplica(paso, sale, sale);
+  // Its totals: what comes in (a return) among the entries, what goes out
+  // again among the exits, with the stock before the clamp at zero.
+  const bool entra = cantidad < 0;
+  db::Tabla kardex;
+  AbreKardexFactura(kardex);
+  ActualizaKardexProducto(kardex, entra ? 1 : -1, FilaGuardar(*TablaInventario, "CLPRO_I").AsString(),
+                          std::abs(cantidad), ValorNumerico(r.value(0)),
+                          entra ? ColumnaKardex::Entradas : ColumnaKardex::Salidas, &u, paso + QStringLiteral("K"));
 }
 
 void TFormaFactura::GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso) {

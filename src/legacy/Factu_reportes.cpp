@@ -8,6 +8,7 @@
 #include "platform/fs/Reloj.h"
 #include "pos/EstadoComandos.h"
 #include "reports/Consulta.h"
+#include "reports/GuionReporte.h"
 #include "salesdocs/GraficasVenta.h"
 #include "salesdocs/ReportesVenta.h"
 
@@ -162,7 +163,7 @@ ArgumentosReporteVenta CorteZ(const QString& caption, bool resumen, const Contex
     const bool retiros = secciones.size() == 4;
     SeccionGuion s;
     s.titulo = u'$' + caption + U(z.titulo);
-    if (secciones.isEmpty()) s.titulo += x.usuario + QStringLiteral(" HORA : ") + TextoHora(x.momento.time());
+    if (secciones.isEmpty()) s.titulo += ValorGuion(x.usuario) + QStringLiteral(" HORA : ") + TextoHora(x.momento.time());
     if (retiros)
       s.consulta = resumen ? QStringLiteral("& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F from ")
                            : QStringLiteral("& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD from ");

@@ -203,6 +203,38 @@ void TFormaReindexaTodo::AgregaIndiceCatalogo(const LineaCatalogo& linea, const 
   }
 }
 
+// The tags a table has before its index is rebuilt, for the flags the
+// catalogue does not keep; none when they cannot be read. When its index
+// is to be rebuilt whole (`quitaIndice`) and an earlier version of the
+// program left a write cut short in it, unchecked (every open refuses the
+// table), that write is set aside unfinished and the records it names are
+// logged, for the administrator to look at; the tags are read then.
+static QVector<db::DefTag> TagsAnteriores(const QString& carpeta, const QString& tabla, bool quitaIndice) {
+  const auto lee = [&] {
+    db::Tabla t;
+    t.SetCarpeta(carpeta);
+    t.SetNombreTabla(tabla);
+    return t.IndexDefs();
+  };
+  try {
+    return lee();
+  } catch (const plat::Error& e) {
+    if (!quitaIndice || e.clase() != Clase::Corrupto) return {};
+  }
+  try {
+    const std::optional<QList<qint64>> registros = db::ApartaEscrituraCortadaSinSuma(carpeta, tabla);
+    if (!registros) return {};
+    QStringList numeros;
+    for (const qint64 n : *registros) numeros << QString::number(n);
+    RegistraBitacora(QStringLiteral("Reindexado: la tabla %1 tenía una escritura cortada de una versión anterior; "
+                                    "se apartó sin terminarla (registro %2)")
+                         .arg(fs::Une(carpeta, tabla), numeros.isEmpty() ? QStringLiteral("desconocido") : numeros.join(QStringLiteral(", "))));
+    return lee();
+  } catch (const plat::Error&) {
+    return {};
+  }
+}
+
 void TFormaReindexaTodo::Reproduce(const QVector<LineaCatalogo>& lineas, bool quitaIndice) {
   const QString carpeta = EditRuta->text();
   Progreso->setValue(0);
@@ -223,14 +255,7 @@ void TFormaReindexaTodo::Reproduce(const QVector<LineaCatalogo>& lineas, bool qu
     const QString tabla = grupo.first().tabla;
     LabelTabla->setText(tabla);
     Lista2->addItem(tabla);
-    QVector<db::DefTag> anteriores;
-    try {
-      db::Tabla t;
-      t.SetCarpeta(carpeta);
-      t.SetNombreTabla(tabla);
-      anteriores = t.IndexDefs();
-    } catch (const plat::Error&) {
-    }
+    const QVector<db::DefTag> anteriores = TagsAnteriores(carpeta, tabla, quitaIndice);
     const Preparacion preparada = PreparaTablaIndices(tabla, carpeta, quitaIndice);
     // A numbered subfolder's tables are named with it.
     const QString nombre = carpeta.compare(inicioResumen_, Qt::CaseInsensitive) == 0 || inicioResumen_.isEmpty()

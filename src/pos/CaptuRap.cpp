@@ -240,6 +240,9 @@ void TFormaCapturaRapida::ConstruyeDetalle() {
   Detalle = new ui::RejillaDatos(Panel4);
   Detalle->setObjectName(QStringLiteral("Detalle"));
   Detalle->SetFuente(FuenteTablaDeta);
+  // A click chooses a line (for F6, or to change it); entering a column is
+  // what fills or prices a line, which a click must not do.
+  Detalle->SetClicEligeFila(true);
   struct Columna {
     const char* campo;
     const char* titulo;

@@ -1243,6 +1243,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // nothing).
   void SaldoClienteGuardado();
   void AbonaMostradorGuardado(const QString& numero);
+  // A remission's change saved under its new control: its account rows
+  // carried to it and the account's balance stored (one step).
+  void LlevaCuentaCambiada(const QString& numero);
   // One Existe.dbf row for a stock change that failed, as the step `paso`.
   void AnotaFaltante(const QString& paso, const QString& clave, double cantidad);
   // A stock change of a product row: through the unit of work during a

@@ -317,6 +317,8 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     if (!referencia.isEmpty()) {
       RestituyeFacturaGenerada(referencia);
       u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
+      // Its other remissions, no longer billed, can be invoiced again.
+      u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(referencia, venta.numero); });
     }
     try {
       EscrituraGuardado escritura(u, QStringLiteral("CxCDevolucion"));

@@ -4,6 +4,7 @@
 // the account of the document on screen.
 
 #include "customers/cxcdRemision.h"
+#include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
 #include "platform/db/Tabla.h"
@@ -72,6 +73,15 @@ void TFormaCapturaRapida::AbonaContadoMostrador(EscrituraVenta& escritura) {
     return;
   TablaFacturae->Refresh();
   MuestraEstadoDocumento();
+}
+
+void TFormaCapturaRapida::LlevaCuentaCambiada(const QString& numero) {
+  const PlanGuardado& plan = *plan_;
+  guardado_->Fija(QStringLiteral("CxCCambio"), [&] {
+    if (!EnEncabezadoGuardado(numero)) return;
+    cuentas::LlevaCuentaCobrar(plan.carpetaRemisiones, *TablaFacturae,
+                               plan.controlAnterior ? QString::number(plan.controlAnterior) : QString());
+  });
 }
 
 void TFormaCapturaRapida::DevolucionCuentaCobrar(EscrituraVenta& escritura) {

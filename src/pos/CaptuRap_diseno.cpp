@@ -42,9 +42,10 @@ void TFormaCapturaRapida::FormResize() {
   for (QLabel* etiqueta : {Label12, Label22, Label24, Label14}) ancho = std::max(ancho, etiqueta->sizeHint().width());
   for (QLabel* etiqueta : {Label12, Label22, Label24, Label14}) etiqueta->resize(ancho, etiqueta->sizeHint().height());
   const int etiquetas = PanelSuma->width() - Label12->width() - 5;
-  for (QLabel* total : {SumarTotal, ImpuestoValor, TotalFact}) {
+  // The document discount's amount stands under the total, as wide as it.
+  for (QLabel* total : {SumarTotal, ImpuestoValor, TotalFact, LabelDescuento}) {
     total->move(15, total->y());
-    total->resize(std::max(0, etiquetas - 20), total->sizeHint().height());
+    total->resize(std::max(0, etiquetas - 20), std::max(total->sizeHint().height(), total->fontMetrics().height()));
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
   for (QLabel* etiqueta : {Label12, Label22, Label24}) etiqueta->move(etiquetas, etiqueta->y());

@@ -87,70 +87,34 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
   const QString clave = Partida("CLAVE").AsString();
   if (clave.isEmpty() || clave == kClaveComentario || !TablaInventario->Active() || !TablaInventario->FindKey({clave}))
     return 0;
-  if (TablaInventario->FieldByName(QStringLiteral("DSCPR_I")).AsString().isEmpty()) {
-    // A product without a description is left as it is, and its line says
-    // it took nothing.
-    const double existencia = TablaInventario->FieldByName(QStringLiteral("EXIST_I")).AsFloat();
-    AnotaInstantanea(existencia, existencia);
-    totalesPartida_ = false;
-    return 0;
-  }
-  const QString fila = QString::number(TablaDeta->RecNo());
-  const QString paso = QStringLiteral("S") + fila;
-  const bool decidida = plan_ && guardado_->Hecho(paso);
-  const double cantidad = Partida("CANTIDAD").AsFloat();
-  const Dinero precio = registro::LeeImporte(Partida("PRECIO")).value_or(Dinero());
-  QDate fecha;
-  if (plan_) fecha = plan_->Valor(QStringLiteral("FEDOC_F")).toDate();
-  else LeeFecha(EditFEDOC_F->text(), fecha);
-  const bool rechaza = plan_ ? plan_->rechazaSinExistencia : Conf.FacturarSinExistencias == QStringLiteral("N");
-  const bool sinNegativos = plan_ ? plan_->sinNegativos : Conf.ExistenciasNegativas == QStringLiteral("N");
-  const double leida = TablaInventario->FieldByName(QStringLiteral("EXIST_I")).AsFloat();
-
-  double vista = leida;
-  const QStringList r = CambiaExistencia(
-      paso, clave, cantidad,
-      [&] {
-        const UnidadTrabajo::Cambio c = CambiaProductoVenta(paso + QStringLiteral(".c"), [&](const db::Dataset& fila) {
-          vista = registro::LeeReal(fila.FieldByName(QStringLiteral("EXIST_I"))).value_or(0);
-          return SalidaVenta(fila, cantidad, precio, fecha, rechaza, sinNegativos);
-        });
-        if (c.dejado) return QStringList{kPasoDudoso};
-        const SalidaExistencia s = SalidaDe(c.encontrados, c.escritos, cantidad);
-        if (s.rechazada) return QStringList{kPasoRechazado, TextoReal(vista)};
-        return QStringList{kPasoAplicado, TextoReal(s.inicial), TextoReal(s.final), TextoReal(s.sinTope)};
-      },
-      true);
-  const QString estado = r.value(0);
-  if (estado == kPasoRechazado) {
+  SalidaPartida s;
+  s.fila = QString::number(TablaDeta->RecNo());
+  s.clave = clave;
+  s.cantidad = Partida("CANTIDAD").AsFloat();
+  s.precio = registro::LeeImporte(Partida("PRECIO")).value_or(Dinero());
+  s.fecha = plan_->Valor(QStringLiteral("FEDOC_F")).toDate();
+  s.rechazaSinExistencia = plan_->rechazaSinExistencia;
+  s.sinNegativos = plan_->sinNegativos;
+  const bool decidida = guardado_->Hecho(QStringLiteral("S") + s.fila);
+  const TomaPartida t = TomaExistenciaPartida(*guardado_, *TablaInventario, *TablaKardex, s,
+                                              [&](const QString& paso) { AnotaFaltante(paso, clave, s.cantidad); });
+  if (t.estado == kPasoRechazado) {
     EditaFila(*TablaDeta);
     if (!decidida)
       MuestraMensaje(QStringLiteral("No hay Existencias Suficientes Para Surtir ") + Partida("PRODUCTO").AsString() +
-                     QStringLiteral("  Existencias ") + r.value(1));
+                     QStringLiteral("  Existencias ") + TextoReal(t.inicial));
     Partida("CANTIDAD").SetAsFloat(0);
     Partida("PREC_TARA").SetAsFloat(0);
     TablaDeta->Post();
     return -1;
   }
   // The stock before and after the line, as its cancel or change reads
-  // them: a write that failed or that a kill left unknown took nothing.
-  if (estado != kPasoAplicado) {
-    AnotaInstantanea(leida, leida);
-    totalesPartida_ = false;
-    return leida;
-  }
-  AnotaInstantanea(ValorNumerico(r.value(1)), ValorNumerico(r.value(2)), cantidad);
-  // The totals keep the stock before the clamp at zero.
-  const QString totales = QStringLiteral("K") + fila;
-  const QStringList k = CambiaExistencia(
-      totales, clave, cantidad,
-      [&] {
-        ActualizaKardexProducto(-1, clave, cantidad, ValorNumerico(r.value(3)), totales + QStringLiteral(".c"));
-        return QStringList{kPasoAplicado};
-      },
-      true);
-  totalesPartida_ = k.value(0) == kPasoAplicado;
-  return ValorNumerico(r.value(2));
+  // them: a product without a description, a write that failed or that a
+  // kill left unknown took nothing.
+  if (t.estado == kPasoAplicado) AnotaInstantanea(t.inicial, t.final, s.cantidad);
+  else AnotaInstantanea(t.inicial, t.final);
+  totalesPartida_ = t.totales;
+  return t.estado.isEmpty() ? 0 : t.final;
 }
 
 void TFormaCapturaRapida::AnotaInstantanea(double inicial, double final, std::optional<double> tomada) {

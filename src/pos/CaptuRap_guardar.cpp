@@ -326,6 +326,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     BorraPartidasAnteriores();
   }
   GuardaPorTipo(plan.letra);
+  if (plan.modo == PlanGuardado::Modo::Cambio && plan.letra == u'R') LlevaCuentaCambiada(numero);
   if (!plan.remisionesFacturadas.isEmpty()) MarcaRemisionesFacturadas(numero);
   if (plan.basesCerradas) {
     guardado_->Fija(QStringLiteral("G"), [&] {

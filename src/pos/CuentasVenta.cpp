@@ -123,6 +123,38 @@ bool DevolucionCuentaCobrar(EscrituraVenta& escritura, const QString& carpetaRem
   return true;
 }
 
+SumaCuenta LlevaCuentaCobrar(const QString& carpetaRemisiones, db::Tabla& encabezado, const QString& anterior) {
+  const qint64 numero = encabezado.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
+  const QString control = encabezado.FieldByName(QStringLiteral("CONTROL")).AsString();
+  LlevaFilasCuenta(carpetaRemisiones, numero, anterior, control);
+  db::Tabla cuentas;
+  AbreCuentas(cuentas, carpetaRemisiones, true);
+  cuentas.SetRange({numero}, {numero});
+  cuentas.SetFilter(FiltroControlCuenta(control));
+  cuentas.SetFiltered(true);
+  const SumaCuenta suma = SumaMovimientosCuenta(cuentas);
+  if (suma.movimientos == 0) return suma;
+  const Dinero saldo = SaldoRemision(ImporteDe(encabezado, "IMTOD_F"), suma);
+  const bool propio = encabezado.State() == db::Dataset::Estado::Navegando;
+  cuentas.First();
+  try {
+    cuentas.Edit();
+    if (propio) encabezado.Edit();
+    EscribeSaldoRemision(encabezado, &cuentas, saldo, suma);
+    db::Campo& estado = encabezado.FieldByName(QStringLiteral("STATU_F"));
+    const QString nuevo = EstadoPorSaldo(estado.AsString(), saldo > Dinero());
+    if (nuevo.isEmpty()) estado.Clear();
+    else estado.SetAsString(nuevo);
+    cuentas.Post();
+    encabezado.Post();
+  } catch (...) {
+    if (cuentas.State() != db::Dataset::Estado::Navegando) cuentas.Cancel();
+    if (propio && encabezado.State() != db::Dataset::Estado::Navegando) encabezado.Cancel();
+    throw;
+  }
+  return suma;
+}
+
 int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones, qint64 numero,
                                const QString& control) {
   db::Tabla cuentas;

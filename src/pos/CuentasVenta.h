@@ -16,7 +16,9 @@
 // customer's balance is read under the record lock, so two stations
 // raising one balance never lose an amount); a value is absolute, never an
 // increment, so applying a journaled change again gives the same row.
-// EscrituraDirecta makes the writes at once (a cancel, the tests).
+// EscrituraDirecta makes the writes at once (a cancel, the tests). The
+// account carried through a change (LlevaCuentaCobrar) only sets values,
+// and is run whole as one step that is run again until done.
 //
 // The tables handed in (the customers, the header) are expected to wait for
 // a row or table another station holds, as the sale screen's shared tables
@@ -113,6 +115,18 @@ bool AbonaContadoMostrador(EscrituraVenta& escritura, const QString& carpetaRemi
 // nothing written, for other payment types.
 bool DevolucionCuentaCobrar(EscrituraVenta& escritura, const QString& carpetaRemisiones,
                             const QString& carpetaDatos, const VentaCuenta& venta, bool conCortes);
+
+// A remission changed on the sale screen is written under a new control
+// number: the rows of its account filed under the control it had
+// (`anterior`) are carried to the header's (`encabezado`, standing on the
+// saved remission), so the account window and the cancel find them; the
+// rows of other documents with the same number stay. The account's balance
+// (the header's new total plus its rows) is then stored as the account
+// window stores it: in its first row and in the header, whose paid mark
+// follows it. A remission without rows is left as its save wrote it. Sets
+// values: run again (a save finished after a kill), it gives the same
+// rows. Returns the account summed.
+SumaCuenta LlevaCuentaCobrar(const QString& carpetaRemisiones, db::Tabla& encabezado, const QString& anterior);
 
 // Deletes the account rows of the document: those of its number whose
 // CONTROL is the document's (every row of the number when the document has

@@ -57,6 +57,51 @@ SalidaExistencia DescuentaExistencia(UnidadTrabajo& unidad, const QString& paso,
   return SalidaDe(c.escritos.isEmpty() && !antes.isEmpty() ? antes : c.encontrados, c.escritos, cantidad);
 }
 
+TomaPartida TomaExistenciaPartida(UnidadTrabajo& u, db::Tabla& productos, db::Tabla& kardex, const SalidaPartida& s,
+                                  const std::function<void(const QString& paso)>& faltante) {
+  TomaPartida t;
+  const double leida = registro::LeeReal(productos.FieldByName(QStringLiteral("EXIST_I"))).value_or(0);
+  t.inicial = t.final = leida;
+  if (productos.FieldByName(QStringLiteral("DSCPR_I")).AsString().isEmpty()) return t;
+  const QString paso = QStringLiteral("S") + s.fila;
+  const QStringList r = PasoExistencia(
+      &u, paso,
+      [&]() -> QStringList {
+        bool dejado = false;
+        const SalidaExistencia x = DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, s.cantidad, s.precio,
+                                                       s.fecha, s.rechazaSinExistencia, s.sinNegativos, &dejado);
+        if (dejado) return {kPasoDudoso};
+        if (x.rechazada) return {kPasoRechazado, TextoReal(x.inicial)};
+        return {kPasoAplicado, TextoReal(x.inicial), TextoReal(x.final), TextoReal(x.sinTope)};
+      },
+      true);
+  if (r.value(0) == kPasoRechazado) {
+    t.estado = kPasoRechazado;
+    t.inicial = t.final = ValorNumerico(r.value(1));
+    return t;
+  }
+  if (r.value(0) != kPasoAplicado) {
+    t.estado = kPasoFaltante;
+    faltante(paso);
+    return t;
+  }
+  t.estado = kPasoAplicado;
+  t.inicial = ValorNumerico(r.value(1));
+  t.final = ValorNumerico(r.value(2));
+  const QString totales = QStringLiteral("K") + s.fila;
+  const QStringList k = PasoExistencia(
+      &u, totales,
+      [&] {
+        ActualizaKardexProducto(kardex, -1, s.clave, s.cantidad, ValorNumerico(r.value(3)), ColumnaKardex::Salidas, &u,
+                                totales + QStringLiteral(".c"));
+        return QStringList{kPasoAplicado};
+      },
+      true);
+  t.totales = !PasoSinEfecto(k);
+  if (!t.totales) faltante(totales);
+  return t;
+}
+
 std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea) {
   const auto campo = [&linea](const char* nombre) -> const db::Campo& {
     return linea.FieldByName(QString::fromLatin1(nombre));

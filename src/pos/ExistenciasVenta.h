@@ -62,6 +62,36 @@ ValoresFila SalidaVenta(const db::Dataset& producto, double cantidad, Dinero pre
 // wrote there (a refused line wrote nothing).
 SalidaExistencia SalidaDe(const ValoresFila& encontrados, const ValoresFila& escritos, double cantidad);
 
+// A line of an invoice or remission that its save takes from stock.
+struct SalidaPartida {
+  QString fila;  // names its steps: "S" + fila the exit, "K" + fila the totals
+  QString clave;
+  double cantidad = 0;
+  Dinero precio;
+  QDate fecha;
+  bool rechazaSinExistencia = false;  // line 21 "N"
+  bool sinNegativos = false;          // line 41 "N"
+};
+// What it took, for its line to record (INICIAL, FINAL, PCOMI_FD).
+struct TomaPartida {
+  // kPasoAplicado; kPasoRechazado (the stock did not cover it, `inicial` the
+  // stock seen); kPasoFaltante (a write failed or a kill left it unknown:
+  // noted); empty for a product without a description, left as it is.
+  QString estado;
+  double inicial = 0;     // EXIST_I before the line
+  double final = 0;       // after it: the same when nothing was taken
+  bool totales = false;   // its quantity went into the exits of Kardex.dbf
+};
+// The stock a sale line takes from the product on which `productos` stands,
+// for the sale screen's save and the legacy window's alike: the exit
+// (DescuentaExistencia) as the step "S" + fila of the unit of work, then,
+// once it is written, the exits of the key's row of `kardex` (with the stock
+// before the clamp at zero) as the step "K" + fila. A step that changed
+// nothing it can tell (PasoExistencia) is handed to `faltante` by name, for
+// the caller's row of Existe.dbf.
+TomaPartida TomaExistenciaPartida(UnidadTrabajo& unidad, db::Tabla& productos, db::Tabla& kardex,
+                                  const SalidaPartida& salida, const std::function<void(const QString& paso)>& faltante);
+
 // What one saved line of an invoice or remission (TPartidaDocumento) took
 // when it was saved, to be given back when the document is cancelled,
 // changed or deleted (RestitucionVenta.h).
@@ -76,15 +106,15 @@ struct EfectoPartida {
 //   - the stock: INICIAL − FINAL, the product's stock just before and after
 //     the line (a quantity above the stock stopped at 0 took what there
 //     was; a stock write that failed wrote the same stock in both); a line
-//     without them was saved by the legacy window (its whole quantity), or
+//     without them was saved by an older version (its whole quantity), or
 //     is a kit component of an older save (its quantity when PCOMI_FD is
 //     "-1", nothing otherwise);
 //   - the sold accumulators: an ordinary line's stock taken, at PUNPR_FD; a
 //     kit component none;
 //   - Kardex.dbf: the whole quantity CANTI_FD when its totals row took it,
 //     PCOMI_FD "1" on an ordinary line with the stock snapshot, "-1" on a
-//     component; nothing when it is "0" (the totals write failed, or the
-//     legacy window saved it, which keeps no totals).
+//     component; nothing when it is "0" (the totals write failed) or the
+//     line has no snapshot (an older version's save kept no totals).
 // nullopt: nothing at all.
 std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea);
 // The mark PCOMI_FD of a line whose totals row took nothing.

@@ -1,5 +1,6 @@
 #include "pos/PartidasDocumento.h"
 
+#include "customers/CuentasCobrar.h"
 #include "foundation/rutinas_fecha.h"
 #include "inventory/CamposRegistro.h"
 #include "platform/Error.h"
@@ -12,6 +13,7 @@
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
 #include "pos/ImportesVenta.h"
+#include "shell/LugarTablas.h"
 
 #include <initializer_list>
 
@@ -187,6 +189,38 @@ void BorraPartidasDeControl(db::Tabla& lineas, const QString& numero, qint64 con
     if (controlLinea.AsInteger() == control) lineas.Delete();
     else lineas.Next();
   }
+}
+
+QList<qint64> LiberaRemisionesDeFactura(const QString& marca, qint64 salvo) {
+  QList<qint64> libres;
+  const QString buscada = marca.trimmed();
+  // Only an invoice bills remissions.
+  if (!buscada.startsWith(u'F', Qt::CaseInsensitive)) return libres;
+  db::Tabla remisiones;
+  ApuntaTabla(remisiones, QStringLiteral("Remision.dbf"));
+  EsperaBloqueos(remisiones);
+  remisiones.Open();
+  db::Campo& referencia = remisiones.FieldByName(QStringLiteral("REMIS_F"));
+  for (remisiones.First(); !remisiones.Eof(); remisiones.Next()) {
+    const qint64 numero = remisiones.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
+    if (numero == salvo || referencia.AsString().trimmed() != buscada) continue;
+    // Read again under the row's lock: another station may have invoiced
+    // it anew since.
+    remisiones.Edit();
+    try {
+      if (referencia.AsString().trimmed() == buscada) {
+        referencia.Clear();
+        remisiones.Post();
+        libres << numero;
+      } else {
+        remisiones.Cancel();
+      }
+    } catch (...) {
+      if (Editando(remisiones)) remisiones.Cancel();
+      throw;
+    }
+  }
+  return libres;
 }
 
 bool MarcaRemisionFacturada(db::Tabla& remisiones, qint64 numero, const QString& marca) {

@@ -14,6 +14,7 @@
 #include "foundation/dinero.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -102,3 +103,10 @@ void BorraPartidasDeControl(db::Tabla& lineas, const QString& numero, qint64 con
 // invoiced (REMIS_F `marca`); false when it is not there. Errors reach the
 // caller, the row left as it was.
 bool MarcaRemisionFacturada(db::Tabla& remisiones, qint64 numero, const QString& marca);
+// The remissions the invoice named by `referencia` billed (REMIS_F: "F"
+// and the invoice's number), but `salvo`, freed of it in the remission
+// table (Remision.dbf where the company keeps it): the invoice was
+// cancelled or deleted, and they can be invoiced again. A reference of no
+// invoice (another letter) frees nothing. Returns their numbers. Errors reach the caller
+// (those freed stay freed).
+QList<qint64> LiberaRemisionesDeFactura(const QString& referencia, qint64 salvo = 0);

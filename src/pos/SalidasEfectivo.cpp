@@ -14,6 +14,7 @@
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/process/Procesos.h"
+#include "platform/ui/CajaFecha.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/ControlesDatos.h"
@@ -70,9 +71,8 @@ TFormaSalidasEfectivo::TFormaSalidasEfectivo(QWidget* owner) : ui::Forma(owner) 
   FuenteRetiros->SetDataSet(TablaRetiros);
 
   Panel1 = NombradoSalidas(new ui::Panel(this), "Panel1");
-  Calendario = NombradoSalidas(new QDateEdit(fs::Hoy(), this), "Calendario");
+  Calendario = NombradoSalidas(new ui::CajaFecha(fs::Hoy(), this), "Calendario");
   Calendario->setCalendarPopup(true);
-  Calendario->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   DBGrid1 = NombradoSalidas(new ui::RejillaDatos(this), "DBGrid1");
   DBGrid1->SetFuente(FuenteRetiros);
   DBGrid1->AgregaColumna(kNumero, QStringLiteral("Número"), 70);

@@ -8,6 +8,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Texto.h"
 #include "pos/ImportesVenta.h"
+#include "pos/PartidasDocumento.h"
 #include "pos/PreciosVenta.h"
 
 #include <cmath>
@@ -146,8 +147,9 @@ TotalesVenta CalculaTotalesCaptura(db::Dataset& captura, db::Tabla* productos, c
       ivaAcumulado += importe.Real() * tasa / 100;
       t.CostoVenta += registro::LeeImporte(f.costo).value_or(Dinero()) * cantidad;
     }
-    // The row waiting for the next line (no key yet) is no line.
-    if (!clave.isEmpty()) {
+    // Only what the save writes is a line: not the row waiting for the next
+    // key, nor a key that found no product.
+    if (PartidaSeEscribe(captura)) {
       ++t.Partidas;
       t.Articulos += cantidad;
     }

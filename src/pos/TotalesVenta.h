@@ -49,7 +49,7 @@ struct TotalesVenta {
   Dinero ExentoVenta;         // amounts of lines with neither IVA nor IEPS (taxes included only)
   double IepsVenta = 0;
   double IepsSinIva = 0, IvaSinIeps = 0, IepsConIva = 0, IvaConIeps = 0;
-  int Partidas = 0;       // rows with a key: the row waiting for the next line is none
+  int Partidas = 0;       // rows the save writes as lines (PartidaSeEscribe)
   double Articulos = 0;   // their quantities
 };
 

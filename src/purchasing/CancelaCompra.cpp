@@ -47,7 +47,7 @@ void BuscaEncabezado(db::Tabla& encabezado, const PlanCancelacionCompra& plan) {
 void DevuelveLineas(UnidadTrabajo& u, const QString& prefijo, const PlanCancelacionCompra& plan) {
   DevuelveRecepcion(u, prefijo,
                     {plan.numero, plan.control, plan.carpetaDatos, plan.carpetaInventario, plan.carpetaDatos,
-                     plan.tablaPartidas});
+                     plan.tablaPartidas, plan.carpetaDatos, plan.tablaEncabezado});
 }
 
 }  // namespace

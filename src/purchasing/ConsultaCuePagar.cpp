@@ -644,12 +644,19 @@ void TFormaConsultaCuePagar::Aplicar1Click() {
   plan.proveedor = TablaProveedo->FieldByName(QStringLiteral("CLAVE_P")).AsString();
   plan.nombre = TablaProveedo->FieldByName(QStringLiteral("NOMBR_P")).AsString();
   plan.recepciones = porPagar;
+  // The total shown becomes what was paid: a receipt another station paid
+  // or cancelled meanwhile is passed by, and one that owes less by now is
+  // paid what it owes.
+  TotalPagos = Dinero();
   try {
-    AplicaPagoMasivo(CarpetaPrograma(QString()), plan,
-                     [](const QString& numero) { MuestraMensaje(QStringLiteral("Aplicara pagos a ") + numero); });
+    AplicaPagoMasivo(CarpetaPrograma(QString()), plan, [this](const PagoAplicado& pago) {
+      TotalPagos += pago.importe;
+      MuestraMensaje(QStringLiteral("Aplicara pagos a ") + pago.numero);
+    });
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
   }
+  LabelTotal->setText(FormatoMascara(QStringLiteral("###,##0.00"), TotalPagos));
   TablaDeta->Refresh();
   TablaCompras->Refresh();
   if (actual > 0) TablaCompras->VeARegistro(actual);

@@ -63,7 +63,34 @@ void ColumnaDeImporte(db::Dataset& fila, const QString& ultimo) {
   if (!otra.IsNull()) otra.Clear();
 }
 
+// The fields of a movement that make its part in the balance: its concept,
+// its amount and whether it is a payment.
+QVariantHash PesoEnSaldo(const db::Dataset& fila) {
+  return {{QStringLiteral("TIMOV_CP"), fila.FieldByName(QStringLiteral("TIMOV_CP")).AsInteger()},
+          {QStringLiteral("IMCUE_CP"), Dinero::DeReal(fila.FieldByName(QStringLiteral("IMCUE_CP")).AsFloat()).Texto()},
+          {QStringLiteral("ABONO"), fila.FieldByName(QStringLiteral("OPERA_CP")).AsString() == kOperacionAbono}};
+}
+
 }  // namespace
+
+QVariantHash TFormaCxPDetalle::FilaGuardada(const db::Dataset& fila) const {
+  // An appended row is stored nowhere yet.
+  if (fila.State() == db::Dataset::Estado::Insertando) return PesoEnSaldo(fila);
+  db::Tabla guardada;
+  guardada.SetCarpeta(TablaCxP->Carpeta());
+  guardada.SetNombreTabla(TablaCxP->NombreTabla());
+  guardada.SetReadOnly(true);
+  guardada.Open();
+  if (!guardada.VeARegistro(TablaCxP->RecNo())) return {};
+  return PesoEnSaldo(guardada);
+}
+
+void TFormaCxPDetalle::RechazaCambioDeCargo(const db::Dataset& fila) const {
+  const QVariantHash antes = FilaGuardada(fila);
+  if (antes.value(QStringLiteral("TIMOV_CP")).toLongLong() != kConceptoCargoCompra) return;
+  if (PesoEnSaldo(fila) == antes) return;
+  throw plat::Error(plat::Clase::Estado, kCargoCompraNoSeCambia.arg(fila.FieldByName(QStringLiteral("NUCOM_CP")).AsString()));
+}
 
 TFormaCxPDetalle::TFormaCxPDetalle(QWidget* owner) : ui::Forma(owner) {
   if (!ui::InstanciaDe<TFormaCxPDetalle>()) ui::InstanciaDe<TFormaCxPDetalle>() = this;
@@ -86,6 +113,7 @@ void TFormaCxPDetalle::CreaComponentes() {
   TablaCxP->BeforePost = [this](db::Dataset& fila) {
     if (Campo(fila, "NUCOM_CP").IsNull()) CompletaMovimientoCxP();
     ColumnaDeImporte(fila, ultimoImporte_);
+    if (fila.State() == db::Dataset::Estado::Editando) RechazaCambioDeCargo(fila);
     TomaRecepcionCxP();
   };
   // However a row is saved or deleted, the account's balance is stored in
@@ -95,10 +123,10 @@ void TFormaCxPDetalle::CreaComponentes() {
   TablaCxP->AfterCancel = [this](db::Dataset&) { SueltaRecepcionCxP(); };
   // The receipt's charge (concept 51) is the account itself: deleted, the
   // receipt would owe its total against rows that add up to less. Neither
-  // the editor nor the grid deletes it. Any other row is deleted with its
-  // receipt held.
+  // the editor nor the grid deletes it, whatever was typed into the row
+  // being deleted. Any other row is deleted with its receipt held.
   TablaCxP->BeforeDelete = [this](db::Dataset& fila) {
-    if (Campo(fila, "TIMOV_CP").AsInteger() == kConceptoCargoCompra)
+    if (FilaGuardada(fila).value("TIMOV_CP").toLongLong() == kConceptoCargoCompra)
       throw plat::Error(plat::Clase::Estado, kCuentaPrincipalNoSeBorra);
     TomaRecepcionCxP();
   };

@@ -31,6 +31,7 @@
 #include "platform/ui/Forma.h"
 
 #include <QString>
+#include <QVariantHash>
 
 #include <memory>
 
@@ -38,8 +39,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace db {
+class Dataset;
 class Tabla;
-}
+}  // namespace db
 namespace ui {
 class FuenteDatos;
 class Panel;
@@ -47,6 +49,10 @@ class RejillaDatos;
 }  // namespace ui
 
 inline const QString kMovimientoNoEncontrado = QStringLiteral("El Movimiento No Se Encuentra");
+// The receipt's charge row (concept 51) is its total: its amount and its
+// concept change only with the receipt.
+inline const QString kCargoCompraNoSeCambia = QStringLiteral(
+    "El cargo de la compra %1 es su total: su importe y su concepto no se cambian aquí, solo al modificar la compra");
 
 class TFormaCxPDetalle : public ui::Forma {
   Q_OBJECT
@@ -116,6 +122,12 @@ class TFormaCxPDetalle : public ui::Forma {
   // receipt holds nothing.
   void TomaRecepcionCxP();
   void SueltaRecepcionCxP();
+  // The concept, amount and kind of the current row as the file holds it
+  // (a row being appended: as typed).
+  QVariantHash FilaGuardada(const db::Dataset& fila) const;
+  // plat::Error (kCargoCompraNoSeCambia) when the row being posted is the
+  // receipt's charge and its concept, amount or kind differ from the file's.
+  void RechazaCambioDeCargo(const db::Dataset& fila) const;
   bool HayCuenta() const;
   qint64 NumeroCompra(bool* valido = nullptr) const;
 

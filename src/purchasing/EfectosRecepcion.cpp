@@ -2,13 +2,16 @@
 
 #include "inventory/CamposRegistro.h"
 #include "inventory/ComprasVigentes.h"
+#include "inventory/CostoDeshecho.h"
 #include "inventory/EdicionFila.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Real6.h"
 #include "pos/ExistenciasVenta.h"
 #include "purchasing/DocumentosCompra.h"
+#include "purchasing/GuardaCompra.h"
 #include "purchasing/TablasCompras.h"
 
 #include <QJsonArray>
@@ -30,34 +33,60 @@ double Real(const db::Dataset& d, const char* campo) { return d.FieldByName(QStr
 Dinero Importe(const db::Dataset& d, const char* campo) {
   return registro::LeeImporte(d.FieldByName(QString::fromLatin1(campo))).value_or(Dinero());
 }
+// An amount, nullopt when blank.
+std::optional<Dinero> ImporteOpcional(const db::Dataset& d, const char* campo) {
+  return registro::LeeImporte(d.FieldByName(QString::fromLatin1(campo)));
+}
 // An amount as a journaled change holds it (a text or a number; blank is 0).
 Dinero ImporteDe(const QVariant& v) { return Dinero::Lee(v.toString()).value_or(Dinero()); }
 
-// One cost row of the receipt given back.
+// One cost row of the receipt given back; a row of a line that did not set
+// the last cost has none.
 struct CostoPropio {
   qint64 registro = 0;
   bool sobrepasado = false;  // "V"
-  Dinero promedioAnterior, ultimoAnterior, promedio, ultimo;
+  std::optional<Dinero> promedioAnterior, ultimoAnterior, promedio, ultimo;
 };
 
 // What the receipt's version took of one product, and what the give-back of
-// its cost needs to know.
+// its costs needs to know.
 struct ProductoDevuelto {
   double entrada = 0;   // Σ FINAL − INICIAL
   double cantidad = 0;  // Σ CANTI_OD (the entries of Kardex.dbf)
   double cajas = 0;     // Σ CAJAS_OD
+  // Σ CANTI_OD and Σ CANTI_OD × net cost, the units its lines averaged in.
+  double cantidadConCosto = 0, valor = 0;
+  std::optional<double> existenciaDejada;  // FINAL of its last line
   QList<CostoPropio> propios;  // in record order
   QList<qint64> posteriores;   // standing cost rows of later receipts
-  // The costs the product had before its first recorded receipt.
-  std::optional<Dinero> promedioInicial, ultimoInicial;
-  // The purchases that stand without this receipt.
-  std::optional<Dinero> promedioVigente, ultimoVigente;
+  bool ultimoPosterior = false;  // one of them set the last cost
+  // The last cost before its first recorded receipt, and the net cost of the
+  // last receipt line that stands without this receipt.
+  std::optional<Dinero> ultimoInicial, ultimoVigente;
 
-  bool Exacto(Dinero promedio, Dinero ultimo) const {
-    if (propios.isEmpty() || !posteriores.isEmpty()) return false;
-    for (const CostoPropio& c : propios)
-      if (c.sobrepasado) return false;
-    return promedio == propios.last().promedio && ultimo == propios.last().ultimo;
+  // Its entry as CostoDeshecho takes it: the costs the first row found and
+  // the last one left. When another receipt was given back after it, what it
+  // found no longer stands: the last cost goes back to the last standing
+  // receipt line's (else the first recorded one's), the average to none.
+  EntradaDeshecha Entrada() const {
+    EntradaDeshecha e;
+    e.cantidad = cantidadConCosto;
+    e.valor = valor;
+    e.existenciaDejada = existenciaDejada;
+    e.promedioPosterior = !posteriores.isEmpty();
+    e.ultimoPosterior = ultimoPosterior;
+    if (propios.isEmpty()) return e;
+    e.promedioDejado = propios.last().promedio;
+    e.ultimoDejado = propios.last().ultimo;
+    bool sobrepasado = false;
+    for (const CostoPropio& c : propios) sobrepasado = sobrepasado || c.sobrepasado;
+    if (!sobrepasado) {
+      e.promedioEncontrado = propios.first().promedioAnterior;
+      e.ultimoEncontrado = propios.first().ultimoAnterior;
+    } else if (propios.first().ultimoAnterior) {
+      e.ultimoEncontrado = ultimoVigente ? ultimoVigente : ultimoInicial;
+    }
+    return e;
   }
 };
 
@@ -73,19 +102,42 @@ double EntradaPartida(const db::Dataset& linea) {
   return Real(linea, "CANTI_OD");
 }
 
+// The stock a receipt line left (FINAL), nullopt for a line saved without it.
+std::optional<double> ExistenciaFinal(const db::Dataset& linea) {
+  const db::Campo* final = linea.FindField(QStringLiteral("FINAL"));
+  if (!final || final->IsNull()) return std::nullopt;
+  return final->AsFloat();
+}
+
 CostoPropio LeeCosto(const db::Dataset& c) {
   CostoPropio r;
   r.registro = c.RecNo();
   r.sobrepasado = Texto(c, "ESTAD_CC") == kSobrepasada;
-  r.promedioAnterior = Importe(c, "PROAN_CC");
-  r.ultimoAnterior = Importe(c, "ULTAN_CC");
-  r.promedio = Importe(c, "PROME_CC");
-  r.ultimo = Importe(c, "ULTIM_CC");
+  r.promedioAnterior = ImporteOpcional(c, "PROAN_CC");
+  r.ultimoAnterior = ImporteOpcional(c, "ULTAN_CC");
+  r.promedio = ImporteOpcional(c, "PROME_CC");
+  r.ultimo = ImporteOpcional(c, "ULTIM_CC");
   return r;
+}
+
+// The document discount of the receipt's header of that version (the first
+// of its number when none carries its CONTROL).
+double DescuentoRecepcion(const RecepcionDevuelta& r) {
+  if (r.tablaEncabezado.isEmpty() || !db::Tabla::Existe(r.carpetaEncabezado, r.tablaEncabezado)) return 0;
+  const auto e = AbreTablaCompra(r.carpetaEncabezado, r.tablaEncabezado, kTagEncabezadoCompra);
+  const qint64 numero = r.numero.toLongLong();
+  e->SetRange({numero}, {numero});
+  std::optional<double> descuento;
+  for (e->First(); !e->Eof(); e->Next()) {
+    if (Texto(*e, "CONTROL") == r.control) return Real(*e, "DTOTA_O");
+    if (!descuento) descuento = Real(*e, "DTOTA_O");
+  }
+  return descuento.value_or(0);
 }
 
 Devolucion Lee(const RecepcionDevuelta& r) {
   Devolucion d;
+  const double descuento = DescuentoRecepcion(r);
   {
     const auto lineas = AbreTablaCompra(r.carpetaPartidas, r.tablaPartidas, kTagPartidaCompra);
     lineas->SetRange({r.numero}, {r.numero});
@@ -94,9 +146,16 @@ Devolucion Lee(const RecepcionDevuelta& r) {
       const QString clave = Texto(*lineas, "CLPRO_OD");
       if (clave.isEmpty()) continue;
       ProductoDevuelto& p = d[clave];
+      const double cantidad = Real(*lineas, "CANTI_OD");
       p.entrada += EntradaPartida(*lineas);
-      p.cantidad += Real(*lineas, "CANTI_OD");
+      p.existenciaDejada = ExistenciaFinal(*lineas);
+      p.cantidad += cantidad;
       p.cajas += Real(*lineas, "CAJAS_OD");
+      // The net cost its save averaged in.
+      p.cantidadConCosto += cantidad;
+      p.valor += cantidad * fs::AjustaReal6(CostoNetoCompra(Real(*lineas, "CUNIT_OD"), Real(*lineas, "PODES_OD"),
+                                                            Real(*lineas, "PODE2_OD"), Real(*lineas, "PODE3_OD"),
+                                                            descuento));
     }
   }
   if (db::Tabla::Existe(r.carpetaDatos, kTablaCostosCompra)) {
@@ -120,22 +179,20 @@ Devolucion Lee(const RecepcionDevuelta& r) {
         const qint64 registro = costos->RecNo();
         if (primero == 0 || registro < primero) {
           primero = registro;
-          p.promedioInicial = Importe(*costos, "PROAN_CC");
-          p.ultimoInicial = Importe(*costos, "ULTAN_CC");
+          p.ultimoInicial = ImporteOpcional(*costos, "ULTAN_CC");
         }
-        if (registro > propios.first() && !propios.contains(registro) && Texto(*costos, "ESTAD_CC") != kDevuelta)
+        if (registro > propios.first() && !propios.contains(registro) && Texto(*costos, "ESTAD_CC") != kDevuelta) {
           p.posteriores << registro;
+          if (ImporteOpcional(*costos, "ULTIM_CC")) p.ultimoPosterior = true;
+        }
       }
     }
   }
   const db::Carpetas empresa{r.carpetaDatos, r.carpetaInventario, {}, {}};
   const QStringList claves = d.keys();
   const auto vigentes = LeeComprasVigentes(empresa, QSet<QString>(claves.begin(), claves.end()), r.numero);
-  for (auto i = d.begin(); i != d.end(); ++i) {
-    const ComprasVigentes c = vigentes.value(i.key());
-    if (const auto promedio = c.Promedio()) i->promedioVigente = Dinero::DeReal(*promedio);
-    if (c.ultimoCosto) i->ultimoVigente = Dinero::DeReal(*c.ultimoCosto);
-  }
+  for (auto i = d.begin(); i != d.end(); ++i)
+    if (const auto ultimo = vigentes.value(i.key()).ultimoCosto) i->ultimoVigente = Dinero::DeReal(*ultimo);
   return d;
 }
 
@@ -147,19 +204,24 @@ QString Codifica(const Devolucion& d) {
     const ProductoDevuelto& p = *i;
     QJsonArray propios, posteriores;
     for (const CostoPropio& c : p.propios)
-      propios << QJsonObject{{"registro", c.registro},       {"sobrepasado", c.sobrepasado},
-                             {"pa", c.promedioAnterior.Texto()}, {"ua", c.ultimoAnterior.Texto()},
-                             {"p", c.promedio.Texto()},      {"u", c.ultimo.Texto()}};
+      propios << QJsonObject{{"registro", c.registro},
+                             {"sobrepasado", c.sobrepasado},
+                             {"pa", registro::ImporteAJson(c.promedioAnterior)},
+                             {"ua", registro::ImporteAJson(c.ultimoAnterior)},
+                             {"p", registro::ImporteAJson(c.promedio)},
+                             {"u", registro::ImporteAJson(c.ultimo)}};
     for (const qint64 r : p.posteriores) posteriores << r;
     productos << QJsonObject{{"clave", i.key()},
                              {"entrada", p.entrada},
                              {"cantidad", p.cantidad},
                              {"cajas", p.cajas},
+                             {"cantidadConCosto", p.cantidadConCosto},
+                             {"valor", p.valor},
+                             {"existenciaDejada", p.existenciaDejada ? QJsonValue(*p.existenciaDejada) : QJsonValue()},
                              {"propios", propios},
                              {"posteriores", posteriores},
-                             {"promedioInicial", registro::ImporteAJson(p.promedioInicial)},
+                             {"ultimoPosterior", p.ultimoPosterior},
                              {"ultimoInicial", registro::ImporteAJson(p.ultimoInicial)},
-                             {"promedioVigente", registro::ImporteAJson(p.promedioVigente)},
                              {"ultimoVigente", registro::ImporteAJson(p.ultimoVigente)}};
   }
   return QString::fromUtf8(QJsonDocument(productos).toJson(QJsonDocument::Compact));
@@ -173,29 +235,21 @@ Devolucion Decodifica(const QString& texto) {
     p.entrada = o.value("entrada").toDouble();
     p.cantidad = o.value("cantidad").toDouble();
     p.cajas = o.value("cajas").toDouble();
+    p.cantidadConCosto = o.value("cantidadConCosto").toDouble();
+    p.valor = o.value("valor").toDouble();
+    if (const QJsonValue dejada = o.value("existenciaDejada"); dejada.isDouble()) p.existenciaDejada = dejada.toDouble();
     for (const QJsonValue& c : o.value("propios").toArray()) {
       const QJsonObject k = c.toObject();
       p.propios << CostoPropio{k.value("registro").toInteger(), k.value("sobrepasado").toBool(),
-                               registro::ImporteDeJson(k.value("pa")).value_or(Dinero()), registro::ImporteDeJson(k.value("ua")).value_or(Dinero()),
-                               registro::ImporteDeJson(k.value("p")).value_or(Dinero()), registro::ImporteDeJson(k.value("u")).value_or(Dinero())};
+                               registro::ImporteDeJson(k.value("pa")), registro::ImporteDeJson(k.value("ua")),
+                               registro::ImporteDeJson(k.value("p")), registro::ImporteDeJson(k.value("u"))};
     }
     for (const QJsonValue& r : o.value("posteriores").toArray()) p.posteriores << r.toInteger();
-    p.promedioInicial = registro::ImporteDeJson(o.value("promedioInicial"));
+    p.ultimoPosterior = o.value("ultimoPosterior").toBool();
     p.ultimoInicial = registro::ImporteDeJson(o.value("ultimoInicial"));
-    p.promedioVigente = registro::ImporteDeJson(o.value("promedioVigente"));
     p.ultimoVigente = registro::ImporteDeJson(o.value("ultimoVigente"));
   }
   return d;
-}
-
-// The costs a product goes back to, from the costs it holds now.
-std::pair<Dinero, Dinero> CostoDevuelto(const ProductoDevuelto& p, Dinero promedio, Dinero ultimo) {
-  if (p.Exacto(promedio, ultimo)) return {p.propios.first().promedioAnterior, p.propios.first().ultimoAnterior};
-  const Dinero nuevoPromedio = p.promedioVigente.value_or(p.promedioInicial.value_or(promedio));
-  Dinero nuevoUltimo = ultimo;
-  if (!p.propios.isEmpty() && p.posteriores.isEmpty() && ultimo == p.propios.last().ultimo)
-    nuevoUltimo = p.ultimoVigente.value_or(p.ultimoInicial.value_or(ultimo));
-  return {nuevoPromedio, nuevoUltimo};
 }
 
 // Sets ESTAD_CC of a cost row (the table standing nowhere in particular).
@@ -207,7 +261,7 @@ void MarcaCosto(db::Tabla& costos, qint64 registro, const QString& estado) {
 
 }  // namespace
 
-void DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const RecepcionDevuelta& r) {
+QSet<QString> DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const RecepcionDevuelta& r) {
   const QString anotado = prefijo + QStringLiteral("V");
   Devolucion devolucion;
   if (const auto hecho = u.Resultado(anotado)) {
@@ -216,7 +270,10 @@ void DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const Recepcion
     devolucion = Lee(r);
     u.Anota(anotado, {Codifica(devolucion)});
   }
-  if (devolucion.isEmpty()) return;
+  QSet<QString> ultimosPosteriores;
+  for (auto p = devolucion.cbegin(); p != devolucion.cend(); ++p)
+    if (p->ultimoPosterior) ultimosPosteriores.insert(p.key());
+  if (devolucion.isEmpty()) return ultimosPosteriores;
   const auto productos = AbreTablaCompra(r.carpetaInventario, kTablaProductos, kTagClaveProducto);
   const auto kardex = AbreTablaCompra(r.carpetaInventario, kTablaKardex, kTagKardex);
   std::unique_ptr<db::Tabla> costos;
@@ -227,12 +284,16 @@ void DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const Recepcion
     const ProductoDevuelto& d = *p;
     if (productos->FindKey({clave})) {
       u.Cambia(prefijo + QStringLiteral("E") + n, *productos, [&](const db::Dataset& fila) {
-        ValoresFila v{{QStringLiteral("EXIST_I"), Real(fila, "EXIST_I") - d.entrada}};
+        const double existencia = Real(fila, "EXIST_I");
+        ValoresFila v{{QStringLiteral("EXIST_I"), existencia - d.entrada}};
         if (d.cajas != 0) v.append({QStringLiteral("EXIFA_I"), Real(fila, "EXIFA_I") - d.cajas});
-        const Dinero promedio = Importe(fila, "CPROM_I"), ultimo = Importe(fila, "ULCOS_I");
-        const auto [nuevoPromedio, nuevoUltimo] = CostoDevuelto(d, promedio, ultimo);
-        if (nuevoPromedio != promedio) v.append({QStringLiteral("CPROM_I"), nuevoPromedio.Texto()});
-        if (nuevoUltimo != ultimo) v.append({QStringLiteral("ULCOS_I"), nuevoUltimo.Texto()});
+        // Its costs undone over what is on hand (inventory/CostoDeshecho.h).
+        const CostosProducto actual{Importe(fila, "CPROM_I"), Importe(fila, "ULCOS_I")};
+        const QString metodo = Texto(fila, "TICOS_I");
+        const CostosProducto c =
+            CostoDeshecho(actual, existencia, metodo.trimmed().isEmpty() || EsCostoPromedio(metodo), d.Entrada());
+        if (c.promedio != actual.promedio) v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
+        if (c.ultimo != actual.ultimo) v.append({QStringLiteral("ULCOS_I"), c.ultimo.Texto()});
         return v;
       });
       if (d.cantidad != 0)
@@ -246,6 +307,7 @@ void DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const Recepcion
       for (const qint64 registro : d.posteriores) MarcaCosto(*costos, registro, kSobrepasada);
     });
   }
+  return ultimosPosteriores;
 }
 
 std::unique_ptr<db::Tabla> AbreCostosCompra(const QString& carpetaDatos) {
@@ -268,13 +330,13 @@ void RegistraCostoRecepcion(UnidadTrabajo& u, const QString& paso, db::Tabla& co
       ultimo = ImporteDe(cambio.escritos[k].second);
     }
   }
-  if (!promedio || !ultimo) return;
+  if (!promedio) return;
   u.Agrega(costos, paso, [&](db::Dataset& c) {
     c.FieldByName(QStringLiteral("CLDOC_CC")).SetAsInteger(numero.toLongLong());
     c.FieldByName(QStringLiteral("CLPRO_CC")).SetAsString(clave);
-    c.FieldByName(QStringLiteral("PROAN_CC")).SetAsString(promedioAnterior->Texto());
-    c.FieldByName(QStringLiteral("ULTAN_CC")).SetAsString(ultimoAnterior->Texto());
-    c.FieldByName(QStringLiteral("PROME_CC")).SetAsString(promedio->Texto());
-    c.FieldByName(QStringLiteral("ULTIM_CC")).SetAsString(ultimo->Texto());
+    registro::Escribe(c.FieldByName(QStringLiteral("PROAN_CC")), promedioAnterior);
+    registro::Escribe(c.FieldByName(QStringLiteral("ULTAN_CC")), ultimoAnterior);
+    registro::Escribe(c.FieldByName(QStringLiteral("PROME_CC")), promedio);
+    registro::Escribe(c.FieldByName(QStringLiteral("ULTIM_CC")), ultimo);
   });
 }

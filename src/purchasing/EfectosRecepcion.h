@@ -9,32 +9,29 @@
 //
 // The save's own record:
 //   - each line row keeps the product's stock before and after its entry
-//     (INICIAL, FINAL), its quantity (CANTI_OD) and boxes (CAJAS_OD);
+//     (INICIAL, FINAL), its quantity (CANTI_OD) and boxes (CAJAS_OD), and
+//     the price and discounts of its net cost;
 //   - each line the save applies to a product appends one row to
 //     CostosCompra.dbf of the data folder (RegistraCostoRecepcion): the
 //     receipt's number, the product, the average and last cost the product
 //     had before the line (PROAN_CC, ULTAN_CC) and those the line left
-//     (PROME_CC, ULTIM_CC), and ESTAD_CC: blank while it stands, "D" once
-//     given back, "V" when an earlier receipt of the product was given back
-//     after it (the costs it found no longer stand).
+//     (PROME_CC, ULTIM_CC; the last cost blank where the line did not set
+//     it), and ESTAD_CC: blank while it stands, "D" once given back, "V"
+//     when an earlier receipt of the product was given back after it (the
+//     costs it found no longer stand).
 //
 // The give-back, product by product in key order, of the lines of the
 // receipt's number that carry the version's CONTROL and are not cancelled:
 //   - EXIST_I less what the lines took in (FINAL − INICIAL; the quantity for
 //     a line without them), EXIFA_I less their boxes, the entries and stock
 //     of Kardex.dbf less their quantity;
-//   - the costs: when the receipt's rows are the product's last standing
-//     ones, none of them was overtaken ("V") and the product still holds the
-//     costs the last of them left, the costs the first of them found, as if
-//     the receipt had never been saved. Otherwise (another receipt came
-//     after it, or another writer changed the cost) the average becomes that
-//     of the purchases that stand without this receipt (ComprasVigentes.h,
-//     the figure "Ajustar Costo Promedio" gives) and, when no purchase stands,
-//     the average the product had before its first recorded receipt; the
-//     last cost, when this receipt had left it and no later receipt stands,
-//     becomes the net cost of the last receipt line that stands (else the
-//     last cost before the first recorded receipt), and stays otherwise. The
-//     rows of later receipts are then marked "V".
+//   - the costs by the one rule of inventory/CostoDeshecho.h: the average
+//     less the lines' quantity at their net cost over the stock on hand;
+//     the last cost back to the one the receipt found only when the product
+//     still holds the one it left and no later receipt set it (what it found
+//     having been overtaken, "V": the net cost of the last receipt line that
+//     stands, else the last cost before the first recorded receipt). The
+//     rows of later receipts are then marked "V";
 //   - the receipt's cost rows are marked "D".
 //
 // What is given back (the lines, the cost rows, the purchases that stand) is
@@ -45,6 +42,7 @@
 
 #include "foundation/UnidadTrabajo.h"
 
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -61,13 +59,16 @@ struct RecepcionDevuelta {
   QString carpetaInventario;  // products, Kardex.dbf and movement rows
   QString carpetaPartidas;    // its line table
   QString tablaPartidas;
+  QString carpetaEncabezado;  // its header table (the document discount)
+  QString tablaEncabezado;
 };
 
 // Gives back what that version took, as steps of `unidad` whose names start
-// with `prefijo`. Errors of the tables reach the caller (the journal keeps
-// what was done); a product row held by another station is waited for
-// within the table layer's bound.
-void DevuelveRecepcion(UnidadTrabajo& unidad, const QString& prefijo, const RecepcionDevuelta& recepcion);
+// with `prefijo`, and returns the products whose last cost a later receipt
+// set (a change's new version leaves it to that receipt). Errors of the
+// tables reach the caller (the journal keeps what was done); a product row
+// held by another station is waited for within the table layer's bound.
+QSet<QString> DevuelveRecepcion(UnidadTrabajo& unidad, const QString& prefijo, const RecepcionDevuelta& recepcion);
 
 // The cost rows of the data folder, open for appending; nullptr when the
 // folder lacks the table (one an older version made, until the main window

@@ -278,9 +278,11 @@ QString GuardadoCompra::Ejecuta() {
   // A changed receipt first gives back what its version before took, as its
   // save recorded it; the new lines then take theirs.
   if (!nuevo && plan_.EsRecepcion())
-    DevuelveRecepcion(u_, QStringLiteral("A"),
-                      {plan_.Numero().trimmed(), QString::number(plan_.base.controlAnterior), plan_.base.carpetaDatos,
-                       plan_.carpetaInventario, plan_.base.carpetaPartidas, plan_.base.tablaPartidas});
+    ultimosPosteriores_ =
+        DevuelveRecepcion(u_, QStringLiteral("A"),
+                          {plan_.Numero().trimmed(), QString::number(plan_.base.controlAnterior),
+                           plan_.base.carpetaDatos, plan_.carpetaInventario, plan_.base.carpetaPartidas,
+                           plan_.base.tablaPartidas, plan_.base.carpetaEncabezado, plan_.base.tablaEncabezado});
   Encabezado();
   CuentaPorPagar();
   ProveedorCompra();
@@ -504,11 +506,15 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
     double ultimo = Real(p, "ULCOS_I");
     double promedio = Real(p, "CPROM_I");
     const double previo = ultimo;
+    // A changed receipt leaves the last cost to a later receipt that set it.
+    const bool fijaUltimo = !ultimosPosteriores_.contains(clave);
     if (recepcion) {
       const double neto = fs::AjustaReal6(CostoNetoPartida(captura_, descuentoDocumento));
-      ultimo = neto;
       promedio = CalculaCostoPromedio(metodo, inicial, cantidad, promedio, neto);
-      v.append({QStringLiteral("ULCOS_I"), Importe(Dinero::DeReal(ultimo))});
+      if (fijaUltimo) {
+        ultimo = neto;
+        v.append({QStringLiteral("ULCOS_I"), Importe(Dinero::DeReal(ultimo))});
+      }
       v.append({QStringLiteral("CPROM_I"), Importe(Dinero::DeReal(promedio))});
     }
     double final = inicial + cantidad * signo;
@@ -521,8 +527,10 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
       if (plan_.formula && avisos_.formula) {
         try {
           base = avisos_.formula(productos);
-          ultimo = precio;
-          v.append({QStringLiteral("ULCOS_I"), Importe(Dinero::DeReal(precio))});
+          if (fijaUltimo) {
+            ultimo = precio;
+            v.append({QStringLiteral("ULCOS_I"), Importe(Dinero::DeReal(precio))});
+          }
           const char* const descuentos[][2] = {
               {"DESC1_I", "DESCUENTO"}, {"DESC2_I", "DESCUENTO2"}, {"DESC3_I", "DESCUENTO3"}};
           for (const auto& [campo, linea] : descuentos)

@@ -37,6 +37,7 @@
 #include "pos/PlanGuardado.h"
 
 #include <QChar>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -141,6 +142,9 @@ class GuardadoCompra {
   db::Tabla& captura_;
   AvisosCompra avisos_;
   QString numero_;
+  // The products whose last cost a receipt after the version a change
+  // replaces set (DevuelveRecepcion).
+  QSet<QString> ultimosPosteriores_;
   std::unique_ptr<db::Tabla> productos_, kardex_, proveedores_, cuentas_, movimientos_, movimientos2_, costos_;
 };
 

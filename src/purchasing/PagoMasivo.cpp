@@ -29,48 +29,52 @@ void AbrePagoMasivo(db::Tabla& t, const QString& carpeta, const QString& archivo
 }
 
 // Pays the plan's receipts in order as the unit `u`, skipping what it says
-// is done. Returns the numbers paid.
-QStringList PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan,
-                 const std::function<void(const QString&)>& aviso) {
+// is done. Returns the receipts paid, with what each payment row holds.
+QList<PagoAplicado> PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan,
+                                    const std::function<void(const PagoAplicado&)>& aviso) {
   db::Tabla compras, cuentas;
   AbrePagoMasivo(compras, plan.carpetaCompras, plan.tablaCompras);
   AbrePagoMasivo(cuentas, plan.carpetaCuentas, plan.tablaCuentas);
   u.Documento(QStringLiteral("Pago Masivo al proveedor ") + plan.proveedor);
-  QStringList pagadas;
+  QList<PagoAplicado> pagadas;
   int k = 0;
   for (const auto& [numero, registro] : plan.recepciones) {
     const QString paso = QString::number(++k);
     const QString pago = QStringLiteral("P") + paso;
-    if (aviso && !u.Hecho(pago)) aviso(numero);
+    const bool pagadaAntes = u.Hecho(pago);
     // A receipt gone from its record since it was listed is passed by.
     if (!compras.VeARegistro(registro) || compras.FieldByName(QStringLiteral("CLDOC_O")).AsString() != numero) continue;
     const qint64 n = numero.toLongLong();
     compras.Edit();
+    Dinero importe;
     try {
       const CuentaCompra cuenta = LeeCuentaPagar(cuentas, n);
-      if (!u.Hecho(pago)) {
+      Dinero saldo;
+      if (!pagadaAntes) {
         // What it owes, read with the receipt held. A payment row a former
         // run reserved is this one's, whatever the receipt owes now.
-        const Dinero saldo = cuenta.cargo != 0 ? cuenta.saldo : ImportePagoMasivo(compras, "SALDO_O");
+        saldo = cuenta.cargo != 0 ? cuenta.saldo : ImportePagoMasivo(compras, "SALDO_O");
         const bool cancelada = compras.FieldByName(QStringLiteral("STDOC_O")).AsString() == QStringLiteral("C");
         if ((cancelada || saldo <= Dinero()) && !u.Reservado(pago)) {
           compras.Cancel();
           continue;
         }
-        u.Agrega(cuentas, pago, [&](db::Dataset& c) {
-          const auto campo = [&c](const char* nombre) -> db::Campo& { return c.FieldByName(QString::fromLatin1(nombre)); };
-          campo("NUCOM_CP").SetAsInteger(n);
-          campo("CLPRO_CP").SetAsString(plan.proveedor);
-          campo("NOMBR_CP").SetAsString(plan.nombre);
-          campo("IMCUE_CP").SetAsString(saldo.Texto());
-          campo("ABONO_CP").SetAsString(saldo.Texto());
-          campo("TIMOV_CP").SetAsInteger(kConceptoPagoEfectivoCxP);
-          campo("FEAPL_CP").SetAsDate(fs::Hoy());
-          campo("FEVEN_CP").SetAsDate(fs::Hoy());
-          campo("OPERA_CP").SetAsString(kOperacionAbono);
-          campo("CONCE_CP").SetAsString(QStringLiteral("Efectivo"));
-        });
       }
+      // Done by a former run, the step stands on the row it appended.
+      u.Agrega(cuentas, pago, [&](db::Dataset& c) {
+        const auto campo = [&c](const char* nombre) -> db::Campo& { return c.FieldByName(QString::fromLatin1(nombre)); };
+        campo("NUCOM_CP").SetAsInteger(n);
+        campo("CLPRO_CP").SetAsString(plan.proveedor);
+        campo("NOMBR_CP").SetAsString(plan.nombre);
+        campo("IMCUE_CP").SetAsString(saldo.Texto());
+        campo("ABONO_CP").SetAsString(saldo.Texto());
+        campo("TIMOV_CP").SetAsInteger(kConceptoPagoEfectivoCxP);
+        campo("FEAPL_CP").SetAsDate(fs::Hoy());
+        campo("FEVEN_CP").SetAsDate(fs::Hoy());
+        campo("OPERA_CP").SetAsString(kOperacionAbono);
+        campo("CONCE_CP").SetAsString(QStringLiteral("Efectivo"));
+      });
+      importe = ImportePagoMasivo(cuentas, "IMCUE_CP");
       if (cuenta.cargo != 0) {
         // The receipt and its charge row owe what the account adds up to.
         EscrituraGuardado escritura(u, QStringLiteral("A") + paso);
@@ -86,7 +90,8 @@ QStringList PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan,
       if (Editando(compras)) compras.Cancel();
       throw;
     }
-    pagadas << numero;
+    pagadas.append({numero, importe});
+    if (aviso && !pagadaAntes) aviso(pagadas.last());
   }
   // The supplier owes what its receipts now owe, whatever was paid.
   db::Tabla proveedores;
@@ -98,8 +103,8 @@ QStringList PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan,
 
 // Ends the unit after `corre`; a run stopped by an error before any write
 // leaves nothing pending.
-QStringList CorrePagoMasivo(UnidadTrabajo& u, const std::function<QStringList()>& corre) {
-  QStringList pagadas;
+QList<PagoAplicado> CorrePagoMasivo(UnidadTrabajo& u, const std::function<QList<PagoAplicado>()>& corre) {
+  QList<PagoAplicado> pagadas;
   try {
     pagadas = corre();
   } catch (...) {
@@ -113,7 +118,8 @@ QStringList CorrePagoMasivo(UnidadTrabajo& u, const std::function<QStringList()>
 void TerminaPagoPendiente(UnidadTrabajo& u) {
   if (!u.Pendiente()) return;
   const PlanPagoMasivo plan = PlanPagoMasivo::De(u.Inicio());
-  const QStringList pagadas = CorrePagoMasivo(u, [&] { return PagaRecepciones(u, plan, {}); });
+  QStringList pagadas;
+  for (const PagoAplicado& p : CorrePagoMasivo(u, [&] { return PagaRecepciones(u, plan, {}); })) pagadas << p.numero;
   RegistraBitacora(QStringLiteral("Se terminó el Pago Masivo al proveedor %1 que quedó a medias; recepciones: %2")
                        .arg(plan.proveedor, pagadas.join(u',')));
 }
@@ -165,8 +171,8 @@ const trabajos::Terminador kTerminaPagos(QStringLiteral("PagoMasivo"), [](const 
 
 }  // namespace
 
-QStringList AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan,
-                             const std::function<void(const QString&)>& aviso) {
+QList<PagoAplicado> AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan,
+                                     const std::function<void(const PagoAplicado&)>& aviso) {
   // What dead stations left on these receipts is finished first; a live
   // station's unfinished work on one of them stops the run before it writes.
   for (const auto& [numero, registro] : plan.recepciones) {

@@ -9,7 +9,7 @@
 // that station lives.
 //
 //   PlanPagoMasivo plan = ...;                       // fixed before any write
-//   const QStringList pagadas = AplicaPagoMasivo(programa, plan, aviso);
+//   const QList<PagoAplicado> pagos = AplicaPagoMasivo(programa, plan, aviso);
 //
 // Each receipt in turn is held (its row locked: the document's lock, which
 // its cancel, its change and every other payment take too), and what it
@@ -23,6 +23,7 @@
 // (AsientaSaldoProveedor).
 
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/dinero.h"
 
 #include <QList>
 #include <QString>
@@ -45,12 +46,19 @@ struct PlanPagoMasivo {
 // the company's folder).
 inline const QString kDiarioPagoMasivo = QStringLiteral("PagoMasivo.jnl");
 
+// A receipt paid and the amount of its payment row.
+struct PagoAplicado {
+  QString numero;
+  Dinero importe;
+};
+
 // Runs the plan as the unit of work of `programa`'s journal, once a run a
-// former station left is finished; `aviso` is told each receipt's number
-// before it is paid. Returns the numbers paid. Errors reach the caller: a
-// run that wrote stays in the journal for the next start.
-QStringList AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan,
-                             const std::function<void(const QString& numero)>& aviso);
+// former station left is finished; `aviso` is told each receipt paid, once
+// its payment is written and the receipt let go (a receipt passed by is
+// never told). Returns the receipts paid. Errors reach the caller: a run
+// that wrote stays in the journal for the next start.
+QList<PagoAplicado> AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan,
+                                     const std::function<void(const PagoAplicado& pago)>& aviso);
 
 // Finishes the run a former station left unfinished (killed at any write),
 // paying what it had not yet paid: true when none was pending or it ended;

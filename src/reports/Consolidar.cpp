@@ -7,6 +7,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
 #include "platform/fs/Reloj.h"
+#include "platform/ui/CajaFecha.h"
 #include "platform/ui/Colores.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
@@ -71,9 +72,8 @@ TBotonEsquinado* Boton(QWidget* padre, const char* nombre, const QString& texto)
 }
 
 QDateEdit* Fecha(QWidget* padre, const char* nombre) {
-  auto* fecha = new QDateEdit(padre);
+  auto* fecha = new ui::CajaFecha(padre);
   fecha->setObjectName(QString::fromLatin1(nombre));
-  fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   fecha->setCalendarPopup(true);
   fecha->setDate(fs::Hoy());
   fecha->setEnabled(false);
@@ -233,6 +233,7 @@ QString TFormaConsolidar::SumaConsolidar(const QString& expresion, const QString
 }
 
 void TFormaConsolidar::BotonEsquinado1Click() {
+  if (!ui::ConfirmaFechas(*this)) return;
   ContadorConsolidar = 1;
   MemoConsolidar->clear();
   const bool periodo = RadioButton2->isChecked();

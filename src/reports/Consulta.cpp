@@ -9,6 +9,7 @@
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 #include "platform/process/Procesos.h"
+#include "platform/ui/CajaFecha.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/DialogoArchivo.h"
@@ -56,8 +57,7 @@ QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const
 }
 
 QDateEdit* Fecha(QWidget* padre, const char* nombre, const QRect& lugar) {
-  auto* fecha = Nombrado(new QDateEdit(padre), nombre, lugar);
-  fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  auto* fecha = Nombrado(new ui::CajaFecha(padre), nombre, lugar);
   fecha->setCalendarPopup(true);
   fecha->setDate(fs::Hoy());
   return fecha;

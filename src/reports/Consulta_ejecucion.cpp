@@ -7,6 +7,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
+#include "platform/ui/CajaFecha.h"
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaTexto.h"
 #include "reports/ArchivosReporte.h"
@@ -27,6 +28,7 @@ constexpr int kLineaTitulo = 10;
 }  // namespace
 
 void TFormaConsulta::EjecutarClick() {
+  if (!ui::ConfirmaFechas(*this)) return;
   EstadoConsultas().BanderaRetiros = QStringLiteral("N");
   auto graficas = std::make_unique<TFormaGraficas>(this);
   const QString vista = Archivo->currentText();

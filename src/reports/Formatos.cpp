@@ -9,6 +9,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
+#include "platform/ui/CajaFecha.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/Eventos.h"
@@ -75,8 +76,7 @@ QComboBox* Caja(QWidget* padre, const QString& nombre, const QRect& lugar, bool 
 }
 
 QDateEdit* Fecha(QWidget* padre, const char* nombre, const QRect& lugar) {
-  auto* fecha = Nombrado(new QDateEdit(padre), QString::fromLatin1(nombre), lugar);
-  fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  auto* fecha = Nombrado(new ui::CajaFecha(padre), QString::fromLatin1(nombre), lugar);
   fecha->setCalendarPopup(true);
   return fecha;
 }
@@ -306,6 +306,8 @@ void TFormaFormatos::ValorDblClick(int n) {
 }
 
 void TFormaFormatos::BitBtn4Click() {
+  // The dates as typed, Enter pressed in a date box included.
+  if (!ui::ConfirmaFechas(*this)) return;
   for (int n = 0; n < 3; ++n) {
     if (!Condicion[n]->currentText().isEmpty()) continue;
     C[n]->clear();

@@ -42,6 +42,12 @@
 //      dates
 //   «  removed from the statement
 // Texts typed in the dialog reach the statement as literals, quotes doubled.
+// Values are data, never script: the conditions and key range go in sealed
+// (ValorGuion, GuionReporte.h), and so must a value a command writes into
+// its script (a product key); each is opened in its block's statement, title
+// or heading once the block's lines are read, so no line break, "&", "?",
+// "#", "¿", "Ç" or "«" of a value ends a line, adds a statement or goes
+// missing.
 //
 //   const QString q = QStringLiteral("\"") + datos + "\\proveedo.dbf\"";
 //   const QString guion = "$" + titulo + "\r" +

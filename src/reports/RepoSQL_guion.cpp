@@ -5,6 +5,7 @@
 
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_fecha.h"
+#include "foundation/rutinas_texto.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
 #include "platform/db/Tabla.h"
@@ -121,7 +122,9 @@ std::pair<QString, QString> ExtremosClave(db::Tabla& tabla, const QString& campo
   return {extremo(QString()), extremo(QStringLiteral(" DESC"))};
 }
 
-// The script with its placeholders filled from the dialog.
+// The script with its placeholders filled from the dialog. The conditions
+// hold what the user typed: they go in sealed, opened in each statement
+// once its block's lines are read.
 QString LlenaMarcas(const QString& guion, const QString& campoClave, const QString& campoFechaDesde,
                     const QString& campoFechaHasta, const TFormaFormatos& dialogo) {
   // The character after the last "¿" names the key field's table.
@@ -142,10 +145,11 @@ QString LlenaMarcas(const QString& guion, const QString& campoClave, const QStri
   const QString fechas = QStringLiteral("  and  FEAPL_CC>=\"") + FechaSQL(TextoFecha(dialogo.Inicial->date())) +
                          QStringLiteral("\"and  FEAPL_CC<=\"") + FechaSQL(TextoFecha(dialogo.Final->date())) +
                          u'"';
+  const QString sellado = condiciones.isEmpty() ? QString() : ValorGuion(condiciones);
   QString lleno;
   lleno.reserve(guion.size());
   for (const QChar c : guion) {
-    if (c == kMarcaCondiciones) lleno += u' ' + condiciones;
+    if (c == kMarcaCondiciones) lleno += u' ' + sellado;
     else if (c == kMarcaFechas) lleno += fechas;
     else lleno += c;
   }
@@ -253,7 +257,7 @@ void EjecutaReporteSQL(const QString& titulo, const QString& campoClave, const Q
   QString campos;
   CamposDelSelect(guion, campos);
   PreparaParametrosReporte(true, true, true, false, false, true, true, true, true, tabla.NombreTabla());
-  ventana.setWindowTitle(QStringLiteral("Reporte de ") + QString(titulo).remove(u'&'));
+  ventana.setWindowTitle(ConReporteDe(QString(titulo).remove(u'&')));
   dialogo.Formatos->hide();
   dialogo.Rangos->show();
   QWidget* const controles[] = {dialogo.Inicial, dialogo.Final, dialogo.De, dialogo.Hasta};
@@ -430,14 +434,14 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
     const QString resto = QString(linea).remove(prefijo);
     switch (prefijo.unicode()) {
       case u'>':
-        CampoCorteGuion = resto.left(kLargoCorte);
+        CampoCorteGuion = AbreValoresGuion(resto).left(kLargoCorte);
         break;
       case u'$':
-        titulo = QStringLiteral("Reporte de ") + resto;
+        titulo = ConReporteDe(AbreValoresGuion(resto));
         break;
       case u'#':
         OrdenReporteSQL(QString(), orden);
-        encabezado = resto;
+        encabezado = AbreValoresGuion(resto);
         if (!orden.isEmpty()) encabezado += u'*' + orden;
         {
           const QStringList titulos = TitulosDeEncabezado(encabezado);
@@ -468,7 +472,8 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
         }
         break;
       case u'%': {
-        const QStringList tipos = TokensTiposGuion(orden.isEmpty() ? resto : resto + QStringLiteral(",c"));
+        const QString clases = AbreValoresGuion(resto);
+        const QStringList tipos = TokensTiposGuion(orden.isEmpty() ? clases : clases + QStringLiteral(",c"));
         anterior.clear();
         for (qsizetype k = 0; k < tipos.size(); ++k) {
           Fija(TiposGuion, k, tipos[k].left(kLargoTipo));
@@ -482,13 +487,14 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
     consulta.remove(kMarcaQuitada);
   }
 
+  // The script's own marks go; then the values go in as they were typed.
   consulta.remove(u'?');
   consulta.remove(kMarcaCondiciones);
   db::Consulta& resultado = *Query1;
   if (!consulta.isEmpty()) {
     resultado.Close();
     resultado.SetCarpetaTrabajo(CarpetaTrabajo());
-    resultado.SetSQL(consulta);
+    resultado.SetSQL(AbreValoresGuion(consulta));
     resultado.Open();
   }
   if (!titulo.isEmpty()) PaginasGuion << MarcaResumenGuion + u'*' + titulo << MarcaResumenGuion + encabezado << QString();

@@ -127,7 +127,7 @@ void EjecutaReporteCatalogo(const db::Tabla& ventana, const ReporteCatalogo& r) 
   ui::SetTag(barras->Panel2, 0);
   ui::SetTag(barras->BotonGrafica, kVistaReporte);
   barras->Concentrado->clear();
-  barras->setWindowTitle(TituloReporte(QStringLiteral("Reporte de ") + r.Nombre, formatos->Titulo->text()));
+  barras->setWindowTitle(TituloReporte(ConReporteDe(r.Nombre), formatos->Titulo->text()));
   barras->ShowModal();
   barras->SetTag(0);
   formatos->SetTag(0);

@@ -1,6 +1,7 @@
 #include "salesdocs/CortesVenta.h"
 
 #include "foundation/rutinas_fecha.h"
+#include "reports/GuionReporte.h"
 
 #include <algorithm>
 #include <optional>
@@ -324,17 +325,19 @@ QString TituloPrimera(const CorteVenta& corte, const ContextoReporte& x) {
   const QString caption = U(corte.titulo);
   const QString fecha = TextoFecha(x.momento.date());
   const QString hora = TextoHora(x.momento.time());
+  // The user's name is data: nothing of it is read as script.
+  const QString usuario = ValorGuion(x.usuario);
   switch (corte.forma) {
     case TituloCorte::Completo:
-      return u'$' + caption + QStringLiteral("  ") + fecha + QStringLiteral(" REMISIONES ") + x.usuario +
+      return u'$' + caption + QStringLiteral("  ") + fecha + QStringLiteral(" REMISIONES ") + usuario +
              QStringLiteral(" HORA : ") + hora;
     case TituloCorte::SinFecha:
-      return u'$' + caption + QStringLiteral(" REMISIONES ") + x.usuario + QStringLiteral(" HORA : ") + hora;
+      return u'$' + caption + QStringLiteral(" REMISIONES ") + usuario + QStringLiteral(" HORA : ") + hora;
     case TituloCorte::Pantalla:
-      return u'$' + x.tituloPantalla + QStringLiteral("  ") + fecha + QStringLiteral(" REMISIONES ") + x.usuario +
+      return u'$' + x.tituloPantalla + QStringLiteral("  ") + fecha + QStringLiteral(" REMISIONES ") + usuario +
              QStringLiteral("  ") + fecha + QStringLiteral(" HORA : ") + hora;
     case TituloCorte::PantallaSinFecha:
-      return u'$' + x.tituloPantalla + QStringLiteral(" REMISIONES ") + x.usuario + QStringLiteral(" HORA : ") + hora;
+      return u'$' + x.tituloPantalla + QStringLiteral(" REMISIONES ") + usuario + QStringLiteral(" HORA : ") + hora;
     case TituloCorte::Abonos:
       return u'$' + caption + QStringLiteral(" VENTAS ABONOS");
   }

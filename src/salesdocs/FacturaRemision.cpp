@@ -594,10 +594,10 @@ void Factura1Click(TFormaCapturaRapida& p) {
   }
   db::Tabla& e = *p.TablaFacturae;
   if (p.TablaFacturaD->Active()) p.TablaFacturaD->First();
-  p.HabilitaCaptura();
-  p.EditCLCLI_F->setFocus(Qt::OtherFocusReason);
+  // The remission is a saved document: it stays shown as one, its header
+  // locked and not held in edit, where a key typed would change it without
+  // "Modificar".
   p.DocumentoNuevo = true;
-  EditaFila(e);
   MonedaNacional(e);
   const QString numero = Campo(e, "CLDOC_F").AsString();
   if (p.TablaFacturaD->Active()) {

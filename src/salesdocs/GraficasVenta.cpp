@@ -191,7 +191,7 @@ void CorreGrafica(const VentanaGrafica& p, const GraficaVenta& g) {
   EscribeTitulosReporte(UGraficas(g.tituloLlave), UGraficas(g.tituloTexto), titulos);
   EscribeAnchosReporte({20, 20, 20, 20, 20, 20, 20, 20, 20, 20});
   if (g.otro & PorMes) ConcentraPorMes();
-  barras->setWindowTitle(TituloReporte(QStringLiteral("Reporte de ") + caption, formatos->Titulo->text()));
+  barras->setWindowTitle(TituloReporte(ConReporteDe(caption), formatos->Titulo->text()));
   PreparaGraficaReporte(UGraficas(g.grafica), UGraficas(g.ejeInferior), UGraficas(g.ejeIzquierdo), g.divisor);
   if (g.otro & VaciaTexto) barras->Concentrado->clear();
   barras->SetTag(0);

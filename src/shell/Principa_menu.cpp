@@ -13,6 +13,7 @@
 #include "shell/Concep.h"
 #include "shell/Empresas.h"
 #include "shell/Imagenes.h"
+#include "shell/PaginaAyuda.h"
 
 #include <QAction>
 #include <QMenu>
@@ -230,6 +231,7 @@ void TFormaPrincipal::OpcionInicioClick() { GuardaOpcionesInicio(); }
 void TFormaPrincipal::VerMantenimiento1Click() { Panel4->setVisible(Panel4->isHidden()); }
 
 void TFormaPrincipal::VerTemas1Click() {
-  const proc::Resultado r = proc::AbreDocumento(CarpetaPrograma(QStringLiteral("\\ayuda\\principal.mht")));
-  if (!r) MuestraMensaje(QStringLiteral("No se pudo abrir la ayuda: ") + r.error);
+  // The web archive's page, which the desktop's browser opens.
+  AbreDocumentoEscritorio(PaginaAyuda(CarpetaPrograma(QStringLiteral("\\ayuda\\principal.mht"))),
+                          QStringLiteral("la ayuda"));
 }

@@ -254,6 +254,8 @@ TEST_F(CuentasRemision, CadaRemisionVeSoloSusMovimientos) {
   cuenta.MuestraCxCRemision("7", "111");
   EXPECT_EQ(cuenta.Detalle->model()->rowCount(), 1);
   EXPECT_EQ(SinBlancos(cuenta.Saldo->text()), "$90.00");
+  // The remission's total with its two decimals, as the rows show theirs.
+  EXPECT_EQ(cuenta.DBEdit1->text(), "100.00");
 
   // A change of account 222's movement marks its own header only.
   cuenta.MuestraCxCRemision("7", "222");
@@ -262,6 +264,7 @@ TEST_F(CuentasRemision, CadaRemisionVeSoloSusMovimientos) {
   EXPECT_EQ(Columna("REMISION.DBF", "CONTROL"), (QStringList{"111", "222"}));
   EXPECT_EQ(Columna("REMISION.DBF", "STATU_F"), (QStringList{"", "G"}));
   EXPECT_EQ(Columna("REMISION.DBF", "SALDO_F"), (QStringList{"", "0"}));
+  EXPECT_EQ(cuenta.DBEdit2->text(), "0.00");
   EXPECT_EQ(Columna("FACTURAE.DBF", "STATU_F"), QStringList{""});
   EXPECT_EQ(Columna("FACTURAE.DBF", "SALDO_F"), QStringList{""});
 }

@@ -18,6 +18,7 @@
 #include "reports/Barras.h"
 #include "reports/Consulta.h"
 #include "reports/Formatos.h"
+#include "reports/GuionReporte.h"
 #include "reports/RepoSQL.h"
 #include "reports/Vistas.h"
 #include "support/ImpresionPrueba.h"
@@ -321,7 +322,7 @@ Listado CorreListado(QAction* item) {
     auto& v = static_cast<TFormaReporteSQL&>(d);
     r->mostrado = true;
     r->caption = v.windowTitle();
-    r->guion = fs::ACp1252(v.CodigoGlobal.join(u'\r') + u'\r');
+    r->guion = fs::ACp1252(AbreValoresGuion(v.CodigoGlobal.join(u'\r') + u'\r'));
     r->paginas = v.PaginasGuion;
   });
   item->trigger();

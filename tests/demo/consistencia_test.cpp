@@ -22,6 +22,7 @@
 #include "platform/ui/PuertaModal.h"
 #include "pos/CaptuRap.h"
 #include "pos/CuentasVenta.h"
+#include "pos/ExistenciasVenta.h"
 #include "purchasing/CuentaPagar.h"
 #include "shell/LugarTablas.h"
 #include "shell/Principa.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QSet>
 #include <QTest>
@@ -225,6 +227,78 @@ TEST_F(ConsistenciaDemo, CadaSaldoEsElDeSusCuentas) {
     EXPECT_EQ(Importe(*recepciones, "SALDO_O"), LeeCuentaPagar(pagos, recepciones->FieldByName("CLDOC_O").AsInteger()).saldo);
   }
   EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+}
+
+// What the saves of the company's documents add up to: each product's
+// sold quantity and amount and its last sale (what each live invoice and
+// remission line took, as their undo reads it), each customer's "Ventas
+// Totales" and last purchase (its live invoices; remissions raise
+// neither), each supplier's total purchased and last purchase (its live
+// receipts). Every product, customer and supplier, sold to or not.
+TEST_F(ConsistenciaDemo, CadaAcumuladoEsElDeSusDocumentos) {
+  struct Suma {
+    double cantidad = 0;
+    Dinero importe;
+    QDate ultima;
+  };
+  const auto vivo = [](const db::Dataset& t, const char* estado) {
+    return t.FieldByName(QString::fromLatin1(estado)).AsString() != QStringLiteral("C");
+  };
+  QHash<QString, Suma> productos, clientes, proveedores;
+  for (const auto& [encabezado, partidas] : {std::pair{"FacturaE.dbf", "FacturaD.dbf"}, {"Remision.dbf", "RemisioD.dbf"}}) {
+    auto documentos = Lee(QString::fromLatin1(encabezado), "INUMENC");
+    auto lineas = Lee(QString::fromLatin1(partidas));
+    for (lineas->First(); !lineas->Eof(); lineas->Next()) {
+      ASSERT_TRUE(documentos->FindKey({lineas->FieldByName("CLDOC_FD").AsInteger()}));
+      if (!vivo(*documentos, "STATU_F") || !vivo(*lineas, "TREGI_FD")) continue;
+      const std::optional<EfectoPartida> efecto = EfectoPartidaVenta(*lineas);
+      if (!efecto || efecto->vendida == 0) continue;
+      Suma& p = productos[lineas->FieldByName("CLPRO_FD").AsString()];
+      p.cantidad += efecto->vendida;
+      p.importe += efecto->precio * efecto->vendida;
+      p.ultima = std::max(p.ultima, lineas->FieldByName("FEDOC_FD").AsDate());
+    }
+  }
+  // Each live document adds its amount and date to its customer's or
+  // supplier's.
+  const auto suma = [&vivo](const char* archivo, const char* estado, const char* parte, const char* importe,
+                            const char* fecha, QHash<QString, Suma>& sumas) {
+    auto t = Lee(QString::fromLatin1(archivo));
+    for (t->First(); !t->Eof(); t->Next()) {
+      if (!vivo(*t, estado)) continue;
+      Suma& s = sumas[t->FieldByName(QString::fromLatin1(parte)).AsString()];
+      s.importe += Importe(*t, importe);
+      s.ultima = std::max(s.ultima, t->FieldByName(QString::fromLatin1(fecha)).AsDate());
+    }
+  };
+  suma("FacturaE.dbf", "STATU_F", "CLCLI_F", "IMTOD_F", "FEDOC_F", clientes);
+  suma("ComprasE.dbf", "STDOC_O", "CLPRV_O", "IMDOC_O", "FEDOC_O", proveedores);
+
+  const auto compara = [](const char* archivo, const char* clave, const QHash<QString, Suma>& sumas,
+                          const char* cantidad, const char* importe, const char* ultima) {
+    auto t = Lee(QString::fromLatin1(archivo));
+    int vistos = 0, conDocumentos = 0;
+    for (t->First(); !t->Eof(); t->Next(), ++vistos) {
+      const QString k = t->FieldByName(QString::fromLatin1(clave)).AsString();
+      SCOPED_TRACE(std::string(archivo) + " " + k.toStdString());
+      const Suma s = sumas.value(k);
+      if (s.importe != Dinero()) ++conDocumentos;
+      if (cantidad) {
+        EXPECT_DOUBLE_EQ(t->FieldByName(QString::fromLatin1(cantidad)).AsFloat(), s.cantidad);
+      }
+      EXPECT_EQ(Importe(*t, importe), s.importe);
+      EXPECT_EQ(t->FieldByName(QString::fromLatin1(ultima)).AsDate(), s.ultima);
+    }
+    EXPECT_EQ(conDocumentos, sumas.size()) << "documentos de " << archivo << " sin su fila";
+    return vistos;
+  };
+  EXPECT_EQ(compara("INVENTAR.DBF", "CLPRO_I", productos, "VANCA_I", "VANMO_I", "FEULV_I"), 8);
+  EXPECT_EQ(compara("CLIENTE.DBF", "CLCLI_C", clientes, nullptr, "COMPR_C", "FULCO_C"), 4);
+  EXPECT_EQ(compara("PROVEEDO.DBF", "CLAVE_P", proveedores, nullptr, "COMPR_P", "FULCO_P"), 3);
+  // The demo sells: the sums above are no zeros compared with zeros.
+  EXPECT_EQ(productos.size(), 7);
+  EXPECT_EQ(clientes.size(), 2);
+  EXPECT_EQ(proveedores.size(), 1);
 }
 
 // The sale screen opens on the day's last remission, sold on credit with

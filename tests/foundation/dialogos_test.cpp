@@ -27,7 +27,11 @@ void RevisaCaja(QDialog& d, const QString& texto) {
   EXPECT_EQ(caja.Mens->text(), texto);
   const int ancho = caja.Mens->width() + 38;
   EXPECT_EQ(caja.width(), ancho);
-  EXPECT_EQ(caja.height(), 142);
+  // A text of several lines stands inside its frame, the button under it.
+  if (!texto.contains(u'\n')) EXPECT_EQ(caja.height(), 142);
+  EXPECT_TRUE(caja.Cuadrito->geometry().contains(caja.Mens->geometry())) << texto.toStdString();
+  EXPECT_GT(caja.BotonAceptar->y(), caja.Cuadrito->geometry().bottom());
+  EXPECT_LT(caja.BotonAceptar->geometry().bottom(), caja.height());
   EXPECT_EQ(caja.BotonAceptar->x(), ancho / 2 - 33);
   EXPECT_EQ(caja.Cuadrito->width(), ancho - 15);
   EXPECT_EQ(caja.Panel3->width(), ancho - 6);
@@ -50,6 +54,10 @@ TEST_F(DialogosTest, LaCajaSeAjustaAlTexto) {
       {"", "         "},
       {"El Archivo C:\\VRL\\DATOS\\Folios.dbs No Existe, revise la ruta de la base de datos",
        "El Archivo C:\\VRL\\DATOS\\Folios.dbs No Existe, revise la ruta de la base de datos"},
+      {"Respaldo Terminado\nSe copiaron 3 archivos en C:\\Respaldo: 1 tabla, 1 índice y 1 archivo más.\n"
+       "DATOS viene de C:\\VRL\\DATOS.",
+       "Respaldo Terminado\nSe copiaron 3 archivos en C:\\Respaldo: 1 tabla, 1 índice y 1 archivo más.\n"
+       "DATOS viene de C:\\VRL\\DATOS."},
   };
   for (const Caso& c : casos) {
     ui::PuertaModal::LimpiaMensajes();

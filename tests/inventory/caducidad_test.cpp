@@ -5,6 +5,7 @@
 #include "inventory/Caducidad.h"
 #include "platform/db/Consulta.h"
 #include "reports/Formatos.h"
+#include "reports/GuionReporte.h"
 #include "reports/RepoSQL.h"
 #include "ventana_inventario.h"
 
@@ -146,7 +147,7 @@ TEST_F(Caducidad, TodosLosProductosSeListanPorElReporte) {
   ui::PuertaModal::Espera("TFormaReporteSQL", [&](QDialog& d) {
     auto& v = static_cast<TFormaReporteSQL&>(d);
     caption = v.windowTitle();
-    guion = v.CodigoGlobal.join(u'\r');
+    guion = AbreValoresGuion(v.CodigoGlobal.join(u'\r'));
     paginas = v.PaginasGuion;
   });
   f.Componente<QAction>("Caducidad3")->trigger();

@@ -341,6 +341,16 @@ TEST_F(ExistenciasInventario, RevisaExistenciasSeDetieneConTerminar) {
     EXPECT_EQ(Claves(), (QStringList{"S1", "S2", "S3"}));
     EXPECT_EQ(f.EditCLPRO_I->text(), paro ? "S1" : "S3");
   }
+
+  // An opener that ends finding no program for the list says so.
+  prueba::LanzadorGrabador lanzador;
+  lanzador.duracionMs = 0;
+  lanzador.codigoSalida = 3;
+  TFormaInventario& f = Ventana();
+  f.PosicionaProducto("S1");
+  Corre(f, "RevisaExistencias1");
+  EXPECT_EQ(Mensajes(), QStringList{"No se pudo abrir la lista de existencias: no hay un programa para abrir este "
+                                    "tipo de archivo"});
 }
 
 // A key holding a double quote is counted like any other by every query a

@@ -54,7 +54,7 @@ Reporte Corre(QAction* item, std::function<void(TFormaFormatos&)> dialogo = {}) 
     auto& v = static_cast<TFormaReporteSQL&>(d);
     r->mostrado = true;
     r->caption = v.windowTitle();
-    r->guion = v.CodigoGlobal.join(u'\r') + u'\r';
+    r->guion = AbreValoresGuion(v.CodigoGlobal.join(u'\r') + u'\r');
     r->paginas = v.PaginasGuion;
   });
   item->trigger();
@@ -136,7 +136,11 @@ TEST_F(ReportesInventario, CadaListadoEntregaSuGuionYVuelveAlProducto) {
     const Reporte r = Corre(item);
     ASSERT_TRUE(r.mostrado);
     EXPECT_EQ(Mensajes(), QStringList());
-    EXPECT_EQ(r.caption, "Reporte de " + item->text());
+    // "Reporte de " before the item's caption, once: "Reporte de Ventas
+    // Totales" titles its own.
+    const QString titulo = item->text();
+    EXPECT_EQ(r.caption, titulo.startsWith("Reporte de ") ? titulo : "Reporte de " + titulo);
+    if (QLatin1String(l.item) == QLatin1String("VtasyCprasAnuales1")) EXPECT_EQ(r.caption, "Reporte de Ventas Totales");
     // Key range on CLPRO_I over the whole table, though ordered by
     // description; the date boxes off.
     EXPECT_EQ(r.de, "A1");

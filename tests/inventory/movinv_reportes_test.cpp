@@ -11,6 +11,7 @@
 #include "platform/ui/RejillaDatos.h"
 #include "reports/Consulta.h"
 #include "reports/Formatos.h"
+#include "reports/GuionReporte.h"
 #include "reports/RepoSQL.h"
 #include "reports/Vistas.h"
 #include "shell/Campos.h"
@@ -59,7 +60,7 @@ void EsperaReporte(const std::shared_ptr<Reporte>& r) {
     auto& v = static_cast<TFormaReporteSQL&>(d);
     r->mostrado = true;
     r->caption = v.windowTitle();
-    r->guion = v.CodigoGlobal;
+    for (const QString& linea : v.CodigoGlobal) r->guion << AbreValoresGuion(linea);
     r->filas = FilasReporte(v.PaginasGuion);
   });
 }

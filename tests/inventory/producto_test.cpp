@@ -193,7 +193,9 @@ TEST_F(InventarioPrueba, UnProductoSeEncuentraPorSuClaveOPorSuCodigo) {
   const qint64 antes = t->RecNo();
   const std::pair<QString, QString> casos[] = {
       {"A1", "A1"}, {"abc12", "B2"}, {"ABC12", "B2"}, {"x9", "A1"},   {"777", "777"},  // the key wins
-      {"d4", "d4"}, {"D4", ""},      {"zz", ""},      {"A", ""},      {"", ""}, {"ABC12 X", ""}};
+      // A key in other capitals than it was stored with.
+      {"a1", "A1"}, {"d4", "d4"},    {"D4", "d4"},    {"zz", ""},      {"A", ""},
+      {"", ""},     {"ABC12 X", ""}};
   for (const auto& [texto, clave] : casos) {
     SCOPED_TRACE(texto.toStdString());
     const bool hallado = LocalizaProducto(*t, texto);

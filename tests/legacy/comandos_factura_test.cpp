@@ -566,7 +566,11 @@ TEST_F(ComandosFactura, EliminarUnaRemisionLaQuitaConSusPartidasYMovimientos) {
   EXPECT_TRUE(borrados[0].startsWith("Remision")) << borrados[0].toStdString();
 }
 
-TEST_F(ComandosFactura, UnaFacturaConMovimientosNoSeElimina) {
+// An invoice whose stock moved on record stays; one deleted frees the
+// remissions it billed, to be invoiced again.
+TEST_F(ComandosFactura, UnaFacturaConMovimientosNoSeEliminaYUnaEliminadaLiberaSusRemisiones) {
+  for (const auto& [numero, factura] : {std::pair{20, "F9"}, {21, "F9"}, {22, "F8"}})
+    AgregaRemision(numero, {{"CONTROL", QString::number(numero * 10)}, {"CLCLI_F", "1"}, {"REMIS_F", factura}});
   AgregaFila("Facturae.dbf", {{"CLDOC_F", "8"}, {"CONTROL", "80"}, {"CLCLI_F", "1"}});
   AgregaPartida(8, 80, "A", "2", "10", {}, "FacturaD.dbf");
   AgregaFila("Movinven.DBF", {{"CLDOC_MI", "1"}, {"NUDOC_MI", "F8-80"}, {"CLPRO_MI", "A"}});
@@ -590,6 +594,7 @@ TEST_F(ComandosFactura, UnaFacturaConMovimientosNoSeElimina) {
   EXPECT_EQ(Filas("Facturae.dbf", {"CLDOC_F"}), QStringList{"8"});
   EXPECT_EQ(Filas("FacturaD.dbf", {"CLPRO_FD"}), QStringList{"A"});
   EXPECT_EQ(Existencia("B"), "21");
+  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (QStringList{"20|", "21|", "22|F8"}));
 }
 
 TEST_F(ComandosFactura, CancelaMovimientoVaciaLaCapturaYVuelveANavegar) {

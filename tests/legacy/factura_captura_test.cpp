@@ -25,6 +25,7 @@
 #include "shell/LineasConfiguracion.h"
 #include "support/Maneja.h"
 #include "support/OcupaTabla.h"
+#include "support/SostieneRegistro.h"
 #include "pos/TablaCaptura.h"
 #include "support/Proceso.h"
 
@@ -146,6 +147,7 @@ RUTINA_HIJA(GuardaRemisionLegado) {
 }
 
 RUTINA_HIJA(OcupaTabla) { return prueba::OcupaTabla(argumentos); }
+RUTINA_HIJA(SostieneProductoLegado) { return prueba::SostieneRegistro(argumentos); }
 
 // A station that captures two lines of a new remission and saves them with
 // the fault seam armed at argumentos[0], pass argumentos[1].
@@ -234,10 +236,14 @@ TEST_F(FacturaCaptura, UnaRemisionCapturadaSeGuardaConExistenciasYMovimientos) {
     EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F", "CONTROL", "NOMBR_F", "SUBTO_F", "IMTOD_F"},
                     [](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == "13"; }),
               (QList<QStringList>{{"13", control, "MOSTRADOR", "32", "32"}}));
-    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "DEPRO_FD", "PUNPR_FD", "PREDE_FD", "IMPOR_FD", "CONTROL"},
+    // Each line keeps the stock before and after it, its totals taken.
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "DEPRO_FD", "PUNPR_FD", "PREDE_FD", "IMPOR_FD", "CONTROL",
+                                            "INICIAL", "FINAL", "PCOMI_FD"},
                     [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
-              (QList<QStringList>{{"P1", "2", "TORNILLO", "10", "10", "20", control},
-                                  {"P2", "3", "CLAVO", "4", "4", "12", control}}));
+              (QList<QStringList>{{"P1", "2", "TORNILLO", "10", "10", "20", control, "50", "48", "1"},
+                                  {"P2", "3", "CLAVO", "4", "4", "12", control, "20", "17", "1"}}));
+    EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "ENTRA_I", "SALID_I", "INVEN_I"}),
+              (QList<QStringList>{{"P1", "0", "-2", "48"}, {"P2", "0", "-3", "17"}}));
     EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "TIMOV_MI", "NUDOC_MI", "BANAF_MI", "CANTI_MI"}),
               (QList<QStringList>{{"P1", "3", "R13-" + control, "F", "2"}, {"P2", "3", "R13-" + control, "F", "3"}}));
   });
@@ -396,6 +402,44 @@ TEST_F(FacturaCaptura, SinExistenciaLaLineaNoSeEscribeNiSuMovimiento) {
             (QList<QStringList>{{"P2"}}));
   EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), (QList<QStringList>{{"P2"}}));
   EXPECT_EQ(Existencia("P1"), "50");
+  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P2", "-1"}}));
+}
+
+// The product row another station holds through the save: the line is
+// saved having taken nothing, which it says (INICIAL = FINAL, no totals) and
+// Existe.dbf notes; the other line takes its stock. The cancel then gives
+// back what was taken, and nothing of the held line.
+TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYSuCancelacionNoLoDevuelve) {
+  {
+    prueba::ProcesoHijo otra("SostieneProductoLegado", {kDatos, "INVENTAR.DBF", "ICLPRO", "P2"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    AbreFactura("1", [](TFormaFactura& f) {
+      f.BotonNuevo->click();
+      Linea(f, "2", "P1");
+      Linea(f, "3", "P2");
+      ui::PuertaModal::LimpiaMensajes();
+      f.BotonGuardar->click();
+      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
+    });
+    otra.Envia("YA");
+    EXPECT_EQ(otra.Espera(), 0);
+  }
+  const auto delDocumento = [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; };
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL", "PCOMI_FD"}, delDocumento),
+            (QList<QStringList>{{"P1", "2", "50", "48", "1"}, {"P2", "3", "20", "20", "0"}}));
+  EXPECT_EQ(FilasCaptura("Existe.dbf", {"CLAVE", "CANTI", "MODULO", "MOVIMIENTO"}),
+            (QList<QStringList>{{"P2", "3", "Remisión", "3"}}));
+  EXPECT_EQ(Existencia("P2"), "20");
+  AbreFactura("1", [](TFormaFactura& f) {
+    ASSERT_EQ(f.EditCLDOC_F->text(), "13");
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Cancelar1->trigger();
+    EXPECT_EQ(f.Estado->text(), "Cancelada") << Mensajes().join('|').toStdString();
+  });
+  EXPECT_EQ(Existencia("P1"), "50");
+  EXPECT_EQ(Existencia("P2"), "20");
+  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "0"}}));
 }
 
 // --- Invoices and returns.
@@ -460,6 +504,9 @@ TEST_F(FacturaCaptura, UnaDevolucionRegresaCadaLineaConSuMovimiento) {
   EXPECT_EQ(Existencia("P3"), "33");
   EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "TIMOV_MI"}),
             (QList<QStringList>{{"P1", "52"}, {"P2", "52"}, {"P3", "52"}}));
+  // What came back is among the entries of the totals.
+  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "ENTRA_I", "SALID_I", "INVEN_I"}),
+            (QList<QStringList>{{"P1", "1", "0", "51"}, {"P2", "2", "0", "22"}, {"P3", "3", "0", "33"}}));
 }
 
 // The same return typed by keys, the kind picked from the selector's list:
@@ -598,9 +645,11 @@ TEST_F(FacturaCaptura, UnaEstacionMuertaAlGuardarLoTerminaAlVolver) {
       EXPECT_EQ(tabla.TagsDiscrepantes(), QStringList());
     }
     EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F", "SUBTO_F"}), (QList<QStringList>{{"12", ""}, {"13", "32"}}));
-    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL", "PCOMI_FD"},
                     [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
-              (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
+              (QList<QStringList>{{"P1", "2", "50", "48", "1"}, {"P2", "3", "20", "17", "1"}}));
+    EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "-2"}, {"P2", "-3"}}));
+    EXPECT_EQ(FilasCaptura("Existe.dbf", {"CLAVE"}), QList<QStringList>());
     control = Campo("Remision.dbf", "CLDOC_F", "13", "CONTROL");
     EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI"}),
               (QList<QStringList>{{"P1", "R13-" + control}, {"P2", "R13-" + control}}));

@@ -13,6 +13,7 @@
 #include "platform/fs/Texto.h"
 #include "reports/Barras.h"
 #include "reports/Graficas.h"
+#include "reports/GuionReporte.h"
 #include "salesdocs/reportes_prueba.h"
 
 #include <QCheckBox>
@@ -184,7 +185,7 @@ TEST(GuionesFactura, LosGuionesPropiosLetraPorLetra) {
     SCOPED_TRACE(c.clave);
     const std::optional<ArgumentosReporteVenta> a = ArgumentosReporteFactura(c.clave, Fijo());
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->guion, QString::fromUtf8(c.guion));
+    EXPECT_EQ(AbreValoresGuion(a->guion), QString::fromUtf8(c.guion));
     EXPECT_EQ(a->titulo, c.titulo);
     EXPECT_EQ(a->campoClave, c.campoClave);
     EXPECT_EQ(a->fechaDesde, c.fecha);

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 
@@ -137,6 +138,28 @@ TEST_F(ReindexadoDesdeElPrograma, TrasCerrarLasVentanasNingunaTablaQuedaEnUso) {
   EXPECT_TRUE(Mensajes()[0].contains("cliente", Qt::CaseInsensitive)) << Mensajes()[0].toStdString();
   cierraAbiertas();
   ui::PuertaModal::LimpiaMensajes();
+  Reindexa();
+  EXPECT_EQ(Mensajes(), QStringList{kTitulo + QStringLiteral("\n%1 tablas reindexadas").arg(tablas_)});
+}
+
+// The sale screen, with its product lookup used, closed: the lookup's
+// tables close with it, no window keeps a company file open, and the
+// reindexing rebuilds inventar.dbf with every other table.
+TEST_F(ReindexadoDesdeElPrograma, LaConsultaDeProductosCierraSusTablasConLaVentana) {
+  bool buscado = false;
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&buscado](QDialog& d) {
+    ui::PuertaModal::Espera("TFormaConProduct", [&buscado](QDialog& consulta) {
+      buscado = true;
+      QTest::keyClick(&consulta, Qt::Key_Escape);
+    });
+    d.findChild<QAction*>("ChecarPrecio1")->trigger();
+    EXPECT_GT(TablasAbiertas(), 0);
+    static_cast<ui::Forma&>(d).Close();
+  });
+  principal_->Item("CapturaRpida1")->trigger();
+  ASSERT_TRUE(buscado);
+  EXPECT_EQ(TablasAbiertas(), 0);
+
   Reindexa();
   EXPECT_EQ(Mensajes(), QStringList{kTitulo + QStringLiteral("\n%1 tablas reindexadas").arg(tablas_)});
 }

@@ -5,6 +5,7 @@
 // Another station is a child process holding a table.
 
 #include "maintenance/IndiTodo.h"
+#include "support/ErrorPrueba.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 #include "tablas_prueba.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QtEndian>
 
 using prueba::Pulsa;
 
@@ -134,6 +136,56 @@ TEST_F(Reindexado, ReindexaRehaceCadaTablaDeSuCatalogoSinTocarLaQueOtraEstacionT
   const QVector<db::DefTag> tags = AbrePrueba(kDatos, "kardex.dbf")->IndexDefs();
   ASSERT_EQ(tags.size(), 1);
   EXPECT_TRUE(tags[0].unico);
+}
+
+// An earlier version of the program, killed while it appended row 2 of the
+// totals table, left its write pending in the index file without a check:
+// every open refuses the table. "Reindexa" brings it back without finishing
+// that write, logs the row, and the tag stays unique.
+TEST_F(Reindexado, UnaEscrituraCortadaPorUnaVersionAnteriorSeApartaYLaTablaVuelveConSuTagUnico) {
+  EscribeCatalogo(kDatos, kCatalogo);
+  {
+    auto t = AbrePrueba(kDatos, "kardex.dbf");
+    t->Append();
+    t->Fields(0).SetValue("P2");
+    t->Post();
+  }
+  // The append's intent as that version kept it: kind, record, no bytes
+  // before, the row after; its length at byte 60 without the check's flag,
+  // the bytes after the live header.
+  const QByteArray dbf = Bytes(fs::Une(kDatos, "kardex.dbf"));
+  const int cabecera = qFromLittleEndian<quint16>(dbf.constData() + 8);
+  const int largo = qFromLittleEndian<quint16>(dbf.constData() + 10);
+  QByteArray intencion(13, '\0');
+  intencion[0] = 'A';
+  qToLittleEndian<quint32>(2, intencion.data() + 1);
+  qToLittleEndian<quint32>(static_cast<quint32>(largo), intencion.data() + 9);
+  intencion += dbf.mid(cabecera + largo, largo);
+  QByteArray mdx = Bytes(fs::Une(kDatos, "kardex.mdx"));
+  qToLittleEndian<quint32>(static_cast<quint32>(intencion.size()), mdx.data() + 60);
+  mdx.replace(76, intencion.size(), intencion);
+  EscribeArchivo(fs::Une(kDatos, "kardex.mdx"), mdx);
+  const auto [clase, mensaje] = ErrorDe([] { AbrePrueba(kDatos, "kardex.dbf"); });
+  EXPECT_EQ(clase, plat::Clase::Corrupto);
+  EXPECT_TRUE(mensaje.endsWith("está dañado (intención pendiente sin suma de control; al reindexar la tabla se aparta "
+                               "sin repetir la escritura)"))
+      << mensaje.toStdString();
+
+  TFormaReindexaTodo v;
+  Pulsa(v, "BitBtn2");
+  EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas"});
+  EXPECT_EQ(TextosBitacora(), (QStringList{"Reindexado 08/12/2026  10:15:00",
+                                           "Reindexado: la tabla C:\\VRL\\DATOS\\kardex.dbf tenía una escritura cortada "
+                                           "de una versión anterior; se apartó sin terminarla (registro 2)"}));
+  auto t = AbrePrueba(kDatos, "kardex.dbf");
+  const QVector<db::DefTag> tags = t->IndexDefs();
+  ASSERT_EQ(tags.size(), 1);
+  EXPECT_TRUE(tags[0].unico);
+  EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+  EXPECT_EQ(ValoresPorTag(kDatos, "kardex.dbf", "CLPRO_I"), QStringList({"P1", "P2"}));
+  t->Append();
+  t->Fields(0).SetValue("P2");
+  EXPECT_EQ(ErrorDe([&] { t->Post(); }).first, plat::Clase::General);
 }
 
 TEST_F(Reindexado, UnaClaveQueNoSePuedeConstruirSeAvisaYLaReproduccionSigue) {

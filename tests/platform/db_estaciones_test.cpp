@@ -8,9 +8,11 @@
 #include "platform/db/Numeracion.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Recorrido.h"
+#include "platform/db/Temporales.h"
 #include "platform/fs/Falla.h"
 #include "support/Proceso.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -948,7 +950,7 @@ RUTINA_HIJA(EstacionDeOtraVersion) {
 TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
   Tabla::Crea(kDatos, kClaves, {{"CLAVE", 'C', 10, 0}}, {{"ICLAVE", "CLAVE"}});
   const QString indice = db::RutaCompanero(fs::Local(fs::Une(kDatos, kClaves)), QStringLiteral("mdx"));
-  for (const int version : {4, 6}) {
+  for (const int version : {db::kVersionCompartida - 1, db::kVersionCompartida + 1}) {
     // An earlier or a later build has the table open: this one does not
     // open it, and says which versions meet.
     ProcesoHijo otra("EstacionDeOtraVersion", {kDatos, kClaves, QString::number(version)});
@@ -956,9 +958,10 @@ TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
     EXPECT_EQ(ErrorDe([&] { Abre(kClaves); }),
               std::make_pair(Clase::General,
                              QStringLiteral("Una estación de otra versión del programa usa la tabla CLAVES.DBF (versión de "
-                                            "datos %1; esta estación: versión de datos 5). Todas las estaciones que "
+                                            "datos %1; esta estación: versión de datos %2). Todas las estaciones que "
                                             "comparten la carpeta de datos deben usar la misma versión del programa.")
-                                 .arg(version)));
+                                 .arg(version)
+                                 .arg(db::kVersionCompartida)));
     otra.Envia("FIN");
     EXPECT_EQ(otra.Espera(), 0);
   }
@@ -970,8 +973,9 @@ TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
     const auto [clase, mensaje] = ErrorDe([&] { Abre(kClaves); });
     EXPECT_EQ(clase, Clase::General);
     EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Una estación de otra versión del programa usa el archivo de índices %1 "
-                                                  "(versión de datos anterior a la 2; esta estación: versión de datos 5)")
-                                       .arg(indice)))
+                                                  "(versión de datos anterior a la 2; esta estación: versión de datos %2)")
+                                       .arg(indice)
+                                       .arg(db::kVersionCompartida)))
         << mensaje.toStdString();
     anterior.Envia("FIN");
     EXPECT_EQ(anterior.Espera(), 0);
@@ -1484,4 +1488,49 @@ TEST_F(PruebaEstaciones, DentroDeUnGuardadoLasBusquedasGuardanLaTenenciaDelIndic
   EXPECT_TRUE(Abre(nombre)->TagsDiscrepantes().isEmpty());
   ::close(fd);
   qunsetenv("VORLAN_SERVIDOR");
+}
+
+// Arguments: folder, table, copy, "muere" or "pausa". Copies the table over
+// the copy (Tabla::CopiaArchivos) and dies, or stops, when the first file
+// of the copy is written whole in its temporary copy, not yet renamed.
+RUTINA_HIJA(CopiaYSeDetiene) {
+  if (argumentos[3] == u"pausa") falla::ArmaPausa(db::puntos::kCopiaSinInstalar);
+  else falla::Arma(db::puntos::kCopiaSinInstalar);
+  AvisaPadre("ARMADO");
+  Tabla::CopiaArchivos(argumentos[0], argumentos[1], argumentos[2]);
+  return 0;
+}
+
+// Stations killed while they copy a table leave its temporary copies: the
+// next station that copies over the same table removes them, and a program
+// starting removes those of its folder; a live station's copy stays and is
+// renamed in when that station goes on.
+TEST_F(PruebaEstaciones, LasCopiasTemporalesDeUnaEstacionMuertaSeQuitanYLasDeUnaVivaQuedan) {
+  Tabla::Crea(kDatos, QStringLiteral("PLANT.DBF"), {{"CLAVE", 'C', 10, 0}}, {{"ICLAVE", "CLAVE"}});
+  const auto temporales = [] {
+    QStringList r;
+    for (const QString& n : QDir(fs::Local(kDatos)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+      if (n.contains(QStringLiteral(".tmp-"))) r << n.left(n.indexOf(u'.'));
+    return r;
+  };
+  for (const char* copia : {"REM1.DBF", "REM2.DBF"}) {
+    ProcesoHijo muerta("CopiaYSeDetiene", {kDatos, "PLANT.DBF", copia, "muere"});
+    ASSERT_EQ(muerta.EsperaLinea(), "ARMADO");
+    EXPECT_TRUE(muerta.EsperaQueMuera());
+  }
+  ProcesoHijo viva("CopiaYSeDetiene", {kDatos, "PLANT.DBF", "REM3.DBF", "pausa"});
+  ASSERT_EQ(viva.EsperaLinea(), "ARMADO");
+  for (int i = 0; i < 2000 && !Detenido(viva.Pid()); ++i) QThread::msleep(5);
+  ASSERT_TRUE(Detenido(viva.Pid()));
+  ASSERT_EQ(temporales(), (QStringList{"REM1", "REM2", "REM3"}));
+
+  Tabla::CopiaArchivos(kDatos, QStringLiteral("PLANT.DBF"), QStringLiteral("REM1.DBF"));
+  EXPECT_EQ(temporales(), (QStringList{"REM2", "REM3"}));
+  EXPECT_EQ(db::QuitaTemporalesHuerfanos(fs::Local(kDatos)), 1);
+  EXPECT_EQ(temporales(), QStringList{"REM3"});
+
+  ::kill(static_cast<pid_t>(viva.Pid()), SIGCONT);
+  EXPECT_EQ(viva.Espera(), 0);
+  EXPECT_EQ(temporales(), QStringList());
+  EXPECT_EQ(Abre(QStringLiteral("REM3.DBF"))->IndexDefs().size(), 1);
 }

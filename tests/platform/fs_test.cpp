@@ -369,6 +369,66 @@ TEST(MontajeTest, LosAjustesQueNoSonSegurosParaVariasEstacionesSeNombran) {
             "necesita: cache=none; sin nobrl. Vea \"Varias estaciones en red\" en el README.");
 }
 
+namespace {
+
+// A GlusterFS client's graph as its mount shows it: one "volume" per
+// translator, each naming its type.
+QByteArray Grafo(const std::vector<const char*>& tipos) {
+  QByteArray volfile;
+  QByteArray debajo = "tienda-client-0";
+  volfile += "volume tienda-client-0\n    type protocol/client\n    option remote-host vm\nend-volume\n\n";
+  for (const char* tipo : tipos) {
+    const QByteArray nombre = "tienda-" + QByteArray(tipo).split('/').last();
+    volfile += "volume " + nombre + "\n    type " + tipo + "\n    option flush-behind on\n    subvolumes " + debajo +
+               "\nend-volume\n\n";
+    debajo = nombre;
+  }
+  return volfile + "volume meta-autoload\n    type meta\n    subvolumes " + debajo + "\nend-volume\n";
+}
+
+}  // namespace
+
+TEST(MontajeTest, ElGrafoDelClienteGlusterNombraLasCachesQueElVolumenLeDeja) {
+  const std::vector<const char*> comunes = {"cluster/distribute", "features/utime", "performance/io-threads",
+                                            "debug/io-stats"};
+  const auto con = [&](std::vector<const char*> propios) {
+    propios.insert(propios.end(), comunes.begin(), comunes.end());
+    return propios;
+  };
+  const struct {
+    const char* nombre;
+    std::optional<QByteArray> volfile;  // none: the mount shows no graph
+    QStringList ajustes;
+  } casos[] = {
+      {"ajustes por omisión",
+       Grafo(con({"performance/write-behind", "performance/open-behind", "performance/quick-read",
+                  "performance/md-cache", "performance/nl-cache"})),
+       {"en el volumen, performance.write-behind off, performance.open-behind off, performance.quick-read off, "
+        "performance.stat-prefetch off"}},
+      // group db-workload keeps open-behind on.
+      {"solo group db-workload", Grafo(con({"performance/open-behind"})), {"en el volumen, performance.open-behind off"}},
+      {"ajustes del README", Grafo(con({})), {}},
+      {"sin grafo", std::nullopt, {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir punto;
+    if (c.volfile) {
+      ASSERT_TRUE(QDir(punto.path()).mkpath(".meta/graphs/active"));
+      QFile f(punto.filePath(".meta/graphs/active/volfile"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(*c.volfile);
+    }
+    fs::Montaje m{punto.path(), "fuse.glusterfs", "vm:/tienda", {"rw", "allow_other"}, {}, {}};
+    m.traductores = fs::TraductoresGluster(m.punto);
+    EXPECT_EQ(m.traductores.contains("protocol/client"), c.volfile.has_value());
+    EXPECT_EQ(fs::AjustesInseguros(m), c.ajustes);
+    // The client's own unsafe option is named beside them.
+    m.cliente = {"--kernel-writeback-cache=yes", "--volfile-id=/tienda", m.punto};
+    EXPECT_EQ(fs::AjustesInseguros(m), QStringList{"sin kernel-writeback-cache"} + c.ajustes);
+  }
+}
+
 // --- Reading a file another machine writes.
 
 TEST(RedTest, LasPaginasQueTocanLosBytesPedidosSeOlvidanEnterasYLasDemasQuedan) {

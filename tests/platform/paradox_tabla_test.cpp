@@ -644,12 +644,15 @@ TEST_F(ParadoxTablaTest, UnaLecturaNuncaVeUnaLineaAMediasDeOtraEstacion) {
     ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
     // Walks while the other station writes: each field read is whole, of one
     // write (the fields of a line may come from two, read apart), and never
-    // blank: no line goes away.
+    // blank: no line goes away. The reader over the network waits at every
+    // line for the writer to let its hold go, so each of its lines is read
+    // right after a write: 40 walks read 6,400 lines so. The local reader,
+    // which reads without the lock where it can, walks 300 times.
     if (!escritorEnRed) qputenv("VORLAN_SERVIDOR", "si");
     auto t = Abre(kDetaTabla);
     qunsetenv("VORLAN_SERVIDOR");
     int filas = 0;
-    for (int vuelta = 0; vuelta < 300; ++vuelta) {
+    for (int vuelta = 0; vuelta < (escritorEnRed ? 300 : 40); ++vuelta) {
       for (t->First(); !t->Eof(); t->Next(), ++filas) {
         const double k = t->FieldByName("CANTIDAD").AsFloat();
         ASSERT_TRUE(!t->FieldByName("CANTIDAD").IsNull() && k == std::floor(k)) << k;

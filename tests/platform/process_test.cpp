@@ -120,6 +120,37 @@ TEST_F(ProcesosTest, AbreDocumentosConElProgramaDelEscritorio) {
   EXPECT_EQ(lanzador.iniciados[2], (proc::Orden{"gio", {"open", "mailto:soporte@example.com"}, {}}));
 }
 
+// An opener that starts and then ends without opening the document is
+// told with its reason, once it has ended; one that opens it says nothing.
+TEST_F(ProcesosTest, UnAbridorQueTerminaConErrorDiceElMotivo) {
+  struct Caso {
+    int codigo;
+    const char* motivo;  // "" when nothing is said
+  };
+  const Caso casos[] = {
+      {0, ""},
+      {2, "el archivo no existe"},
+      {3, "no hay un programa para abrir este tipo de archivo"},
+      {4, "el programa que lo abre terminó con un error (código 4)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    Mapa(QStringLiteral("xdg-open=sh -c \"sleep 0.1 && exit %1\"").arg(c.codigo).toUtf8());
+    QStringList motivos;
+    const proc::Resultado r =
+        proc::AbreDocumento("C:\\VRL\\tempo\\lista.txt", [&motivos](const QString& m) { motivos << m; });
+    ASSERT_TRUE(r) << r.error.toStdString();
+    EXPECT_TRUE(motivos.isEmpty()) << "dicho antes de que el abridor termine";
+    if (c.codigo == 0) {
+      QTest::qWait(400);
+      EXPECT_TRUE(motivos.isEmpty());
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&motivos] { return !motivos.isEmpty(); }, 3000));
+      EXPECT_EQ(motivos, QStringList{QString::fromUtf8(c.motivo)});
+    }
+  }
+}
+
 // The system's launcher, with real programs.
 TEST_F(ProcesosTest, ProgramasDeVerdad) {
   Mapa("calc.exe=sh -c \"exit 7\";GUNDEL.exe=sleep 30");

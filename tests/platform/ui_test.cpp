@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -253,6 +254,26 @@ TEST_F(PuertaTest, AlTerminarUnModalLaVentanaQueLoAbrioRecuperaElTeclado) {
   dialogo.ShowModal();
   ui::PuertaModal::ModoPrueba(true);
   QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &abre);
+  EXPECT_EQ(QApplication::focusWidget(), caja);
+}
+
+// A window shown modeless and closed (by Esc) gives the keyboard back to the
+// window that was active when it showed, to the box that had the focus:
+// where no window manager does it, no window would have it.
+TEST_F(PuertaTest, AlCerrarUnaVentanaSinModoLaQueEstabaActivaRecuperaElTeclado) {
+  TFormaFoco abre;
+  abre.show();
+  QApplication::setActiveWindow(&abre);
+  QWidget* caja = abre.Componente("EditClave");
+  caja->setFocus();
+  TFormaPrueba hija;
+  hija.Show();
+  QApplication::setActiveWindow(&hija);
+  ASSERT_EQ(QApplication::activeWindow(), &hija);
+  QTest::keyClick(&hija, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(hija.isVisible());
   EXPECT_EQ(QApplication::activeWindow(), &abre);
   EXPECT_EQ(QApplication::focusWidget(), caja);
 }

@@ -5,6 +5,8 @@
 // log); a station killed in the middle of a cancel finishes it, once, when
 // it starts again. Changing a saved sale and abandoning a capture.
 
+#include "customers/CucobraRemision.h"
+#include "customers/cxcdRemision.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
@@ -16,6 +18,7 @@
 #include "pos/ExistenciasVenta.h"
 #include "foundation/UnidadTrabajo.h"
 #include "salesdocs/ComandosDocumentos.h"
+#include "shell/Concep.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 #include "captura_prueba.h"
@@ -28,6 +31,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
 
 namespace {
@@ -137,6 +141,28 @@ class Cancelar : public VentaPrueba {
       p.EXIST_I = 50;
       AgregaProducto(p);
     }
+  }
+
+  // Remission 1 of customer 20: 8 P1 at 10 sold on credit (control 700), 30
+  // paid on account; "Modificar" shown, the account's payment concept.
+  static void RemisionACredito() {
+    EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+    EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
+    AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
+    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}});
+    AgregaFila("Remision.dbf",
+               {{"CLDOC_F", "1"}, {"CONTROL", "700"}, {"CLCLI_F", "20"}, {"NOMBR_F", "FERRETERIA LUNA"},
+                {"IMTOD_F", "80"}, {"SUBTO_F", "80"}, {"IMIM1_F", "0"}, {"DESFI_F", "0"}, {"DECOT_F", "0"},
+                {"PAGOX_F", "Crédito"}, {"ABONO_F", "30"}, {"SALDO_F", "50"}, {"FEDOC_F", "05/03/2010"}});
+    AgregaFila("RemisioD.dbf",
+               {{"CLDOC_FD", "1"}, {"CONTROL", "700"}, {"CLPRO_FD", "P1"}, {"DEPRO_FD", "TORNILLO"},
+                {"UNIDA_FD", "pz"}, {"CANTI_FD", "8"}, {"PUNPR_FD", "10"}, {"PREDE_FD", "10"},
+                {"IMPOR_FD", "80"}, {"PIVA1_FD", "0"}, {"INICIAL", "58"}, {"FINAL", "50"},
+                {"PCOMI_FD", "1"}});
+    AgregaFila("CucobrarRemision.DBF",
+               {{"NUFAC_CC", "1"}, {"CONTROL", "700"}, {"CLCLI_CC", "20"}, {"TIMOV_CC", "3"},
+                {"CONCE_CC", "Abono"}, {"OPERA_CC", "A"}, {"IMCUE_CC", "30"}, {"ABONO_CC", "30"},
+                {"SALDO_CC", "50"}});
   }
 
   static QStringList Cuentas(const QString& numero) {
@@ -513,6 +539,188 @@ TEST_F(Cancelar, EnUnCambioUnaLineaTecleadaSeAgregaALasDelDocumento) {
     EXPECT_EQ(Existencia("P1"), "47");
     EXPECT_EQ(Existencia("P2"), "45");
   });
+}
+
+namespace {
+
+// The account of the remission shown as Alt+C shows it: each movement
+// listed ("concept|amount"), and the balance; `abono` not empty, a payment
+// (concept 3) of that amount added first through "Nuevo" (F9).
+struct CuentaVista {
+  QStringList movimientos;
+  Dinero saldo;
+  QString estado;
+};
+CuentaVista MiraCuenta(Pantalla& p, const QString& abono = {}) {
+  CuentaVista vista;
+  ui::PuertaModal::Espera("TFormaRemCxCDetalle", [&](QDialog& d) {
+    auto& cuenta = static_cast<TFormaRemCxCDetalle&>(d);
+    if (!abono.isEmpty()) {
+      ui::PuertaModal::Espera("TFormaRemCuCobra", [&abono](QDialog& e) {
+        auto& entrada = static_cast<TFormaRemCuCobra&>(e);
+        prueba::Reescribe(entrada.EditTIMOV_CC, "3");
+        prueba::Tecla(e, "EditTIMOV_CC", Qt::Key_Return);
+        prueba::Reescribe(entrada.EditIMCUE_CC, abono);
+        prueba::Pulsa(e, "BotonSi");
+      });
+      prueba::Tecla(d, "", Qt::Key_F9);
+    }
+    db::Tabla& filas = *cuenta.TablaCxC;
+    for (filas.First(); !filas.Eof(); filas.Next())
+      vista.movimientos << filas.FieldByName("TIMOV_CC").AsString() + u'|' + filas.FieldByName("IMCUE_CC").AsString();
+    vista.saldo = cuenta.SaldoCuenta;
+    vista.estado = cuenta.Estado->text();
+    prueba::Pulsa(d, "BotonSalir");
+  });
+  p.MainMenu1->findChild<QAction*>("CxC1")->trigger();
+  return vista;
+}
+
+Dinero ImporteDe(const db::Dataset& t, const char* campo) {
+  return Dinero::DeReal(t.FieldByName(QString::fromLatin1(campo)).AsFloat());
+}
+
+// What is stored of remission `numero`'s account: every row of its number
+// under the header's control, the header's and the first row's balance
+// the total plus the rows, the header's payments the rest. Returns the
+// balance stored.
+Dinero SaldoGuardado(qint64 numero) {
+  auto encabezados = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+  EXPECT_TRUE(encabezados->FindKey({numero}));
+  const QString control = encabezados->FieldByName("CONTROL").AsString();
+  const Dinero total = ImporteDe(*encabezados, "IMTOD_F");
+  const Dinero saldo = ImporteDe(*encabezados, "SALDO_F");
+  auto cuentas = AbreEn(kDatos, "CucobrarRemision.DBF", "ICUECOB");
+  cuentas->SetRange({numero}, {numero});
+  Dinero filas;
+  for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
+    EXPECT_EQ(cuentas->FieldByName("CONTROL").AsString(), control) << "fila " << cuentas->RecNo();
+    const Dinero importe = ImporteDe(*cuentas, "IMCUE_CC");
+    filas += cuentas->FieldByName("OPERA_CC").AsString() == "A" ? -importe : importe;
+  }
+  cuentas->First();
+  EXPECT_EQ(ImporteDe(*cuentas, "SALDO_CC").Texto(), saldo.Texto());
+  EXPECT_EQ(saldo.Texto(), (total + filas).Texto());
+  EXPECT_EQ(ImporteDe(*encabezados, "ABONO_F").Texto(), (total - saldo).Texto());
+  return saldo;
+}
+
+// The document shown taken into "Modificar", its first line set to the
+// quantity, saved with F10.
+void ModificaPrimeraLinea(Pantalla& p, double cantidad) {
+  p.Modificar1->trigger();
+  ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+  CambiaPrimeraLinea(p, cantidad);
+  Pulsa(Qt::Key_F10);
+  ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
+}
+
+}  // namespace
+
+// An account follows its remission through "Modificar", whose save files
+// the document under a new control: a credit remission with a payment on
+// account and a counter sale settled at once, each changed to a larger,
+// a smaller and the same total, then paid in full in its account (Alt+C).
+// After every step the account window lists every movement, and the
+// balance stored in the header and in the account's first row is the total
+// plus the rows; a cancel then still finds the rows it removes.
+TEST_F(Cancelar, UnCambioConservaLaCuentaDeLaRemision) {
+  RemisionACredito();
+  auto conceptos = std::make_unique<TFormaConceptos>();
+  struct Paso {
+    qint64 numero;
+    double cantidad;  // the first line's quantity changed to; 0: a payment
+    QString abono;
+    QStringList movimientos;
+    QString saldo;
+  };
+  const Paso pasos[] = {
+      {1, 10, {}, {"3|30"}, "70"},
+      {1, 6, {}, {"3|30"}, "30"},
+      {1, 6, {}, {"3|30"}, "30"},
+      {1, 0, "30", {"3|30", "3|30"}, "0"},
+      // Remission 2, sold below: 3 P1 at the counter, settled by its row.
+      {2, 5, {}, {"7|30"}, "20"},
+      {2, 4, {}, {"7|30"}, "10"},
+      {2, 4, {}, {"7|30"}, "10"},
+      {2, 0, "10", {"7|30", "3|10"}, "0"},
+  };
+  Abre("1", [&](Pantalla& p) {
+    Vende(p, {{"3", "P1"}});
+    ASSERT_EQ(p.EditCLDOC_F->text(), "2");
+    ASSERT_EQ(MiraCuenta(p).movimientos, QStringList{"7|30"});
+    QTime hora(10, 15);
+    for (const Paso& paso : pasos) {
+      SCOPED_TRACE(QString("remisión %1, %2 %3").arg(paso.numero).arg(paso.cantidad).arg(paso.abono).toStdString());
+      // A minute later each time: the control number a change draws is the
+      // moment's.
+      hora = hora.addSecs(60);
+      fs::FijaAhora(QDateTime(QDate(2010, 3, 5), hora));
+      ui::PuertaModal::LimpiaMensajes();
+      ASSERT_TRUE(p.TablaFacturae->FindKey({paso.numero}));
+      p.MuestraDocumento();
+      if (paso.cantidad > 0) {
+        const QString anterior = p.TablaFacturae->FieldByName("CONTROL").AsString();
+        ModificaPrimeraLinea(p, paso.cantidad);
+        EXPECT_NE(p.TablaFacturae->FieldByName("CONTROL").AsString(), anterior);
+      }
+      const CuentaVista vista = MiraCuenta(p, paso.abono);
+      EXPECT_EQ(vista.movimientos, paso.movimientos);
+      EXPECT_EQ(vista.saldo.Texto(), Dinero::DeTexto(paso.saldo).Texto());
+      EXPECT_EQ(vista.estado, paso.saldo == "0" ? "Saldada" : "Deudor");
+      EXPECT_EQ(SaldoGuardado(paso.numero).Texto(), Dinero::DeTexto(paso.saldo).Texto());
+      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    }
+    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F", "STATU_F"}), (QStringList{"1|60|G", "2|40|G"}));
+
+    // Cancelled, the remission takes its account with it.
+    Respuestas r;
+    RespondeCancelar("adm", r);
+    ASSERT_TRUE(p.TablaFacturae->FindKey({1}));
+    p.MuestraDocumento();
+    p.Cancelar1->trigger();
+  });
+  EXPECT_EQ(Cuentas("1"), QStringList());
+  EXPECT_EQ(Cuentas("2").size(), 2);
+  // 50 with remission 1's 8 out: those back, remission 2's 4 out.
+  EXPECT_EQ(Existencia("P1"), "54");
+}
+
+// The account window open on a remission while its change is saved
+// (another station's, or this one's sale screen): a payment added there
+// afterwards, filed under the control the window loaded, follows the
+// remission to its new one, and the balance stored counts every row.
+TEST_F(Cancelar, UnaCuentaAbiertaDuranteUnCambioSigueALaRemision) {
+  RemisionACredito();
+  auto conceptos = std::make_unique<TFormaConceptos>();
+  TFormaRemCxCDetalle cuenta;
+  cuenta.MuestraCxCRemision("1", "700");
+  ASSERT_EQ(cuenta.SaldoCuenta.Texto(), Dinero(50).Texto());
+
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(10, 30)));
+  Abre("1", [](Pantalla& p) {
+    ASSERT_TRUE(p.TablaFacturae->FindKey({1}));
+    p.MuestraDocumento();
+    ModificaPrimeraLinea(p, 10);
+  });
+  ASSERT_NE(Filas("Remision.dbf", {"CONTROL"}), QStringList{"700"});
+
+  ui::PuertaModal::LimpiaMensajes();
+  ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& e) {
+    auto& entrada = static_cast<TFormaRemCuCobra&>(e);
+    prueba::Reescribe(entrada.EditTIMOV_CC, "3");
+    prueba::Tecla(e, "EditTIMOV_CC", Qt::Key_Return);
+    prueba::Reescribe(entrada.EditIMCUE_CC, "20");
+    prueba::Pulsa(e, "BotonSi");
+  });
+  prueba::Pulsa(cuenta, "BotonCxC");
+  EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+  QStringList movimientos;
+  for (cuenta.TablaCxC->First(); !cuenta.TablaCxC->Eof(); cuenta.TablaCxC->Next())
+    movimientos << cuenta.TablaCxC->FieldByName("IMCUE_CC").AsString();
+  EXPECT_EQ(movimientos, (QStringList{"30", "20"}));
+  EXPECT_EQ(cuenta.SaldoCuenta.Texto(), Dinero(50).Texto());
+  EXPECT_EQ(SaldoGuardado(1).Texto(), Dinero(50).Texto());
 }
 
 TEST_F(Cancelar, CancelaMovimientoTiraLaCapturaYMuestraElDocumentoGuardado) {

@@ -47,3 +47,14 @@ inline void AgregaProducto(const TRegistroProducto& producto) {
   producto.Escribe(*t);
   t->Post();
 }
+
+// A product of the data folder's INVENTAR.DBF by its key, description,
+// public price and stock.
+inline void AgregaProducto(const QString& clave, const QString& descripcion, double precio, double existencia) {
+  TRegistroProducto p;
+  p.CLPRO_I = clave;
+  p.DSCPR_I = descripcion;
+  p.PPUBL_I = Dinero::DeReal(precio);
+  p.EXIST_I = existencia;
+  AgregaProducto(p);
+}

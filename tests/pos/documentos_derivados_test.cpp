@@ -322,10 +322,15 @@ TEST_F(DocumentosDerivados, FacturaDeUnaRemisionPagada) {
     ASSERT_EQ(p.Totales.SubtotalVenta, Dinero(100));
     ASSERT_EQ(p.Totales.IvaVenta, Dinero(16));
     p.Factura1->trigger();
-    // The remission stays on screen, marked.
+    // The remission stays on screen, marked, and shown as the saved
+    // document it is: its header locked and not held in edit.
     EXPECT_EQ(p.EditCLDOC_F->text(), "7");
     EXPECT_EQ(p.Label18->text().right(3), "F31");
     EXPECT_TRUE(p.Estado->text().endsWith(" Genero F31")) << p.Estado->text().toStdString();
+    EXPECT_FALSE(p.EditCLCLI_F->isEnabled());
+    EXPECT_FALSE(p.Caja->isEnabled());
+    EXPECT_EQ(p.TablaFacturae->State(), db::Dataset::Estado::Navegando);
+    EXPECT_TRUE(p.EditClave->isReadOnly());
   });
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf",

@@ -150,6 +150,8 @@ TEST_F(Partidas, UnaClaveOUnCodigoLlenanLaPartidaYSeAgregaLaSiguiente) {
   const Caso casos[] = {
       {"T2", "2", {"T2", "TUERCA", "10", "pza", "16", "8", "6", "12", "P01", "1.5", "20", "12"}},
       {"cb75010", "3", {"T2", "TUERCA", "10", "pza", "16", "8", "6", "12", "P01", "1.5", "30", "12"}},
+      // A key typed in small letters finds its product as the code does.
+      {"t2", "1", {"T2", "TUERCA", "10", "pza", "16", "8", "6", "12", "P01", "1.5", "10", "12"}},
       {"C3", "4", {"C3", "CLAVO", "2.5", "kg", "16", "", "3", "1", "", "", "10", ""}},
       {"A1", "1", {"A1", "ARANDELA", "1", "pza", "16", "", "0.5", "1", "", "", "1", ""}},
   };
@@ -161,18 +163,18 @@ TEST_F(Partidas, UnaClaveOUnCodigoLlenanLaPartidaYSeAgregaLaSiguiente) {
     // A text-only line is never looked up.
     Linea("1", "COMENTARIO");
     EXPECT_EQ(prueba::Foco(), p.EditCantidad);
-    EXPECT_EQ(p.SumarTotal->text().trimmed(), "61.00");
-    EXPECT_EQ(p.TotalFact->text().trimmed(), "70.76");
+    EXPECT_EQ(p.SumarTotal->text().trimmed(), "71.00");
+    EXPECT_EQ(p.TotalFact->text().trimmed(), "82.36");
     EXPECT_EQ(p.LabelExistencia->text(), "100  *  ARANDELA");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(casos[i].tecleado);
       QStringList fila;
       for (const QString& campo : campos) fila << ColumnaPartidas(p, campo).value(i);
       EXPECT_EQ(fila, casos[i].campos);
     }
     // The text-only line stays as typed, and no row follows it.
-    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"T2", "T2", "C3", "A1", "COMENTARIO"}));
-    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").value(4), "");
+    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"T2", "T2", "T2", "C3", "A1", "COMENTARIO"}));
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").value(5), "");
   });
   EXPECT_EQ(Mensajes(), QStringList());
 }
@@ -191,8 +193,10 @@ TEST_F(Partidas, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeA
     });
     Linea("1", "tornillo");
     EXPECT_EQ(semejanza, "0.625");
-    Linea("1", "CLAVOXYW");
+    Linea("3", "CLAVOXYW");
     EXPECT_EQ(ui::Tag(p.EditClave), 1);
+    // The key that found nothing is no line of the sale.
+    EXPECT_EQ(p.LabelPartidas->text(), "Partidas  1  ARTICULOS 1");
     // An empty key is no code and no description.
     PulsaPartidas(Qt::Key_Return);
     prueba::Reescribe(p.EditClave, "");
@@ -333,6 +337,30 @@ TEST_F(Partidas, ElLimiteDePartidasYF6BorraLaPartidaYRecalcula) {
     EXPECT_EQ(preguntas, QStringList(2, "Esta Seguro que Desea ELIMINAR esta Partida 2  TUERCA"));
     EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList({"C3", ""}));
     EXPECT_EQ(p.TablaDeta->FieldByName("CLAVE").AsString(), "C3");
+    EXPECT_EQ(p.SumarTotal->text().trimmed(), "10.00");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// A click on a line while the row for the next one waits selects the line
+// clicked: F6 then asks for that line, and "Sí" deletes it from the sale.
+TEST_F(Partidas, UnClicEligeLaLineaYF6LaBorra) {
+  Abre("2", [&](Pantalla& p) {
+    Nueva(p);
+    Linea("2", "T2");
+    Linea("4", "C3");
+    ASSERT_EQ(p.TablaDeta->State(), db::Dataset::Estado::Insertando);
+    const QModelIndex celda = p.Detalle->model()->index(0, 2);
+    QTest::mouseClick(p.Detalle->viewport(), Qt::LeftButton, {}, p.Detalle->visualRect(celda).center());
+    EXPECT_EQ(p.Detalle->currentIndex().row(), 0);
+    QString pregunta;
+    ui::PuertaModal::Espera("TFormaAdvertencia", [&](QDialog& d) {
+      pregunta = prueba::Texto(d, "Label1");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    PulsaPartidas(Qt::Key_F6);
+    EXPECT_EQ(pregunta, "Esta Seguro que Desea ELIMINAR esta Partida 2  TUERCA");
+    EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO"), QStringList({"CLAVO", ""}));
     EXPECT_EQ(p.SumarTotal->text().trimmed(), "10.00");
   });
   EXPECT_EQ(Mensajes(), QStringList());

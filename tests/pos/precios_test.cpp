@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -336,6 +337,17 @@ TEST_F(ComandosPrecio, DescuentoConElDerecho59AbreElDescuentoAnotaAlUsuarioYLoRe
         EXPECT_EQ(p.focusWidget(), p.EditDESFI_F);
         EXPECT_EQ(p.TablaFacturae->FieldByName("USUARIO").AsString(), c.clave == QString("caja") ? "1" : "2");
         EXPECT_EQ(Mensajes(), QStringList());
+        // The discount typed: its amount stands on the "DES:" line, inside
+        // the totals panel and wide enough to be read.
+        prueba::Reescribe(p.EditDESFI_F, "10");
+        QTest::keyClick(p.EditDESFI_F, Qt::Key_Return);
+        EXPECT_EQ(p.TotalFact->text().trimmed(), "10.35");
+        EXPECT_EQ(p.LabelDescuento->text().trimmed(), "1.15");
+        EXPECT_TRUE(p.LabelDescuento->isVisible());
+        EXPECT_TRUE(p.PanelSuma->rect().contains(p.LabelDescuento->geometry()));
+        EXPECT_GE(p.LabelDescuento->width(),
+                  p.LabelDescuento->fontMetrics().horizontalAdvance(p.LabelDescuento->text()));
+        EXPECT_GT(p.LabelDescuento->height(), 0);
       } else {
         EXPECT_EQ(p.focusWidget(), p.EditCantidad);
         EXPECT_EQ(Mensajes(), QStringList{kSinAcceso});

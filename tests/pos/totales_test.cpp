@@ -26,6 +26,7 @@ Dinero D(const char* texto) { return Dinero::DeTexto(QString::fromLatin1(texto))
 FilaCaptura Linea(const char* clave, double cantidad, const char* precio, double descuento, double iva,
                   double ieps = 0) {
   return {{"CLAVE", clave},
+          {"PRODUCTO", QStringLiteral("Producto ") + clave},
           {"CANTIDAD", cantidad},
           {"PRECIO", D(precio).Real()},
           {"DESCUENTO", descuento},

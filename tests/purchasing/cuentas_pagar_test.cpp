@@ -391,6 +391,49 @@ TEST_F(CuentasPagar, ElPagoMasivoPagaCadaCompraListadaUnaVez) {
   EXPECT_EQ(Filas("PROVEEDO.DBF", {"SALDO_P"}).first(), "80");
 }
 
+// Between the list and "Aplicar", another station cancels one receipt and
+// pays part of another: the messages name only the receipts paid, and the
+// total shown becomes what was paid.
+TEST_F(CuentasPagar, ElPagoMasivoMuestraLoQuePago) {
+  for (int n : {1, 2, 3}) {
+    Compra(n, "S", "116", "116");
+    Movimiento(n, "51", "C", "116");
+  }
+  TFormaConsultaCuePagar& consulta = Consulta();
+  consulta.PagoMasivo1->trigger();
+  for (int n : {1, 2, 3}) {
+    ASSERT_TRUE(consulta.TablaCompras->Locate("CLDOC_O", {n}));
+    consulta.Agregar1->trigger();
+  }
+  EXPECT_EQ(consulta.LabelTotal->text(), "348.00");
+
+  {
+    db::Tabla compras;
+    compras.SetCarpeta(kDatos);
+    compras.SetNombreTabla("COMPRASE.DBF");
+    compras.Open();
+    ASSERT_TRUE(compras.Locate("CLDOC_O", {2}));
+    compras.Edit();
+    compras.FieldByName("STDOC_O").SetAsString("C");
+    compras.Post();
+  }
+  Movimiento(3, "7", "A", "16");
+
+  RespondeAdvertencia(true);
+  consulta.Aplicar1->trigger();
+  EXPECT_EQ(Mensajes(), (QStringList{"Aplicara pagos a 1", "Aplicara pagos a 3"}));
+  EXPECT_EQ(consulta.LabelTotal->text(), "216.00");
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP"}),
+            (QStringList{"1|51|116", "2|51|116", "3|51|116", "3|7|16", "1|7|116", "3|7|100"}));
+
+  // Again: nothing is owed, nothing is paid or said.
+  ui::PuertaModal::LimpiaMensajes();
+  RespondeAdvertencia(true);
+  consulta.Aplicar1->trigger();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(consulta.LabelTotal->text(), "0.00");
+}
+
 // A station paying receipts argumentos[0] of supplier S ("1,2,3"; 1 when
 // not given) in bulk, when its parent says; or, given a fault point
 // argumentos[1] and its pass argumentos[2], at once and stopped dead there.
@@ -675,21 +718,79 @@ TEST_F(CuentasPagar, UnPagoConUnaFechaQueNoEsFechaNoSeGuarda) {
   EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "IMCUE_CP", "FEAPL_CP"}), antes + QStringList{"7|100|15/02/2027"});
 }
 
-// The receipt's charge (concept 51) is the account itself: neither the
-// movement editor nor the grid's Ctrl+Del deletes it, and the receipt, its
-// charge row and the rows keep agreeing. A payment deletes as ever.
-TEST_F(CuentasPagar, ElCargoDeLaCompraNoSeElimina) {
+// The receipt's charge (concept 51) is the account itself: the movement
+// editor's change ("&Guardar") and the grid keep its amount and its concept
+// (a concept changed first would let it be deleted next), neither the
+// editor nor the grid's Ctrl+Del deletes it, and the receipt, its rows and
+// the supplier's totals keep agreeing. Its other fields change; a payment
+// deletes as ever.
+TEST_F(CuentasPagar, ElCargoDeLaCompraNoSeCambiaNiSeElimina) {
   Compra(1, "S", "116", "76");
   Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "ABONO_CP", "SALDO_CP"},
          {{"1", "S", "51", "C", "116", "116", "", "76"}, {"1", "S", "7", "A", "40", "", "40", ""}});
   TFormaCxPDetalle cuenta;
   cuenta.MuestraCxPDocumento("1");
-  const QStringList antes = Filas("CUEPAGAR.DBF", {"TIMOV_CP", "SALDO_CP"});
+  const QStringList campos{"TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "ABONO_CP", "SALDO_CP"};
+  const QStringList antes = Filas("CUEPAGAR.DBF", campos);
+  const QString refusal = kCargoCompraNoSeCambia.arg(1);
+
+  // The editor: the amount, the concept, both; each refused, then given up.
+  const QList<std::pair<QString, QString>> cambios{{"EditIMCUE_CP", "50"}, {"EditTIMOV_CP", "3"}, {"EditTIMOV_CP", "2"}};
+  for (const auto& [caja, valor] : cambios) {
+    SCOPED_TRACE((caja + " " + valor).toStdString());
+    ui::PuertaModal::LimpiaMensajes();
+    ASSERT_TRUE(cuenta.TablaCxP->Locate("TIMOV_CP", {51}));
+    bool abierto = false;
+    ui::PuertaModal::Espera("TFormaMovimientoCxP", [&, caja = caja, valor = valor](QDialog& d) {
+      prueba::Reescribe(d.findChild<QLineEdit*>(caja), valor);
+      Pulsa(d, "BotonSi");
+      abierto = d.isVisible();
+      Pulsa(d, "BotonNo");
+    });
+    Pulsa(cuenta, "BotonCambios");
+    EXPECT_TRUE(abierto);
+    EXPECT_EQ(Mensajes(), QStringList{refusal});
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", campos), antes);
+  }
+  // Its document number is no part of the amount: it changes.
+  ui::PuertaModal::LimpiaMensajes();
+  ASSERT_TRUE(cuenta.TablaCxP->Locate("TIMOV_CP", {51}));
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
+    Teclea(d, "EditNUDOC_CP", "A-77");
+    Pulsa(d, "BotonSi");
+  });
+  Pulsa(cuenta, "BotonCambios");
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUDOC_CP"}).first(), "A-77");
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", campos), antes);
+  // Saved, a row of the account stores the supplier's totals: its receipt's.
+  const QStringList proveedor = Filas("PROVEEDO.DBF", {"CARGO_P", "ABONO_P", "SALDO_P"});
+  EXPECT_EQ(proveedor.first(), "116|40|76");
 
   ASSERT_TRUE(cuenta.TablaCxP->Locate("TIMOV_CP", {51}));
   ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) { Pulsa(d, "BotonSi"); });
   Pulsa(cuenta, "BotonElimina");
   EXPECT_EQ(Mensajes(), QStringList{kCuentaPrincipalNoSeBorra});
+
+  // Typed into the grid's "Cargo" column: refused when the window closes.
+  ui::PuertaModal::LimpiaMensajes();
+  QString tecleado;
+  ui::PuertaModal::Espera("TFormaCxPDetalle", [&cuenta, &tecleado](QDialog& d) {
+    // The grid stands on the last row, the payment: up to the charge.
+    cuenta.Detalle->setFocus();
+    Tecla(d, "Detalle", Qt::Key_Up);
+    cuenta.Detalle->SetSelectedIndex(4);
+    Teclea(d, "Detalle", "5");
+    Tecla(d, "", Qt::Key_0);
+    tecleado = cuenta.TablaCxP->FieldByName("TIMOV_CP").AsString() + u'|' +
+               cuenta.TablaCxP->FieldByName("CARGO_CP").AsString();
+    Pulsa(d, "BotonSalir");
+  });
+  cuenta.ShowModal();
+  EXPECT_EQ(tecleado, "51|50");
+  EXPECT_EQ(Mensajes(), QStringList{refusal});
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", campos), antes);
+  cuenta.MuestraCxPDocumento("1");
 
   ui::PuertaModal::LimpiaMensajes();
   QString borrado;
@@ -707,8 +808,9 @@ TEST_F(CuentasPagar, ElCargoDeLaCompraNoSeElimina) {
   cuenta.ShowModal();
   EXPECT_EQ(borrado, "51");
   EXPECT_EQ(Mensajes(), (QStringList{"¿Borrar el registro?", kCuentaPrincipalNoSeBorra}));
-  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "SALDO_CP"}), antes);
-  EXPECT_EQ(Filas("COMPRASE.DBF", {"IMDOC_O", "SALDO_O"}), QStringList{"116|76"});
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", campos), antes);
+  EXPECT_EQ(Filas("COMPRASE.DBF", {"IMDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"116|40|76"});
+  EXPECT_EQ(Filas("PROVEEDO.DBF", {"CARGO_P", "ABONO_P", "SALDO_P"}), proveedor);
 
   // The payment goes; the charge and the receipt owe the whole again.
   ui::PuertaModal::LimpiaMensajes();

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -311,6 +312,65 @@ TEST_F(FormatosTest, TeclasDeAyudaYFechaDeHoy) {
     EXPECT_EQ(ayuda, c.ayuda ? QStringLiteral("Ayuda %1").arg(c.ayuda) : QString());
     if (!c.ayuda) {
       EXPECT_EQ(forma.findChild<QDateEdit*>(c.control)->date(), QDate(2024, 3, 15));
+    }
+  }
+}
+
+// A report's dates typed as a clerk writes them, with or without
+// separators, then Enter (which runs the report), Tab or a click on
+// "Aceptar": the report runs with the date typed. A text the box cannot
+// read is refused in Spanish, the box keeps its date and the focus, and the
+// report does not run.
+TEST_F(FormatosTest, LasFechasSeEscribenConOSinSeparadores) {
+  enum class Sale { Enter, Tab, Aceptar };
+  struct Caso {
+    const char* tecleado;
+    QDate fecha;  // invalid: refused
+    Sale sale;
+  };
+  const Caso casos[] = {
+      {"01112026", QDate(2026, 11, 1), Sale::Enter},
+      {"01/11/2026", QDate(2026, 11, 1), Sale::Enter},
+      {"1-11-26", QDate(2026, 11, 1), Sale::Aceptar},
+      {"011126", QDate(2026, 11, 1), Sale::Tab},
+      {"5.3.2024", QDate(2024, 3, 5), Sale::Tab},
+      {"31022026", {}, Sale::Enter},
+      {"13/13/2026", {}, Sale::Aceptar},
+      {"0111", {}, Sale::Tab},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tecleado);
+    ui::PuertaModal::LimpiaMensajes();
+    TFormaFormatos forma;
+    Prepara("cliente.dbf");
+    const QDate antes(2020, 1, 2);
+    QDate fecha;
+    bool abierta = false;
+    QWidget* foco = nullptr;
+    ui::PuertaModal::Espera("TFormaFormatos", [&](QDialog& d) {
+      forma.Inicial->setDate(antes);
+      forma.Inicial->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(forma.Inicial, QString::fromLatin1(c.tecleado));
+      if (c.sale == Sale::Aceptar) QTest::mouseClick(prueba::Componente(d, "BitBtn4"), Qt::LeftButton);
+      else QTest::keyClick(forma.Inicial, c.sale == Sale::Enter ? Qt::Key_Return : Qt::Key_Tab);
+      QApplication::processEvents();
+      fecha = forma.Inicial->date();
+      abierta = d.isVisible();
+      foco = QApplication::focusWidget();
+      if (abierta) prueba::Pulsa(d, "BitBtn5");
+    });
+    forma.ShowModal();
+    EXPECT_EQ(fecha, c.fecha.isValid() ? c.fecha : antes);
+    if (c.fecha.isValid()) {
+      EXPECT_EQ(abierta, c.sale == Sale::Tab);
+      EXPECT_EQ(forma.Tag(), c.sale == Sale::Tab ? 0 : 1);
+      EXPECT_EQ(Mensajes(), QStringList());
+    } else {
+      EXPECT_TRUE(abierta);
+      EXPECT_EQ(forma.Tag(), 0);
+      EXPECT_EQ(foco, forma.Inicial);
+      EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("La fecha \"%1\" no es válida: escríbala como dd/mm/aaaa")
+                                            .arg(QString::fromLatin1(c.tecleado))});
     }
   }
 }

@@ -177,6 +177,9 @@ TEST_F(GuionTest, CasosDelLenguaje) {
                    "."}},
       {"al reves", GuionSaldos(), alReves, std::nullopt, QStringList{kTitulo, kEncabezado, "", "", kRenglon3, kRenglon1}},
       {"error de SQL", GuionSaldos().replace("NOMBR_P", "NOHAY_P"), normal, std::nullopt, std::nullopt, true},
+      // A script's text holding the mark that opens a value (a folder's
+      // name could) runs nothing.
+      {"marca de valor suelta", GuionSaldos("?(SALDO_P>0.01) \uFDD0\u00BF"), normal, std::nullopt, std::nullopt, true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);

@@ -308,7 +308,7 @@ TEST(DefinicionesCorte, CadaSeccionDeCadaCorte) {
     EXPECT_EQ(a.tipo, e.tipo);
     EXPECT_TRUE(a.dialogo);
     QStringList cierre;
-    const QList<QStringList> secciones = Secciones(a.guion, cierre);
+    const QList<QStringList> secciones = Secciones(AbreValoresGuion(a.guion), cierre);
     EXPECT_EQ(cierre, QStringList{"<14-24"});
     ASSERT_EQ(secciones.size(), static_cast<qsizetype>(e.secciones.size()));
     for (size_t i = 0; i < e.secciones.size(); ++i) {

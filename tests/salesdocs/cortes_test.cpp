@@ -64,6 +64,26 @@ TEST_F(Cortes, CorteZDelDia) {
   });
 }
 
+// The user's name goes into the cut's title: a name holding a line break
+// and a statement of its own stays in the title, and no statement of it
+// runs.
+TEST_F(Cortes, ElNombreDelUsuarioQuedaEnElTituloDelCorte) {
+  const QString nombre = "Ana\r& DELETE FROM \"C:\\VRL\\DATOS\\Remision.dbf\"\r";
+  TRegistroUsuario usuario;
+  usuario.NombreUsuario = nombre;
+  usuario.ClaveUsuario = "adm";
+  usuario.Derechos = QString(kNumeroDerechos, u's');
+  EscribeBytes(fs::Une(kDatos, "usuarios.def"), usuario.ABytes());
+  EscribeBytes(fs::Une(kPrograma, "usuarios.def"), usuario.ABytes());
+  Abre("0", [&](Pantalla& p) {
+    const CorridaReporte c = Ejecuta(p, "CorteZ1");
+    ASSERT_TRUE(c.mostrada) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(c.paginas.value(0), "*Reporte de Corte Z  05/03/2010 REMISIONES " + nombre.toUpper() + " HORA : 10:15:00");
+    EXPECT_EQ(Documentos(c, 1), QStringList({"1", "4", "5"}));
+    EXPECT_EQ(Documentos(c, 2), QStringList({"2"}));
+  });
+}
+
 TEST_F(Cortes, LasVariantesDelCorteZ) {
   Abre("0", [&](Pantalla& p) {
     // The returns with their real amounts: 805.30 - 11.60.

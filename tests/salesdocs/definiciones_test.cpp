@@ -207,7 +207,9 @@ TEST(DefinicionesReporte, CorteZCompletoByteAByte) {
       "@\r"
       "<14-24\r"
       "@\r");
-  EXPECT_EQ(a.guion, guion);
+  EXPECT_EQ(AbreValoresGuion(a.guion), guion);
+  // The user's name goes in as a value: nothing of it is read as script.
+  EXPECT_TRUE(a.guion.startsWith("$Corte Z  05/03/2010 REMISIONES " + ValorGuion("ADM") + " HORA : ")) << a.guion.toStdString();
   EXPECT_EQ(a.titulo, "Corte Z  05/03/2010 VENTAS REMISION ");
   EXPECT_EQ(a.campoClave, "CLDOC_F");
   EXPECT_EQ(a.fechaDesde, "FEDOC_F");

@@ -154,7 +154,9 @@ class LibroExistencias : public VentaPrueba,
     // New goes straight to the quantity, past the header.
     EscribeOpciones({{1, "S"}});
     EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+    // Movement rows from the sale screen (mi.cnf) and the legacy window (line 6).
     if (o.movimientos) EscribeLineas(fs::Une(kPrograma, "mi.cnf"), {"con movimientos"});
+    FijaLinea(ConfIntegraMovimientos, o.movimientos ? "SI" : "NO");
     EscribeLineas(fs::Une(kDatos, "impuesto.cnf"), {"0"});
     UneDocumentosVenta();
     for (const char* cliente : {"1", "100"}) AgregaFila("CLIENTE.DBF", {{"CLCLI_C", cliente}, {"NOMBR_C", "PUBLICO"}});
@@ -468,6 +470,39 @@ class LibroExistencias : public VentaPrueba,
     });
   }
 
+  // The legacy document window, standing on remissions: F9, each line typed
+  // (quantity, Enter, key, Enter), F10.
+  static void VendeEnDocumentos(const QList<std::pair<QString, QString>>& lineas) {
+    Avanza();
+    AbreVentanaFactura("0", [&](TFormaFactura& f) {
+      const auto foco = [] { return QApplication::focusWidget(); };
+      ASSERT_EQ(f.Base->currentText(), "Remisión");
+      QTest::keyClick(foco(), Qt::Key_F9);
+      f.EditCantidad->setFocus();
+      for (const auto& [cantidad, clave] : lineas) {
+        QTest::keyClick(foco(), Qt::Key_A, Qt::ControlModifier);
+        for (const QString& texto : {cantidad, clave}) {
+          for (const QChar c : texto) QTest::keyClicks(foco(), QString(c));
+          QTest::keyClick(foco(), Qt::Key_Return);
+        }
+      }
+      QTest::keyClick(foco(), Qt::Key_F10);
+      EXPECT_EQ(ui::Tag(f.BotonNuevo), 0) << "el documento no se guardó: " << Mensajes().join('|').toStdString();
+    });
+  }
+
+  // The sale screen on the last remission.
+  void EnUltimaRemision(const std::function<void(Pantalla&)>& haz) {
+    auto remisiones = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+    remisiones->Last();
+    const qint64 numero = remisiones->FieldByName("CLDOC_F").AsInteger();
+    remisiones.reset();
+    EnVenta([&](Pantalla& p) {
+      Muestra(p, numero);
+      haz(p);
+    });
+  }
+
   // "Modificar", the lines typed after the document's own (quantity, Enter,
   // key, Enter), F10.
   static void AgregaEnCambio(Pantalla& p, const QList<std::pair<QString, QString>>& lineas) {
@@ -539,6 +574,13 @@ const Secuencia kSecuencias[] = {
      {{"P1", {47, 3}}}},
     {"VentaSobreLaExistencia",
      [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"60", "P1"}}); }); },
+     {{"P1", {-10, 60, 0, 50}}}},
+    // The legacy window's save takes the stock as the sale screen's does,
+    // and writes the totals row.
+    {"VentaEnDocumentos", [](LibroExistencias&) { LibroExistencias::VendeEnDocumentos({{"3", "P1"}, {"2", "P2"}}); },
+     {{"P1", {47, 3}}, {"P2", {38, 2}}}},
+    {"VentaEnDocumentosSobreLaExistencia",
+     [](LibroExistencias&) { LibroExistencias::VendeEnDocumentos({{"60", "P1"}}); },
      {{"P1", {-10, 60, 0, 50}}}},
     {"VentaDeKit", [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"2", "KIT1"}}); }); },
      {{"KIT1", {28, 2}}, {"P2", {36, 0}}}},
@@ -721,65 +763,6 @@ const Secuencia kSecuencias[] = {
      },
      {{"P1", {45, 3}}, {"P2", {42, 0}}},
      true},
-    // A receipt cancelled gives back its costs with its stock: the next
-    // receipt averages with the cost the products had before it.
-    {"CompraCanceladaDevuelveSuCosto",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}, {40, "P2"}}, 10);
-       t.CancelaCompra();
-       t.Compra({{50, "P1"}}, 6);
-     },
-     {{"P1", {100, 0}}},
-     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
-    // Receipt 1 cancelled when receipt 2 of the product came after it: the
-    // average of the purchases that stand (receipt 2's), the last cost
-    // receipt 2 left.
-    {"CompraCanceladaTrasOtra",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.Compra({{100, "P1"}}, 4);
-       t.CancelaCompra("1");
-     },
-     {{"P1", {150, 0}}},
-     {{"P1", {4, 4}}}},
-    // Both cancelled, in either order: the costs before receipt 1.
-    {"DosComprasCanceladasLaPrimeraAntes",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.Compra({{100, "P1"}}, 4);
-       t.CancelaCompra("1");
-       t.CancelaCompra("2");
-     },
-     {},
-     {{"P1", {6, 6}}}},
-    {"DosComprasCanceladasLaUltimaAntes",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.Compra({{100, "P1"}}, 4);
-       t.CancelaCompra("2");
-       t.CancelaCompra("1");
-     },
-     {},
-     {{"P1", {6, 6}}}},
-    // A change takes back the version before, costs included, and applies
-    // its own: 25 at 10 over 50 at 6.
-    {"CompraCambiadaDevuelveSuCosto",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.CambiaCompra({{"P1", 25}});
-     },
-     {{"P1", {75, 0}}},
-     {{"P1", {7.3333, 10}}}},
-    // Receipt 1 changed after receipt 2: its version before goes back to the
-    // average of the purchases that stand (4), then 25 at 10 over 150.
-    {"CompraCambiadaTrasOtra",
-     [](LibroExistencias& t) {
-       t.Compra({{50, "P1"}}, 10);
-       t.Compra({{100, "P1"}}, 4);
-       t.CambiaCompra({{"P1", 25}}, "1");
-     },
-     {{"P1", {175, 0}}},
-     {{"P1", {4.8571, 10}}}},
     // A movement document deleted gives back what its save moved, whatever
     // moved the product since: the entries and exits of the initial
     // inventories are documents 1 to 3, the movement window's come after.
@@ -816,7 +799,8 @@ const Secuencia kSecuencias[] = {
      {},
      {{"P1", {6, 6}}}},
     // A receipt deleted with the hidden command gives back its stock and its
-    // costs as its cancel does; the header stays, its lines go.
+    // costs as its cancel does; the header stays, its lines go. P2's 4 at 10
+    // (6.3636 over 44) leave 42 on hand after the sale: (6.3636 × 42 − 40) ÷ 38.
     {"CompraEliminada",
      [](LibroExistencias& t) {
        t.Compra({{3, "P1"}, {4, "P2"}}, 10);
@@ -824,7 +808,7 @@ const Secuencia kSecuencias[] = {
        t.BorraCompra();
      },
      {{"P2", {38, 2}}},
-     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
+     {{"P1", {6, 6}}, {"P2", {5.9808, 6}}}},
     {"CompraCambiadaYEliminada",
      [](LibroExistencias& t) {
        t.Compra({{3, "P1"}, {4, "P2"}}, 10);
@@ -838,6 +822,135 @@ const Secuencia kSecuencias[] = {
     {"MovimientoQueNoSeGuarda",
      [](LibroExistencias& t) { t.Movimiento(ConceptoAjusteEntrada, {{"5", "P1"}, {"12345678901", "P2"}}, false); },
      {}},
+};
+
+// A receipt of 50 P1 at `precio`, `vendidas` of P1 sold, the receipt
+// cancelled: what P1 is left with.
+Secuencia CompraVendidaYCancelada(const char* nombre, double precio, int vendidas, Producto p1, Costo costo) {
+  return {nombre,
+          [precio, vendidas](LibroExistencias& t) {
+            t.Compra({{50, "P1"}}, precio);
+            t.EnVenta([vendidas](Pantalla& p) { LibroExistencias::Vende(p, {{QString::number(vendidas), "P1"}}); });
+            t.CancelaCompra();
+          },
+          {{"P1", p1}},
+          {{"P1", costo}}};
+}
+
+// The costs an undone entry gives back, after whatever came since: the
+// average by the exact reversal of the moving average over what is on hand,
+// (average × stock − quantity × its cost) ÷ (stock − quantity), kept when
+// nothing (or nothing of value) would remain; the last cost back only when
+// no later receipt set it. P1 starts with 50 at 6, last cost 6.
+const Secuencia kCostos[] = {
+    // A receipt cancelled gives back its costs with its stock: the next
+    // receipt averages with the cost the products had before it.
+    {"CompraCanceladaDevuelveSuCosto",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}, {40, "P2"}}, 10);
+       t.CancelaCompra();
+       t.Compra({{50, "P1"}}, 6);
+     },
+     {{"P1", {100, 0}}},
+     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
+    // Receipt 1 (50 at 10 over 50 at 6: 8) cancelled when receipt 2 (100 at
+    // 4: 6) came after it: (6 × 200 − 50 × 10) ÷ 150, the last cost receipt
+    // 2 left.
+    {"CompraCanceladaTrasOtra",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("1");
+     },
+     {{"P1", {150, 0}}},
+     {{"P1", {4.6667, 4}}}},
+    // Both cancelled, in either order: the costs before receipt 1; the
+    // average of 150 kept to four decimals (4.6667) carries into the second
+    // cancel.
+    {"DosComprasCanceladasLaPrimeraAntes",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {},
+     {{"P1", {6.0001, 6}}}},
+    {"DosComprasCanceladasLaUltimaAntes",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CancelaCompra("2");
+       t.CancelaCompra("1");
+     },
+     {},
+     {{"P1", {6, 6}}}},
+    // A change takes back the version before, costs included, and applies
+    // its own: 25 at 10 over 50 at 6.
+    {"CompraCambiadaDevuelveSuCosto",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.CambiaCompra({{"P1", 25}});
+     },
+     {{"P1", {75, 0}}},
+     {{"P1", {7.3333, 10}}}},
+    // Receipt 1 changed after receipt 2: its version before goes back as its
+    // cancel does (4.6667 over 150), then 25 at 10 over 150; the last cost
+    // stays receipt 2's.
+    {"CompraCambiadaTrasOtra",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CambiaCompra({{"P1", 25}}, "1");
+     },
+     {{"P1", {175, 0}}},
+     {{"P1", {5.4286, 4}}}},
+    // On hand 10 at 5 (an initial inventory over a stock sold out, an older
+    // purchase of 100 at 3 among what was sold), a receipt of 10 at 7 and a
+    // later one of 10 at 9 (average 7): the receipt at 7 cancelled leaves
+    // (7 × 30 − 7 × 10) ÷ 20, the last cost the later receipt's.
+    {"CompraCanceladaSobreLoQueHay",
+     [](LibroExistencias& t) {
+       t.Compra({{100, "P1"}}, 3);
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"150", "P1"}}); });
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "5"}});
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("2");
+     },
+     {{"P1", {20, 150}}},
+     {{"P1", {7, 9}}}},
+    // Receipt A (10 at 9 over 10 at 5) corrected as it was after receipt B
+    // (10 at 7): A undone ((7 × 30 − 9 × 10) ÷ 20 = 6) and saved again (10 at
+    // 9 over 20 at 6) leaves 7, and the last cost stays B's.
+    {"CompraCorregidaTrasOtra",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"50", "P1"}}); });
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "5"}});
+       t.Compra({{10, "P1"}}, 9);
+       t.Compra({{10, "P1"}}, 7);
+       t.CambiaCompra({{"P1", 10}}, "1");
+     },
+     {{"P1", {30, 50}}},
+     {{"P1", {7, 7}}}},
+    // A sale between the receipt and its cancel: 50 at 10 over 50 at 6 (8),
+    // 10 sold, the receipt out of the 90 on hand: (8 × 90 − 500) ÷ 40.
+    CompraVendidaYCancelada("VentaEntreCompraYCancelacion", 10, 10, {40, 10}, {5.5, 6}),
+    // Nothing of the stock remains once the receipt is out: the average stays.
+    CompraVendidaYCancelada("CompraCanceladaSinNadaQueQuede", 10, 50, {0, 50}, {8, 6}),
+    // What would remain is worth less than nothing (60 at 13 less 50 at 20):
+    // the average stays.
+    CompraVendidaYCancelada("CompraCanceladaSinValorQueQuede", 20, 40, {10, 40}, {13, 6}),
+    // A movement entry deleted after a later one: 50 at 6, an entry of 50 at
+    // 10 (8), one of 100 at 4 (6), the first deleted: (6 × 200 − 500) ÷ 150.
+    {"EntradaConCostoEliminadaTrasOtra",
+     [](LibroExistencias& t) {
+       t.Movimiento(ConceptoInventarioInicial, {{"50", "P1", "10"}});
+       t.Movimiento(ConceptoInventarioInicial, {{"100", "P1", "4"}});
+       t.BorraMovimiento(4);
+     },
+     {{"P1", {150, 0}}},
+     {{"P1", {4.6667, 6}}}},
 };
 
 // Sequences that undo a sale: cancels, changes and changes of changes, the
@@ -908,6 +1021,32 @@ const Secuencia kDeshechas[] = {
        LibroExistencias::EliminaEnDocumentos();
      },
      {}},
+    // A legacy window's save over the stock undone in either window: what
+    // it took comes back, by its record.
+    {"VentaEnDocumentosCanceladaEnDocumentos",
+     [](LibroExistencias&) {
+       LibroExistencias::VendeEnDocumentos({{"60", "P1"}, {"2", "P2"}});
+       LibroExistencias::CancelaEnDocumentos();
+     },
+     {}},
+    {"VentaEnDocumentosEliminadaEnDocumentos",
+     [](LibroExistencias&) {
+       LibroExistencias::VendeEnDocumentos({{"60", "P1"}, {"2", "P2"}});
+       LibroExistencias::EliminaEnDocumentos();
+     },
+     {}},
+    {"VentaEnDocumentosCanceladaEnVenta",
+     [](LibroExistencias& t) {
+       LibroExistencias::VendeEnDocumentos({{"60", "P1"}, {"2", "P2"}});
+       t.EnUltimaRemision([](Pantalla& p) { LibroExistencias::Cancela(p); });
+     },
+     {}},
+    {"VentaEnDocumentosCambiadaEnVenta",
+     [](LibroExistencias& t) {
+       LibroExistencias::VendeEnDocumentos({{"60", "P1"}, {"2", "P2"}});
+       t.EnUltimaRemision([](Pantalla& p) { LibroExistencias::Cambia(p, {{"P1", 10}}); });
+     },
+     {{"P1", {40, 10}}, {"P2", {38, 2}}}},
     {"LineaAgregadaAUnaFacturaDeRemisiones",
      [](LibroExistencias& t) {
        t.EnVenta([](Pantalla& p) {
@@ -985,6 +1124,13 @@ const Secuencia kCambioCortado{
     [](LibroExistencias& t) { t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"3", "P1"}, {"2", "KIT1"}}); }); },
     {{"P1", {49, 1}}, {"KIT1", {29, 1}}, {"P2", {38, 0}}}};
 
+// Every sequence runs with the sale screen's and the legacy window's
+// movement rows on and off, negative stock allowed or not.
+const auto kOpciones = ::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
+                                         Opciones{"ConMovimientosSinNegativas", true, false},
+                                         Opciones{"SinMovimientosConNegativas", false, true},
+                                         Opciones{"SinMovimientosSinNegativas", false, false});
+
 std::string NombreConReloj(const Opciones& o, const Secuencia& s) {
   return std::string(o.nombre) + "_" + s.nombre + (s.reloj == Reloj::Avanza ? "_ControlNuevo" : "_MismoControl");
 }
@@ -1005,16 +1151,15 @@ TEST_P(LibroExistencias, LaExistenciaEsSuHistoria) {
   RevisaLibro(secuencia, opciones, "tras guardar los productos");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Secuencias, LibroExistencias,
-    ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
-                                         Opciones{"ConMovimientosSinNegativas", true, false},
-                                         Opciones{"SinMovimientosConNegativas", false, true},
-                                         Opciones{"SinMovimientosSinNegativas", false, false}),
-                       ::testing::ValuesIn(kSecuencias)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).nombre) + "_" + std::get<1>(info.param).nombre;
-    });
+std::string NombreSecuencia(const ::testing::TestParamInfo<std::tuple<Opciones, Secuencia>>& info) {
+  return std::string(std::get<0>(info.param).nombre) + "_" + std::get<1>(info.param).nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(Secuencias, LibroExistencias, ::testing::Combine(kOpciones, ::testing::ValuesIn(kSecuencias)),
+                         NombreSecuencia);
+
+INSTANTIATE_TEST_SUITE_P(Costos, LibroExistencias, ::testing::Combine(kOpciones, ::testing::ValuesIn(kCostos)),
+                         NombreSecuencia);
 
 // A change stopped dead at each of its writes and finished when its station
 // starts again: stock, totals, the sold accumulator and the movement rows
@@ -1054,9 +1199,6 @@ INSTANTIATE_TEST_SUITE_P(Cortado, LibroCambioCortado,
 
 INSTANTIATE_TEST_SUITE_P(
     Deshechas, LibroExistencias,
-    ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
-                                         Opciones{"ConMovimientosSinNegativas", true, false},
-                                         Opciones{"SinMovimientosConNegativas", false, true},
-                                         Opciones{"SinMovimientosSinNegativas", false, false}),
+    ::testing::Combine(kOpciones,
                        ::testing::ValuesIn(ConAmbosRelojes(std::begin(kDeshechas), std::end(kDeshechas)))),
     [](const auto& info) { return NombreConReloj(std::get<0>(info.param), std::get<1>(info.param)); });

@@ -199,6 +199,52 @@ TEST_F(DocumentosDeLineas, UnaFacturaDeRangoNoMueveExistenciasYMarcaSusRemisione
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}), QList<QStringList>{{"1"}});
 }
 
+// Cancelling one remission of a range invoice cancels the invoice and
+// frees the others it billed: every live remission is billed by at most one
+// live invoice, and one freed is invoiced again by "Rango".
+TEST_F(DocumentosDeLineas, CancelarUnaRemisionDeUnaFacturaDeRangoLiberaLasOtras) {
+  for (int n = 3; n <= 5; ++n) {
+    AgregaRemision(n, {{"CONTROL", QString::number(n * 100)}, {"CLCLI_F", "1"}, {"PAGOX_F", "Cheque"}});
+    AgregaLinea("RemisioD.dbf", n, "P1", {{"CANTI_FD", QString::number(n)}, {"DEPRO_FD", "TORNILLO"}});
+  }
+  Abre("2", [&](Pantalla& p) {
+    const auto remision = [&p](qint64 n) {
+      p.Base->setCurrentText("Remisión");
+      p.BaseChange();
+      Muestra(p, n);
+    };
+    const auto factura = [&p](const QString& rango) {
+      Responde(rango, "Factura");
+      Ejecuta(p, "RangodeDocumentos1");
+      p.BotonGuardarClick();
+      return p.EditCLDOC_F->text();
+    };
+    remision(4);
+    ASSERT_EQ(factura("3-4"), "1");
+    remision(5);
+    ASSERT_EQ(factura("5"), "2");
+
+    remision(3);
+    RespondeCancelacion();
+    Ejecuta(p, "Cancelar1");
+    ASSERT_EQ(p.Estado->text(), "Cancelada");
+
+    remision(4);
+    Responde("3-5", "Factura");
+    Ejecuta(p, "RangodeDocumentos1");
+    EXPECT_EQ(ColumnaCaptura(*p.TablaDeta, "CANTIDAD"), QStringList{"4"});
+    p.BotonGuardarClick();
+    EXPECT_EQ(p.EditCLDOC_F->text(), "3");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "STATU_F", "REMIS_F"}, "INUMENC"),
+            (QList<QStringList>{{"3", "C", "F1"}, {"4", "", "F3"}, {"5", "", "F2"}}));
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "STATU_F"}, "INUMENC"),
+            (QList<QStringList>{{"1", "C"}, {"2", ""}, {"3", ""}}));
+  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD", "CANTI_FD", "TREGI_FD"}),
+            (QList<QStringList>{{"1", "3", "C"}, {"1", "4", "C"}, {"2", "5", ""}, {"3", "4", ""}}));
+}
+
 TEST_F(DocumentosDeLineas, UnRangoRechazadoNoEscribeNada) {
   Remisiones();
   struct Caso {

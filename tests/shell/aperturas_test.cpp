@@ -704,7 +704,28 @@ TEST_F(Aperturas, LosComandosSinVentanaDeModulo) {
   principal().Item("VerTemas1")->trigger();
   ASSERT_EQ(lanzador.iniciados.size(), 2);
   EXPECT_EQ(lanzador.iniciados[0], (proc::Orden{"gnome-calculator", {}, {}}));
+  // Without its web archive the help's main page goes to the opener as named.
   EXPECT_EQ(lanzador.iniciados[1], (proc::Orden{"xdg-open", {fs::Local("C:\\VRL\\ayuda\\principal.mht")}, {}}));
+  EXPECT_EQ(Mensajes(), QStringList());
+
+  // The web archive's page, taken out beside the other pages, is what the
+  // browser opens; an opener that finds no program for it is said.
+  InstalaArchivosPrograma();
+  lanzador.duracionMs = 0;
+  lanzador.codigoSalida = 3;
+  principal().Item("VerTemas1")->trigger();
+  ASSERT_EQ(lanzador.iniciados.size(), 3);
+  const QString pagina = fs::Local("C:\\VRL\\ayuda\\principal.htm");
+  EXPECT_EQ(lanzador.iniciados[2], (proc::Orden{"xdg-open", {pagina}, {}}));
+  const QByteArray html = fs::LeeBytes(pagina);
+  EXPECT_TRUE(html.startsWith("<!DOCTYPE html>")) << html.left(80).toStdString();
+  EXPECT_TRUE(html.contains("<a href=\"factura.html\">Ventas</a>"));
+  EXPECT_TRUE(html.trimmed().endsWith("</html>"));
+  EXPECT_EQ(Mensajes(),
+            QStringList{"No se pudo abrir la ayuda: no hay un programa para abrir este tipo de archivo"});
+  ui::PuertaModal::LimpiaMensajes();
+  lanzador.duracionMs = -1;
+  lanzador.codigoSalida = 0;
   // Without a calculator on this machine the user is told.
   qunsetenv("VORLAN_PROGRAMAS");
   principal().Item("Calculadora1")->trigger();

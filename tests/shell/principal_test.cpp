@@ -310,9 +310,21 @@ TEST_F(Principal, LaMarcaDeInicioYFin) {
 TEST_F(Principal, UnaCarpetaEnUnMontajeDeRedConAjustesInsegurosSeAvisaAlIngresarYQuedaEnLaBitacora) {
   // What the system's mounts call for: nothing on a local disk; one warning
   // naming the settings when scripts/check-red.sh puts the company on a
-  // network volume mounted without them.
+  // network volume mounted without them. The script says what it expects
+  // (VORLAN_RED_AVISO): "ninguno", or the settings, separated by ";", that
+  // the one warning names.
   const QStringList avisos = fs::AvisosRed({fs::Local(kDatos1), fs::Local(kPrograma)});
+  const QString lugar = fs::Local(kDatos1);
+  if (avisos.isEmpty()) std::printf("[red] sin aviso al ingresar en %s\n", qPrintable(lugar));
   for (const QString& aviso : avisos) std::printf("[red] aviso al ingresar: %s\n", qPrintable(aviso));
+  const QString esperado = qEnvironmentVariable("VORLAN_RED_AVISO");
+  if (esperado == u"ninguno") {
+    EXPECT_EQ(avisos, QStringList());
+  } else if (!esperado.isEmpty()) {
+    ASSERT_EQ(avisos.size(), 1);
+    for (const QString& ajuste : esperado.split(u';')) EXPECT_TRUE(avisos[0].contains(ajuste)) << ajuste.toStdString();
+    EXPECT_TRUE(avisos[0].contains(lugar)) << avisos[0].toStdString();
+  }
   Ingresa(Arranca(), "adm");
   EXPECT_EQ(Mensajes(), avisos);
   const QString bitacora = fs::ExisteArchivo(fs::Une(kDatos1, "Bitacora.txt"))

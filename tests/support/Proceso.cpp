@@ -2,12 +2,20 @@
 
 #include "support/RaizPrueba.h"
 
+#include "platform/fs/Falla.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QMap>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -47,12 +55,20 @@ int EjecutaRutinaHija(int argc, char** argv) {
     std::fprintf(stderr, "rutina hija desconocida: %s\n", argv[2]);
     return 125;
   }
+  int r = 124;
   try {
-    return (*it)(argumentos);
+    r = (*it)(argumentos);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "rutina hija %s: %s\n", argv[2], e.what());
-    return 124;
   }
+  // A sweep's whole run (MuereEnCadaEscritura) reads what each pass of the
+  // armed point followed.
+  if (const QString traza = qEnvironmentVariable("VORLAN_FALLA_TRAZA"); !traza.isEmpty()) {
+    QFile archivo(traza);
+    if (archivo.open(QIODevice::WriteOnly))
+      for (const QByteArray& linea : falla::Trazas()) archivo.write(linea + '\n');
+  }
+  return r;
 }
 
 void AvisaPadre(const QString& linea) {
@@ -145,33 +161,109 @@ void ProcesoHijo::Mata() {
 
 qint64 ProcesoHijo::Pid() const { return p_->processId(); }
 
+namespace {
+
+// A pass never reached: the run goes whole.
+constexpr int kNunca = 1 << 30;
+// About one pass in kParte of each kind beyond its first is a kill run.
+constexpr int kParte = 4;
+
+// The passes of a point a sweep stops at, of its `trazas` (one per pass,
+// falla::Trazas) up to `hasta`: the first of every kind, the last, and
+// about one in `parte` of the others, drawn with `semilla`; every one with
+// `parte` 1. In order, from 1.
+QList<int> PasadasDeMuestra(const QList<QByteArray>& trazas, int hasta, quint32 semilla, int parte) {
+  QRandomGenerator azar(semilla);
+  QSet<QByteArray> vistas;
+  QList<int> r;
+  for (int pasada = 1; pasada <= hasta; ++pasada) {
+    const QByteArray traza = trazas.value(pasada - 1);
+    const bool nueva = !vistas.contains(traza);
+    vistas.insert(traza);
+    // Drawn for every pass, so what one pass gets does not depend on the
+    // kinds before it.
+    const bool sorteada = azar.bounded(parte) == 0;
+    if (nueva || sorteada || pasada == hasta) r << pasada;
+  }
+  return r;
+}
+
+quint32 Semilla(const QString& rutina, const QString& punto) {
+  quint32 h = 2166136261u;  // FNV-1a: the same on every run and machine
+  for (const char c : (rutina + u'|' + punto).toUtf8()) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
 int MuereEnCadaEscritura(const QString& raiz, const QString& rutina, const QStringList& argumentos,
                          const QList<PuntoDeFalla>& puntos, const std::function<void(bool murio)>& revisa,
                          int maxPasadas) {
+  // Files written before the sweep and untouched since are not copied again
+  // (a second's margin: file times are coarser than the clock).
+  const QDateTime intactosAntes = QDateTime::currentDateTime().addSecs(-1);
   QTemporaryDir aparte;
   const QString copia = QDir(aparte.path()).absoluteFilePath("inicial");
   RaizPrueba::CopiaArbol(raiz, copia);
-  int muertes = 0;
-  for (const PuntoDeFalla& punto : puntos) {
-    const int ultima = punto.pasadas.isEmpty() ? maxPasadas : punto.pasadas.last();
-    for (int pasada = 1; pasada <= ultima; ++pasada) {
-      if (!punto.pasadas.isEmpty() && !punto.pasadas.contains(pasada)) continue;
-      SCOPED_TRACE((punto.punto + u' ' + QString::number(pasada)).toStdString());
-      RaizPrueba::CopiaArbol(copia, raiz);
-      QStringList a = argumentos;
-      if (!punto.punto.isEmpty()) a << punto.punto;
-      a << QString::number(pasada);
-      ProcesoHijo estacion(rutina, a);
-      if (estacion.EsperaLinea(60000) != QStringLiteral("ARMADO")) return muertes;
-      const bool murio = !estacion.EsperaFin().has_value();
-      if (murio) ++muertes;
-      else EXPECT_TRUE(punto.pasadas.isEmpty()) << "the operation ended before the point";
-      revisa(murio);
-      if (!murio) break;
+  const bool completo = qEnvironmentVariable("VORLAN_BARRIDO") == QStringLiteral("completo");
+  const QString traza = QDir(aparte.path()).absoluteFilePath("traza");
+
+  // Runs the operation from the company as it was kept, its point armed at
+  // `pasada`; whether it died. nullopt when it did not say it was armed.
+  const auto corre = [&](int punto, int pasada) -> std::optional<bool> {
+    RaizPrueba::CopiaArbol(copia, raiz, intactosAntes);
+    QStringList a = argumentos;
+    if (!puntos[punto].punto.isEmpty()) a << puntos[punto].punto;
+    a << QString::number(pasada);
+    if (pasada == kNunca) qputenv("VORLAN_FALLA_TRAZA", QFile::encodeName(traza));
+    ProcesoHijo estacion(rutina, a);
+    qunsetenv("VORLAN_FALLA_TRAZA");
+    if (estacion.EsperaLinea(60000) != QStringLiteral("ARMADO")) return std::nullopt;
+    return !estacion.EsperaFin().has_value();
+  };
+
+  int encontradas = 0;
+  for (qsizetype i = 0; i < puntos.size(); ++i) {
+    const int punto = static_cast<int>(i);
+    const PuntoDeFalla& p = puntos[i];
+    QList<int> pasadas = p.pasadas;
+    // The whole run: the point's passes and what each follows, and the
+    // company as the operation leaves it, kept for its check after the kills.
+    QString final;
+    QList<QByteArray> trazas;
+    if (pasadas.isEmpty()) {
+      SCOPED_TRACE((p.punto + QStringLiteral(" entera")).toStdString());
+      const std::optional<bool> murio = corre(punto, kNunca);
+      if (!murio) return encontradas;
+      EXPECT_FALSE(*murio) << "the operation died with its pass never reached";
+      QFile archivo(traza);
+      if (archivo.open(QIODevice::ReadOnly)) {
+        const QByteArray todo = archivo.readAll();
+        if (!todo.isEmpty()) trazas = todo.chopped(1).split('\n');
+      }
+      archivo.remove();
+      final = QDir(aparte.path()).absoluteFilePath(QStringLiteral("final"));
+      RaizPrueba::CopiaArbol(raiz, final);
+      const int hasta = static_cast<int>(std::min<qsizetype>(trazas.size(), maxPasadas));
+      encontradas += hasta;
+      pasadas = PasadasDeMuestra(trazas, hasta, Semilla(rutina, p.punto), completo ? 1 : kParte);
+    }
+    for (const int pasada : pasadas) {
+      SCOPED_TRACE((p.punto + u' ' + QString::number(pasada)).toStdString());
+      const std::optional<bool> murio = corre(punto, pasada);
+      if (!murio) return encontradas;
+      if (*murio && !p.pasadas.isEmpty()) ++encontradas;
+      if (!*murio && !p.pasadas.isEmpty()) ADD_FAILURE() << "the operation ended before the point";
+      revisa(*murio);
+    }
+    if (!final.isEmpty() && trazas.size() < maxPasadas) {
+      SCOPED_TRACE((p.punto + QStringLiteral(" entera")).toStdString());
+      RaizPrueba::CopiaArbol(final, raiz, intactosAntes);
+      revisa(false);
     }
   }
-  RaizPrueba::CopiaArbol(copia, raiz);
-  return muertes;
+  RaizPrueba::CopiaArbol(copia, raiz, intactosAntes);
+  return encontradas;
 }
 
 }  // namespace prueba

@@ -19,6 +19,7 @@
 //   h.EsperaLinea();                      // "LISTO"
 //   h.Mata();                             // kill -9, or h.Espera() for its exit code
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -80,15 +81,31 @@ class ProcesoHijo {
 };
 
 // A crash test over every write of an operation. The company folder `raiz`
-// (a local path) is kept aside; then, for each point and each pass 1, 2, ...,
-// it is put back and the child routine `rutina` runs with `argumentos`, the
-// point (when not empty) and the pass appended: the child arms the fault seam
-// there (falla::Arma), says "ARMADO" and runs the operation. A point's passes
-// go on until the child ends alive (the operation wrote fewer times), or run
-// over `pasadas` only when listed (the child then must die on each).
-// `revisa(murio)` checks what the next station finds, after each kill and
-// after the pass that ended alive. The company is put back at the end.
-// Returns the number of kills.
+// (a local path) is kept aside; each run puts it back and starts the child
+// routine `rutina` with `argumentos`, the point (when not empty) and a pass
+// appended: the child arms the fault seam there (falla::Arma), says
+// "ARMADO" and runs the operation.
+// A point without listed passes is first run whole (its pass never comes):
+// that run counts the point's passes, up to `maxPasadas`, and tells what
+// each follows (falla::Trazas); then kill runs stop the operation at the
+// first pass of every kind of write that way (every set of tables written
+// since the point's previous pass), at its last pass, and at about one in
+// four of the others, drawn with a seed fixed by the routine and the point
+// ($VORLAN_BARRIDO=completo: at every pass). A point's listed passes are
+// each a kill run (the child must die at every one).
+// `revisa(murio)` checks what the next station finds: after each kill run,
+// and then, with murio false, on the company the whole run left (unless
+// the point has more passes than `maxPasadas`). The company is put back at
+// the end. Returns the number of passes found: the listed ones that
+// killed, and of the others every pass the whole run counted (each a kill
+// run unless sampled out).
+//
+// An operation of two stations is swept the same way: the child routine
+// starts the other station itself (a ProcesoHijo of its own, on the same
+// root), or `revisa` does after the kill. Only files are put back between
+// runs, never what a process keeps: the runs go one after another, each
+// child on the test's own root (the stations' journals name the files they
+// hold by their paths).
 struct PuntoDeFalla {
   QString punto;
   QList<int> pasadas;

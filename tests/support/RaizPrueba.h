@@ -10,6 +10,7 @@
 // a test starts (Proceso.h) reach it in turn through the second and the
 // first (OtroMontaje).
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,9 +24,12 @@ inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << text
 
 class RaizPrueba : public ::testing::Test {
  public:
-  // Copies a local folder tree over another (which is emptied first): a
-  // company kept aside and put back between the passes of a crash test.
-  static void CopiaArbol(const QString& de, const QString& a);
+  // Copies a local folder tree over another, which afterwards holds exactly
+  // its files (as new files, with their times): a company kept aside and
+  // put back between the passes of a crash test. Files written before
+  // `intactosAntes` that the other tree holds with the same size and time
+  // are left as they are (nobody wrote them since).
+  static void CopiaArbol(const QString& de, const QString& a, const QDateTime& intactosAntes = {});
   // A local path under $VORLAN_RED_A as the mount $VORLAN_RED_B shows it;
   // any other text as it is.
   static QString OtroMontaje(const QString& ruta);

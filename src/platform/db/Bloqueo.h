@@ -23,6 +23,8 @@
 //   kBloqueoPeticion        shared by a station waiting for kBloqueoEscritura
 //                           of a dBASE table, so one that keeps its hold
 //                           between writes (RetencionEscritura) lets go.
+//   kBloqueoTemporal        exclusive on a temporary copy of a table file
+//                           for as long as its writer lives (Temporales.h).
 //   kBloqueoRegistros + n   exclusive while record n is edited or deleted.
 //   kBloqueoVersiones + v   shared for as long as a station whose way of
 //                           sharing files is version v (kVersionCompartida)
@@ -48,6 +50,7 @@ inline constexpr qint64 kBloqueoApertura = kBloqueoBase;
 inline constexpr qint64 kBloqueoEscritura = kBloqueoBase + 1;
 inline constexpr qint64 kBloqueoNumeracion = kBloqueoBase + 2;
 inline constexpr qint64 kBloqueoPeticion = kBloqueoBase + 3;
+inline constexpr qint64 kBloqueoTemporal = kBloqueoBase + 4;
 inline constexpr qint64 kBloqueoRegistros = kBloqueoBase + 16;
 // Past every record's byte (record numbers are 32-bit).
 inline constexpr qint64 kBloqueoVersiones = kBloqueoBase + (qint64{1} << 40);
@@ -62,10 +65,13 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // slots (Ranuras.h), which stations of version 2 would not look at;
 // version 4 writes and decides a table's notices under the table's turn in
 // that file (ranuras::Turno), which stations of version 3 would not take;
-// version 5 keeps the journals of the work stations have begun and not
-// ended beside those notices, where stations of version 4 would not look
+// version 5 leaves the intent of a write whose error was told marked to be
+// undone (mdx_format.h), which stations of version 4 would refuse, and
+// holds its temporary copies of tables (kBloqueoTemporal), which stations
+// of version 4 would not; version 6 keeps the journals of the work stations have begun and not
+// ended beside those notices, where stations of version 5 would not look
 // for them before they undo a document.
-inline constexpr int kVersionCompartida = 5;
+inline constexpr int kVersionCompartida = 6;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.

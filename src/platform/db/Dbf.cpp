@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Descriptor.h"
+#include "platform/db/Temporales.h"
 #include "platform/fs/MapaArchivo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Valores.h"
@@ -115,15 +116,14 @@ void PonFecha(char* cabecera, const QDate& hoy) {
   cabecera[kPosFecha + 2] = static_cast<char>(hoy.day());
 }
 
-// A whole new file written to a temporary in the same folder and synced,
-// waiting to be renamed over `destino` (Instala); dropped (the temporary
-// deleted) when it never is.
+// A whole new file written to a temporary copy in the same folder
+// (Temporales.h) and synced, waiting to be renamed over `destino`
+// (Instala); dropped (the copy deleted) when it never is.
 class ArchivoNuevo {
  public:
   ArchivoNuevo(const QString& destino, const QByteArray& bytes, mode_t modo, const QString& tabla)
-      : temporal_(Local8(destino) + ".tmp-XXXXXX"), destino_(Local8(destino)), tabla_(tabla) {
-    fd_.Cambia(::mkostemp(temporal_.data(), O_CLOEXEC));
-    if (fd_.fd() < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo crear la tabla ") + tabla, errno);
+      : destino_(Local8(destino)), tabla_(tabla) {
+    fd_.Cambia(CreaTemporal(destino, tabla, temporal_));
     try {
       ::fchmod(fd_.fd(), modo);
       EscribeEn(fd_.fd(), bytes.constData(), bytes.size(), 0, tabla);
@@ -143,9 +143,11 @@ class ArchivoNuevo {
   // descriptor (to take its locks). Returns the descriptor (read-write).
   int Instala(const std::function<void(int)>& antes = {}) {
     if (antes) antes(fd_.fd());
+    falla::Punto(puntos::kCopiaSinInstalar);
     if (::rename(temporal_.constData(), destino_.constData()) != 0)
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo reemplazar la tabla ") + tabla_, errno);
     instalado_ = true;
+    SueltaTemporal(fd_.fd());
     return fd_.Suelta();
   }
 

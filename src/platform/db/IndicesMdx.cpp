@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -257,10 +258,72 @@ class OrdenTag final : public Orden {
   std::vector<ExpresionIndice> partes_;
 };
 
+// The intent of a write: for each record it writes (one, or several
+// written together), its bytes before (empty for an append) and after,
+// kept in the index file one record after another as
+//   kind (1 byte), record (uint32), length and bytes before, length and
+//   bytes after (lengths uint32 little-endian).
+struct Intencion {
+  Indices::Cambio cambio = Indices::Cambio::Alta;
+  qint64 n = 0;
+  QByteArray antes, despues;
+};
+
+QByteArray Codifica(const std::vector<Intencion>& intenciones) {
+  QByteArray b;
+  auto pon32 = [&b](quint32 v) {
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+  };
+  for (const Intencion& i : intenciones) {
+    b.append(static_cast<char>(i.cambio));
+    pon32(static_cast<quint32>(i.n));
+    pon32(static_cast<quint32>(i.antes.size()));
+    b += i.antes;
+    pon32(static_cast<quint32>(i.despues.size()));
+    b += i.despues;
+  }
+  return b;
+}
+
+// The records of an intent's bytes in order, as far as they can be read:
+// `entera` false when they stop short of the end or name no record.
+std::vector<Intencion> Decodifica(const QByteArray& b, bool& entera) {
+  std::vector<Intencion> r;
+  qsizetype p = 0;
+  entera = false;
+  auto toma = [&](qsizetype largo, QByteArray& t) {
+    if (largo < 0 || p + largo > b.size()) return false;
+    t = b.mid(p, largo);
+    p += largo;
+    return true;
+  };
+  auto toma32 = [&](qsizetype& v) {
+    QByteArray t;
+    if (!toma(4, t)) return false;
+    v = static_cast<qsizetype>(qFromLittleEndian<quint32>(t.constData()));
+    return true;
+  };
+  do {
+    Intencion i;
+    QByteArray cambio;
+    qsizetype n = 0, largo = 0;
+    if (!toma(1, cambio) || !toma32(n) || !toma32(largo) || !toma(largo, i.antes) || !toma32(largo) ||
+        !toma(largo, i.despues) || n < 1 || i.despues.isEmpty())
+      return r;
+    i.cambio = static_cast<Indices::Cambio>(cambio.at(0));
+    i.n = n;
+    r.push_back(std::move(i));
+  } while (p < b.size());
+  entera = true;
+  return r;
+}
+
 class IndicesMdx final : public Indices {
  public:
   IndicesMdx(const QString& ruta, Almacen& a) : a_(a), mdx_(ruta, a.Campos()) {
-    mdx_.FijaRemate([this](const QByteArray& intencion) { Remata(intencion); });
+    mdx_.FijaRemate([this](const QByteArray& intencion, bool deshace) { Remata(intencion, deshace); });
     // A write a dead station left is finished and the tags read under one
     // hold.
     MdxArchivo::Bloqueo b(mdx_, false);
@@ -282,18 +345,19 @@ class IndicesMdx final : public Indices {
     try {
       escritura();
     } catch (...) {
-      // Before its keys changed a failed write is undone here; after, it is
-      // left to the next operation to finish (its pages may be half
-      // written). Should the undo fail too, the intent stays and the next
-      // operation finishes the write: the write's own error goes on.
-      // A rewrite that recorded no intent is undone the same way (its
-      // record is whole, as before or as after).
-      if ((anunciada_ || soloContada_) && !clavesTocadas_) {
-        try {
+      // Its error goes to the caller: the write is undone, never finished
+      // later. One that recorded an intent is undone through it, here and
+      // now, or, should that fail too (a full disk), by the next operation
+      // of any station (MdxArchivo::Deshace). A rewrite that recorded no
+      // intent is undone here (its record is whole, as before or as after)
+      // as far as it can be.
+      try {
+        if (anunciada_) {
+          mdx_.Deshace();
+        } else if (soloContada_ && !clavesTocadas_) {
           for (const Intencion& i : intenciones_) a_.Rehace(i.n, i.antes, false);
-          if (anunciada_) mdx_.Cumplida();
-        } catch (const plat::Error&) {
         }
+      } catch (const plat::Error&) {
       }
       anunciada_ = soloContada_ = false;
       throw;
@@ -423,69 +487,26 @@ class IndicesMdx final : public Indices {
     };
   }
 
-  // The intent of a write: for each record it writes (one, or several
-  // written together), its bytes before (empty for an append) and after,
-  // kept in the index file one record after another as
-  //   kind (1 byte), record (uint32), length and bytes before, length and
-  //   bytes after (lengths uint32 little-endian).
-  struct Intencion {
-    Cambio cambio = Cambio::Alta;
-    qint64 n = 0;
-    QByteArray antes, despues;
-  };
-
-  static QByteArray Codifica(const std::vector<Intencion>& intenciones) {
-    QByteArray b;
-    auto pon32 = [&b](quint32 v) {
-      char c[4];
-      qToLittleEndian(v, c);
-      b.append(c, 4);
-    };
-    for (const Intencion& i : intenciones) {
-      b.append(static_cast<char>(i.cambio));
-      pon32(static_cast<quint32>(i.n));
-      pon32(static_cast<quint32>(i.antes.size()));
-      b += i.antes;
-      pon32(static_cast<quint32>(i.despues.size()));
-      b += i.despues;
-    }
-    return b;
-  }
-
-  std::vector<Intencion> Decodifica(const QByteArray& b) const {
-    const auto ilegible = [&] {
-      return Error(Clase::Corrupto, QStringLiteral("El archivo de índices %1 está dañado (intención ilegible)").arg(mdx_.Ruta()));
-    };
-    std::vector<Intencion> r;
-    qsizetype p = 0;
-    auto toma = [&](qsizetype largo) {
-      if (largo < 0 || p + largo > b.size()) throw ilegible();
-      const QByteArray t = b.mid(p, largo);
-      p += largo;
-      return t;
-    };
-    auto toma32 = [&] { return static_cast<qsizetype>(qFromLittleEndian<quint32>(toma(4).constData())); };
-    do {
-      Intencion i;
-      i.cambio = static_cast<Cambio>(toma(1).at(0));
-      i.n = toma32();
-      i.antes = toma(toma32());
-      i.despues = toma(toma32());
-      if (i.n < 1 || i.despues.isEmpty()) throw ilegible();
-      r.push_back(std::move(i));
-    } while (p < b.size());
-    return r;
-  }
-
   // A write a dead station left: each record made as it intended, every
   // tag made to match (each step is skipped where it was done already),
-  // and the intent cleared.
-  void Remata(const QByteArray& bytes) {
-    for (const Intencion& i : Decodifica(bytes)) {
+  // and the intent cleared; or, with `deshace`, a failed write whose
+  // station told so, undone the same way.
+  void Remata(const QByteArray& bytes, bool deshace) {
+    bool entera = false;
+    std::vector<Intencion> intenciones = Decodifica(bytes, entera);
+    if (!entera)
+      throw Error(Clase::Corrupto, QStringLiteral("El archivo de índices %1 está dañado (intención ilegible)").arg(mdx_.Ruta()));
+    if (deshace) {
+      // Undone: each record made as it was before, the last first (an
+      // append undone cuts the file before its record).
+      std::reverse(intenciones.begin(), intenciones.end());
+      for (Intencion& i : intenciones) std::swap(i.antes, i.despues);
+    }
+    for (const Intencion& i : intenciones) {
       a_.Rehace(i.n, i.despues, i.cambio == Cambio::Alta);
       const auto n = static_cast<std::uint32_t>(i.n);
       const bool antesViva = !i.antes.isEmpty() && !a_.Borrado(i.antes.constData());
-      const bool despuesViva = !a_.Borrado(i.despues.constData());
+      const bool despuesViva = !i.despues.isEmpty() && !a_.Borrado(i.despues.constData());
       if (antesViva && despuesViva) {
         mdx_.Cambia(n, LectorTolerante(a_, i.antes.constData()), Lector(a_, i.despues.constData()));
       } else if (antesViva) {
@@ -526,6 +547,15 @@ class FabricaDeMdx final : public FabricaIndices {
 };
 
 }  // namespace
+
+std::optional<QList<qint64>> ApartaEscrituraSinSuma(const QString& rutaIndice) {
+  const std::optional<QByteArray> bytes = MdxArchivo::ApartaPendienteSinSuma(rutaIndice);
+  if (!bytes) return std::nullopt;
+  bool entera = false;
+  QList<qint64> registros;
+  for (const Intencion& i : Decodifica(*bytes, entera)) registros << i.n;
+  return registros;
+}
 
 FabricaIndices& FabricaMdx() {
   static FabricaDeMdx fabrica;

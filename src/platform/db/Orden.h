@@ -13,12 +13,14 @@
 
 #include "platform/db/Esquema.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -156,5 +158,11 @@ FabricaIndices* FabricaDeIndices();
 void RegistraFabricaIndices(FabricaIndices* fabrica);
 // The dBASE IV production index (.mdx files).
 FabricaIndices& FabricaMdx();
+// Sets aside, unused, a pending write that the index file at `rutaIndice`
+// holds without its check, as a build before the version byte left it
+// (MdxArchivo::ApartaPendienteSinSuma), for a caller that holds the table
+// for its exclusive use: the records its intent names, as far as they can
+// be read; nullopt when there was none.
+std::optional<QList<qint64>> ApartaEscrituraSinSuma(const QString& rutaIndice);
 
 }  // namespace db

@@ -20,6 +20,9 @@ inline constexpr char kAntesDeClaves[] = "tabla.antes-de-claves";
 // The row and its keys are written; the header's record count is not
 // (append).
 inline constexpr char kAntesDeCuenta[] = "tabla.antes-de-cuenta";
+// A table file written whole (made, copied, packed or emptied) is in its
+// temporary copy, synced, not yet renamed over the file (Temporales.h).
+inline constexpr char kCopiaSinInstalar[] = "tabla.copia-sin-instalar";
 // Part of the index pages of one change are written in place, the rest not
 // (under the index file's journal, one of them torn halfway).
 inline constexpr char kIndiceAMedias[] = "indice.paginas-a-medias";

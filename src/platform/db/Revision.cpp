@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Dbf.h"
+#include "platform/db/Orden.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/dbf_format.h"
 #include "platform/fs/Rutas.h"
@@ -99,6 +100,13 @@ bool QuitaIndiceProduccion(const QString& carpeta, const QString& archivo) {
   for (qint64 pos = 0; pos < cab.size(); ++pos)
     if (cab[pos] != antes[pos]) f.Escribe(pos, cab.mid(pos, 1));
   return true;
+}
+
+std::optional<QList<qint64>> ApartaEscrituraCortadaSinSuma(const QString& carpeta, const QString& archivo) {
+  const QString ruta = fs::Local(fs::Une(carpeta, archivo));
+  if (!QFileInfo(ruta).isFile()) return std::nullopt;
+  const ArchivoExclusivo tabla(ruta, archivo);
+  return ApartaEscrituraSinSuma(RutaCompanero(ruta, QStringLiteral("mdx")));
 }
 
 RevisionTabla RevisaTabla(const QString& carpeta, const QString& archivo,

@@ -14,10 +14,12 @@
 // orphaned index.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 
@@ -68,6 +70,16 @@ RevisionTabla RevisaTabla(const QString& carpeta, const QString& archivo,
 // (bytes 8-9) is written. False, with nothing done, when the table file does
 // not exist; EnUso while anyone has the table open.
 bool QuitaIndiceProduccion(const QString& carpeta, const QString& archivo);
+
+// A write that a station of a build before the version byte left cut
+// short: its index file holds it pending without a check, and every open
+// refuses the table as damaged. Under exclusive use of the table, that
+// write is set aside without being finished (db::ApartaEscrituraSinSuma):
+// returns the records it names (as far as they can be read), or nullopt,
+// nothing changed, when the table's index holds no such write. Its tags
+// must then be built again from the records. EnUso while anyone has the
+// table open.
+std::optional<QList<qint64>> ApartaEscrituraCortadaSinSuma(const QString& carpeta, const QString& archivo);
 
 // A table file opened by its bytes for reading and writing, held
 // exclusively as the table layer holds a table (the hold ends with the

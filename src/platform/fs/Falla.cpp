@@ -3,10 +3,13 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 
 #include <csignal>
 #include <unistd.h>
+
+#include <set>
 
 namespace falla {
 namespace {
@@ -18,7 +21,26 @@ struct Armado {
   int pasadas = 0;
   int fallas = 0;  // passes that throw from the n-th on; 0: the n-th pass stops
   bool pausa = false;  // the n-th pass pauses instead of stopping for good
+  // What each pass of the armed point followed (Trazas), and the tables
+  // written since its last pass.
+  QList<QByteArray> trazas;
+  std::set<QByteArray> desdeUltima;
 };
+
+// A table written while a point is armed: noted for the armed point's next
+// pass.
+void Anota(Armado& a, const QByteArray& que) {
+  if (a.desdeUltima.size() < 64) a.desdeUltima.insert(que);
+}
+
+// A pass of the armed point: what it followed is kept.
+int Cuenta(Armado& a) {
+  QByteArray traza;
+  for (const QByteArray& q : a.desdeUltima) traza += (traza.isEmpty() ? "" : " ") + q;
+  a.trazas << traza;
+  a.desdeUltima.clear();
+  return ++a.pasadas;
+}
 
 Armado& Estado() {
   static Armado a;
@@ -46,7 +68,7 @@ bool Toca(const char* punto) {
   Armado& a = Estado();
   QMutexLocker l(&a.mutex);
   if (a.fallas > 0 || a.punto != punto) return false;
-  return ++a.pasadas == a.vez;
+  return Cuenta(a) == a.vez;
 }
 
 void PasaTabla(const char* punto, const QString& tabla) {
@@ -56,8 +78,11 @@ void PasaTabla(const char* punto, const QString& tabla) {
   const bool es = a.punto == nombre ||
                   (a.punto.startsWith(nombre + ':') &&
                    QString::fromUtf8(a.punto.mid(nombre.size() + 1)).compare(tabla, Qt::CaseInsensitive) == 0);
-  if (!es) return;
-  const int pasada = ++a.pasadas;
+  if (!es) {
+    Anota(a, tabla.toUpper().toUtf8());
+    return;
+  }
+  const int pasada = Cuenta(a);
   if (a.fallas == 0) {
     if (pasada == a.vez) Muere();
     return;
@@ -93,6 +118,8 @@ void Arma(const QString& punto, int vez) {
   a.pasadas = 0;
   a.fallas = 0;
   a.pausa = false;
+  a.trazas.clear();
+  a.desdeUltima.clear();
   detalle::armado.store(true);
 }
 
@@ -115,6 +142,12 @@ void Desarma() {
   QMutexLocker l(&a.mutex);
   a.punto.clear();
   detalle::armado.store(false);
+}
+
+QList<QByteArray> Trazas() {
+  Armado& a = Estado();
+  QMutexLocker l(&a.mutex);
+  return a.trazas;
 }
 
 }  // namespace falla

@@ -34,6 +34,8 @@
 //
 // Off unless armed: an unarmed point costs one load of a flag.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -63,6 +65,11 @@ void ArmaError(const QString& punto, int vez = 1, int veces = 1);
 // Arms one point to pause at its n-th pass (from 1).
 void ArmaPausa(const QString& punto, int vez = 1);
 void Desarma();
+// One line per pass of the point armed last (Desarma keeps them): the
+// tables written since its previous pass (their file names, upper case, as
+// PuntoTabla names them), sorted and separated by blanks. A crash test
+// tells the kinds of write that precede a point by them.
+QList<QByteArray> Trazas();
 
 // Passing a point.
 inline void Punto(const char* punto) {

@@ -1,5 +1,6 @@
 #include "platform/fs/MapaArchivo.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <sys/mman.h>

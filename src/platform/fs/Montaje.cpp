@@ -63,7 +63,32 @@ QStringList ClienteGluster(const QString& punto) {
   return {};
 }
 
+// The translators the volume's caches put in a client's graph, and the
+// volume setting that takes each away.
+struct TraductorInseguro {
+  const char* tipo;
+  const char* ajuste;
+};
+constexpr TraductorInseguro kTraductoresInseguros[] = {
+    {"performance/write-behind", "performance.write-behind off"},
+    {"performance/open-behind", "performance.open-behind off"},
+    {"performance/quick-read", "performance.quick-read off"},
+    {"performance/md-cache", "performance.stat-prefetch off"},
+};
+
 }  // namespace
+
+QStringList TraductoresGluster(const QString& punto) {
+  // "volume tienda-write-behind\n    type performance/write-behind\n ... end-volume"
+  QFile f(QDir(punto).filePath(QStringLiteral(".meta/graphs/active/volfile")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QStringList tipos;
+  for (const QByteArray& linea : f.readAll().split('\n')) {
+    const QList<QByteArray> palabras = linea.simplified().split(' ');
+    if (palabras.size() == 2 && palabras[0] == "type") tipos << QString::fromUtf8(palabras[1]);
+  }
+  return tipos;
+}
 
 QList<Montaje> LeeMontajes(const QByteArray& mountinfo) {
   // "36 35 98:0 /raiz /punto rw,noatime master:1 - ext4 /dev/sda1 rw,errors=continue"
@@ -100,9 +125,16 @@ QStringList AjustesInseguros(const Montaje& m) {
     // The kernel's copies of pages and sizes the table layer asks the
     // server for again (Red.h); but with the kernel's write-back cache the
     // client holds writes back and trusts its own size over the server's.
-    // (The volume's own caches are not seen from here.)
     if (Activada(Opcion(m.cliente, QStringLiteral("--kernel-writeback-cache")).value_or(QString())))
       ajustes << QStringLiteral("sin kernel-writeback-cache");
+    // The volume's client-side caches, in the client's graph: they serve
+    // or hold back what other machines write, and under locks killed
+    // midway the client itself freezes.
+    QStringList volumen;
+    for (const TraductorInseguro& t : kTraductoresInseguros) {
+      if (m.traductores.contains(QLatin1String(t.tipo))) volumen << QLatin1String(t.ajuste);
+    }
+    if (!volumen.isEmpty()) ajustes << QStringLiteral("en el volumen, ") + volumen.join(QStringLiteral(", "));
   } else if (m.tipo == u"cifs" || m.tipo == u"smb3") {
     // Pages kept on the client; with nobrl no lock reaches the server.
     if (Opcion(m.opciones, QStringLiteral("cache")).value_or(QStringLiteral("strict")) != u"none")
@@ -145,7 +177,10 @@ QStringList AvisosRed(const QStringList& carpetas) {
   }
   QStringList avisos;
   for (auto& [m, suyas] : porMontaje) {
-    if (m.tipo == u"fuse.glusterfs") m.cliente = ClienteGluster(QDir::cleanPath(m.punto));
+    if (m.tipo == u"fuse.glusterfs") {
+      m.cliente = ClienteGluster(QDir::cleanPath(m.punto));
+      m.traductores = TraductoresGluster(m.punto);
+    }
     const QStringList ajustes = AjustesInseguros(m);
     if (!ajustes.isEmpty()) avisos << TextoAvisoRed(suyas, m, ajustes);
   }

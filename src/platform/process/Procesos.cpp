@@ -270,19 +270,41 @@ Resultado EjecutaYEspera(const QString& linea, const QString& carpeta) {
   return Resultado{true, proceso->CodigoSalida(), QString()};
 }
 
-Resultado AbreDocumento(const QString& documento) {
+QString MotivoAperturaFallida(int codigoSalida) {
+  // The exit codes of xdg-open.
+  switch (codigoSalida) {
+    case 2:
+      return QStringLiteral("el archivo no existe");
+    case 3:
+      return QStringLiteral("no hay un programa para abrir este tipo de archivo");
+    default:
+      return QStringLiteral("el programa que lo abre terminó con un error (código %1)").arg(codigoSalida);
+  }
+}
+
+Resultado AbreDocumento(const QString& documento, std::function<void(const QString&)> alFallar) {
   static const QRegularExpression url(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:(//|[^\\\\/])"));
   Orden orden;
   if (const auto mapeado = BuscaEnMapaDeProgramas(QStringLiteral("xdg-open"))) orden = OrdenDeMapa(*mapeado);
   if (orden.programa.isEmpty()) orden.programa = QStringLiteral("xdg-open");
   const bool esUrl = url.match(documento).hasMatch() && !EsRutaWindows(documento);
   orden.argumentos << (esUrl || documento.startsWith(u'/') ? documento : fs::Local(documento));
+  std::unique_ptr<Proceso> proceso;
   try {
-    ElRegistro().Agrega(QString(), LanzadorActual().Inicia(orden));
-    return Resultado{true, 0, QString()};
+    proceso = LanzadorActual().Inicia(orden);
   } catch (const plat::Error& e) {
     return Resultado{false, 0, e.mensaje()};
   }
+  if (alFallar) {
+    Proceso* p = proceso.get();
+    const auto termina = [p, alFallar] {
+      if (p->CodigoSalida() != 0) alFallar(MotivoAperturaFallida(p->CodigoSalida()));
+    };
+    if (p->Termino()) termina();
+    else QObject::connect(p, &Proceso::Terminado, p, termina);
+  }
+  ElRegistro().Agrega(QString(), std::move(proceso));
+  return Resultado{true, 0, QString()};
 }
 
 bool CierraVentana(const QString& titulo) {

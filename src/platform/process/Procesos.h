@@ -33,6 +33,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace proc {
@@ -97,8 +98,20 @@ Resultado Ejecuta(const QString& linea, const QString& carpeta = QString());
 Resultado EjecutaYEspera(const QString& linea, const QString& carpeta = QString());
 
 // Opens a document (Windows-form or POSIX path) or a URL with the desktop's
-// opener: "xdg-open", or what the program map gives for "xdg-open".
-Resultado AbreDocumento(const QString& documento);
+// opener: "xdg-open", or what the program map gives for "xdg-open". The
+// result says whether the opener started. The opener may still fail after
+// it started (no program for that kind of file, the file gone): when it
+// ends with an exit code other than 0, `alFallar` (if given) gets why, as
+// MotivoAperturaFallida words it, from the event loop (or at once when the
+// opener ended before the call returns).
+Resultado AbreDocumento(const QString& documento,
+                        std::function<void(const QString& motivo)> alFallar = {});
+
+// Why the desktop's opener could not open a document, from its exit code:
+// 2 "el archivo no existe", 3 "no hay un programa para abrir este tipo de
+// archivo", any other (4, a signal) "el programa que lo abre terminó con un
+// error (código N)".
+QString MotivoAperturaFallida(int codigoSalida);
 
 // Asks the companion program whose window bears the title to close; false
 // when there is none.

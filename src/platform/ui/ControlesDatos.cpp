@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/db/Campo.h"
 #include "platform/ui/Aplicacion.h"
+#include "platform/ui/CajaFecha.h"
 #include "platform/ui/PuertaModal.h"
 
 #include <QTimer>
@@ -14,8 +15,7 @@ namespace ui {
 
 QString MensajeTextoRechazado(const db::Campo& campo, const QString& texto, const plat::Error& error) {
   if (campo.Tipo() == db::TipoDato::Fecha && error.clase() == plat::Clase::Conversion)
-    return QStringLiteral("La fecha \"") + texto.trimmed() +
-           QStringLiteral("\" no es válida: escríbala como dd/mm/aaaa");
+    return MensajeFechaNoValida(texto);
   return error.mensaje();
 }
 
@@ -173,7 +173,8 @@ void EditDatos::focusOutEvent(QFocusEvent* evento) {
 
 void EtiquetaDatos::Muestra() {
   const db::Campo* c = enlace_.Campo();
-  setText(c ? c->AsString() : QString());
+  const QString texto = c ? c->AsString() : QString();
+  setText(c && TextoCampo && !c->IsNull() ? TextoCampo(*c, texto) : texto);
 }
 
 MemoDatos::MemoDatos(QWidget* padre) : CajaDatos(padre) {

@@ -145,6 +145,10 @@ class EtiquetaDatos : public CajaDatos<QLabel> {
  public:
   explicit EtiquetaDatos(QWidget* padre = nullptr) : CajaDatos(padre) {}
 
+  // The text shown for a value that is not null, for windows that format it
+  // (masks); gets the field and the text the label would show.
+  std::function<QString(const db::Campo& campo, const QString& texto)> TextoCampo;
+
  protected:
   void Muestra() override;
 };

@@ -179,9 +179,20 @@ void Forma::setVisible(bool visible) {
     for (QPushButton* b : botones) {
       if (!b->isDefault()) b->setAutoDefault(false);
     }
-    if (isWindow() && !isVisible()) CabeEnPantalla(*this);
+    if (isWindow() && !isVisible()) {
+      CabeEnPantalla(*this);
+      anterior_ = QApplication::activeWindow();
+      if (anterior_ == this) anterior_ = nullptr;
+    }
   }
+  const bool activa = !visible && isWindow() && isVisible() && isActiveWindow();
   QDialog::setVisible(visible);
+  // The window that was active when this one showed gets the keyboard back:
+  // without a window manager nobody else gives it to any window.
+  if (activa && anterior_ && anterior_->isVisible()) {
+    anterior_->activateWindow();
+    QApplication::setActiveWindow(anterior_);
+  }
 }
 
 

@@ -120,6 +120,8 @@ class Forma : public QDialog {
   bool cerrando_ = false;
   bool cierreAutomatico_ = false;
   bool cierraConEsc_ = true;
+  // The window active when this one was shown.
+  QPointer<QWidget> anterior_;
 };
 
 template <class T>

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace ui {
@@ -206,6 +207,19 @@ void RejillaDatos::currentChanged(const QModelIndex& actual, const QModelIndex& 
     if (!movido) return;
   }
   CambiaColumna(actual.column());
+}
+
+void RejillaDatos::mousePressEvent(QMouseEvent* evento) {
+  const QModelIndex donde = indexAt(evento->position().toPoint());
+  if (!clicEligeFila_ || evento->button() != Qt::LeftButton || !donde.isValid() ||
+      donde.row() == currentIndex().row() || Columnas() == 0) {
+    QTableView::mousePressEvent(evento);
+    return;
+  }
+  // The row clicked, in the column the grid stands in.
+  if (!CierraEditor()) return;
+  setCurrentIndex(modelo_->index(donde.row(), std::clamp(columna_, 0, Columnas() - 1)));
+  evento->accept();
 }
 
 void RejillaDatos::CambiaColumna(int columna) {

@@ -99,6 +99,12 @@ class RejillaDatos : public QTableView {
   void SetSoloLectura(bool soloLectura);
   bool EnterComoTab() const { return enterComoTab_; }
   void SetEnterComoTab(bool activo) { enterComoTab_ = activo; }
+  // A click on another row only chooses that row: the grid stays in the
+  // column it stands in, so no column's entering runs (a capture grid fills
+  // or prices a line when a column is entered) and no cell opens. Off
+  // unless set.
+  bool ClicEligeFila() const { return clicEligeFila_; }
+  void SetClicEligeFila(bool activo) { clicEligeFila_ = activo; }
 
   // The selected column by position (hidden columns count).
   int SelectedIndex() const { return columna_; }
@@ -128,6 +134,7 @@ class RejillaDatos : public QTableView {
 
  protected:
   bool event(QEvent* evento) override;
+  void mousePressEvent(QMouseEvent* evento) override;
   void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
 
  private:
@@ -154,6 +161,7 @@ class RejillaDatos : public QTableView {
   int columna_ = 0;
   bool soloLectura_ = false;
   bool enterComoTab_ = false;
+  bool clicEligeFila_ = false;
   bool sincronizando_ = false;
   bool enColExit_ = false;
   quint64 cambios_ = 0;  // column changes begun, to tell a move made from one given up

@@ -195,8 +195,9 @@ struct MdxArchivo::Impl {
   std::vector<std::uint32_t> sucias;  // pages changed by this operation
   std::vector<std::uint8_t> diario;   // the journal being written (kept for its room)
   std::map<QString, std::shared_ptr<ExpresionIndice>> expresiones;
-  // Finishes a table write whose intent a dead station left (FijaRemate).
-  std::function<void(const QByteArray&)> remate;
+  // Finishes, or undoes, a table write whose intent a dead station or a
+  // failed write left (FijaRemate).
+  std::function<void(const QByteArray&, bool)> remate;
 
   // ---------------------------------------------------------------- errors
   [[noreturn]] void Corrupto(const QString& detalle) const {
@@ -506,7 +507,7 @@ struct MdxArchivo::Impl {
       const QByteArray intencion = LeeIntencion(h);
       ++nivel;
       try {
-        remate(intencion);
+        remate(intencion, (U32(h + kLargoIntencion) & kDeshacer) != 0);
       } catch (...) {
         --nivel;
         throw;
@@ -525,11 +526,11 @@ struct MdxArchivo::Impl {
   // The pending intent, checked: after the live header bytes when it fits
   // there, else in its area.
   QByteArray LeeIntencion(const std::uint8_t* h) {
-    const std::uint32_t largo = U32(h + kLargoIntencion) & ~kConSuma;
+    const std::uint32_t largo = U32(h + kLargoIntencion) & ~(kConSuma | kDeshacer);
     if (largo > kMaxIntencionEnLinea) return LeeArea(h, kAreaIntencion, kLargoIntencion, QStringLiteral("intención"));
     QByteArray b(static_cast<qsizetype>(largo), Qt::Uninitialized);
     LeeEn(reinterpret_cast<std::uint8_t*>(b.data()), largo, kIntencionEnLinea);
-    return Verificada(U32(h + kLargoIntencion), b, QStringLiteral("intención"));
+    return Verificada(U32(h + kLargoIntencion) & ~kDeshacer, b, QStringLiteral("intención"));
   }
 
   // The pending bytes of an area, as the live header bytes `h` place them,
@@ -537,18 +538,20 @@ struct MdxArchivo::Impl {
   QByteArray LeeArea(const std::uint8_t* h, int area, int campoLargo, const QString& que) {
     const std::uint32_t pagina = U32(h + area);
     const std::uint64_t capacidad = static_cast<std::uint64_t>(U32(h + area + 4)) * U16(h + kTamanoBloque);
-    const std::uint32_t largo = U32(h + campoLargo) & ~kConSuma;
+    const std::uint32_t campo = U32(h + campoLargo) & (campoLargo == kLargoIntencion ? ~kDeshacer : ~0u);
+    const std::uint32_t largo = campo & ~kConSuma;
     if (pagina < kPaginasIniciales || largo > capacidad) Corrupto(QStringLiteral("%1 pendiente").arg(que));
     QByteArray b(static_cast<qsizetype>(largo), Qt::Uninitialized);
     LeeEn(reinterpret_cast<std::uint8_t*>(b.data()), largo, static_cast<off_t>(pagina) * kPagina);
-    return Verificada(U32(h + campoLargo), b, que);
+    return Verificada(campo, b, que);
   }
 
   // The bytes of a pending intent or journal without their check, when the
   // check holds; else Corrupto, and nothing of them is ever written (a
   // length or a byte damaged, or left by a program that kept no check).
   QByteArray Verificada(std::uint32_t campo, QByteArray b, const QString& que) const {
-    if ((campo & kConSuma) == 0) Corrupto(QStringLiteral("%1 pendiente sin suma de control").arg(que));
+    if ((campo & kConSuma) == 0)
+      Corrupto(QStringLiteral("%1 pendiente sin suma de control; al reindexar la tabla se aparta sin repetir la escritura").arg(que));
     if (b.size() < kLargoSuma) Corrupto(QStringLiteral("%1 pendiente").arg(que));
     const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
     const size_t largo = static_cast<size_t>(b.size()) - kLargoSuma;
@@ -1727,6 +1730,59 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
   d.Cierra();
 }
 
+std::optional<QByteArray> MdxArchivo::ApartaPendienteSinSuma(const QString& ruta) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir el archivo de índices %1").arg(ruta), errno);
+  }
+  Impl d(ruta);
+  d.Usa(fd);
+  std::optional<QByteArray> intencion;
+  try {
+    d.Bloquea(true);
+    std::uint8_t h[kPagina] = {};
+    if (d.red) fs::OlvidaPaginas(fd, 0, sizeof h);
+    if (pread(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && h[kVersion] == kValorVersion) {
+      const std::uint32_t largo = U32(h + kLargoIntencion);
+      const std::uint32_t diario = U32(h + kLargoDiario);
+      if (largo != 0 && (largo & kConSuma) == 0) {
+        // Where a build without checks kept it: after the live header
+        // bytes when it fits there, else in its area (when that holds it).
+        QByteArray b;
+        if (largo <= kMaxIntencionEnLinea) {
+          b = QByteArray(reinterpret_cast<const char*>(h + kIntencionEnLinea), static_cast<qsizetype>(largo));
+        } else {
+          const std::uint32_t pagina = U32(h + kAreaIntencion);
+          const std::uint64_t capacidad = std::uint64_t{U32(h + kAreaIntencion + 4)} * U16(h + kTamanoBloque);
+          if (pagina >= kPaginasIniciales && largo <= capacidad) {
+            b.resize(static_cast<qsizetype>(largo));
+            const ssize_t leidos = pread(fd, b.data(), largo, static_cast<off_t>(pagina) * kPagina);
+            b.resize(std::max<qsizetype>(0, leidos));
+          }
+        }
+        intencion = b;
+        PonU32(h + kLargoIntencion, 0);
+      }
+      if (diario != 0 && (diario & kConSuma) == 0) {
+        if (!intencion) intencion = QByteArray();
+        PonU32(h + kLargoDiario, 0);
+      }
+      if (intencion) {
+        // Every station drops its cached pages.
+        PonU32(h + kContadorCambios, U32(h + kContadorCambios) + 1);
+        d.EscribeEn(h + kContadorCambios, static_cast<size_t>(kLargoEncabezadoVivo - kContadorCambios), kContadorCambios);
+        if (::fsync(fd) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el archivo de índices %1").arg(ruta), errno);
+      }
+    }
+  } catch (...) {
+    d.Cierra();
+    throw;
+  }
+  d.Cierra();
+  return intencion;
+}
+
 MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d_(std::make_unique<Impl>(ruta)) {
   d_->campos = campos;
   d_->Usa(AbreArchivo(ruta, d_->escribible));
@@ -2029,7 +2085,26 @@ void MdxArchivo::CuentaCambio() {
   std::memcpy(d.vivo, h, sizeof d.vivo);
 }
 
-void MdxArchivo::FijaRemate(std::function<void(const QByteArray&)> remate) { d_->remate = std::move(remate); }
+void MdxArchivo::FijaRemate(std::function<void(const QByteArray&, bool)> remate) { d_->remate = std::move(remate); }
+
+void MdxArchivo::Deshace() {
+  Operacion op(*d_, true);
+  Impl& d = *d_;
+  std::uint8_t* h = d.cab.data();
+  const std::uint32_t campo = U32(h + kLargoIntencion);
+  if (campo == 0) return;
+  if ((campo & kDeshacer) == 0) {
+    PonU32(h + kLargoIntencion, campo | kDeshacer);
+    try {
+      d.Publica(kLargoIntencion, campo | kDeshacer);
+    } catch (...) {
+      d.Descarta();
+      throw;
+    }
+    std::memcpy(d.vivo, h, sizeof d.vivo);
+  }
+  d.Remata();
+}
 
 QByteArray MdxArchivo::ClaveDeRegistro(const QString& tag, const LectorCampo& valores) {
   Operacion op(*d_, false);

@@ -48,6 +48,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,16 @@ class MdxArchivo {
   // Creates an index file with no tags at a local path, over any file there.
   // `tabla` is the table name kept in the header.
   static void Crea(const QString& ruta, const QString& tabla);
+  // A write cut short by a station of a build that kept no check of its
+  // intent or page journal leaves them pending without one, and every open
+  // refuses the file as damaged. With the caller holding the table for its
+  // exclusive use, under the file's own lock, both are set aside unused:
+  // nothing of them is written, the header no longer holds them, and the
+  // intent's bytes are returned (empty when only a journal was pending),
+  // for the records they name. Every tag must then be built again from the
+  // records (its keys may be halfway). nullopt, nothing changed, when the
+  // file holds no such pending write or is missing.
+  static std::optional<QByteArray> ApartaPendienteSinSuma(const QString& ruta);
 
   // Opens an index file shared. `campos` are the table's fields, against
   // which the tags' expressions are compiled here: an expression that does
@@ -130,9 +141,18 @@ class MdxArchivo {
   // An intent and a journal are kept with a check of their bytes: one whose
   // check fails (or that has none) is refused as Corrupto and nothing of it
   // is written, in the index or the table.
+  //
+  // A write whose error reaches its caller must not be finished later:
+  // Deshace, under the exclusive Bloqueo of the write that failed, marks its
+  // intent to be undone (one write of the intent's length) and then runs
+  // the finisher at once with `deshace` true. Should that fail too (the
+  // disk still full), the next station that takes the file finds the intent
+  // so marked and undoes the write. A write cut short by a kill, which
+  // nobody was told of, is finished.
   void Anuncia(const QByteArray& intencion);
   void Cumplida();
-  void FijaRemate(std::function<void(const QByteArray& intencion)> remate);
+  void Deshace();
+  void FijaRemate(std::function<void(const QByteArray& intencion, bool deshace)> remate);
   // The recorded intent is cleared by the header's write of the next change
   // of keys, in the same write, when nothing of the table's write comes
   // after those keys (a kill before that write leaves the intent, one after

@@ -44,6 +44,10 @@
 //          its check holds; one without the flag (damaged, or left by a
 //          build that kept no check) or whose check fails is refused as
 //          damage, and nothing of it is written anywhere.
+//          The intent's length may also have 0x40000000 set (the check
+//          covers the field without it): its write failed and its station
+//          told so, so the next station undoes that write instead of
+//          finishing it.
 //   76..511 a pending intent that fits (unused by the format too)
 // Tag table from offset 544, one 32-byte entry per tag:
 //   0..3   page of the tag header
@@ -124,6 +128,7 @@ inline constexpr int kLargoDiario = 72;
 inline constexpr int kIntencionEnLinea = 76;
 inline constexpr std::uint32_t kMaxIntencionEnLinea = kPagina - kIntencionEnLinea;
 inline constexpr std::uint32_t kConSuma = 0x80000000u;
+inline constexpr std::uint32_t kDeshacer = 0x40000000u;
 inline constexpr int kLargoSuma = 4;
 // Bytes a station re-reads at every operation to see whether the file
 // changed or a write was left halfway.

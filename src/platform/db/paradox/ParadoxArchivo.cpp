@@ -4,6 +4,7 @@
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Descriptor.h"
 #include "platform/db/PuntosFalla.h"
+#include "platform/db/Temporales.h"
 #include "platform/db/paradox/paradox_format.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Red.h"
@@ -122,20 +123,20 @@ int TomaParaReemplazar(const QString& local, const QString& nombre) {
   return fd;
 }
 
-// Writes a whole new file under the name local: a temporary file in the same
-// folder, already held for exclusive use, renamed over the old one. Returns
-// the new file's descriptor, still holding its exclusive use.
+// Writes a whole new file under the name local: a temporary copy in the same
+// folder (Temporales.h), already held for exclusive use, renamed over the
+// old one. Returns the new file's descriptor, still holding its exclusive
+// use.
 int EscribeNuevo(const QString& local, const QString& nombre, const QByteArray& bytes) {
-  const QFileInfo info(local);
-  QByteArray plantilla = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-  const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
-  if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + nombre, errno);
+  QByteArray plantilla;
+  const int fd = CreaTemporal(local, nombre, plantilla);
   try {
     if (!IntentaBloqueo(fd, kBloqueoApertura, TipoBloqueo::Exclusivo))
       throw Error(Clase::Io, QStringLiteral("No se pudo escribir la tabla ") + nombre);
     EscribeTodo(fd, bytes, 0, nombre);
     if (::fsync(fd) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + nombre, errno);
     ::fchmod(fd, 0666 & ~fs::MascaraDelProceso());
+    falla::Punto(puntos::kCopiaSinInstalar);
     if (::rename(plantilla.constData(), QFile::encodeName(local).constData()) < 0)
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo reemplazar la tabla ") + nombre, errno);
   } catch (...) {
@@ -143,6 +144,7 @@ int EscribeNuevo(const QString& local, const QString& nombre, const QByteArray& 
     ::unlink(plantilla.constData());
     throw;
   }
+  SueltaTemporal(fd);
   return fd;
 }
 
