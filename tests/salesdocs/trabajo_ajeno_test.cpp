@@ -48,6 +48,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -419,16 +420,28 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
     std::unique_ptr<prueba::ProcesoHijo> segunda;
     const auto abreSegunda = [&] {
       EnOtroPrograma(otroPC, [&] {
-        segunda = std::make_unique<prueba::ProcesoHijo>("DeshaceDespues", QStringList{nombre}, prueba::Montaje::Propio);
+        segunda = std::make_unique<prueba::ProcesoHijo>("DeshaceDespues", QStringList{nombre},
+                                                        otroPC ? prueba::Montaje::Otro : prueba::Montaje::Propio);
       });
       ASSERT_EQ(segunda->EsperaLinea(), "LISTO");
     };
     if (caso.dosVentanas || otroPC) abreSegunda();
     bool murio = false;
     {
+      // Killed on another PC, the first station reaches the company through
+      // that PC's own mount of it, gone with the PC: what it left must be
+      // found from here by the folders it named, not by its mount's paths.
+      const QByteArray raizPropia = qgetenv("VORLAN_ROOT");
+      const QString montajeA = QDir(aparte.path()).absoluteFilePath("pcA");
+      if (otroPC) {
+        ASSERT_TRUE(QFile::link(fs::Raiz(), montajeA));
+        qputenv("VORLAN_ROOT", QFile::encodeName(montajeA));
+      }
       prueba::ProcesoHijo primera("MuereDeshaciendo", {nombre, punto, QString::number(pasada)}, prueba::Montaje::Propio);
+      qputenv("VORLAN_ROOT", raizPropia);
       ASSERT_EQ(primera.EsperaLinea(), "ARMADO");
       murio = !primera.EsperaFin().has_value();
+      if (otroPC) ASSERT_TRUE(QFile::remove(montajeA));
     }
     murio ? ++murieron : 0;
     if (!segunda) abreSegunda();
