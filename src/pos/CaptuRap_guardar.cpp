@@ -747,7 +747,10 @@ bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diari
   std::swap(guardado_, diario);
   try {
     if (registro > 0 && TablaFacturae->Active()) TablaFacturae->VeARegistro(registro);
-  } catch (const plat::Error&) {
+  } catch (const plat::Error& e) {
+    // The other work is finished; the screen's place in its headers is
+    // found again by its next search.
+    qWarning("%s", qUtf8Printable(e.mensaje()));
   }
   if (hecho)
     RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
