@@ -56,6 +56,9 @@ QString Desescapa(const QString& texto) {
 const QString kQuien = QStringLiteral("@quien");
 const QString kToma = QStringLiteral("@toma:");
 
+// The size a new journal is made with: a sale's of a few dozen lines.
+constexpr off_t kTamanoInicial = 32 * 1024;
+
 plat::Error ErrorDiario(const QString& ruta, int codigo) {
   return plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el diario de guardado ") + ruta, codigo);
 }
@@ -158,6 +161,11 @@ void UnidadTrabajo::Abre(bool nuevo) {
   const int banderas = O_WRONLY | O_CREAT | O_CLOEXEC | (nuevo ? O_TRUNC : 0);
   fd_ = ::open(QFile::encodeName(ruta_).constData(), banderas, 0666);
   if (fd_ < 0) throw ErrorDiario(ruta_, errno);
+  // A new journal is given its usual size at once, in zeros: a write within
+  // the file costs a network folder's server less than one that makes it
+  // grow. Readers stop at the last whole entry, so the zeros count as a
+  // last entry cut short.
+  if (nuevo && ::ftruncate(fd_, kTamanoInicial) != 0) throw ErrorDiario(ruta_, errno);
   fin_ = 0;
 }
 
