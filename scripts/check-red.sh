@@ -7,8 +7,10 @@
 # with three tags and a memo, editors, appenders killed at every moment of a
 # write while another appends through the other mount, the unique tag, sales
 # saved through the sale screen by stations of both mounts (the whole
-# company, program folder included, on the volume), and the warning the
-# program's start gives for the mount. Then the login on two more mounts with
+# company, program folder included, on the volume), a station killed while
+# it undoes a document and another PC's station undoing it through the
+# other mount, and the warning the program's start gives for the mount.
+# Then the login on two more mounts with
 # the client's defaults: of that volume, where it must not warn, and of a
 # second volume left at GlusterFS's own defaults (the README's settings not
 # made), where it must name the volume's caches. It reports the rows lost,
@@ -61,7 +63,7 @@ echo "== Programas de prueba en $build"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Pruebas || exit 1
 fi
-ninja -C "$build" test_db test_pos test_shell || exit 1
+ninja -C "$build" test_db test_pos test_salesdocs test_shell || exit 1
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vorlan-red.XXXXXX")
 volumen="vorlanred$$"
@@ -186,6 +188,7 @@ corre() {
 ingreso=Principal.UnaCarpetaEnUnMontajeDeRedConAjustesInsegurosSeAvisaAlIngresarYQuedaEnLaBitacora
 corre tests/platform/test_db "PruebaRed.*:PruebaEstaciones.DosProcesosAgreganALaVez:PruebaEstaciones.DosProcesosNumeranSinRepetirNiSaltarse:PruebaEstaciones.EstacionesConYSinMapaAgreganYCambianMientrasOtraLeeFilasEnteras:PruebaEstaciones.QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMedias:PruebaEstaciones.UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave"
 corre tests/pos/test_pos "Guardar.TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas:GuardarCuentas.DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta:Guardar.UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConSuControl"
+corre tests/salesdocs/test_salesdocs "Documentos/MuerteAlDeshacer.*:TrabajoAjeno.*"
 corre tests/shell/test_shell "$ingreso"
 # The login with the client's defaults: silent on the volume with the
 # README's settings, naming the caches of the one without them.

@@ -135,6 +135,11 @@ class TFormaRemCxCDetalle : public ui::Forma {
   void SumaNumero(int paso);
   bool HayEncabezado() const;
   bool HayCuenta() const;
+  // Before a movement of the account is added, changed or deleted: what
+  // dead stations left unfinished on the remission is finished first;
+  // false, the user told which station, when a live station's unfinished
+  // work holds it or a dead one's cannot be finished here.
+  bool TerminaTrabajosCuenta();
   // The account's movements added up; SaldoCuenta set.
   SumaCuenta SumaCuentaRemision();
   // SaldoCuenta in the balance labels, its state and the due labels.

@@ -10,6 +10,7 @@
 #include "customers/cxcdRemision.h"
 #include "formats/Interprete.h"
 #include "formats/edicion.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/advierte.h"
 #include "foundation/buscar.h"
 #include "foundation/rutinas.h"
@@ -43,8 +44,21 @@ void TFormaRemCxCDetalle::MuestraEntrada(TFormaRemCuCobra& entrada, const QStrin
   entrada.ShowModal();
 }
 
+bool TFormaRemCxCDetalle::TerminaTrabajosCuenta() {
+  if (!HayEncabezado()) return true;
+  const trabajos::Desenlace d = trabajos::TerminaMuertos(
+      CarpetaDatosEmpresa(), trabajos::ClaveDocumento(TablaFactura->NombreTabla(), Factura->text()),
+      [this](const QString& error) { MuestraMensaje(error); });
+  if (!d.ajeno.isEmpty()) {
+    MuestraMensaje(d.ajeno);
+    return false;
+  }
+  if (d.terminados > 0) CargaCuentaRemision();
+  return true;
+}
+
 void TFormaRemCxCDetalle::BotonCxCClick() {
-  if (!TablaCxC->Active() || !HayEncabezado()) return;
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta()) return;
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdNuevo);
   TablaCxC->Append();
@@ -64,7 +78,7 @@ void TFormaRemCxCDetalle::BotonCxCClick() {
 }
 
 void TFormaRemCxCDetalle::BotonCambiosClick() {
-  if (!HayCuenta()) return;
+  if (!HayCuenta() || !TerminaTrabajosCuenta()) return;
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdCambio);
   TablaCxC->Edit();
@@ -74,7 +88,7 @@ void TFormaRemCxCDetalle::BotonCambiosClick() {
 }
 
 void TFormaRemCxCDetalle::BotonEliminaClick() {
-  if (!HayCuenta()) return;
+  if (!HayCuenta() || !TerminaTrabajosCuenta()) return;
   const Dinero importe = Dinero::DeReal(TablaCxC->FieldByName(QStringLiteral("IMCUE_CC")).AsFloat());
   {
     TFormaAdvertencia pregunta;

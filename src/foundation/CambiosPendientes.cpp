@@ -63,11 +63,17 @@ struct Ubicacion {
   QByteArray id;
 };
 
+// The file's folder in a notice's name is the tables' folder as the station
+// that made it named it (a Windows path, or a local one): each PC finds the
+// file at its own mount of that folder.
 std::optional<Ubicacion> UbicacionDe(const QString& aviso) {
   const qsizetype b = aviso.lastIndexOf(u'#');
   const qsizetype a = b > 0 ? aviso.lastIndexOf(u'#', b - 1) : -1;
-  if (a < 0 || !aviso.left(a).endsWith(u'/' + kArchivo)) return std::nullopt;
-  Ubicacion u{aviso.left(a), 0, QByteArray::fromHex(aviso.mid(b + 1).toLatin1())};
+  if (a < 0) return std::nullopt;
+  const QString archivo = aviso.left(a);
+  if (!archivo.endsWith(u'/' + kArchivo) && !archivo.endsWith(u'\\' + kArchivo)) return std::nullopt;
+  Ubicacion u{fs::Local(archivo.chopped(kArchivo.size() + 1)) + u'/' + kArchivo, 0,
+              QByteArray::fromHex(aviso.mid(b + 1).toLatin1())};
   bool ok = false;
   u.ranura = aviso.mid(a + 1, b - a - 1).toInt(&ok);
   if (!ok || u.id.size() != 16) return std::nullopt;
@@ -180,7 +186,8 @@ void ResuelveAntiguos(const db::Dataset& fila, const QString& carpeta) {
 QString NombreAviso(const db::Dataset& fila) {
   const QString archivo = ArchivoDe(fila.Carpeta());
   const QByteArray id = QUuid::createUuid().toRfc4122();
-  return Nombre(archivo, db::ranuras::Reserva(archivo, id), id);
+  const int ranura = db::ranuras::Reserva(archivo, id);
+  return Nombre(fs::Une(fs::Une(fila.Carpeta(), kCarpeta), kArchivo), ranura, id);
 }
 
 void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
@@ -259,6 +266,7 @@ void Suelta(const QString& aviso) {
 void Renueva() { db::ranuras::OlvidaQuitados(); }
 
 bool EsAviso(const QString& texto) {
+  if (texto.contains(u'\\' + kCarpeta + u'\\' + kArchivo + u'#')) return true;
   return texto.contains(u'/' + kCarpeta + u'/') && !QFileInfo(texto).fileName().isEmpty();
 }
 

@@ -32,7 +32,8 @@
 // and the verdict "written" or "not written" is put beside it. The change's
 // own finish later reads that answer, so another station's change in
 // between never makes it guess. A notice's name, which the journal keeps,
-// is "<folder>/Pendientes/Avisos.pnd#<slot>#<id>".
+// is "<folder>\Pendientes\Avisos.pnd#<slot>#<id>", the folder named as the
+// station named its tables (each PC maps it to its own mount).
 //
 // Earlier copies of the program made a file per notice in that folder
 // ("<TABLE>.<record>.<id>.pnd", renamed ".si" or ".no" when decided): a

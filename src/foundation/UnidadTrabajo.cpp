@@ -1,6 +1,7 @@
 #include "foundation/UnidadTrabajo.h"
 
 #include "foundation/CambiosPendientes.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
@@ -50,6 +51,13 @@ QString Desescapa(const QString& texto) {
   }
   return r;
 }
+
+// The facts naming who began the save and the documents it holds.
+const QString kQuien = QStringLiteral("@quien");
+const QString kToma = QStringLiteral("@toma:");
+
+// The size a new journal is made with: a sale's of a few dozen lines.
+constexpr off_t kTamanoInicial = 32 * 1024;
 
 plat::Error ErrorDiario(const QString& ruta, int codigo) {
   return plat::ErrorDeSistema(QStringLiteral("No se pudo escribir el diario de guardado ") + ruta, codigo);
@@ -142,12 +150,23 @@ void UnidadTrabajo::Lee() {
   // stopped before it went): it goes with the next write.
   avisosPorQuitar_ = AvisosDeCambios(true);
   Abre(false);
+  // Its end as read from the server.
+  fin_ = fin;
 }
 
 void UnidadTrabajo::Abre(bool nuevo) {
-  const int banderas = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (nuevo ? O_TRUNC : 0);
+  // Written at the offsets this object keeps, never appended: on a network
+  // folder an append asks the server for the file's size before each write.
+  // Only the holder of the journal writes it.
+  const int banderas = O_WRONLY | O_CREAT | O_CLOEXEC | (nuevo ? O_TRUNC : 0);
   fd_ = ::open(QFile::encodeName(ruta_).constData(), banderas, 0666);
   if (fd_ < 0) throw ErrorDiario(ruta_, errno);
+  // A new journal is given its usual size at once, in zeros: a write within
+  // the file costs a network folder's server less than one that makes it
+  // grow. Readers stop at the last whole entry, so the zeros count as a
+  // last entry cut short.
+  if (nuevo && ::ftruncate(fd_, kTamanoInicial) != 0) throw ErrorDiario(ruta_, errno);
+  fin_ = 0;
 }
 
 void UnidadTrabajo::Cierra() {
@@ -171,15 +190,16 @@ void UnidadTrabajo::Vuelca(bool lote) {
   if (!porEscribir_.isEmpty()) {
     if (lote)
       falla::Punto(guardado::puntos::kDiarioAMedias, [&] {
-        (void)!::write(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size() / 2));
+        (void)!::pwrite(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size() / 2), static_cast<off_t>(fin_));
       });
     while (!porEscribir_.isEmpty()) {
-      const ssize_t n = ::write(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size()));
+      const ssize_t n = ::pwrite(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size()), static_cast<off_t>(fin_));
       if (n < 0) {
         if (errno == EINTR) continue;
         throw ErrorDiario(ruta_, errno);
       }
       porEscribir_.remove(0, n);
+      fin_ += n;
     }
   }
   urgente_ = false;
@@ -188,7 +208,7 @@ void UnidadTrabajo::Vuelca(bool lote) {
   avisosPorQuitar_.clear();
 }
 
-void UnidadTrabajo::Inicia(const Datos& datos) {
+void UnidadTrabajo::Inicia(const Datos& datos, const QString& quien) {
   if (pendiente_)
     throw plat::Error(plat::Clase::Estado, QStringLiteral("Hay un guardado sin terminar en ") + ruta_);
   pendientes::Renueva();
@@ -197,6 +217,10 @@ void UnidadTrabajo::Inicia(const Datos& datos) {
   QStringList valores;
   for (const auto& [clave, valor] : datos) valores << clave << valor;
   Escribe('I', QString(), valores);
+  if (!quien.isEmpty()) {
+    Escribe('A', kQuien, {quien});
+    hechos_[kQuien] = {quien};
+  }
   // Begun once Inicia returns: the data the save started with are in the
   // file, in a write of their own, as a screen that starts again finds them.
   Vuelca(false);
@@ -515,26 +539,44 @@ void UnidadTrabajo::Anota(const QString& paso, const QStringList& valores) {
   hechos_[paso] = valores;
 }
 
-DiarioReclamado::DiarioReclamado(const QString& programa, const QString& archivo, const QString& reclamo,
-                                 bool espera) {
-  const QString ruta = fs::Local(fs::Une(programa, reclamo));
-  fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
+void UnidadTrabajo::Toma(const QString& clave) { Anota(kToma + clave); }
+
+QStringList UnidadTrabajo::Documentos() const {
+  QStringList r;
+  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
+    if (i.key().startsWith(kToma)) r << i.key().mid(kToma.size());
+  return r;
+}
+
+QString UnidadTrabajo::Quien() const { return hechos_.value(kQuien).value(0); }
+
+UnidadTrabajo::Resumen UnidadTrabajo::LeeResumen(const QString& ruta) {
+  Resumen r;
+  QByteArray bytes;
   try {
-    if (espera) {
-      db::EsperaBloqueo(fd_, 0, db::TipoBloqueo::Exclusivo, archivo);
-    } else if (!db::IntentaBloqueo(fd_, 0, db::TipoBloqueo::Exclusivo)) {
-      return;
-    }
-    unidad_.emplace(programa, archivo);
-  } catch (...) {
-    ::close(fd_);
+    bytes = fs::LeeBytes(ruta);
+  } catch (const plat::Error& e) {
+    if (e.clase() == plat::Clase::NoExiste) return r;
     throw;
   }
+  bytes.truncate(bytes.lastIndexOf('\n') + 1);
+  for (const QByteArray& linea : bytes.split('\n')) {
+    if (linea.startsWith("I\t")) {
+      r.pendiente = true;
+      continue;
+    }
+    if (!linea.startsWith("A\t")) continue;
+    const QStringList partes = QString::fromUtf8(linea).split(u'\t');
+    const QString paso = Desescapa(partes.value(1));
+    if (paso == kQuien) r.quien = Desescapa(partes.value(2));
+    else if (paso.startsWith(kToma)) r.documentos << paso.mid(kToma.size());
+  }
+  return r;
 }
 
-DiarioReclamado::~DiarioReclamado() {
-  unidad_.reset();
-  ::close(fd_);
+DiarioReclamado::DiarioReclamado(const QString& carpeta, const QString& archivo, bool espera)
+    : reclamo_(std::make_unique<trabajos::Reclamo>(carpeta, archivo, espera)) {
+  if (reclamo_->Tiene()) unidad_.emplace(carpeta, archivo);
 }
 
+DiarioReclamado::~DiarioReclamado() { unidad_.reset(); }

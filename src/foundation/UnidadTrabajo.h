@@ -91,6 +91,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -98,6 +99,9 @@ namespace db {
 class Dataset;
 class Tabla;
 }  // namespace db
+namespace trabajos {
+class Reclamo;
+}
 
 namespace guardado::puntos {
 // A write of a step is in the table; the journal does not say so yet.
@@ -139,8 +143,9 @@ class UnidadTrabajo {
   // Starts a save with its data. Estado when one is pending. Until it ends
   // (Termina, or this object goes) the table layer keeps this station's
   // holds of tables on network folders between its writes
-  // (db::TandaEscritura).
-  void Inicia(const Datos& datos);
+  // (db::TandaEscritura). `quien` names the station that began it for the
+  // messages of other stations (trabajos::Quien), kept in the journal.
+  void Inicia(const Datos& datos, const QString& quien = QString());
   // Ends the save: the journal file goes and nothing is pending.
   void Termina();
 
@@ -213,6 +218,24 @@ class UnidadTrabajo {
                      const std::function<QStringList()>& dudoso);
   // Keeps a fact of the save under a step name (no write).
   void Anota(const QString& paso, const QStringList& valores = {});
+  // The save holds the document `clave` (trabajos::ClaveDocumento): kept in
+  // the journal before the next write, so another station that would undo
+  // that document finds the work unfinished on it.
+  void Toma(const QString& clave);
+  // The documents the save holds, and the station that began it.
+  QStringList Documentos() const;
+  QString Quien() const;
+
+  // What a journal file holds, read without taking it (another station's,
+  // perhaps being written): whether a save is pending in it, who began it
+  // and the documents it holds. A last line cut short is left out; a file
+  // missing reads as nothing pending. plat::Error when it cannot be read.
+  struct Resumen {
+    bool pendiente = false;
+    QString quien;
+    QStringList documentos;
+  };
+  static Resumen LeeResumen(const QString& ruta);
 
  private:
   struct Reservada {
@@ -242,6 +265,7 @@ class UnidadTrabajo {
 
   QString ruta_;
   int fd_ = -1;
+  qint64 fin_ = 0;  // where the next entries go
   bool pendiente_ = false;
   int escrituras_ = 0;
   Datos inicio_;
@@ -255,14 +279,14 @@ class UnidadTrabajo {
   std::optional<db::TandaEscritura> tanda_;  // while a save started here runs
 };
 
-// A journal of the program folder that every copy of the program there
-// runs, held by one save at a time: a kernel lock on a file beside it
-// ("<journal>.lck"), which another copy waits for (`espera`, within the
-// table layer's bound) or leaves to the copy that holds it. The lock dies
-// with its holder, so the next copy finishes what a killed one left.
+// A journal that every copy of the program runs, held by one run at a time
+// through its claim (trabajos::Reclamo, a kernel lock on "<journal>.lck"
+// beside it), which another copy waits for (`espera`, within the table
+// layer's bound) or leaves to the copy that holds it. The lock dies with its
+// holder, so the next copy finishes what a killed one left.
 class DiarioReclamado {
  public:
-  DiarioReclamado(const QString& programa, const QString& archivo, const QString& reclamo, bool espera);
+  DiarioReclamado(const QString& carpeta, const QString& archivo, bool espera);
   ~DiarioReclamado();
   DiarioReclamado(const DiarioReclamado&) = delete;
   DiarioReclamado& operator=(const DiarioReclamado&) = delete;
@@ -271,7 +295,6 @@ class DiarioReclamado {
   UnidadTrabajo* Unidad() { return unidad_ ? &*unidad_ : nullptr; }
 
  private:
-  int fd_ = -1;
+  std::unique_ptr<trabajos::Reclamo> reclamo_;
   std::optional<UnidadTrabajo> unidad_;
 };
-

@@ -490,6 +490,8 @@ void PreparaMovimientosInventario() {
 
 void TFormaMovimientosInventario::PrimeraActivacion(bool ajustaAlmacenes) {
   AbreTablasMovimientos();
+  terminador_ = std::make_unique<trabajos::Terminador>(
+      QStringLiteral("GuardadoMovimientos"), [this](const trabajos::Diario& d) { TerminaDiarioAjeno(d); });
   // A save the station left unfinished is finished before anything is shown.
   if (Tablamovinve->Active()) TerminaMovimientoPendiente();
   VistaClasica();

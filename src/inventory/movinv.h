@@ -51,6 +51,7 @@
 // missing file is said once per showing. etiqmid.dat and etiqmi.dat rename
 // the grids' columns and the window's labels at every showing.
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/dinero.h"
 #include "inventory/PosteoMovimiento.h"
 #include "platform/ui/Forma.h"
@@ -58,6 +59,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -379,6 +381,16 @@ class TFormaMovimientosInventario : public ui::Forma {
   // undoing) finished; false after a message when it could not be (it waits
   // for the next save or start).
   bool TerminaMovimientoPendiente();
+  // The folder of the station's movement journal: the company's folder of
+  // unfinished work, where every PC sees it.
+  QString CarpetaDiario() const;
+  // A dead station's movement journal of any PC finished here.
+  void TerminaDiarioAjeno(const trabajos::Diario& diario);
+  // Before the document shown is deleted: what dead stations left
+  // unfinished is finished first; false, the user told which station, when
+  // a live station's unfinished work holds the document or a dead one's
+  // cannot be finished here.
+  bool TerminaTrabajosDocumento();
 
   // Imports (movinv_importar.cpp).
   // Runs the capture grid's column rules on the line being added, selecting
@@ -413,6 +425,7 @@ class TFormaMovimientosInventario : public ui::Forma {
 
   QString carpetaPrograma_;
   QString carpetaDatos_;
+  std::unique_ptr<trabajos::Terminador> terminador_;  // this window finishes dead stations' movement journals
   // Program folder + "\consulta\" + configuration line 18, fixed at creation.
   QString formato_;
   bool bitacora_ = false;            // line 85 "S": per-document log lines

@@ -186,6 +186,8 @@ void TFormaMovimientosInventario::Eliminar1Click() {
   TFormaAdministrador clave;
   clave.ShowModal();
   if (clave.Tag() != 1 || Tablamovinve->IsEmpty()) return;
+  // Another station's unfinished work on the document goes first.
+  if (!TerminaTrabajosDocumento()) return;
   // The rows in view, the shown document's lines, go; what its save took
   // goes back (EliminaMovimiento.h).
   EjecutaUnidad(EliminacionMovimiento{numeroDocumento_}.Datos());

@@ -7,6 +7,7 @@
 // unfinished is finished when the window is first activated, before
 // anything is shown, or before the next one.
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
@@ -40,7 +41,6 @@
 namespace {
 
 const QString kDiario = QStringLiteral("GuardadoMovimientos.jnl");
-const QString kReclamoDiario = QStringLiteral("GuardadoMovimientos.lck");
 const QString kPendiente = QStringLiteral("No se pudo terminar de guardar el movimiento %1 de esta estación: %2");
 const QString kPendienteEliminacion =
     QStringLiteral("No se pudo terminar de eliminar el movimiento %1 de esta estación: %2");
@@ -128,9 +128,13 @@ bool TFormaMovimientosInventario::EjecutaGuardado(const GuardadoMovimiento& guar
   return EjecutaUnidad(datos, numeros);
 }
 
+QString TFormaMovimientosInventario::CarpetaDiario() const {
+  return carpetaDatos_.isEmpty() ? carpetaPrograma_ : trabajos::Carpeta(carpetaDatos_);
+}
+
 bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& datos, std::vector<qint64>* numeros) {
   try {
-    DiarioReclamado diario(carpetaPrograma_, kDiario, kReclamoDiario, true);
+    DiarioReclamado diario(CarpetaDiario(), carpetaDatos_.isEmpty() ? kDiario : trabajos::Archivo(kDiario), true);
     UnidadTrabajo& u = *diario.Unidad();
     // A unit a former run left is finished first; a save that ends undone
     // leaves nothing, and this one goes on.
@@ -141,7 +145,9 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
         if (u.Pendiente()) throw;
       }
     }
-    u.Inicia(datos);
+    u.Inicia(datos, trabajos::Quien(QStringLiteral("la ventana de movimientos")));
+    if (const auto eliminacion = EliminacionMovimiento::De(datos))
+      u.Toma(trabajos::ClaveDocumento(Tablamovinve->NombreTabla(), QString::number(eliminacion->numero)));
     try {
       const std::vector<qint64> r = TerminaUnidad(u);
       if (numeros) *numeros = r;
@@ -156,6 +162,8 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
     ui::MuestraExcepcion(e);
     return false;
   }
+  // Then what dead stations of any PC left.
+  trabajos::TerminaMuertos(carpetaDatos_, QString(), [this](const QString& error) { MuestraMensaje(error); });
   return true;
 }
 
@@ -195,20 +203,46 @@ std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u)
 }
 
 bool TFormaMovimientosInventario::TerminaMovimientoPendiente() {
-  try {
-    DiarioReclamado diario(carpetaPrograma_, kDiario, kReclamoDiario, false);
-    UnidadTrabajo* u = diario.Unidad();
-    // Another copy of the program holds the journal: the save is its own.
-    if (!u || !u->Pendiente()) return true;
+  // The journal of the company's folder of unfinished work, then the one an
+  // earlier version left in the program folder; another copy of the program
+  // that holds one is saving with it.
+  const std::pair<QString, QString> diarios[] = {
+      {CarpetaDiario(), carpetaDatos_.isEmpty() ? kDiario : trabajos::Archivo(kDiario)},
+      {carpetaPrograma_, kDiario}};
+  for (const auto& [carpeta, archivo] : diarios) {
     try {
-      TerminaUnidad(*u);
+      DiarioReclamado diario(carpeta, archivo, false);
+      UnidadTrabajo* u = diario.Unidad();
+      if (!u || !u->Pendiente()) continue;
+      try {
+        TerminaUnidad(*u);
+      } catch (const std::exception& e) {
+        MuestraMensaje(TextoPendiente(*u, plat::TextoError(e)));
+        return false;
+      }
     } catch (const std::exception& e) {
-      MuestraMensaje(TextoPendiente(*u, plat::TextoError(e)));
+      ui::MuestraExcepcion(e);
       return false;
     }
-  } catch (const std::exception& e) {
-    ui::MuestraExcepcion(e);
-    return false;
   }
+  // And what dead stations of any PC left.
+  trabajos::TerminaMuertos(carpetaDatos_, QString(), [this](const QString& error) { MuestraMensaje(error); });
   return true;
+}
+
+void TFormaMovimientosInventario::TerminaDiarioAjeno(const trabajos::Diario& d) {
+  UnidadTrabajo u(d.carpeta, d.archivo);
+  if (!u.Pendiente()) return;
+  TerminaUnidad(u);
+  RegistraBitacora(QStringLiteral("Se terminó %1, que %2 dejó a medias al detenerse")
+                       .arg(u.Documento().isEmpty() ? QStringLiteral("un movimiento") : u.Documento(),
+                            d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien));
+}
+
+bool TFormaMovimientosInventario::TerminaTrabajosDocumento() {
+  const trabajos::Desenlace d = trabajos::TerminaMuertos(
+      carpetaDatos_, trabajos::ClaveDocumento(Tablamovinve->NombreTabla(), QString::number(numeroDocumento_)),
+      [this](const QString& error) { MuestraMensaje(error); });
+  if (!d.ajeno.isEmpty()) MuestraMensaje(d.ajeno);
+  return d.ajeno.isEmpty();
 }

@@ -358,6 +358,22 @@ class TFormaFactura : public ui::Forma {
   // moment, and written to the event log. Run when the window starts and
   // after each of its saves.
   void TerminaGuardadosAjenosFactura();
+  // Finishes the save of `diario` (another station's journal) on this
+  // window, with the capture table `captura` of `carpeta` in place of its
+  // own, and writes it to the event log naming `ventana`. False when it
+  // could not be finished (the reason shown).
+  bool TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana, const QString& carpeta,
+                               const QString& captura);
+  // Before the document shown is cancelled or deleted: the work dead
+  // stations of any PC left on it is finished first; false, the user told
+  // which station, when a live station's unfinished work holds it or a dead
+  // one's cannot be finished here.
+  bool TerminaTrabajosFactura();
+  // A dead station's journal of the folder of unfinished work finished on
+  // this window, from the capture copied beside it.
+  void TerminaDiarioAjenoFactura(const trabajos::Diario& diario);
+  // Starts `datos` in the station's journal (IniciaDiarioDeEstacion).
+  void IniciaDiarioFactura(UnidadTrabajo& diario, const UnidadTrabajo::Datos& datos);
   // The origin marks of a document built from a list.
   void MarcaOrigenesFactura(const QString& lista, const QString& letraOrigen, const QString& destino,
                             qint64 numero);
@@ -593,6 +609,8 @@ class TFormaFactura : public ui::Forma {
   void FinGuardadoFactura(const QString& numero);
 
   EstacionCaptura estacion_;
+  std::unique_ptr<trabajos::Reclamo> reclamo_;        // the claim on the station's journal, while the window lives
+  std::unique_ptr<trabajos::Terminador> terminador_;  // this window finishes dead stations' journals of its kind
   std::unique_ptr<UnidadTrabajo> guardado_;
   bool diarioAjeno_ = false;  // guardado_ is a dead station's, being finished
   QColor colorCampo_;

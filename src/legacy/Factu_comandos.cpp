@@ -150,6 +150,7 @@ void TFormaFactura::Cancelar1Click() {
     TerminaGuardadoFactura();
     if (guardado_->Pendiente()) return;
   }
+  if (!TerminaTrabajosFactura()) return;
   // A document another station is changing is said at once.
   if (DocumentoEnCambioAjeno(*TablaFacturae)) return;
   if (usuario->text() != QStringLiteral("0") && !TieneDerecho(usuario->text().toInt(), DerechoCancelarVenta) &&
@@ -186,9 +187,11 @@ void TFormaFactura::Cancelar1Click() {
       GuardaDocumentoEnBufer(u'C');
     } catch (const plat::Error&) {
     }
-    UnidadTrabajo::Datos datos = PlanCancelacionFactura().Datos();
+    const PlanGuardado plan = PlanCancelacionFactura();
+    UnidadTrabajo::Datos datos = plan.Datos();
     datos.append({kComando, QStringLiteral("cancelar")});
-    diario->Inicia(datos);
+    IniciaDiarioFactura(*diario, datos);
+    diario->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, plan.Valor(QStringLiteral("CLDOC_F")).toString()));
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
     return;
@@ -202,6 +205,7 @@ void TFormaFactura::Eliminar1Click() {
     TerminaGuardadoFactura();
     if (guardado_->Pendiente()) return;
   }
+  if (!TerminaTrabajosFactura()) return;
   if (!TieneDerecho(usuario->text().toInt(), DerechoCambioFacturacion)) return;
   if (!Confirma(this)) return;
   const QString tipo = Base->currentText();
@@ -243,7 +247,8 @@ void TFormaFactura::Eliminar1Click() {
     datos.append({kComando, kBorrar});
     const bool cancelado = Fila(*TablaFacturae, "STATU_F").AsString() == QString(kEstadoCancelada);
     datos.append({kDevuelve, cancelado ? QStringLiteral("N") : QStringLiteral("S")});
-    diario->Inicia(datos);
+    IniciaDiarioFactura(*diario, datos);
+    diario->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, plan.Valor(QStringLiteral("CLDOC_F")).toString()));
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
     return;

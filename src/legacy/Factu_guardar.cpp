@@ -107,10 +107,8 @@ bool TFormaFactura::ValidaClienteFactura() {
 UnidadTrabajo* TFormaFactura::DiarioFactura() {
   if (diarioAjeno_) return guardado_.get();
   if (!estacion_.Tiene()) return nullptr;
-  const QString archivo = ArchivoDiarioFactura(estacion_.Numero());
-  if (!guardado_ || guardado_->Ruta() != fs::Local(fs::Une(estacion_.Carpeta(), archivo)))
-    guardado_ = std::make_unique<UnidadTrabajo>(estacion_.Carpeta(), archivo);
-  return guardado_.get();
+  return &trabajos::AbreDiario(estacion_.Carpeta(), ArchivoDiarioFactura(estacion_.Numero()), CarpetaDatos(), reclamo_,
+                               guardado_);
 }
 
 void TFormaFactura::BotonGuardarClick() {
@@ -213,7 +211,7 @@ void TFormaFactura::BotonGuardarClick() {
     datos.append({QStringLiteral("letraOrigen"), EstadoFactura.LetraOrigen});
     datos.append({QStringLiteral("remisionFacturada"), remisionFacturada_});
     datos.append({QStringLiteral("remisionesCierre"), remisionesCierre_});
-    diario->Inicia(datos);
+    IniciaDiarioFactura(*diario, datos);
   } catch (const std::exception& e) {
     MuestraMensaje(TextoError(e));
     return;
@@ -275,7 +273,19 @@ void TFormaFactura::TerminaGuardadoFactura() {
 
 void TFormaFactura::TerminaGuardadosAjenosFactura() {
   if (!estacion_.Tiene() || diarioAjeno_) return;
+  trabajos::TerminaMuertos(CarpetaDatos(), QString(), [this](const QString& error) { MuestraMensaje(error); });
   const QString programa = estacion_.Carpeta();
+  // This station's own journal of the program folder (an earlier version's,
+  // or one begun while the data folder could not be reached).
+  const QString propio = ArchivoDiarioFactura(estacion_.Numero());
+  if (!guardado_ || guardado_->Ruta() != fs::Local(fs::Une(programa, propio))) {
+    try {
+      auto diario = std::make_unique<UnidadTrabajo>(programa, propio);
+      if (diario->Pendiente()) TerminaDiarioConFactura(diario, QStringLiteral("esta ventana"), programa, estacion_.NombreTabla());
+    } catch (const plat::Error& e) {
+      MuestraMensaje(e.mensaje());
+    }
+  }
   TerminaEstacionesMuertas(
       programa, estacion_.Numero(), [](int n) { return QStringList{ArchivoDiarioFactura(n)}; },
       [&](int n, const EstacionCaptura& ajena) {
@@ -286,25 +296,68 @@ void TFormaFactura::TerminaGuardadosAjenosFactura() {
           MuestraMensaje(e.mensaje());
           return;
         }
-        if (!diario->Pendiente()) return;
-        const QString tipo = PlanGuardado::De(diario->Inicio()).tipo;
-        // Its journal and its capture table stand in for this window's own
-        // while its save runs.
-        std::swap(guardado_, diario);
-        diarioAjeno_ = true;
-        try {
-          ConCapturaDe(*TablaDeta, *TablaTotal, ajena.NombreTabla(), [&] { TerminaGuardadoFactura(); });
-        } catch (const plat::Error& e) {
-          MuestraMensaje(e.mensaje());
-        }
-        const bool hecho = !guardado_->Pendiente();
-        diarioAjeno_ = false;
-        std::swap(guardado_, diario);
-        if (hecho)
-          RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que la ventana %3 dejó a medias al detenerse")
-                               .arg(tipo, EditCLDOC_F->text().trimmed())
-                               .arg(n));
+        if (diario->Pendiente())
+          TerminaDiarioConFactura(diario, QStringLiteral("la ventana ") + QString::number(n), programa,
+                                  ajena.NombreTabla());
       });
+}
+
+bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
+                                            const QString& carpeta, const QString& captura) {
+  const QString tipo = PlanGuardado::De(diario->Inicio()).tipo;
+  // Its journal and its capture table stand in for this window's own
+  // while its save runs.
+  std::swap(guardado_, diario);
+  diarioAjeno_ = true;
+  try {
+    ConCapturaDe(*TablaDeta, *TablaTotal, carpeta, captura, [&] { TerminaGuardadoFactura(); });
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+  }
+  const bool hecho = !guardado_->Pendiente();
+  diarioAjeno_ = false;
+  std::swap(guardado_, diario);
+  if (hecho)
+    RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
+                         .arg(tipo, EditCLDOC_F->text().trimmed(), ventana));
+  return hecho;
+}
+
+void TFormaFactura::TerminaDiarioAjenoFactura(const trabajos::Diario& d) {
+  if (diarioAjeno_ || !estacion_.Tiene())
+    throw plat::Error(plat::Clase::Estado, QStringLiteral("La ventana de documentos está guardando otro documento"));
+  QString captura, ventana;
+  std::unique_ptr<UnidadTrabajo> diario = trabajos::AbreAjeno(d, captura, ventana);
+  if (diario && !TerminaDiarioConFactura(diario, ventana, d.carpeta, captura))
+    throw plat::Error(plat::Clase::General, trabajos::NoTerminado(ventana));
+}
+
+void TFormaFactura::IniciaDiarioFactura(UnidadTrabajo& diario, const UnidadTrabajo::Datos& datos) {
+  IniciaDiarioDeEstacion(diario, reclamo_ != nullptr, *TablaDeta, datos,
+                         QStringLiteral("la ventana de documentos ") + QString::number(estacion_.Numero()));
+}
+
+bool TFormaFactura::TerminaTrabajosFactura() {
+  if (!HayFila(*TablaFacturae)) return true;
+  const QString clave =
+      trabajos::ClaveDocumento(TablaFacturae->NombreTabla(), TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString());
+  const qint64 registro = TablaFacturae->RecNo();
+  const trabajos::Desenlace d =
+      trabajos::TerminaMuertos(CarpetaDatos(), clave, [this](const QString& error) { MuestraMensaje(error); });
+  if (!d.ajeno.isEmpty()) {
+    MuestraMensaje(d.ajeno);
+    return false;
+  }
+  if (d.terminados == 0) return true;
+  // The document as the finish left it.
+  try {
+    TablaFacturae->Refresh();
+    if (TablaFacturae->VeARegistro(registro)) MuestraDocumentoFactura();
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+    return false;
+  }
+  return true;
 }
 
 void TFormaFactura::FijaTablasPlanFactura(PlanGuardado& p) const {
@@ -342,6 +395,7 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
         return QStringList{QString::number(AsignaFolioFactura(plan))};
       });
   const QString numero = hecho.value(0);
+  u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
   if (letra == u'D' && plan.movimientos) RegresaExistenciasFactura(plan, numero);
   EscribeDocumentoFactura(plan);
   if (letra == u'F' || letra == u'Z') SaldoClienteFactura(plan);
@@ -350,6 +404,7 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
 void TFormaFactura::EjecutaCambioFactura(const PlanGuardado& plan) {
   UnidadTrabajo& u = *guardado_;
   const QString numero = plan.Valor(QStringLiteral("CLDOC_F")).toString();
+  u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
   const QChar letra = plan.letra;
   const bool conExistencias = letra == u'F' || letra == u'R';
   // The movement rows of the document as saved go; the new ones take their
@@ -376,7 +431,8 @@ void TFormaFactura::EjecutaCambioFactura(const PlanGuardado& plan) {
                         QStringLiteral("El documento %1 ya no existe en %2").arg(numero, plan.tablaEncabezado));
     e.Edit();
     try {
-      plan.EscribeEncabezado(e);
+      // What other stations set on the header since F10 stays.
+      plan.EscribeCambioEncabezado(e);
       e.Post();
     } catch (...) {
       if (Editando(e)) e.Cancel();

@@ -135,6 +135,10 @@ void TFormaFactura::PreparaTablasFactura() {
     MuestraMensaje(kSinTablaCaptura);
     return;
   }
+  // This window finishes the documents dead stations of any PC left
+  // unfinished in it.
+  terminador_ = std::make_unique<trabajos::Terminador>(
+      QStringLiteral("Factura"), [this](const trabajos::Diario& d) { TerminaDiarioAjenoFactura(d); });
   // A save this station left unfinished is finished first, then those of
   // stations that died.
   TerminaGuardadoFactura();

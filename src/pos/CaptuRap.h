@@ -78,6 +78,7 @@
 
 #include "foundation/ComPort.h"
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/TrabajosPendientes.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Colores.h"
 #include "platform/ui/ControlesDatos.h"
@@ -669,15 +670,23 @@ class TFormaCapturaRapida : public ui::Forma {
   // Finishes the station's unfinished save from its journal and the capture
   // table; false (the cashier told why) when it cannot be finished now.
   bool TerminaGuardadoPendiente();
-  // The saves other stations of the program folder left unfinished and
-  // will not finish themselves: for each station 1 to 10 but this one whose
-  // screen is gone (its station lock free) and whose journal holds a save,
-  // the station is held for the moment, the save finished from its journal
-  // and its own capture table as its own start would, and the document
-  // written to the event log; then its derived documents' units. A station
-  // that cannot be finished now is left for the next try (its reason told).
-  // Run at the first activation and after every save of this screen.
+  // The saves other stations left unfinished and will not finish
+  // themselves: those of every PC's dead stations in the company's folder of
+  // unfinished work (trabajos::TerminaMuertos, each through the routine its
+  // kind registered), and the journals an earlier version left in this
+  // program folder: for each station 1 to 10 but this one whose screen is
+  // gone (its station lock free) and whose journal holds a save, the station
+  // is held for the moment, the save finished from its journal and its own
+  // capture table as its own start would, and the document written to the
+  // event log; then its derived documents' units. A station that cannot be
+  // finished now is left for the next try (its reason told). Run at the
+  // first activation and after every save of this screen.
   void TerminaGuardadosAjenos();
+  // Before the document shown is cancelled or changed: the work dead
+  // stations left on it is finished first; false, the cashier told which
+  // station, when a live station's unfinished work holds it or a dead one's
+  // cannot be finished here.
+  bool TerminaTrabajosDocumento();
 
   // --- Stock of a saved line (the rules are ExistenciasVenta.h's).
   // The current capture row's exit from its product: -1 refused for lack
@@ -1149,8 +1158,23 @@ class TFormaCapturaRapida : public ui::Forma {
   void EjecutaGuardado(const PlanGuardado& plan);
   // The started save of the journal run to its end, then the saved phase.
   void ContinuaGuardado();
-  // The station's save journal (null without a station).
-  UnidadTrabajo* Diario();
+  // The station's save journal (null without a station): in the company's
+  // folder of unfinished work, claimed while the screen lives; in the
+  // program folder while the data folder cannot be reached.
+  UnidadTrabajo* Diario(bool revisa = false);
+  // Starts the save of `plan` in the journal `diario`: in the folder of
+  // unfinished work the capture table is copied beside it first, so a
+  // station of any PC finishes the save from it; the journal names this
+  // screen's station and PC.
+  void IniciaDiario(UnidadTrabajo& diario, const PlanGuardado& plan);
+  // A dead station's journal of the folder of unfinished work finished on
+  // this screen, from the capture copied beside it.
+  void TerminaDiarioAjeno(const trabajos::Diario& diario);
+  // Finishes the save of `diario` (another station's journal) on this
+  // screen, its capture table `captura` of `carpeta` standing in for this
+  // screen's own; the finish goes to the event log naming `ventana`.
+  bool TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana, const QString& carpeta,
+                        const QString& captura);
   // TerminaGuardadoPendiente over the journal guardado_ holds; `ventana`
   // names the station in what the cashier is told.
   bool TerminaGuardado(const QString& ventana);
@@ -1240,6 +1264,8 @@ class TFormaCapturaRapida : public ui::Forma {
   UnidadTrabajo::Cambio CambiaProductoVenta(const QString& paso,
                                             const std::function<ValoresFila(const db::Dataset&)>& calcula);
 
+  std::unique_ptr<trabajos::Reclamo> reclamo_;        // the claim on guardado_'s journal, while the screen lives
+  std::unique_ptr<trabajos::Terminador> terminador_;  // this screen finishes dead stations' sale journals
   std::unique_ptr<UnidadTrabajo> guardado_;  // the station's save journal
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved

@@ -163,8 +163,10 @@ void TFormaCapturaRapida::RecargaPartidasDocumento() {
 
 void TFormaCapturaRapida::Cancelar1Click() {
   if (Capturando() || !HayFila(*TablaFacturae)) return;
-  // A save the station left unfinished goes first.
+  // A save the station left unfinished goes first, then what other
+  // stations left on the document.
   if (GuardadoPendiente() && !TerminaGuardadoPendiente()) return;
+  if (!TerminaTrabajosDocumento()) return;
   LeeMarcasDocumento();
   // A document another station is changing is said at once.
   if (DocumentoEnCambioAjeno(*TablaFacturae)) return;
@@ -231,7 +233,7 @@ void TFormaCapturaRapida::Cancelar1Click() {
       }
     }
     TotalAnterior = Dinero::DeReal(TablaFacturae->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
-    diario->Inicia(PlanCancelacion(autoriza).Datos());
+    IniciaDiario(*diario, PlanCancelacion(autoriza));
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
     return;
@@ -280,6 +282,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   db::Tabla& e = *TablaFacturae;
   const QString numero = e.FieldByName(QStringLiteral("CLDOC_F")).AsString();
   numeroGuardado_ = numero;
+  u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
   const bool remision = plan.letra == u'R';
   // The mark first: a header another station holds stops the cancel before
   // anything else is written.
@@ -373,6 +376,7 @@ void TFormaCapturaRapida::ReservaComponentesKit() {
 void TFormaCapturaRapida::BotonCambiosClick() {
   if (Permitido(BotonRedondo2) || Capturando() || !HayFila(*TablaFacturae)) return;
   if (GuardadoPendiente() && !TerminaGuardadoPendiente()) return;
+  if (!TerminaTrabajosDocumento()) return;
   // Only a kind whose change the save writes is taken: any other would
   // lose its lines at F10.
   if (!CambioGuardable(LetraDocumento(Base->currentText()))) {

@@ -85,7 +85,7 @@ void TFormaCapturaRapida::GuardaSuelto(QChar letra) {
     }
     PlanGuardado plan = PlanDePantalla(letra, nuevo, cambio);
     if (!cambio) plan.modo = PlanGuardado::Modo::Derivado;
-    diario->Inicia(plan.Datos());
+    IniciaDiario(*diario, plan);
   }
   try {
     EjecutaGuardado(PlanGuardado::De(diario->Inicio()));
@@ -141,8 +141,12 @@ void TFormaCapturaRapida::EscribeEncabezadoGuardado(const QString& numero) {
   // A new document's header was appended whole with these values.
   if (plan_->modo == PlanGuardado::Modo::Nuevo) return;
   try {
-    GrabaFilaDocumento(*TablaFacturae, QStringLiteral("H"), false,
-                       [this](db::Dataset& e) { plan_->EscribeEncabezado(e); });
+    // A change keeps what other stations set on the header since F10.
+    const bool cambio = plan_->modo == PlanGuardado::Modo::Cambio;
+    GrabaFilaDocumento(*TablaFacturae, QStringLiteral("H"), false, [this, cambio](db::Dataset& e) {
+      if (cambio) plan_->EscribeCambioEncabezado(e);
+      else plan_->EscribeEncabezado(e);
+    });
   } catch (const plat::Error&) {
     // A header another station removed meanwhile is made again once the
     // lines are written (AseguraEncabezadoGuardado); any other failure stops

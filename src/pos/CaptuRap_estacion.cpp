@@ -60,6 +60,10 @@ void TFormaCapturaRapida::FormActivate() {
   if (Tag() != 0) return;
   SetTag(1);
   PreparaTablasVenta();
+  // This screen finishes the sales dead stations of any PC left unfinished.
+  if (estacion_.Tiene())
+    terminador_ = std::make_unique<trabajos::Terminador>(
+        QStringLiteral("Guardado"), [this](const trabajos::Diario& d) { TerminaDiarioAjeno(d); });
   // A save the station left unfinished is finished before anything is shown.
   TerminaGuardadoPendiente();
   if (TerminaDerivadosPendientes && estacion_.Tiene()) TerminaDerivadosPendientes(estacion_.Numero());

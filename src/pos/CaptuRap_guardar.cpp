@@ -76,12 +76,15 @@ void TFormaCapturaRapida::ConectaGuardado() {
   ui::Conecta(BotonGuardar, &QToolButton::clicked, this, [this] { BotonGuardarClick(); });
 }
 
-UnidadTrabajo* TFormaCapturaRapida::Diario() {
+UnidadTrabajo* TFormaCapturaRapida::Diario(bool revisa) {
   if (!estacion_.Tiene()) return nullptr;
-  const QString archivo = ArchivoDiario(estacion_.Numero());
-  if (!guardado_ || guardado_->Ruta() != fs::Local(fs::Une(estacion_.Carpeta(), archivo)))
-    guardado_ = std::make_unique<UnidadTrabajo>(estacion_.Carpeta(), archivo);
-  return guardado_.get();
+  return &trabajos::AbreDiario(estacion_.Carpeta(), ArchivoDiario(estacion_.Numero()), RutaDatosVenta, reclamo_,
+                               guardado_, revisa);
+}
+
+void TFormaCapturaRapida::IniciaDiario(UnidadTrabajo& diario, const PlanGuardado& plan) {
+  IniciaDiarioDeEstacion(diario, reclamo_ != nullptr, *TablaDeta, plan.Datos(),
+                         QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero()));
 }
 
 bool TFormaCapturaRapida::GuardadoPendiente() {
@@ -145,7 +148,10 @@ void TFormaCapturaRapida::BotonGuardarClick() {
   if (EmpaqueVisible()) EditEmpaqueExit();
   try {
     const PlanGuardado plan = PlanDePantalla(letra, nuevo, cambio);
-    diario->Inicia(plan.Datos());
+    // Looked for again: a data folder gone meanwhile leaves the journal in
+    // the program folder, for the next start.
+    diario = Diario(true);
+    IniciaDiario(*diario, plan);
   } catch (const std::exception& e) {
     MuestraMensaje(TextoError(e));
     return;
@@ -314,6 +320,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
                                 : plan.Valor(QStringLiteral("CLDOC_F")).toString();
   numeroGuardado_ = numero;
   guardado_->Documento(plan.tipo + u' ' + numero);
+  guardado_->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
   if (plan.modo == PlanGuardado::Modo::Cambio && enFila) {
     DevuelveVentaCambiada(numero);
     BorraPartidasAnteriores();
@@ -635,8 +642,21 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
     MuestraMensaje(e.mensaje());
     return false;
   }
-  if (!diario || !diario->Pendiente()) return true;
-  return TerminaGuardado(QStringLiteral("esta ventana"));
+  if (!diario) return true;
+  if (diario->Pendiente() && !TerminaGuardado(QStringLiteral("esta ventana"))) return false;
+  // A save this station began in the program folder (an earlier version's,
+  // or one the data folder could not be reached for), with its own capture.
+  const QString nombre = ArchivoDiario(estacion_.Numero());
+  if (diario->Ruta() == fs::Local(fs::Une(estacion_.Carpeta(), nombre))) return true;
+  std::unique_ptr<UnidadTrabajo> local;
+  try {
+    local = std::make_unique<UnidadTrabajo>(estacion_.Carpeta(), nombre);
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+    return false;
+  }
+  if (!local->Pendiente()) return true;
+  return TerminaDiarioCon(local, QStringLiteral("esta ventana"), estacion_.Carpeta(), estacion_.NombreTabla());
 }
 
 bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
@@ -682,6 +702,7 @@ bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
 
 void TFormaCapturaRapida::TerminaGuardadosAjenos() {
   if (!estacion_.Tiene() || plan_) return;
+  trabajos::TerminaMuertos(RutaDatosVenta, QString(), [this](const QString& error) { MuestraMensaje(error); });
   const QString programa = estacion_.Carpeta();
   const auto diarios = [this](int n) {
     return QStringList{ArchivoDiario(n), DiarioDerivados ? DiarioDerivados(n) : QString()};
@@ -695,27 +716,69 @@ void TFormaCapturaRapida::TerminaGuardadosAjenos() {
       MuestraMensaje(e.mensaje());
       return;
     }
-    if (diario->Pendiente()) {
-      const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
-      // Its journal and its capture table stand in for this screen's own
-      // while its save runs.
-      std::swap(guardado_, diario);
-      const qint64 registro = HayFila(*TablaFacturae) ? TablaFacturae->RecNo() : 0;
-      bool hecho = false;
-      try {
-        ConCapturaDe(*TablaDeta, *TablaTotal, ajena.NombreTabla(), [&] { hecho = TerminaGuardado(ventana); });
-      } catch (const plat::Error& e) {
-        MuestraMensaje(kPendiente.arg(plan.tipo + u' ' + plan.Valor(QStringLiteral("CLDOC_F")).toString(), ventana,
-                                      e.mensaje()));
-      }
-      std::swap(guardado_, diario);
-      if (registro > 0 && TablaFacturae->Active()) TablaFacturae->VeARegistro(registro);
-      if (hecho)
-        RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
-                             .arg(plan.tipo, numeroGuardado_, ventana));
-    }
+    if (diario->Pendiente()) TerminaDiarioCon(diario, ventana, programa, ajena.NombreTabla());
     if (TerminaDerivadosPendientes) TerminaDerivadosPendientes(n);
   });
+}
+
+void TFormaCapturaRapida::TerminaDiarioAjeno(const trabajos::Diario& d) {
+  if (plan_ || !estacion_.Tiene())
+    throw plat::Error(plat::Clase::Estado, QStringLiteral("La ventana de venta está guardando otro documento"));
+  QString captura, ventana;
+  std::unique_ptr<UnidadTrabajo> diario = trabajos::AbreAjeno(d, captura, ventana);
+  if (diario && !TerminaDiarioCon(diario, ventana, d.carpeta, captura))
+    throw plat::Error(plat::Clase::General, trabajos::NoTerminado(ventana));
+}
+
+bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
+                                          const QString& carpeta, const QString& captura) {
+  const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
+  // Its journal and its capture table stand in for this screen's own
+  // while its save runs.
+  std::swap(guardado_, diario);
+  const qint64 registro = HayFila(*TablaFacturae) ? TablaFacturae->RecNo() : 0;
+  bool hecho = false;
+  try {
+    ConCapturaDe(*TablaDeta, *TablaTotal, carpeta, captura, [&] { hecho = TerminaGuardado(ventana); });
+  } catch (const plat::Error& e) {
+    MuestraMensaje(kPendiente.arg(plan.tipo + u' ' + plan.Valor(QStringLiteral("CLDOC_F")).toString(), ventana,
+                                  e.mensaje()));
+  }
+  std::swap(guardado_, diario);
+  try {
+    if (registro > 0 && TablaFacturae->Active()) TablaFacturae->VeARegistro(registro);
+  } catch (const plat::Error& e) {
+    // The other work is finished; the screen's place in its headers is
+    // found again by its next search.
+    qWarning("%s", qUtf8Printable(e.mensaje()));
+  }
+  if (hecho)
+    RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
+                         .arg(plan.tipo, numeroGuardado_, ventana));
+  return hecho;
+}
+
+bool TFormaCapturaRapida::TerminaTrabajosDocumento() {
+  if (!HayFila(*TablaFacturae)) return true;
+  const QString clave = trabajos::ClaveDocumento(TablaFacturae->NombreTabla(),
+                                                 TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString());
+  const qint64 registro = TablaFacturae->RecNo();
+  const trabajos::Desenlace d =
+      trabajos::TerminaMuertos(RutaDatosVenta, clave, [this](const QString& error) { MuestraMensaje(error); });
+  if (!d.ajeno.isEmpty()) {
+    MuestraMensaje(d.ajeno);
+    return false;
+  }
+  if (d.terminados == 0) return true;
+  // The document as the finish left it.
+  try {
+    TablaFacturae->Refresh();
+    if (TablaFacturae->VeARegistro(registro)) MuestraDocumento();
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+    return false;
+  }
+  return true;
 }
 
 // --- Closing.

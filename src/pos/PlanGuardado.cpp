@@ -126,6 +126,21 @@ void PlanGuardado::EscribeEncabezado(db::Dataset& e) const {
   }
 }
 
+void PlanGuardado::EscribeCambioEncabezado(db::Dataset& e) const {
+  static const QStringList kAjenos = {QStringLiteral("STATU_F"), QStringLiteral("ORIGE_F"), QStringLiteral("REMIS_F"),
+                                      QStringLiteral("ABONO_F"), QStringLiteral("FEPAG_F")};
+  ValoresFila ajenos;
+  for (const QString& campo : kAjenos)
+    if (const db::Campo* c = e.FindField(campo)) ajenos.append({campo, c->Value()});
+  EscribeEncabezado(e);
+  for (const auto& [campo, valor] : ajenos) e.FieldByName(campo).SetValue(valor);
+  db::Campo* saldo = e.FindField(QStringLiteral("SALDO_F"));
+  const db::Campo* total = e.FindField(QStringLiteral("IMTOD_F"));
+  const db::Campo* abono = e.FindField(QStringLiteral("ABONO_F"));
+  if (saldo && total && abono)
+    saldo->SetAsFloat((Dinero::DeReal(total->AsFloat()) - Dinero::DeReal(abono->AsFloat())).Real());
+}
+
 void PlanGuardado::LeeEncabezado(const db::Dataset& e) {
   encabezado.clear();
   for (int i = 0; i < e.FieldCount(); ++i) encabezado.append({e.Fields(i).Nombre(), e.Fields(i).Value()});

@@ -78,6 +78,12 @@ struct PlanGuardado {
   // Every header field but CLDOC_F into the row being written (fields the
   // table lacks are skipped).
   void EscribeEncabezado(db::Dataset& encabezado) const;
+  // EscribeEncabezado for a change, into the row as it stands under its
+  // lock: the fields other stations set on a saved document (its status
+  // and who cancelled it, the invoice made from it, its payments) stay as
+  // the row holds them, and its balance is its new total less those
+  // payments.
+  void EscribeCambioEncabezado(db::Dataset& encabezado) const;
   // The header fields read from the dataset's current row or edit buffer.
   void LeeEncabezado(const db::Dataset& encabezado);
   // A header field's value set (added when the row has no such field yet).

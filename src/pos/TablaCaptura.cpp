@@ -7,6 +7,7 @@
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
+#include "platform/fs/Texto.h"
 #include "platform/ui/FuenteDatos.h"
 #include "pos/CaptuRap_comun.h"
 
@@ -269,23 +270,42 @@ void TerminaEstacionesMuertas(const QString& programa, int propia, const std::fu
   }
 }
 
-void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& tabla, const std::function<void()>& paso) {
+void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& carpeta, const QString& tabla,
+                  const std::function<void()>& paso) {
   if (deta.State() != db::Dataset::Estado::Navegando) deta.Post();
+  const QString propiaCarpeta = deta.Carpeta();
   const QString propia = deta.NombreTabla();
-  const auto apunta = [&](const QString& nombre) {
+  const auto apunta = [&](const QString& donde, const QString& nombre) {
     for (db::Tabla* t : {&deta, &total}) {
       t->Close();
+      t->SetCarpeta(donde);
       t->SetNombreTabla(nombre);
     }
     for (db::Tabla* t : {&deta, &total}) t->Open();
   };
-  apunta(tabla);
+  apunta(carpeta, tabla);
   try {
     paso();
   } catch (...) {
-    apunta(propia);
+    apunta(propiaCarpeta, propia);
     throw;
   }
-  apunta(propia);
+  apunta(propiaCarpeta, propia);
+}
+
+void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool reclamado, db::Tabla& deta, const UnidadTrabajo::Datos& datos,
+                            const QString& ventana) {
+  if (reclamado) {
+    if (deta.State() != db::Dataset::Estado::Navegando) deta.Post();
+    // Written in place: it is read only with a journal begun after it, and a
+    // save's journal begins once the copy is whole.
+    const QByteArray bytes = fs::LeeBytes(fs::Une(deta.Carpeta(), deta.NombreTabla()));
+    const QString copia = trabajos::ArchivoCaptura(unidad.Ruta());
+    QFile archivo(copia);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(bytes) != bytes.size() ||
+        !archivo.flush())
+      throw plat::Error(plat::Clase::Io, QStringLiteral("No se pudo escribir %1: %2").arg(copia, archivo.errorString()));
+  }
+  unidad.Inicia(datos, trabajos::Quien(ventana));
 }
 

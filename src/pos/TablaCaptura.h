@@ -20,12 +20,15 @@
 // screens ever work on one table, not even while a screen has closed its
 // cursors to reset the table from the template.
 
+#include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
 #include "platform/ui/Colores.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 namespace db {
@@ -174,7 +177,16 @@ void TerminaEstacionesMuertas(const QString& programa, int propia, const std::fu
                               const std::function<void(int n, const EstacionCaptura& estacion)>& termina);
 
 // Runs `paso` with both capture cursors `deta` and `total` on the capture
-// table `tabla` of their folder (the station of a screen that died), then
-// on the one they had again (also when it throws).
-void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& tabla, const std::function<void()>& paso);
+// table `tabla` of `carpeta` (the station of a screen that died, or the
+// copy its journal keeps), then on the one they had again (also when it
+// throws).
+void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& carpeta, const QString& tabla,
+                  const std::function<void()>& paso);
+// Starts `datos` in a station's journal: one of the folder of unfinished
+// work (`reclamado`) gets the capture table `deta` copied beside it first
+// (trabajos::ArchivoCaptura, kept there for the station's next save), so a
+// station of another PC finishes the save from it; the journal names
+// `ventana` of this PC.
+void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool reclamado, db::Tabla& deta, const UnidadTrabajo::Datos& datos,
+                            const QString& ventana);
 

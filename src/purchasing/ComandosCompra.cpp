@@ -5,6 +5,7 @@
 // payments, the cancel, and the hidden delete and return.
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/adminis.h"
 #include "foundation/advierte.h"
 #include "foundation/dialogos.h"
@@ -329,8 +330,9 @@ void TFormaCompras::BotonPagosClick() {
 
 void TFormaCompras::Cancelar1Click() {
   if (!HayEncabezado() || EnAlta() || EnCambio()) return;
-  // A save or a cancel this station left unfinished goes first.
-  if (!TerminaGuardadoCompraPendiente()) return;
+  // A save or a cancel this station left unfinished goes first, then what
+  // other stations left on the document.
+  if (!TerminaGuardadoCompraPendiente() || !TerminaTrabajosCompra()) return;
   // A document another station is changing is said at once.
   if (DocumentoEnCambioAjeno(*TablaComprasE)) return;
   int autoriza = -1;
@@ -379,7 +381,8 @@ void TFormaCompras::Cancelar1Click() {
   UnidadTrabajo* diario = nullptr;
   try {
     diario = &DiarioCompras();
-    diario->Inicia(plan.Datos());
+    IniciaDiarioCompras(*diario, plan.Datos());
+    diario->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, plan.numero));
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
     return;
@@ -427,8 +430,9 @@ bool TFormaCompras::TerminaCancelacionCompra(UnidadTrabajo& diario, const PlanCa
 
 void TFormaCompras::Eliminar1Click() {
   if (!HayEncabezado() || EnAlta() || EnCambio()) return;
-  // A save, cancel or delete this station left unfinished goes first.
-  if (!TerminaGuardadoCompraPendiente()) return;
+  // A save, cancel or delete this station left unfinished goes first, then
+  // what other stations left on the document.
+  if (!TerminaGuardadoCompraPendiente() || !TerminaTrabajosCompra()) return;
   const QString numero = EditCLDOC_O->text().trimmed();
   const TipoCompra* tipo = TipoCompraDe(TextoTipoCompra);
   {
@@ -453,7 +457,8 @@ void TFormaCompras::Eliminar1Click() {
     // The lines as they were, for the return command.
     RespaldaPartidasCompra();
     diario = &DiarioCompras();
-    diario->Inicia(plan.Datos());
+    IniciaDiarioCompras(*diario, plan.Datos());
+    diario->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, plan.numero));
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
     return;

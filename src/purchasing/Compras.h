@@ -20,6 +20,8 @@
 // kind's header table (DocumentosCompra.h) and never touches the shared
 // table before it is saved.
 
+#include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
 #include "platform/ui/Forma.h"
 #include "purchasing/DocumentosCompra.h"
 
@@ -325,6 +327,9 @@ class TFormaCompras : public ui::Forma {
   // A save of this program folder that a crash or an error left unfinished
   // is finished (true when there was none or it ended).
   bool TerminaGuardadoCompraPendiente();
+  // The journal in hand (the window's, or another's being finished) run to
+  // its end; true when there was nothing or it ended.
+  bool TerminaDiarioCompraPendiente();
   void DepuraClavesInexistentes();
   bool ClaveCompraValida(const QString& clave);
   void RespaldaPartidasCompra();
@@ -401,10 +406,32 @@ class TFormaCompras : public ui::Forma {
   void MueveCompra(bool siguiente);
   bool HayEncabezado() const;
 
-  // The unit of work of the saves of this program folder.
-  std::shared_ptr<UnidadTrabajo> diarioCompras_;
+  // The unit of work of the saves of this program folder, in the company's
+  // folder of unfinished work (trabajos::AbreDiario), claimed while the
+  // window lives.
+  std::unique_ptr<trabajos::Reclamo> reclamoCompras_;
+  std::unique_ptr<UnidadTrabajo> diarioCompras_;
+  std::unique_ptr<trabajos::Terminador> terminadorCompras_;  // this window finishes dead stations' purchase journals
+  bool diarioAjenoCompras_ = false;  // diarioCompras_ is a dead station's, being finished
+  db::Tabla* capturaCompras_ = nullptr;  // the capture its save reads: the window's, or the copy a dead station's journal keeps
   bool guardandoCompra_ = false;
-  UnidadTrabajo& DiarioCompras();
+  // The journal (trabajos::AbreDiario; `revisa` before a save begins).
+  UnidadTrabajo& DiarioCompras(bool revisa = false);
+  // Starts `datos` in the journal: the capture copied beside it first, so a
+  // station of any PC finishes it (IniciaDiarioDeEstacion).
+  void IniciaDiarioCompras(UnidadTrabajo& diario, const UnidadTrabajo::Datos& datos);
+  // Finishes the journal `diario` (another's: a dead station's, or the one
+  // an earlier version left in the program folder) on this window, its
+  // capture `captura`; false when it could not be finished (said).
+  bool TerminaDiarioCompraCon(std::unique_ptr<UnidadTrabajo>& diario, db::Tabla& captura);
+  // A dead station's purchase journal of any PC finished here, from the
+  // capture copied beside it.
+  void TerminaDiarioAjenoCompra(const trabajos::Diario& diario);
+  // Before the document shown is cancelled, changed or deleted, or paid:
+  // what dead stations of any PC left on it is finished first; false, the
+  // user told which station, when a live station's unfinished work holds
+  // it or a dead one's cannot be finished here.
+  bool TerminaTrabajosCompra();
   bool ContinuaGuardadoCompra();
   void FinGuardadoCompra();
   // The data folder missing at a save: the message, the product lookup's

@@ -189,6 +189,10 @@ void TFormaCompras::LeeNumeroCompras() {
 
 void TFormaCompras::PreparaTablasCompra() {
   RutaDatosCompras = LineaConf(ConfCarpetaDatos);
+  // This window finishes the purchase documents dead stations of any PC
+  // left unfinished.
+  terminadorCompras_ = std::make_unique<trabajos::Terminador>(
+      QStringLiteral("GuardadoCompras"), [this](const trabajos::Diario& d) { TerminaDiarioAjenoCompra(d); });
   Conf.PrecioEnCompra = LineaConf(ConfPrecioEnCompra);
   Conf.BasesAbiertas = LineaConf(ConfBasesAbiertas);
   CarpetaLocal(CarpetaLocalCompras);

@@ -7,6 +7,7 @@
 // The save itself is GuardaCompra.h's unit of work; this file fixes its plan
 // from what the window shows and puts the window back in browse state.
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_bitacora.h"
@@ -16,6 +17,7 @@
 #include "inventory/ConPro.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
+#include "pos/TablaCaptura.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -139,9 +141,69 @@ void TFormaCompras::ConectaGuardadoCompra() {
   ui::Conecta(BotonCambios, &QToolButton::clicked, this, [this] { BotonCambiosClick(); });
 }
 
-UnidadTrabajo& TFormaCompras::DiarioCompras() {
-  if (!diarioCompras_) diarioCompras_ = std::make_shared<UnidadTrabajo>(CarpetaPrograma(QString()), kDiarioCompras);
-  return *diarioCompras_;
+UnidadTrabajo& TFormaCompras::DiarioCompras(bool revisa) {
+  if (diarioAjenoCompras_) return *diarioCompras_;
+  return trabajos::AbreDiario(CarpetaPrograma(QString()), kDiarioCompras, RutaDatosCompras, reclamoCompras_,
+                              diarioCompras_, revisa);
+}
+
+void TFormaCompras::IniciaDiarioCompras(UnidadTrabajo& diario, const UnidadTrabajo::Datos& datos) {
+  IniciaDiarioDeEstacion(diario, reclamoCompras_ != nullptr, *TablaDeta, datos, QStringLiteral("la ventana de compras"));
+}
+
+bool TFormaCompras::TerminaDiarioCompraCon(std::unique_ptr<UnidadTrabajo>& diario, db::Tabla& captura) {
+  std::swap(diarioCompras_, diario);
+  diarioAjenoCompras_ = true;
+  capturaCompras_ = &captura;
+  bool hecho = false;
+  try {
+    hecho = TerminaGuardadoCompraPendiente();
+  } catch (...) {
+    capturaCompras_ = nullptr;
+    diarioAjenoCompras_ = false;
+    std::swap(diarioCompras_, diario);
+    throw;
+  }
+  capturaCompras_ = nullptr;
+  diarioAjenoCompras_ = false;
+  std::swap(diarioCompras_, diario);
+  return hecho;
+}
+
+void TFormaCompras::TerminaDiarioAjenoCompra(const trabajos::Diario& d) {
+  if (diarioAjenoCompras_ || guardandoCompra_)
+    throw plat::Error(plat::Clase::Estado, QStringLiteral("La ventana de compras está guardando otro documento"));
+  QString copia, ventana;
+  std::unique_ptr<UnidadTrabajo> diario = trabajos::AbreAjeno(d, copia, ventana);
+  if (!diario) return;
+  db::Tabla captura;
+  captura.SetCarpeta(d.carpeta);
+  captura.SetNombreTabla(copia);
+  captura.Open();
+  if (!TerminaDiarioCompraCon(diario, captura)) throw plat::Error(plat::Clase::General, trabajos::NoTerminado(ventana));
+  RegistraBitacora(QStringLiteral("Se terminó %1, que %2 dejó a medias al detenerse")
+                       .arg(diario->Documento().isEmpty() ? QStringLiteral("una compra") : diario->Documento(), ventana));
+}
+
+bool TFormaCompras::TerminaTrabajosCompra() {
+  if (!HayEncabezado()) return true;
+  const trabajos::Desenlace d = trabajos::TerminaMuertos(
+      RutaDatosCompras,
+      trabajos::ClaveDocumento(TablaComprasE->NombreTabla(), TablaComprasE->FieldByName(QStringLiteral("CLDOC_O")).AsString()),
+      [this](const QString& error) { MuestraMensaje(error); });
+  if (!d.ajeno.isEmpty()) {
+    MuestraMensaje(d.ajeno);
+    return false;
+  }
+  if (d.terminados == 0) return true;
+  try {
+    TablaComprasE->Refresh();
+    MuestraCompraActual();
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+    return false;
+  }
+  return true;
 }
 
 void TFormaCompras::BotonGuardarClick() { GuardaDocumentoCompra(); }
@@ -180,7 +242,10 @@ bool TFormaCompras::GuardaDocumentoCompra() {
   try {
     DepuraClavesInexistentes();
     if (EditDIVIS_O->currentText().isEmpty() && EditDIVIS_O->count() > 0) EditDIVIS_O->setCurrentIndex(0);
-    diario->Inicia(PlanDeVentana(*this, nuevo).Datos());
+    // Looked for again: a data folder gone meanwhile leaves the journal in
+    // the program folder, for the save once the folder is back.
+    diario = &DiarioCompras(true);
+    IniciaDiarioCompras(*diario, PlanDeVentana(*this, nuevo).Datos());
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
     return false;
@@ -231,6 +296,8 @@ bool TFormaCompras::ContinuaGuardadoCompra() {
   guardandoCompra_ = false;
   u.Termina();
   FinGuardadoCompra();
+  // Then what dead stations of any PC left.
+  trabajos::TerminaMuertos(RutaDatosCompras, QString(), [this](const QString& error) { MuestraMensaje(error); });
   return true;
 }
 
@@ -292,6 +359,26 @@ void TFormaCompras::FinGuardadoCompra() {
 }
 
 bool TFormaCompras::TerminaGuardadoCompraPendiente() {
+  if (!TerminaDiarioCompraPendiente()) return false;
+  if (diarioAjenoCompras_) return true;
+  // The journal an earlier version left in the program folder, or one begun
+  // while the data folder could not be reached.
+  const QString programa = CarpetaPrograma(QString());
+  if (!diarioCompras_ || diarioCompras_->Ruta() != fs::Local(fs::Une(programa, kDiarioCompras))) {
+    try {
+      auto local = std::make_unique<UnidadTrabajo>(programa, kDiarioCompras);
+      if (local->Pendiente() && !TerminaDiarioCompraCon(local, *TablaDeta)) return false;
+    } catch (const plat::Error& e) {
+      MuestraMensaje(e.mensaje());
+      return false;
+    }
+  }
+  // And what dead stations of any PC left.
+  trabajos::TerminaMuertos(RutaDatosCompras, QString(), [this](const QString& error) { MuestraMensaje(error); });
+  return true;
+}
+
+bool TFormaCompras::TerminaDiarioCompraPendiente() {
   UnidadTrabajo* diario = nullptr;
   try {
     diario = &DiarioCompras();
@@ -310,14 +397,16 @@ bool TFormaCompras::TerminaGuardadoCompraPendiente() {
   bool hecho = true;
   guardandoCompra_ = true;
   try {
-    GuardadoCompra(*diario, plan, *TablaComprasE, *TablaComprasD, *TablaDeta, AvisosDeVentana(*this)).Ejecuta();
+    GuardadoCompra(*diario, plan, *TablaComprasE, *TablaComprasD, capturaCompras_ ? *capturaCompras_ : *TablaDeta,
+                   AvisosDeVentana(*this))
+        .Ejecuta();
     diario->Termina();
   } catch (const std::exception& e) {
     MuestraMensaje(kPendiente.arg(plan.Numero(), TextoError(e)));
     hecho = false;
   }
   guardandoCompra_ = false;
-  if (hecho) {
+  if (hecho && !capturaCompras_) {
     try {
       VaciaCapturaCompra();
     } catch (const plat::Error&) {
@@ -333,6 +422,8 @@ void TFormaCompras::BotonCambiosClick() {
   ControlInicioCompra = NumeroControlCompra();
   MargenProveedorCompra = 0;
   if (!TieneDerecho(NumeroUsuario(), DerechoCambioCompras)) return;
+  // What this station, then other stations, left unfinished on it goes first.
+  if (!TerminaGuardadoCompraPendiente() || !TerminaTrabajosCompra()) return;
   db::Tabla& e = *TablaComprasE;
   if (!Editando(e)) e.SetIndexName(kTagEncabezadoCompra);
   // The header's row stays locked (the table's retained row) while the

@@ -4,6 +4,7 @@
 #include "customers/CuentasCobrar.h"
 #include "customers/MovimientosCuenta.h"
 #include "customers/EdicionCatalogo.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/describe.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_numero.h"
@@ -356,9 +357,15 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
   if (recepcion_ && HayFila(*recepcion_) && recepcion_->FieldByName(QStringLiteral("CLDOC_O")).AsInteger() == numero)
     return;
   SueltaRecepcionCxP();
+  // What dead stations left on the receipt is finished first; a live
+  // station's unfinished work on it stops the payment.
+  const QString tabla = TipoCompraDe(u'R')->encabezado;
+  const trabajos::Desenlace d =
+      trabajos::TerminaMuertos(CarpetaDatosEmpresa(), trabajos::ClaveDocumento(tabla, QString::number(numero)));
+  if (!d.ajeno.isEmpty()) throw plat::Error(plat::Clase::Bloqueado, d.ajeno);
   auto t = std::make_unique<db::Tabla>();
   t->SetCarpeta(TablaCxP->Carpeta());
-  t->SetNombreTabla(TipoCompraDe(u'R')->encabezado);
+  t->SetNombreTabla(tabla);
   t->SetIndexName(kTagEncabezadoCompra);
   EsperaBloqueos(*t);
   t->Open();

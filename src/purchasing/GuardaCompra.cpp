@@ -24,6 +24,7 @@
 #include "pos/ExistenciasVenta.h"
 #include "pos/MovimientosVenta.h"
 #include "pos/NumeroFinal.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "purchasing/CuentaPagar.h"
 #include "purchasing/DocumentosCompra.h"
@@ -365,7 +366,10 @@ void GuardadoCompra::Encabezado() {
       const bool propia = !Editando(e);
       if (propia) e.Edit();
       try {
+        // The status another station set since F10 (a cancel) stays.
+        const QVariant estado = e.FieldByName(QStringLiteral("STDOC_O")).Value();
         escribe(e);
+        e.FieldByName(QStringLiteral("STDOC_O")).SetValue(estado);
         e.Post();
       } catch (...) {
         if (propia && Editando(e)) e.Cancel();
@@ -374,6 +378,7 @@ void GuardadoCompra::Encabezado() {
     });
   }
   numero_ = Texto(e, "CLDOC_O");
+  u_.Toma(trabajos::ClaveDocumento(p.tablaEncabezado, numero_));
 }
 
 void GuardadoCompra::ProveedorCompra() {
@@ -558,6 +563,28 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
     captura_.Post();
     return v;
   });
+  if (hecho) {
+    // Run again, the line's stock before and after and the sale price the
+    // step set come from what the step journaled, not from the capture (a
+    // station of another PC finishes the save from the capture as it stood
+    // when the save began).
+    const auto valor = [](const ValoresFila& v, const QString& campo) {
+      for (const auto& [nombre, dato] : v)
+        if (nombre == campo) return dato;
+      return QVariant();
+    };
+    const QVariant inicial = valor(cambio.encontrados, QStringLiteral("EXIST_I"));
+    const QVariant final = valor(cambio.escritos, QStringLiteral("EXIST_I"));
+    const QVariant precioCliente = valor(cambio.escritos, QStringLiteral("PPUBL_I"));
+    if (inicial.isValid() && final.isValid()) {
+      EditaFila(captura_);
+      captura_.FieldByName(QStringLiteral("INICIAL")).SetAsFloat(inicial.toDouble());
+      captura_.FieldByName(QStringLiteral("FINAL")).SetAsFloat(final.toDouble());
+      if (precioCliente.isValid() && plan_.calculaPrecios && !plan_.politica)
+        captura_.FieldByName(QStringLiteral("PRECIOCLIENTE")).SetAsFloat(Dinero::DeTexto(precioCliente.toString()).Real());
+      captura_.Post();
+    }
+  }
   if (!hecho && plan_.calculaPrecios && plan_.politica && avisos_.politica) avisos_.politica(clave);
 
   // The totals row keeps the stock before the clamp at zero.

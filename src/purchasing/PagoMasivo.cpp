@@ -1,14 +1,17 @@
 #include "purchasing/PagoMasivo.h"
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
+#include "platform/fs/Rutas.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/EscrituraGuardado.h"
 #include "purchasing/ConsultaCuePagar.h"
 #include "purchasing/CuentaPagar.h"
+#include "shell/LineasConfiguracion.h"
 
 namespace {
 
@@ -148,18 +151,56 @@ PlanPagoMasivo PlanPagoMasivo::De(const UnidadTrabajo::Datos& datos) {
   return p;
 }
 
+namespace {
+
+// The journal of `programa`'s runs: in the company's folder of unfinished
+// work, where a station of any PC finishes it; in the program folder while
+// the data folder cannot be reached.
+std::pair<QString, QString> DiarioPago(const QString& programa) {
+  const QString datos = CarpetaDatosEmpresa();
+  if (datos.isEmpty() || !fs::ExisteCarpeta(datos)) return {programa, kDiarioPagoMasivo};
+  return {trabajos::Carpeta(datos), trabajos::Archivo(kDiarioPagoMasivo)};
+}
+
+// A dead station's run, of any PC, finished by whichever station looks at
+// the company's unfinished work.
+const trabajos::Terminador kTerminaPagos(QStringLiteral("PagoMasivo"), [](const trabajos::Diario& d) {
+  UnidadTrabajo u(d.carpeta, d.archivo);
+  TerminaPagoPendiente(u);
+});
+
+}  // namespace
+
 QList<PagoAplicado> AplicaPagoMasivo(const QString& programa, const PlanPagoMasivo& plan,
                                      const std::function<void(const PagoAplicado&)>& aviso) {
-  DiarioReclamado diario(programa, kDiarioPagoMasivo, kReclamoPagoMasivo, true);
+  // What dead stations left on these receipts is finished first; a live
+  // station's unfinished work on one of them stops the run before it writes.
+  for (const auto& [numero, registro] : plan.recepciones) {
+    const trabajos::Desenlace d =
+        trabajos::TerminaMuertos(CarpetaDatosEmpresa(), trabajos::ClaveDocumento(plan.tablaCompras, numero));
+    if (!d.ajeno.isEmpty()) throw plat::Error(plat::Clase::Bloqueado, d.ajeno);
+  }
+  const auto [carpeta, archivo] = DiarioPago(programa);
+  DiarioReclamado diario(carpeta, archivo, true);
   UnidadTrabajo& u = *diario.Unidad();
   TerminaPagoPendiente(u);
-  u.Inicia(plan.Datos());
+  u.Inicia(plan.Datos(), trabajos::Quien(QStringLiteral("el Pago Masivo")));
+  for (const auto& [numero, registro] : plan.recepciones) u.Toma(trabajos::ClaveDocumento(plan.tablaCompras, numero));
   return CorrePagoMasivo(u, [&] { return PagaRecepciones(u, plan, aviso); });
 }
 
 bool TerminaPagoMasivoPendiente(const QString& programa) {
-  DiarioReclamado diario(programa, kDiarioPagoMasivo, kReclamoPagoMasivo, false);
-  if (!diario.Unidad()) return false;
-  TerminaPagoPendiente(*diario.Unidad());
-  return true;
+  // The company's journal of this program folder, then the one an earlier
+  // version left in the program folder.
+  const std::pair<QString, QString> diarios[] = {DiarioPago(programa), {programa, kDiarioPagoMasivo}};
+  bool libres = true;
+  for (const auto& [carpeta, archivo] : diarios) {
+    DiarioReclamado diario(carpeta, archivo, false);
+    if (!diario.Unidad()) {
+      libres = false;
+      continue;
+    }
+    TerminaPagoPendiente(*diario.Unidad());
+  }
+  return libres;
 }

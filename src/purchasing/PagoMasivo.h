@@ -1,9 +1,12 @@
 #pragma once
 // "Pago Masivo" of the payables query: every listed receipt paid what it
 // owes, at once, as one unit of work of the program folder (UnidadTrabajo.h,
-// journal PagoMasivo.jnl, held by one run at a time), so a station killed
-// at any write leaves the rest to the next start, which pays each receipt
-// once.
+// journal PagoMasivo.jnl of the company's folder of unfinished work, held by
+// one run at a time), so a station killed at any write leaves the rest to
+// the next start, or to a station of any PC that looks at the company's
+// unfinished work, which pays each receipt once. A receipt that another
+// station's unfinished work holds is finished first, or stops the run while
+// that station lives.
 //
 //   PlanPagoMasivo plan = ...;                       // fixed before any write
 //   const QList<PagoAplicado> pagos = AplicaPagoMasivo(programa, plan, aviso);
@@ -39,9 +42,9 @@ struct PlanPagoMasivo {
   static PlanPagoMasivo De(const UnidadTrabajo::Datos& datos);
 };
 
-// The journal and its claim, in the program folder.
+// The journal of a program folder's runs (trabajos::Archivo names it in
+// the company's folder).
 inline const QString kDiarioPagoMasivo = QStringLiteral("PagoMasivo.jnl");
-inline const QString kReclamoPagoMasivo = QStringLiteral("PagoMasivo.lck");
 
 // A receipt paid and the amount of its payment row.
 struct PagoAplicado {

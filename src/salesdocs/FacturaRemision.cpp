@@ -1,5 +1,6 @@
 #include "salesdocs/FacturaRemision.h"
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/ValoresFila.h"
 #include "foundation/advierte.h"
@@ -124,7 +125,8 @@ void MonedaNacional(db::Tabla& e) {
 }
 
 // The steps of the invoice's unit of work (UnidadTrabajo.h), journaled in
-// FacturaRemision<n>.jnl of the station's program folder:
+// FacturaRemision<n>.jnl of the company's folder of unfinished work
+// (trabajos::AbreDiario), where a station of any PC finishes it:
 //   E      the header, numbered the highest + 1 under the numbering lock;
 //   L<k>   the invoice lines;
 //   R      the remission's mark (from here on the invoice stands);
@@ -331,17 +333,41 @@ qint64 EscribeFactura(db::Tabla& encabezados, db::Tabla& partidas, const std::fu
 
 UnidadTrabajo* DiarioFactura(TFormaCapturaRapida& p) {
   if (!p.Estacion().Tiene()) return nullptr;
-  // One object per journal file and screen, read when first asked for.
-  static QHash<TFormaCapturaRapida*, std::shared_ptr<UnidadTrabajo>> diarios;
-  const QString carpeta = p.Estacion().Carpeta();
-  const QString archivo = ArchivoDiario(p.Estacion().Numero());
-  std::shared_ptr<UnidadTrabajo>& d = diarios[&p];
-  if (!d || d->Ruta() != fs::Local(fs::Une(carpeta, archivo))) {
-    d = std::make_shared<UnidadTrabajo>(carpeta, archivo);
+  // One journal per screen, with its claim, opened when first asked for.
+  struct Diario {
+    std::unique_ptr<trabajos::Reclamo> reclamo;
+    std::unique_ptr<UnidadTrabajo> unidad;
+  };
+  static QHash<TFormaCapturaRapida*, std::shared_ptr<Diario>> diarios;
+  std::shared_ptr<Diario>& d = diarios[&p];
+  if (!d) {
+    d = std::make_shared<Diario>();
     QObject::connect(&p, &QObject::destroyed, [pantalla = &p] { diarios.remove(pantalla); });
   }
-  return d.get();
+  return &trabajos::AbreDiario(p.Estacion().Carpeta(), ArchivoDiario(p.Estacion().Numero()), CarpetaDatosEmpresa(),
+                               d->reclamo, d->unidad);
 }
+
+namespace {
+
+// The invoice of the unit pending in `u`, which `ventana` left unfinished,
+// finished and written to the event log.
+void TerminaFacturaAjena(UnidadTrabajo& u, const QString& ventana) {
+  const QString remision = u.Dato(QStringLiteral("remisionNumero"));
+  const qint64 numero = TerminaFactura(u, nullptr);
+  RegistraBitacora(QStringLiteral("Se terminó la factura %1 de la remisión %2, que %3 dejó a medias al detenerse")
+                       .arg(numero)
+                       .arg(remision, ventana));
+}
+
+// A dead station's invoice of a remission, of any PC, finished by whichever
+// station looks at the company's unfinished work.
+const trabajos::Terminador kTerminaFacturas(QStringLiteral("FacturaRemision"), [](const trabajos::Diario& d) {
+  UnidadTrabajo u(d.carpeta, d.archivo);
+  if (u.Pendiente()) TerminaFacturaAjena(u, d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien);
+});
+
+}  // namespace
 
 qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
   UnidadTrabajo* u = DiarioFactura(p);
@@ -433,7 +459,8 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
     for (const auto& [campo, valor] : CobroFactura(remision))
       datos.append({kCobro + campo, CodificaValor(valor)});
 
-  u->Inicia(datos);
+  u->Inicia(datos, trabajos::Quien(QStringLiteral("la ventana de venta ") + QString::number(p.Estacion().Numero())));
+  u->Toma(trabajos::ClaveDocumento(remision.NombreTabla(), p.EditCLDOC_F->text()));
   const qint64 numero = TerminaFactura(*u, &remision);
   AgregaEstado(p, QStringLiteral(" Genero ") + Campo(remision, "REMIS_F").AsString());
   return numero;
@@ -461,17 +488,17 @@ bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p) {
 QString DiarioFacturaRemision(int estacion) { return ArchivoDiario(estacion); }
 
 bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p, int estacion) {
-  if (p.Estacion().Tiene() && estacion == p.Estacion().Numero()) return TerminaFacturaRemisionPendiente(p);
-  const QString ventana = QStringLiteral("la ventana ") + QString::number(estacion);
+  const bool propia = p.Estacion().Tiene() && estacion == p.Estacion().Numero();
+  if (propia && !TerminaFacturaRemisionPendiente(p)) return false;
+  // The journals of the program folder (an earlier version's, the station's
+  // own among them, or one begun while the data folder could not be reached).
+  const QString ventana = propia ? QStringLiteral("esta ventana") : QStringLiteral("la ventana ") + QString::number(estacion);
   try {
     UnidadTrabajo u(CarpetaPrograma(QString()), ArchivoDiario(estacion));
     if (!u.Pendiente()) return true;
     const QString remision = u.Dato(QStringLiteral("remisionNumero"));
     try {
-      const qint64 numero = TerminaFactura(u, nullptr);
-      RegistraBitacora(QStringLiteral("Se terminó la factura %1 de la remisión %2, que %3 dejó a medias al detenerse")
-                           .arg(numero)
-                           .arg(remision, ventana));
+      TerminaFacturaAjena(u, ventana);
     } catch (const std::exception& e) {
       MuestraMensaje(QStringLiteral("No se pudo terminar la factura de la remisión %1 de %2: %3")
                          .arg(remision, ventana, plat::TextoError(e)));

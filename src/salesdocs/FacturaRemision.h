@@ -67,15 +67,17 @@ ValoresFila CobroFactura(const db::Dataset& remision);
 // of the invoice's unit of work, NUFAC_CC the invoice number.
 void RegistraCobroFactura(UnidadTrabajo& unidad, db::Tabla& cuentas, const ValoresFila& cobro, qint64 numero);
 // The invoice's unit of work of the screen's station (FacturaRemision<n>.jnl
-// of its program folder); null without a station.
+// of the company's folder of unfinished work, claimed while the screen
+// lives); null without a station.
 UnidadTrabajo* DiarioFactura(TFormaCapturaRapida& p);
 // An invoice the screen's station left unfinished (killed at any of its
 // writes) finished, or undone when it was being undone; false after a
 // message when it could not be (it stays for the next try).
 bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p);
-// The same for station `estacion` of the screen's program folder, which the
-// caller holds (a station whose screen died); the invoice finished is
-// written to the event log.
+// The same for the journal station `estacion` left in the screen's program
+// folder (the caller holds that station: its screen died, or it is this
+// screen's, whose journal of the company's folder goes first); the invoice
+// finished is written to the event log.
 bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p, int estacion);
 // The journal file of station `estacion`'s invoices of a remission.
 QString DiarioFacturaRemision(int estacion);

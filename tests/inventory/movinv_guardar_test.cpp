@@ -5,6 +5,7 @@
 // its undo after a kill), and two stations saving documents of one product
 // at once.
 
+#include "foundation/TrabajosPendientes.h"
 #include "inventory/EfectosMovimiento.h"
 #include "inventory/PosteoMovimiento.h"
 #include "movimientos_prueba.h"
@@ -546,7 +547,7 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAl
     Reloj() { qputenv("VORLAN_AHORA", "2024-03-05T10:30:00.000"); }
     ~Reloj() { qunsetenv("VORLAN_AHORA"); }
   } reloj;
-  const QString kDiario = fs::Une(kPrograma, "GuardadoMovimientos.jnl");
+  const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
   const auto estado = [] {
     QStringList e;
     e << Filas("MOVINVEN.DBF", {"CLDOC_MI", "TIMOV_MI", "CLPRO_MI", "CANTI_MI", "NUDOC_MI", "COSUN_MI"});
@@ -621,7 +622,7 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaDeshaceSoloLoQueEscribio) {
     EXPECT_EQ(estacion.Espera(), 0);
     Ventana();
     ventana_.reset();
-    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, "GuardadoMovimientos.jnl")));
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"))));
     QStringList existencias;
     for (const char* clave : {"P1", "P2", "P3"}) existencias << Producto(clave).section(u'|', 0, 0);
     EXPECT_EQ(existencias, (QStringList{"45", "10", "7"}));
@@ -681,7 +682,7 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUna
   ASSERT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM", "ENTRA_EM", "SALID_EM", "PROAN_EM",
                                             "PROME_EM"}),
             (QStringList{"1|P1|-40|0|-50||", "1|P2|-3|0|-3||", "2|P2|5|5|0|0|12.5"}));
-  const QString kDiario = fs::Une(kPrograma, "GuardadoMovimientos.jnl");
+  const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
   const auto estado = [] {
     QStringList e;
     e << Renglones();

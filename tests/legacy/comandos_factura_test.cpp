@@ -8,6 +8,7 @@
 
 #include "factura_prueba.h"
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_numero.h"
 #include "foundation/rutinas_usuarios.h"
@@ -221,7 +222,7 @@ TEST_F(ComandosFactura, CancelarUnaRemisionDevuelveSuExistenciaYEscribeSusMovimi
     EXPECT_EQ(Conceptos("54"), QStringList{"A|3|R" + numero + "-" + control});
     EXPECT_EQ(Conceptos("3").size(), 1);  // the save's row stays
     EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"100|100"});  // a remission never raised them
-    EXPECT_FALSE(QFile::exists(fs::Local(fs::Une(kPrograma, "Factura1.jnl"))));
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Factura1.jnl"))));
 
     // Twice: told, nothing changes.
     Responde(p);
@@ -493,7 +494,7 @@ TEST_F(ComandosFactura, UnDocumentoCambiadoReemplazaPartidasExistenciaYMovimient
               QStringList{"8|A|5|" + caso.concepto});
     // 100 + 38 at the save, + 12 at the change; remissions leave it.
     EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{caso.saldo + "|" + caso.saldo});
-    EXPECT_FALSE(QFile::exists(fs::Local(fs::Une(kPrograma, "Factura1.jnl"))));
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Factura1.jnl"))));
     // The next case begins on the same stock and balance.
     for (const auto& [clave, existencia] : {std::pair{"A", "50"}, std::pair{"B", "20"}}) {
       db::Tabla t;

@@ -6,6 +6,7 @@
 
 #include "factura_prueba.h"
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/ClaveRapida.h"
 #include "inventory/ConPro.h"
@@ -684,12 +685,12 @@ TEST_F(FacturaCaptura, LaVentanaQueArrancaTerminaElGuardadoDeOtraEstacionMuerta)
     ASSERT_EQ(muere.EsperaLinea(), "ARMADO");
     ASSERT_TRUE(muere.EsperaQueMuera());
   }
-  ASSERT_TRUE(fs::ExisteArchivo("C:\\VRL\\Factura2.jnl"));
+  ASSERT_TRUE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Factura2.jnl"))));
   uno.Envia("YA");
   ASSERT_EQ(uno.Espera(), 0);
   AbreFactura("1", [](TFormaFactura&) {});
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_FALSE(fs::ExisteArchivo("C:\\VRL\\Factura2.jnl"));
+  EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Factura2.jnl"))));
   EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F", "SUBTO_F"}), (QList<QStringList>{{"12", ""}, {"13", "32"}}));
   EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
                          [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),

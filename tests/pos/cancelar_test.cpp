@@ -455,12 +455,10 @@ TEST_F(Cancelar, UnaEstacionMuertaAMitadDeCancelarTerminaLaCancelacionUnaVezAlVo
     EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
     EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{"C"});
     EXPECT_EQ(Filas("RemisioD.dbf", {"TREGI_FD"}), (QStringList{"C", "C"}));
-    // A stock write a kill left unknown is noted in Existe.dbf, never made twice.
-    const QStringList dudosas = Filas(kTablaFaltantes, {"CLAVE"});
-    for (const auto& [clave, vendida] : {std::pair{"P1", "47"}, std::pair{"P2", "48"}}) {
-      if (dudosas.contains(clave)) EXPECT_TRUE(Existencia(clave) == "50" || Existencia(clave) == vendida);
-      else EXPECT_EQ(Existencia(clave), "50");
-    }
+    // Every unit the sale took is back, once; nothing left for the
+    // administrator in Existe.dbf.
+    EXPECT_EQ(Filas(kTablaFaltantes, {"CLAVE"}), QStringList());
+    for (const char* clave : {"P1", "P2"}) EXPECT_EQ(Existencia(clave), "50") << clave;
     EXPECT_EQ(Cuentas("1"), QStringList{"Devolucion 1|12|-50|3"});
     EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
     EXPECT_EQ(Filas("MOVINVEN.DBF", {"CLPRO_MI"},

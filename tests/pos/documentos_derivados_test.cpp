@@ -4,6 +4,7 @@
 // "Factura" and "Factura e Imprimir", with two stations invoicing at once
 // and an invoice that fails halfway.
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_usuarios.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
@@ -500,9 +501,9 @@ TEST_F(DocumentosDerivados, DosEstacionesFacturanALaVezConNumerosSeguidos) {
 
 // Two stations invoicing one remission at once: one invoice, and the other
 // is told why. Started together; then with the first killed once its
-// invoice is written and started again only after a station of another PC
-// invoiced the remission: the first's invoice is undone, the remission
-// keeps the other's.
+// invoice is written: a station of another PC that starts finishes that
+// invoice, and is told the remission is invoiced when it tries; the first
+// finds nothing left when it starts again.
 TEST_F(DocumentosDerivados, DosEstacionesFacturanUnaRemisionYSoloUnaLaFactura) {
   FacturasAnteriores();
   RemisionParaFacturar(7, "Efectivo");
@@ -536,16 +537,16 @@ TEST_F(DocumentosDerivados, DosEstacionesFacturanUnaRemisionYSoloUnaLaFactura) {
     prueba::ProcesoHijo otra("FacturaRemision", {"8", "C:\\VRL2"});
     ASSERT_EQ(otra.EsperaLinea(), "LISTO");
     otra.Envia("");
-    EXPECT_EQ(otra.EsperaLinea(), "");
+    const QString dicho = otra.EsperaLinea();
+    EXPECT_TRUE(dicho.contains(kDocumentoYaFacturado)) << dicho.toStdString();
     ASSERT_EQ(otra.Espera(), 0);
   }
   Abre("2", [](Pantalla&) {});
-  ASSERT_EQ(Mensajes().size(), 1);
-  EXPECT_TRUE(Mensajes()[0].contains(kDocumentoYaFacturado + " F33")) << Mensajes()[0].toStdString();
+  EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC").mid(3),
-            (QList<QStringList>{{"31", "R7"}, {"33", "R8"}}));
-  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD"}, "CLDOC_FD"), (QList<QStringList>{{"31"}, {"33"}}));
-  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}), (QList<QStringList>{{"7", "F31"}, {"8", "F33"}}));
+            (QList<QStringList>{{"31", "R7"}, {"32", "R8"}}));
+  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD"}, "CLDOC_FD"), (QList<QStringList>{{"31"}, {"32"}}));
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}), (QList<QStringList>{{"7", "F31"}, {"8", "F32"}}));
 }
 
 // Another station: the sale screen on remission argumentos[0], which it
@@ -604,7 +605,7 @@ TEST_F(DocumentosDerivados, UnaEstacionMuertaEnCadaEscrituraDeLaFacturaLaTermina
     ui::PuertaModal::LimpiaMensajes();
     Abre("2", [](Pantalla&) {});
     EXPECT_EQ(Mensajes(), QStringList());
-    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, "FacturaRemision1.jnl")));
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("FacturaRemision1.jnl"))));
     for (const char* t : {"FacturaE.dbf", "FacturaD.dbf", "Remision.dbf"}) {
       SCOPED_TRACE(t);
       EXPECT_EQ(AbreEn(kDatos, t)->TagsDiscrepantes(), QStringList());

@@ -12,6 +12,7 @@
 #include "estacion_prueba.h"
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/CambiosPendientes.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroMovimiento.h"
@@ -312,41 +313,64 @@ class EstacionQueNoVuelve : public EstacionMuerta, public ::testing::WithParamIn
       AgregaProducto(p);
     }
   }
-  // The sale of station 2, killed, then left for good.
-  static void MataVentaDeTres() {
+  // The sale of a station of this program folder (number `estacion`),
+  // killed, then left for good.
+  static void MataVentaDeTres(const QString& estacion) {
+    qunsetenv("VORLAN_PROGRAM_FOLDER");
     prueba::ProcesoHijo a("MuereVentaDeTres");
-    ASSERT_EQ(a.EsperaLinea(), "2");
+    ASSERT_EQ(a.EsperaLinea(), estacion);
     ASSERT_TRUE(a.EsperaQueMuera());
-    ASSERT_TRUE(fs::ExisteArchivo(fs::Une(kPrograma, "Guardado2.jnl")));
+    ASSERT_TRUE(fs::ExisteArchivo(Diario(estacion)));
     auto lineas = AbreEn(kDatos, "RemisioD.dbf");
     ASSERT_EQ(lineas->CuentaEstimada() - lineas->RecordCount(), 3);
+  }
+  // That station's journal, in the company's folder of unfinished work.
+  static QString Diario(const QString& estacion) {
+    return fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Guardado" + estacion + ".jnl"));
   }
 };
 
 TEST_P(EstacionQueNoVuelve, LaVentaCortadaLaTerminaOtraEstacionYQuedaEntera) {
   const QString cuando = GetParam();
-  if (cuando == "guardar") {
+  // The station that finishes it is of another PC (its own program folder)
+  // or of the same one; the dead one is station 2 there, 1 when alone.
+  const bool otroPC = cuando.endsWith("otro PC");
+  const QString muerta = otroPC ? "1" : "2";
+  const auto programa = [otroPC](bool otro) {
+    if (otro && otroPC) qputenv("VORLAN_PROGRAM_FOLDER", kOtroPrograma.toLocal8Bit());
+    else qunsetenv("VORLAN_PROGRAM_FOLDER");
+  };
+  if (cuando.startsWith("guardar")) {
     // This screen, station 1, was open all along: its next save finishes
-    // the sale of station 2.
+    // the dead station's sale.
+    programa(true);
     EnPantalla([&](Pantalla& p) {
       ASSERT_EQ(p.Estacion().Numero(), 1);
-      MataVentaDeTres();
+      MataVentaDeTres(muerta);
+      programa(true);
       estacion::Captura({{"5", "P1"}});
       Pulsa(Qt::Key_F10);
     });
   } else {
-    // Station 1 busy while station 2 dies, free again when this screen
-    // starts: it claims station 1 and finishes station 2's sale at once.
-    prueba::ProcesoHijo uno("TieneEstacionUno");
-    ASSERT_EQ(uno.EsperaLinea(), "LISTO");
-    MataVentaDeTres();
-    uno.Envia("YA");
-    ASSERT_EQ(uno.Espera(), 0);
+    // Station 1 of its program folder busy while station 2 dies (the dead
+    // one alone on its PC otherwise), free again when this screen starts:
+    // it claims station 1 and finishes the dead station's sale at once.
+    if (!otroPC) {
+      prueba::ProcesoHijo uno("TieneEstacionUno");
+      ASSERT_EQ(uno.EsperaLinea(), "LISTO");
+      MataVentaDeTres(muerta);
+      uno.Envia("YA");
+      ASSERT_EQ(uno.Espera(), 0);
+    } else {
+      MataVentaDeTres(muerta);
+    }
+    programa(true);
     EnPantalla([](Pantalla& p) { EXPECT_EQ(p.Estacion().Numero(), 1); });
   }
+  programa(false);
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, "Guardado2.jnl")));
-  // The sale of station 2 whole: its header and its three lines, its stock.
+  EXPECT_FALSE(fs::ExisteArchivo(Diario(muerta)));
+  // The dead station's sale whole: its header and its three lines, its stock.
   auto encabezados = AbreEn(kDatos, "Remision.dbf");
   QString numero;
   for (encabezados->First(); !encabezados->Eof(); encabezados->Next())
@@ -361,11 +385,14 @@ TEST_P(EstacionQueNoVuelve, LaVentaCortadaLaTerminaOtraEstacionYQuedaEntera) {
   EXPECT_EQ(deEsta, (QStringList{"P1=1", "P2=2", "P3=3"}));
   EXPECT_EQ(Campo(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I"), "98");
   EXPECT_EQ(Campo(kTablaProductos, kTagClaveProducto, "P3", "EXIST_I"), "97");
-  EXPECT_TRUE(Bitacora().contains("Se terminó de guardar Remisión " + numero + ", que la ventana 2 dejó a medias"))
+  EXPECT_EQ(Producto("EXIST_I"), cuando.startsWith("guardar") ? "994" : "999");
+  EXPECT_TRUE(Bitacora().contains("Se terminó de guardar Remisión " + numero + ", que la ventana de venta " + muerta +
+                                  " del equipo "))
       << Bitacora().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuando, EstacionQueNoVuelve, ::testing::Values("guardar", "iniciar"));
+INSTANTIATE_TEST_SUITE_P(Cuando, EstacionQueNoVuelve,
+                         ::testing::Values("guardar", "iniciar", "guardar en otro PC", "iniciar en otro PC"));
 
 // --- Acceptance: numbers from record numbers.
 

@@ -7,6 +7,7 @@
 // again, the data folder lost in the middle of a sale.
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/TrabajosPendientes.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/PuntosFalla.h"
@@ -42,7 +43,8 @@ using Pantalla = TFormaCapturaRapida;
 
 const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...error de conexión...") + QChar(u'\r') +
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
-const QString kDiario = QStringLiteral("C:\\VRL\\Guardado1.jnl");
+// The journal of station 1's saves, in the company's folder of unfinished work.
+QString Diario() { return fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Guardado1.jnl")); }
 
 using estacion::AplicacionHija;
 using estacion::Captura;
@@ -250,7 +252,7 @@ TEST_F(Guardar, LosFoliosDanElNumeroFinalDesdeElRegistroDelEncabezado) {
     }
     EXPECT_EQ(Mensajes(), c.mensajes);
     ui::PuertaModal::LimpiaMensajes();
-    EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+    EXPECT_FALSE(fs::ExisteArchivo(Diario()));
   }
 }
 
@@ -295,7 +297,7 @@ TEST_F(Guardar, UnGuardadoRechazadoNoEscribeNadaYLaVentaSigueEnCaptura) {
     EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList());
     EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}), QStringList());
     EXPECT_EQ(Producto("P1", "EXIST_I"), "50");
-    EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+    EXPECT_FALSE(fs::ExisteArchivo(Diario()));
   }
 }
 
@@ -405,7 +407,7 @@ TEST_F(Guardar, SinLaCarpetaDeDatosLaVentanaCierraYElSiguienteInicioGuarda) {
   EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), (QStringList{"1|P1|2", "1|P2|1"}));
   EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+  EXPECT_FALSE(fs::ExisteArchivo(Diario()));
 }
 
 TEST_F(Guardar, TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas) {
@@ -476,7 +478,7 @@ TEST_F(Guardar, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
     Abre("2", [&](Pantalla& p) { EXPECT_FALSE(Capturando(p)); });
     EXPECT_EQ(Mensajes(), QStringList());
     ui::PuertaModal::LimpiaMensajes();
-    EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+    EXPECT_FALSE(fs::ExisteArchivo(Diario()));
     const QStringList ventas = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"});
     ASSERT_EQ(ventas.size(), 2);
     EXPECT_EQ(ventas[0], otraVenta.value(0));
@@ -551,7 +553,7 @@ TEST_F(Guardar, UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConS
     Abre("2", [&](Pantalla& p) { EXPECT_FALSE(Capturando(p)); });
     EXPECT_EQ(Mensajes(), QStringList());
     ui::PuertaModal::LimpiaMensajes();
-    EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+    EXPECT_FALSE(fs::ExisteArchivo(Diario()));
     ventas += 2;
 
     // Every header under its own number with its own five lines, whatever
@@ -607,7 +609,7 @@ TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYElGuardadoTermina
             (QStringList{"P1|2|50|48|1", "P3|4|50|50|0"}));
   EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
   EXPECT_EQ(Producto("P3", "EXIST_I"), "50");
-  EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+  EXPECT_FALSE(fs::ExisteArchivo(Diario()));
 
   Abre("2", [&](Pantalla& p) {
     p.Modificar1->trigger();
@@ -641,7 +643,7 @@ TEST_F(Guardar, CerrarDuranteCajaChicaYGuardarLaNumeraEnSuTabla) {
   EXPECT_EQ(FilasGuardar("CajaChic.dbf", {"CLDOC_F"}), QStringList{"1"});
   EXPECT_EQ(FilasGuardar("CajaChiD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), (QStringList{"1|P1|2", "1|P2|1"}));
   EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList());
-  EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+  EXPECT_FALSE(fs::ExisteArchivo(Diario()));
 }
 
 // --- The customer side of a save.
@@ -759,7 +761,7 @@ TEST_F(GuardarCuentas, UnaEstacionMuertaAlSaldarOSubirElSaldoLoHaceUnaVezAlVolve
       if (murio) Abre("2", [](Pantalla&) {});
       EXPECT_EQ(Mensajes(), QStringList());
       ui::PuertaModal::LimpiaMensajes();
-      EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+      EXPECT_FALSE(fs::ExisteArchivo(Diario()));
       if (venta == QString("mostrador")) {
         const QStringList e = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "SALDO_F", "ABONO_F"});
         ASSERT_EQ(e.size(), 1);

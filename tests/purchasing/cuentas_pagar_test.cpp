@@ -8,6 +8,7 @@
 #include "customers/CucobraRemision.h"
 #include "customers/CuentasCobrar.h"
 #include "customers/ImpresionCatalogo.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/advierte.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
@@ -505,7 +506,7 @@ TEST_F(CuentasPagar, UnPagoMasivoMuertoEnCadaEscrituraPagaCadaCompraUnaVez) {
   const auto revisa = [&](bool murio) {
     if (murio) Consulta();
     EXPECT_EQ(Mensajes(), QStringList());
-    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, "PagoMasivo.jnl")));
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("PagoMasivo.jnl"))));
     EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP", "SALDO_CP"}),
               (QStringList{"1|51|1000|0", "1|7|400|", "3|51|80|0", "1|7|600|", "2|7|500|", "3|7|80|"}));
     EXPECT_EQ(Filas("COMPRASE.DBF", {"CLDOC_O", "ABONO_O", "SALDO_O"}), (QStringList{"1|1000|0", "2|500|0", "3|80|0"}));

@@ -42,6 +42,7 @@
 #include "salesdocs/FacturaCierre.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "vendido_prueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -513,21 +514,6 @@ class LibroExistencias : public VentaPrueba,
     if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
     Pulsa(Qt::Key_F10);
     EXPECT_EQ(ui::Tag(p.BotonCambios), 0) << Mensajes().join('|').toStdString();
-  }
-
-  // The rows of the sale concepts in MOVINVEN.DBF, net of their reversals
-  // (54): what the documents that exist and are not cancelled sold.
-  static double VendidoEnMovimientos(const QString& clave) {
-    double neto = 0;
-    auto m = AbreEn(kDatos, kTablaMovimientos);
-    for (m->First(); !m->Eof(); m->Next()) {
-      if (m->FieldByName("CLPRO_MI").AsString() != clave) continue;
-      const int concepto = m->FieldByName("TIMOV_MI").AsInteger();
-      const double cantidad = m->FieldByName("CANTI_MI").AsFloat();
-      if (concepto == ConceptoVentaFactura || concepto == ConceptoVentaRemision) neto += cantidad;
-      else if (concepto == ConceptoCancelacionVenta) neto -= cantidad;
-    }
-    return neto;
   }
 
   // --- The ledger.

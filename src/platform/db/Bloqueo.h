@@ -68,8 +68,10 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // version 5 leaves the intent of a write whose error was told marked to be
 // undone (mdx_format.h), which stations of version 4 would refuse, and
 // holds its temporary copies of tables (kBloqueoTemporal), which stations
-// of version 4 would not.
-inline constexpr int kVersionCompartida = 5;
+// of version 4 would not; version 6 keeps the journals of the work stations have begun and not
+// ended beside those notices, where stations of version 5 would not look
+// for them before they undo a document.
+inline constexpr int kVersionCompartida = 6;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.

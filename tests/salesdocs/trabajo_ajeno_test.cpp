@@ -1,0 +1,504 @@
+// Undoing a document another station left half undone. A station is killed
+// in the middle of a change or cancel of a sale on the sale screen, a cancel
+// in the legacy document window, a movement document's "Eliminar", or a
+// change or cancel of a purchase receipt; a second station, of the same PC
+// (already open there) or of another PC (its own program folder), then
+// cancels or deletes the same document; then the killed station starts
+// again. After the second station, and again after the return, the
+// document is undone once: its stock, history, Kardex.dbf, sold totals, the
+// sale rows of MOVINVEN.DBF and the costs as they were before it, nothing
+// noted in Existe.dbf, and the second station said nothing but that the
+// document was already cancelled. A station whose unfinished work is still
+// alive is named to the other one, which undoes nothing.
+//
+// The kills are sampled with a fixed seed over the writes of each
+// operation (before a table write, after a step's write, a notice and the
+// journal's entries half written), the second station of the same PC and
+// of the other PC in turn.
+
+#include "foundation/ArchivosPrograma.h"
+#include "foundation/CambiosPendientes.h"
+#include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
+#include "foundation/rutinas.h"
+#include "foundation/rutinas_bitacora.h"
+#include "foundation/rutinas_numero.h"
+#include "inventory/Costeo.h"
+#include "inventory/RecalculoExistencia.h"
+#include "inventory/RegistroMovimiento.h"
+#include "inventory/movinv.h"
+#include "legacy/abre_factura.h"
+#include "platform/db/PuntosFalla.h"
+#include "platform/db/Tabla.h"
+#include "platform/fs/Falla.h"
+#include "platform/fs/Reloj.h"
+#include "platform/fs/Rutas.h"
+#include "platform/fs/Texto.h"
+#include "platform/ui/PuertaModal.h"
+#include "pos/ExistenciasVenta.h"
+#include "pos/captura_prueba.h"
+#include "pos/estacion_prueba.h"
+#include "purchasing/Compras.h"
+#include "salesdocs/ComandosDocumentos.h"
+#include "support/Maneja.h"
+#include "support/Proceso.h"
+#include "support/RaizPrueba.h"
+#include "vendido_prueba.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <tuple>
+
+namespace trabajo_ajeno {
+
+using Pantalla = TFormaCapturaRapida;
+using ui::PuertaModal::Mensajes;
+
+const QString kOtroPrograma = QStringLiteral("C:\\VRL2");
+const std::map<QString, double> kIniciales = {{"P1", 50}, {"P2", 40}};
+const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
+
+double Numero(const QString& archivo, const QString& tag, const QString& clave, const char* campo) {
+  auto t = AbreEn(kDatos, archivo, tag);
+  if (!t->FindKey({clave})) return NAN;
+  const double n = t->FieldByName(QString::fromLatin1(campo)).AsFloat();
+  return std::isnan(n) ? 0 : n;
+}
+
+QStringList Columna(const QString& archivo, const char* campo) {
+  auto t = AbreEn(kDatos, archivo);
+  QStringList r;
+  for (t->First(); !t->Eof(); t->Next()) r << t->FieldByName(QString::fromLatin1(campo)).AsString();
+  return r;
+}
+
+// --- The windows, as a station drives them. `antes` runs right before the
+// key that starts the operation (a killed station arms its point there, the
+// second station waits there for its turn).
+
+void FijaCantidades(db::Tabla& c, const std::map<QString, double>& cantidades) {
+  if (c.State() != db::Dataset::Estado::Navegando) c.Post();
+  for (c.First(); !c.Eof(); c.Next()) {
+    const auto i = cantidades.find(c.FieldByName("CLAVE").AsString());
+    if (i == cantidades.end()) continue;
+    c.Edit();
+    c.FieldByName("CANTIDAD").SetAsFloat(i->second);
+    c.Post();
+  }
+}
+
+// The sale screen's helpers of the company's tests, for the stations.
+struct Venta : VentaPrueba {
+  using VentaPrueba::Abre;
+  using VentaPrueba::RespondeCancelacion;
+};
+
+// The sale screen of user 0, on the last remission.
+void EnVenta(const std::function<void(Pantalla&)>& haz) { Venta::Abre("0", haz); }
+
+void CambiaVenta(const std::function<void()>& antes) {
+  EnVenta([&](Pantalla& p) {
+    p.Modificar1->trigger();
+    ASSERT_EQ(ui::Tag(p.BotonCambios), 1) << Mensajes().join('|').toStdString();
+    FijaCantidades(*p.TablaDeta, {{"P1", 1}, {"P2", 1}});
+    antes();
+    estacion::Pulsa(Qt::Key_F10);
+  });
+}
+
+void CancelaVenta(const std::function<void()>& antes) {
+  EnVenta([&](Pantalla& p) {
+    antes();
+    Venta::RespondeCancelacion();
+    p.Cancelar1->trigger();
+  });
+}
+
+void CancelaEnDocumentos(const std::function<void()>& antes) {
+  AbreVentanaFactura("0", [&](TFormaFactura& f) {
+    antes();
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Cancelar1->trigger();
+  });
+}
+
+std::unique_ptr<TFormaMovimientosInventario> Movimientos() {
+  auto v = std::make_unique<TFormaMovimientosInventario>();
+  v->Usuario->setText("0");
+  v->Show();
+  QApplication::setActiveWindow(v.get());
+  v->DisparaActivacion();
+  return v;
+}
+
+// "Eliminar" on movement document 3 (the one after the initial inventory
+// rows), the administrator's password given.
+void EliminaMovimiento(const std::function<void()>& antes) {
+  auto v = Movimientos();
+  ui::PuertaModal::Espera("TFormaBusqueda", [](QDialog& d) {
+    prueba::Teclea(d, "CajaBuscar", "3");
+    prueba::Pulsa(d, "BotonAceptar");
+  });
+  prueba::Pulsa(*v, "BotonBuscar");
+  ASSERT_EQ(v->EditCLDOC_MI->text(), "3");
+  antes();
+  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+    prueba::Teclea(d, "Clave", "adm");
+    prueba::Pulsa(d, "BitBtn1");
+  });
+  v->Eliminar1->trigger();
+}
+
+std::unique_ptr<TFormaCompras> Compras() {
+  auto v = std::make_unique<TFormaCompras>();
+  v->Usuario->setText("0");
+  v->Show();
+  QApplication::setActiveWindow(v.get());
+  v->DisparaActivacion();
+  return v;
+}
+
+void CambiaRecepcion(const std::function<void()>& antes) {
+  auto v = Compras();
+  v->Modificar1->trigger();
+  ASSERT_EQ(ui::Tag(v->BotonCambios), 1) << Mensajes().join('|').toStdString();
+  FijaCantidades(*v->TablaDeta, {{"P1", 4}, {"P2", 2}});
+  v->CalculaTotalesCompra();
+  antes();
+  prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
+}
+
+void CancelaRecepcion(const std::function<void()>& antes) {
+  auto v = Compras();
+  antes();
+  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+    prueba::Teclea(d, "Clave", "adm");
+    prueba::Pulsa(d, "BitBtn1");
+  });
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+  v->Cancelar1->trigger();
+}
+
+// One row of the table: what the killed station does, what the second one
+// does, how the killed one starts again, and whether the window can be
+// open twice on one program folder (the purchase window cannot: the second
+// station of the same PC opens once the first is gone).
+struct Caso {
+  const char* nombre;
+  std::function<void(const std::function<void()>&)> muere, deshace;
+  std::function<void()> vuelve;
+  bool dosVentanas;
+  // About how many table writes the operation makes, the range the kills
+  // are drawn from.
+  int escrituras;
+  // What the second station may be told: that the document was cancelled
+  // already (its own cancel found it so).
+  QStringList avisos;
+};
+
+const std::map<QString, Caso>& Casos() {
+  static const std::map<QString, Caso> casos = {
+      {"CambioVenta", {"CambioVenta", CambiaVenta, CancelaVenta, [] { EnVenta([](Pantalla&) {}); }, true, 30, {}}},
+      {"CancelacionVenta",
+       {"CancelacionVenta", CancelaVenta, CancelaVenta, [] { EnVenta([](Pantalla&) {}); }, true, 20, {kYaCancelada}}},
+      {"CancelacionDocumentos",
+       {"CancelacionDocumentos", CancelaEnDocumentos, CancelaEnDocumentos,
+        [] { AbreVentanaFactura("0", [](TFormaFactura&) {}); }, true, 20, {kYaCancelada}}},
+      {"EliminacionMovimiento",
+       {"EliminacionMovimiento", EliminaMovimiento, EliminaMovimiento, [] { Movimientos(); }, true, 8, {}}},
+      {"CambioRecepcion", {"CambioRecepcion", CambiaRecepcion, CancelaRecepcion, [] { Compras(); }, false, 30, {}}},
+      {"CancelacionRecepcion",
+       {"CancelacionRecepcion", CancelaRecepcion, CancelaRecepcion, [] { Compras(); }, false, 15, {}}},
+  };
+  return casos;
+}
+
+// The killed station: argumentos are the case, the point and its pass.
+RUTINA_HIJA(MuereDeshaciendo) {
+  const auto aplicacion = estacion::AplicacionHija();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  Casos().at(argumentos.value(0)).muere([&] {
+    falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
+    prueba::AvisaPadre("ARMADO");
+  });
+  return 0;
+}
+
+// The second station: open, it says "LISTO" and waits for the parent's
+// word; then it undoes the document and tells what it was told.
+RUTINA_HIJA(DeshaceDespues) {
+  const auto aplicacion = estacion::AplicacionHija();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(12, 0, 0)));
+  Casos().at(argumentos.value(0)).deshace([] {
+    prueba::AvisaPadre("LISTO");
+    prueba::EsperaPadre();
+  });
+  prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
+  return 0;
+}
+
+class TrabajoAjeno : public VentaPrueba {
+ protected:
+  void SetUp() override {
+    VentaPrueba::SetUp();
+    InstalaArchivosPrograma();
+    FijaLinea(ConfIva, "0");
+    FijaLinea(ConfFacturarSinExistencias, "S");
+    FijaLinea(ConfExistenciasNegativas, "S");
+    FijaLinea(ConfTotalAcumulado, "100000");
+    FijaCarpetaBitacora();
+    EscribeOpciones({{1, "S"}});
+    EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+    EscribeLineas(fs::Une(kPrograma, "mi.cnf"), {"con movimientos"});
+    EscribeLineas(fs::Une(kDatos, "impuesto.cnf"), {"0"});
+    UneDocumentosVenta();
+    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "PUBLICO"}});
+    AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "S"}, {"NOMBR_P", "ACEROS"}});
+    AgregaFila("concepto.dbf", {{"NUMOV_MO", "51"}, {"CONCE_MO", "COMPRA"}});
+    for (const auto& [numero, nombre] : {std::pair{"51", "Compra"}, std::pair{"57", "Inventario Inicial"}})
+      AgregaFila("comovinv.dbf", {{"NUCON_CM", numero}, {"DECON_CM", nombre}});
+    // Each product's stock stands on its history: an initial inventory row
+    // and the totals row it left.
+    int documento = 0;
+    for (const auto& [clave, inicial] : kIniciales) {
+      TRegistroProducto p;
+      p.CLPRO_I = clave;
+      p.DSCPR_I = "PRODUCTO " + clave;
+      p.PPUBL_I = Dinero::DeReal(10);
+      p.ULCOS_I = Dinero::DeReal(6);
+      p.CPROM_I = Dinero::DeReal(6);
+      p.TICOS_I = "PROM";
+      p.UMEDI_I = "pz";
+      p.EXIST_I = inicial;
+      AgregaProducto(p);
+      const QString texto = QString::number(inicial);
+      AgregaFila(kTablaMovimientos, {{"CLDOC_MI", QString::number(++documento)},
+                                     {"TIMOV_MI", "57"},
+                                     {"NUDOC_MI", "M" + QString::number(documento)},
+                                     {"CLPRO_MI", clave},
+                                     {"CANTI_MI", texto},
+                                     {"FEDOC_MI", "01/03/2010"}});
+      AgregaFila(kTablaKardex, {{"CLPRO_I", clave}, {"ENTRA_I", texto}, {"SALID_I", "0"}, {"EXIST_I", texto},
+                                {"INVEN_I", texto}});
+    }
+    ui::PuertaModal::LimpiaMensajes();
+  }
+
+  // The document the case undoes, saved as a user saves it.
+  void GuardaDocumento(const QString& caso) {
+    if (caso.contains("Venta") || caso.contains("Documentos")) {
+      EnVenta([](Pantalla& p) { Vende(p, {{"3", "P1"}, {"2", "P2"}}); });
+    } else if (caso.contains("Movimiento")) {
+      // An entry of 10 P1 and 5 P2 (concept 51): document 3.
+      TFormaMovimientosInventario& v = *(movimientos_ = Movimientos());
+      v.BotonNuevo->click();
+      v.FijaConcepto("51", {});
+      for (const auto& [clave, cantidad] : {std::pair{"P1", 10.0}, std::pair{"P2", 5.0}}) {
+        v.TablaDeta->Append();
+        v.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
+        v.TablaDeta->FieldByName("CLAVE").SetAsString(clave);
+        v.TablaDeta->Post();
+      }
+      v.BotonGuardar->click();
+      movimientos_.reset();
+    } else {
+      // A receipt of 10 P1 and 5 P2 at 8 from supplier S: receipt 1.
+      compras_ = Compras();
+      TFormaCompras& v = *compras_;
+      v.Nuevo1->trigger();
+      v.EditCLPRV_O->setFocus();
+      prueba::Reescribe(v.EditCLPRV_O, "S");
+      v.EditFEDOC_O->setFocus();
+      for (const auto& [clave, cantidad] : {std::pair{"P1", 10.0}, std::pair{"P2", 5.0}}) {
+        db::Tabla& c = *v.TablaDeta;
+        c.Append();
+        c.FieldByName("CANTIDAD").SetAsFloat(cantidad);
+        c.FieldByName("CLAVE").SetAsString(clave);
+        c.FieldByName("PRODUCTO").SetAsString("PRODUCTO " + QString(clave));
+        c.FieldByName("PRECIO").SetAsFloat(8);
+        c.Post();
+      }
+      v.CalculaTotalesCompra();
+      prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+      compras_.reset();
+    }
+    ASSERT_EQ(Mensajes(), QStringList());
+    ASSERT_NE(Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), kIniciales.at("P1"));
+  }
+
+  // The document undone once, nothing left unfinished or unknown.
+  void RevisaDeshecho(const QString& caso, const char* cuando) {
+    SCOPED_TRACE(cuando);
+    for (const auto& [clave, inicial] : kIniciales) {
+      SCOPED_TRACE(clave.toStdString());
+      const QString totales = CalculaExistenciaKardex(ConsultaExistencia(db::Carpetas{kDatos, {}, {}, kPrograma}, clave));
+      QString historia;
+      ElementoComa(totales, 1, historia);
+      EXPECT_EQ(ValorReal(historia), inicial) << totales.toStdString();
+      EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "EXIST_I"), inicial);
+      EXPECT_EQ(Numero(kTablaKardex, kTagKardex, clave, "EXIST_I"), inicial);
+      EXPECT_EQ(Numero(kTablaKardex, kTagKardex, clave, "ENTRA_I") + Numero(kTablaKardex, kTagKardex, clave, "SALID_I"),
+                inicial);
+      EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "VANCA_I"), 0);
+      EXPECT_EQ(VendidoEnMovimientos(clave), 0);
+      EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "CPROM_I"), 6);
+    }
+    EXPECT_EQ(Columna(kTablaFaltantes, "CLAVE"), QStringList());
+    const QString bitacora = fs::Une(kDatos, "Bitacora.txt");
+    if (fs::ExisteArchivo(bitacora))
+      EXPECT_FALSE(fs::LeeLineas(bitacora).join(u'\n').contains("AVISO AL ADMINISTRADOR"));
+    if (caso.contains("Venta") || caso.contains("Documentos"))
+      EXPECT_EQ(Columna("Remision.dbf", "STATU_F"), QStringList{"C"});
+    else if (caso.contains("Recepcion"))
+      EXPECT_EQ(Columna("ComprasE.dbf", "STDOC_O"), QStringList{"C"});
+    EXPECT_FALSE(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files).size() > 0);
+  }
+
+  std::unique_ptr<TFormaMovimientosInventario> movimientos_;
+  std::unique_ptr<TFormaCompras> compras_;
+};
+
+class MuerteAlDeshacer : public TrabajoAjeno, public ::testing::WithParamInterface<const char*> {};
+
+// Runs `paso` with the program folder of another PC.
+void EnOtroPrograma(bool otro, const std::function<void()>& paso) {
+  if (otro) qputenv("VORLAN_PROGRAM_FOLDER", kOtroPrograma.toLocal8Bit());
+  paso();
+  qunsetenv("VORLAN_PROGRAM_FOLDER");
+}
+
+TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiSeQuedaSinDeshacer) {
+  const QString nombre = GetParam();
+  const Caso& caso = Casos().at(nombre);
+  GuardaDocumento(nombre);
+  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
+  QTemporaryDir aparte;
+  const QString raiz = fs::Local("C:\\");
+  const QString copia = QDir(aparte.path()).absoluteFilePath("inicial");
+  RaizPrueba::CopiaArbol(raiz, copia);
+  // The kills: a sample of the writes of the operation, the same every run.
+  unsigned semilla = 0;
+  for (const QChar c : nombre) semilla = semilla * 31 + c.unicode();
+  std::mt19937 azar(semilla);
+  QList<std::pair<QString, int>> muertes;
+  // Every kind of write: before a table's, after a step's, a change's
+  // notice half made, the journal's entries half written.
+  // A notice and a journal write come with about every other table write.
+  const std::tuple<const char*, int, int> puntos[] = {{db::puntos::kAntesDeEscribir, 4, caso.escrituras},
+                                                      {guardado::puntos::kEscrito, 4, caso.escrituras},
+                                                      {pendientes::puntos::kAvisoAMedias, 1, caso.escrituras / 2},
+                                                      {guardado::puntos::kDiarioAMedias, 1, caso.escrituras / 2}};
+  for (const auto& [punto, veces, hasta] : puntos) {
+    QList<int> pasadas;
+    for (int i = 0; i < veces; ++i) pasadas << 1 + static_cast<int>(azar() % hasta);
+    std::sort(pasadas.begin(), pasadas.end());
+    pasadas.erase(std::unique(pasadas.begin(), pasadas.end()), pasadas.end());
+    for (const int p : pasadas) muertes.append({QString::fromLatin1(punto), p});
+  }
+  int murieron = 0;
+  for (qsizetype i = 0; i < muertes.size(); ++i) {
+    const auto& [punto, pasada] = muertes[i];
+    const bool otroPC = i % 2 == 1;
+    SCOPED_TRACE((punto + u' ' + QString::number(pasada) + (otroPC ? " otro PC" : " mismo PC")).toStdString());
+    RaizPrueba::CopiaArbol(copia, raiz);
+    ui::PuertaModal::LimpiaMensajes();
+    // The second station, open before the first one dies when it can be.
+    std::unique_ptr<prueba::ProcesoHijo> segunda;
+    const auto abreSegunda = [&] {
+      EnOtroPrograma(otroPC, [&] {
+        segunda = std::make_unique<prueba::ProcesoHijo>("DeshaceDespues", QStringList{nombre},
+                                                        otroPC ? prueba::Montaje::Otro : prueba::Montaje::Propio);
+      });
+      ASSERT_EQ(segunda->EsperaLinea(), "LISTO");
+    };
+    if (caso.dosVentanas || otroPC) abreSegunda();
+    bool murio = false;
+    {
+      // Killed on another PC, the first station reaches the company through
+      // that PC's own mount of it, gone with the PC: what it left must be
+      // found from here by the folders it named, not by its mount's paths.
+      const QByteArray raizPropia = qgetenv("VORLAN_ROOT");
+      const QString montajeA = QDir(aparte.path()).absoluteFilePath("pcA");
+      if (otroPC) {
+        ASSERT_TRUE(QFile::link(fs::Raiz(), montajeA));
+        qputenv("VORLAN_ROOT", QFile::encodeName(montajeA));
+      }
+      prueba::ProcesoHijo primera("MuereDeshaciendo", {nombre, punto, QString::number(pasada)}, prueba::Montaje::Propio);
+      qputenv("VORLAN_ROOT", raizPropia);
+      ASSERT_EQ(primera.EsperaLinea(), "ARMADO");
+      murio = !primera.EsperaFin().has_value();
+      if (otroPC) ASSERT_TRUE(QFile::remove(montajeA));
+    }
+    murio ? ++murieron : 0;
+    if (!segunda) abreSegunda();
+    segunda->Envia("YA");
+    const QString dijo = segunda->EsperaLinea().section(u':', 1);
+    EXPECT_EQ(segunda->Espera(), 0);
+    for (const QString& m : dijo.split(u'|', Qt::SkipEmptyParts)) EXPECT_TRUE(caso.avisos.contains(m)) << m.toStdString();
+    RevisaDeshecho(nombre, "la segunda estación deshizo");
+    // The killed station starts again: nothing is given back twice.
+    caso.vuelve();
+    EXPECT_EQ(Mensajes(), QStringList());
+    RevisaDeshecho(nombre, "la estación muerta volvió");
+  }
+  RaizPrueba::CopiaArbol(copia, raiz);
+  EXPECT_GT(murieron, 3);
+}
+
+// A change whose save stopped on an error (the header table refusing its
+// writes), its station still open: the station waits for F10.
+RUTINA_HIJA(CambioDetenido) {
+  const auto aplicacion = estacion::AplicacionHija();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  EnVenta([](Pantalla& p) {
+    p.Modificar1->trigger();
+    FijaCantidades(*p.TablaDeta, {{"P1", 1}, {"P2", 1}});
+    falla::ArmaError(QString::fromLatin1(db::puntos::kAntesDeEscribir) + ":Remision.dbf", 1, 1000);
+    estacion::Pulsa(Qt::Key_F10);
+    prueba::AvisaPadre("DETENIDO");
+    prueba::EsperaPadre();
+  });
+  return 0;
+}
+
+TEST_F(TrabajoAjeno, LaObraSinTerminarDeUnaEstacionVivaDetieneLaCancelacionYLaNombra) {
+  GuardaDocumento("CambioVenta");
+  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
+  prueba::ProcesoHijo primera("CambioDetenido", {}, prueba::Montaje::Propio);
+  ASSERT_EQ(primera.EsperaLinea(), "DETENIDO");
+  // A station of another PC is refused before any question, told which
+  // station holds it.
+  EnOtroPrograma(true, [] { EnVenta([](Pantalla& p) { p.Cancelar1->trigger(); }); });
+  ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join('|').toStdString();
+  EXPECT_TRUE(Mensajes()[0].startsWith("El documento tiene un trabajo sin terminar de la ventana de venta 1 del equipo "))
+      << Mensajes()[0].toStdString();
+  EXPECT_TRUE(Mensajes()[0].contains("(C:\\VRL)")) << Mensajes()[0].toStdString();
+  EXPECT_EQ(Columna("Remision.dbf", "STATU_F"), QStringList{""});
+  // Once that station is gone, the cancel finishes its change first.
+  primera.Envia("YA");
+  EXPECT_EQ(primera.Espera(), 0);
+  ui::PuertaModal::LimpiaMensajes();
+  EnOtroPrograma(true, [] { CancelaVenta([] {}); });
+  EXPECT_EQ(Mensajes(), QStringList());
+  RevisaDeshecho("CambioVenta", "cancelada");
+}
+
+INSTANTIATE_TEST_SUITE_P(Documentos, MuerteAlDeshacer,
+                         ::testing::Values("CambioVenta", "CancelacionVenta", "CancelacionDocumentos",
+                                           "EliminacionMovimiento", "CambioRecepcion", "CancelacionRecepcion"));
+
+}  // namespace trabajo_ajeno
