@@ -188,7 +188,6 @@ void UnidadTrabajo::Escribe(char tipo, const QString& paso, const QStringList& v
 
 void UnidadTrabajo::Vuelca(bool lote) {
   if (!porEscribir_.isEmpty()) {
-    ++volcados_;
     if (lote)
       falla::Punto(guardado::puntos::kDiarioAMedias, [&] {
         (void)!::pwrite(fd_, porEscribir_.constData(), static_cast<size_t>(porEscribir_.size() / 2), static_cast<off_t>(fin_));
@@ -617,15 +616,8 @@ QStringList UnidadTrabajo::Aplica(const QString& paso, const std::function<QStri
   if (iniciados_.contains(paso)) {
     valores = dudoso();
   } else {
-    const bool urgente = urgente_;
-    const qint64 volcados = volcados_;
     EmpiezaPaso(paso);
-    const qsizetype reunidas = porEscribir_.size();
     valores = cambio();
-    // A change that wrote nothing (the journal not written since, nothing
-    // gathered but its begin) needs its begin before no write: it goes with
-    // its end, as a step done does.
-    if (!urgente && volcados_ == volcados && porEscribir_.size() == reunidas) urgente_ = false;
     falla::Punto(guardado::puntos::kEscrito);
   }
   TerminaPaso(paso, valores);

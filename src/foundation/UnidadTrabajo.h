@@ -313,7 +313,6 @@ class UnidadTrabajo {
   QHash<QString, Reservada> reservadas_;  // by step, appends not known live
   QByteArray porEscribir_;                // entries gathered, not yet in the file
   bool urgente_ = false;                  // one of them must be in it before the next write
-  qint64 volcados_ = 0;                   // writes of the journal so far
   QStringList avisosPorQuitar_;           // notices of changes done, once that is in the file
   fs::AntesDeEscribir antesDeEscribir_;
   std::optional<db::TandaEscritura> tanda_;  // while a save started here runs

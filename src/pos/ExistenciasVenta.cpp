@@ -144,14 +144,18 @@ TomaPartida TomaExistenciaPartida(UnidadTrabajo& u, db::Tabla& productos, db::Ta
   t.estado = kPasoAplicado;
   t.inicial = ValorNumerico(r.value(1));
   t.final = ValorNumerico(r.value(2));
-  const QStringList k = PasoExistencia(
-      &u, totales,
-      [&] {
-        ActualizaKardexProducto(kardex, -1, s.clave, s.cantidad, ValorNumerico(r.value(3)), ColumnaKardex::Salidas, &u,
-                                totales + QStringLiteral(".c"));
-        return QStringList{kPasoAplicado};
-      },
-      true);
+  // Its totals' change made with the exit's (SalidaConTotales) needs no
+  // step of its own to tell how it went: it was made.
+  QStringList k{kPasoAplicado};
+  if (u.Hecho(totales) || !u.Hecho(totales + QStringLiteral(".c")))
+    k = PasoExistencia(
+        &u, totales,
+        [&] {
+          ActualizaKardexProducto(kardex, -1, s.clave, s.cantidad, ValorNumerico(r.value(3)), ColumnaKardex::Salidas,
+                                  &u, totales + QStringLiteral(".c"));
+          return QStringList{kPasoAplicado};
+        },
+        true);
   t.totales = !PasoSinEfecto(k);
   if (!t.totales) faltante(totales);
   return t;
