@@ -488,14 +488,9 @@ UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabl
     nuevo.escritos = calcula(tabla);
     nuevo.encontrados = LeeValores(tabla, nuevo.escritos);
     if (!nuevo.escritos.isEmpty()) {
-      EmpiezaPaso(paso);
-      nuevo.aviso = pendientes::NombreAviso(tabla);
-      Anota(NombreIntento(paso, intentos + 1), CodificaIntento(nuevo));
+      nuevo.aviso = AnotaIntento(paso, intentos + 1, tabla, nuevo.encontrados, nuevo.escritos);
       Vuelca();
-      falla::Punto(guardado::puntos::kAviso);
-      pendientes::Anuncia(nuevo.aviso, tabla, Documento(), nuevo.encontrados, nuevo.escritos);
-      EscribeValores(tabla, nuevo.escritos);
-      tabla.Post();
+      EscribeIntento(nuevo.aviso, tabla, nuevo.encontrados, nuevo.escritos);
     } else if (propia) {
       tabla.Cancel();
     } else {
@@ -505,10 +500,106 @@ UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabl
     if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
     throw;
   }
+  TerminaCambio(paso, nuevo.aviso);
+  return {nuevo.encontrados, nuevo.escritos, false};
+}
+
+QString UnidadTrabajo::AnotaIntento(const QString& paso, int intento, const db::Dataset& fila,
+                                    const ValoresFila& encontrados, const ValoresFila& escritos) {
+  EmpiezaPaso(paso);
+  Intento i;
+  i.aviso = pendientes::NombreAviso(fila);
+  i.encontrados = encontrados;
+  i.escritos = escritos;
+  Anota(NombreIntento(paso, intento), CodificaIntento(i));
+  return i.aviso;
+}
+
+void UnidadTrabajo::EscribeIntento(const QString& aviso, db::Tabla& tabla, const ValoresFila& encontrados,
+                                   const ValoresFila& escritos) {
+  falla::Punto(guardado::puntos::kAviso);
+  pendientes::Anuncia(aviso, tabla, Documento(), encontrados, escritos);
+  EscribeValores(tabla, escritos);
+  tabla.Post();
+}
+
+void UnidadTrabajo::TerminaCambio(const QString& paso, const QString& aviso) {
   falla::Punto(guardado::puntos::kEscrito);
   TerminaPaso(paso, {});
-  if (!nuevo.aviso.isEmpty()) avisosPorQuitar_ << nuevo.aviso;
-  return {nuevo.encontrados, nuevo.escritos, false};
+  if (!aviso.isEmpty()) avisosPorQuitar_ << aviso;
+}
+
+std::optional<UnidadTrabajo::Pareja> UnidadTrabajo::CambiaJuntos(
+    const QString& paso1, db::Tabla& tabla1, const std::function<ValoresFila(const db::Dataset& fila)>& calcula1,
+    const QString& paso2, db::Tabla& tabla2, const std::function<ValoresFila(const db::Dataset& fila)>& calcula2) {
+  const auto visto = [this](const QString& paso) { return hechos_.contains(paso) || iniciados_.contains(paso); };
+  if (visto(paso1) || visto(paso2) || paso1 == paso2 ||
+      (tabla1.Carpeta().compare(tabla2.Carpeta(), Qt::CaseInsensitive) == 0 &&
+       tabla1.NombreTabla().compare(tabla2.NombreTabla(), Qt::CaseInsensitive) == 0))
+    return std::nullopt;
+  using Estado = db::Dataset::Estado;
+  const bool propia1 = tabla1.State() == Estado::Navegando;
+  const bool propia2 = tabla2.State() == Estado::Navegando;
+  // Each row as its writer had it when this began: let go of what was taken
+  // here.
+  const auto suelta = [&] {
+    if (propia2 && tabla2.State() != Estado::Navegando) tabla2.Cancel();
+    if (propia1 && tabla1.State() != Estado::Navegando) tabla1.Cancel();
+  };
+  if (propia1) tabla1.Edit();
+  if (propia2) {
+    // Taken at once or not at all: waiting for it while holding the first
+    // could wait on a station that waits for the first.
+    try {
+      tabla2.Edit();
+    } catch (const plat::Error& e) {
+      suelta();
+      if (e.clase() != plat::Clase::Bloqueado) throw;
+      return std::nullopt;
+    }
+    if (tabla2.State() != Estado::Editando) {
+      suelta();
+      return std::nullopt;
+    }
+  }
+  Intento a, b;
+  try {
+    pendientes::Resuelve(tabla1);
+    pendientes::Resuelve(tabla2);
+    a.escritos = calcula1(tabla1);
+    a.encontrados = LeeValores(tabla1, a.escritos);
+    if (a.escritos.isEmpty()) {
+      // The first changes nothing: the second is not made.
+      if (propia2) tabla2.Cancel();
+      if (propia1) tabla1.Cancel();
+      else tabla1.Post();
+      TerminaCambio(paso1, {});
+      return Pareja{{a.encontrados, a.escritos, false}, std::nullopt};
+    }
+    b.escritos = calcula2(tabla2);
+    b.encontrados = LeeValores(tabla2, b.escritos);
+    a.aviso = AnotaIntento(paso1, 1, tabla1, a.encontrados, a.escritos);
+    if (!b.escritos.isEmpty()) b.aviso = AnotaIntento(paso2, 1, tabla2, b.encontrados, b.escritos);
+    Vuelca();
+    EscribeIntento(a.aviso, tabla1, a.encontrados, a.escritos);
+  } catch (...) {
+    suelta();
+    throw;
+  }
+  TerminaCambio(paso1, a.aviso);
+  Pareja r{{a.encontrados, a.escritos, false}, std::nullopt};
+  try {
+    if (!b.escritos.isEmpty()) EscribeIntento(b.aviso, tabla2, b.encontrados, b.escritos);
+    else if (propia2) tabla2.Cancel();
+    else tabla2.Post();
+  } catch (const plat::Error& e) {
+    if (tabla2.State() != Estado::Navegando) tabla2.Cancel();
+    qWarning("%s", qUtf8Printable(e.mensaje()));
+    return r;
+  }
+  TerminaCambio(paso2, b.aviso);
+  r.segundo = Cambio{b.encontrados, b.escritos, false};
+  return r;
 }
 
 void UnidadTrabajo::Fija(const QString& paso, const std::function<void()>& cambio) {

@@ -60,7 +60,10 @@
 //           (through the notice) that the write was not there, and nothing
 //           when it told that it was; a row moved by a writer that did not
 //           tell is left as it is and logged for the administrator, naming
-//           the document and the row. Never counted twice;
+//           the document and the row. Never counted twice. Two such
+//           changes of different tables may go together (CambiaJuntos):
+//           their tries share one write of the journal, each judged on its
+//           own as above;
 //   Fija    a change that sets values (writing it again gives the same row):
 //           run again unless done;
 //   Aplica  a change whose outcome no row tells (a log line, a file):
@@ -72,7 +75,8 @@
 // the point kEscrito is passed after every write of a step and before the
 // journal says it is done, the moment whose outcome only the tables tell;
 // kReservado before and after an append's record is journaled; kAviso
-// between a change's journaled try and its notice; kDiarioAMedias with the
+// between a change's journaled try and its notice (for each of two changes
+// together); kDiarioAMedias with the
 // entries of one write half written.
 //
 // Single thread; one object per journal file. Errors of the journal file are
@@ -203,6 +207,30 @@ class UnidadTrabajo {
   // once. Errors reach the caller, the row as it was.
   Cambio Cambia(const QString& paso, db::Tabla& tabla,
                 const std::function<ValoresFila(const db::Dataset& fila)>& calcula);
+  // Two changes of rows of different tables made together, the second a
+  // consequence of the first (made only when the first writes), to spare
+  // the journal a write: both rows put into edit (`tabla1`'s as Cambia puts
+  // it; `tabla2`'s only when no other station holds it, never waited for
+  // while the first is held), the notices left on both decided, both values
+  // computed (`calcula2` after `calcula1`, so it may use what the first
+  // found and writes), both tries journaled in one write, then the first's
+  // notice and row, then the second's, each step done as Cambia ends it.
+  // A later run judges each try on its own, as Cambia does. nullopt, nothing
+  // journaled and no row held, when they cannot go together: either step
+  // met before (done or begun), one table for both, or the second row held
+  // by another station; the caller then makes them as two changes (Cambia).
+  // An error up to the first's write reaches the caller, nothing of the
+  // second written; an error of the second's write leaves its step begun
+  // (segundo empty) for the caller's Cambia, which tells from its notice
+  // and row that it was not written and makes it again.
+  struct Pareja {
+    Cambio primero;
+    std::optional<Cambio> segundo;  // empty when it was not made
+  };
+  std::optional<Pareja> CambiaJuntos(const QString& paso1, db::Tabla& tabla1,
+                                     const std::function<ValoresFila(const db::Dataset& fila)>& calcula1,
+                                     const QString& paso2, db::Tabla& tabla2,
+                                     const std::function<ValoresFila(const db::Dataset& fila)>& calcula2);
   // Names the document the save writes (its kind and number), for the log
   // lines of its finish; journaled, so a later run names it too ("" until
   // set: the log then names the journal's file).
@@ -260,6 +288,17 @@ class UnidadTrabajo {
   // of them shows.
   void AnotaReservadas(const QStringList& pasos, const QString& tabla, qint64 primero, const QVector<QByteArray>& firmas);
   void TerminaPaso(const QString& paso, const QStringList& valores);
+  // The try `intento` of the change step `paso` of the row `fila` stands
+  // on gathered for the journal (the step begun with it); returns its
+  // notice's name.
+  QString AnotaIntento(const QString& paso, int intento, const db::Dataset& fila, const ValoresFila& encontrados,
+                       const ValoresFila& escritos);
+  // A try journaled: its notice, then its values into the row, posted.
+  void EscribeIntento(const QString& aviso, db::Tabla& tabla, const ValoresFila& encontrados,
+                      const ValoresFila& escritos);
+  // A change step's write is in the table: the step done, its notice
+  // (if any) to go once the journal says so.
+  void TerminaCambio(const QString& paso, const QString& aviso);
   // The notices of the tries of change steps done (`hechos`) or not.
   QStringList AvisosDeCambios(bool hechos) const;
 

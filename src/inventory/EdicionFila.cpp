@@ -68,18 +68,39 @@ bool CambiaFilaSi(db::Dataset& tabla, const QString& ocupado, const std::functio
   return true;
 }
 
-UnidadTrabajo::Cambio CambiaFilaEnUnidad(UnidadTrabajo& unidad, const QString& paso, db::Tabla& tabla,
-                                         const QString& ocupado,
-                                         const std::function<ValoresFila(const db::Dataset&)>& calcula) {
+namespace {
+
+// Runs `cambio` with the table's current row taken first (when `toma` and
+// the table is browsing) within the bounded wait, and given back when
+// `cambio` left it in edit or failed.
+template <class F>
+auto ConFilaTomada(db::Tabla& tabla, const QString& ocupado, bool toma, const F& cambio) -> decltype(cambio()) {
   const bool propia = tabla.State() == db::Dataset::Estado::Navegando;
-  if (propia && !unidad.Hecho(paso)) EditaConEspera(tabla, ocupado);
+  if (propia && toma) EditaConEspera(tabla, ocupado);
   try {
-    const UnidadTrabajo::Cambio c = unidad.Cambia(paso, tabla, calcula);
+    auto r = cambio();
     if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
-    return c;
+    return r;
   } catch (...) {
     if (propia && tabla.State() != db::Dataset::Estado::Navegando) tabla.Cancel();
     throw;
   }
 }
 
+}  // namespace
+
+UnidadTrabajo::Cambio CambiaFilaEnUnidad(UnidadTrabajo& unidad, const QString& paso, db::Tabla& tabla,
+                                         const QString& ocupado,
+                                         const std::function<ValoresFila(const db::Dataset&)>& calcula) {
+  return ConFilaTomada(tabla, ocupado, !unidad.Hecho(paso), [&] { return unidad.Cambia(paso, tabla, calcula); });
+}
+
+std::optional<UnidadTrabajo::Pareja> CambiaFilasEnUnidad(
+    UnidadTrabajo& unidad, const QString& paso1, db::Tabla& tabla1, const QString& ocupado,
+    const std::function<ValoresFila(const db::Dataset&)>& calcula1, const QString& paso2, db::Tabla& tabla2,
+    const std::function<ValoresFila(const db::Dataset&)>& calcula2) {
+  for (const QString& paso : {paso1, paso2})
+    if (unidad.Hecho(paso) || unidad.Dudoso(paso)) return std::nullopt;
+  return ConFilaTomada(tabla1, ocupado, true,
+                       [&] { return unidad.CambiaJuntos(paso1, tabla1, calcula1, paso2, tabla2, calcula2); });
+}

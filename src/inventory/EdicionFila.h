@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 class Dataset;
@@ -36,4 +37,12 @@ bool CambiaFilaSi(db::Dataset& tabla, const QString& ocupado, const std::functio
 UnidadTrabajo::Cambio CambiaFilaEnUnidad(UnidadTrabajo& unidad, const QString& paso, db::Tabla& tabla,
                                          const QString& ocupado,
                                          const std::function<ValoresFila(const db::Dataset&)>& calcula);
-
+// The steps `paso1` and `paso2` changing the current rows of two tables
+// together (UnidadTrabajo::CambiaJuntos: one journal write for both), the
+// first row taken within the same bounded wait (`ocupado` past it), the
+// second only when no other station holds it. nullopt, nothing held or
+// written, when they cannot go together: the caller makes them in turn.
+std::optional<UnidadTrabajo::Pareja> CambiaFilasEnUnidad(
+    UnidadTrabajo& unidad, const QString& paso1, db::Tabla& tabla1, const QString& ocupado,
+    const std::function<ValoresFila(const db::Dataset&)>& calcula1, const QString& paso2, db::Tabla& tabla2,
+    const std::function<ValoresFila(const db::Dataset&)>& calcula2);

@@ -44,17 +44,67 @@ SalidaExistencia SalidaDe(const ValoresFila& encontrados, const ValoresFila& esc
   return s;
 }
 
+namespace {
+
+// The exit's change of the product row, keeping the stock it read (`antes`:
+// a refused exit journals nothing it found).
+std::function<ValoresFila(const db::Dataset&)> CalculaSalida(ValoresFila& antes, double cantidad, Dinero precio,
+                                                             const QDate& fecha, bool rechazaSinExistencia,
+                                                             bool sinNegativos) {
+  return [&antes, cantidad, precio, fecha, rechazaSinExistencia, sinNegativos](const db::Dataset& fila) {
+    antes = LeeValores(fila, {{QStringLiteral("EXIST_I"), {}}});
+    return SalidaVenta(fila, cantidad, precio, fecha, rechazaSinExistencia, sinNegativos);
+  };
+}
+
+SalidaExistencia SalidaDeCambio(const UnidadTrabajo::Cambio& c, const ValoresFila& antes, double cantidad) {
+  return SalidaDe(c.escritos.isEmpty() && !antes.isEmpty() ? antes : c.encontrados, c.escritos, cantidad);
+}
+
+// What a stock movement adds to the columns of Kardex.dbf.
+struct MovidaKardex {
+  double entradas = 0, salidas = 0, existencia = 0;
+};
+MovidaKardex Movida(int signo, double cantidad, ColumnaKardex columna) {
+  const double movida = signo * cantidad;
+  return {columna == ColumnaKardex::Entradas ? movida : 0, columna == ColumnaKardex::Entradas ? 0 : movida, movida};
+}
+
+// A sale line's exit (step `paso`) and its totals (`totales`) as one change
+// of the two rows, when they can go together: the totals step untouched and
+// the key's totals row there (a first row is made by the totals step on its
+// own). nullopt otherwise, nothing done.
+std::optional<SalidaExistencia> SalidaConTotales(UnidadTrabajo& u, const QString& paso, const QString& totales,
+                                                 db::Tabla& productos, db::Tabla& kardex, const SalidaPartida& s) {
+  if (u.Hecho(totales) || u.Dudoso(totales)) return std::nullopt;
+  if (kardex.IndexName().compare(kTagKardex, Qt::CaseInsensitive) != 0) kardex.SetIndexName(kTagKardex);
+  if (!kardex.FindKey({s.clave})) return std::nullopt;
+  ValoresFila antes;
+  const MovidaKardex m = Movida(-1, s.cantidad, ColumnaKardex::Salidas);
+  const auto par = CambiaFilasEnUnidad(
+      u, paso + QStringLiteral(".c"), productos, ProductoOcupado(productos),
+      CalculaSalida(antes, s.cantidad, s.precio, s.fecha, s.rechazaSinExistencia, s.sinNegativos),
+      totales + QStringLiteral(".c"), kardex, [&](const db::Dataset& fila) {
+        // The stock before the clamp at zero, from what the exit found, as
+        // the text the step keeps, as the totals step on its own takes it.
+        const double sinTope = ValorNumerico(TextoReal(SalidaDe(antes, {}, s.cantidad).sinTope));
+        return SumaTotales(fila, m.entradas, m.salidas, m.existencia, sinTope);
+      });
+  if (!par) return std::nullopt;
+  return SalidaDeCambio(par->primero, antes, s.cantidad);
+}
+
+}  // namespace
+
 SalidaExistencia DescuentaExistencia(UnidadTrabajo& unidad, const QString& paso, db::Tabla& productos,
                                      double cantidad, Dinero precio, const QDate& fecha, bool rechazaSinExistencia,
                                      bool sinNegativos, bool* dejado) {
   ValoresFila antes;
   const UnidadTrabajo::Cambio c =
-      CambiaFilaEnUnidad(unidad, paso, productos, ProductoOcupado(productos), [&](const db::Dataset& fila) {
-        antes = LeeValores(fila, {{QStringLiteral("EXIST_I"), {}}});
-        return SalidaVenta(fila, cantidad, precio, fecha, rechazaSinExistencia, sinNegativos);
-      });
+      CambiaFilaEnUnidad(unidad, paso, productos, ProductoOcupado(productos),
+                         CalculaSalida(antes, cantidad, precio, fecha, rechazaSinExistencia, sinNegativos));
   if (dejado) *dejado = c.dejado;
-  return SalidaDe(c.escritos.isEmpty() && !antes.isEmpty() ? antes : c.encontrados, c.escritos, cantidad);
+  return SalidaDeCambio(c, antes, cantidad);
 }
 
 TomaPartida TomaExistenciaPartida(UnidadTrabajo& u, db::Tabla& productos, db::Tabla& kardex, const SalidaPartida& s,
@@ -64,12 +114,18 @@ TomaPartida TomaExistenciaPartida(UnidadTrabajo& u, db::Tabla& productos, db::Ta
   t.inicial = t.final = leida;
   if (productos.FieldByName(QStringLiteral("DSCPR_I")).AsString().isEmpty()) return t;
   const QString paso = QStringLiteral("S") + s.fila;
+  const QString totales = QStringLiteral("K") + s.fila;
   const QStringList r = PasoExistencia(
       &u, paso,
       [&]() -> QStringList {
         bool dejado = false;
-        const SalidaExistencia x = DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, s.cantidad, s.precio,
-                                                       s.fecha, s.rechazaSinExistencia, s.sinNegativos, &dejado);
+        // Its totals' change journaled with it when they can go together
+        // (one write of the journal for both); otherwise each on its own.
+        const std::optional<SalidaExistencia> junta = SalidaConTotales(u, paso, totales, productos, kardex, s);
+        const SalidaExistencia x =
+            junta ? *junta
+                  : DescuentaExistencia(u, paso + QStringLiteral(".c"), productos, s.cantidad, s.precio, s.fecha,
+                                        s.rechazaSinExistencia, s.sinNegativos, &dejado);
         if (dejado) return {kPasoDudoso};
         if (x.rechazada) return {kPasoRechazado, TextoReal(x.inicial)};
         return {kPasoAplicado, TextoReal(x.inicial), TextoReal(x.final), TextoReal(x.sinTope)};
@@ -88,15 +144,18 @@ TomaPartida TomaExistenciaPartida(UnidadTrabajo& u, db::Tabla& productos, db::Ta
   t.estado = kPasoAplicado;
   t.inicial = ValorNumerico(r.value(1));
   t.final = ValorNumerico(r.value(2));
-  const QString totales = QStringLiteral("K") + s.fila;
-  const QStringList k = PasoExistencia(
-      &u, totales,
-      [&] {
-        ActualizaKardexProducto(kardex, -1, s.clave, s.cantidad, ValorNumerico(r.value(3)), ColumnaKardex::Salidas, &u,
-                                totales + QStringLiteral(".c"));
-        return QStringList{kPasoAplicado};
-      },
-      true);
+  // Its totals' change made with the exit's (SalidaConTotales) needs no
+  // step of its own to tell how it went: it was made.
+  QStringList k{kPasoAplicado};
+  if (u.Hecho(totales) || !u.Hecho(totales + QStringLiteral(".c")))
+    k = PasoExistencia(
+        &u, totales,
+        [&] {
+          ActualizaKardexProducto(kardex, -1, s.clave, s.cantidad, ValorNumerico(r.value(3)), ColumnaKardex::Salidas,
+                                  &u, totales + QStringLiteral(".c"));
+          return QStringList{kPasoAplicado};
+        },
+        true);
   t.totales = !PasoSinEfecto(k);
   if (!t.totales) faltante(totales);
   return t;
@@ -159,11 +218,9 @@ bool PasoSinEfecto(const QStringList& resultado) {
 
 void ActualizaKardexProducto(db::Tabla& kardex, int signo, const QString& clave, double cantidad, double existencia,
                              ColumnaKardex columna, UnidadTrabajo* unidad, const QString& paso) {
-  const double movida = signo * cantidad;
-  const double entradas = columna == ColumnaKardex::Entradas ? movida : 0;
-  const double salidas = columna == ColumnaKardex::Entradas ? 0 : movida;
-  if (unidad) SumaKardex(*unidad, paso, kardex, clave, entradas, salidas, movida, existencia);
-  else SumaKardex(kardex, clave, entradas, salidas, movida, existencia);
+  const MovidaKardex m = Movida(signo, cantidad, columna);
+  if (unidad) SumaKardex(*unidad, paso, kardex, clave, m.entradas, m.salidas, m.existencia, existencia);
+  else SumaKardex(kardex, clave, m.entradas, m.salidas, m.existencia, existencia);
 }
 
 void TFaltanteExistencia::Escribe(db::Dataset& faltantes) const {

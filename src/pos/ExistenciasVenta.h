@@ -86,7 +86,9 @@ struct TomaPartida {
 // for the sale screen's save and the legacy window's alike: the exit
 // (DescuentaExistencia) as the step "S" + fila of the unit of work, then,
 // once it is written, the exits of the key's row of `kardex` (with the stock
-// before the clamp at zero) as the step "K" + fila. A step that changed
+// before the clamp at zero) as the step "K" + fila; when the key has its
+// totals row and neither step was met before, the two changes go together
+// (CambiaFilasEnUnidad: one write of the journal for both). A step that changed
 // nothing it can tell (PasoExistencia) is handed to `faltante` by name, for
 // the caller's row of Existe.dbf.
 TomaPartida TomaExistenciaPartida(UnidadTrabajo& unidad, db::Tabla& productos, db::Tabla& kardex,

@@ -1,7 +1,9 @@
 // A save's change of a shared row finished after a kill while another
 // station moved the row: each change counts once, whatever the moment of
 // the kill; a row moved by a writer that did not tell is left as it stands
-// and named in the log for the administrator. The notices' file: a dead
+// and named in the log for the administrator; two changes journaled
+// together count once each too, and go in turn when they cannot go
+// together. The notices' file: a dead
 // station's notice keeps its slot until its save clears it, a verdict
 // counts only for the notice it was given, notices are found after the
 // file grew, and a notice file of an earlier copy is decided and cleared.
@@ -29,14 +31,17 @@ namespace {
 const QString kArticulos = QStringLiteral("ARTICULO.DBF");
 const QString kPrograma = QStringLiteral("C:\\VRL");
 
-std::unique_ptr<db::Tabla> Articulos() {
+// A table of the company, in CLAVE order.
+std::unique_ptr<db::Tabla> Abre(const QString& nombre) {
   auto t = std::make_unique<db::Tabla>();
   t->SetCarpeta(kDatosEmpresa);
-  t->SetNombreTabla(kArticulos);
+  t->SetNombreTabla(nombre);
   t->SetIndexName("CLAVE");
   t->Open();
   return t;
 }
+
+std::unique_ptr<db::Tabla> Articulos() { return Abre(kArticulos); }
 
 // Adds to CANTIDAD of each key as one unit of work of journal `diario`;
 // `antes` runs before each change with its index.
@@ -474,3 +479,179 @@ TEST_P(AvisoDeCopiaAnterior, LoDecideOtraEstacionYElGuardadoQueLoDejoLoQuita) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Escrito, AvisoDeCopiaAnterior, ::testing::Bool());
+
+// --- Two changes journaled together (CambiaJuntos): an entry's change of a
+// product's CANTIDAD and of its row of TOTALES.DBF (SUMA grows by the same
+// quantity, ULTIMA := the CANTIDAD the first wrote).
+
+namespace {
+
+const QString kTotales = QStringLiteral("TOTALES.DBF");
+
+std::unique_ptr<db::Tabla> Totales() { return Abre(kTotales); }
+
+void CreaTotales() {
+  db::Tabla::Crea(kDatosEmpresa, kTotales, {{"CLAVE", 'C', 6, 0}, {"SUMA", 'N', 6, 0}, {"ULTIMA", 'N', 6, 0}},
+                  {{"CLAVE", "CLAVE", true, false}});
+  auto t = Totales();
+  for (const char* clave : {"K1", "K2"}) {
+    t->Append();
+    t->FieldByName("CLAVE").SetAsString(clave);
+    t->Post();
+  }
+}
+
+// Each key's two changes as the entry makes them: together when they can
+// go so, otherwise in turn (a run after a kill), the second from what the
+// first wrote. `otra`: another station's, adding to SUMA without touching
+// ULTIMA. Returns whether every key went together.
+bool SumaPares(const QString& diario, const QString& documento, const QList<std::pair<QString, int>>& cambios,
+               bool otra = false) {
+  UnidadTrabajo u(kPrograma, diario);
+  if (!u.Pendiente()) u.Inicia({{"documento", documento}});
+  u.Documento(documento);
+  auto articulos = Articulos();
+  auto totales = Totales();
+  bool juntos = true;
+  for (const auto& [clave, cantidad] : cambios) {
+    if (!articulos->FindKey({clave}) || !totales->FindKey({clave})) throw std::runtime_error("no key");
+    int escrita = 0;
+    const auto primero = [&, cantidad](const db::Dataset& fila) {
+      escrita = fila.FieldByName("CANTIDAD").AsInteger() + cantidad;
+      return ValoresFila{{"CANTIDAD", escrita}};
+    };
+    const auto segundo = [&, cantidad](const db::Dataset& fila) {
+      ValoresFila v{{"SUMA", fila.FieldByName("SUMA").AsInteger() + cantidad}};
+      if (!otra) v.append({"ULTIMA", escrita});
+      return v;
+    };
+    const auto par = u.CambiaJuntos("S" + clave, *articulos, primero, "T" + clave, *totales, segundo);
+    if (par && par->segundo) continue;
+    juntos = false;
+    const UnidadTrabajo::Cambio c = u.Cambia("S" + clave, *articulos, primero);
+    escrita = c.escritos.value(0).second.toInt();
+    u.Cambia("T" + clave, *totales, segundo);
+  }
+  u.Termina();
+  return juntos;
+}
+
+const QList<std::pair<QString, int>> kPares = {{"K1", 10}, {"K2", 5}};
+
+RUTINA_HIJA(ParesArmada) {
+  falla::Arma(argumentos.value(argumentos.size() - 2), argumentos.value(argumentos.size() - 1).toInt());
+  prueba::AvisaPadre("ARMADO");
+  SumaPares("Entrada.jnl", "Entrada 7", kPares);
+  return 0;
+}
+
+QString Total(const QString& clave, const char* campo) {
+  auto t = Totales();
+  return t->FindKey({clave}) ? t->FieldByName(campo).AsString() : "(no está)";
+}
+
+}  // namespace
+
+TEST_P(EstacionMuerta, ConDosCambiosJuntosCuentaCadaUnoUnaVez) {
+  CreaTotales();
+  const auto revisa = [&](bool murio) {
+    // Another station adds 100 to both rows of each key before the killed
+    // one comes back.
+    SumaPares("Otra.jnl", "Salida 3", {{"K1", 100}, {"K2", 100}}, true);
+    if (murio) SumaPares("Entrada.jnl", "Entrada 7", kPares);
+    EXPECT_EQ(Cantidad("K1"), "120");
+    EXPECT_EQ(Cantidad("K2"), "125");
+    EXPECT_EQ(Total("K1", "SUMA"), "110");
+    EXPECT_EQ(Total("K2", "SUMA"), "105");
+    // What the first change wrote, before or after the other station's.
+    EXPECT_TRUE(QStringList({"20", "120"}).contains(Total("K1", "ULTIMA"))) << Total("K1", "ULTIMA").toStdString();
+    EXPECT_TRUE(QStringList({"25", "125"}).contains(Total("K2", "ULTIMA"))) << Total("K2", "ULTIMA").toStdString();
+    EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
+    EXPECT_EQ(Avisos(), QStringList());
+    EXPECT_EQ(Bitacora(), QString());
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "ParesArmada", {},
+                                                   {{guardado::puntos::kAviso, {}},
+                                                    {pendientes::puntos::kAvisoAMedias, {}},
+                                                    {guardado::puntos::kDiarioAMedias, {}},
+                                                    {db::puntos::kAntesDeEscribir, {}},
+                                                    {guardado::puntos::kEscrito, {}}},
+                                                   revisa);
+  EXPECT_EQ(muertes, 19);
+}
+
+TEST_F(UnidadTrabajoTest, DosCambiosJuntosVanEnUnaEscrituraDelDiario) {
+  CreaTotales();
+  // The journal's writes of two keys' changes: together, then in turn.
+  falla::Arma(guardado::puntos::kDiarioAMedias, 1000);
+  EXPECT_TRUE(SumaPares("Entrada.jnl", "Entrada 7", kPares));
+  const qsizetype juntos = falla::Trazas().size();
+  falla::Arma(guardado::puntos::kDiarioAMedias, 1000);
+  {
+    UnidadTrabajo u(kPrograma, "Turno.jnl");
+    u.Inicia({{"documento", "Entrada 8"}});
+    auto articulos = Articulos();
+    auto totales = Totales();
+    for (const char* clave : {"K1", "K2"}) {
+      ASSERT_TRUE(articulos->FindKey({clave}) && totales->FindKey({clave}));
+      u.Cambia(QString("S") + clave, *articulos, [](const db::Dataset&) { return ValoresFila{{"CANTIDAD", 1}}; });
+      u.Cambia(QString("T") + clave, *totales, [](const db::Dataset&) { return ValoresFila{{"SUMA", 1}}; });
+    }
+    u.Termina();
+  }
+  const qsizetype enTurno = falla::Trazas().size();
+  falla::Desarma();
+  // One for each key and one at the end (the changes done), against two for
+  // each key in turn.
+  EXPECT_EQ(juntos, 3);
+  EXPECT_EQ(enTurno, 5);
+  EXPECT_EQ(Total("K1", "ULTIMA"), "20");
+  EXPECT_EQ(Total("K2", "ULTIMA"), "25");
+}
+
+TEST_F(UnidadTrabajoTest, DosCambiosQueNoPuedenIrJuntosNoTomanNadaNiAnotanNada) {
+  CreaTotales();
+  UnidadTrabajo u(kPrograma, "Entrada.jnl");
+  u.Inicia({{"documento", "Entrada 7"}});
+  auto articulos = Articulos();
+  auto totales = Totales();
+  ASSERT_TRUE(articulos->FindKey({"K1"}) && totales->FindKey({"K1"}));
+  const auto uno = [](const db::Dataset&) { return ValoresFila{{"CANTIDAD", 1}}; };
+  // The second row held by another writer: not waited for.
+  auto otra = Totales();
+  ASSERT_TRUE(otra->FindKey({"K1"}));
+  otra->Edit();
+  EXPECT_FALSE(u.CambiaJuntos("S", *articulos, uno, "T", *totales, uno));
+  otra->Cancel();
+  // One table for both.
+  auto articulos2 = Articulos();
+  ASSERT_TRUE(articulos2->FindKey({"K2"}));
+  EXPECT_FALSE(u.CambiaJuntos("S", *articulos, uno, "T", *articulos2, uno));
+  // Nothing journaled, no row left held: the first row is free to others.
+  EXPECT_FALSE(u.Dudoso("S") || u.Dudoso("T") || u.Hecho("S") || u.Hecho("T"));
+  EXPECT_EQ(articulos->State(), db::Dataset::Estado::Navegando);
+  EXPECT_EQ(totales->State(), db::Dataset::Estado::Navegando);
+  auto otraArticulos = Articulos();
+  ASSERT_TRUE(otraArticulos->FindKey({"K1"}));
+  EXPECT_NO_THROW(otraArticulos->Edit());
+  otraArticulos->Cancel();
+  // A step met before goes on its own.
+  u.Cambia("S", *articulos, uno);
+  EXPECT_FALSE(u.CambiaJuntos("S", *articulos, uno, "T", *totales, uno));
+  u.Termina();
+}
+
+TEST_F(UnidadTrabajoTest, ElSegundoDeDosCambiosJuntosQueFallaSeHaceDespuesUnaVez) {
+  CreaTotales();
+  // The write of K1's totals row fails once: its try stays begun, and the
+  // change made on its own finds it not written and makes it.
+  falla::ArmaError(QString(db::puntos::kAntesDeEscribir) + u':' + kTotales);
+  EXPECT_FALSE(SumaPares("Entrada.jnl", "Entrada 7", kPares));
+  falla::Desarma();
+  EXPECT_EQ(Cantidad("K1"), "20");
+  EXPECT_EQ(Total("K1", "SUMA"), "10");
+  EXPECT_EQ(Total("K1", "ULTIMA"), "20");
+  EXPECT_EQ(Total("K2", "SUMA"), "5");
+  EXPECT_EQ(Avisos(), QStringList());
+  EXPECT_EQ(Bitacora(), QString());
+}
