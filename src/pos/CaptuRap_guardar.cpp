@@ -695,7 +695,10 @@ bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
   antes.tablaPartidas = tablas[1].second;
   try {
     PosicionaEncabezado(antes, 0);
-  } catch (const plat::Error&) {
+  } catch (const plat::Error& e) {
+    // The former save is finished or kept; the screen's own headers are
+    // opened again by its next search.
+    qWarning("%s", qUtf8Printable(e.mensaje()));
   }
   return hecho;
 }
