@@ -46,15 +46,9 @@ void TFormaRemCxCDetalle::MuestraEntrada(TFormaRemCuCobra& entrada, const QStrin
 
 bool TFormaRemCxCDetalle::TerminaTrabajosCuenta() {
   if (!HayEncabezado()) return true;
-  const trabajos::Desenlace d = trabajos::TerminaMuertos(
+  return trabajos::DespejaDocumento(
       CarpetaDatosEmpresa(), trabajos::ClaveDocumento(TablaFactura->NombreTabla(), Factura->text()),
-      [this](const QString& error) { MuestraMensaje(error); });
-  if (!d.ajeno.isEmpty()) {
-    MuestraMensaje(d.ajeno);
-    return false;
-  }
-  if (d.terminados > 0) CargaCuentaRemision();
-  return true;
+      [this](const QString& m) { MuestraMensaje(m); }, [this] { CargaCuentaRemision(); });
 }
 
 void TFormaRemCxCDetalle::BotonCxCClick() {

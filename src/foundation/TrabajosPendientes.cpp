@@ -78,6 +78,23 @@ QString ClaveDocumento(const QString& tabla, const QString& numero) {
   return tabla.trimmed().toUpper() + u' ' + numero.trimmed();
 }
 
+bool DespejaDocumento(const QString& carpetaDatos, const QString& documento,
+                      const std::function<void(const QString&)>& muestra, const std::function<void()>& vuelveALeer) {
+  const Desenlace d = TerminaMuertos(carpetaDatos, documento, muestra);
+  if (!d.ajeno.isEmpty()) {
+    muestra(d.ajeno);
+    return false;
+  }
+  if (d.terminados == 0 || !vuelveALeer) return true;
+  try {
+    vuelveALeer();
+  } catch (const plat::Error& e) {
+    muestra(e.mensaje());
+    return false;
+  }
+  return true;
+}
+
 QString MensajeTrabajoAjeno(const QString& quien, bool vivo) {
   const QString estacion = quien.isEmpty() ? QStringLiteral("otra estación") : quien;
   return vivo ? QStringLiteral("El documento tiene un trabajo sin terminar de %1: termínelo en esa estación y vuelva "

@@ -135,6 +135,15 @@ struct Desenlace {
 Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento = QString(),
                          const std::function<void(const QString&)>& aviso = {});
 
+// Before an undo, change or payment of the document `documento` (a
+// ClaveDocumento): the work dead stations left on it finished, then
+// `vuelveALeer` (when given and something was finished) shows the
+// document as the finish left it; refused while a live station holds it.
+// Every message goes to `muestra`. False when the caller must not go on.
+bool DespejaDocumento(const QString& carpetaDatos, const QString& documento,
+                      const std::function<void(const QString&)>& muestra,
+                      const std::function<void()>& vuelveALeer = {});
+
 // The message of a document another station's work holds.
 QString MensajeTrabajoAjeno(const QString& quien, bool vivo);
 

@@ -240,9 +240,7 @@ void TFormaMovimientosInventario::TerminaDiarioAjeno(const trabajos::Diario& d) 
 }
 
 bool TFormaMovimientosInventario::TerminaTrabajosDocumento() {
-  const trabajos::Desenlace d = trabajos::TerminaMuertos(
+  return trabajos::DespejaDocumento(
       carpetaDatos_, trabajos::ClaveDocumento(Tablamovinve->NombreTabla(), QString::number(numeroDocumento_)),
-      [this](const QString& error) { MuestraMensaje(error); });
-  if (!d.ajeno.isEmpty()) MuestraMensaje(d.ajeno);
-  return d.ajeno.isEmpty();
+      [this](const QString& m) { MuestraMensaje(m); });
 }

@@ -342,22 +342,12 @@ bool TFormaFactura::TerminaTrabajosFactura() {
   const QString clave =
       trabajos::ClaveDocumento(TablaFacturae->NombreTabla(), TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString());
   const qint64 registro = TablaFacturae->RecNo();
-  const trabajos::Desenlace d =
-      trabajos::TerminaMuertos(CarpetaDatos(), clave, [this](const QString& error) { MuestraMensaje(error); });
-  if (!d.ajeno.isEmpty()) {
-    MuestraMensaje(d.ajeno);
-    return false;
-  }
-  if (d.terminados == 0) return true;
-  // The document as the finish left it.
-  try {
-    TablaFacturae->Refresh();
-    if (TablaFacturae->VeARegistro(registro)) MuestraDocumentoFactura();
-  } catch (const plat::Error& e) {
-    MuestraMensaje(e.mensaje());
-    return false;
-  }
-  return true;
+  return trabajos::DespejaDocumento(
+      CarpetaDatos(), clave, [this](const QString& m) { MuestraMensaje(m); },
+      [&] {
+        TablaFacturae->Refresh();
+        if (TablaFacturae->VeARegistro(registro)) MuestraDocumentoFactura();
+      });
 }
 
 void TFormaFactura::FijaTablasPlanFactura(PlanGuardado& p) const {

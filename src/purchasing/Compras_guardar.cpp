@@ -187,23 +187,14 @@ void TFormaCompras::TerminaDiarioAjenoCompra(const trabajos::Diario& d) {
 
 bool TFormaCompras::TerminaTrabajosCompra() {
   if (!HayEncabezado()) return true;
-  const trabajos::Desenlace d = trabajos::TerminaMuertos(
+  return trabajos::DespejaDocumento(
       RutaDatosCompras,
       trabajos::ClaveDocumento(TablaComprasE->NombreTabla(), TablaComprasE->FieldByName(QStringLiteral("CLDOC_O")).AsString()),
-      [this](const QString& error) { MuestraMensaje(error); });
-  if (!d.ajeno.isEmpty()) {
-    MuestraMensaje(d.ajeno);
-    return false;
-  }
-  if (d.terminados == 0) return true;
-  try {
-    TablaComprasE->Refresh();
-    MuestraCompraActual();
-  } catch (const plat::Error& e) {
-    MuestraMensaje(e.mensaje());
-    return false;
-  }
-  return true;
+      [this](const QString& m) { MuestraMensaje(m); },
+      [this] {
+        TablaComprasE->Refresh();
+        MuestraCompraActual();
+      });
 }
 
 void TFormaCompras::BotonGuardarClick() { GuardaDocumentoCompra(); }
