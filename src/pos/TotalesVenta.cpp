@@ -204,8 +204,19 @@ QString TextoTotalArchivo(const QString& totalMostrado) {
 }
 
 void EscribeTotalArchivo(const QString& totalMostrado) {
+  const QString ruta = CarpetaPrograma(QStringLiteral("\\total.dat"));
+  const QStringList lineas{TextoTotalArchivo(totalMostrado)};
   try {
-    fs::ReescribeLineas(CarpetaPrograma(QStringLiteral("\\total.dat")), {TextoTotalArchivo(totalMostrado)});
+    // The totals are worked out again several times in a save: a file that
+    // holds this total already is left as it is (a rewrite syncs the disk).
+    if (fs::LeeLineas(ruta) == lineas) return;
   } catch (const plat::Error&) {
+    // Missing or unreadable: written anew below.
+  }
+  try {
+    fs::ReescribeLineas(ruta, lineas);
+  } catch (const plat::Error& e) {
+    // The sale goes on: the file only shows its total to another program.
+    qWarning("%s", qUtf8Printable(e.mensaje()));
   }
 }

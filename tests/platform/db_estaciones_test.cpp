@@ -13,6 +13,7 @@
 #include "support/Proceso.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -1079,6 +1080,85 @@ TEST(RetencionEscritura, EnRedUnaTandaGuardaLaTenenciaHastaQueTermina) {
     EXPECT_FALSE(tabla.TomaSiRetenida());
   }
   qunsetenv("VORLAN_SERVIDOR");
+  for (int f : {fd, otro}) ::close(f);
+}
+
+// --- Record locks let go of during a run of writes on a network folder.
+
+TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAjenoYSoloPorUnTiempo) {
+  QTemporaryDir dir;
+  const auto abre = [&] {
+    return ::open(QFile::encodeName(dir.filePath(QStringLiteral("T.DBF"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  };
+  const int fd = abre(), otro = abre();  // this station's and another's
+  ASSERT_GE(std::min(fd, otro), 0);
+  const auto libre = [&](qint64 n) { return db::BloqueoAjeno(otro, db::kBloqueoRegistros + n, 1) < 0; };
+  const auto tomaAjeno = [&](qint64 posicion) {
+    return db::IntentaBloqueo(otro, posicion, db::TipoBloqueo::Exclusivo);
+  };
+  db::RegistrosBloqueados r;
+  r.Usa(fd, true);
+  {
+    std::optional<db::TandaEscritura> tanda(std::in_place);
+    for (qint64 n : {3, 5, 6, 7}) ASSERT_TRUE(r.Toma(n));
+    for (qint64 n : {3, 5, 7}) r.Deja(n);
+    // Let go of, and still held for every other station; taken again, in use.
+    for (qint64 n : {3, 5, 6, 7}) EXPECT_FALSE(libre(n)) << n;
+    EXPECT_FALSE(r.Tomado(5));
+    ASSERT_TRUE(r.Toma(5));
+    EXPECT_TRUE(r.Tomado(5));
+    r.Deja(5);
+    tanda.reset();
+    // The run ends: those let go of go, around the one in use.
+    for (qint64 n : {3, 4, 5, 7}) EXPECT_TRUE(libre(n)) << n;
+    EXPECT_FALSE(libre(6));
+  }
+  {
+    db::TandaEscritura tanda;
+    // Another station holds a record this one wants: it may be waiting for
+    // one this one keeps, which goes.
+    ASSERT_TRUE(r.Toma(9));
+    r.Deja(9);
+    ASSERT_TRUE(tomaAjeno(db::kBloqueoRegistros + 11));
+    EXPECT_FALSE(r.Toma(11));
+    EXPECT_FALSE(r.Tomado(11));
+    EXPECT_TRUE(libre(9));
+    db::QuitaBloqueo(otro, db::kBloqueoRegistros + 11);
+    // So do they before this station waits for any lock.
+    ASSERT_TRUE(r.Toma(9));
+    r.Deja(9);
+    ASSERT_TRUE(tomaAjeno(db::kBloqueoNumeracion));
+    EXPECT_THROW(db::EsperaBloqueo(fd, db::Cerrojo{db::kBloqueoNumeracion, 1, 50, QStringLiteral("ocupada")},
+                                   db::TipoBloqueo::Exclusivo),
+                 plat::Error);
+    EXPECT_TRUE(libre(9));
+    db::QuitaBloqueo(otro, db::kBloqueoNumeracion);
+    // And, whatever the run does, once a run's longest hold has passed.
+    ASSERT_TRUE(r.Toma(9));
+    r.Deja(9);
+    EXPECT_FALSE(libre(9));
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!libre(9) && reloj.elapsed() < db::TandaEscritura::kTanda.count() + 5000) QThread::msleep(20);
+    EXPECT_TRUE(libre(9));
+    EXPECT_GE(reloj.elapsed(), db::TandaEscritura::kTanda.count() / 2);
+  }
+  // With no run under way, or on a local disk, one let go of goes at once.
+  ASSERT_TRUE(r.Toma(12));
+  r.Deja(12);
+  EXPECT_TRUE(libre(12));
+  r.Usa(fd, false);
+  EXPECT_TRUE(libre(6));
+  {
+    db::TandaEscritura tanda;
+    ASSERT_TRUE(r.Toma(13));
+    r.Deja(13);
+    EXPECT_TRUE(libre(13));
+    // Every one goes with the descriptor.
+    ASSERT_TRUE(r.Toma(14, 3));
+    r.Usa(-1, false);
+    EXPECT_TRUE(libre(15));
+  }
   for (int f : {fd, otro}) ::close(f);
 }
 

@@ -241,8 +241,10 @@ class Almacen {
   // such a layout give Estado.
   virtual ReparacionFin ReparaFin();
 
-  // --- Record locks (per handle). Bloquea fails at once with Bloqueado when
-  // another handle or station holds the record.
+  // --- Record locks (per handle). Bloquea fails with Bloqueado when
+  // another handle or station holds the record: at once, or on a network
+  // folder after asking a station that only keeps it (RegistrosBloqueados,
+  // Bloqueo.h) for a few moments.
   virtual void Bloquea(qint64 n) = 0;
   virtual void Libera(qint64 n) = 0;
   virtual void LiberaBloqueos() = 0;

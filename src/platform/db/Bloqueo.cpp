@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <exception>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
@@ -152,6 +153,7 @@ struct RegistroRetenciones {
   std::mutex m;
   std::condition_variable cambio;
   std::vector<RetencionEscritura*> tomadas;  // every hold not Libre
+  std::vector<RegistrosBloqueados*> conDejados;  // handles keeping records let go of
   int tandas = 0;                            // TandaEscritura alive
   std::uint64_t veces = 0;                   // holds taken anew (their Vez)
   bool vigilando = false;
@@ -173,6 +175,7 @@ struct RegistroRetenciones {
   static void TrasForkPadre() { Uno().m.unlock(); }
   static void TrasForkHijo() {
     for (RetencionEscritura* r : Uno().tomadas) r->estado_ = Estado::Libre;
+    for (RegistrosBloqueados* r : Uno().conDejados) r->dejados_.clear();
     auto* propio = new RegistroRetenciones;
     propio->veces = Uno().veces;  // no hold number comes twice
     Actual() = propio;  // the copy stays locked, unused
@@ -232,10 +235,33 @@ struct RegistroRetenciones {
     }
   }
 
-  // Frees every kept hold (those in use stay), the last taken first; with
-  // `finTanda`, only those a run of writes keeps (of files not on a local
-  // disk, and shared ones).
+  // The records let go of and kept go (RegistrosBloqueados).
+  void SueltaDejados() {
+    for (RegistrosBloqueados* r : conDejados) r->SueltaDejados();
+    conDejados.clear();
+  }
+  // A handle keeps records from now: the thread frees them kTanda after.
+  void AnotaDejados(RegistrosBloqueados* r) {
+    conDejados.push_back(r);
+    if (!vigilando) {
+      vigilando = true;
+      std::thread([this] { Vigila(); }).detach();
+    }
+    r->mira_ = r->desde_ + RetencionEscritura::kRetencionRed;
+    if (r->mira_ < despierta) {
+      despierta = r->mira_;
+      cambio.notify_one();
+    }
+  }
+  void OlvidaDejados(RegistrosBloqueados* r) {
+    conDejados.erase(std::remove(conDejados.begin(), conDejados.end(), r), conDejados.end());
+  }
+
+  // Frees every kept hold (those in use stay), the last taken first, and
+  // the records kept; with `finTanda`, only the holds a run of writes keeps
+  // (of files not on a local disk, and shared ones).
   void LiberaRetenidas(bool finTanda = false) {
+    SueltaDejados();
     for (size_t k = tomadas.size(); k-- > 0;) {
       const RetencionEscritura* r = tomadas[k];
       if (r->estado_ != Estado::Retenida || (finTanda && r->local_ && r->tipo_ != TipoBloqueo::Compartido)) continue;
@@ -270,6 +296,21 @@ struct RegistroRetenciones {
         }
         if (pedida) r->cedeHasta_ = ahora + Cesion(r);
         Libera(r);  // the next hold comes to place i
+      }
+      // Kept records go when another station asks for them (looked at
+      // once a moment), and past a run's longest hold whatever the run does.
+      for (size_t i = 0; i < conDejados.size();) {
+        RegistrosBloqueados* r = conDejados[i];
+        const auto vence = r->desde_ + TandaEscritura::kTanda;
+        const bool mira = ahora >= r->mira_;
+        if (mira) r->mira_ = ahora + RetencionEscritura::kRetencionRed;
+        if (vence > ahora && !(mira && Pedida(r->fd_))) {
+          proximo = std::min({proximo, vence, r->mira_});
+          ++i;
+          continue;
+        }
+        r->SueltaDejados();
+        conDejados.erase(conDejados.begin() + static_cast<std::ptrdiff_t>(i));
       }
       despierta = proximo;
       if (proximo == Reloj::time_point::max()) {
@@ -379,6 +420,141 @@ bool TandaEscritura::EnCurso() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
   return r.tandas > 0;
+}
+
+void RegistrosBloqueados::Usa(int fd, bool red) {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  if (fd_ >= 0 && (!tomados_.empty() || !dejados_.empty()))
+    (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros, kBloqueoVersiones - kBloqueoRegistros);
+  if (!dejados_.empty()) r.OlvidaDejados(this);
+  tomados_.clear();
+  dejados_.clear();
+  fd_ = fd;
+  red_ = red;
+}
+
+bool RegistrosBloqueados::Toma(qint64 n, qint64 k) {
+  auto& r = RegistroRetenciones::Uno();
+  std::unique_lock l(r.m);
+  // Those kept are in use again, still locked; so are those in use.
+  const auto desde = std::lower_bound(dejados_.begin(), dejados_.end(), n);
+  const auto hasta = std::lower_bound(desde, dejados_.end(), n + k);
+  const std::vector<qint64> guardados(desde, hasta);
+  dejados_.erase(desde, hasta);
+  if (dejados_.empty()) r.OlvidaDejados(this);
+  // In use from here, before the lock is asked for: the stretches the
+  // thread that frees kept records lets go of never reach these.
+  std::vector<qint64> nuevos;
+  bool falta = false;
+  for (qint64 j = n; j < n + k; ++j) {
+    const auto en = std::lower_bound(tomados_.begin(), tomados_.end(), j);
+    if (en != tomados_.end() && *en == j) continue;
+    tomados_.insert(en, j);
+    nuevos.push_back(j);
+    falta = falta || !std::binary_search(guardados.begin(), guardados.end(), j);
+  }
+  if (!falta) return true;
+  l.unlock();
+  bool tomado = false;
+  std::exception_ptr error;
+  try {
+    tomado = IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo, k);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  l.lock();
+  if (tomado) return true;
+  // Not taken: none of them is in use; those that were kept go with every
+  // other record the process keeps, since a station may wait for them
+  // while this one waits for it.
+  for (qint64 j : nuevos) tomados_.erase(std::lower_bound(tomados_.begin(), tomados_.end(), j));
+  for (qint64 j : guardados) {
+    if (std::binary_search(tomados_.begin(), tomados_.end(), j)) continue;
+    if (dejados_.empty()) r.conDejados.push_back(this);
+    dejados_.insert(std::lower_bound(dejados_.begin(), dejados_.end(), j), j);
+  }
+  r.SueltaDejados();
+  if (error) std::rethrow_exception(error);
+  return false;
+}
+
+void RegistrosBloqueados::Deja(qint64 n) {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  const auto en = std::lower_bound(tomados_.begin(), tomados_.end(), n);
+  if (en == tomados_.end() || *en != n) return;
+  tomados_.erase(en);
+  if (!red_ || r.tandas == 0) {
+    (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros + n, 1);
+    return;
+  }
+  if (dejados_.empty()) {
+    desde_ = std::chrono::steady_clock::now();
+    r.AnotaDejados(this);
+  }
+  dejados_.insert(std::lower_bound(dejados_.begin(), dejados_.end(), n), n);
+}
+
+void RegistrosBloqueados::DejaTramo(qint64 n, qint64 k) {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  for (std::vector<qint64>* v : {&tomados_, &dejados_})
+    v->erase(std::lower_bound(v->begin(), v->end(), n), std::lower_bound(v->begin(), v->end(), n + k));
+  if (dejados_.empty()) r.OlvidaDejados(this);
+  (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros + n, k);
+}
+
+void RegistrosBloqueados::DejaTodos() {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  if (tomados_.empty() && dejados_.empty()) return;
+  (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros, kBloqueoVersiones - kBloqueoRegistros);
+  if (!dejados_.empty()) r.OlvidaDejados(this);
+  tomados_.clear();
+  dejados_.clear();
+}
+
+bool RegistrosBloqueados::TomaPidiendo(qint64 n, qint64 k) {
+  if (Toma(n, k)) return true;
+  if (!red_) return false;
+  // A station that keeps them lets them go when it sees the request, once
+  // a moment.
+  const bool pide = IntentaBloqueo(fd_, kBloqueoPeticion, TipoBloqueo::Compartido);
+  struct Peticion {
+    int fd;
+    bool puesta;
+    ~Peticion() {
+      if (puesta) QuitaBloqueo(fd, kBloqueoPeticion);
+    }
+  } peticion{fd_, pide};
+  QElapsedTimer reloj;
+  reloj.start();
+  unsigned long pausa = 200;  // microseconds, doubled up to 10 ms
+  while (reloj.elapsed() < kPideMs) {
+    QThread::usleep(pausa);
+    if (pausa < 10000) pausa *= 2;
+    if (Toma(n, k)) return true;
+  }
+  return false;
+}
+
+bool RegistrosBloqueados::Tomado(qint64 n) const {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  return std::binary_search(tomados_.begin(), tomados_.end(), n);
+}
+
+void RegistrosBloqueados::SueltaDejados() {
+  // One call for each stretch of kept records with none in use inside it.
+  for (size_t i = 0; i < dejados_.size();) {
+    const auto uso = std::upper_bound(tomados_.begin(), tomados_.end(), dejados_[i]);
+    size_t j = i;
+    while (j + 1 < dejados_.size() && (uso == tomados_.end() || dejados_[j + 1] < *uso)) ++j;
+    (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros + dejados_[i], dejados_[j] - dejados_[i] + 1);
+    i = j + 1;
+  }
+  dejados_.clear();
 }
 
 namespace {

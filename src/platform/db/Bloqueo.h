@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -70,8 +71,10 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // holds its temporary copies of tables (kBloqueoTemporal), which stations
 // of version 4 would not; version 6 keeps the journals of the work stations have begun and not
 // ended beside those notices, where stations of version 5 would not look
-// for them before they undo a document.
-inline constexpr int kVersionCompartida = 6;
+// for them before they undo a document; version 7 keeps the records a
+// save let go of locked until it ends unless another station asks for
+// them (RegistrosBloqueados), which stations of version 6 would not.
+inline constexpr int kVersionCompartida = 7;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.
@@ -218,6 +221,60 @@ class TandaEscritura {
   static bool EnCurso();
   TandaEscritura(const TandaEscritura&) = delete;
   TandaEscritura& operator=(const TandaEscritura&) = delete;
+};
+
+// The record locks (kBloqueoRegistros + n) one open file holds. On a file
+// that is not on a local disk, one let go of while a run of writes of the
+// process is under way (TandaEscritura) stays taken, as if still in use,
+// until the run ends, this process is about to wait for a lock
+// (EsperaBloqueo, EsperaTurno) or fails to take a record's, another
+// station asks for it (kBloqueoPeticion: the thread that frees holds looks
+// once a moment), or kTanda has passed: each unlock is a call to the
+// server, and those kept go together, in one call for each stretch between
+// the records still in use. A record kept and taken again costs no call.
+// So a station that finds a record of such a file held asks for it and
+// tries again for a few moments before it takes it as held.
+// Single owner thread, except that the thread that frees holds may free
+// the kept ones; a descriptor (Usa) is let go of by this object before it
+// is closed.
+class RegistrosBloqueados {
+ public:
+  RegistrosBloqueados() = default;
+  ~RegistrosBloqueados() { Usa(-1, false); }
+  RegistrosBloqueados(const RegistrosBloqueados&) = delete;
+  RegistrosBloqueados& operator=(const RegistrosBloqueados&) = delete;
+
+  // The descriptor whose records these are, from now on (every lock of the
+  // former one let go first; `red`: not on a local disk).
+  void Usa(int fd, bool red);
+  // Takes records n to n + k - 1; false, none taken, when another open file
+  // holds one (the kept ones of the process go first, since a station may
+  // wait for them while this one waits for it). Other failures: plat::Error.
+  bool Toma(qint64 n, qint64 k = 1);
+  // Toma; on a file not on a local disk, while another open file holds one
+  // of them, asking for them (kBloqueoPeticion) and trying again for up to
+  // kPideMs, time enough for a station that keeps them to let them go.
+  bool TomaPidiendo(qint64 n, qint64 k = 1);
+  static constexpr int kPideMs = 200;
+  // Lets go of record n (kept as said above).
+  void Deja(qint64 n);
+  // Lets go of records n to n + k - 1 now.
+  void DejaTramo(qint64 n, qint64 k);
+  // Lets go of every record now.
+  void DejaTodos();
+  bool Tomado(qint64 n) const;
+
+ private:
+  friend struct RegistroRetenciones;
+  // Under the registry's mutex: the kept ones go, in as few calls as the
+  // records in use allow.
+  void SueltaDejados();
+  int fd_ = -1;
+  bool red_ = false;
+  std::vector<qint64> tomados_;  // in use, sorted
+  std::vector<qint64> dejados_;  // let go of, still locked, sorted
+  std::chrono::steady_clock::time_point desde_{};  // the first kept
+  std::chrono::steady_clock::time_point mira_{};   // when to look for a request next
 };
 
 // Waits for a write lock as EsperaBloqueo does, first freeing the holds this

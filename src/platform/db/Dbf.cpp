@@ -417,6 +417,7 @@ class AlmacenDbf final : public Almacen {
     }
     TomaApertura(fd_.fd());
     TomaVersion(fd_.fd(), QStringLiteral("la tabla %1").arg(nombre_));
+    bloqueos_.Usa(fd_.fd(), fd_.red());
     {
       Lectura l(*this);
       e_ = LeeEstructura(fd_, nombre_);
@@ -900,37 +901,26 @@ class AlmacenDbf final : public Almacen {
 
   void Bloquea(qint64 n) override {
     ExigeEscritura();
-    if (bloqueados_.contains(n)) return;
-    if (!IntentaBloqueo(fd_.fd(), kBloqueoRegistros + n, TipoBloqueo::Exclusivo))
+    if (bloqueos_.Tomado(n)) return;
+    if (!bloqueos_.TomaPidiendo(n))
       throw Error(Clase::Bloqueado,
                   QStringLiteral("El registro %1 de la tabla %2 está bloqueado por otro usuario").arg(n).arg(nombre_));
-    bloqueados_.insert(n);
   }
 
-  void Libera(qint64 n) override {
-    if (!bloqueados_.remove(n)) return;
-    QuitaBloqueo(fd_.fd(), kBloqueoRegistros + n);
-  }
+  void Libera(qint64 n) override { bloqueos_.Deja(n); }
 
   void BloqueaTramo(qint64 n, qint64 k) override {
     ExigeEscritura();
-    if (!IntentaBloqueo(fd_.fd(), kBloqueoRegistros + n, TipoBloqueo::Exclusivo, k))
+    if (!bloqueos_.TomaPidiendo(n, k))
       throw Error(Clase::Bloqueado, QStringLiteral("Los registros %1 a %2 de la tabla %3 están bloqueados por otro usuario")
                                         .arg(n)
                                         .arg(n + k - 1)
                                         .arg(nombre_));
-    for (qint64 i = 0; i < k; ++i) bloqueados_.insert(n + i);
   }
 
-  void LiberaTramo(qint64 n, qint64 k) override {
-    for (qint64 i = 0; i < k; ++i) bloqueados_.remove(n + i);
-    QuitaBloqueo(fd_.fd(), kBloqueoRegistros + n, k);
-  }
+  void LiberaTramo(qint64 n, qint64 k) override { bloqueos_.DejaTramo(n, k); }
 
-  void LiberaBloqueos() override {
-    for (qint64 n : std::as_const(bloqueados_)) QuitaBloqueo(fd_.fd(), kBloqueoRegistros + n);
-    bloqueados_.clear();
-  }
+  void LiberaBloqueos() override { bloqueos_.DejaTodos(); }
 
   void TomaNumeracion() override {
     ExigeEscritura();
@@ -1427,6 +1417,7 @@ class AlmacenDbf final : public Almacen {
       IntentaBloqueo(fd, kBloqueoVersiones + kVersionCompartida, TipoBloqueo::Compartido);
       if (numerando_) IntentaBloqueo(fd, kBloqueoNumeracion, TipoBloqueo::Exclusivo);
     }));
+    bloqueos_.Usa(fd_.fd(), fd_.red());
     e_.cabecera = bytes.left(e_.longCabecera);
     MapeaCabecera();
     cuenta_ = CuentaPresente();
@@ -1475,7 +1466,8 @@ class AlmacenDbf final : public Almacen {
   std::unique_ptr<Memos> memos_;
   bool escribiendo_ = false;
   bool escribible_ = true;  // the descriptor was opened for writing
-  QSet<qint64> bloqueados_;
+  // After fd_: its records let go of before it closes.
+  RegistrosBloqueados bloqueos_;
   bool numerando_ = false;
   std::vector<char> cache_;
   qint64 iniCache_ = 0;
