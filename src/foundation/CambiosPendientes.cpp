@@ -190,25 +190,61 @@ QString NombreAviso(const db::Dataset& fila) {
   return Nombre(fs::Une(fs::Une(fila.Carpeta(), kCarpeta), kArchivo), ranura, id);
 }
 
-void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
-             const ValoresFila& encontrados, const ValoresFila& escritos) {
-  const std::optional<Ubicacion> u = UbicacionDe(aviso);
-  if (!u) throw plat::Error(plat::Clase::Estado, QStringLiteral("No es un aviso de cambio: ") + aviso);
+namespace {
+
+// A notice's data: its row's key, then what the change found and writes.
+QByteArray DatosAviso(const db::Dataset& fila, const QString& documento, const ValoresFila& encontrados,
+                      const ValoresFila& escritos) {
   QJsonArray campos;
   for (qsizetype i = 0; i < escritos.size(); ++i)
     campos.append(QJsonArray{escritos[i].first, CodificaValor(encontrados.value(i).second),
                              CodificaValor(escritos[i].second)});
-  const QByteArray datos = ClaveFila(fila.NombreTabla(), fila.RecNo()) +
-                           QJsonDocument(QJsonObject{{QStringLiteral("documento"), documento},
-                                                     {QStringLiteral("tabla"), fila.NombreTabla()},
-                                                     {QStringLiteral("registro"), fila.RecNo()},
-                                                     {QStringLiteral("campos"), campos}})
-                               .toJson(QJsonDocument::Compact);
+  return ClaveFila(fila.NombreTabla(), fila.RecNo()) +
+         QJsonDocument(QJsonObject{{QStringLiteral("documento"), documento},
+                                   {QStringLiteral("tabla"), fila.NombreTabla()},
+                                   {QStringLiteral("registro"), fila.RecNo()},
+                                   {QStringLiteral("campos"), campos}})
+             .toJson(QJsonDocument::Compact);
+}
+
+Ubicacion UbicacionDeAviso(const QString& aviso) {
+  const std::optional<Ubicacion> u = UbicacionDe(aviso);
+  if (!u) throw plat::Error(plat::Clase::Estado, QStringLiteral("No es un aviso de cambio: ") + aviso);
+  return *u;
+}
+
+}  // namespace
+
+void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
+             const ValoresFila& encontrados, const ValoresFila& escritos) {
+  const Ubicacion u = UbicacionDeAviso(aviso);
+  const QByteArray datos = DatosAviso(fila, documento, encontrados, escritos);
   try {
-    const db::ranuras::Turno turno(u->archivo, Grupo(fila));
-    db::ranuras::Escribe(u->archivo, u->ranura, u->id, datos, puntos::kAvisoAMedias);
+    const db::ranuras::Turno turno(u.archivo, Grupo(fila));
+    db::ranuras::Escribe(u.archivo, u.ranura, u.id, datos, puntos::kAvisoAMedias);
   } catch (const plat::Error& e) {
     throw plat::Error(e.clase(), QStringLiteral("No se pudo escribir el aviso de cambio %1: %2").arg(aviso, e.mensaje()));
+  }
+}
+
+void AnunciaDos(const QString& aviso1, const db::Dataset& fila1, const ValoresFila& encontrados1,
+                const ValoresFila& escritos1, const QString& aviso2, const db::Dataset& fila2,
+                const ValoresFila& encontrados2, const ValoresFila& escritos2, const QString& documento) {
+  const Ubicacion u1 = UbicacionDeAviso(aviso1);
+  const Ubicacion u2 = UbicacionDeAviso(aviso2);
+  if (u1.archivo != u2.archivo) {
+    Anuncia(aviso1, fila1, documento, encontrados1, escritos1);
+    Anuncia(aviso2, fila2, documento, encontrados2, escritos2);
+    return;
+  }
+  const QByteArray datos1 = DatosAviso(fila1, documento, encontrados1, escritos1);
+  const QByteArray datos2 = DatosAviso(fila2, documento, encontrados2, escritos2);
+  try {
+    const db::ranuras::Turnos turnos(u1.archivo, Grupo(fila1), Grupo(fila2));
+    db::ranuras::EscribeDos(u1.archivo, u1.ranura, u1.id, datos1, u2.ranura, u2.id, datos2, puntos::kAvisoAMedias);
+  } catch (const plat::Error& e) {
+    throw plat::Error(e.clase(), QStringLiteral("No se pudieron escribir los avisos de cambio %1 y %2: %3")
+                                     .arg(aviso1, aviso2, e.mensaje()));
   }
 }
 

@@ -77,6 +77,13 @@ QString NombreAviso(const db::Dataset& fila);
 // plat::Error when it cannot be written: the row must then not be written.
 void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
              const ValoresFila& encontrados, const ValoresFila& escritos);
+// Makes the notices of two changes of rows of two tables at once, as
+// Anuncia makes each: in one write when they go into one notice file
+// and their slots lie side by side. Each may be there or not after an error
+// (each is whole or none).
+void AnunciaDos(const QString& aviso1, const db::Dataset& fila1, const ValoresFila& encontrados1,
+                const ValoresFila& escritos1, const QString& aviso2, const db::Dataset& fila2,
+                const ValoresFila& encontrados2, const ValoresFila& escritos2, const QString& documento);
 // plat::Error when the notice file cannot be read: what became of the
 // change is not known then.
 Estado EstadoDe(const QString& aviso);

@@ -581,7 +581,18 @@ std::optional<UnidadTrabajo::Pareja> UnidadTrabajo::CambiaJuntos(
     a.aviso = AnotaIntento(paso1, 1, tabla1, a.encontrados, a.escritos);
     if (!b.escritos.isEmpty()) b.aviso = AnotaIntento(paso2, 1, tabla2, b.encontrados, b.escritos);
     Vuelca();
-    EscribeIntento(a.aviso, tabla1, a.encontrados, a.escritos);
+    if (b.escritos.isEmpty()) {
+      EscribeIntento(a.aviso, tabla1, a.encontrados, a.escritos);
+    } else {
+      // Both notices before either row (each row after its own, as a change
+      // makes them), in one write where their slots allow.
+      falla::Punto(guardado::puntos::kAviso);
+      falla::Punto(guardado::puntos::kAviso);
+      pendientes::AnunciaDos(a.aviso, tabla1, a.encontrados, a.escritos, b.aviso, tabla2, b.encontrados, b.escritos,
+                             Documento());
+      EscribeValores(tabla1, a.escritos);
+      tabla1.Post();
+    }
   } catch (...) {
     suelta();
     throw;
@@ -589,9 +600,14 @@ std::optional<UnidadTrabajo::Pareja> UnidadTrabajo::CambiaJuntos(
   TerminaCambio(paso1, a.aviso);
   Pareja r{{a.encontrados, a.escritos, false}, std::nullopt};
   try {
-    if (!b.escritos.isEmpty()) EscribeIntento(b.aviso, tabla2, b.encontrados, b.escritos);
-    else if (propia2) tabla2.Cancel();
-    else tabla2.Post();
+    if (!b.escritos.isEmpty()) {
+      EscribeValores(tabla2, b.escritos);
+      tabla2.Post();
+    } else if (propia2) {
+      tabla2.Cancel();
+    } else {
+      tabla2.Post();
+    }
   } catch (const plat::Error& e) {
     if (tabla2.State() != Estado::Navegando) tabla2.Cancel();
     qWarning("%s", qUtf8Printable(e.mensaje()));

@@ -213,13 +213,14 @@ class UnidadTrabajo {
   // it; `tabla2`'s only when no other station holds it, never waited for
   // while the first is held), the notices left on both decided, both values
   // computed (`calcula2` after `calcula1`, so it may use what the first
-  // found and writes), both tries journaled in one write, then the first's
-  // notice and row, then the second's, each step done as Cambia ends it.
+  // found and writes), both tries journaled in one write, then both notices
+  // (in one write where their slots allow, pendientes::AnunciaDos), then the
+  // first's row, then the second's, each step done as Cambia ends it.
   // A later run judges each try on its own, as Cambia does. nullopt, nothing
   // journaled and no row held, when they cannot go together: either step
   // met before (done or begun), one table for both, or the second row held
   // by another station; the caller then makes them as two changes (Cambia).
-  // An error up to the first's write reaches the caller, nothing of the
+  // An error up to the first's write reaches the caller, no row of the
   // second written; an error of the second's write leaves its step begun
   // (segundo empty) for the caller's Cambia, which tells from its notice
   // and row that it was not written and makes it again.

@@ -577,7 +577,42 @@ TEST_P(EstacionMuerta, ConDosCambiosJuntosCuentaCadaUnoUnaVez) {
                                                     {db::puntos::kAntesDeEscribir, {}},
                                                     {guardado::puntos::kEscrito, {}}},
                                                    revisa);
-  EXPECT_EQ(muertes, 19);
+  // Each key's two notices go in one write.
+  EXPECT_EQ(muertes, 17);
+}
+
+TEST_F(UnidadTrabajoTest, LosAvisosDeDosCambiosJuntosVanEnUnaEscrituraYCadaUnoSeDecideSolo) {
+  CreaTotales();
+  // Two keys' pairs of changes: each pair's two notices in one write.
+  falla::Arma(pendientes::puntos::kAvisoAMedias, 1000);
+  EXPECT_TRUE(SumaPares("Entrada.jnl", "Entrada 7", kPares));
+  EXPECT_EQ(falla::Trazas().size(), 2);
+  falla::Desarma();
+  // Written together, side by side; one row written, the other not.
+  auto articulos = Articulos();
+  auto totales = Totales();
+  ASSERT_TRUE(articulos->FindKey({"K1"}) && totales->FindKey({"K1"}));
+  articulos->Edit();
+  totales->Edit();
+  const QString primero = pendientes::NombreAviso(*articulos);
+  const QString segundo = pendientes::NombreAviso(*totales);
+  EXPECT_EQ(std::abs(Ranura(primero) - Ranura(segundo)), 1);
+  pendientes::AnunciaDos(primero, *articulos, {{"CANTIDAD", 20}}, {{"CANTIDAD", 21}}, segundo, *totales,
+                         {{"SUMA", 10}}, {{"SUMA", 11}}, "Entrada 9");
+  EXPECT_EQ(pendientes::EstadoDe(primero), pendientes::Estado::Pendiente);
+  EXPECT_EQ(pendientes::EstadoDe(segundo), pendientes::Estado::Pendiente);
+  articulos->FieldByName("CANTIDAD").SetAsInteger(21);
+  articulos->Post();
+  totales->Cancel();
+  ResuelveFila("K1");
+  totales->Edit();
+  pendientes::Resuelve(*totales);
+  totales->Cancel();
+  EXPECT_EQ(pendientes::EstadoDe(primero), pendientes::Estado::Escrito);
+  EXPECT_EQ(pendientes::EstadoDe(segundo), pendientes::Estado::NoEscrito);
+  pendientes::Quita(primero);
+  pendientes::Quita(segundo);
+  EXPECT_EQ(Avisos(), QStringList());
 }
 
 TEST_F(UnidadTrabajoTest, DosCambiosJuntosVanEnUnaEscrituraDelDiario) {

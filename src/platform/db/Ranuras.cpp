@@ -300,9 +300,12 @@ int Reserva(const QString& ruta, const QByteArray& id) {
   }
 }
 
-void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteArray& datos, const char* aMedias) {
-  const std::lock_guard cerrado(gMutex);
-  Archivo& a = *Abre(ruta, true);
+namespace {
+
+// The bytes of a record from its header on (Escribe), for a slot this
+// process holds for it; the slot is then taken as written (or holding
+// what is left of a record left there done, cleared when it goes).
+QByteArray BytesRegistro(const QString& ruta, Archivo& a, int ranura, const QByteArray& id, const QByteArray& datos) {
   const auto t = a.tenidas.find(ranura);
   if (t == a.tenidas.end() || t->second.id != id)
     throw plat::Error(plat::Clase::Estado,
@@ -317,14 +320,48 @@ void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteA
   PonU32(r + kLargoId, static_cast<quint32>(datos.size()));
   std::memcpy(r + kDatos - kRegistro, datos.constData(), static_cast<size_t>(datos.size()));
   PonU32(r + kLargoId + 4, Crc(datos.constData(), static_cast<size_t>(datos.size()), Crc(r, kLargoId + 4)));
-  const qint64 pos = PosicionRanura(ranura) + kRegistro;
-  // From here the slot may hold the record, or what is left of one left
-  // there done: it is cleared when it goes.
   t->second.escrita = true;
   t->second.dejado.clear();
+  return bytes;
+}
+
+// Writes `bytes` at `pos` in one call; the fault seam's point `aMedias`
+// stops the process with half of them written.
+void EscribeEntero(const QString& ruta, Archivo& a, const QByteArray& bytes, qint64 pos, const char* aMedias) {
   falla::Punto(aMedias, [&] { (void)!::pwrite(a.fd.fd(), bytes.constData(), static_cast<size_t>(bytes.size() / 2), pos); });
   EscribeEn(ruta, a, bytes.constData(), bytes.size(), pos);
   Entrega(ruta, a);
+}
+
+}  // namespace
+
+void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteArray& datos, const char* aMedias) {
+  const std::lock_guard cerrado(gMutex);
+  Archivo& a = *Abre(ruta, true);
+  const QByteArray bytes = BytesRegistro(ruta, a, ranura, id, datos);
+  EscribeEntero(ruta, a, bytes, PosicionRanura(ranura) + kRegistro, aMedias);
+}
+
+void EscribeDos(const QString& ruta, int ranura1, const QByteArray& id1, const QByteArray& datos1, int ranura2,
+                const QByteArray& id2, const QByteArray& datos2, const char* aMedias) {
+  if (ranura2 != ranura1 + 1 && ranura1 != ranura2 + 1) {
+    Escribe(ruta, ranura1, id1, datos1, aMedias);
+    Escribe(ruta, ranura2, id2, datos2, aMedias);
+    return;
+  }
+  const std::lock_guard cerrado(gMutex);
+  Archivo& a = *Abre(ruta, true);
+  const QByteArray bytes1 = BytesRegistro(ruta, a, ranura1, id1, datos1);
+  const QByteArray bytes2 = BytesRegistro(ruta, a, ranura2, id2, datos2);
+  const bool enOrden = ranura1 < ranura2;
+  const QByteArray& antes = enOrden ? bytes1 : bytes2;
+  const QByteArray& despues = enOrden ? bytes2 : bytes1;
+  // The rest of the first slot and the second's verdict, which counts for
+  // none of its records from now on, go as zeros between the two records.
+  QByteArray bytes(kLargoRanura + kRegistro + despues.size(), '\0');
+  std::memcpy(bytes.data(), antes.constData(), static_cast<size_t>(antes.size()));
+  std::memcpy(bytes.data() + kLargoRanura, despues.constData(), static_cast<size_t>(despues.size()));
+  EscribeEntero(ruta, a, bytes, PosicionRanura(std::min(ranura1, ranura2)) + kRegistro, aMedias);
 }
 
 QList<Registro> Lee(const QString& ruta) {
@@ -426,6 +463,17 @@ qint64 PosicionTurno(const QString& grupo) {
 }
 
 }  // namespace
+
+Turnos::Turnos(const QString& ruta, const QString& grupo1, const QString& grupo2) {
+  const qint64 p1 = PosicionTurno(grupo1), p2 = PosicionTurno(grupo2);
+  primero_.emplace(ruta, p1 <= p2 ? grupo1 : grupo2);
+  if (p1 != p2) segundo_.emplace(ruta, p1 <= p2 ? grupo2 : grupo1);
+}
+
+Turnos::~Turnos() {
+  segundo_.reset();
+  primero_.reset();
+}
 
 Turno::Turno(const QString& ruta, const QString& grupo) : ruta_(ruta), posicion_(PosicionTurno(grupo)) {
   int fd = -1;

@@ -97,6 +97,13 @@ int Reserva(const QString& ruta, const QByteArray& id);
 // a record cut short (none) or the whole one. A record of a group whose
 // writers take turns is written under the group's turn (Turno).
 void Escribe(const QString& ruta, int ranura, const QByteArray& id, const QByteArray& datos, const char* aMedias);
+// Escribe for the records of two slots this process reserved, in one call
+// when the slots lie side by side (the rest of the first slot and the
+// second's verdict, which counts for no record of it once its new record
+// is there, written as zeros between them); else one after the other. Cut
+// short (`aMedias`), either record may be there whole or not at all.
+void EscribeDos(const QString& ruta, int ranura1, const QByteArray& id1, const QByteArray& datos1, int ranura2,
+                const QByteArray& id2, const QByteArray& datos2, const char* aMedias);
 // Every record of the file (none when it is missing).
 QList<Registro> Lee(const QString& ruta);
 // The record of one slot; nullopt when it holds none (or the file is missing).
@@ -131,7 +138,8 @@ void Suelta(const QString& ruta, int ranura, const QByteArray& id);
 // write lock (EnUso past the table layer's bound); then kept a moment as
 // that lock is (RetencionEscritura: through a run of writes while no other
 // station asks for it). Nothing is taken when the file is missing. One
-// turn of the process at a time per file: they do not nest.
+// turn of the process at a time per file: they do not nest, but for two
+// taken together through Turnos.
 class Turno {
  public:
   Turno(const QString& ruta, const QString& grupo);
@@ -150,6 +158,22 @@ class Turno {
   QString ruta_;
   qint64 posicion_ = 0;
   RetencionEscritura* retencion_ = nullptr;
+};
+
+// The turns of two groups of one file held together (for a write of records
+// of both, EscribeDos): taken in the order of their locks, so two stations
+// that take the same two never wait on each other; one turn when both
+// groups share it.
+class Turnos {
+ public:
+  Turnos(const QString& ruta, const QString& grupo1, const QString& grupo2);
+  ~Turnos();
+  Turnos(const Turnos&) = delete;
+  Turnos& operator=(const Turnos&) = delete;
+
+ private:
+  std::optional<Turno> primero_;
+  std::optional<Turno> segundo_;
 };
 
 // Forgets the files this process keeps open that were removed since (a copy
