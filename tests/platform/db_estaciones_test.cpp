@@ -1004,12 +1004,19 @@ TEST_F(PruebaEstaciones, UnaEstacionDeOtraVersionNoComparteLasTablasConEsta) {
 
 // --- Write holds kept between writes.
 
+namespace {
+
+// A new open file description of `nombre` in `dir` (made when missing).
+int AbreArchivo(const QTemporaryDir& dir, const char* nombre) {
+  return ::open(QFile::encodeName(dir.filePath(QString::fromLatin1(nombre))).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                0644);
+}
+
+}  // namespace
+
 TEST(RetencionEscritura, SeSueltanAlReversoDeComoSeTomaronYSeGuardanUnMomentoTambienEnRed) {
   QTemporaryDir dir;
-  const auto abre = [&](const char* nombre) {
-    return ::open(QFile::encodeName(dir.filePath(QString::fromLatin1(nombre))).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                  0644);
-  };
+  const auto abre = [&](const char* nombre) { return AbreArchivo(dir, nombre); };
   const int fdIndice = abre("T.MDX"), fdTabla = abre("T.DBF");
   const int otroIndice = abre("T.MDX"), otraTabla = abre("T.DBF");  // another station's view
   ASSERT_GE(std::min({fdIndice, fdTabla, otroIndice, otraTabla}), 0);
@@ -1055,10 +1062,7 @@ TEST(RetencionEscritura, SeSueltanAlReversoDeComoSeTomaronYSeGuardanUnMomentoTam
 
 TEST(RetencionEscritura, EnRedUnaTandaGuardaLaTenenciaHastaQueTermina) {
   QTemporaryDir dir;
-  const auto abre = [&] {
-    return ::open(QFile::encodeName(dir.filePath(QStringLiteral("T.DBF"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  };
-  const int fd = abre(), otro = abre();  // this station's and another's
+  const int fd = AbreArchivo(dir, "T.DBF"), otro = AbreArchivo(dir, "T.DBF");  // this station's and another's
   ASSERT_GE(std::min(fd, otro), 0);
   qputenv("VORLAN_SERVIDOR", "si");
   {
@@ -1087,10 +1091,7 @@ TEST(RetencionEscritura, EnRedUnaTandaGuardaLaTenenciaHastaQueTermina) {
 
 TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAjenoYSoloPorUnTiempo) {
   QTemporaryDir dir;
-  const auto abre = [&] {
-    return ::open(QFile::encodeName(dir.filePath(QStringLiteral("T.DBF"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  };
-  const int fd = abre(), otro = abre();  // this station's and another's
+  const int fd = AbreArchivo(dir, "T.DBF"), otro = AbreArchivo(dir, "T.DBF");  // this station's and another's
   ASSERT_GE(std::min(fd, otro), 0);
   const auto libre = [&](qint64 n) { return db::BloqueoAjeno(otro, db::kBloqueoRegistros + n, 1) < 0; };
   const auto tomaAjeno = [&](qint64 posicion) {

@@ -36,6 +36,21 @@ int Fcntl(int fd, short tipo, qint64 posicion, qint64 largo) {
 // Frees every hold this process keeps between its uses (RetencionEscritura).
 void LiberaRetenidas();
 
+// A request for the write lock of `fd` (kBloqueoPeticion, shared) while
+// this station waits for one of the file's locks, so a station that keeps
+// what it waits for lets it go; withdrawn when the wait ends.
+class Peticion {
+ public:
+  explicit Peticion(int fd);
+  ~Peticion();
+  Peticion(const Peticion&) = delete;
+  Peticion& operator=(const Peticion&) = delete;
+
+ private:
+  int fd_;
+  bool puesta_;
+};
+
 }  // namespace
 
 bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo) {
@@ -520,14 +535,7 @@ bool RegistrosBloqueados::TomaPidiendo(qint64 n, qint64 k) {
   if (!red_) return false;
   // A station that keeps them lets them go when it sees the request, once
   // a moment.
-  const bool pide = IntentaBloqueo(fd_, kBloqueoPeticion, TipoBloqueo::Compartido);
-  struct Peticion {
-    int fd;
-    bool puesta;
-    ~Peticion() {
-      if (puesta) QuitaBloqueo(fd, kBloqueoPeticion);
-    }
-  } peticion{fd_, pide};
+  const Peticion peticion(fd_);
   QElapsedTimer reloj;
   reloj.start();
   unsigned long pausa = 200;  // microseconds, doubled up to 10 ms
@@ -565,20 +573,19 @@ void LiberaRetenidas() {
   r.LiberaRetenidas();
 }
 
+Peticion::Peticion(int fd) : fd_(fd), puesta_(IntentaBloqueo(fd, kBloqueoPeticion, TipoBloqueo::Compartido)) {}
+
+Peticion::~Peticion() {
+  if (puesta_) QuitaBloqueo(fd_, kBloqueoPeticion);
+}
+
 }  // namespace
 
 void EsperaTurno(int fd, const Cerrojo& c, TipoBloqueo tipo) {
   if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
   LiberaRetenidas();
   if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
-  const bool pide = IntentaBloqueo(fd, kBloqueoPeticion, TipoBloqueo::Compartido);
-  struct Peticion {
-    int fd;
-    bool puesta;
-    ~Peticion() {
-      if (puesta) QuitaBloqueo(fd, kBloqueoPeticion);
-    }
-  } peticion{fd, pide};
+  const Peticion peticion(fd);
   EsperaBloqueo(fd, c, tipo);
 }
 

@@ -249,7 +249,8 @@ class RegistrosBloqueados {
   void Usa(int fd, bool red);
   // Takes records n to n + k - 1; false, none taken, when another open file
   // holds one (the kept ones of the process go first, since a station may
-  // wait for them while this one waits for it). Other failures: plat::Error.
+  // wait for them while this one waits for it). Those already in use or
+  // kept cost no call. Other failures: plat::Error.
   bool Toma(qint64 n, qint64 k = 1);
   // Toma; on a file not on a local disk, while another open file holds one
   // of them, asking for them (kBloqueoPeticion) and trying again for up to

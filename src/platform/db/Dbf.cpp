@@ -901,7 +901,6 @@ class AlmacenDbf final : public Almacen {
 
   void Bloquea(qint64 n) override {
     ExigeEscritura();
-    if (bloqueos_.Tomado(n)) return;
     if (!bloqueos_.TomaPidiendo(n))
       throw Error(Clase::Bloqueado,
                   QStringLiteral("El registro %1 de la tabla %2 está bloqueado por otro usuario").arg(n).arg(nombre_));
