@@ -60,6 +60,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <cstdio>
 #include <random>
 #include <tuple>
 
@@ -390,7 +391,9 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
   const QString raiz = fs::Local("C:\\");
   const QString copia = QDir(aparte.path()).absoluteFilePath("inicial");
   RaizPrueba::CopiaArbol(raiz, copia);
-  // The kills: a sample of the writes of the operation, the same every run.
+  // The kills: a sample of the writes of the operation, the same every run
+  // ($VORLAN_BARRIDO=completo: every pass of every point).
+  const bool completo = qEnvironmentVariable("VORLAN_BARRIDO") == QStringLiteral("completo");
   unsigned semilla = 0;
   for (const QChar c : nombre) semilla = semilla * 31 + c.unicode();
   std::mt19937 azar(semilla);
@@ -405,11 +408,13 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
   for (const auto& [punto, veces, hasta] : puntos) {
     QList<int> pasadas;
     for (int i = 0; i < veces; ++i) pasadas << 1 + static_cast<int>(azar() % hasta);
+    if (completo)
+      for (int p = 1; p <= hasta; ++p) pasadas << p;
     std::sort(pasadas.begin(), pasadas.end());
     pasadas.erase(std::unique(pasadas.begin(), pasadas.end()), pasadas.end());
     for (const int p : pasadas) muertes.append({QString::fromLatin1(punto), p});
   }
-  int murieron = 0;
+  int murieron = 0, enOtroPC = 0;
   for (qsizetype i = 0; i < muertes.size(); ++i) {
     const auto& [punto, pasada] = muertes[i];
     const bool otroPC = i % 2 == 1;
@@ -443,7 +448,10 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
       murio = !primera.EsperaFin().has_value();
       if (otroPC) ASSERT_TRUE(QFile::remove(montajeA));
     }
-    murio ? ++murieron : 0;
+    if (murio) {
+      ++murieron;
+      if (otroPC) ++enOtroPC;
+    }
     if (!segunda) abreSegunda();
     segunda->Envia("YA");
     const QString dijo = segunda->EsperaLinea().section(u':', 1);
@@ -456,6 +464,8 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
     RevisaDeshecho(nombre, "la estación muerta volvió");
   }
   RaizPrueba::CopiaArbol(copia, raiz);
+  std::printf("[deshacer] %s: %d muertes en %lld escrituras probadas, %d con la segunda estación en otro PC\n",
+              qPrintable(nombre), murieron, static_cast<long long>(muertes.size()), enOtroPC);
   EXPECT_GT(murieron, 3);
 }
 
