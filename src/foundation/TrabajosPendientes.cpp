@@ -111,7 +111,10 @@ UnidadTrabajo& AbreDiario(const QString& programa, const QString& nombre, const 
   const bool enDatos = !carpetaDatos.isEmpty() && fs::ExisteCarpeta(carpetaDatos);
   const QString carpeta = enDatos ? Carpeta(carpetaDatos) : programa;
   const QString archivo = enDatos ? Archivo(nombre) : nombre;
-  if (unidad && unidad->Ruta() == fs::Local(fs::Une(carpeta, archivo))) return *unidad;
+  // Compared as asked: between saves the journal is missing, and finding a
+  // missing name reads its folder's listing (on a network folder, from the
+  // server).
+  if (unidad && unidad->Pedida() == fs::Une(carpeta, archivo)) return *unidad;
   unidad.reset();
   reclamo.reset();
   if (enDatos) reclamo = std::make_unique<Reclamo>(carpeta, archivo, true);

@@ -66,7 +66,7 @@ plat::Error ErrorDiario(const QString& ruta, int codigo) {
 }  // namespace
 
 UnidadTrabajo::UnidadTrabajo(const QString& carpeta, const QString& archivo)
-    : ruta_(fs::Local(fs::Une(carpeta, archivo))), antesDeEscribir_([this] {
+    : pedida_(fs::Une(carpeta, archivo)), ruta_(fs::Local(pedida_)), antesDeEscribir_([this] {
         if (urgente_) Vuelca();
       }) {
   pendientes::Renueva();

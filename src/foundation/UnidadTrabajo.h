@@ -134,8 +134,10 @@ class UnidadTrabajo {
   UnidadTrabajo(const UnidadTrabajo&) = delete;
   UnidadTrabajo& operator=(const UnidadTrabajo&) = delete;
 
-  // The local path of the journal.
+  // The local path of the journal, and the journal as it was asked for
+  // (its folder and name joined).
   QString Ruta() const { return ruta_; }
+  QString Pedida() const { return pedida_; }
   // A save was started (Inicia) and has not ended (Termina).
   bool Pendiente() const { return pendiente_; }
   // The save may have written: a step other than a fact is done or begun.
@@ -303,6 +305,7 @@ class UnidadTrabajo {
   // The notices of the tries of change steps done (`hechos`) or not.
   QStringList AvisosDeCambios(bool hechos) const;
 
+  QString pedida_;
   QString ruta_;
   int fd_ = -1;
   qint64 fin_ = 0;  // where the next entries go

@@ -299,12 +299,8 @@ void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool reclamado, db::Tabla& de
     if (deta.State() != db::Dataset::Estado::Navegando) deta.Post();
     // Written in place: it is read only with a journal begun after it, and a
     // save's journal begins once the copy is whole.
-    const QByteArray bytes = fs::LeeBytes(fs::Une(deta.Carpeta(), deta.NombreTabla()));
-    const QString copia = trabajos::ArchivoCaptura(unidad.Ruta());
-    QFile archivo(copia);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(bytes) != bytes.size() ||
-        !archivo.flush())
-      throw plat::Error(plat::Clase::Io, QStringLiteral("No se pudo escribir %1: %2").arg(copia, archivo.errorString()));
+    fs::EscribeEnSitio(trabajos::ArchivoCaptura(unidad.Ruta()),
+                       fs::LeeBytes(fs::Une(deta.Carpeta(), deta.NombreTabla())));
   }
   unidad.Inicia(datos, trabajos::Quien(ventana));
 }

@@ -294,6 +294,27 @@ TEST_F(UnidadTrabajoTest, LaRanuraDeUnAvisoDeUnaEstacionMuertaNoSeUsaHastaQueSuG
   EXPECT_EQ(Ranura(pendientes::Avisos(kDatosEmpresa)[0].nombre), Ranura(dejados[0].nombre));
 }
 
+TEST_F(UnidadTrabajoTest, LosAvisosDejadosSeQuitanSinTocarElAvisoVivoDeLaRanuraVecina) {
+  // Five slots side by side: the first two and the fourth left done, the
+  // third and the fifth still pending, the third decided by another writer.
+  const QString archivo = fs::Local(kDatosEmpresa + "\\Pendientes\\Avisos.pnd");
+  QList<std::pair<int, QByteArray>> ranuras;
+  for (char c = 'a'; c <= 'e'; ++c) {
+    const QByteArray id(16, c);
+    ranuras.append({db::ranuras::Reserva(archivo, id), id});
+    db::ranuras::Escribe(archivo, ranuras.last().first, id, QByteArray("datos ") + c, "");
+  }
+  for (int i = 1; i < 5; ++i) ASSERT_EQ(ranuras[i].first, ranuras[0].first + i);
+  for (const int i : {0, 1, 3}) db::ranuras::Deja(archivo, ranuras[i].first, ranuras[i].second);
+  ASSERT_TRUE(db::ranuras::Decide(archivo, ranuras[2].first, ranuras[2].second, 'S'));
+  db::ranuras::VaciaDejados();
+  QStringList quedan;
+  for (const db::ranuras::Registro& r : db::ranuras::Lee(archivo))
+    quedan << QString::fromLatin1(r.datos + ' ' + (r.veredicto ? r.veredicto : '-'));
+  EXPECT_EQ(quedan, QStringList({"datos c S", "datos e -"}));
+  for (const int i : {2, 4}) db::ranuras::Vacia(archivo, ranuras[i].first, ranuras[i].second);
+}
+
 TEST_F(UnidadTrabajoTest, ElAvisoDeUnGuardadoQueFallaLoQuitaOtraEstacionQueLoTermina) {
   // The entry fails at its write of K1, its notice made; this program goes
   // on, the save left for whoever finishes it.

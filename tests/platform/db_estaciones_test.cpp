@@ -1087,6 +1087,41 @@ TEST(RetencionEscritura, EnRedUnaTandaGuardaLaTenenciaHastaQueTermina) {
   for (int f : {fd, otro}) ::close(f);
 }
 
+TEST(RetencionEscritura, UnaTenenciaCompartidaSeHaceExclusivaSinSoltarLasTomadasDespues) {
+  QTemporaryDir dir;
+  // This station's index and a file it takes after it; another station's view of the index.
+  const int indice = AbreArchivo(dir, "T.MDX"), despues = AbreArchivo(dir, "A.PND"), otro = AbreArchivo(dir, "T.MDX");
+  ASSERT_GE(std::min({indice, despues, otro}), 0);
+  qputenv("VORLAN_SERVIDOR", "si");
+  {
+    const db::Cerrojo cerrojo{0, db::kBloqueoBase, 1000, QStringLiteral("ocupado")};
+    db::RetencionEscritura lectura(cerrojo, db::TipoBloqueo::Compartido), escritura(cerrojo),
+        luego(QStringLiteral("A.PND"));
+    const db::TandaEscritura tanda;
+    lectura.Toma(indice);
+    const std::uint64_t vez = lectura.Vez();
+    lectura.Deja();
+    luego.Toma(despues);
+    luego.Deja();
+    // Another station reads the index too: not made exclusive, nothing let go.
+    ASSERT_TRUE(db::IntentaBloqueo(otro, 0, db::TipoBloqueo::Compartido, db::kBloqueoBase));
+    EXPECT_FALSE(escritura.Convierte(lectura));
+    EXPECT_EQ(lectura.VezTenida(), vez);
+    db::QuitaBloqueo(otro, 0, db::kBloqueoBase);
+    // Alone: the same hold, exclusive, and the one taken after it still kept.
+    ASSERT_TRUE(escritura.Convierte(lectura));
+    EXPECT_EQ(escritura.Vez(), vez);
+    EXPECT_EQ(lectura.VezTenida(), 0u);
+    EXPECT_FALSE(db::IntentaBloqueo(otro, 0, db::TipoBloqueo::Compartido, db::kBloqueoBase));
+    EXPECT_NE(luego.VezTenida(), 0u);
+    escritura.Deja();
+  }
+  // The run over, every hold goes.
+  EXPECT_TRUE(db::IntentaBloqueo(otro, 0, db::TipoBloqueo::Exclusivo, db::kBloqueoBase));
+  qunsetenv("VORLAN_SERVIDOR");
+  for (int f : {indice, despues, otro}) ::close(f);
+}
+
 // --- Record locks let go of during a run of writes on a network folder.
 
 TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAjenoYSoloPorUnTiempo) {

@@ -134,6 +134,16 @@ TEST_F(TextoTest, ReescrituraAtomicaNoDejaTemporales) {
   EXPECT_EQ(QDir(raiz() + "/c/VRL").entryList(QDir::Files | QDir::Hidden), QStringList{"compartido.cnf"});
 }
 
+TEST_F(TextoTest, UnaEscrituraEnSitioDejaSoloLosBytesNuevos) {
+  const QString ruta = QStringLiteral("c:\\VRL\\copia.db");
+  // Made when missing, written over when longer or shorter: nothing of the
+  // copy before is left past the new end.
+  for (const QByteArray& bytes : {QByteArray("corto"), QByteArray(9000, 'x'), QByteArray("otro")}) {
+    fs::EscribeEnSitio(ruta, bytes);
+    EXPECT_EQ(fs::LeeBytes(ruta), bytes);
+  }
+}
+
 TEST_F(TextoTest, AnexosDeVariosProcesosNoSeMezclan) {
   const QString ruta = QStringLiteral("c:\\VRL\\bitacora.txt");
   const QString local = fs::Local(ruta);

@@ -337,7 +337,11 @@ struct RegistroRetenciones {
   }
 };
 
-bool RetencionEscritura::Toma(int fd) {
+bool RetencionEscritura::Toma(int fd) { return TomaEn(fd, std::nullopt); }
+
+bool RetencionEscritura::Toma(int fd, bool local) { return TomaEn(fd, local); }
+
+bool RetencionEscritura::TomaEn(int fd, std::optional<bool> local) {
   auto& r = RegistroRetenciones::Uno();
   {
     std::lock_guard l(r.m);
@@ -349,10 +353,10 @@ bool RetencionEscritura::Toma(int fd) {
   Suelta();
   if (tipo_ == TipoBloqueo::Compartido && fd == fd_) CedeTurno();
   EsperaTurno(fd, cerrojo_, tipo_);
-  const bool local = fd == fd_ ? local_ : fs::MapaArchivo::EsLocal(fd);
+  if (!local) local = fd == fd_ ? local_ : fs::MapaArchivo::EsLocal(fd);
   std::lock_guard l(r.m);
   fd_ = fd;
-  local_ = local;
+  local_ = *local;
   vez_ = ++r.veces;
   inicio_ = tomada_ = std::chrono::steady_clock::now();
   r.Anota(this);
@@ -411,6 +415,27 @@ std::uint64_t RetencionEscritura::VezTenida() const {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
   return estado_ != Estado::Libre ? vez_ : 0;
+}
+
+bool RetencionEscritura::Convierte(RetencionEscritura& compartida) {
+  auto& r = RegistroRetenciones::Uno();
+  std::lock_guard l(r.m);
+  if (estado_ != Estado::Libre || tipo_ != TipoBloqueo::Exclusivo || compartida.estado_ == Estado::Libre ||
+      compartida.tipo_ != TipoBloqueo::Compartido || compartida.cerrojo_.posicion != cerrojo_.posicion ||
+      compartida.cerrojo_.largo != cerrojo_.largo)
+    return false;
+  const auto lugar = std::find(r.tomadas.begin(), r.tomadas.end(), &compartida);
+  if (lugar == r.tomadas.end() || !IntentaBloqueo(compartida.fd_, cerrojo_.posicion, tipo_, cerrojo_.largo)) return false;
+  *lugar = this;
+  fd_ = compartida.fd_;
+  local_ = compartida.local_;
+  vez_ = compartida.vez_;
+  tomada_ = compartida.tomada_;
+  inicio_ = std::chrono::steady_clock::now();
+  estado_ = Estado::EnUso;
+  compartida.estado_ = Estado::Libre;
+  r.Avisa(this);
+  return true;
 }
 
 void RetencionEscritura::Suelta() {

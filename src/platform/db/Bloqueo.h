@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -169,9 +170,19 @@ class RetencionEscritura {
   // a new one (other stations may have written since this one last held
   // it).
   bool Toma(int fd);
+  // The same for a descriptor the caller knows to be on a local disk or
+  // not (asking the filesystem is a call to a network folder's server).
+  bool Toma(int fd, bool local);
   // Takes the kept hold back for a read when there is one (true); the
   // caller then gives it back with Deja.
   bool TomaSiRetenida();
+  // Makes the shared hold `compartida` has of the same lock (in use or
+  // kept) this one's, exclusive, in one call, when no other holder shares
+  // the lock: the lock never goes meanwhile, so nobody wrote under it
+  // (Vez as that hold's), and it keeps its place among the process's holds
+  // (freeing it first would free every hold taken after it). False, and
+  // nothing changed, when it cannot.
+  bool Convierte(RetencionEscritura& compartida);
   // The write is over: the hold is kept for the rest of its moment, or
   // freed.
   void Deja();
@@ -193,6 +204,7 @@ class RetencionEscritura {
   // How long a hold is kept from when it was taken or renewed.
   std::chrono::microseconds Momento() const { return local_ ? kRetencion : kRetencionRed; }
   void CedeTurno() const;
+  bool TomaEn(int fd, std::optional<bool> local);
   Cerrojo cerrojo_;
   TipoBloqueo tipo_ = TipoBloqueo::Exclusivo;
   int fd_ = -1;

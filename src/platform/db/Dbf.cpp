@@ -575,7 +575,7 @@ class AlmacenDbf final : public Almacen {
 
   bool LeeEnSitio() override {
     // A handle for reading alone has no mapping until it is walked so.
-    if (modo_.soloLectura && !mapa_.Activo()) mapa_.Abre(fd_.fd(), false);
+    if (modo_.soloLectura && !fd_.red() && !mapa_.Activo()) mapa_.Abre(fd_.fd(), false);
     return mapa_.Activo();
   }
 
@@ -1020,7 +1020,7 @@ class AlmacenDbf final : public Almacen {
 
   class Escritura {
    public:
-    explicit Escritura(AlmacenDbf& a) : a_(a), nueva_(a_.retencion_.Toma(a_.fd_.fd())) { a_.escribiendo_ = true; }
+    explicit Escritura(AlmacenDbf& a) : a_(a), nueva_(a_.retencion_.Toma(a_.fd_.fd(), !a_.fd_.red())) { a_.escribiendo_ = true; }
     // On a network folder what the write left goes to the server before the
     // write byte does. When it cannot, the write's own error (when one is on
     // its way) goes on, else that failure.
@@ -1082,7 +1082,10 @@ class AlmacenDbf final : public Almacen {
   // The file mapped, where the filesystem allows: its header at first, its
   // records as far as a published count reaches (CopiaMapeado).
   void MapeaCabecera() {
-    mapa_.Abre(fd_.fd(), true);
+    // A network folder's file is never mapped (its descriptor knows where
+    // it is: the filesystem is not asked again).
+    if (fd_.red()) mapa_.Cierra();
+    else mapa_.Abre(fd_.fd(), true);
     mapa_.FijaAlcance(kLongCabecera);
     publicados_ = 0;
   }

@@ -431,12 +431,27 @@ void Deja(const QString& ruta, int ranura, const QByteArray& id) { Quita(ruta, r
 
 void VaciaDejados() {
   const std::lock_guard cerrado(gMutex);
-  for (auto& [ruta, a] : Archivos())
-    for (auto& [n, t] : a.tenidas)
-      if (!t.dejado.isEmpty()) {
-        Borra(ruta, a, n);
-        t.dejado.clear();
+  for (auto& [ruta, a] : Archivos()) {
+    // Slots side by side are cleared in one write, zeros from the first's
+    // record to the last's id: what lies between is theirs (the rest of a
+    // record, a verdict, which counts for none of their records from now
+    // on, as EscribeDos leaves it).
+    for (auto i = a.tenidas.begin(); i != a.tenidas.end();) {
+      if (i->second.dejado.isEmpty()) {
+        ++i;
+        continue;
       }
+      auto fin = std::next(i);
+      int ultima = i->first;
+      while (fin != a.tenidas.end() && fin->first == ultima + 1 && !fin->second.dejado.isEmpty()) {
+        ultima = fin->first;
+        ++fin;
+      }
+      const QByteArray ceros((ultima - i->first) * kLargoRanura + kLargoId, '\0');
+      EscribeEn(ruta, a, ceros.constData(), ceros.size(), PosicionRanura(i->first) + kRegistro);
+      for (; i != fin; ++i) i->second.dejado.clear();
+    }
+  }
 }
 
 void Suelta(const QString& ruta, int ranura, const QByteArray& id) {
@@ -477,6 +492,7 @@ Turnos::~Turnos() {
 
 Turno::Turno(const QString& ruta, const QString& grupo) : ruta_(ruta), posicion_(PosicionTurno(grupo)) {
   int fd = -1;
+  bool local = true;
   {
     const std::lock_guard cerrado(gMutex);
     Archivo* a = Abre(ruta, false);
@@ -487,10 +503,11 @@ Turno::Turno(const QString& ruta, const QString& grupo) : ruta_(ruta), posicion_
           Cerrojo{posicion_, 1, kEsperaMaximaMs, QStringLiteral("El archivo %1 está ocupado por otra estación").arg(ruta)});
     retencion_ = t.get();
     fd = a->fd.fd();
+    local = !a->fd.red();
   }
   // Waited for outside the mutex: the process's other users of slot files
   // go on meanwhile.
-  retencion_->Toma(fd);
+  retencion_->Toma(fd, local);
 }
 
 Turno::~Turno() {

@@ -123,8 +123,9 @@ void Vacia(const QString& ruta, int ranura, const QByteArray& id);
 // a slot first), whose write replaces it.
 void Deja(const QString& ruta, int ranura, const QByteArray& id);
 // Clears every record this process left (Deja) that no record replaced
-// since, a write each: for the end of a piece of work, before the process
-// waits or ends.
+// since, one write for each run of such slots side by side (what lies
+// between their records, a verdict among it, written as zeros): for the
+// end of a piece of work, before the process waits or ends.
 void VaciaDejados();
 // This process lets go of the slot it reserved for `id`: a record written
 // there stays, for whoever clears it (Vacia); one never written leaves the

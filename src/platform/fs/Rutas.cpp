@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace fs {
@@ -48,10 +49,24 @@ std::optional<QString> Hallada(const QHash<QString, QString> CarpetasHalladas::*
   return *i;
 }
 
+// Whether the entry `local` is there (a link itself, not what it points
+// to), and its type. Only the type is asked, which the client's cache of a
+// network folder answers while it knows the entry: a file's type never
+// changes, and its size and times, which a write of this station makes the
+// client ask the server for again, are not wanted.
+bool TipoEntrada(const QString& local, mode_t& modo) {
+  struct statx stx {};
+  if (::statx(AT_FDCWD, QFile::encodeName(local).constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE,
+              &stx) != 0)
+    return false;
+  modo = stx.stx_mode;
+  return true;
+}
+
 // Returns `local`, kept as found for `pedida`: for good when it names a
 // folder, as a guess to confirm when it is a file found under another case.
-QString AnotaSiCarpeta(const QString& pedida, const QString& local, const struct stat& st) {
-  const bool carpeta = S_ISDIR(st.st_mode);
+QString AnotaSiCarpeta(const QString& pedida, const QString& local, mode_t modo) {
+  const bool carpeta = S_ISDIR(modo);
   if (carpeta || pedida != local) {
     CarpetasHalladas& h = Halladas();
     const std::lock_guard cerrado(h.mutex);
@@ -71,19 +86,19 @@ QString EntradaSinCaso(const QString& carpeta, const QString& nombre) {
 std::optional<QString> HallaEntrada(const QString& carpeta, const QString& nombre) {
   const QString exacto = carpeta + u'/' + nombre;
   if (const std::optional<QString> hallada = Hallada(&CarpetasHalladas::rutas, exacto)) return *hallada;
-  struct stat st;
-  if (::lstat(QFile::encodeName(exacto).constData(), &st) == 0) return AnotaSiCarpeta(exacto, exacto, st);
+  mode_t modo = 0;
+  if (TipoEntrada(exacto, modo)) return AnotaSiCarpeta(exacto, exacto, modo);
   // The file found under another case the last time, when it is still there.
   if (const std::optional<QString> antes = Hallada(&CarpetasHalladas::archivos, exacto);
-      antes && ::lstat(QFile::encodeName(*antes).constData(), &st) == 0)
-    return AnotaSiCarpeta(exacto, *antes, st);
+      antes && TipoEntrada(*antes, modo))
+    return AnotaSiCarpeta(exacto, *antes, modo);
   // A folder that is not there lists nothing.
   const QStringList entradas =
       QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& e : entradas) {
     if (e.compare(nombre, Qt::CaseInsensitive) != 0) continue;
     const QString local = carpeta + u'/' + e;
-    if (::lstat(QFile::encodeName(local).constData(), &st) == 0) return AnotaSiCarpeta(exacto, local, st);
+    if (TipoEntrada(local, modo)) return AnotaSiCarpeta(exacto, local, modo);
     return local;
   }
   return std::nullopt;

@@ -185,6 +185,25 @@ void AgregaBytes(const QString& ruta, const QByteArray& bytes) {
   ::close(fd);
 }
 
+void EscribeEnSitio(const QString& ruta, const QByteArray& bytes) {
+  AntesDeEscribir::Avisa();
+  const int fd = AbreParaEscribir(Local(ruta), O_WRONLY | O_CREAT);
+  if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
+  try {
+    // The size as the file was opened (the client knows it then; after the
+    // write, on a network folder, it would ask the server).
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, errno);
+    EscribeTodo(fd, bytes, ruta);
+    if (st.st_size > bytes.size() && ::ftruncate(fd, bytes.size()) != 0)
+      throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, errno);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, errno);
+}
+
 void EscribeAtomico(const QString& ruta, const QByteArray& bytes) {
   AntesDeEscribir::Avisa();
   const QString local = Local(ruta);

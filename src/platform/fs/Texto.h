@@ -43,6 +43,12 @@ void AgregaLinea(const QString& ruta, const QString& linea);
 // Appends bytes (a record of a typed file) the same way.
 void AgregaBytes(const QString& ruta, const QByteArray& bytes);
 
+// Writes a whole file over the one there, in place (made when missing, cut
+// to the bytes' size when it was longer): no new file each time, which on a
+// network folder costs the server more. A reader may see it half written.
+// Throws plat::Error.
+void EscribeEnSitio(const QString& ruta, const QByteArray& bytes);
+
 // Replaces a whole file atomically: the bytes go to a temporary file in the
 // same folder which is then renamed over the old one, so a reader sees either
 // the old or the new file, never a half-written one. Throws plat::Error.

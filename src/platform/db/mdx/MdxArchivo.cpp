@@ -238,8 +238,14 @@ struct MdxArchivo::Impl {
       throw plat::Error(plat::Clase::Io, QStringLiteral("El archivo de índices %1 es de solo lectura").arg(ruta));
     }
     if (excl) {
+      // The shared hold kept made exclusive where nobody else shares it:
+      // still the hold of the last operation.
+      if (retencion.Convierte(lectura)) {
+        tenencia = Tenencia::Exclusiva;
+        return true;
+      }
       lectura.Suelta();
-      const bool nueva = retencion.Toma(fd);
+      const bool nueva = retencion.Toma(fd, !red);
       tenencia = Tenencia::Exclusiva;
       return !nueva;
     }
@@ -248,7 +254,7 @@ struct MdxArchivo::Impl {
       return true;
     }
     if (Sostiene()) {
-      const bool nueva = lectura.Toma(fd);
+      const bool nueva = lectura.Toma(fd, !red);
       tenencia = Tenencia::Sostenida;
       return !nueva;
     }
@@ -1788,7 +1794,8 @@ MdxArchivo::MdxArchivo(const QString& ruta, const QVector<DefCampo>& campos) : d
   d_->Usa(AbreArchivo(ruta, d_->escribible));
   try {
     TomaVersion(d_->fd, QStringLiteral("el archivo de índices %1").arg(ruta));
-    d_->mapa.Abre(d_->fd, d_->escribible);
+    // A network folder's file is never mapped (its descriptor knows it).
+    if (!d_->red) d_->mapa.Abre(d_->fd, d_->escribible);
     Operacion op(*d_, false);
     for (const TagMdx& t : d_->tags) d_->Expresion(t);  // a damaged expression is found at once
   } catch (...) {
