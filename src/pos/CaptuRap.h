@@ -1267,6 +1267,10 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<trabajos::Reclamo> reclamo_;        // the claim on guardado_'s journal, while the screen lives
   std::unique_ptr<trabajos::Terminador> terminador_;  // this screen finishes dead stations' sale journals
   std::unique_ptr<UnidadTrabajo> guardado_;  // the station's save journal
+  // While a save and the display of what it saved run: the holds of the
+  // tables the save wrote stay kept for the display, which reads those rows
+  // back (on a network folder each hold taken anew is a call to the server).
+  std::optional<db::TandaEscritura> tandaGuardado_;
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
   bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed

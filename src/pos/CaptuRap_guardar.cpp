@@ -266,6 +266,11 @@ void TFormaCapturaRapida::ContinuaGuardado() {
     if (!preguntaCierre_) Close();
     return;
   }
+  tandaGuardado_.emplace();
+  struct FinTanda {
+    std::optional<db::TandaEscritura>& tanda;
+    ~FinTanda() { tanda.reset(); }
+  } finTanda{tandaGuardado_};
   try {
     EjecutaGuardado(plan);
   } catch (const std::exception& e) {
@@ -471,6 +476,9 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   totalesGuardado_ = false;
   // A saved change lets its header row go.
   TablaFacturae->SueltaRetenidos();
+  // Shown: the save's holds go before the ticket, which may wait on the
+  // printer or the cashier.
+  tandaGuardado_.reset();
   // "Guardar e Imprimir con F10": the ticket of the remission just saved.
   if (GuardareImprimirconF101->isChecked() && Base->currentText() == QStringLiteral("Remisión")) BotonImprimirClick();
   FactorPrecioPago = 1.0;

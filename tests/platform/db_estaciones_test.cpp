@@ -1337,6 +1337,42 @@ TEST_F(PruebaEstaciones, UnaFilaQueOtraEstacionEditaEntreDosTenenciasSeLeeDeNuev
   }
 }
 
+TEST_F(PruebaEstaciones, EnRedUnaFilaEnEdicionDentroDeUnaTandaTieneLaTablaYLaDaAQuienLaPide) {
+  // On a network folder, a row put into edit within a run of writes is read
+  // under the table's write hold, kept for its write; another station that
+  // appends meanwhile asks for it and has it, and the edit's write follows.
+  qputenv("VORLAN_SERVIDOR", "si");
+  const QString nombre = QStringLiteral("EDITA3.DBF");
+  CreaFilasIndexadas(nombre);
+  auto t = Abre(nombre);
+  t->SetIndexName("CHEQUEO");
+  AgregaFila(*t, 9, 1);
+  const int otro = ::open(QFile::encodeName(fs::Local(kDatos + "\\" + nombre)).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(otro, 0);
+  ProcesoHijo hijo("AgregaATurnos", {kDatos, nombre});
+  ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+  {
+    db::TandaEscritura tanda;
+    ASSERT_TRUE(t->FindKey({9 * 1000000 + 1}));
+    EXPECT_LT(db::BloqueoAjeno(otro, db::kBloqueoEscritura, 1), 0);
+    t->Edit();
+    EXPECT_GE(db::BloqueoAjeno(otro, db::kBloqueoEscritura, 1), 0);
+    t->FieldByName("RELLENO").SetAsString(QStringLiteral("editada"));
+    hijo.Envia("AGREGA");
+    EXPECT_EQ(hijo.EsperaLinea(), "2");
+    t->Post();
+  }
+  EXPECT_LT(db::BloqueoAjeno(otro, db::kBloqueoEscritura, 1), 0);
+  hijo.Envia("FIN");
+  EXPECT_EQ(hijo.Espera(), 0);
+  ASSERT_TRUE(t->FindKey({9 * 1000000 + 1}));
+  EXPECT_EQ(t->FieldByName("RELLENO").AsString(), "editada");
+  EXPECT_TRUE(t->FindKey({8 * 1000000 + 1}));
+  ::close(otro);
+  t->Close();
+  qunsetenv("VORLAN_SERVIDOR");
+}
+
 TEST_F(PruebaEstaciones, EnRedQuienAgregaConIndicesSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
   // On a network folder the writer keeps its holds between rows for as
   // long as its run of writes lasts; a station that searches by key and

@@ -173,6 +173,9 @@ class Almacen {
   // A fresh copy of record n read from the file (not the cache, whose copy
   // it replaces).
   virtual Registro Carga(qint64 n) = 0;
+  // Carga for an edit (record n locked, a write to follow): a store may
+  // read it under the hold that write takes.
+  virtual Registro CargaParaEditar(qint64 n) { return Carga(n); }
   // Stores a typed value (of the field's TipoDato; invalid for null) into a
   // buffer. A text is cut to the field's width; NoCabe when another value
   // does not fit the field.

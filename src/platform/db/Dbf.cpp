@@ -668,6 +668,31 @@ class AlmacenDbf final : public Almacen {
     return r;
   }
 
+  Registro CargaParaEditar(qint64 n) override {
+    // During a run of writes on a network folder the row is read under the
+    // table's write hold, which the run keeps for the write that follows:
+    // one lock instead of a shared one taken and let go now and again
+    // before the write, and the write finds the row as read.
+    if (!fd_.red() || !escribible_ || modo_.soloLectura || escribiendo_ || !TandaEscritura::EnCurso()) return Carga(n);
+    Registro r;
+    r.datos.resize(e_.longRegistro);
+    // The hold alone: nothing is written here for the server to be sent.
+    retencion_.Toma(fd_.fd(), false);
+    struct Deja {
+      RetencionEscritura& r;
+      ~Deja() { r.Deja(); }
+    } deja{retencion_};
+    if (const char* c = EnCacheVigente(n)) {
+      std::memcpy(r.datos.data(), c, static_cast<size_t>(e_.longRegistro));
+      return r;
+    }
+    if (n < 1 || n > CuentaPresente()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
+    if (LeeEn(fd_, r.datos.data(), e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro)
+      throw Corrupto(nombre_, QStringLiteral("el registro %1 está incompleto").arg(n));
+    CacheaVigente(n, r.datos.constData());
+    return r;
+  }
+
   void Fija(Registro& r, int campo, const QVariant& valor) const override {
     const InfoCampo& i = e_.info[static_cast<size_t>(campo)];
     const DefCampo& def = e_.campos[campo];
@@ -739,7 +764,7 @@ class AlmacenDbf final : public Almacen {
     if (anunciada) falla::Punto(puntos::kRegistroAMedias, aMedias);
     else falla::PuntoIndivisible(puntos::kRegistroAMedias, aMedias);
     EscribeEn(fd_.fd(), r.datos.constData(), e_.longRegistro, Posicion(n), nombre_);
-    ActualizaCache(n, r.datos.constData());
+    CacheaVigente(n, r.datos.constData());
     PonFechaHoy();
     falla::Punto(puntos::kAntesDeClaves);
     if (pasos.despues) pasos.despues(n);
@@ -1343,6 +1368,17 @@ class AlmacenDbf final : public Almacen {
   void ActualizaCache(qint64 n, const char* datos) {
     if (n >= iniCache_ && n < iniCache_ + numCache_)
       std::memcpy(cache_.data() + (n - iniCache_) * e_.longRegistro, datos, static_cast<size_t>(e_.longRegistro));
+  }
+
+  // Keeps record n as read or written under the write byte's hold held
+  // now: in the cache when the cache is of this hold, else as the cache.
+  void CacheaVigente(qint64 n, const char* datos) {
+    if (EnCacheVigente(n) || (numCache_ > 0 && vezCache_ != 0 && vezCache_ == retencion_.VezTenida())) {
+      ActualizaCache(n, datos);
+      return;
+    }
+    cache_.assign(datos, datos + e_.longRegistro);
+    Cachea(n, 1, retencion_.VezTenida());
   }
 
   // Keeps an appended record in the cache (the dataset stands on it next):

@@ -243,7 +243,7 @@ void Tabla::PreparaEdicion() {
   almacen_->Bloquea(n);
   try {
     auto e = std::make_unique<Edicion>();
-    e->r = almacen_->Carga(n);
+    e->r = almacen_->CargaParaEditar(n);
     if (almacen_->Borrado(e->r.datos.constData()))
       throw Error(Clase::NoExiste, QStringLiteral("El registro %1 de la tabla %2 fue borrado por otro usuario").arg(n).arg(nombre_));
     e->n = n;
