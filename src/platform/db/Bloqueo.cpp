@@ -337,11 +337,9 @@ struct RegistroRetenciones {
   }
 };
 
-bool RetencionEscritura::Toma(int fd) { return TomaEn(fd, std::nullopt); }
+bool RetencionEscritura::Toma(int fd) { return Toma(fd, fd == fd_ ? local_ : fs::MapaArchivo::EsLocal(fd)); }
 
-bool RetencionEscritura::Toma(int fd, bool local) { return TomaEn(fd, local); }
-
-bool RetencionEscritura::TomaEn(int fd, std::optional<bool> local) {
+bool RetencionEscritura::Toma(int fd, bool local) {
   auto& r = RegistroRetenciones::Uno();
   {
     std::lock_guard l(r.m);
@@ -353,10 +351,9 @@ bool RetencionEscritura::TomaEn(int fd, std::optional<bool> local) {
   Suelta();
   if (tipo_ == TipoBloqueo::Compartido && fd == fd_) CedeTurno();
   EsperaTurno(fd, cerrojo_, tipo_);
-  if (!local) local = fd == fd_ ? local_ : fs::MapaArchivo::EsLocal(fd);
   std::lock_guard l(r.m);
   fd_ = fd;
-  local_ = *local;
+  local_ = local;
   vez_ = ++r.veces;
   inicio_ = tomada_ = std::chrono::steady_clock::now();
   r.Anota(this);

@@ -39,7 +39,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -204,7 +203,6 @@ class RetencionEscritura {
   // How long a hold is kept from when it was taken or renewed.
   std::chrono::microseconds Momento() const { return local_ ? kRetencion : kRetencionRed; }
   void CedeTurno() const;
-  bool TomaEn(int fd, std::optional<bool> local);
   Cerrojo cerrojo_;
   TipoBloqueo tipo_ = TipoBloqueo::Exclusivo;
   int fd_ = -1;

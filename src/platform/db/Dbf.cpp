@@ -651,21 +651,8 @@ class AlmacenDbf final : public Almacen {
   }
 
   Registro Carga(qint64 n) override {
-    Registro r;
-    r.datos.resize(e_.longRegistro);
-    qint64 leidos;
-    {
-      Lectura l(*this);
-      if (const char* c = EnCacheVigente(n)) {
-        std::memcpy(r.datos.data(), c, static_cast<size_t>(e_.longRegistro));
-        return r;
-      }
-      if (n < 1 || n > CuentaPresente()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
-      leidos = LeeEn(fd_, r.datos.data(), e_.longRegistro, Posicion(n), nombre_);
-    }
-    if (leidos != e_.longRegistro) throw Corrupto(nombre_, QStringLiteral("el registro %1 está incompleto").arg(n));
-    ActualizaCache(n, r.datos.constData());
-    return r;
+    Lectura l(*this);
+    return LeeFresco(n, false);
   }
 
   Registro CargaParaEditar(qint64 n) override {
@@ -674,14 +661,21 @@ class AlmacenDbf final : public Almacen {
     // one lock instead of a shared one taken and let go now and again
     // before the write, and the write finds the row as read.
     if (!fd_.red() || !escribible_ || modo_.soloLectura || escribiendo_ || !TandaEscritura::EnCurso()) return Carga(n);
-    Registro r;
-    r.datos.resize(e_.longRegistro);
     // The hold alone: nothing is written here for the server to be sent.
     retencion_.Toma(fd_.fd(), false);
     struct Deja {
       RetencionEscritura& r;
       ~Deja() { r.Deja(); }
     } deja{retencion_};
+    return LeeFresco(n, true);
+  }
+
+  // Record n as the file has it, under a hold the caller has (the cache's
+  // copy when it is of that hold); with `bajoEscritura` (the write byte's
+  // hold) it stays the cache's under it.
+  Registro LeeFresco(qint64 n, bool bajoEscritura) {
+    Registro r;
+    r.datos.resize(e_.longRegistro);
     if (const char* c = EnCacheVigente(n)) {
       std::memcpy(r.datos.data(), c, static_cast<size_t>(e_.longRegistro));
       return r;
@@ -689,7 +683,8 @@ class AlmacenDbf final : public Almacen {
     if (n < 1 || n > CuentaPresente()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
     if (LeeEn(fd_, r.datos.data(), e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro)
       throw Corrupto(nombre_, QStringLiteral("el registro %1 está incompleto").arg(n));
-    CacheaVigente(n, r.datos.constData());
+    if (bajoEscritura) CacheaVigente(n, r.datos.constData());
+    else ActualizaCache(n, r.datos.constData());
     return r;
   }
 

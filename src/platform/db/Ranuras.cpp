@@ -262,11 +262,16 @@ QList<Registro> Registros(const Archivo& a, const QByteArray& todo) {
   return r;
 }
 
-// Clears the record's id: what is left is no record.
-void Borra(const QString& ruta, Archivo& a, int n) {
-  const char ceros[kLargoId] = {};
-  EscribeEn(ruta, a, ceros, kLargoId, PosicionRanura(n) + kRegistro);
+// Clears the records' ids of slots n to `ultima` (side by side, this
+// process's) in one write: what is left is no record. Zeros go from the
+// first's id to the last's: what lies between is theirs (the rest of a
+// record, a verdict, which counts for none of their records from now on,
+// as EscribeDos leaves it).
+void Borra(const QString& ruta, Archivo& a, int n, int ultima) {
+  const QByteArray ceros((ultima - n) * kLargoRanura + kLargoId, '\0');
+  EscribeEn(ruta, a, ceros.constData(), ceros.size(), PosicionRanura(n) + kRegistro);
 }
+void Borra(const QString& ruta, Archivo& a, int n) { Borra(ruta, a, n, n); }
 
 }  // namespace
 
@@ -432,10 +437,7 @@ void Deja(const QString& ruta, int ranura, const QByteArray& id) { Quita(ruta, r
 void VaciaDejados() {
   const std::lock_guard cerrado(gMutex);
   for (auto& [ruta, a] : Archivos()) {
-    // Slots side by side are cleared in one write, zeros from the first's
-    // record to the last's id: what lies between is theirs (the rest of a
-    // record, a verdict, which counts for none of their records from now
-    // on, as EscribeDos leaves it).
+    // Slots side by side are cleared in one write.
     for (auto i = a.tenidas.begin(); i != a.tenidas.end();) {
       if (i->second.dejado.isEmpty()) {
         ++i;
@@ -447,8 +449,7 @@ void VaciaDejados() {
         ultima = fin->first;
         ++fin;
       }
-      const QByteArray ceros((ultima - i->first) * kLargoRanura + kLargoId, '\0');
-      EscribeEn(ruta, a, ceros.constData(), ceros.size(), PosicionRanura(i->first) + kRegistro);
+      Borra(ruta, a, i->first, ultima);
       for (; i != fin; ++i) i->second.dejado.clear();
     }
   }
