@@ -1015,6 +1015,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // The header table back on the kind's shared table when it stands on the
   // provisional one.
   void VuelveEncabezadoCompartido();
+  // TablaFacturae stands on the shared header: its file is kept open for the
+  // next time it comes back from the station's own (db::ConservaAbierta).
+  void ConservaEncabezado();
   // The header into edit unless it is being edited or inserted.
   void EditaEncabezado();
   void ConectaEncabezado();
@@ -1271,6 +1274,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // tables the save wrote stay kept for the display, which reads those rows
   // back (on a network folder each hold taken anew is a call to the server).
   std::optional<db::TandaEscritura> tandaGuardado_;
+  // The shared header table's file, kept open while the header moves to the
+  // station's own for each new document (ConservaEncabezado).
+  std::optional<db::ConservaAbierta> encabezadoConservado_;
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
   bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed

@@ -159,6 +159,7 @@ void TFormaCapturaRapida::AbreTablasTipo(const QString& tipo) {
   ApuntaTabla(*TablaFacturaD, carpetas);
   AbreTabla(*TablaFacturae);
   AbreTabla(*TablaFacturaD);
+  ConservaEncabezado();
 }
 
 void TFormaCapturaRapida::FijaGenerarTipo(const QString& tipo) {

@@ -160,15 +160,21 @@ void TFormaCapturaRapida::VuelveEncabezadoCompartido() {
   const QString partidas = TablaFacturaD->NombreTabla();
   for (const ParDocumento& par : ParesDocumentoVenta()) {
     if (par.partidas.compare(partidas, Qt::CaseInsensitive) != 0) continue;
-    if (TablaFacturae->Carpeta() == TablaFacturaD->Carpeta() &&
-        TablaFacturae->NombreTabla().compare(par.encabezado, Qt::CaseInsensitive) == 0)
-      return;
-    TablaFacturae->Close();
-    TablaFacturae->SetCarpeta(TablaFacturaD->Carpeta());
-    TablaFacturae->SetNombreTabla(par.encabezado);
-    AbreTabla(*TablaFacturae);
+    if (TablaFacturae->Carpeta() != TablaFacturaD->Carpeta() ||
+        TablaFacturae->NombreTabla().compare(par.encabezado, Qt::CaseInsensitive) != 0) {
+      TablaFacturae->Close();
+      TablaFacturae->SetCarpeta(TablaFacturaD->Carpeta());
+      TablaFacturae->SetNombreTabla(par.encabezado);
+      AbreTabla(*TablaFacturae);
+    }
+    ConservaEncabezado();
     return;
   }
+}
+
+void TFormaCapturaRapida::ConservaEncabezado() {
+  const QString ruta = TablaFacturae->Ruta();
+  if (!encabezadoConservado_ || encabezadoConservado_->Ruta() != ruta) encabezadoConservado_.emplace(ruta);
 }
 
 void TFormaCapturaRapida::CreaEncabezadoTemporal(const QString& carpeta, const QString& archivo) {

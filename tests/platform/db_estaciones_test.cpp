@@ -1373,6 +1373,56 @@ TEST_F(PruebaEstaciones, EnRedUnaFilaEnEdicionDentroDeUnaTandaTieneLaTablaYLaDaA
   qunsetenv("VORLAN_SERVIDOR");
 }
 
+TEST_F(PruebaEstaciones, UnaTablaConservadaEnRedSigueAbiertaAlCerrarseYAlReabrirseVeLoQueOtraEstacionAgrego) {
+  // On a network folder a table closed while a ConservaAbierta asks for it
+  // stays open for other stations; the next open takes the same file back
+  // and sees what another station appended meanwhile, by count and by key,
+  // and writes through it. An exclusive open of this process gets the file
+  // (the kept one closes first), and the file closes when the last
+  // ConservaAbierta goes. On a local disk nothing is kept.
+  for (const bool red : {true, false}) {
+    SCOPED_TRACE(red ? "red" : "disco local");
+    if (red) qputenv("VORLAN_SERVIDOR", "si");
+    const QString nombre = red ? QStringLiteral("CONSERVA2.DBF") : QStringLiteral("CONSERVA1.DBF");
+    CreaFilasIndexadas(nombre);
+    const QString ruta = fs::Local(kDatos + "\\" + nombre);
+    const int otro = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(otro, 0);
+    const auto abierta = [&] { return db::BloqueoAjeno(otro, db::kBloqueoApertura, 1) >= 0; };
+    ProcesoHijo hijo("AgregaATurnos", {kDatos, nombre});
+    ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+    {
+      db::ConservaAbierta conserva(ruta);
+      auto t = Abre(nombre);
+      t->SetIndexName("CHEQUEO");
+      AgregaFila(*t, 9, 1);
+      t->Close();
+      hijo.Envia("AGREGA");
+      EXPECT_EQ(hijo.EsperaLinea(), "2");
+      hijo.Envia("FIN");
+      EXPECT_EQ(hijo.Espera(), 0);
+      EXPECT_EQ(abierta(), red);
+      t->Open();
+      EXPECT_EQ(t->RecordCount(), 2);
+      EXPECT_TRUE(t->FindKey({8 * 1000000 + 1}));
+      AgregaFila(*t, 9, 2);
+      t->Close();
+      {
+        auto exclusiva = Abre(nombre, true);
+        EXPECT_EQ(exclusiva->RecordCount(), 3);
+      }
+      EXPECT_FALSE(abierta());
+      t->Open();
+      EXPECT_TRUE(t->FindKey({9 * 1000000 + 2}));
+      t->Close();
+      EXPECT_EQ(abierta(), red);
+    }
+    EXPECT_FALSE(abierta());
+    ::close(otro);
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+}
+
 TEST_F(PruebaEstaciones, EnRedQuienAgregaConIndicesSinPararNoDejaSinTurnoAQuienLeeOEscribe) {
   // On a network folder the writer keeps its holds between rows for as
   // long as its run of writes lasts; a station that searches by key and

@@ -79,6 +79,8 @@ class Almacen {
   // puts a row before another and Borra removes the row, so the rows after
   // it change number (Paradox). Such a storage marks nothing deleted.
   virtual bool Renumera() const { return false; }
+  // Whether the file is on a network folder (each call to it asks a server).
+  virtual bool EnRed() const { return false; }
 
   // --- Reading.
   // Physical records as of the last open or Refresca (deleted ones included).

@@ -940,6 +940,7 @@ class AlmacenDbf final : public Almacen {
   void LiberaTramo(qint64 n, qint64 k) override { bloqueos_.DejaTramo(n, k); }
 
   void LiberaBloqueos() override { bloqueos_.DejaTodos(); }
+  bool EnRed() const override { return fd_.red(); }
 
   void TomaNumeracion() override {
     ExigeEscritura();

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <mutex>
+#include <vector>
+
 namespace db {
 
 using plat::Clase;
@@ -49,6 +52,24 @@ FabricaIndices& ModuloIndices(const QString& tabla) {
 void ExigeTablaDbf(const QString& archivo) {
   if (Extension(archivo) != u"dbf")
     throw Error(Clase::Estado, QStringLiteral("La tabla %1 no puede llevar índices .mdx").arg(archivo));
+}
+
+// The files ConservaAbierta keeps: for each path asked for, how many keep
+// it and the table's storage and index files a close left open there.
+struct Conservada {
+  QString ruta;
+  int vivas = 0;
+  bool soloLectura = false;
+  std::unique_ptr<Almacen> almacen;  // the index files go first: they use it
+  std::unique_ptr<Indices> indices;
+};
+std::mutex gConservadasMutex;
+std::vector<Conservada> gConservadas;
+
+Conservada* ConservadaDe(const QString& ruta) {
+  for (Conservada& c : gConservadas)
+    if (c.ruta == ruta) return &c;
+  return nullptr;
 }
 
 // Fields that get the descriptor's tag byte: tags keyed on one plain field.
@@ -104,9 +125,72 @@ TipoDato Tabla::TipoDe(const DefCampo& def) const { return TipoDatoDe(def, Exten
 
 // --- Cursor.
 
+ConservaAbierta::ConservaAbierta(QString ruta) : ruta_(std::move(ruta)) {
+  std::lock_guard l(gConservadasMutex);
+  if (Conservada* c = ConservadaDe(ruta_)) ++c->vivas;
+  else gConservadas.push_back({ruta_, 1, false, nullptr, nullptr});
+}
+
+ConservaAbierta::~ConservaAbierta() {
+  Conservada quitada;
+  std::lock_guard l(gConservadasMutex);
+  Conservada* c = ConservadaDe(ruta_);
+  if (!c || --c->vivas > 0) return;
+  quitada = std::move(*c);
+  gConservadas.erase(gConservadas.begin() + (c - gConservadas.data()));
+}
+
+// A kept file of the table at `ruta` opened as asked, taken back; none when
+// there is none (an exclusive open closes one first).
+bool Tabla::RecuperaConservada(const QString& ruta) {
+  Conservada suelta;
+  std::lock_guard l(gConservadasMutex);
+  Conservada* c = ConservadaDe(ruta);
+  if (!c || !c->almacen) return false;
+  if (exclusivo_ || c->soloLectura != soloLectura_) {
+    suelta.indices = std::move(c->indices);
+    suelta.almacen = std::move(c->almacen);
+    return false;
+  }
+  indices_ = std::move(c->indices);
+  almacen_ = std::move(c->almacen);
+  return true;
+}
+
+// The file of a shared table on a network folder that closes is kept open
+// while a ConservaAbierta asks for it (what was kept before closes).
+bool Tabla::GuardaConservada() {
+  if (exclusivo_ || recorridos_ > 0 || !almacen_->EnRed()) return false;
+  Conservada anterior;
+  std::lock_guard l(gConservadasMutex);
+  Conservada* c = ConservadaDe(Ruta());
+  if (!c) return false;
+  almacen_->SueltaNumeracion();
+  anterior.indices = std::move(c->indices);
+  anterior.almacen = std::move(c->almacen);
+  c->soloLectura = soloLectura_;
+  c->indices = std::move(indices_);
+  c->almacen = std::move(almacen_);
+  return true;
+}
+
 QVector<DefCampo> Tabla::AbreCursor() {
   if (nombre_.isEmpty()) throw Error(Clase::NoExiste, QStringLiteral("No se indicó el nombre de la tabla"));
   const QString ruta = Ruta();
+  if (RecuperaConservada(ruta)) {
+    try {
+      if (cargando_) almacen_->DifiereCuenta(true);
+      almacen_->Refresca();
+      AbreOrden(indice_);
+    } catch (...) {
+      orden_.reset();
+      indices_.reset();
+      almacen_.reset();
+      throw;
+    }
+    actual_ = 0;
+    return almacen_->Campos();
+  }
   almacen_ = FabricaDe(ConExtension(nombre_)).Abre(ruta, nombre_, {exclusivo_, soloLectura_});
   try {
     if (cargando_) almacen_->DifiereCuenta(true);
@@ -137,8 +221,10 @@ void Tabla::CierraCursor() {
   retenidos_.clear();
   if (almacen_) almacen_->LiberaBloqueos();
   orden_.reset();
-  indices_.reset();
-  almacen_.reset();
+  if (!almacen_ || !GuardaConservada()) {
+    indices_.reset();
+    almacen_.reset();
+  }
   actual_ = 0;
 }
 

@@ -310,6 +310,10 @@ class Tabla : public Dataset {
  private:
   struct Edicion;
   void AbreOrden(const QString& tag);
+  // The table's file kept by ConservaAbierta, taken back for this open /
+  // left there at this close; false when not.
+  bool RecuperaConservada(const QString& ruta);
+  bool GuardaConservada();
   bool Mueve(qint64 n);  // stands on row n (0: none, no move)
   // The append of GrabaEdicion for PostReservado: the reserved row written
   // once, `reservado` run, the row made live.
@@ -346,6 +350,29 @@ class Tabla : public Dataset {
   bool cargando_ = false;   // a load under way (CargaDeFilas.h)
   // The PostReservado under way, for GrabaEdicion.
   const std::function<void(qint64, const QByteArray&)>* reserva_ = nullptr;
+};
+
+// While one lives, a table of `ruta` (its local path) on a network folder
+// that a Tabla of this process closes keeps its file open, without its row
+// locks, holds or numbering lock, and the next shared Open of the table in
+// this process takes that file back, its rows read afresh, instead of
+// opening it anew: an open there costs some twenty calls to the server,
+// and a screen that moves its table between two files (the sale screen's
+// header: the station's own while a document is captured, the shared one
+// while it is saved) would open it once a document. For other stations the
+// table stays open meanwhile, so an exclusive open of theirs is refused as
+// it would be while the table is open; an exclusive open of this process
+// closes the kept file first.
+class ConservaAbierta {
+ public:
+  explicit ConservaAbierta(QString ruta);
+  ~ConservaAbierta();
+  ConservaAbierta(const ConservaAbierta&) = delete;
+  ConservaAbierta& operator=(const ConservaAbierta&) = delete;
+  const QString& Ruta() const { return ruta_; }
+
+ private:
+  QString ruta_;
 };
 
 }  // namespace db
