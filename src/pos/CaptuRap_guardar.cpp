@@ -477,7 +477,9 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   // A saved change lets its header row go.
   TablaFacturae->SueltaRetenidos();
   // Shown: the save's holds go before the ticket, which may wait on the
-  // printer or the cashier.
+  // printer or the cashier, and while the screen gets ready for the next
+  // document.
+  if (tandaGuardado_) tandaGuardado_->SueltaAparte();
   tandaGuardado_.reset();
   // "Guardar e Imprimir con F10": the ticket of the remission just saved.
   if (GuardareImprimirconF101->isChecked() && Base->currentText() == QStringLiteral("Remisión")) BotonImprimirClick();

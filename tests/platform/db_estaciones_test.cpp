@@ -1124,6 +1124,38 @@ TEST(RetencionEscritura, UnaTenenciaCompartidaSeHaceExclusivaSinSoltarLasTomadas
 
 // --- Record locks let go of during a run of writes on a network folder.
 
+TEST(RegistrosBloqueados, EnRedUnaTandaQueSueltaAparteDejaIrLoQueGuardabaDesdeElHiloDeLasTenencias) {
+  // A run that ends leaving its holds to the thread that frees holds: the
+  // records and the write hold it kept go within a moment, not at the end
+  // of a run's longest hold (two seconds).
+  QTemporaryDir dir;
+  const int fd = AbreArchivo(dir, "T.DBF"), otro = AbreArchivo(dir, "T.DBF");  // this station's and another's
+  ASSERT_GE(std::min(fd, otro), 0);
+  qputenv("VORLAN_SERVIDOR", "si");
+  const auto libre = [&](qint64 posicion) { return db::BloqueoAjeno(otro, posicion, 1) < 0; };
+  {
+    db::RegistrosBloqueados r;
+    r.Usa(fd, true);
+    db::RetencionEscritura tabla(QStringLiteral("T.DBF"));
+    std::optional<db::TandaEscritura> tanda(std::in_place);
+    tabla.Toma(fd);
+    tabla.Deja();
+    ASSERT_TRUE(r.Toma(3));
+    r.Deja(3);
+    tanda->SueltaAparte();
+    tanda.reset();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!(libre(db::kBloqueoRegistros + 3) && libre(db::kBloqueoEscritura)) && reloj.elapsed() < 1000)
+      QThread::msleep(1);
+    EXPECT_TRUE(libre(db::kBloqueoRegistros + 3));
+    EXPECT_TRUE(libre(db::kBloqueoEscritura));
+    EXPECT_FALSE(tabla.TomaSiRetenida());
+  }
+  qunsetenv("VORLAN_SERVIDOR");
+  for (int f : {fd, otro}) ::close(f);
+}
+
 TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAjenoYSoloPorUnTiempo) {
   QTemporaryDir dir;
   const int fd = AbreArchivo(dir, "T.DBF"), otro = AbreArchivo(dir, "T.DBF");  // this station's and another's

@@ -170,6 +170,7 @@ struct RegistroRetenciones {
   std::vector<RetencionEscritura*> tomadas;  // every hold not Libre
   std::vector<RegistrosBloqueados*> conDejados;  // handles keeping records let go of
   int tandas = 0;                            // TandaEscritura alive
+  bool liberaTanda = false;                  // the last one ended: the thread frees what it kept
   std::uint64_t veces = 0;                   // holds taken anew (their Vez)
   bool vigilando = false;
   Reloj::time_point despierta = Reloj::time_point::max();  // when the thread wakes next
@@ -285,9 +286,27 @@ struct RegistroRetenciones {
     }
   }
 
+  // The end of the last run of writes, for the thread to free what it kept
+  // (TandaEscritura::SueltaAparte).
+  void LiberaAparte() {
+    liberaTanda = true;
+    if (!vigilando) {
+      vigilando = true;
+      std::thread([this] { Vigila(); }).detach();
+    }
+    despierta = Reloj::now();
+    cambio.notify_one();
+  }
+
   void Vigila() {
     std::unique_lock l(m);
     for (;;) {
+      // A run that ended with its holds left to this thread, unless another
+      // run began since and keeps them.
+      if (liberaTanda) {
+        liberaTanda = false;
+        if (tandas == 0) LiberaRetenidas(true);
+      }
       const auto ahora = Reloj::now();
       auto proximo = Reloj::time_point::max();
       for (size_t i = 0; i < tomadas.size();) {
@@ -450,7 +469,9 @@ TandaEscritura::TandaEscritura() {
 TandaEscritura::~TandaEscritura() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
-  if (--r.tandas == 0) r.LiberaRetenidas(true);
+  if (--r.tandas > 0) return;
+  if (aparte_) r.LiberaAparte();
+  else r.LiberaRetenidas(true);
 }
 
 bool TandaEscritura::EnCurso() {

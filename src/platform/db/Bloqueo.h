@@ -229,8 +229,16 @@ class TandaEscritura {
   ~TandaEscritura();
   // Whether one lives in the process.
   static bool EnCurso();
+  // At its end, when it is the last, the holds still kept go from the
+  // thread that frees holds, at once, instead of from the caller, which
+  // goes on meanwhile: for a run whose caller has work of its own left
+  // before it needs those files again (a sale screen after its save).
+  void SueltaAparte() { aparte_ = true; }
   TandaEscritura(const TandaEscritura&) = delete;
   TandaEscritura& operator=(const TandaEscritura&) = delete;
+
+ private:
+  bool aparte_ = false;
 };
 
 // The record locks (kBloqueoRegistros + n) one open file holds. On a file

@@ -450,9 +450,21 @@ class AlmacenDbf final : public Almacen {
   qint64 Cuenta() const override { return cuenta_; }
 
   void Refresca() override {
+    numCache_ = 0;
+    // Under the numbering lock during a run of writes on a network folder
+    // an append follows: the count is read under the write hold it will
+    // use, kept for it.
+    if (numerando_ && EnTandaDeRed()) {
+      retencion_.Toma(fd_.fd(), false);
+      struct Deja {
+        RetencionEscritura& r;
+        ~Deja() { r.Deja(); }
+      } deja{retencion_};
+      cuenta_ = CuentaPresente();
+      return;
+    }
     Lectura l(*this);
     cuenta_ = CuentaPresente();
-    numCache_ = 0;
   }
 
   const char* Lee(qint64 n) override {
@@ -660,7 +672,7 @@ class AlmacenDbf final : public Almacen {
     // table's write hold, which the run keeps for the write that follows:
     // one lock instead of a shared one taken and let go now and again
     // before the write, and the write finds the row as read.
-    if (!fd_.red() || !escribible_ || modo_.soloLectura || escribiendo_ || !TandaEscritura::EnCurso()) return Carga(n);
+    if (!EnTandaDeRed()) return Carga(n);
     // The hold alone: nothing is written here for the server to be sent.
     retencion_.Toma(fd_.fd(), false);
     struct Deja {
@@ -668,6 +680,13 @@ class AlmacenDbf final : public Almacen {
       ~Deja() { r.Deja(); }
     } deja{retencion_};
     return LeeFresco(n, true);
+  }
+
+  // A writable handle of a network file, not within a write, while a run
+  // of writes of the process is under way: reads that a write follows are
+  // made under the write hold the run keeps.
+  bool EnTandaDeRed() const {
+    return fd_.red() && escribible_ && !modo_.soloLectura && !escribiendo_ && TandaEscritura::EnCurso();
   }
 
   // Record n as the file has it, under a hold the caller has (the cache's
@@ -680,9 +699,15 @@ class AlmacenDbf final : public Almacen {
       std::memcpy(r.datos.data(), c, static_cast<size_t>(e_.longRegistro));
       return r;
     }
-    if (n < 1 || n > CuentaPresente()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n));
-    if (LeeEn(fd_, r.datos.data(), e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro)
+    // Under the write hold the header's count bounds it, as for the write
+    // that follows (read once for the hold); otherwise a short read tells
+    // a record past the end from one cut short.
+    const auto falta = [&] { return Error(Clase::NoExiste, QStringLiteral("La tabla %1 no tiene el registro %2").arg(nombre_).arg(n)); };
+    if (n < 1 || (bajoEscritura && n > PresentesSegun(LeeMarcas()))) throw falta();
+    if (LeeEn(fd_, r.datos.data(), e_.longRegistro, Posicion(n), nombre_) != e_.longRegistro) {
+      if (n > CuentaPresente()) throw falta();
       throw Corrupto(nombre_, QStringLiteral("el registro %1 está incompleto").arg(n));
+    }
     if (bajoEscritura) CacheaVigente(n, r.datos.constData());
     else ActualizaCache(n, r.datos.constData());
     return r;
@@ -1041,7 +1066,11 @@ class AlmacenDbf final : public Almacen {
 
   class Escritura {
    public:
-    explicit Escritura(AlmacenDbf& a) : a_(a), nueva_(a_.retencion_.Toma(a_.fd_.fd(), !a_.fd_.red())) { a_.escribiendo_ = true; }
+    explicit Escritura(AlmacenDbf& a) : a_(a) {
+      nueva_ = a_.retencion_.Toma(a_.fd_.fd(), !a_.fd_.red()) || a_.retencion_.Vez() != a_.vezEscrita_;
+      a_.vezEscrita_ = a_.retencion_.Vez();
+      a_.escribiendo_ = true;
+    }
     // On a network folder what the write left goes to the server before the
     // write byte does. When it cannot, the write's own error (when one is on
     // its way) goes on, else that failure.
@@ -1055,12 +1084,13 @@ class AlmacenDbf final : public Almacen {
       if (error != 0 && std::uncaught_exceptions() == excepciones_)
         throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + a_.nombre_, error);
     }
-    // The write byte was taken anew (not kept from this station's last write).
+    // The write byte was taken anew since this station's last write (a hold
+    // kept from a read for it counts as new).
     bool Nueva() const { return nueva_; }
 
    private:
     AlmacenDbf& a_;
-    bool nueva_;
+    bool nueva_ = false;
     int excepciones_ = std::uncaught_exceptions();
   };
 
@@ -1503,6 +1533,7 @@ class AlmacenDbf final : public Almacen {
   // After fd_: its records let go of before it closes.
   RegistrosBloqueados bloqueos_;
   bool numerando_ = false;
+  std::uint64_t vezEscrita_ = 0;  // the hold of this handle's last write (Escritura)
   std::vector<char> cache_;
   qint64 iniCache_ = 0;
   qint64 numCache_ = 0;
