@@ -27,6 +27,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -455,12 +456,7 @@ class AlmacenDbf final : public Almacen {
     // an append follows: the count is read under the write hold it will
     // use, kept for it.
     if (numerando_ && EnTandaDeRed()) {
-      retencion_.Toma(fd_.fd(), false);
-      struct Deja {
-        RetencionEscritura& r;
-        ~Deja() { r.Deja(); }
-      } deja{retencion_};
-      cuenta_ = CuentaPresente();
+      BajoRetencion([&] { cuenta_ = CuentaPresente(); });
       return;
     }
     Lectura l(*this);
@@ -673,13 +669,20 @@ class AlmacenDbf final : public Almacen {
     // one lock instead of a shared one taken and let go now and again
     // before the write, and the write finds the row as read.
     if (!EnTandaDeRed()) return Carga(n);
-    // The hold alone: nothing is written here for the server to be sent.
+    return BajoRetencion([&] { return LeeFresco(n, true); });
+  }
+
+  // Runs `lee` under the write hold (kept from this handle's last use, or
+  // taken anew), which stays kept for the write that follows: the hold
+  // alone, nothing is written here for the server to be sent.
+  template <typename F>
+  std::invoke_result_t<F&> BajoRetencion(F&& lee) {
     retencion_.Toma(fd_.fd(), false);
     struct Deja {
       RetencionEscritura& r;
       ~Deja() { r.Deja(); }
     } deja{retencion_};
-    return LeeFresco(n, true);
+    return lee();
   }
 
   // A writable handle of a network file, not within a write, while a run
