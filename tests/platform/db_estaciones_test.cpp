@@ -1410,8 +1410,9 @@ TEST_F(PruebaEstaciones, UnaTablaConservadaEnRedSigueAbiertaAlCerrarseYAlReabrir
   // stays open for other stations; the next open takes the same file back
   // and sees what another station appended meanwhile, by count and by key,
   // and writes through it. An exclusive open of this process gets the file
-  // (the kept one closes first), and the file closes when the last
-  // ConservaAbierta goes. On a local disk nothing is kept.
+  // (the kept one closes first), as does a delete of its files, and the
+  // file closes when the last ConservaAbierta goes. On a local disk nothing
+  // is kept.
   for (const bool red : {true, false}) {
     SCOPED_TRACE(red ? "red" : "disco local");
     if (red) qputenv("VORLAN_SERVIDOR", "si");
@@ -1448,8 +1449,18 @@ TEST_F(PruebaEstaciones, UnaTablaConservadaEnRedSigueAbiertaAlCerrarseYAlReabrir
       EXPECT_TRUE(t->FindKey({9 * 1000000 + 2}));
       t->Close();
       EXPECT_EQ(abierta(), red);
+      t->Open();
+      t->Close();
     }
     EXPECT_FALSE(abierta());
+    {
+      // Its files deleted by this process: the kept file goes first.
+      db::ConservaAbierta conserva(ruta);
+      Abre(nombre)->Close();
+      EXPECT_EQ(abierta(), red);
+      Tabla::Borra(kDatos, nombre);
+      EXPECT_FALSE(abierta());
+    }
     ::close(otro);
     qunsetenv("VORLAN_SERVIDOR");
   }

@@ -72,6 +72,17 @@ Conservada* ConservadaDe(const QString& ruta) {
   return nullptr;
 }
 
+// The file kept for `ruta`, if any, closes: before this process opens the
+// table exclusively, or makes, copies over or deletes its files.
+void SueltaConservada(const QString& ruta) {
+  Conservada suelta;
+  std::lock_guard l(gConservadasMutex);
+  if (Conservada* c = ConservadaDe(ruta)) {
+    suelta.indices = std::move(c->indices);
+    suelta.almacen = std::move(c->almacen);
+  }
+}
+
 // Fields that get the descriptor's tag byte: tags keyed on one plain field.
 QStringList CamposConTag(const QVector<DefTag>& tags, const QVector<DefCampo>& campos) {
   QStringList r;
@@ -143,15 +154,13 @@ ConservaAbierta::~ConservaAbierta() {
 // A kept file of the table at `ruta` opened as asked, taken back; none when
 // there is none (an exclusive open closes one first).
 bool Tabla::RecuperaConservada(const QString& ruta) {
-  Conservada suelta;
-  std::lock_guard l(gConservadasMutex);
-  Conservada* c = ConservadaDe(ruta);
-  if (!c || !c->almacen) return false;
-  if (exclusivo_ || c->soloLectura != soloLectura_) {
-    suelta.indices = std::move(c->indices);
-    suelta.almacen = std::move(c->almacen);
+  if (exclusivo_) {
+    SueltaConservada(ruta);
     return false;
   }
+  std::lock_guard l(gConservadasMutex);
+  Conservada* c = ConservadaDe(ruta);
+  if (!c || !c->almacen || c->soloLectura != soloLectura_) return false;
   indices_ = std::move(c->indices);
   almacen_ = std::move(c->almacen);
   return true;
@@ -886,6 +895,7 @@ void Tabla::Crea(const QString& carpeta, const QString& archivo, const QVector<D
     ModuloIndices(archivo);
     ExigeTablaDbf(nombre);
   }
+  SueltaConservada(ruta);
   FabricaDe(nombre).Crea(ruta, archivo, campos);
   if (tags.isEmpty()) return;
   Tabla t;
@@ -955,6 +965,7 @@ void Tabla::Borra(const QString& carpeta, const QString& archivo) {
   const QString nombre = ConExtension(archivo);
   const QString ruta = fs::Local(fs::Une(carpeta, nombre));
   if (!QFileInfo(ruta).isFile()) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no existe").arg(archivo));
+  SueltaConservada(ruta);
   FabricaAlmacen& f = FabricaDe(nombre);
   // Held exclusively while its files go, so nobody has it open meanwhile;
   // a damaged file can still be deleted.
@@ -980,6 +991,7 @@ void Tabla::CopiaArchivos(const QString& carpeta, const QString& origen, const Q
   const QString mismo = QFileInfo(rutaOrigen).canonicalFilePath();
   if (!mismo.isEmpty() && mismo == QFileInfo(rutaDestino).canonicalFilePath())
     throw Error(Clase::General, QStringLiteral("No se puede copiar la tabla %1 sobre sí misma").arg(origen));
+  SueltaConservada(rutaDestino);
   fabrica.Copia(rutaOrigen, rutaDestino, origen, destino);
 }
 

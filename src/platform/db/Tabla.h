@@ -361,8 +361,9 @@ class Tabla : public Dataset {
 // header: the station's own while a document is captured, the shared one
 // while it is saved) would open it once a document. For other stations the
 // table stays open meanwhile, so an exclusive open of theirs is refused as
-// it would be while the table is open; an exclusive open of this process
-// closes the kept file first.
+// it would be while the table is open; an exclusive open of this process,
+// and a make, copy over or delete of the table's files (Crea,
+// CopiaArchivos, Borra), close the kept file first.
 class ConservaAbierta {
  public:
   explicit ConservaAbierta(QString ruta);
