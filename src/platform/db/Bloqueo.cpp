@@ -208,14 +208,18 @@ struct RegistroRetenciones {
     return r->local_ ? RetencionEscritura::kCesion : std::chrono::microseconds{1'000'000};
   }
 
-  // Under m, from here on. A hold just taken joins the list.
+  // Under m, from here on. The thread that frees holds, started at the
+  // first need.
+  void Vigilando() {
+    if (vigilando) return;
+    vigilando = true;
+    std::thread([this] { Vigila(); }).detach();
+  }
+  // A hold just taken joins the list.
   void Anota(RetencionEscritura* r) {
     r->estado_ = Estado::EnUso;
     tomadas.push_back(r);
-    if (!vigilando) {
-      vigilando = true;
-      std::thread([this] { Vigila(); }).detach();
-    }
+    Vigilando();
     Avisa(r);
   }
   // The thread is woken only when this hold ends before it wakes anyway.
@@ -259,10 +263,7 @@ struct RegistroRetenciones {
   // A handle keeps records from now: the thread frees them kTanda after.
   void AnotaDejados(RegistrosBloqueados* r) {
     conDejados.push_back(r);
-    if (!vigilando) {
-      vigilando = true;
-      std::thread([this] { Vigila(); }).detach();
-    }
+    Vigilando();
     r->mira_ = r->desde_ + RetencionEscritura::kRetencionRed;
     if (r->mira_ < despierta) {
       despierta = r->mira_;
@@ -290,10 +291,7 @@ struct RegistroRetenciones {
   // (TandaEscritura::SueltaAparte).
   void LiberaAparte() {
     liberaTanda = true;
-    if (!vigilando) {
-      vigilando = true;
-      std::thread([this] { Vigila(); }).detach();
-    }
+    Vigilando();
     despierta = Reloj::now();
     cambio.notify_one();
   }

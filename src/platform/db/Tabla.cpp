@@ -56,12 +56,15 @@ void ExigeTablaDbf(const QString& archivo) {
 
 // The files ConservaAbierta keeps: for each path asked for, how many keep
 // it and the table's storage and index files a close left open there.
+struct Abiertos {
+  std::unique_ptr<Almacen> almacen;  // the index files go first: they use it
+  std::unique_ptr<Indices> indices;
+};
 struct Conservada {
   QString ruta;
   int vivas = 0;
   bool soloLectura = false;
-  std::unique_ptr<Almacen> almacen;  // the index files go first: they use it
-  std::unique_ptr<Indices> indices;
+  Abiertos abiertos;
 };
 std::mutex gConservadasMutex;
 std::vector<Conservada> gConservadas;
@@ -75,12 +78,9 @@ Conservada* ConservadaDe(const QString& ruta) {
 // The file kept for `ruta`, if any, closes: before this process opens the
 // table exclusively, or makes, copies over or deletes its files.
 void SueltaConservada(const QString& ruta) {
-  Conservada suelta;
+  Abiertos suelta;
   std::lock_guard l(gConservadasMutex);
-  if (Conservada* c = ConservadaDe(ruta)) {
-    suelta.indices = std::move(c->indices);
-    suelta.almacen = std::move(c->almacen);
-  }
+  if (Conservada* c = ConservadaDe(ruta)) suelta = std::move(c->abiertos);
 }
 
 // Fields that get the descriptor's tag byte: tags keyed on one plain field.
@@ -139,15 +139,15 @@ TipoDato Tabla::TipoDe(const DefCampo& def) const { return TipoDatoDe(def, Exten
 ConservaAbierta::ConservaAbierta(QString ruta) : ruta_(std::move(ruta)) {
   std::lock_guard l(gConservadasMutex);
   if (Conservada* c = ConservadaDe(ruta_)) ++c->vivas;
-  else gConservadas.push_back({ruta_, 1, false, nullptr, nullptr});
+  else gConservadas.push_back({ruta_, 1, false, {}});
 }
 
 ConservaAbierta::~ConservaAbierta() {
-  Conservada quitada;
+  Abiertos quitados;
   std::lock_guard l(gConservadasMutex);
   Conservada* c = ConservadaDe(ruta_);
   if (!c || --c->vivas > 0) return;
-  quitada = std::move(*c);
+  quitados = std::move(c->abiertos);
   gConservadas.erase(gConservadas.begin() + (c - gConservadas.data()));
 }
 
@@ -160,9 +160,9 @@ bool Tabla::RecuperaConservada(const QString& ruta) {
   }
   std::lock_guard l(gConservadasMutex);
   Conservada* c = ConservadaDe(ruta);
-  if (!c || !c->almacen || c->soloLectura != soloLectura_) return false;
-  indices_ = std::move(c->indices);
-  almacen_ = std::move(c->almacen);
+  if (!c || !c->abiertos.almacen || c->soloLectura != soloLectura_) return false;
+  indices_ = std::move(c->abiertos.indices);
+  almacen_ = std::move(c->abiertos.almacen);
   return true;
 }
 
@@ -170,40 +170,28 @@ bool Tabla::RecuperaConservada(const QString& ruta) {
 // while a ConservaAbierta asks for it (what was kept before closes).
 bool Tabla::GuardaConservada() {
   if (exclusivo_ || recorridos_ > 0 || !almacen_->EnRed()) return false;
-  Conservada anterior;
+  Abiertos anteriores;
   std::lock_guard l(gConservadasMutex);
   Conservada* c = ConservadaDe(Ruta());
   if (!c) return false;
   almacen_->SueltaNumeracion();
-  anterior.indices = std::move(c->indices);
-  anterior.almacen = std::move(c->almacen);
+  anteriores = std::move(c->abiertos);
   c->soloLectura = soloLectura_;
-  c->indices = std::move(indices_);
-  c->almacen = std::move(almacen_);
+  c->abiertos = {std::move(almacen_), std::move(indices_)};
   return true;
 }
 
 QVector<DefCampo> Tabla::AbreCursor() {
   if (nombre_.isEmpty()) throw Error(Clase::NoExiste, QStringLiteral("No se indicó el nombre de la tabla"));
   const QString ruta = Ruta();
-  if (RecuperaConservada(ruta)) {
-    try {
-      if (cargando_) almacen_->DifiereCuenta(true);
-      almacen_->Refresca();
-      AbreOrden(indice_);
-    } catch (...) {
-      orden_.reset();
-      indices_.reset();
-      almacen_.reset();
-      throw;
-    }
-    actual_ = 0;
-    return almacen_->Campos();
-  }
-  almacen_ = FabricaDe(ConExtension(nombre_)).Abre(ruta, nombre_, {exclusivo_, soloLectura_});
+  const bool conservada = RecuperaConservada(ruta);
+  if (!conservada) almacen_ = FabricaDe(ConExtension(nombre_)).Abre(ruta, nombre_, {exclusivo_, soloLectura_});
   try {
     if (cargando_) almacen_->DifiereCuenta(true);
-    if (almacen_->TieneIndiceProduccion()) {
+    if (conservada) {
+      // Kept open since its last close: what other stations wrote since.
+      almacen_->Refresca();
+    } else if (almacen_->TieneIndiceProduccion()) {
       const QString mdx = RutaCompanero(ruta, QStringLiteral("mdx"));
       if (!QFileInfo::exists(mdx))
         throw Error(Clase::NoExiste, QStringLiteral("Falta el índice %1 de la tabla %2").arg(QFileInfo(mdx).fileName(), nombre_));
