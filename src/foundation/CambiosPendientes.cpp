@@ -66,14 +66,18 @@ struct Ubicacion {
 // The file's folder in a notice's name is the tables' folder as the station
 // that made it named it (a Windows path, or a local one): each PC finds the
 // file at its own mount of that folder.
+std::optional<QString> LocalDe(const QString& archivo) {
+  if (!archivo.endsWith(u'/' + kArchivo) && !archivo.endsWith(u'\\' + kArchivo)) return std::nullopt;
+  return fs::Local(archivo.chopped(kArchivo.size() + 1)) + u'/' + kArchivo;
+}
+
 std::optional<Ubicacion> UbicacionDe(const QString& aviso) {
   const qsizetype b = aviso.lastIndexOf(u'#');
   const qsizetype a = b > 0 ? aviso.lastIndexOf(u'#', b - 1) : -1;
   if (a < 0) return std::nullopt;
-  const QString archivo = aviso.left(a);
-  if (!archivo.endsWith(u'/' + kArchivo) && !archivo.endsWith(u'\\' + kArchivo)) return std::nullopt;
-  Ubicacion u{fs::Local(archivo.chopped(kArchivo.size() + 1)) + u'/' + kArchivo, 0,
-              QByteArray::fromHex(aviso.mid(b + 1).toLatin1())};
+  const std::optional<QString> local = LocalDe(aviso.left(a));
+  if (!local) return std::nullopt;
+  Ubicacion u{*local, 0, QByteArray::fromHex(aviso.mid(b + 1).toLatin1())};
   bool ok = false;
   u.ranura = aviso.mid(a + 1, b - a - 1).toInt(&ok);
   if (!ok || u.id.size() != 16) return std::nullopt;
@@ -89,11 +93,9 @@ struct Aviso {
 };
 
 // A notice's JSON; nullopt when it is not one whole.
-std::optional<Aviso> AvisoDe(const QByteArray& json) {
-  const QJsonDocument doc = QJsonDocument::fromJson(json);
-  if (!doc.isObject()) return std::nullopt;
+std::optional<Aviso> AvisoDe(const QJsonObject& datos) {
   Aviso a;
-  for (const QJsonValue& v : doc.object().value(QStringLiteral("campos")).toArray()) {
+  for (const QJsonValue& v : datos.value(QStringLiteral("campos")).toArray()) {
     const QJsonArray c = v.toArray();
     const QString nombre = c.at(0).toString();
     a.encontrados.append({nombre, DecodificaValor(c.at(1).toString())});
@@ -101,6 +103,12 @@ std::optional<Aviso> AvisoDe(const QByteArray& json) {
   }
   if (a.escritos.isEmpty()) return std::nullopt;
   return a;
+}
+
+std::optional<Aviso> AvisoDe(const QByteArray& json) {
+  const QJsonDocument doc = QJsonDocument::fromJson(json);
+  if (!doc.isObject()) return std::nullopt;
+  return AvisoDe(doc.object());
 }
 
 // The verdict on a notice of the row `fila` stands on: what the row holds;
@@ -193,18 +201,21 @@ QString NombreAviso(const db::Dataset& fila) {
 namespace {
 
 // A notice's data: its row's key, then what the change found and writes.
-QByteArray DatosAviso(const db::Dataset& fila, const QString& documento, const ValoresFila& encontrados,
+QByteArray DatosAviso(const db::Dataset& fila, const Origen& origen, const ValoresFila& encontrados,
                       const ValoresFila& escritos) {
   QJsonArray campos;
   for (qsizetype i = 0; i < escritos.size(); ++i)
     campos.append(QJsonArray{escritos[i].first, CodificaValor(encontrados.value(i).second),
                              CodificaValor(escritos[i].second)});
-  return ClaveFila(fila.NombreTabla(), fila.RecNo()) +
-         QJsonDocument(QJsonObject{{QStringLiteral("documento"), documento},
-                                   {QStringLiteral("tabla"), fila.NombreTabla()},
-                                   {QStringLiteral("registro"), fila.RecNo()},
-                                   {QStringLiteral("campos"), campos}})
-             .toJson(QJsonDocument::Compact);
+  QJsonObject datos{{QStringLiteral("documento"), origen.documento},
+                    {QStringLiteral("tabla"), fila.NombreTabla()},
+                    {QStringLiteral("registro"), fila.RecNo()},
+                    {QStringLiteral("campos"), campos}};
+  if (!origen.diario.isEmpty()) {
+    datos.insert(QStringLiteral("diario"), origen.diario);
+    datos.insert(QStringLiteral("intento"), origen.intento);
+  }
+  return ClaveFila(fila.NombreTabla(), fila.RecNo()) + QJsonDocument(datos).toJson(QJsonDocument::Compact);
 }
 
 Ubicacion UbicacionDeAviso(const QString& aviso) {
@@ -215,10 +226,10 @@ Ubicacion UbicacionDeAviso(const QString& aviso) {
 
 }  // namespace
 
-void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
-             const ValoresFila& encontrados, const ValoresFila& escritos) {
+void Anuncia(const QString& aviso, const db::Dataset& fila, const Origen& origen, const ValoresFila& encontrados,
+             const ValoresFila& escritos) {
   const Ubicacion u = UbicacionDeAviso(aviso);
-  const QByteArray datos = DatosAviso(fila, documento, encontrados, escritos);
+  const QByteArray datos = DatosAviso(fila, origen, encontrados, escritos);
   try {
     const db::ranuras::Turno turno(u.archivo, Grupo(fila));
     db::ranuras::Escribe(u.archivo, u.ranura, u.id, datos, puntos::kAvisoAMedias);
@@ -227,18 +238,19 @@ void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& docum
   }
 }
 
-void AnunciaDos(const QString& aviso1, const db::Dataset& fila1, const ValoresFila& encontrados1,
-                const ValoresFila& escritos1, const QString& aviso2, const db::Dataset& fila2,
-                const ValoresFila& encontrados2, const ValoresFila& escritos2, const QString& documento) {
+void AnunciaDos(const QString& aviso1, const db::Dataset& fila1, const Origen& origen1,
+                const ValoresFila& encontrados1, const ValoresFila& escritos1, const QString& aviso2,
+                const db::Dataset& fila2, const Origen& origen2, const ValoresFila& encontrados2,
+                const ValoresFila& escritos2) {
   const Ubicacion u1 = UbicacionDeAviso(aviso1);
   const Ubicacion u2 = UbicacionDeAviso(aviso2);
   if (u1.archivo != u2.archivo) {
-    Anuncia(aviso1, fila1, documento, encontrados1, escritos1);
-    Anuncia(aviso2, fila2, documento, encontrados2, escritos2);
+    Anuncia(aviso1, fila1, origen1, encontrados1, escritos1);
+    Anuncia(aviso2, fila2, origen2, encontrados2, escritos2);
     return;
   }
-  const QByteArray datos1 = DatosAviso(fila1, documento, encontrados1, escritos1);
-  const QByteArray datos2 = DatosAviso(fila2, documento, encontrados2, escritos2);
+  const QByteArray datos1 = DatosAviso(fila1, origen1, encontrados1, escritos1);
+  const QByteArray datos2 = DatosAviso(fila2, origen2, encontrados2, escritos2);
   try {
     const db::ranuras::Turnos turnos(u1.archivo, Grupo(fila1), Grupo(fila2));
     db::ranuras::EscribeDos(u1.archivo, u1.ranura, u1.id, datos1, u2.ranura, u2.id, datos2, puntos::kAvisoAMedias);
@@ -246,6 +258,25 @@ void AnunciaDos(const QString& aviso1, const db::Dataset& fila1, const ValoresFi
     throw plat::Error(e.clase(), QStringLiteral("No se pudieron escribir los avisos de cambio %1 y %2: %3")
                                      .arg(aviso1, aviso2, e.mensaje()));
   }
+}
+
+QString ArchivoDeAviso(const QString& aviso) { return aviso.section(u'#', 0, -3); }
+
+QList<AvisoDeDiario> AvisosDelDiario(const QString& archivo, const QString& diario) {
+  QList<AvisoDeDiario> r;
+  const std::optional<QString> local = LocalDe(archivo);
+  if (!local || diario.isEmpty()) return r;
+  for (const db::ranuras::Registro& reg : db::ranuras::Lee(*local)) {
+    const qsizetype fin = reg.datos.indexOf('\n');
+    if (fin < 0) continue;
+    const QJsonObject datos = QJsonDocument::fromJson(reg.datos.mid(fin + 1)).object();
+    if (datos.value(QStringLiteral("diario")).toString() != diario) continue;
+    const std::optional<Aviso> a = AvisoDe(datos);
+    if (!a) continue;
+    r << AvisoDeDiario{Nombre(archivo, reg.ranura, reg.id), datos.value(QStringLiteral("intento")).toString(),
+                       a->encontrados, a->escritos};
+  }
+  return r;
 }
 
 Estado EstadoDe(const QString& aviso) {

@@ -6,7 +6,7 @@
 // other stations moved the row since.
 //
 //   const QString aviso = pendientes::NombreAviso(productos);   // journaled
-//   pendientes::Anuncia(aviso, productos, "Remisión 12", antes, despues);
+//   pendientes::Anuncia(aviso, productos, {"Remisión 12"}, antes, despues);
 //   productos.Post();                          // the row still locked
 //   ... the journal says done ...
 //   pendientes::Retira(aviso);                 // or Quita
@@ -72,18 +72,39 @@ enum class Estado {
 // missing); nothing is written yet, so a writer can journal the name
 // before the notice exists. plat::Error when no slot can be had.
 QString NombreAviso(const db::Dataset& fila);
+// Who makes a notice: the document its save writes (for the log), and the
+// save's journal by its id and the change's try in it (so the journal's
+// run that finishes it finds the try even when the journal never held it,
+// AvisosDelDiario); both empty for a change of no journal.
+struct Origen {
+  QString documento;
+  QString diario;
+  QString intento;
+};
 // Makes the notice `aviso` of a change of the row `fila` stands on (in edit,
 // locked); on a network folder it has reached the server on return.
 // plat::Error when it cannot be written: the row must then not be written.
-void Anuncia(const QString& aviso, const db::Dataset& fila, const QString& documento,
-             const ValoresFila& encontrados, const ValoresFila& escritos);
+void Anuncia(const QString& aviso, const db::Dataset& fila, const Origen& origen, const ValoresFila& encontrados,
+             const ValoresFila& escritos);
 // Makes the notices of two changes of rows of two tables at once, as
 // Anuncia makes each: in one write when they go into one notice file
 // and their slots lie side by side. Each may be there or not after an error
 // (each is whole or none).
-void AnunciaDos(const QString& aviso1, const db::Dataset& fila1, const ValoresFila& encontrados1,
-                const ValoresFila& escritos1, const QString& aviso2, const db::Dataset& fila2,
-                const ValoresFila& encontrados2, const ValoresFila& escritos2, const QString& documento);
+void AnunciaDos(const QString& aviso1, const db::Dataset& fila1, const Origen& origen1,
+                const ValoresFila& encontrados1, const ValoresFila& escritos1, const QString& aviso2,
+                const db::Dataset& fila2, const Origen& origen2, const ValoresFila& encontrados2,
+                const ValoresFila& escritos2);
+// The notice file a notice's name gives, named as in the notice's name.
+QString ArchivoDeAviso(const QString& aviso);
+// The notices of the notice file `archivo` (ArchivoDeAviso) that the
+// journal `diario` made: each by name, with its try and what the change
+// found and writes. plat::Error when the file cannot be read.
+struct AvisoDeDiario {
+  QString nombre;
+  QString intento;
+  ValoresFila encontrados, escritos;
+};
+QList<AvisoDeDiario> AvisosDelDiario(const QString& archivo, const QString& diario);
 // plat::Error when the notice file cannot be read: what became of the
 // change is not known then.
 Estado EstadoDe(const QString& aviso);

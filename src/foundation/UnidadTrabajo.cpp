@@ -12,7 +12,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,6 +57,10 @@ QString Desescapa(const QString& texto) {
 // The facts naming who began the save and the documents it holds.
 const QString kQuien = QStringLiteral("@quien");
 const QString kToma = QStringLiteral("@toma:");
+// The save's id, which its notices name, and each notice file it may leave
+// notices in (named as its notices name it).
+const QString kId = QStringLiteral("@id");
+const QString kAvisos = QStringLiteral("@avisos:");
 
 // The size a new journal is made with: a sale's of a few dozen lines.
 constexpr off_t kTamanoInicial = 32 * 1024;
@@ -146,12 +152,19 @@ void UnidadTrabajo::Lee() {
     if (::truncate(QFile::encodeName(ruta_).constData(), static_cast<off_t>(fin)) != 0)
       throw ErrorDiario(ruta_, errno);
   }
-  // A change the journal holds done may still have its notice (the run
-  // stopped before it went): it goes with the next write.
-  avisosPorQuitar_ = AvisosDeCambios(true);
+  id_ = hechos_.value(kId).value(0);
+  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
+    if (i.key().startsWith(kAvisos)) archivosAvisos_.insert(i.key().mid(kAvisos.size()).toLower());
   Abre(false);
   // Its end as read from the server.
   fin_ = fin;
+  RecogeIntentos();
+  // A change the journal holds done may still have its notice (the run
+  // stopped before it went): it goes with the next write.
+  avisosPorQuitar_ = AvisosDeCambios(true);
+  // The tries taken from their notices are journaled before anything else:
+  // from here on the journal holds every try of the save.
+  if (!porEscribir_.isEmpty()) Vuelca(false);
 }
 
 void UnidadTrabajo::Abre(bool nuevo) {
@@ -175,15 +188,19 @@ void UnidadTrabajo::Cierra() {
 }
 
 void UnidadTrabajo::Escribe(char tipo, const QString& paso, const QStringList& valores) {
+  // A step done (H) or a row appended (R) may reach the file after the
+  // writes that follow: a kill before it does leaves what a kill just
+  // after the step's write leaves, which a later run finishes.
+  Escribe(tipo, paso, valores, tipo != 'H' && tipo != 'R');
+}
+
+void UnidadTrabajo::Escribe(char tipo, const QString& paso, const QStringList& valores, bool urgente) {
   if (fd_ < 0) throw ErrorDiario(ruta_, EBADF);
   QString linea = QChar(QLatin1Char(tipo)) + u'\t' + Escapa(paso);
   for (const QString& v : valores) linea += u'\t' + Escapa(v);
   linea += u'\n';
   porEscribir_ += linea.toUtf8();
-  // A step done (H) or a row appended (R) may reach the file after the
-  // writes that follow: a kill before it does leaves what a kill just
-  // after the step's write leaves, which a later run finishes.
-  if (tipo != 'H' && tipo != 'R') urgente_ = true;
+  if (urgente) urgente_ = true;
 }
 
 void UnidadTrabajo::Vuelca(bool lote) {
@@ -203,6 +220,8 @@ void UnidadTrabajo::Vuelca(bool lote) {
     }
   }
   urgente_ = false;
+  diferidos_ = 0;
+  aplicadaSinDiario_ = false;
   // Most go with the next notice written into their slot.
   for (const QString& aviso : std::as_const(avisosPorQuitar_)) pendientes::Retira(aviso);
   avisosPorQuitar_.clear();
@@ -221,6 +240,9 @@ void UnidadTrabajo::Inicia(const Datos& datos, const QString& quien) {
     Escribe('A', kQuien, {quien});
     hechos_[kQuien] = {quien};
   }
+  id_ = QUuid::createUuid().toString(QUuid::Id128);
+  Escribe('A', kId, {id_});
+  hechos_[kId] = {id_};
   // Begun once Inicia returns: the data the save started with are in the
   // file, in a write of their own, as a screen that starts again finds them.
   Vuelca(false);
@@ -245,6 +267,9 @@ void UnidadTrabajo::Termina() {
   ::unlink(QFile::encodeName(ruta_).constData());
   pendiente_ = false;
   escrituras_ = 0;
+  diferidos_ = 0;
+  id_.clear();
+  archivosAvisos_.clear();
   inicio_.clear();
   hechos_.clear();
   iniciados_.clear();
@@ -274,9 +299,9 @@ void UnidadTrabajo::AnotaAgregada(const QString& paso, const QString& tabla, qin
   ++escrituras_;
 }
 
-void UnidadTrabajo::EmpiezaPaso(const QString& paso) {
+void UnidadTrabajo::EmpiezaPaso(const QString& paso, bool urgente) {
   if (iniciados_.contains(paso)) return;
-  Escribe('P', paso, {});
+  Escribe('P', paso, {}, urgente);
   iniciados_.insert(paso);
 }
 
@@ -489,8 +514,8 @@ UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabl
     nuevo.encontrados = LeeValores(tabla, nuevo.escritos);
     if (!nuevo.escritos.isEmpty()) {
       nuevo.aviso = AnotaIntento(paso, intentos + 1, tabla, nuevo.encontrados, nuevo.escritos);
-      Vuelca();
-      EscribeIntento(nuevo.aviso, tabla, nuevo.encontrados, nuevo.escritos);
+      if (urgente_) Vuelca();
+      EscribeIntento(nuevo.aviso, NombreIntento(paso, intentos + 1), tabla, nuevo.encontrados, nuevo.escritos);
     } else if (propia) {
       tabla.Cancel();
     } else {
@@ -506,19 +531,61 @@ UnidadTrabajo::Cambio UnidadTrabajo::Cambia(const QString& paso, db::Tabla& tabl
 
 QString UnidadTrabajo::AnotaIntento(const QString& paso, int intento, const db::Dataset& fila,
                                     const ValoresFila& encontrados, const ValoresFila& escritos) {
-  EmpiezaPaso(paso);
+  // The slots of the notices of changes done are free again once the
+  // journal holds them done.
+  if (diferidos_ >= kIntentosSinDiario) Vuelca();
   Intento i;
   i.aviso = pendientes::NombreAviso(fila);
   i.encontrados = encontrados;
   i.escritos = escritos;
-  Anota(NombreIntento(paso, intento), CodificaIntento(i));
+  // The try's notice tells it when the journal names the notice's file and
+  // the notice can name the save.
+  const QString archivo = pendientes::ArchivoDeAviso(i.aviso);
+  const bool diferido = !id_.isEmpty() && archivosAvisos_.contains(archivo.toLower()) && !aplicadaSinDiario_;
+  if (!id_.isEmpty() && !diferido) {
+    Anota(kAvisos + archivo);
+    archivosAvisos_.insert(archivo.toLower());
+  }
+  EmpiezaPaso(paso, !diferido);
+  const QString nombre = NombreIntento(paso, intento);
+  Escribe('A', nombre, CodificaIntento(i), !diferido);
+  hechos_[nombre] = CodificaIntento(i);
+  if (diferido) ++diferidos_;
   return i.aviso;
 }
 
-void UnidadTrabajo::EscribeIntento(const QString& aviso, db::Tabla& tabla, const ValoresFila& encontrados,
-                                   const ValoresFila& escritos) {
+pendientes::Origen UnidadTrabajo::OrigenDe(const QString& intento) const {
+  return {Documento(), id_, id_.isEmpty() ? QString() : intento};
+}
+
+void UnidadTrabajo::RecogeIntentos() {
+  if (id_.isEmpty()) return;
+  QList<pendientes::AvisoDeDiario> avisos;
+  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
+    if (i.key().startsWith(kAvisos)) avisos << pendientes::AvisosDelDiario(i.key().mid(kAvisos.size()), id_);
+  // Each step's tries in their order, so a try's number follows the last.
+  std::sort(avisos.begin(), avisos.end(), [](const auto& a, const auto& b) {
+    const QString pa = a.intento.section(u'=', 0, -2), pb = b.intento.section(u'=', 0, -2);
+    if (pa != pb) return pa < pb;
+    return a.intento.section(u'=', -1).toInt() < b.intento.section(u'=', -1).toInt();
+  });
+  for (const pendientes::AvisoDeDiario& a : std::as_const(avisos)) {
+    const QString paso = a.intento.section(u'=', 0, -2);
+    if (paso.isEmpty() || hechos_.contains(a.intento)) continue;
+    if (!hechos_.contains(paso)) {
+      Escribe('P', paso, {});
+      iniciados_.insert(paso);
+    }
+    const QStringList valores = CodificaIntento({a.nombre, a.encontrados, a.escritos});
+    Escribe('A', a.intento, valores);
+    hechos_[a.intento] = valores;
+  }
+}
+
+void UnidadTrabajo::EscribeIntento(const QString& aviso, const QString& intento, db::Tabla& tabla,
+                                   const ValoresFila& encontrados, const ValoresFila& escritos) {
   falla::Punto(guardado::puntos::kAviso);
-  pendientes::Anuncia(aviso, tabla, Documento(), encontrados, escritos);
+  pendientes::Anuncia(aviso, tabla, OrigenDe(intento), encontrados, escritos);
   EscribeValores(tabla, escritos);
   tabla.Post();
 }
@@ -580,16 +647,16 @@ std::optional<UnidadTrabajo::Pareja> UnidadTrabajo::CambiaJuntos(
     b.encontrados = LeeValores(tabla2, b.escritos);
     a.aviso = AnotaIntento(paso1, 1, tabla1, a.encontrados, a.escritos);
     if (!b.escritos.isEmpty()) b.aviso = AnotaIntento(paso2, 1, tabla2, b.encontrados, b.escritos);
-    Vuelca();
+    if (urgente_) Vuelca();
     if (b.escritos.isEmpty()) {
-      EscribeIntento(a.aviso, tabla1, a.encontrados, a.escritos);
+      EscribeIntento(a.aviso, NombreIntento(paso1, 1), tabla1, a.encontrados, a.escritos);
     } else {
       // Both notices before either row (each row after its own, as a change
       // makes them), in one write where their slots allow.
       falla::Punto(guardado::puntos::kAviso);
       falla::Punto(guardado::puntos::kAviso);
-      pendientes::AnunciaDos(a.aviso, tabla1, a.encontrados, a.escritos, b.aviso, tabla2, b.encontrados, b.escritos,
-                             Documento());
+      pendientes::AnunciaDos(a.aviso, tabla1, OrigenDe(NombreIntento(paso1, 1)), a.encontrados, a.escritos, b.aviso,
+                             tabla2, OrigenDe(NombreIntento(paso2, 1)), b.encontrados, b.escritos);
       EscribeValores(tabla1, a.escritos);
       tabla1.Post();
     }
@@ -636,6 +703,18 @@ QStringList UnidadTrabajo::Aplica(const QString& paso, const std::function<QStri
     valores = cambio();
     falla::Punto(guardado::puntos::kEscrito);
   }
+  TerminaPaso(paso, valores);
+  // Lost to a kill, its end would leave it to `dudoso`: it reaches the
+  // journal before a notice tells a try the journal does not hold.
+  aplicadaSinDiario_ = true;
+  return valores;
+}
+
+QStringList UnidadTrabajo::Repite(const QString& paso, const std::function<QStringList()>& cambio) {
+  if (const auto hecho = Resultado(paso)) return *hecho;
+  EmpiezaPaso(paso, false);
+  const QStringList valores = cambio();
+  falla::Punto(guardado::puntos::kEscrito);
   TerminaPaso(paso, valores);
   return valores;
 }

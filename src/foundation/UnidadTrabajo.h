@@ -18,10 +18,11 @@
 // entries are gathered in memory and appended in one write before the next
 // write of the process (of a table's rows or of a file through platform/fs,
 // which tell it through fs::AntesDeEscribir; a notice; an appended row going
-// live) when one of them must precede it (any but H and R), so before each
-// write the journal holds every entry made before it that the write
-// depends on: a kill loses only entries no write depends on yet, as a kill
-// before them would. A step done (H, R) goes with the next entry that must
+// live) when one of them must precede it (any but H and R, a change's try
+// whose notice tells it, and the start of a step run again whole), so
+// before each write the journal holds every entry made before it that the
+// write depends on: a kill loses only entries no write depends on yet, as a
+// kill before them would. A step done (H, R) goes with the next entry that must
 // precede a write, or at the end (Termina, or this object going): lost to
 // a kill, the step is as one killed just after its write, which a later run
 // finishes by the rules below. So a step's writes, an Aplica's above all,
@@ -60,7 +61,14 @@
 //           (through the notice) that the write was not there, and nothing
 //           when it told that it was; a row moved by a writer that did not
 //           tell is left as it is and logged for the administrator, naming
-//           the document and the row. Never counted twice. Two such
+//           the document and the row. Never counted twice. The notice
+//           names the save (its id, journaled at its start) and the try, so
+//           a try need not reach the journal before its notice once the
+//           journal names the notice file: a later run reads that file for
+//           the save's notices and takes their tries as journaled. Up to
+//           kIntentosSinDiario tries go so, their notices each in a slot
+//           of its own, before the journal is written again; only then are
+//           the slots of those done reused. Two such
 //           changes of different tables may go together (CambiaJuntos):
 //           their tries share one write of the journal, each judged on its
 //           own as above;
@@ -69,6 +77,9 @@
 //   Aplica  a change whose outcome no row tells (a log line, a file):
 //           never run twice; one begun and not done is given to the
 //           caller's `dudoso`, whose results stand for it;
+//   Repite  a change whose own writes are steps of the unit (they count
+//           once): one begun and not done is run again whole, so its start
+//           need not reach the journal before its writes;
 //   Anota   a fact: kept, nothing written.
 //
 // Crash tests stop a station through the fault seam (platform/fs/Falla.h):
@@ -82,6 +93,7 @@
 // Single thread; one object per journal file. Errors of the journal file are
 // plat::Error (Io) and stop the save as a table error would.
 
+#include "foundation/CambiosPendientes.h"
 #include "foundation/ValoresFila.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/fs/AntesDeEscribir.h"
@@ -123,6 +135,9 @@ inline constexpr char kDiarioAMedias[] = "guardado.diario-a-medias";
 class UnidadTrabajo {
  public:
   using Datos = QList<std::pair<QString, QString>>;
+  // Tries of changes whose notices may tell them before the journal does:
+  // a slot of the notice file held each.
+  static constexpr int kIntentosSinDiario = 8;
   using Llenado = std::function<void(db::Dataset&)>;
 
   // The journal `archivo` of `carpeta` (Windows form); a journal a former
@@ -247,6 +262,9 @@ class UnidadTrabajo {
   // step begun (whether it wrote cannot be told) and reaches the caller.
   QStringList Aplica(const QString& paso, const std::function<QStringList()>& cambio,
                      const std::function<QStringList()>& dudoso);
+  // Aplica for a change that is its own `dudoso`: its writes are steps of
+  // this unit, so running it again counts each once.
+  QStringList Repite(const QString& paso, const std::function<QStringList()>& cambio);
   // Keeps a fact of the save under a step name (no write).
   void Anota(const QString& paso, const QStringList& valores = {});
   // The save holds the document `clave` (trabajos::ClaveDocumento): kept in
@@ -276,7 +294,10 @@ class UnidadTrabajo {
 
   void Lee();
   void Abre(bool nuevo);
+  // An entry gathered; `urgente` (by default any but H and R): it must be in
+  // the file before the next write.
   void Escribe(char tipo, const QString& paso, const QStringList& valores);
+  void Escribe(char tipo, const QString& paso, const QStringList& valores, bool urgente);
   void Cierra();
   // Appends the entries gathered, then removes the notices of changes done.
   // `lote`: entries gathered since the last write (a kill may cut them
@@ -284,8 +305,9 @@ class UnidadTrabajo {
   // process only when an entry gathered must precede it (urgente_).
   void Vuelca(bool lote = true);
   void AnotaAgregada(const QString& paso, const QString& tabla, qint64 registro);
-  // A step begun: journaled once, before its first write.
-  void EmpiezaPaso(const QString& paso);
+  // A step begun: journaled once, before its first write unless a later run
+  // that does not know it begun does what it would do knowing it.
+  void EmpiezaPaso(const QString& paso, bool urgente = true);
   // The rows reserved for append steps `pasos` (records from `primero`, one
   // after another, with their digests) journaled in one write before any
   // of them shows.
@@ -297,8 +319,14 @@ class UnidadTrabajo {
   QString AnotaIntento(const QString& paso, int intento, const db::Dataset& fila, const ValoresFila& encontrados,
                        const ValoresFila& escritos);
   // A try journaled: its notice, then its values into the row, posted.
-  void EscribeIntento(const QString& aviso, db::Tabla& tabla, const ValoresFila& encontrados,
-                      const ValoresFila& escritos);
+  void EscribeIntento(const QString& aviso, const QString& intento, db::Tabla& tabla,
+                      const ValoresFila& encontrados, const ValoresFila& escritos);
+  // Who makes the notice of the try `intento`.
+  pendientes::Origen OrigenDe(const QString& intento) const;
+  // The tries a former run made whose notices (in files the journal names)
+  // the journal does not hold, taken as journaled: for a run that finishes
+  // a save.
+  void RecogeIntentos();
   // A change step's write is in the table: the step done, its notice
   // (if any) to go once the journal says so.
   void TerminaCambio(const QString& paso, const QString& aviso);
@@ -317,6 +345,10 @@ class UnidadTrabajo {
   QHash<QString, Reservada> reservadas_;  // by step, appends not known live
   QByteArray porEscribir_;                // entries gathered, not yet in the file
   bool urgente_ = false;                  // one of them must be in it before the next write
+  QString id_;                            // the save's, which its notices name
+  QSet<QString> archivosAvisos_;          // notice files the journal names (lower case)
+  int diferidos_ = 0;                     // tries gathered whose notices tell them
+  bool aplicadaSinDiario_ = false;        // an Aplica's end gathered, not yet in the file
   QStringList avisosPorQuitar_;           // notices of changes done, once that is in the file
   fs::AntesDeEscribir antesDeEscribir_;
   std::optional<db::TandaEscritura> tanda_;  // while a save started here runs

@@ -430,7 +430,7 @@ void TFormaFactura::EjecutaCambioFactura(const PlanGuardado& plan) {
     }
     return QStringList{numero};
   };
-  u.Aplica(QStringLiteral("E"), escribeEncabezado, escribeEncabezado);
+  u.Repite(QStringLiteral("E"), escribeEncabezado);
   EscribeDocumentoFactura(plan);
   if (letra == u'F') SaldoClienteFactura(plan);
 }
@@ -655,7 +655,7 @@ void TFormaFactura::SalidaEnPasoFactura(const PlanGuardado& plan, const QString&
                                                    plan.sinNegativos);
     return QStringList{TextoReal(s.sinTope)};
   };
-  const QStringList r = u.Aplica(paso, sale, sale);
+  const QStringList r = u.Repite(paso, sale);
   // Its totals: what comes in (a return) among the entries, what goes out
   // again among the exits, with the stock before the clamp at zero.
   const bool entra = cantidad < 0;

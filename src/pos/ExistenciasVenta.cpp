@@ -208,8 +208,8 @@ QStringList PasoExistencia(UnidadTrabajo* unidad, const QString& paso, const std
     }
   };
   if (!unidad) return aplica();
-  const std::function<QStringList()> dudosa = [] { return QStringList{kPasoDudoso}; };
-  return unidad->Aplica(paso, aplica, repetible ? std::function<QStringList()>(aplica) : dudosa);
+  if (repetible) return unidad->Repite(paso, aplica);
+  return unidad->Aplica(paso, aplica, [] { return QStringList{kPasoDudoso}; });
 }
 
 bool PasoSinEfecto(const QStringList& resultado) {

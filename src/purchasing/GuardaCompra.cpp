@@ -480,6 +480,9 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
   const bool recepcion = plan_.EsRecepcion();
   const int signo = plan_.EsDevolucion() ? -1 : 1;
   const bool hecho = u_.Hecho(paso + QStringLiteral(".1"));
+  // Begun by a former run: its write may be in the row, which the step
+  // then tells without running again.
+  const bool empezado = hecho || u_.Dudoso(paso + QStringLiteral(".1"));
   const double descuentoDocumento = plan_.base.Valor(QStringLiteral("DTOTA_O")).toDouble();
 
   // A description that is not the product's: the product's data and its
@@ -563,7 +566,7 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
     captura_.Post();
     return v;
   });
-  if (hecho) {
+  if (empezado) {
     // Run again, the line's stock before and after and the sale price the
     // step set come from what the step journaled, not from the capture (a
     // station of another PC finishes the save from the capture as it stood

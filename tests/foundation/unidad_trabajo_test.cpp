@@ -63,18 +63,27 @@ void Suma(const QString& diario, const QString& documento, const QList<std::pair
 }
 
 const QList<std::pair<QString, int>> kEntrada = {{"K1", 10}, {"K2", 5}};
-// Its third notice takes the slot of the first, done by then: written over
-// it.
-const QList<std::pair<QString, int>> kEntradaDeTres = {{"K1", 10}, {"K2", 5}, {"K3", 1}};
+// The rows K1 to K10, K4 onwards for the long entry only.
+constexpr int kFilas = 10;
+const int kIniciales[kFilas] = {10, 20, 30};
+// Its tries after the first go with their notices alone, the journal
+// written again only before its last, whose notice then takes the slot of
+// the first, done by then: written over it.
+const QList<std::pair<QString, int>> kEntradaLarga = [] {
+  static_assert(UnidadTrabajo::kIntentosSinDiario + 2 <= kFilas);
+  QList<std::pair<QString, int>> r = {{"K1", 10}, {"K2", 5}, {"K3", 1}};
+  for (int i = 4; i <= UnidadTrabajo::kIntentosSinDiario + 2; ++i) r.append({"K" + QString::number(i), 1});
+  return r;
+}();
 const QList<std::pair<QString, int>> kSalida = {{"K1", 100}, {"K2", 100}, {"K3", 100}};
 
-// The station whose save is killed: the entry (of three changes when the
-// first argument is "tres"), armed at the point and pass the last two
-// arguments give.
+// The station whose save is killed: the entry (the long one when the first
+// argument is "larga"), armed at the point and pass the last two arguments
+// give.
 RUTINA_HIJA(EntradaArmada) {
   falla::Arma(argumentos.value(argumentos.size() - 2), argumentos.value(argumentos.size() - 1).toInt());
   prueba::AvisaPadre("ARMADO");
-  Suma("Entrada.jnl", "Entrada 7", argumentos.value(0) == "tres" ? kEntradaDeTres : kEntrada);
+  Suma("Entrada.jnl", "Entrada 7", argumentos.value(0) == "larga" ? kEntradaLarga : kEntrada);
   return 0;
 }
 
@@ -95,6 +104,14 @@ QStringList Avisos() {
   return r;
 }
 
+// Avisos() of notices of records `desde` to `hasta` of the table, in that
+// order, all in the state `estado`.
+QStringList AvisosDeFilas(int desde, int hasta, const char* estado) {
+  QStringList r;
+  for (int i = desde; i <= hasta; ++i) r << kArticulos + u' ' + QString::number(i) + u' ' + QString::fromLatin1(estado);
+  return r;
+}
+
 // The slot of the notice file a notice's name gives.
 int Ranura(const QString& aviso) { return aviso.section(u'#', -2, -2).toInt(); }
 
@@ -106,22 +123,32 @@ class UnidadTrabajoTest : public EmpresaPrueba {
     db::Tabla::Crea(kDatosEmpresa, kArticulos, {{"CLAVE", 'C', 6, 0}, {"CANTIDAD", 'N', 6, 0}},
                     {{"CLAVE", "CLAVE", true, false}});
     auto t = Articulos();
-    for (const auto& [clave, cantidad] : {std::pair{"K1", 10}, std::pair{"K2", 20}, std::pair{"K3", 30}}) {
+    for (int i = 0; i < kFilas; ++i) {
       t->Append();
-      t->FieldByName("CLAVE").SetAsString(clave);
-      t->FieldByName("CANTIDAD").SetAsInteger(cantidad);
+      t->FieldByName("CLAVE").SetAsString("K" + QString::number(i + 1));
+      t->FieldByName("CANTIDAD").SetAsInteger(kIniciales[i]);
       t->Post();
     }
   }
-  // The entry of three run again after the other station's sale: each of
-  // its changes counted once, no notice left, nothing for the administrator.
-  static void TerminaEntradaDeTres() {
-    Suma("Entrada.jnl", "Entrada 7", kEntradaDeTres);
-    EXPECT_EQ(Cantidad("K1"), "120");
-    EXPECT_EQ(Cantidad("K2"), "125");
-    EXPECT_EQ(Cantidad("K3"), "131");
+  // Each row holds what it started with, the entry's change of it and the
+  // other station's sale, once each; no notice is left, nothing for the
+  // administrator.
+  static void RevisaCadaCambioUnaVez(const QList<std::pair<QString, int>>& entrada) {
+    for (int i = 0; i < kFilas; ++i) {
+      const QString clave = "K" + QString::number(i + 1);
+      int esperada = kIniciales[i];
+      for (const auto& lista : {entrada, kSalida})
+        for (const auto& [k, cantidad] : lista)
+          if (k == clave) esperada += cantidad;
+      EXPECT_EQ(Cantidad(clave), QString::number(esperada)) << clave.toStdString();
+    }
     EXPECT_EQ(Avisos(), QStringList());
     EXPECT_EQ(Bitacora(), QString());
+  }
+  // The long entry run again after the other station's sale.
+  static void TerminaEntradaLarga() {
+    Suma("Entrada.jnl", "Entrada 7", kEntradaLarga);
+    RevisaCadaCambioUnaVez(kEntradaLarga);
   }
   static QString Bitacora() {
     const QString ruta = kDatosEmpresa + "\\Bitacora.txt";
@@ -146,14 +173,14 @@ class EstacionMuerta : public UnidadTrabajoTest, public ::testing::WithParamInte
 };
 
 TEST_P(EstacionMuerta, YOtraQueMueveLaFilaCuentanCadaCambioUnaVez) {
-  // The entry of two changes, and of three (its third notice written over
-  // the first, killed halfway too).
+  // The entry of two changes, and the long one (its tries told by their
+  // notices until the journal is written before its last, whose notice is
+  // written over the first; killed halfway too).
   const struct {
     QStringList argumentos;
     QList<std::pair<QString, int>> entrada;
-    QString k3;
     int muertes;
-  } casos[] = {{{}, kEntrada, "130", 13}, {{"tres"}, kEntradaDeTres, "131", 19}};
+  } casos[] = {{{}, kEntrada, 12}, {{"larga"}, kEntradaLarga, 53}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.entrada.size());
     const auto revisa = [&](bool murio) {
@@ -162,12 +189,8 @@ TEST_P(EstacionMuerta, YOtraQueMueveLaFilaCuentanCadaCambioUnaVez) {
       // again from its journal.
       Suma("Otra.jnl", "Salida 3", kSalida);
       if (murio) Suma("Entrada.jnl", "Entrada 7", caso.entrada);
-      EXPECT_EQ(Cantidad("K1"), "120");
-      EXPECT_EQ(Cantidad("K2"), "125");
-      EXPECT_EQ(Cantidad("K3"), caso.k3);
+      RevisaCadaCambioUnaVez(caso.entrada);
       EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
-      EXPECT_EQ(Avisos(), QStringList());
-      EXPECT_EQ(Bitacora(), QString());
     };
     const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EntradaArmada", caso.argumentos,
                                                      {{guardado::puntos::kAviso, {}},
@@ -228,7 +251,7 @@ RUTINA_HIJA(DejaAvisos) {
   if (!t->FindKey({"K2"})) return 2;
   t->Edit();
   for (int i = 0; i < argumentos.value(0).toInt(); ++i)
-    pendientes::Anuncia(pendientes::NombreAviso(*t), *t, "Entrada 7", {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+    pendientes::Anuncia(pendientes::NombreAviso(*t), *t, {"Entrada 7"}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
   t->Cancel();
   prueba::AvisaPadre("LISTOS");
   prueba::EsperaPadre();
@@ -241,12 +264,12 @@ RUTINA_HIJA(TerminaEntrada) {
   return 0;
 }
 
-// The entry of three changes, stopped before its third (the first one's
-// notice done in its journal and left in its slot for the next one) until
-// the parent says; then killed before its third row is written.
+// The long entry, stopped before its last change (every notice before it
+// in a slot of its own) until the parent says; then killed before its last
+// row is written.
 RUTINA_HIJA(EntradaDetenida) {
-  Suma("Entrada.jnl", "Entrada 7", kEntradaDeTres, [](int i) {
-    if (i != 2) return;
+  Suma("Entrada.jnl", "Entrada 7", kEntradaLarga, [](int i) {
+    if (i != kEntradaLarga.size() - 1) return;
     prueba::AvisaPadre("DETENIDA");
     prueba::EsperaPadre();
     falla::Arma(QString(db::puntos::kAntesDeEscribir) + u':' + kArticulos);
@@ -331,42 +354,50 @@ TEST_F(UnidadTrabajoTest, ElAvisoDeUnGuardadoQueFallaLoQuitaOtraEstacionQueLoTer
 }
 
 TEST_F(UnidadTrabajoTest, UnAvisoCortadoSobreElDeUnCambioHechoNoDejaNingunoDeLosDos) {
-  // The entry of three changes killed halfway through its third notice,
-  // written over the first one's, done, in its slot.
+  // The long entry killed halfway through its last notice, written over the
+  // first one's, done (as the journal written just before says), in its
+  // slot.
+  const int n = kEntradaLarga.size();
   {
-    prueba::ProcesoHijo estacion("EntradaArmada", {"tres", pendientes::puntos::kAvisoAMedias, "3"});
+    prueba::ProcesoHijo estacion("EntradaArmada", {"larga", pendientes::puntos::kAvisoAMedias, QString::number(n)});
     ASSERT_EQ(estacion.EsperaLinea(), "ARMADO");
     ASSERT_TRUE(estacion.EsperaQueMuera());
   }
-  EXPECT_EQ(Ranura(AvisoDelDiario("SK3")), Ranura(AvisoDelDiario("SK1")));
-  // Neither is a notice now; the second one's, done, stays where the dead
-  // station left it.
-  EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 2 pendiente"});
+  // Neither is a notice now; the others, done, stay where the dead station
+  // left them.
+  EXPECT_EQ(Avisos(), AvisosDeFilas(2, n - 1, "pendiente"));
   Suma("Otra.jnl", "Salida 3", kSalida);
-  TerminaEntradaDeTres();
+  TerminaEntradaLarga();
 }
 
 TEST_F(UnidadTrabajoTest, ElAvisoHechoQueUnaEstacionVivaNoQuitoAunLoDecideOtraYSuVeredictoNoValeParaElSiguiente) {
+  const int n = kEntradaLarga.size();
   prueba::ProcesoHijo entrada("EntradaDetenida");
   ASSERT_EQ(entrada.EsperaLinea(), "DETENIDA");
-  // Both notices of the live station are in the file, the first one's
-  // change done in its journal.
-  EXPECT_EQ(Avisos(), (QStringList{"ARTICULO.DBF 1 pendiente", "ARTICULO.DBF 2 pendiente"}));
-  // This station changes every row meanwhile: it waits for nobody, finds
-  // both changes written and counts its own once.
+  // Every notice of the live station is in the file, each in a slot of its
+  // own; its journal holds the first try only, the others told by their
+  // notices.
+  EXPECT_EQ(Avisos(), AvisosDeFilas(1, n - 1, "pendiente"));
+  EXPECT_NE(AvisoDelDiario("SK1"), QString());
+  EXPECT_EQ(AvisoDelDiario("SK2"), QString());
+  // This station changes K1 to K3 meanwhile: it waits for nobody, finds
+  // those changes written and counts its own once.
   Suma("Otra.jnl", "Salida 3", kSalida);
-  EXPECT_EQ(Avisos(), (QStringList{"ARTICULO.DBF 1 escrito", "ARTICULO.DBF 2 escrito"}));
+  EXPECT_EQ(Avisos(), AvisosDeFilas(1, 3, "escrito") + AvisosDeFilas(4, n - 1, "pendiente"));
   EXPECT_EQ(Cantidad("K1"), "120");
   EXPECT_EQ(Cantidad("K2"), "125");
-  EXPECT_EQ(Cantidad("K3"), "130");
-  // The entry goes on: its third notice is written over the first, and it
-  // dies before its row is. The verdict the first one got is not the
-  // third's, whose change is applied once when the entry is run again.
+  EXPECT_EQ(Cantidad("K3"), "131");
+  // The entry goes on: its journal written (every try so far, done), its
+  // last notice written over the first, and it dies before its row is. The
+  // verdict the first one got is not the last's, whose change is applied
+  // once when the entry is run again.
   entrada.Envia("SIGUE");
   ASSERT_TRUE(entrada.EsperaQueMuera());
-  EXPECT_EQ(Ranura(AvisoDelDiario("SK3")), Ranura(AvisoDelDiario("SK1")));
-  EXPECT_EQ(Avisos(), (QStringList{"ARTICULO.DBF 3 pendiente", "ARTICULO.DBF 2 escrito"}));
-  TerminaEntradaDeTres();
+  EXPECT_NE(AvisoDelDiario("SK2"), QString());
+  EXPECT_EQ(Avisos(), AvisosDeFilas(n, n, "pendiente") + AvisosDeFilas(2, 3, "escrito") +
+                          AvisosDeFilas(4, n - 1, "pendiente"));
+  EXPECT_EQ(Ranura(pendientes::Avisos(kDatosEmpresa).value(0).nombre), Ranura(AvisoDelDiario("SK1")));
+  TerminaEntradaLarga();
   EXPECT_FALSE(fs::ExisteArchivo(kPrograma + "\\Entrada.jnl"));
 }
 
@@ -377,7 +408,7 @@ TEST_F(UnidadTrabajoTest, UnVeredictoValeSoloParaElAvisoAlQueSeDio) {
   ASSERT_TRUE(t->FindKey({"K1"}));
   t->Edit();
   const QString primero = pendientes::NombreAviso(*t);
-  pendientes::Anuncia(primero, *t, "Entrada 7", {{"CANTIDAD", 10}}, {{"CANTIDAD", 20}});
+  pendientes::Anuncia(primero, *t, {"Entrada 7"}, {{"CANTIDAD", 10}}, {{"CANTIDAD", 20}});
   t->FieldByName("CANTIDAD").SetAsInteger(20);
   t->Post();
   ResuelveFila("K1");
@@ -390,7 +421,7 @@ TEST_F(UnidadTrabajoTest, UnVeredictoValeSoloParaElAvisoAlQueSeDio) {
   t->Edit();
   const QString segundo = pendientes::NombreAviso(*t);
   EXPECT_EQ(Ranura(segundo), Ranura(primero));
-  pendientes::Anuncia(segundo, *t, "Entrada 8", {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+  pendientes::Anuncia(segundo, *t, {"Entrada 8"}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
   t->Cancel();
   EXPECT_EQ(pendientes::EstadoDe(segundo), pendientes::Estado::Pendiente);
   EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 2 pendiente"});
@@ -428,7 +459,7 @@ RUTINA_HIJA(AvisaAlSeguir) {
   t->Edit();
   prueba::AvisaPadre("EDITANDO");
   prueba::EsperaPadre();
-  pendientes::Anuncia(pendientes::NombreAviso(*t), *t, "Entrada 7", {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+  pendientes::Anuncia(pendientes::NombreAviso(*t), *t, {"Entrada 7"}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
   t->Cancel();
   prueba::AvisaPadre("LISTO");
   prueba::EsperaPadre();
@@ -599,7 +630,7 @@ TEST_P(EstacionMuerta, ConDosCambiosJuntosCuentaCadaUnoUnaVez) {
                                                     {guardado::puntos::kEscrito, {}}},
                                                    revisa);
   // Each key's two notices go in one write.
-  EXPECT_EQ(muertes, 17);
+  EXPECT_EQ(muertes, 16);
 }
 
 TEST_F(UnidadTrabajoTest, LosAvisosDeDosCambiosJuntosVanEnUnaEscrituraYCadaUnoSeDecideSolo) {
@@ -618,8 +649,8 @@ TEST_F(UnidadTrabajoTest, LosAvisosDeDosCambiosJuntosVanEnUnaEscrituraYCadaUnoSe
   const QString primero = pendientes::NombreAviso(*articulos);
   const QString segundo = pendientes::NombreAviso(*totales);
   EXPECT_EQ(std::abs(Ranura(primero) - Ranura(segundo)), 1);
-  pendientes::AnunciaDos(primero, *articulos, {{"CANTIDAD", 20}}, {{"CANTIDAD", 21}}, segundo, *totales,
-                         {{"SUMA", 10}}, {{"SUMA", 11}}, "Entrada 9");
+  pendientes::AnunciaDos(primero, *articulos, {"Entrada 9"}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 21}}, segundo, *totales,
+                         {"Entrada 9"}, {{"SUMA", 10}}, {{"SUMA", 11}});
   EXPECT_EQ(pendientes::EstadoDe(primero), pendientes::Estado::Pendiente);
   EXPECT_EQ(pendientes::EstadoDe(segundo), pendientes::Estado::Pendiente);
   articulos->FieldByName("CANTIDAD").SetAsInteger(21);
@@ -636,33 +667,44 @@ TEST_F(UnidadTrabajoTest, LosAvisosDeDosCambiosJuntosVanEnUnaEscrituraYCadaUnoSe
   EXPECT_EQ(Avisos(), QStringList());
 }
 
-TEST_F(UnidadTrabajoTest, DosCambiosJuntosVanEnUnaEscrituraDelDiario) {
+TEST_F(UnidadTrabajoTest, ElDiarioSeEscribeAlPrimerCambioCadaTantosIntentosYAlFinal) {
   CreaTotales();
-  // The journal's writes of two keys' changes: together, then in turn.
+  // The journal's writes after its start: at the first change (which names
+  // the notice file), again once the tries since its last write fill their
+  // share of slots, and at the end (the changes done).
+  const auto escrituras = [](int cambios) {
+    falla::Arma(guardado::puntos::kDiarioAMedias, 1000);
+    {
+      UnidadTrabajo u(kPrograma, "Turno.jnl");
+      u.Inicia({{"documento", "Entrada 8"}});
+      auto articulos = Articulos();
+      for (int i = 0; i < cambios; ++i) {
+        if (!articulos->FindKey({"K" + QString::number(i % kFilas + 1)})) throw std::runtime_error("no key");
+        u.Cambia("S" + QString::number(i), *articulos, [](const db::Dataset& fila) {
+          return ValoresFila{{"CANTIDAD", fila.FieldByName("CANTIDAD").AsInteger() + 1}};
+        });
+      }
+      u.Termina();
+    }
+    const qsizetype r = falla::Trazas().size();
+    falla::Desarma();
+    return r;
+  };
+  const int k = UnidadTrabajo::kIntentosSinDiario;
+  EXPECT_EQ(escrituras(1), 2);
+  EXPECT_EQ(escrituras(k + 1), 2);
+  EXPECT_EQ(escrituras(k + 2), 3);
+  EXPECT_EQ(escrituras(2 * k + 1), 3);
+  EXPECT_EQ(escrituras(2 * k + 2), 4);
+  EXPECT_EQ(Cantidad("K1"), QString::number(10 + 1 + 1 + 1 + 2 + 2));
+  EXPECT_EQ(Avisos(), QStringList());
+  // Two keys' pairs of changes alike: their first pair, and the end.
   falla::Arma(guardado::puntos::kDiarioAMedias, 1000);
   EXPECT_TRUE(SumaPares("Entrada.jnl", "Entrada 7", kPares));
-  const qsizetype juntos = falla::Trazas().size();
-  falla::Arma(guardado::puntos::kDiarioAMedias, 1000);
-  {
-    UnidadTrabajo u(kPrograma, "Turno.jnl");
-    u.Inicia({{"documento", "Entrada 8"}});
-    auto articulos = Articulos();
-    auto totales = Totales();
-    for (const char* clave : {"K1", "K2"}) {
-      ASSERT_TRUE(articulos->FindKey({clave}) && totales->FindKey({clave}));
-      u.Cambia(QString("S") + clave, *articulos, [](const db::Dataset&) { return ValoresFila{{"CANTIDAD", 1}}; });
-      u.Cambia(QString("T") + clave, *totales, [](const db::Dataset&) { return ValoresFila{{"SUMA", 1}}; });
-    }
-    u.Termina();
-  }
-  const qsizetype enTurno = falla::Trazas().size();
+  EXPECT_EQ(falla::Trazas().size(), 2);
   falla::Desarma();
-  // One for each key and one at the end (the changes done), against two for
-  // each key in turn.
-  EXPECT_EQ(juntos, 3);
-  EXPECT_EQ(enTurno, 5);
-  EXPECT_EQ(Total("K1", "ULTIMA"), "20");
-  EXPECT_EQ(Total("K2", "ULTIMA"), "25");
+  EXPECT_EQ(Total("K1", "ULTIMA"), Cantidad("K1"));
+  EXPECT_EQ(Total("K2", "ULTIMA"), Cantidad("K2"));
 }
 
 TEST_F(UnidadTrabajoTest, DosCambiosQueNoPuedenIrJuntosNoTomanNadaNiAnotanNada) {

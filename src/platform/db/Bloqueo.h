@@ -73,8 +73,11 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // ended beside those notices, where stations of version 5 would not look
 // for them before they undo a document; version 7 keeps the records a
 // save let go of locked until it ends unless another station asks for
-// them (RegistrosBloqueados), which stations of version 6 would not.
-inline constexpr int kVersionCompartida = 7;
+// them (RegistrosBloqueados), which stations of version 6 would not;
+// version 8 leaves tries of a save's changes told by their notices alone
+// until its journal is next written, which stations of version 7 would not
+// look for when they finish that save.
+inline constexpr int kVersionCompartida = 8;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.
