@@ -719,9 +719,9 @@ QStringList UnidadTrabajo::Repite(const QString& paso, const std::function<QStri
   return valores;
 }
 
-void UnidadTrabajo::Anota(const QString& paso, const QStringList& valores) {
+void UnidadTrabajo::Anota(const QString& paso, const QStringList& valores, bool urgente) {
   if (hechos_.contains(paso)) return;
-  Escribe('A', paso, valores);
+  Escribe('A', paso, valores, urgente);
   hechos_[paso] = valores;
 }
 

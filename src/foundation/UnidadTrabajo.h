@@ -19,7 +19,8 @@
 // write of the process (of a table's rows or of a file through platform/fs,
 // which tell it through fs::AntesDeEscribir; a notice; an appended row going
 // live) when one of them must precede it (any but H and R, a change's try
-// whose notice tells it, and the start of a step run again whole), so
+// whose notice tells it, the start of a step run again whole and a fact
+// noted without hurry), so
 // before each write the journal holds every entry made before it that the
 // write depends on: a kill loses only entries no write depends on yet, as a
 // kill before them would. A step done (H, R) goes with the next entry that must
@@ -265,8 +266,13 @@ class UnidadTrabajo {
   // Aplica for a change that is its own `dudoso`: its writes are steps of
   // this unit, so running it again counts each once.
   QStringList Repite(const QString& paso, const std::function<QStringList()>& cambio);
-  // Keeps a fact of the save under a step name (no write).
-  void Anota(const QString& paso, const QStringList& valores = {});
+  // Keeps a fact of the save under a step name (no write). `urgente` false:
+  // the fact may reach the journal after the writes that follow, for one a
+  // later run that does not find it decides again the same way unless the
+  // save changes what it decides from; the save then calls Asegura first.
+  void Anota(const QString& paso, const QStringList& valores = {}, bool urgente = true);
+  // What was gathered reaches the journal now.
+  void Asegura() { Vuelca(); }
   // The save holds the document `clave` (trabajos::ClaveDocumento): kept in
   // the journal before the next write, so another station that would undo
   // that document finds the work unfinished on it.

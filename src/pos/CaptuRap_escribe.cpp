@@ -214,7 +214,9 @@ void TFormaCapturaRapida::EscribePartidasDocumento(QChar letra, const QString& n
     if (!u.Hecho(QStringLiteral("L") + fila)) {
       // A row that qualified when the save began still does.
       if (!PartidaSeEscribe(captura) && !u.Hecho(QStringLiteral("Q") + fila)) continue;
-      u.Anota(QStringLiteral("Q") + fila);
+      // Lost to a kill, it is decided again from the capture row, which only
+      // a refusal or the product check below change (after Asegura).
+      u.Anota(QStringLiteral("Q") + fila, {}, false);
       if (toma) {
         const double r = DescuentaExistenciaPartida();
         VerificaProductoPartida();
@@ -256,6 +258,7 @@ void TFormaCapturaRapida::VerificaProductoPartida() {
   // can be checked.
   if (clave.isEmpty() || clave == kClaveComentario || !TablaInventario->Active()) return;
   if (!TablaInventario->FindKey({clave})) {
+    guardado_->Asegura();
     EditaFila(*TablaDeta);
     Partida("CANTIDAD").SetAsFloat(0);
     Partida("PRODUCTO").SetAsString(QStringLiteral("PRODUCTO SIN CLAVE"));
@@ -269,6 +272,7 @@ void TFormaCapturaRapida::VerificaProductoPartida() {
   if (DescripcionCorresponde(Partida("PRODUCTO").AsString(), producto.DSCPR_I)) return;
   MuestraMensaje(QStringLiteral("La Descripción no corresponde al producto ") + clave +
                  QStringLiteral(" se calculara el precio"));
+  guardado_->Asegura();
   EditaFila(*TablaDeta);
   try {
     RehacePartidaDeProducto(*TablaDeta, producto, FactorPrecioPago);

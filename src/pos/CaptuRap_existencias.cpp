@@ -99,6 +99,7 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
   const TomaPartida t = TomaExistenciaPartida(*guardado_, *TablaInventario, *TablaKardex, s,
                                               [&](const QString& paso) { AnotaFaltante(paso, clave, s.cantidad); });
   if (t.estado == kPasoRechazado) {
+    guardado_->Asegura();
     EditaFila(*TablaDeta);
     if (!decidida)
       MuestraMensaje(QStringLiteral("No hay Existencias Suficientes Para Surtir ") + Partida("PRODUCTO").AsString() +

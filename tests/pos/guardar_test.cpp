@@ -185,6 +185,25 @@ RUTINA_HIJA(EstacionMuere) {
   return 0;
 }
 
+// A station that captures P1, P2 and P5, P2 then removed from the catalog
+// by another, and saves with the fault seam armed at argumentos[0], pass
+// argumentos[1]: the save's product check puts the P2 row's quantity to 0.
+RUTINA_HIJA(EstacionMuereSinClave) {
+  const auto aplicacion = AplicacionHija();
+  PantallaHija([&](Pantalla&) {
+    Captura({{"1", "P1"}, {"2", "P2"}, {"1", "P5"}});
+    {
+      auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+      if (productos->FindKey({"P2"})) productos->Delete();
+    }
+    falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+    prueba::AvisaPadre("ARMADO");
+    PulsaGuardar(Qt::Key_F10);
+    falla::Desarma();
+  });
+  return 0;
+}
+
 // A station that captures a five-line remission, says so, and when the
 // parent answers saves it with the fault seam armed at argumentos[0], pass
 // argumentos[1].
@@ -517,6 +536,36 @@ TEST_F(Guardar, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
                                                     {db::puntos::kAntesDeClaves, {1, 3, 13}}},
                                                    revisa);
   EXPECT_GE(muertes, 15 + 2 + 7);
+}
+
+// A row the save's product check leaves at quantity 0 (its key gone from
+// the catalog) was to be written when the save began: killed at any write,
+// the save finished on the station's return writes it once, and the other
+// rows' stock once.
+TEST_F(Guardar, UnaFilaQueElGuardadoDejaEnCeroSeEscribeUnaVezAunqueLaEstacionMuera) {
+  const auto revisa = [&](bool) {
+    Abre("2", [&](Pantalla& p) { EXPECT_FALSE(Capturando(p)); });
+    ui::PuertaModal::LimpiaMensajes();
+    const QStringList ventas = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL"});
+    ASSERT_LE(ventas.size(), 1);
+    if (ventas.isEmpty()) {
+      // Killed before the save began: nothing of it.
+      EXPECT_EQ(Producto("P1", "EXIST_I"), "50");
+      EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}), QStringList());
+      return;
+    }
+    const QStringList venta = ventas[0].split(u'|');
+    QStringList lineas = LineasDe(venta[0], venta[1]);
+    lineas.sort();
+    EXPECT_EQ(lineas, (QStringList{"P1=1", "P2=0", "P5=1"}));
+    EXPECT_EQ(Producto("P1", "EXIST_I"), "49");
+    EXPECT_EQ(Producto("P5", "EXIST_I"), "49");
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EstacionMuereSinClave", {},
+                                                   {{guardado::puntos::kDiarioAMedias, {}},
+                                                    {db::puntos::kAntesDeEscribir, {}}},
+                                                   revisa);
+  EXPECT_GT(muertes, 0);
 }
 
 // Station A is killed after its journal began an append and before the
