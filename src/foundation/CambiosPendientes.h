@@ -75,7 +75,7 @@ QString NombreAviso(const db::Dataset& fila);
 // Who makes a notice: the document its save writes (for the log), and the
 // save's journal by its id and the change's try in it (so the journal's
 // run that finishes it finds the try even when the journal never held it,
-// AvisosDelDiario); both empty for a change of no journal.
+// AvisosDelDiario); neither is written without the journal's id.
 struct Origen {
   QString documento;
   QString diario;

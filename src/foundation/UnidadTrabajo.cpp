@@ -153,8 +153,6 @@ void UnidadTrabajo::Lee() {
       throw ErrorDiario(ruta_, errno);
   }
   id_ = hechos_.value(kId).value(0);
-  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
-    if (i.key().startsWith(kAvisos)) archivosAvisos_.insert(i.key().mid(kAvisos.size()).toLower());
   Abre(false);
   // Its end as read from the server.
   fin_ = fin;
@@ -267,9 +265,7 @@ void UnidadTrabajo::Termina() {
   ::unlink(QFile::encodeName(ruta_).constData());
   pendiente_ = false;
   escrituras_ = 0;
-  diferidos_ = 0;
   id_.clear();
-  archivosAvisos_.clear();
   inicio_.clear();
   hechos_.clear();
   iniciados_.clear();
@@ -540,22 +536,20 @@ QString UnidadTrabajo::AnotaIntento(const QString& paso, int intento, const db::
   i.escritos = escritos;
   // The try's notice tells it when the journal names the notice's file and
   // the notice can name the save.
-  const QString archivo = pendientes::ArchivoDeAviso(i.aviso);
-  const bool diferido = !id_.isEmpty() && archivosAvisos_.contains(archivo.toLower()) && !aplicadaSinDiario_;
-  if (!id_.isEmpty() && !diferido) {
-    Anota(kAvisos + archivo);
-    archivosAvisos_.insert(archivo.toLower());
-  }
+  const QString archivo = kAvisos + pendientes::ArchivoDeAviso(i.aviso);
+  const bool diferido = !id_.isEmpty() && hechos_.contains(archivo) && !aplicadaSinDiario_;
+  if (!id_.isEmpty()) Anota(archivo);
   EmpiezaPaso(paso, !diferido);
   const QString nombre = NombreIntento(paso, intento);
-  Escribe('A', nombre, CodificaIntento(i), !diferido);
-  hechos_[nombre] = CodificaIntento(i);
+  const QStringList valores = CodificaIntento(i);
+  Escribe('A', nombre, valores, !diferido);
+  hechos_[nombre] = valores;
   if (diferido) ++diferidos_;
   return i.aviso;
 }
 
 pendientes::Origen UnidadTrabajo::OrigenDe(const QString& intento) const {
-  return {Documento(), id_, id_.isEmpty() ? QString() : intento};
+  return {Documento(), id_, intento};
 }
 
 void UnidadTrabajo::RecogeIntentos() {

@@ -71,8 +71,8 @@
 //           of its own, before the journal is written again; only then are
 //           the slots of those done reused. Two such
 //           changes of different tables may go together (CambiaJuntos):
-//           their tries share one write of the journal, each judged on its
-//           own as above;
+//           their tries share one write of the journal (when it is written)
+//           and of their notices, each judged on its own as above;
 //   Fija    a change that sets values (writing it again gives the same row):
 //           run again unless done;
 //   Aplica  a change whose outcome no row tells (a log line, a file):
@@ -352,7 +352,6 @@ class UnidadTrabajo {
   QByteArray porEscribir_;                // entries gathered, not yet in the file
   bool urgente_ = false;                  // one of them must be in it before the next write
   QString id_;                            // the save's, which its notices name
-  QSet<QString> archivosAvisos_;          // notice files the journal names (lower case)
   int diferidos_ = 0;                     // tries gathered whose notices tell them
   bool aplicadaSinDiario_ = false;        // an Aplica's end gathered, not yet in the file
   QStringList avisosPorQuitar_;           // notices of changes done, once that is in the file
