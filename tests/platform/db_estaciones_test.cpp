@@ -1230,6 +1230,92 @@ TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAje
   for (int f : {fd, otro}) ::close(f);
 }
 
+TEST(RegistrosBloqueados, EnRedUnaTandaQueCambiaFilaTrasFilaLasTomaTodasALaSegundaYLasCedeAQuienPideUna) {
+  QTemporaryDir dir;
+  const int fd = AbreArchivo(dir, "T.DBF"), otro = AbreArchivo(dir, "T.DBF");  // this station's and another's
+  ASSERT_GE(std::min(fd, otro), 0);
+  const auto libre = [&](qint64 n) { return db::BloqueoAjeno(otro, db::kBloqueoRegistros + n, 1) < 0; };
+  const auto tomaAjeno = [&](qint64 n) {
+    return db::IntentaBloqueo(otro, db::kBloqueoRegistros + n, db::TipoBloqueo::Exclusivo);
+  };
+  db::RegistrosBloqueados r;
+  r.Usa(fd, true);
+  {
+    db::TandaEscritura tanda;
+    // The run's first row alone; at its second, every present record.
+    ASSERT_TRUE(r.Toma(3, 1, 10));
+    EXPECT_TRUE(libre(2));
+    r.Deja(3);
+    ASSERT_TRUE(r.Toma(7, 1, 10));
+    for (qint64 n : {1, 3, 5, 7, 10}) EXPECT_FALSE(libre(n)) << n;
+    EXPECT_TRUE(libre(11));  // rows others append stay theirs to take
+    r.Deja(7);
+    ASSERT_TRUE(r.Toma(5, 1, 10));
+    EXPECT_TRUE(r.Tomado(5));
+    EXPECT_FALSE(r.Tomado(7));
+    // A station that asks for one gets it within a moment, not at the end
+    // of the run's longest hold; the row in use stays this one's.
+    ASSERT_TRUE(db::IntentaBloqueo(otro, db::kBloqueoPeticion, db::TipoBloqueo::Compartido));
+    QElapsedTimer reloj;
+    reloj.start();
+    bool cedida = false;
+    while (!(cedida = tomaAjeno(8)) && reloj.elapsed() < db::TandaEscritura::kTanda.count() / 2) QThread::msleep(2);
+    db::QuitaBloqueo(otro, db::kBloqueoPeticion);
+    EXPECT_TRUE(cedida);
+    EXPECT_TRUE(libre(3));
+    EXPECT_FALSE(libre(5));
+    db::QuitaBloqueo(otro, db::kBloqueoRegistros + 8);
+    // Once a run: the rows after that are taken one by one again.
+    r.Deja(5);
+    ASSERT_TRUE(r.Toma(9, 1, 10));
+    EXPECT_TRUE(libre(2));
+    for (qint64 n : {5, 9}) EXPECT_FALSE(libre(n)) << n;
+    r.Deja(9);
+  }
+  for (qint64 n = 1; n <= 10; ++n) EXPECT_TRUE(libre(n)) << n;
+  {
+    // Another station holds one: only the row asked for.
+    db::TandaEscritura tanda;
+    ASSERT_TRUE(tomaAjeno(4));
+    ASSERT_TRUE(r.Toma(3, 1, 10));
+    r.Deja(3);
+    ASSERT_TRUE(r.Toma(6, 1, 10));
+    EXPECT_TRUE(libre(7));
+    for (qint64 n : {3, 6}) EXPECT_FALSE(libre(n)) << n;
+    r.Deja(6);
+    db::QuitaBloqueo(otro, db::kBloqueoRegistros + 4);
+  }
+  {
+    // The run ends with a row in use: every other record goes around it.
+    db::TandaEscritura tanda;
+    ASSERT_TRUE(r.Toma(2, 1, 10));
+    r.Deja(2);
+    ASSERT_TRUE(r.Toma(4, 1, 10));
+  }
+  for (qint64 n : {1, 2, 3, 5, 10}) EXPECT_TRUE(libre(n)) << n;
+  EXPECT_FALSE(libre(4));
+  // Let go of with no run under way, it goes at once.
+  r.Deja(4);
+  EXPECT_TRUE(libre(4));
+  {
+    // A stretch of rows let go of at once during a run takes the whole
+    // stretch kept with it: nothing counts as kept that is not locked.
+    db::TandaEscritura tanda;
+    ASSERT_TRUE(r.Toma(2, 1, 10));
+    r.Deja(2);
+    ASSERT_TRUE(r.Toma(4, 1, 10));
+    ASSERT_TRUE(r.Toma(5, 2));
+    r.DejaTramo(5, 2);
+    for (qint64 n : {2, 5, 6, 8}) EXPECT_TRUE(libre(n)) << n;
+    EXPECT_FALSE(libre(4));
+    ASSERT_TRUE(tomaAjeno(8));
+    EXPECT_FALSE(r.Toma(8));
+    db::QuitaBloqueo(otro, db::kBloqueoRegistros + 8);
+    r.Deja(4);
+  }
+  for (int f : {fd, otro}) ::close(f);
+}
+
 // --- Holds kept between writes on a network folder (as a PC that serves
 // its data folder to others sees its own files: no mapping, every read
 // after a lock asked of the file).

@@ -170,6 +170,7 @@ struct RegistroRetenciones {
   std::vector<RetencionEscritura*> tomadas;  // every hold not Libre
   std::vector<RegistrosBloqueados*> conDejados;  // handles keeping records let go of
   int tandas = 0;                            // TandaEscritura alive
+  std::uint64_t tanda = 0;                   // runs begun (a run: while one lives)
   bool liberaTanda = false;                  // the last one ended: the thread frees what it kept
   std::uint64_t veces = 0;                   // holds taken anew (their Vez)
   bool vigilando = false;
@@ -191,7 +192,10 @@ struct RegistroRetenciones {
   static void TrasForkPadre() { Uno().m.unlock(); }
   static void TrasForkHijo() {
     for (RetencionEscritura* r : Uno().tomadas) r->estado_ = Estado::Libre;
-    for (RegistrosBloqueados* r : Uno().conDejados) r->dejados_.clear();
+    for (RegistrosBloqueados* r : Uno().conDejados) {
+      r->dejados_.clear();
+      r->todosHasta_ = 0;
+    }
     auto* propio = new RegistroRetenciones;
     propio->veces = Uno().veces;  // no hold number comes twice
     Actual() = propio;  // the copy stays locked, unused
@@ -461,7 +465,7 @@ void RetencionEscritura::Suelta() {
 TandaEscritura::TandaEscritura() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
-  ++r.tandas;
+  if (r.tandas++ == 0) ++r.tanda;
 }
 
 TandaEscritura::~TandaEscritura() {
@@ -481,24 +485,26 @@ bool TandaEscritura::EnCurso() {
 void RegistrosBloqueados::Usa(int fd, bool red) {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
-  if (fd_ >= 0 && (!tomados_.empty() || !dejados_.empty()))
+  if (fd_ >= 0 && (!tomados_.empty() || Guarda()))
     (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros, kBloqueoVersiones - kBloqueoRegistros);
-  if (!dejados_.empty()) r.OlvidaDejados(this);
+  if (Guarda()) r.OlvidaDejados(this);
   tomados_.clear();
   dejados_.clear();
+  todosHasta_ = 0;
   fd_ = fd;
   red_ = red;
 }
 
-bool RegistrosBloqueados::Toma(qint64 n, qint64 k) {
+bool RegistrosBloqueados::Toma(qint64 n, qint64 k, qint64 hasta) {
   auto& r = RegistroRetenciones::Uno();
   std::unique_lock l(r.m);
+  const qint64 ultimo = n + k - 1;
+  const bool cubiertos = ultimo <= todosHasta_;
   // Those kept are in use again, still locked; so are those in use.
   const auto desde = std::lower_bound(dejados_.begin(), dejados_.end(), n);
-  const auto hasta = std::lower_bound(desde, dejados_.end(), n + k);
-  const std::vector<qint64> guardados(desde, hasta);
-  dejados_.erase(desde, hasta);
-  if (dejados_.empty()) r.OlvidaDejados(this);
+  const auto fin = std::lower_bound(desde, dejados_.end(), n + k);
+  const std::vector<qint64> guardados(desde, fin);
+  dejados_.erase(desde, fin);
   // In use from here, before the lock is asked for: the stretches the
   // thread that frees kept records lets go of never reach these.
   std::vector<qint64> nuevos;
@@ -508,28 +514,51 @@ bool RegistrosBloqueados::Toma(qint64 n, qint64 k) {
     if (en != tomados_.end() && *en == j) continue;
     tomados_.insert(en, j);
     nuevos.push_back(j);
-    falta = falta || !std::binary_search(guardados.begin(), guardados.end(), j);
+    falta = falta || (!cubiertos && !std::binary_search(guardados.begin(), guardados.end(), j));
   }
-  if (!falta) return true;
+  if (!falta) {
+    if (!Guarda()) r.OlvidaDejados(this);
+    return true;
+  }
+  // Records 1 to `hasta` at once when this handle already keeps one it let
+  // go of in this run. Those it keeps are the caller's meanwhile, out of
+  // the thread's reach: they stay locked whatever the answer.
+  const bool todos = hasta >= ultimo && red_ && r.tandas > 0 && !dejados_.empty() && todosHasta_ == 0 &&
+                     tandaTodos_ != r.tanda;
+  std::vector<qint64> previos;
+  if (todos) {
+    tandaTodos_ = r.tanda;
+    previos.swap(dejados_);
+  }
+  if (!Guarda()) r.OlvidaDejados(this);
   l.unlock();
-  bool tomado = false;
+  bool tomado = false, enteros = false;
   std::exception_ptr error;
   try {
-    tomado = IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo, k);
+    if (todos) enteros = tomado = IntentaBloqueo(fd_, kBloqueoRegistros + 1, TipoBloqueo::Exclusivo, hasta);
+    if (!tomado) tomado = IntentaBloqueo(fd_, kBloqueoRegistros + n, TipoBloqueo::Exclusivo, k);
   } catch (...) {
     error = std::current_exception();
   }
   l.lock();
-  if (tomado) return true;
+  const bool guardaba = Guarda();
+  if (enteros) todosHasta_ = hasta;
+  // Kept before the call and not under the stretch: kept still.
+  for (qint64 j : previos)
+    if (j > todosHasta_) dejados_.insert(std::lower_bound(dejados_.begin(), dejados_.end(), j), j);
+  if (tomado) {
+    if (!guardaba && Guarda()) r.AnotaDejados(this);
+    return true;
+  }
   // Not taken: none of them is in use; those that were kept go with every
   // other record the process keeps, since a station may wait for them
   // while this one waits for it.
   for (qint64 j : nuevos) tomados_.erase(std::lower_bound(tomados_.begin(), tomados_.end(), j));
   for (qint64 j : guardados) {
     if (std::binary_search(tomados_.begin(), tomados_.end(), j)) continue;
-    if (dejados_.empty()) r.conDejados.push_back(this);
     dejados_.insert(std::lower_bound(dejados_.begin(), dejados_.end(), j), j);
   }
+  if (!guardaba && Guarda()) r.conDejados.push_back(this);
   r.SueltaDejados();
   if (error) std::rethrow_exception(error);
   return false;
@@ -542,10 +571,16 @@ void RegistrosBloqueados::Deja(qint64 n) {
   if (en == tomados_.end() || *en != n) return;
   tomados_.erase(en);
   if (!red_ || r.tandas == 0) {
+    if (todosHasta_ > 0) {
+      // The stretch goes whole (n with it): it is kept only during a run.
+      SueltaDejados();
+      r.OlvidaDejados(this);
+    }
     (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros + n, 1);
     return;
   }
-  if (dejados_.empty()) {
+  if (n <= todosHasta_) return;
+  if (!Guarda()) {
     desde_ = std::chrono::steady_clock::now();
     r.AnotaDejados(this);
   }
@@ -557,22 +592,26 @@ void RegistrosBloqueados::DejaTramo(qint64 n, qint64 k) {
   std::lock_guard l(r.m);
   for (std::vector<qint64>* v : {&tomados_, &dejados_})
     v->erase(std::lower_bound(v->begin(), v->end(), n), std::lower_bound(v->begin(), v->end(), n + k));
-  if (dejados_.empty()) r.OlvidaDejados(this);
+  // A stretch kept whole goes with them, so none of it is left unlocked
+  // while it counts as kept.
+  if (todosHasta_ > 0) SueltaDejados();
+  if (!Guarda()) r.OlvidaDejados(this);
   (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros + n, k);
 }
 
 void RegistrosBloqueados::DejaTodos() {
   auto& r = RegistroRetenciones::Uno();
   std::lock_guard l(r.m);
-  if (tomados_.empty() && dejados_.empty()) return;
+  if (tomados_.empty() && !Guarda()) return;
   (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros, kBloqueoVersiones - kBloqueoRegistros);
-  if (!dejados_.empty()) r.OlvidaDejados(this);
+  if (Guarda()) r.OlvidaDejados(this);
   tomados_.clear();
   dejados_.clear();
+  todosHasta_ = 0;
 }
 
-bool RegistrosBloqueados::TomaPidiendo(qint64 n, qint64 k) {
-  if (Toma(n, k)) return true;
+bool RegistrosBloqueados::TomaPidiendo(qint64 n, qint64 k, qint64 hasta) {
+  if (Toma(n, k, hasta)) return true;
   if (!red_) return false;
   // A station that keeps them lets them go when it sees the request, once
   // a moment.
@@ -596,6 +635,16 @@ bool RegistrosBloqueados::Tomado(qint64 n) const {
 
 void RegistrosBloqueados::SueltaDejados() {
   // One call for each stretch of kept records with none in use inside it.
+  if (todosHasta_ > 0) {
+    qint64 desde = 1;
+    for (qint64 t : tomados_) {
+      if (t > todosHasta_) break;
+      if (t > desde) (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros + desde, t - desde);
+      desde = t + 1;
+    }
+    if (desde <= todosHasta_) (void)Fcntl(fd_, F_UNLCK, kBloqueoRegistros + desde, todosHasta_ - desde + 1);
+    todosHasta_ = 0;
+  }
   for (size_t i = 0; i < dejados_.size();) {
     const auto uso = std::upper_bound(tomados_.begin(), tomados_.end(), dejados_[i]);
     size_t j = i;

@@ -271,12 +271,17 @@ class RegistrosBloqueados {
   // Takes records n to n + k - 1; false, none taken, when another open file
   // holds one (the kept ones of the process go first, since a station may
   // wait for them while this one waits for it). Those already in use or
-  // kept cost no call. Other failures: plat::Error.
-  bool Toma(qint64 n, qint64 k = 1);
+  // kept cost no call. With `hasta`, on a file not on a local disk during a
+  // run, once this handle keeps a record it let go of: records 1 to `hasta`
+  // in the same call, the others kept, so a run that changes one row after
+  // another pays one call for all of them; once a run, and only when no
+  // other open file holds one of them (else those asked for alone). Other
+  // failures: plat::Error.
+  bool Toma(qint64 n, qint64 k = 1, qint64 hasta = 0);
   // Toma; on a file not on a local disk, while another open file holds one
   // of them, asking for them (kBloqueoPeticion) and trying again for up to
   // kPideMs, time enough for a station that keeps them to let them go.
-  bool TomaPidiendo(qint64 n, qint64 k = 1);
+  bool TomaPidiendo(qint64 n, qint64 k = 1, qint64 hasta = 0);
   static constexpr int kPideMs = 200;
   // Lets go of record n (kept as said above).
   void Deja(qint64 n);
@@ -291,10 +296,14 @@ class RegistrosBloqueados {
   // Under the registry's mutex: the kept ones go, in as few calls as the
   // records in use allow.
   void SueltaDejados();
+  // Whether it keeps any record let go of.
+  bool Guarda() const { return todosHasta_ > 0 || !dejados_.empty(); }
   int fd_ = -1;
   bool red_ = false;
   std::vector<qint64> tomados_;  // in use, sorted
-  std::vector<qint64> dejados_;  // let go of, still locked, sorted
+  std::vector<qint64> dejados_;  // let go of, still locked, sorted (past todosHasta_)
+  qint64 todosHasta_ = 0;        // records 1 to this locked in one: those not in use kept
+  std::uint64_t tandaTodos_ = 0;  // the run they were asked for in (RegistroRetenciones::tanda)
   std::chrono::steady_clock::time_point desde_{};  // the first kept
   std::chrono::steady_clock::time_point mira_{};   // when to look for a request next
 };

@@ -949,7 +949,9 @@ class AlmacenDbf final : public Almacen {
 
   void Bloquea(qint64 n) override {
     ExigeEscritura();
-    if (!bloqueos_.TomaPidiendo(n))
+    // A run that changes one row after another on a network folder locks
+    // every present record at its second (RegistrosBloqueados::Toma).
+    if (!bloqueos_.TomaPidiendo(n, 1, cuenta_))
       throw Error(Clase::Bloqueado,
                   QStringLiteral("El registro %1 de la tabla %2 está bloqueado por otro usuario").arg(n).arg(nombre_));
   }
