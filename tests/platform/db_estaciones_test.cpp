@@ -1313,6 +1313,25 @@ TEST(RegistrosBloqueados, EnRedUnaTandaQueCambiaFilaTrasFilaLasTomaTodasALaSegun
     db::QuitaBloqueo(otro, db::kBloqueoRegistros + 8);
     r.Deja(4);
   }
+  {
+    // Another handle of this process on the same file (another table
+    // object) takes a row under the stretch at once: what this process
+    // keeps goes first.
+    const int segundo = AbreArchivo(dir, "T.DBF");
+    ASSERT_GE(segundo, 0);
+    db::RegistrosBloqueados s;
+    s.Usa(segundo, true);
+    db::TandaEscritura tanda;
+    ASSERT_TRUE(r.Toma(2, 1, 10));
+    r.Deja(2);
+    ASSERT_TRUE(r.Toma(4, 1, 10));
+    EXPECT_TRUE(s.TomaPidiendo(7, 1, 10));
+    EXPECT_TRUE(libre(2));
+    for (qint64 n : {4, 7}) EXPECT_FALSE(libre(n)) << n;
+    s.Usa(-1, false);
+    r.Deja(4);
+    ::close(segundo);
+  }
   for (int f : {fd, otro}) ::close(f);
 }
 
