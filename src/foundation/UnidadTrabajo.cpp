@@ -566,10 +566,7 @@ void UnidadTrabajo::RecogeIntentos() {
   for (const pendientes::AvisoDeDiario& a : std::as_const(avisos)) {
     const QString paso = a.intento.section(u'=', 0, -2);
     if (paso.isEmpty() || hechos_.contains(a.intento)) continue;
-    if (!hechos_.contains(paso)) {
-      Escribe('P', paso, {});
-      iniciados_.insert(paso);
-    }
+    if (!hechos_.contains(paso)) EmpiezaPaso(paso);
     const QStringList valores = CodificaIntento({a.nombre, a.encontrados, a.escritos});
     Escribe('A', a.intento, valores);
     hechos_[a.intento] = valores;

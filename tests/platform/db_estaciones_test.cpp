@@ -1156,30 +1156,38 @@ TEST(RegistrosBloqueados, EnRedUnaTandaQueSueltaAparteDejaIrLoQueGuardabaDesdeEl
   for (int f : {fd, otro}) ::close(f);
 }
 
-TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAjenoYSoloPorUnTiempo) {
+// One file's record locks as this station (`fd`) and another (`otro`) see them.
+struct DosEstaciones {
   QTemporaryDir dir;
-  const int fd = AbreArchivo(dir, "T.DBF"), otro = AbreArchivo(dir, "T.DBF");  // this station's and another's
-  ASSERT_GE(std::min(fd, otro), 0);
-  const auto libre = [&](qint64 n) { return db::BloqueoAjeno(otro, db::kBloqueoRegistros + n, 1) < 0; };
-  const auto tomaAjeno = [&](qint64 posicion) {
-    return db::IntentaBloqueo(otro, posicion, db::TipoBloqueo::Exclusivo);
-  };
+  const int fd = AbreArchivo(dir, "T.DBF"), otro = AbreArchivo(dir, "T.DBF");
+  ~DosEstaciones() {
+    for (int f : {fd, otro})
+      if (f >= 0) ::close(f);
+  }
+  // Record n held by no open file but otro's.
+  bool Libre(qint64 n) const { return db::BloqueoAjeno(otro, db::kBloqueoRegistros + n, 1) < 0; }
+  bool TomaAjeno(qint64 posicion) const { return db::IntentaBloqueo(otro, posicion, db::TipoBloqueo::Exclusivo); }
+};
+
+TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAjenoYSoloPorUnTiempo) {
+  DosEstaciones d;
+  ASSERT_GE(std::min(d.fd, d.otro), 0);
   db::RegistrosBloqueados r;
-  r.Usa(fd, true);
+  r.Usa(d.fd, true);
   {
     std::optional<db::TandaEscritura> tanda(std::in_place);
     for (qint64 n : {3, 5, 6, 7}) ASSERT_TRUE(r.Toma(n));
     for (qint64 n : {3, 5, 7}) r.Deja(n);
     // Let go of, and still held for every other station; taken again, in use.
-    for (qint64 n : {3, 5, 6, 7}) EXPECT_FALSE(libre(n)) << n;
+    for (qint64 n : {3, 5, 6, 7}) EXPECT_FALSE(d.Libre(n)) << n;
     EXPECT_FALSE(r.Tomado(5));
     ASSERT_TRUE(r.Toma(5));
     EXPECT_TRUE(r.Tomado(5));
     r.Deja(5);
     tanda.reset();
     // The run ends: those let go of go, around the one in use.
-    for (qint64 n : {3, 4, 5, 7}) EXPECT_TRUE(libre(n)) << n;
-    EXPECT_FALSE(libre(6));
+    for (qint64 n : {3, 4, 5, 7}) EXPECT_TRUE(d.Libre(n)) << n;
+    EXPECT_FALSE(d.Libre(6));
   }
   {
     db::TandaEscritura tanda;
@@ -1187,103 +1195,98 @@ TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAje
     // one this one keeps, which goes.
     ASSERT_TRUE(r.Toma(9));
     r.Deja(9);
-    ASSERT_TRUE(tomaAjeno(db::kBloqueoRegistros + 11));
+    ASSERT_TRUE(d.TomaAjeno(db::kBloqueoRegistros + 11));
     EXPECT_FALSE(r.Toma(11));
     EXPECT_FALSE(r.Tomado(11));
-    EXPECT_TRUE(libre(9));
-    db::QuitaBloqueo(otro, db::kBloqueoRegistros + 11);
+    EXPECT_TRUE(d.Libre(9));
+    db::QuitaBloqueo(d.otro, db::kBloqueoRegistros + 11);
     // So do they before this station waits for any lock.
     ASSERT_TRUE(r.Toma(9));
     r.Deja(9);
-    ASSERT_TRUE(tomaAjeno(db::kBloqueoNumeracion));
-    EXPECT_THROW(db::EsperaBloqueo(fd, db::Cerrojo{db::kBloqueoNumeracion, 1, 50, QStringLiteral("ocupada")},
+    ASSERT_TRUE(d.TomaAjeno(db::kBloqueoNumeracion));
+    EXPECT_THROW(db::EsperaBloqueo(d.fd, db::Cerrojo{db::kBloqueoNumeracion, 1, 50, QStringLiteral("ocupada")},
                                    db::TipoBloqueo::Exclusivo),
                  plat::Error);
-    EXPECT_TRUE(libre(9));
-    db::QuitaBloqueo(otro, db::kBloqueoNumeracion);
+    EXPECT_TRUE(d.Libre(9));
+    db::QuitaBloqueo(d.otro, db::kBloqueoNumeracion);
     // And, whatever the run does, once a run's longest hold has passed.
     ASSERT_TRUE(r.Toma(9));
     r.Deja(9);
-    EXPECT_FALSE(libre(9));
+    EXPECT_FALSE(d.Libre(9));
     QElapsedTimer reloj;
     reloj.start();
-    while (!libre(9) && reloj.elapsed() < db::TandaEscritura::kTanda.count() + 5000) QThread::msleep(20);
-    EXPECT_TRUE(libre(9));
+    while (!d.Libre(9) && reloj.elapsed() < db::TandaEscritura::kTanda.count() + 5000) QThread::msleep(20);
+    EXPECT_TRUE(d.Libre(9));
     EXPECT_GE(reloj.elapsed(), db::TandaEscritura::kTanda.count() / 2);
   }
   // With no run under way, or on a local disk, one let go of goes at once.
   ASSERT_TRUE(r.Toma(12));
   r.Deja(12);
-  EXPECT_TRUE(libre(12));
-  r.Usa(fd, false);
-  EXPECT_TRUE(libre(6));
+  EXPECT_TRUE(d.Libre(12));
+  r.Usa(d.fd, false);
+  EXPECT_TRUE(d.Libre(6));
   {
     db::TandaEscritura tanda;
     ASSERT_TRUE(r.Toma(13));
     r.Deja(13);
-    EXPECT_TRUE(libre(13));
+    EXPECT_TRUE(d.Libre(13));
     // Every one goes with the descriptor.
     ASSERT_TRUE(r.Toma(14, 3));
     r.Usa(-1, false);
-    EXPECT_TRUE(libre(15));
+    EXPECT_TRUE(d.Libre(15));
   }
-  for (int f : {fd, otro}) ::close(f);
 }
 
 TEST(RegistrosBloqueados, EnRedUnaTandaQueCambiaFilaTrasFilaLasTomaTodasALaSegundaYLasCedeAQuienPideUna) {
-  QTemporaryDir dir;
-  const int fd = AbreArchivo(dir, "T.DBF"), otro = AbreArchivo(dir, "T.DBF");  // this station's and another's
-  ASSERT_GE(std::min(fd, otro), 0);
-  const auto libre = [&](qint64 n) { return db::BloqueoAjeno(otro, db::kBloqueoRegistros + n, 1) < 0; };
-  const auto tomaAjeno = [&](qint64 n) {
-    return db::IntentaBloqueo(otro, db::kBloqueoRegistros + n, db::TipoBloqueo::Exclusivo);
-  };
+  DosEstaciones d;
+  ASSERT_GE(std::min(d.fd, d.otro), 0);
   db::RegistrosBloqueados r;
-  r.Usa(fd, true);
+  r.Usa(d.fd, true);
   {
     db::TandaEscritura tanda;
     // The run's first row alone; at its second, every present record.
     ASSERT_TRUE(r.Toma(3, 1, 10));
-    EXPECT_TRUE(libre(2));
+    EXPECT_TRUE(d.Libre(2));
     r.Deja(3);
     ASSERT_TRUE(r.Toma(7, 1, 10));
-    for (qint64 n : {1, 3, 5, 7, 10}) EXPECT_FALSE(libre(n)) << n;
-    EXPECT_TRUE(libre(11));  // rows others append stay theirs to take
+    for (qint64 n : {1, 3, 5, 7, 10}) EXPECT_FALSE(d.Libre(n)) << n;
+    EXPECT_TRUE(d.Libre(11));  // rows others append stay theirs to take
     r.Deja(7);
     ASSERT_TRUE(r.Toma(5, 1, 10));
     EXPECT_TRUE(r.Tomado(5));
     EXPECT_FALSE(r.Tomado(7));
     // A station that asks for one gets it within a moment, not at the end
     // of the run's longest hold; the row in use stays this one's.
-    ASSERT_TRUE(db::IntentaBloqueo(otro, db::kBloqueoPeticion, db::TipoBloqueo::Compartido));
+    ASSERT_TRUE(db::IntentaBloqueo(d.otro, db::kBloqueoPeticion, db::TipoBloqueo::Compartido));
     QElapsedTimer reloj;
     reloj.start();
     bool cedida = false;
-    while (!(cedida = tomaAjeno(8)) && reloj.elapsed() < db::TandaEscritura::kTanda.count() / 2) QThread::msleep(2);
-    db::QuitaBloqueo(otro, db::kBloqueoPeticion);
+    while (!(cedida = d.TomaAjeno(db::kBloqueoRegistros + 8)) && reloj.elapsed() < db::TandaEscritura::kTanda.count() / 2)
+      QThread::msleep(2);
+    db::QuitaBloqueo(d.otro, db::kBloqueoPeticion);
     EXPECT_TRUE(cedida);
-    EXPECT_TRUE(libre(3));
-    EXPECT_FALSE(libre(5));
-    db::QuitaBloqueo(otro, db::kBloqueoRegistros + 8);
+    EXPECT_TRUE(d.Libre(3));
+    EXPECT_FALSE(d.Libre(5));
+    db::QuitaBloqueo(d.otro, db::kBloqueoRegistros + 8);
     // Once a run: the rows after that are taken one by one again.
     r.Deja(5);
     ASSERT_TRUE(r.Toma(9, 1, 10));
-    EXPECT_TRUE(libre(2));
-    for (qint64 n : {5, 9}) EXPECT_FALSE(libre(n)) << n;
+    EXPECT_TRUE(d.Libre(2));
+    for (qint64 n : {5, 9}) EXPECT_FALSE(d.Libre(n)) << n;
     r.Deja(9);
   }
-  for (qint64 n = 1; n <= 10; ++n) EXPECT_TRUE(libre(n)) << n;
+  for (qint64 n = 1; n <= 10; ++n) EXPECT_TRUE(d.Libre(n)) << n;
   {
     // Another station holds one: only the row asked for.
     db::TandaEscritura tanda;
-    ASSERT_TRUE(tomaAjeno(4));
+    ASSERT_TRUE(d.TomaAjeno(db::kBloqueoRegistros + 4));
     ASSERT_TRUE(r.Toma(3, 1, 10));
     r.Deja(3);
     ASSERT_TRUE(r.Toma(6, 1, 10));
-    EXPECT_TRUE(libre(7));
-    for (qint64 n : {3, 6}) EXPECT_FALSE(libre(n)) << n;
+    EXPECT_TRUE(d.Libre(7));
+    for (qint64 n : {3, 6}) EXPECT_FALSE(d.Libre(n)) << n;
     r.Deja(6);
-    db::QuitaBloqueo(otro, db::kBloqueoRegistros + 4);
+    db::QuitaBloqueo(d.otro, db::kBloqueoRegistros + 4);
   }
   {
     // The run ends with a row in use: every other record goes around it.
@@ -1292,11 +1295,11 @@ TEST(RegistrosBloqueados, EnRedUnaTandaQueCambiaFilaTrasFilaLasTomaTodasALaSegun
     r.Deja(2);
     ASSERT_TRUE(r.Toma(4, 1, 10));
   }
-  for (qint64 n : {1, 2, 3, 5, 10}) EXPECT_TRUE(libre(n)) << n;
-  EXPECT_FALSE(libre(4));
+  for (qint64 n : {1, 2, 3, 5, 10}) EXPECT_TRUE(d.Libre(n)) << n;
+  EXPECT_FALSE(d.Libre(4));
   // Let go of with no run under way, it goes at once.
   r.Deja(4);
-  EXPECT_TRUE(libre(4));
+  EXPECT_TRUE(d.Libre(4));
   {
     // A stretch of rows let go of at once during a run takes the whole
     // stretch kept with it: nothing counts as kept that is not locked.
@@ -1306,18 +1309,18 @@ TEST(RegistrosBloqueados, EnRedUnaTandaQueCambiaFilaTrasFilaLasTomaTodasALaSegun
     ASSERT_TRUE(r.Toma(4, 1, 10));
     ASSERT_TRUE(r.Toma(5, 2));
     r.DejaTramo(5, 2);
-    for (qint64 n : {2, 5, 6, 8}) EXPECT_TRUE(libre(n)) << n;
-    EXPECT_FALSE(libre(4));
-    ASSERT_TRUE(tomaAjeno(8));
+    for (qint64 n : {2, 5, 6, 8}) EXPECT_TRUE(d.Libre(n)) << n;
+    EXPECT_FALSE(d.Libre(4));
+    ASSERT_TRUE(d.TomaAjeno(db::kBloqueoRegistros + 8));
     EXPECT_FALSE(r.Toma(8));
-    db::QuitaBloqueo(otro, db::kBloqueoRegistros + 8);
+    db::QuitaBloqueo(d.otro, db::kBloqueoRegistros + 8);
     r.Deja(4);
   }
   {
     // Another handle of this process on the same file (another table
     // object) takes a row under the stretch at once: what this process
     // keeps goes first.
-    const int segundo = AbreArchivo(dir, "T.DBF");
+    const int segundo = AbreArchivo(d.dir, "T.DBF");
     ASSERT_GE(segundo, 0);
     db::RegistrosBloqueados s;
     s.Usa(segundo, true);
@@ -1326,13 +1329,12 @@ TEST(RegistrosBloqueados, EnRedUnaTandaQueCambiaFilaTrasFilaLasTomaTodasALaSegun
     r.Deja(2);
     ASSERT_TRUE(r.Toma(4, 1, 10));
     EXPECT_TRUE(s.TomaPidiendo(7, 1, 10));
-    EXPECT_TRUE(libre(2));
-    for (qint64 n : {4, 7}) EXPECT_FALSE(libre(n)) << n;
+    EXPECT_TRUE(d.Libre(2));
+    for (qint64 n : {4, 7}) EXPECT_FALSE(d.Libre(n)) << n;
     s.Usa(-1, false);
     r.Deja(4);
     ::close(segundo);
   }
-  for (int f : {fd, otro}) ::close(f);
 }
 
 // --- Holds kept between writes on a network folder (as a PC that serves

@@ -505,6 +505,7 @@ bool RegistrosBloqueados::Toma(qint64 n, qint64 k, qint64 hasta) {
   const auto fin = std::lower_bound(desde, dejados_.end(), n + k);
   const std::vector<qint64> guardados(desde, fin);
   dejados_.erase(desde, fin);
+  if (!Guarda()) r.OlvidaDejados(this);
   // In use from here, before the lock is asked for: the stretches the
   // thread that frees kept records lets go of never reach these.
   std::vector<qint64> nuevos;
@@ -516,10 +517,7 @@ bool RegistrosBloqueados::Toma(qint64 n, qint64 k, qint64 hasta) {
     nuevos.push_back(j);
     falta = falta || (!cubiertos && !std::binary_search(guardados.begin(), guardados.end(), j));
   }
-  if (!falta) {
-    if (!Guarda()) r.OlvidaDejados(this);
-    return true;
-  }
+  if (!falta) return true;
   // Records 1 to `hasta` at once when this handle already keeps one it let
   // go of in this run. Those it keeps are the caller's meanwhile, out of
   // the thread's reach: they stay locked whatever the answer.
@@ -529,8 +527,8 @@ bool RegistrosBloqueados::Toma(qint64 n, qint64 k, qint64 hasta) {
   if (todos) {
     tandaTodos_ = r.tanda;
     previos.swap(dejados_);
+    r.OlvidaDejados(this);
   }
-  if (!Guarda()) r.OlvidaDejados(this);
   l.unlock();
   bool tomado = false, enteros = false;
   std::exception_ptr error;
