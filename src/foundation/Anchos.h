@@ -41,6 +41,8 @@ inline DefCampo Importe(const QString& n) { return {n, QChar('N'), 16, 4}; }
 // Quantities and stock: five decimals (configuration line 42 allows five),
 // up to 9,999,999,999.99999.
 inline DefCampo Cantidad(const QString& n) { return {n, QChar('N'), 16, 5}; }
+// A quantity times a cost of six decimals, kept whole: up to 9,999,999,999,999.999999.
+inline DefCampo ValorExacto(const QString& n) { return {n, QChar('N'), 20, 6}; }
 inline DefCampo Porcentaje(const QString& n) { return {n, QChar('N'), 8, 3}; }  // 16.000, a margin of 250.000
 inline DefCampo Factor(const QString& n) { return {n, QChar('N'), 12, 4}; }  // units per package, tare, exchange rate
 

@@ -1,6 +1,8 @@
 #include "foundation/HojaCalculo.h"
 
 #include "foundation/rutinas.h"
+#include "platform/db/Campo.h"
+#include "platform/db/Esquema.h"
 #include "platform/process/Procesos.h"
 
 namespace {
@@ -14,4 +16,9 @@ void AbreHojaCalculo(const QString& nombre) {
   LeeLineaConfig(kLineaHojaCalculo, programa);
   // A start that fails leaves the file for the user to open.
   proc::Ejecuta(programa + QStringLiteral(" \"") + nombre + u'"');
+}
+
+hoja::Tipo TipoCeldaCampo(const db::Campo& campo) {
+  if (!db::EsNumerico(campo.Tipo())) return hoja::Tipo::Texto;
+  return campo.Decimales() == 4 ? hoja::Tipo::Importe : hoja::Tipo::Numero;
 }

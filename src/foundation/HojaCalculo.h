@@ -12,7 +12,13 @@
 // A name ending in ".xlsx" makes a workbook whose amount cells are numbers;
 // any other name gets the tab-separated text.
 
+#include "platform/hoja/Hoja.h"
+
 #include <QString>
+
+namespace db {
+class Campo;
+}
 
 // What the save dialog of an export offers under "Tipo de archivo": any
 // name, a workbook, tab-separated text. The first is the one shown: a name
@@ -27,3 +33,9 @@ inline const QString kFiltroHojaCalculo =
 // name), through the process layer, and does not wait for it. A program that
 // is missing or wrong fails silently; the file stays.
 void AbreHojaCalculo(const QString& nombre);
+
+// The kind of cell a field's value is exported as: an amount for a number
+// of the amounts' layout (four decimals, foundation/Anchos.h), shown with
+// two decimals as the screens show amounts; a number for any other number;
+// a text otherwise.
+hoja::Tipo TipoCeldaCampo(const db::Campo& campo);

@@ -286,7 +286,7 @@ void TFormaCosteo::BitBtn2Click() {
     hoja::Fila fila;
     for (int i = 0; i < TablaNormal->FieldCount(); ++i) {
       const db::Campo& campo = TablaNormal->Fields(i);
-      fila << hoja::Celda{campo.AsString(), db::EsNumerico(campo.Tipo()) ? hoja::Tipo::Numero : hoja::Tipo::Texto};
+      fila << hoja::Celda{campo.AsString(), TipoCeldaCampo(campo)};
     }
     salida.Agrega(fila, true);
   }

@@ -3,7 +3,18 @@
 // purchase receipt cancelled, deleted or replaced by its change, a movement
 // document deleted), whatever entries and exits came after it: one rule for
 // every window.
-//   - The average, where the entry's save averaged it (its product's method,
+//   - The average, where the entry's save recorded what it did (averaged
+//     over the stock before it, set to its own cost over a stock of 0 or
+//     less, or set to its own cost under another method) and so did every
+//     later entry of its record that stands, and the product still holds
+//     the average the last of them left: the average the product would
+//     hold had the entry never been, each later entry done again as its
+//     save did it over the stock it found less the units the entry brought
+//     (RepiteSinEntrada). It lies between the costs of the entries that
+//     stand and the average before the entry. On hand -5 at 5, entries of
+//     10 at 7 (set to 7) and 10 at 9 (8.3333): undoing the first leaves 9.
+//   - Otherwise (records of an older version, or an average another writer
+//     set since), where the entry's save averaged it (its product's method,
 //     TICOS_I, is the average), by the exact reversal of the moving average over what is on hand:
 //     (average × stock − Σ quantity × its cost) ÷ (stock − Σ quantity). It is
 //     kept as it is when what remains is zero units or less, or a value below
@@ -25,6 +36,9 @@
 
 #include "foundation/dinero.h"
 
+#include <QList>
+#include <QString>
+
 #include <optional>
 
 struct CostosProducto {
@@ -43,7 +57,45 @@ struct EntradaDeshecha {
   std::optional<double> existenciaDejada;  // the stock it left
   // A later entry of the product stands that set the average, the last cost.
   bool promedioPosterior = false, ultimoPosterior = false;
+  // From RepiteSinEntrada: the average without the entry, taken when the
+  // product still holds `promedioFinal`.
+  std::optional<Dinero> promedioSin, promedioFinal;
 };
+
+// What an entry's save did to the average: averaged it over the stock it
+// found (above 0), set it to its own cost over a stock of 0 or less, or set
+// it to its own cost under another method (PEPS, UEPS).
+inline constexpr char kModoPromedio = 'P', kModoReinicio = 'R', kModoCosto = 'C';
+char ModoEntrada(bool promedia, double existenciaAnterior);
+// The mode a record keeps as its one letter; 0 for none.
+char ModoDeTexto(const QString& texto);
+
+// One entry as its record keeps it, in the order the entries were saved.
+struct EntradaRegistrada {
+  std::optional<double> existenciaAnterior;  // the stock it found
+  double cantidad = 0;                       // its units at their own cost
+  double valor = 0;                          // their value
+  char modo = 0;                             // ModoEntrada; 0 unknown
+  std::optional<Dinero> promedioAnterior, promedio;  // the average it found and left
+
+  // It carries what its save did.
+  bool Completa() const;
+};
+
+// The average had the entry `propias` (its records, in order) never been:
+// the average it found, then each later entry that stands (`posteriores`,
+// in order) done again as its mode says over the stock it found less
+// `entrada` (the units the entry brought in). `posteriores` comes back as
+// those entries stand without it (the stock and average each found, the
+// mode and the average each left). nullopt when a record lacks its facts
+// or an entry found another average than the one before it left (something
+// unrecorded set it between).
+struct Repeticion {
+  Dinero promedio;  // the average without the entry
+  Dinero final;     // the average the last of them left as recorded
+};
+std::optional<Repeticion> RepiteSinEntrada(const QList<EntradaRegistrada>& propias,
+                                           QList<EntradaRegistrada>& posteriores, double entrada);
 
 // The costs of a product holding `actual` and `existencia` units (before the
 // entry's units leave it) once `entrada` is undone; `promedia`: its method is

@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QMap>
 
+#include <algorithm>
+
 namespace {
 
 const QString kModoEliminacion = QStringLiteral("modo");
@@ -32,12 +34,39 @@ struct EntradaConCosto {
   double valor = 0;  // Σ quantity × COSUN_MI
 };
 
+// A record row of a later document that set the product's average, as it
+// stands without the document deleted (RepiteSinEntrada).
+struct EfectoPosterior {
+  qint64 registro = 0;
+  EntradaRegistrada entrada;
+};
+
+// The average of a product without the document, and the later record rows
+// to rewrite (or, without `repeticion`, to mark as no longer knowing).
+struct CostoSinDocumento {
+  std::optional<Repeticion> repeticion;
+  QList<EfectoPosterior> posteriores;
+};
+
+EntradaRegistrada EntradaDe(const EfectoMovimiento& e) {
+  EntradaRegistrada r;
+  r.existenciaAnterior = e.existenciaAnterior;
+  r.cantidad = e.cantidadCosto;
+  r.valor = e.valor;
+  r.modo = e.modo;
+  r.promedioAnterior = e.promedioAnterior;
+  r.promedio = e.promedio;
+  return r;
+}
+
 // What the delete does, read once before its first write.
 struct PlanEliminacion {
   QList<qint64> filas;      // the document's movement rows
   QList<qint64> registros;  // its record rows
   QMap<QString, EfectoMovimiento> productos;  // what goes back, by key
   QMap<QString, EntradaConCosto> costos;      // of the products whose average it set
+  QList<NotaCreditoLibrada> notas;            // the supplier credit notes its save booked
+  QMap<QString, CostoSinDocumento> sinDocumento;  // of the products whose average it set
 
   void Acumula(const EfectoMovimiento& e) {
     const auto i = productos.find(e.clave);
@@ -63,7 +92,29 @@ QString CodificaPlan(const PlanEliminacion& p) {
                              {"cantidadConCosto", c.cantidad},
                              {"valorConCosto", c.valor}};
   }
-  const QJsonObject o{{"filas", filas}, {"registros", registros}, {"productos", productos}};
+  QJsonArray sin;
+  for (auto i = p.sinDocumento.cbegin(); i != p.sinDocumento.cend(); ++i) {
+    QJsonArray posteriores;
+    for (const EfectoPosterior& e : i->posteriores) {
+      const EntradaRegistrada& r = e.entrada;
+      posteriores << QJsonObject{{"registro", e.registro},
+                                 {"ea", r.existenciaAnterior ? QJsonValue(*r.existenciaAnterior) : QJsonValue()},
+                                 {"c", r.cantidad},
+                                 {"v", r.valor},
+                                 {"m", r.modo ? QString(QChar::fromLatin1(r.modo)) : QString()},
+                                 {"pa", registro::ImporteAJson(r.promedioAnterior)},
+                                 {"p", registro::ImporteAJson(r.promedio)}};
+    }
+    const auto& r = i->repeticion;
+    sin << QJsonObject{{"clave", i.key()},
+                       {"sin", registro::ImporteAJson(r ? std::optional(r->promedio) : std::nullopt)},
+                       {"final", registro::ImporteAJson(r ? std::optional(r->final) : std::nullopt)},
+                       {"posteriores", posteriores}};
+  }
+  QJsonArray notas;
+  for (const NotaCreditoLibrada& n : p.notas)
+    notas << QJsonObject{{"registro", n.registro}, {"compra", n.compra}, {"importe", n.importe.Texto()}};
+  const QJsonObject o{{"filas", filas}, {"registros", registros}, {"productos", productos}, {"notas", notas}, {"sin", sin}};
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -72,6 +123,30 @@ PlanEliminacion DecodificaPlan(const QString& texto) {
   PlanEliminacion p;
   for (const QJsonValue& r : o.value("filas").toArray()) p.filas << r.toInteger();
   for (const QJsonValue& r : o.value("registros").toArray()) p.registros << r.toInteger();
+  for (const QJsonValue& v : o.value("sin").toArray()) {
+    const QJsonObject k = v.toObject();
+    CostoSinDocumento& c = p.sinDocumento[k.value("clave").toString()];
+    const auto sin = registro::ImporteDeJson(k.value("sin"));
+    const auto final = registro::ImporteDeJson(k.value("final"));
+    if (sin && final) c.repeticion = Repeticion{*sin, *final};
+    for (const QJsonValue& e : k.value("posteriores").toArray()) {
+      const QJsonObject o2 = e.toObject();
+      EfectoPosterior ep;
+      ep.registro = o2.value("registro").toInteger();
+      if (o2.value("ea").isDouble()) ep.entrada.existenciaAnterior = o2.value("ea").toDouble();
+      ep.entrada.cantidad = o2.value("c").toDouble();
+      ep.entrada.valor = o2.value("v").toDouble();
+      ep.entrada.modo = ModoDeTexto(o2.value("m").toString());
+      ep.entrada.promedioAnterior = registro::ImporteDeJson(o2.value("pa"));
+      ep.entrada.promedio = registro::ImporteDeJson(o2.value("p"));
+      c.posteriores << ep;
+    }
+  }
+  for (const QJsonValue& v : o.value("notas").toArray()) {
+    const QJsonObject n = v.toObject();
+    p.notas << NotaCreditoLibrada{n.value("registro").toInteger(), n.value("compra").toInteger(),
+                                  Dinero::Lee(n.value("importe").toString()).value_or(Dinero())};
+  }
   for (const QJsonValue& v : o.value("productos").toArray()) {
     const QJsonObject k = v.toObject();
     EfectoMovimiento e;
@@ -110,16 +185,54 @@ QList<qint64> TomaFilas(db::Tabla& filas, qint64 numero) {
 }
 
 // What the rows `tomadas` of document `numero` took: as the document's
-// record says, else the movement window's rows as the recount counts them.
-PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 numero) {
+// record says, else the movement window's rows as the recount counts them;
+// and the credit note a return with a note booked.
+PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 numero, const QString& carpetaDatos) {
   PlanEliminacion p;
   p.filas = tomadas;
   if (tomadas.isEmpty()) return p;
+  for (const qint64 r : tomadas) {
+    if (!filas.VeARegistro(r) ||
+        filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger() != ConceptoNotaCreditoProveedor)
+      continue;
+    if (!carpetaDatos.isEmpty())
+      p.notas = NotasCreditoDocumento(carpetaDatos, numero, filas.FieldByName(QStringLiteral("REFMO_MI")).AsString());
+    break;
+  }
   if (const auto efectos = AbreEfectosMovimiento(filas.Carpeta())) {
+    // Its own rows that set an average, in record order, by product.
+    QMap<QString, QList<EntradaRegistrada>> propias;
+    QMap<QString, qint64> primera;
     efectos->SetRange({numero}, {numero});
     for (efectos->First(); !efectos->Eof(); efectos->Next()) {
       p.registros << efectos->RecNo();
-      p.Acumula(EfectoMovimiento::Lee(*efectos));
+      const EfectoMovimiento e = EfectoMovimiento::Lee(*efectos);
+      p.Acumula(e);
+      if (!e.promedio) continue;
+      propias[e.clave] << EntradaDe(e);
+      if (!primera.contains(e.clave) || efectos->RecNo() < primera[e.clave]) primera[e.clave] = efectos->RecNo();
+    }
+    std::sort(p.registros.begin(), p.registros.end());
+    // The rows of later documents that set those averages.
+    if (!propias.isEmpty()) {
+      efectos->CancelRange();
+      for (efectos->First(); !efectos->Eof(); efectos->Next()) {
+        const QString clave = efectos->FieldByName(QStringLiteral("CLPRO_EM")).AsString();
+        if (!primera.contains(clave) || efectos->RecNo() <= primera[clave] || p.registros.contains(efectos->RecNo()))
+          continue;
+        const EfectoMovimiento e = EfectoMovimiento::Lee(*efectos);
+        if (e.promedio) p.sinDocumento[clave].posteriores << EfectoPosterior{efectos->RecNo(), EntradaDe(e)};
+      }
+      for (auto i = propias.cbegin(); i != propias.cend(); ++i) {
+        CostoSinDocumento& c = p.sinDocumento[i.key()];
+        std::sort(c.posteriores.begin(), c.posteriores.end(),
+                  [](const EfectoPosterior& a, const EfectoPosterior& b) { return a.registro < b.registro; });
+        QList<EntradaRegistrada> despues;
+        for (const EfectoPosterior& e : c.posteriores) despues << e.entrada;
+        c.repeticion = RepiteSinEntrada(*i, despues, p.productos.value(i.key()).existencia);
+        if (c.repeticion)
+          for (qsizetype k = 0; k < despues.size(); ++k) c.posteriores[k].entrada = despues[k];
+      }
     }
   }
   if (!p.registros.isEmpty()) {
@@ -165,14 +278,17 @@ std::optional<EliminacionMovimiento> EliminacionMovimiento::De(const UnidadTraba
 }
 
 void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const db::Tabla& movimientos,
-                       db::Tabla& productos, db::Tabla& kardex) {
+                       db::Tabla& productos, db::Tabla& kardex, const QString& carpetaDatos) {
   u.Documento(QStringLiteral("Movimiento %1").arg(e.numero));
   db::Tabla filas;
   filas.SetCarpeta(movimientos.Carpeta());
   filas.SetNombreTabla(movimientos.NombreTabla());
   filas.SetIndexName(kTagDocumentoMovimiento);
+  // The purchases whose credit notes go, held with the products.
+  std::unique_ptr<db::Tabla> compras;
   const auto suelta = [&] {
-    for (db::Tabla* t : {&filas, &productos}) {
+    for (db::Tabla* t : {&filas, &productos, compras.get()}) {
+      if (!t) continue;
       try {
         if (t->Active()) t->SueltaRetenidos();
       } catch (const std::exception&) {
@@ -187,7 +303,7 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     if (const auto hecho = u.Resultado(kPasoPlan)) {
       plan = DecodificaPlan(hecho->value(0));
     } else {
-      plan = LeePlan(filas, tomadas, e.numero);
+      plan = LeePlan(filas, tomadas, e.numero, carpetaDatos);
       u.Anota(kPasoPlan, {CodificaPlan(plan)});
     }
     if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0)
@@ -195,6 +311,16 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     for (const QString& clave : plan.productos.keys())
       if (productos.FindKey({clave}))
         RetieneFila(productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(clave));
+    if (!plan.notas.isEmpty()) {
+      compras = std::make_unique<db::Tabla>();
+      compras->SetCarpeta(carpetaDatos);
+      compras->SetNombreTabla(QStringLiteral("ComprasE.dbf"));
+      compras->SetIndexName(QStringLiteral("ICOMENC"));
+      compras->Open();
+      for (const NotaCreditoLibrada& n : plan.notas)
+        if (compras->FindKey({n.compra}))
+          RetieneFila(*compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(n.compra));
+    }
   } catch (const std::exception& error) {
     suelta();
     // Nothing was written: nothing is left to finish.
@@ -221,6 +347,10 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
           entrada.valor = plan.costos.value(d.clave).valor;
           entrada.promedioEncontrado = d.promedioAnterior;
           entrada.promedioDejado = d.promedio;
+          if (const auto& r = plan.sinDocumento.value(d.clave).repeticion) {
+            entrada.promedioSin = r->promedio;
+            entrada.promedioFinal = r->final;
+          }
           const Dinero actual = promedio.value_or(Dinero());
           const CostosProducto c =
               CostoDeshecho({actual, Dinero()}, existencia,
@@ -233,6 +363,10 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
         SumaKardex(u, QStringLiteral("K") + n, kardex, d.clave, -d.entradas, -d.salidas, -(d.entradas + d.salidas),
                    registro::Cantidad(productos, "EXIST_I"));
     }
+    // The credit notes it booked go back with its stock.
+    int n = 0;
+    for (const NotaCreditoLibrada& nota : plan.notas)
+      DeshaceNotaCreditoProveedor(u, QStringLiteral("N") + QString::number(++n), carpetaDatos, e.numero, nota, *compras);
     // The rows go, each logged first; then the record of what they moved.
     filas.CancelRange();
     int j = 0;
@@ -250,6 +384,32 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
           [] { return QStringList(); });
       u.Fija(QStringLiteral("B") + n, [&] {
         if (localiza()) filas.Delete();
+      });
+    }
+    // The later documents' records take what their lines would have done
+    // without this one, or lose what can no longer be told.
+    int h = 0;
+    for (auto c = plan.sinDocumento.cbegin(); c != plan.sinDocumento.cend(); ++c) {
+      if (c->posteriores.isEmpty()) continue;
+      u.Fija(QStringLiteral("H") + QString::number(++h), [&] {
+        const auto efectos = AbreEfectosMovimiento(filas.Carpeta());
+        if (!efectos) return;
+        for (const EfectoPosterior& e : c->posteriores) {
+          if (!efectos->VeARegistro(e.registro) ||
+              efectos->FieldByName(QStringLiteral("CLPRO_EM")).AsString() != c.key() ||
+              !efectos->FindField(QStringLiteral("MODO_EM")))
+            continue;
+          efectos->Edit();
+          if (c->repeticion) {
+            efectos->FieldByName(QStringLiteral("EXIAN_EM")).SetAsFloat(e.entrada.existenciaAnterior.value_or(0));
+            registro::Escribe(efectos->FieldByName(QStringLiteral("PROAN_EM")), e.entrada.promedioAnterior);
+            registro::Escribe(efectos->FieldByName(QStringLiteral("PROME_EM")), e.entrada.promedio);
+            efectos->FieldByName(QStringLiteral("MODO_EM")).SetAsString(QString(QChar::fromLatin1(e.entrada.modo)));
+          } else {
+            efectos->FieldByName(QStringLiteral("MODO_EM")).Clear();
+          }
+          efectos->Post();
+        }
       });
     }
     if (!plan.registros.isEmpty()) {

@@ -11,7 +11,9 @@
 //   u.Termina();
 //
 // The rows deleted are the document's rows with a quantity (those the
-// window shows). What goes back, product by product in key order:
+// window shows). A return with a credit note (concept 20) takes back the
+// note its save booked (PosteoMovimiento.h: DeshaceNotaCreditoProveedor):
+// the purchase and its supplier owe again what the note had taken off. What goes back, product by product in key order:
 //   - of a document its save recorded (EfectosMovimiento.h), what each line
 //     moved: the stock it actually moved (an exit that met the clamp at
 //     zero gives back what it took, not its quantity), the totals of
@@ -60,7 +62,8 @@ struct EliminacionMovimiento {
 // run). `movimientos` is the window's movement table (its folder and name
 // are used; the delete reads and deletes through its own handles),
 // `productos` and `kardex` the open product and totals tables of the
-// inventory folder (a totals table that is not open only skips the totals).
-// The caller ends the unit.
+// inventory folder (a totals table that is not open only skips the totals),
+// `carpetaDatos` the data folder of the purchases and payables (empty: no
+// credit note is looked for). The caller ends the unit.
 void EliminaMovimiento(UnidadTrabajo& unidad, const EliminacionMovimiento& e, const db::Tabla& movimientos,
-                       db::Tabla& productos, db::Tabla& kardex);
+                       db::Tabla& productos, db::Tabla& kardex, const QString& carpetaDatos);

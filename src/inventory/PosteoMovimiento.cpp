@@ -4,6 +4,7 @@
 #include "foundation/ValoresFila.h"
 #include "foundation/rutinas_fecha.h"
 #include "inventory/CamposRegistro.h"
+#include "inventory/CostoDeshecho.h"
 #include "inventory/EdicionFila.h"
 #include "inventory/EfectosMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
@@ -363,15 +364,26 @@ class Posteo {
     EfectoMovimiento e;
     e.clave = l.p->CLAVE;
     if (cambio && !cambio->dejado) {
+      std::optional<double> antes;
       for (qsizetype k = 0; k < cambio->escritos.size(); ++k) {
         const auto& [campo, escrito] = cambio->escritos[k];
         const QVariant encontrado = cambio->encontrados.value(k).second;
         if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
           e.existencia = escrito.toDouble() - encontrado.toDouble();
+          antes = encontrado.toDouble();
         } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
           e.promedioAnterior = Dinero::Lee(encontrado.toString()).value_or(Dinero());
           e.promedio = Dinero::Lee(escrito.toString()).value_or(Dinero());
         }
+      }
+      // What the line did to the average: over the stock it found, at its
+      // own cost (CostoPromedio).
+      const double cantidad = Cantidad(*l.p);
+      if (e.promedio && antes && cantidad > 0 && l.p->COSTO && productos_.FindKey({e.clave})) {
+        e.existenciaAnterior = antes;
+        e.cantidadCosto = cantidad;
+        e.valor = cantidad * l.p->COSTO->Real();
+        e.modo = ModoEntrada(MetodoPromedio(productos_.FieldByName(QStringLiteral("TICOS_I")).AsString()), *antes);
       }
     }
     if (cambio && kardex_.Active()) {
@@ -787,6 +799,8 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
       c.FieldByName(QStringLiteral("FEVEN_CP")).SetAsDate(fs::Hoy());
       c.FieldByName(QStringLiteral("OPERA_CP")).SetAsString(QStringLiteral("A"));
       c.FieldByName(QStringLiteral("CONCE_CP")).SetAsString(QStringLiteral("Nota de Crédito"));
+      // The document it was booked for, so its delete finds it.
+      c.FieldByName(QStringLiteral("NUDOC_CP")).SetAsString(QString::number(documento.numero));
     });
     compras->FindKey({compra});
     unidad.Cambia(cambia, *compras, [&](const db::Dataset& fila) {
@@ -829,4 +843,77 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
   }
   compras->SueltaRetenidos();
   return true;
+}
+
+namespace {
+
+const QString kConceptoNotaCredito = QStringLiteral("10");
+
+std::unique_ptr<db::Tabla> AbreDatos(const QString& carpetaDatos, const QString& archivo, const QString& tag) {
+  auto t = std::make_unique<db::Tabla>();
+  t->SetCarpeta(carpetaDatos);
+  t->SetNombreTabla(archivo);
+  t->Open();
+  if (!tag.isEmpty()) t->SetIndexName(tag);
+  return t;
+}
+
+// The row the cursor stands on is the note booked for `documento`.
+bool EsNotaDe(const db::Dataset& c, qint64 documento) {
+  return c.FieldByName(QStringLiteral("TIMOV_CP")).AsString() == kConceptoNotaCredito &&
+         c.FieldByName(QStringLiteral("OPERA_CP")).AsString() == QStringLiteral("A") &&
+         c.FieldByName(QStringLiteral("NUDOC_CP")).AsString() == QString::number(documento);
+}
+
+}  // namespace
+
+QList<NotaCreditoLibrada> NotasCreditoDocumento(const QString& carpetaDatos, qint64 documento,
+                                                const QString& referencia) {
+  QList<NotaCreditoLibrada> notas;
+  bool numero = false;
+  const qint64 compra = referencia.trimmed().toLongLong(&numero);
+  if (!numero || !db::Tabla::Existe(carpetaDatos, QStringLiteral("CUEPAGAR.DBF"))) return notas;
+  auto cuentas = AbreDatos(carpetaDatos, QStringLiteral("CUEPAGAR.DBF"), QStringLiteral("NUCOM"));
+  cuentas->SetRange({compra}, {compra});
+  for (cuentas->First(); !cuentas->Eof(); cuentas->Next())
+    if (EsNotaDe(*cuentas, documento))
+      notas << NotaCreditoLibrada{cuentas->RecNo(), compra,
+                                  registro::LeeImporte(cuentas->FieldByName(QStringLiteral("IMCUE_CP"))).value_or(Dinero())};
+  return notas;
+}
+
+void DeshaceNotaCreditoProveedor(UnidadTrabajo& u, const QString& prefijo, const QString& carpetaDatos,
+                                 qint64 documento, const NotaCreditoLibrada& nota, db::Tabla& compras) {
+  auto cuentas = AbreDatos(carpetaDatos, QStringLiteral("CUEPAGAR.DBF"), {});
+  u.Fija(prefijo + QStringLiteral("B"), [&] {
+    if (cuentas->VeARegistro(nota.registro) && EsNotaDe(*cuentas, documento) &&
+        cuentas->FieldByName(QStringLiteral("NUCOM_CP")).AsInteger() == nota.compra)
+      cuentas->Delete();
+  });
+  if (!compras.FindKey({nota.compra})) return;
+  u.Cambia(prefijo + QStringLiteral("C"), compras, [&](const db::Dataset& fila) {
+    const auto mas = [&](const char* campo, Dinero cuanto) {
+      return (registro::LeeImporte(fila.FieldByName(QString::fromLatin1(campo))).value_or(Dinero()) + cuanto).Texto();
+    };
+    return ValoresFila{{QStringLiteral("ABONO_O"), mas("ABONO_O", -nota.importe)},
+                       {QStringLiteral("SALDO_O"), mas("SALDO_O", nota.importe)}};
+  });
+  // The purchase's charge row owes again what the note had taken off.
+  cuentas->SetIndexName(QStringLiteral("NUCOM"));
+  cuentas->SetRange({nota.compra}, {nota.compra});
+  qint64 cargo = 0;
+  for (cuentas->First(); !cuentas->Eof() && cargo == 0; cuentas->Next())
+    if (cuentas->FieldByName(QStringLiteral("TIMOV_CP")).AsInteger() == kConceptoCargoCompraNota) cargo = cuentas->RecNo();
+  cuentas->CancelRange();
+  if (cargo > 0 && cuentas->VeARegistro(cargo)) {
+    u.Cambia(prefijo + QStringLiteral("S"), *cuentas, [&](const db::Dataset& fila) {
+      const Dinero saldo = registro::LeeImporte(fila.FieldByName(QStringLiteral("SALDO_CP"))).value_or(Dinero());
+      return ValoresFila{{QStringLiteral("SALDO_CP"), (saldo + nota.importe).Texto()}};
+    });
+  }
+  const QString proveedor = compras.FieldByName(QStringLiteral("CLPRV_O")).AsString();
+  auto proveedores = AbreDatos(carpetaDatos, QStringLiteral("PROVEEDO.DBF"), {});
+  if (VeAProveedor(*proveedores, proveedor))
+    u.Cambia(prefijo + QStringLiteral("P"), *proveedores,
+             [&](const db::Dataset&) { return TotalesProveedor(carpetaDatos, proveedor).Valores(); });
 }

@@ -28,6 +28,7 @@
 #include "inventory/DocumentoMovimiento.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -158,3 +159,25 @@ struct DocumentoNotaCredito {
 // held by another station) reach the caller with nothing written.
 bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, const DocumentoNotaCredito& documento,
                           Dinero importe);
+
+// A supplier credit note a movement document's save booked: its row names
+// the document in NUDOC_CP.
+struct NotaCreditoLibrada {
+  qint64 registro = 0;  // its CUEPAGAR.DBF row
+  qint64 compra = 0;    // NUCOM_CP
+  Dinero importe;       // IMCUE_CP
+};
+
+// The notes booked for movement document `documento` against the purchase
+// whose number `referencia` holds, in the tables of the data folder. A note
+// booked before notes named their document is not found: it stays.
+QList<NotaCreditoLibrada> NotasCreditoDocumento(const QString& carpetaDatos, qint64 documento,
+                                                const QString& referencia);
+
+// Undoes `nota` of document `documento` as steps of `unidad` named from
+// `prefijo`, each counting once: its row deleted, the purchase's ABONO_O
+// lowered and SALDO_O raised by its amount, and so the balance of the
+// purchase's charge row, the supplier's totals stored again. `compras` is
+// ComprasE.dbf of the data folder, the purchase held by the caller.
+void DeshaceNotaCreditoProveedor(UnidadTrabajo& unidad, const QString& prefijo, const QString& carpetaDatos,
+                                 qint64 documento, const NotaCreditoLibrada& nota, db::Tabla& compras);

@@ -150,7 +150,8 @@ void RegistraTablasInventario(db::Catalogo& catalogo) {
   catalogo.Registra(kInventario.Esquema(
       "EfectosMovimiento.dbf", CarpetaTabla::Inventario, OrigenTabla::Empresa,
       {NumeroDocumento("CLDOC_EM"), ClaveProducto("CLPRO_EM"), Cantidad("EXIST_EM"), Cantidad("ENTRA_EM"),
-       Cantidad("SALID_EM"), Importe("PROAN_EM"), Importe("PROME_EM")},
+       Cantidad("SALID_EM"), Importe("PROAN_EM"), Importe("PROME_EM"), Cantidad("EXIAN_EM"), Cantidad("CANTI_EM"),
+       ValorExacto("VALOR_EM"), Marca("MODO_EM")},
       {Tag("CLDOC_EM")}));
 
   // The movement mirror: copies of remission and purchase-receipt lines.

@@ -169,7 +169,7 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
 
 std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u) {
   if (const auto eliminacion = EliminacionMovimiento::De(u.Inicio())) {
-    EliminaMovimiento(u, *eliminacion, *Tablamovinve, *TablaInventario, *TablaKardex);
+    EliminaMovimiento(u, *eliminacion, *Tablamovinve, *TablaInventario, *TablaKardex, carpetaDatos_);
     u.Termina();
     return {};
   }

@@ -193,6 +193,7 @@ class TFormaCompras : public ui::Forma {
   int ControlInicioCompra = 0;
   TotalesCompra Totales;
   Dinero TotalAnteriorCompra;
+  QString ProveedorAnteriorCompra;  // the supplier a receipt taken into change had
   double MargenProveedorCompra = 0;
   int DiasCreditoProveedor = 0;
   // The rate "Total de Impuesto" held as it was entered, given back when a
@@ -273,6 +274,8 @@ class TFormaCompras : public ui::Forma {
   void HabilitaBotonesCompra(bool cambios, bool nuevo, bool guardar, bool cancelaMovimiento, bool navegador,
                              bool imprimir, bool buscar);
   void MuestraEstadoCompra();
+  // "Saldo" of the receipt shown: its balance, 0 once it is cancelled.
+  void MuestraSaldoCompra();
   void NavegaConTeclas(int tecla);
   void AplicaVistaClasicaCompras();
   void CargaColumnasDetalle();

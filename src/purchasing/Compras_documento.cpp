@@ -128,6 +128,7 @@ bool TFormaCompras::NuevoDocumentoCompra() {
   if (!TieneDerecho(NumeroUsuario(), DerechoAltaCompras)) return false;
   TablaComprasE->SetIndexName(kTagEncabezadoCompra);
   TotalAnteriorCompra = Dinero();
+  ProveedorAnteriorCompra.clear();
   const TipoCompra* tipo = TipoCompraDe(TextoTipoCompra);
   if (!tipo) tipo = TipoCompraDe(u'R');
 

@@ -118,6 +118,7 @@ PlanCompra PlanDeVentana(TFormaCompras& v, bool nuevo) {
   p.concepto = tipo->letra == u'D' ? 2 : v.ConceptoMovimientoCompra;
   p.movimientos = v.MovimientosCompra == u'S';
   if (!nuevo) p.totalAnterior = v.TotalAnteriorCompra;
+  if (!nuevo) plan.proveedorAnterior = v.ProveedorAnteriorCompra;
   plan.carpetaPrograma = CarpetaPrograma(QString());
   plan.carpetaInventario = v.TablaInventario->Carpeta();
   LeeNombreUsuario(v.Usuario->text(), plan.carpetaPrograma, plan.nombreUsuario);
@@ -451,6 +452,7 @@ void TFormaCompras::BotonCambiosClick() {
   EditCLDOC_O->setReadOnly(true);
   EditCLPRV_O->setFocus(Qt::OtherFocusReason);
   TotalAnteriorCompra = Dinero::DeReal(RealGuardar(e, "IMDOC_O"));
+  ProveedorAnteriorCompra = e.FieldByName(QStringLiteral("CLPRV_O")).AsString();
   HabilitaBotonesCompra(false, false, true, true, false, false, false);
   ui::SetTag(BotonCambios, 1);
   ui::SetTag(BotonNuevo, 0);
@@ -607,6 +609,7 @@ void TFormaCompras::CargaBuferCompra() {
 void TFormaCompras::NuevoDesdeBufer() {
   if (!NuevoDocumentoCompra()) return;
   TotalAnteriorCompra = Dinero();
+  ProveedorAnteriorCompra.clear();
   CargaBuferCompra();
   CalculaTotalesCompra();
 }

@@ -95,7 +95,14 @@ void TFormaCompras::MuestraEstadoCompra() {
                               : QString());
   if (cancelada) HabilitaBotonesCompra(false, true, false, true, true, true, true);
   else HabilitaBotonesCompra(true, true, false, false, true, true, true);
-  const double saldo = HayEncabezado() ? TablaComprasE->FieldByName(QStringLiteral("SALDO_O")).AsFloat() : 0;
+  MuestraSaldoCompra();
+}
+
+void TFormaCompras::MuestraSaldoCompra() {
+  // A cancelled receipt owes nothing, whatever balance its header kept.
+  const bool vigente =
+      HayEncabezado() && TablaComprasE->FieldByName(QStringLiteral("STDOC_O")).AsString() != QStringLiteral("C");
+  const double saldo = vigente ? TablaComprasE->FieldByName(QStringLiteral("SALDO_O")).AsFloat() : 0;
   LabelSaldo->setText(QStringLiteral("Saldo ") + FormatoMascara(kMascaraSaldo, saldo));
 }
 
@@ -270,8 +277,7 @@ void TFormaCompras::FormActivate() {
   }
   SetTag(1);
   if (TablaComprasE->Active() && !Editando(*TablaComprasE)) TablaComprasE->Refresh();
-  const double saldo = HayEncabezado() ? TablaComprasE->FieldByName(QStringLiteral("SALDO_O")).AsFloat() : 0;
-  LabelSaldo->setText(QStringLiteral("Saldo ") + FormatoMascara(kMascaraSaldo, saldo));
+  MuestraSaldoCompra();
 }
 
 void TFormaCompras::MuestraCompraActual() {

@@ -85,11 +85,30 @@ QVariantHash TFormaCxPDetalle::FilaGuardada(const db::Dataset& fila) const {
   return PesoEnSaldo(guardada);
 }
 
+qint64 TFormaCxPDetalle::RegistroCargo() const {
+  bool esNumero = false;
+  const qint64 numero = NumeroCompra(&esNumero);
+  if (!esNumero) return 0;
+  db::Tabla cuenta;
+  cuenta.SetCarpeta(TablaCxP->Carpeta());
+  cuenta.SetNombreTabla(TablaCxP->NombreTabla());
+  cuenta.SetReadOnly(true);
+  cuenta.Open();
+  return LeeCuentaPagar(cuenta, numero).cargo;
+}
+
+bool TFormaCxPDetalle::EsFilaCargo(const db::Dataset& fila) const {
+  return fila.State() != db::Dataset::Estado::Insertando && fila.RecNo() > 0 && fila.RecNo() == RegistroCargo();
+}
+
 void TFormaCxPDetalle::RechazaCambioDeCargo(const db::Dataset& fila) const {
-  const QVariantHash antes = FilaGuardada(fila);
-  if (antes.value(QStringLiteral("TIMOV_CP")).toLongLong() != kConceptoCargoCompra) return;
-  if (PesoEnSaldo(fila) == antes) return;
-  throw plat::Error(plat::Clase::Estado, kCargoCompraNoSeCambia.arg(fila.FieldByName(QStringLiteral("NUCOM_CP")).AsString()));
+  const bool cargo = EsFilaCargo(fila);
+  const QString numero = fila.FieldByName(QStringLiteral("NUCOM_CP")).AsString();
+  // Concept 51 is the receipt's own charge: no other row takes it.
+  if (!cargo && fila.FieldByName(QStringLiteral("TIMOV_CP")).AsInteger() == kConceptoCargoCompra)
+    throw plat::Error(plat::Clase::Estado, kConceptoCargoSoloCompra.arg(numero));
+  if (!cargo || PesoEnSaldo(fila) == FilaGuardada(fila)) return;
+  throw plat::Error(plat::Clase::Estado, kCargoCompraNoSeCambia.arg(numero));
 }
 
 TFormaCxPDetalle::TFormaCxPDetalle(QWidget* owner) : ui::Forma(owner) {
@@ -113,7 +132,7 @@ void TFormaCxPDetalle::CreaComponentes() {
   TablaCxP->BeforePost = [this](db::Dataset& fila) {
     if (Campo(fila, "NUCOM_CP").IsNull()) CompletaMovimientoCxP();
     ColumnaDeImporte(fila, ultimoImporte_);
-    if (fila.State() == db::Dataset::Estado::Editando) RechazaCambioDeCargo(fila);
+    RechazaCambioDeCargo(fila);
     TomaRecepcionCxP();
   };
   // However a row is saved or deleted, the account's balance is stored in
@@ -121,13 +140,13 @@ void TFormaCxPDetalle::CreaComponentes() {
   TablaCxP->AfterPost = [this](db::Dataset&) { GuardaSaldoCxP(); };
   TablaCxP->AfterDelete = [this](db::Dataset&) { GuardaSaldoCxP(); };
   TablaCxP->AfterCancel = [this](db::Dataset&) { SueltaRecepcionCxP(); };
-  // The receipt's charge (concept 51) is the account itself: deleted, the
-  // receipt would owe its total against rows that add up to less. Neither
-  // the editor nor the grid deletes it, whatever was typed into the row
-  // being deleted. Any other row is deleted with its receipt held.
+  // The receipt's charge row (its first row of concept 51) is the account
+  // itself: deleted, the receipt would owe its total against rows that add
+  // up to less. Neither the editor nor the grid deletes it, whatever was
+  // typed into the row being deleted. Any other row, one of concept 51 an
+  // older version let in included, is deleted with its receipt held.
   TablaCxP->BeforeDelete = [this](db::Dataset& fila) {
-    if (FilaGuardada(fila).value("TIMOV_CP").toLongLong() == kConceptoCargoCompra)
-      throw plat::Error(plat::Clase::Estado, kCuentaPrincipalNoSeBorra);
+    if (EsFilaCargo(fila)) throw plat::Error(plat::Clase::Estado, kCuentaPrincipalNoSeBorra);
     TomaRecepcionCxP();
   };
   // Which of the amount fields was written last in the row being edited.

@@ -54,6 +54,11 @@ inline const QString kMovimientoNoEncontrado = QStringLiteral("El Movimiento No 
 inline const QString kCargoCompraNoSeCambia = QStringLiteral(
     "El cargo de la compra %1 es su total: su importe y su concepto no se cambian aquí, solo al modificar la compra");
 
+// Concept 51 is the receipt's charge, written by its save: no other row of
+// its account takes it.
+inline const QString kConceptoCargoSoloCompra = QStringLiteral(
+    "El concepto 51 es el cargo que guarda la compra %1: no se usa para otro movimiento de su cuenta");
+
 class TFormaCxPDetalle : public ui::Forma {
   Q_OBJECT
  public:
@@ -125,8 +130,13 @@ class TFormaCxPDetalle : public ui::Forma {
   // The concept, amount and kind of the current row as the file holds it
   // (a row being appended: as typed).
   QVariantHash FilaGuardada(const db::Dataset& fila) const;
-  // plat::Error (kCargoCompraNoSeCambia) when the row being posted is the
-  // receipt's charge and its concept, amount or kind differ from the file's.
+  // The record of the account's charge row (LeeCuentaPagar), 0 without one.
+  qint64 RegistroCargo() const;
+  // The row stands on the account's charge row as the file holds it.
+  bool EsFilaCargo(const db::Dataset& fila) const;
+  // plat::Error when the row being posted is the receipt's charge and its
+  // concept, amount or kind differ from the file's (kCargoCompraNoSeCambia),
+  // or when any other row carries concept 51 (kConceptoCargoSoloCompra).
   void RechazaCambioDeCargo(const db::Dataset& fila) const;
   bool HayCuenta() const;
   qint64 NumeroCompra(bool* valido = nullptr) const;

@@ -46,6 +46,14 @@ struct CostoPropio {
   qint64 registro = 0;
   bool sobrepasado = false;  // "V"
   std::optional<Dinero> promedioAnterior, ultimoAnterior, promedio, ultimo;
+  EntradaRegistrada entrada;  // what its save did to the average
+};
+
+// A standing cost row of a later receipt: what its save did, and so what it
+// would have done without the receipt given back.
+struct CostoPosterior {
+  qint64 registro = 0;
+  EntradaRegistrada entrada;
 };
 
 // What the receipt's version took of one product, and what the give-back of
@@ -58,8 +66,12 @@ struct ProductoDevuelto {
   double cantidadConCosto = 0, valor = 0;
   std::optional<double> existenciaDejada;  // FINAL of its last line
   QList<CostoPropio> propios;  // in record order
-  QList<qint64> posteriores;   // standing cost rows of later receipts
+  QList<CostoPosterior> posteriores;  // standing cost rows of later receipts, in record order
   bool ultimoPosterior = false;  // one of them set the last cost
+  // The average without the receipt and the one the product must still
+  // hold for it (CostoDeshecho.h); the later rows then hold what their
+  // saves would have done without it.
+  std::optional<Repeticion> repeticion;
   // The last cost before its first recorded receipt, and the net cost of the
   // last receipt line that stands without this receipt.
   std::optional<Dinero> ultimoInicial, ultimoVigente;
@@ -75,6 +87,10 @@ struct ProductoDevuelto {
     e.existenciaDejada = existenciaDejada;
     e.promedioPosterior = !posteriores.isEmpty();
     e.ultimoPosterior = ultimoPosterior;
+    if (repeticion) {
+      e.promedioSin = repeticion->promedio;
+      e.promedioFinal = repeticion->final;
+    }
     if (propios.isEmpty()) return e;
     e.promedioDejado = propios.last().promedio;
     e.ultimoDejado = propios.last().ultimo;
@@ -109,6 +125,21 @@ std::optional<double> ExistenciaFinal(const db::Dataset& linea) {
   return final->AsFloat();
 }
 
+// What the save of a cost row did to the average; a row of an older table
+// knows only the averages.
+EntradaRegistrada LeeEntrada(const db::Dataset& c) {
+  EntradaRegistrada e;
+  e.promedioAnterior = ImporteOpcional(c, "PROAN_CC");
+  e.promedio = ImporteOpcional(c, "PROME_CC");
+  const db::Campo* modo = c.FindField(QStringLiteral("MODO_CC"));
+  if (!modo || modo->IsNull()) return e;
+  e.modo = ModoDeTexto(modo->AsString());
+  if (!c.FieldByName(QStringLiteral("EXIAN_CC")).IsNull()) e.existenciaAnterior = Real(c, "EXIAN_CC");
+  e.cantidad = Real(c, "CANTI_CC");
+  e.valor = Real(c, "VALOR_CC");
+  return e;
+}
+
 CostoPropio LeeCosto(const db::Dataset& c) {
   CostoPropio r;
   r.registro = c.RecNo();
@@ -117,6 +148,7 @@ CostoPropio LeeCosto(const db::Dataset& c) {
   r.ultimoAnterior = ImporteOpcional(c, "ULTAN_CC");
   r.promedio = ImporteOpcional(c, "PROME_CC");
   r.ultimo = ImporteOpcional(c, "ULTIM_CC");
+  r.entrada = LeeEntrada(c);
   return r;
 }
 
@@ -182,9 +214,20 @@ Devolucion Lee(const RecepcionDevuelta& r) {
           p.ultimoInicial = ImporteOpcional(*costos, "ULTAN_CC");
         }
         if (registro > propios.first() && !propios.contains(registro) && Texto(*costos, "ESTAD_CC") != kDevuelta) {
-          p.posteriores << registro;
+          p.posteriores << CostoPosterior{registro, LeeEntrada(*costos)};
           if (ImporteOpcional(*costos, "ULTIM_CC")) p.ultimoPosterior = true;
         }
+      }
+      std::sort(p.posteriores.begin(), p.posteriores.end(),
+                [](const CostoPosterior& a, const CostoPosterior& b) { return a.registro < b.registro; });
+      // The receipt undone as if it had never been, when every row says
+      // what its save did.
+      QList<EntradaRegistrada> suyas, despues;
+      for (const CostoPropio& c : p.propios) suyas << c.entrada;
+      for (const CostoPosterior& c : p.posteriores) despues << c.entrada;
+      if (const auto r = RepiteSinEntrada(suyas, despues, p.entrada)) {
+        p.repeticion = r;
+        for (qsizetype k = 0; k < despues.size(); ++k) p.posteriores[k].entrada = despues[k];
       }
     }
   }
@@ -198,6 +241,27 @@ Devolucion Lee(const RecepcionDevuelta& r) {
 
 // --- The journal's text of what is given back, and back.
 
+QJsonValue EntradaAJson(const EntradaRegistrada& e) {
+  return QJsonObject{{"ea", e.existenciaAnterior ? QJsonValue(*e.existenciaAnterior) : QJsonValue()},
+                     {"c", e.cantidad},
+                     {"v", e.valor},
+                     {"m", e.modo ? QString(QChar::fromLatin1(e.modo)) : QString()},
+                     {"pa", registro::ImporteAJson(e.promedioAnterior)},
+                     {"p", registro::ImporteAJson(e.promedio)}};
+}
+
+EntradaRegistrada EntradaDeJson(const QJsonValue& v) {
+  const QJsonObject o = v.toObject();
+  EntradaRegistrada e;
+  if (o.value("ea").isDouble()) e.existenciaAnterior = o.value("ea").toDouble();
+  e.cantidad = o.value("c").toDouble();
+  e.valor = o.value("v").toDouble();
+  e.modo = ModoDeTexto(o.value("m").toString());
+  e.promedioAnterior = registro::ImporteDeJson(o.value("pa"));
+  e.promedio = registro::ImporteDeJson(o.value("p"));
+  return e;
+}
+
 QString Codifica(const Devolucion& d) {
   QJsonArray productos;
   for (auto i = d.cbegin(); i != d.cend(); ++i) {
@@ -210,7 +274,7 @@ QString Codifica(const Devolucion& d) {
                              {"ua", registro::ImporteAJson(c.ultimoAnterior)},
                              {"p", registro::ImporteAJson(c.promedio)},
                              {"u", registro::ImporteAJson(c.ultimo)}};
-    for (const qint64 r : p.posteriores) posteriores << r;
+    for (const CostoPosterior& c : p.posteriores) posteriores << QJsonObject{{"registro", c.registro}, {"e", EntradaAJson(c.entrada)}};
     productos << QJsonObject{{"clave", i.key()},
                              {"entrada", p.entrada},
                              {"cantidad", p.cantidad},
@@ -222,7 +286,9 @@ QString Codifica(const Devolucion& d) {
                              {"posteriores", posteriores},
                              {"ultimoPosterior", p.ultimoPosterior},
                              {"ultimoInicial", registro::ImporteAJson(p.ultimoInicial)},
-                             {"ultimoVigente", registro::ImporteAJson(p.ultimoVigente)}};
+                             {"ultimoVigente", registro::ImporteAJson(p.ultimoVigente)},
+                             {"sin", registro::ImporteAJson(p.repeticion ? std::optional(p.repeticion->promedio) : std::nullopt)},
+                             {"final", registro::ImporteAJson(p.repeticion ? std::optional(p.repeticion->final) : std::nullopt)}};
   }
   return QString::fromUtf8(QJsonDocument(productos).toJson(QJsonDocument::Compact));
 }
@@ -242,9 +308,13 @@ Devolucion Decodifica(const QString& texto) {
       const QJsonObject k = c.toObject();
       p.propios << CostoPropio{k.value("registro").toInteger(), k.value("sobrepasado").toBool(),
                                registro::ImporteDeJson(k.value("pa")), registro::ImporteDeJson(k.value("ua")),
-                               registro::ImporteDeJson(k.value("p")), registro::ImporteDeJson(k.value("u"))};
+                               registro::ImporteDeJson(k.value("p")), registro::ImporteDeJson(k.value("u")), EntradaRegistrada{}};
     }
-    for (const QJsonValue& r : o.value("posteriores").toArray()) p.posteriores << r.toInteger();
+    for (const QJsonValue& r : o.value("posteriores").toArray())
+      p.posteriores << CostoPosterior{r.toObject().value("registro").toInteger(), EntradaDeJson(r.toObject().value("e"))};
+    const auto sin = registro::ImporteDeJson(o.value("sin"));
+    const auto final = registro::ImporteDeJson(o.value("final"));
+    if (sin && final) p.repeticion = Repeticion{*sin, *final};
     p.ultimoPosterior = o.value("ultimoPosterior").toBool();
     p.ultimoInicial = registro::ImporteDeJson(o.value("ultimoInicial"));
     p.ultimoVigente = registro::ImporteDeJson(o.value("ultimoVigente"));
@@ -257,6 +327,26 @@ void MarcaCosto(db::Tabla& costos, qint64 registro, const QString& estado) {
   if (!costos.VeARegistro(registro) || Texto(costos, "ESTAD_CC") == estado) return;
   CambiaFila(costos, QStringLiteral("La fila %1 de %2 está en uso en otra estación").arg(registro).arg(kTablaCostosCompra),
              [&] { costos.FieldByName(QStringLiteral("ESTAD_CC")).SetAsString(estado); });
+}
+
+// A later receipt's cost row once the receipt given back is out: what its
+// save would have done without it (`repetida`), else marked as no longer
+// knowing it, so its own give-back takes the rule for older rows.
+void RehaceCosto(db::Tabla& costos, const CostoPosterior& c, bool repetida) {
+  if (!costos.VeARegistro(c.registro) || !costos.FindField(QStringLiteral("MODO_CC"))) return;
+  const QString ocupado = QStringLiteral("La fila %1 de %2 está en uso en otra estación").arg(c.registro).arg(kTablaCostosCompra);
+  if (!repetida) {
+    if (!costos.FieldByName(QStringLiteral("MODO_CC")).IsNull())
+      CambiaFila(costos, ocupado, [&] { costos.FieldByName(QStringLiteral("MODO_CC")).Clear(); });
+    return;
+  }
+  CambiaFila(costos, ocupado, [&] {
+    const EntradaRegistrada& e = c.entrada;
+    costos.FieldByName(QStringLiteral("EXIAN_CC")).SetAsFloat(e.existenciaAnterior.value_or(0));
+    registro::Escribe(costos.FieldByName(QStringLiteral("PROAN_CC")), e.promedioAnterior);
+    registro::Escribe(costos.FieldByName(QStringLiteral("PROME_CC")), e.promedio);
+    costos.FieldByName(QStringLiteral("MODO_CC")).SetAsString(QString(QChar::fromLatin1(e.modo)));
+  });
 }
 
 }  // namespace
@@ -304,7 +394,10 @@ QSet<QString> DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const 
     u.Fija(prefijo + QStringLiteral("M") + n, [&] {
       if (!costos) costos = AbreTablaCompra(r.carpetaDatos, kTablaCostosCompra, {});
       for (const CostoPropio& c : d.propios) MarcaCosto(*costos, c.registro, kDevuelta);
-      for (const qint64 registro : d.posteriores) MarcaCosto(*costos, registro, kSobrepasada);
+      for (const CostoPosterior& c : d.posteriores) {
+        MarcaCosto(*costos, c.registro, kSobrepasada);
+        RehaceCosto(*costos, c, d.repeticion.has_value());
+      }
     });
   }
   return ultimosPosteriores;
@@ -316,13 +409,16 @@ std::unique_ptr<db::Tabla> AbreCostosCompra(const QString& carpetaDatos) {
 }
 
 void RegistraCostoRecepcion(UnidadTrabajo& u, const QString& paso, db::Tabla& costos, const QString& numero,
-                            const QString& clave, const UnidadTrabajo::Cambio& cambio) {
+                            const QString& clave, const UnidadTrabajo::Cambio& cambio, const EntradaCosto& entrada) {
   if (cambio.dejado) return;
   std::optional<Dinero> promedioAnterior, ultimoAnterior, promedio, ultimo;
+  std::optional<double> existenciaAnterior;
   for (qsizetype k = 0; k < cambio.escritos.size(); ++k) {
     const QString& campo = cambio.escritos[k].first;
     const QVariant encontrado = cambio.encontrados.value(k).second;
-    if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
+    if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
+      if (!existenciaAnterior) existenciaAnterior = encontrado.toDouble();
+    } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
       if (!promedioAnterior) promedioAnterior = ImporteDe(encontrado);
       promedio = ImporteDe(cambio.escritos[k].second);
     } else if (campo.compare(QStringLiteral("ULCOS_I"), Qt::CaseInsensitive) == 0) {
@@ -338,5 +434,13 @@ void RegistraCostoRecepcion(UnidadTrabajo& u, const QString& paso, db::Tabla& co
     registro::Escribe(c.FieldByName(QStringLiteral("ULTAN_CC")), ultimoAnterior);
     registro::Escribe(c.FieldByName(QStringLiteral("PROME_CC")), promedio);
     registro::Escribe(c.FieldByName(QStringLiteral("ULTIM_CC")), ultimo);
+    // What the save did to the average (a table of an older version has no
+    // room for it: its rows are given back by the rule for older rows).
+    if (!existenciaAnterior || entrada.cantidad <= 0 || !c.FindField(QStringLiteral("MODO_CC"))) return;
+    c.FieldByName(QStringLiteral("EXIAN_CC")).SetAsFloat(*existenciaAnterior);
+    c.FieldByName(QStringLiteral("CANTI_CC")).SetAsFloat(entrada.cantidad);
+    c.FieldByName(QStringLiteral("VALOR_CC")).SetAsFloat(entrada.cantidad * entrada.costo);
+    c.FieldByName(QStringLiteral("MODO_CC"))
+        .SetAsString(QString(QChar::fromLatin1(ModoEntrada(entrada.promedia, *existenciaAnterior))));
   });
 }

@@ -16,9 +16,15 @@
 //     receipt's number, the product, the average and last cost the product
 //     had before the line (PROAN_CC, ULTAN_CC) and those the line left
 //     (PROME_CC, ULTIM_CC; the last cost blank where the line did not set
-//     it), and ESTAD_CC: blank while it stands, "D" once given back, "V"
+//     it), ESTAD_CC: blank while it stands, "D" once given back, "V"
 //     when an earlier receipt of the product was given back after it (the
-//     costs it found no longer stand).
+//     costs it found no longer stand); and what it did to the average: the
+//     stock it found (EXIAN_CC), its units and their exact value at its
+//     net cost (CANTI_CC, VALOR_CC) and MODO_CC (inventory/CostoDeshecho.h:
+//     "P" averaged, "R" set to its cost over a stock of 0 or less, "C" set
+//     to its cost under another method). When an earlier receipt is given
+//     back, the later rows take what their saves would have done without
+//     it, or lose MODO_CC where that cannot be told.
 //
 // The give-back, product by product in key order, of the lines of the
 // receipt's number that carry the version's CONTROL and are not cancelled:
@@ -26,7 +32,9 @@
 //     a line without them), EXIFA_I less their boxes, the entries and stock
 //     of Kardex.dbf less their quantity;
 //   - the costs by the one rule of inventory/CostoDeshecho.h: the average
-//     less the lines' quantity at their net cost over the stock on hand;
+//     the product would hold without the receipt, the later receipts done
+//     again as their saves did them (rows of an older table: the average
+//     less the lines' quantity at their net cost over the stock on hand);
 //     the last cost back to the one the receipt found only when the product
 //     still holds the one it left and no later receipt set it (what it found
 //     having been overtaken, "V": the net cost of the last receipt line that
@@ -76,9 +84,19 @@ QSet<QString> DevuelveRecepcion(UnidadTrabajo& unidad, const QString& prefijo, c
 // given back by the rule for receipts overtaken.
 std::unique_ptr<db::Tabla> AbreCostosCompra(const QString& carpetaDatos);
 
+// What a receipt line averaged in: its quantity at its net cost, and
+// whether its product's method is the average.
+struct EntradaCosto {
+  double cantidad = 0;
+  double costo = 0;
+  bool promedia = true;
+};
+
 // Appends to `costos` the cost row of one receipt line as the save's step
 // `paso` of `unidad`: the costs the product change `cambio` (its CPROM_I and
-// ULCOS_I) found and wrote. A change that wrote no cost, or one left
+// ULCOS_I) found and wrote, and what it did to the average: the stock it
+// found (its EXIST_I before), `entrada` and the mode (inventory/
+// CostoDeshecho.h: ModoEntrada). A change that wrote no cost, or one left
 // unwritten, gets none.
 void RegistraCostoRecepcion(UnidadTrabajo& unidad, const QString& paso, db::Tabla& costos, const QString& numero,
-                            const QString& clave, const UnidadTrabajo::Cambio& cambio);
+                            const QString& clave, const UnidadTrabajo::Cambio& cambio, const EntradaCosto& entrada);

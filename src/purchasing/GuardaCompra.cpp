@@ -116,6 +116,7 @@ UnidadTrabajo::Datos PlanCompra::Datos() const {
   d.append({kExtra + QStringLiteral("politica"), Si(politica)});
   d.append({kExtra + QStringLiteral("orden"), Si(desdeOrden)});
   d.append({kExtra + QStringLiteral("margen"), QString::number(margenProveedor, 'g', 17)});
+  d.append({kExtra + QStringLiteral("proveedorAnterior"), proveedorAnterior});
   return d;
 }
 
@@ -135,12 +136,17 @@ PlanCompra PlanCompra::De(const UnidadTrabajo::Datos& datos) {
     else if (c == u"politica") p.politica = valor == u"S";
     else if (c == u"orden") p.desdeOrden = valor == u"S";
     else if (c == u"margen") p.margenProveedor = valor.toDouble();
+    else if (c == u"proveedorAnterior") p.proveedorAnterior = valor;
   }
   return p;
 }
 
 QString PlanCompra::Numero() const { return base.Valor(QStringLiteral("CLDOC_O")).toString(); }
 QString PlanCompra::Proveedor() const { return base.Valor(QStringLiteral("CLPRV_O")).toString(); }
+bool PlanCompra::MudaProveedor() const {
+  return EsRecepcion() && base.modo == PlanGuardado::Modo::Cambio && !proveedorAnterior.isEmpty() &&
+         proveedorAnterior != Proveedor();
+}
 Dinero PlanCompra::Total() const { return Dinero::DeReal(base.Valor(QStringLiteral("IMDOC_O")).toDouble()); }
 
 // --- Standalone routines.
@@ -384,10 +390,22 @@ void GuardadoCompra::Encabezado() {
 void GuardadoCompra::ProveedorCompra() {
   if (!plan_.EsRecepcion()) return;
   db::Tabla& t = Abre(proveedores_, plan_.base.carpetaDatos, kTablaProveedores, QStringLiteral("ICLAPRO"));
+  // A change that moved the receipt to another supplier takes its total
+  // out of the one it had; the header is already the new one's, so that
+  // supplier's balances are summed without it.
+  const bool mudada = plan_.MudaProveedor();
+  if (mudada && VeAProveedor(t, plan_.proveedorAnterior)) {
+    EscrituraGuardado anterior(u_, QStringLiteral("PRA"));
+    anterior.Cambia(t, [&](const db::Dataset& fila) {
+      ValoresFila v{{QStringLiteral("COMPR_P"), Importe(ImporteDe(fila, "COMPR_P") - plan_.base.totalAnterior)}};
+      return v + TotalesProveedor(plan_.base.carpetaDatos, plan_.proveedorAnterior).Valores();
+    });
+  }
   if (!VeAProveedor(t, plan_.Proveedor())) return;
-  // The total purchased grows by what a change moved; the balances are the
-  // receipts', this one's account stored already.
-  const Dinero diferencia = plan_.Total() - plan_.base.totalAnterior;
+  // The total purchased grows by what a change moved (by the whole total
+  // for the supplier it moved to); the balances are the receipts', this
+  // one's account stored already.
+  const Dinero diferencia = plan_.Total() - (mudada ? Dinero() : plan_.base.totalAnterior);
   const QDate fecha = FechaDe(plan_.base.Valor(QStringLiteral("FEDOC_O")));
   EscrituraGuardado escritura(u_, QStringLiteral("PRV"));
   escritura.Cambia(t, [&](const db::Dataset& fila) {
@@ -425,15 +443,25 @@ void GuardadoCompra::CuentaPorPagar() {
   }
   // A change: the charge takes the new total and the account keeps the
   // payments made, its balance stored in the charge row and the header.
+  // Moved to another supplier, every row of the account goes with it.
+  const bool mudada = plan_.MudaProveedor();
   bool conCargo = false;
   t.SetRange({numero}, {numero});
   for (t.First(); !t.Eof(); t.Next()) {
-    if (t.FieldByName(QStringLiteral("TIMOV_CP")).AsInteger() != kConceptoCargoCompra) continue;
-    escritura.Cambia(t, [&](const db::Dataset&) {
-      return ValoresFila{{QStringLiteral("IMCUE_CP"), Importe(total)}, {QStringLiteral("CARGO_CP"), Importe(total)}};
+    const bool cargoFila = !conCargo && t.FieldByName(QStringLiteral("TIMOV_CP")).AsInteger() == kConceptoCargoCompra;
+    if (!cargoFila && !mudada) continue;
+    escritura.Cambia(t, [&](const db::Dataset& fila) {
+      ValoresFila v;
+      if (cargoFila) v = {{QStringLiteral("IMCUE_CP"), Importe(total)}, {QStringLiteral("CARGO_CP"), Importe(total)}};
+      if (mudada) {
+        v.append({QStringLiteral("CLPRO_CP"), plan_.Proveedor()});
+        if (cargoFila || !Texto(fila, "NOMBR_CP").isEmpty())
+          v.append({QStringLiteral("NOMBR_CP"), valor("NOMBR_O").toString()});
+      }
+      return v;
     });
-    conCargo = true;
-    break;
+    conCargo = conCargo || cargoFila;
+    if (conCargo && !mudada) break;
   }
   t.CancelRange();
   if (!conCargo) escritura.Agrega(t, cargo);
@@ -596,9 +624,13 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
                           QStringLiteral("K") + fila);
 
   if (recepcion) {
-    if (costos_) RegistraCostoRecepcion(u_, QStringLiteral("CC") + fila, *costos_, numero_, clave, cambio);
-    if (!productos.FindKey({clave})) return;
-    const QString metodo = Texto(productos, "TICOS_I").trimmed().toUpper();
+    const bool producto = productos.FindKey({clave});
+    const QString metodo = producto ? Texto(productos, "TICOS_I").trimmed().toUpper() : QString();
+    if (costos_)
+      RegistraCostoRecepcion(u_, QStringLiteral("CC") + fila, *costos_, numero_, clave, cambio,
+                             {cantidad, fs::AjustaReal6(CostoNetoPartida(captura_, descuentoDocumento)),
+                              metodo.isEmpty() || EsCostoPromedio(metodo)});
+    if (!producto) return;
     if (metodo == u"PEPS" || metodo == u"UEPS") AgregaCapaCosto(fila, clave, cantidad);
   }
 }

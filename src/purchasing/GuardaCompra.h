@@ -82,12 +82,16 @@ struct PlanCompra {
   bool politica = false;       // line 84 "S": prices through the policy window
   bool desdeOrden = false;     // a receipt generated from a purchase order
   double margenProveedor = 0;  // POUTI_P of the supplier, receipts only
+  QString proveedorAnterior;   // a change: the supplier (CLPRV_O) stored before it
 
   UnidadTrabajo::Datos Datos() const;
   static PlanCompra De(const UnidadTrabajo::Datos& datos);
 
   QString Numero() const;  // CLDOC_O of the header row
   QString Proveedor() const;
+  // A change of a receipt that moves it to another supplier: the totals of
+  // both suppliers and the account's rows follow it.
+  bool MudaProveedor() const;
   Dinero Total() const;    // IMDOC_O
   bool EsRecepcion() const { return base.letra == u'R'; }
   bool EsOrden() const { return base.letra == u'O'; }

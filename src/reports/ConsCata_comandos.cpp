@@ -181,7 +181,7 @@ void TFormaCatalogo::BotonBordesClick() {
     hoja::Fila fila;
     for (int i = 0; i < TablaConsulta->FieldCount(); ++i) {
       const db::Campo& campo = TablaConsulta->Fields(i);
-      fila << hoja::Celda{campo.AsString(), db::EsNumerico(campo.Tipo()) ? hoja::Tipo::Numero : hoja::Tipo::Texto};
+      fila << hoja::Celda{campo.AsString(), TipoCeldaCampo(campo)};
     }
     salida.Agrega(fila, true);
   }

@@ -42,7 +42,7 @@ void ExportaRejilla(const ui::RejillaDatos& rejilla, const QString& nombre) {
   for (datos->First(); !datos->Eof(); datos->Next()) {
     hoja::Fila fila;
     for (const db::Campo* campo : campos)
-      fila << hoja::Celda{campo->AsString(), db::EsNumerico(campo->Tipo()) ? hoja::Tipo::Numero : hoja::Tipo::Texto};
+      fila << hoja::Celda{campo->AsString(), TipoCeldaCampo(*campo)};
     salida.Agrega(fila, true);
   }
   salida.Cierra();

@@ -282,6 +282,40 @@ TEST_F(GuardaMovimientos, ElConcepto20AbonaLaCompraDeSuReferenciaAunqueOtraEstac
   EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"15|197|303"});
 }
 
+// "Eliminar" of a return with a credit note takes back, with its stock, the
+// note its save booked: the purchase, its charge row and its supplier owe
+// again what they did before it.
+TEST_F(GuardaMovimientos, EliminarUnaDevolucionConNotaDeshaceLaNota) {
+  Agrega("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "ABONO_O", "SALDO_O"}, {{15, "PR1", 500, 100, 400}});
+  Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "SALDO_CP"},
+         {{15, "PR1", 51, "C", 500, 500, 400}});
+  const QStringList productos{Producto("P1"), Producto("P2")};
+  TFormaMovimientosInventario& v = Nuevo(20, "PR1", "15");
+  Linea("2", "P1");        // 2 × 18.5
+  Linea("3", "P2", "20");  // 3 × 20
+  Guarda(v);
+  ASSERT_EQ(Mensajes(), QStringList());
+  const QStringList cuenta{"NUCOM_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "SALDO_CP"};
+  ASSERT_EQ(Filas("CUEPAGAR.DBF", cuenta), (QStringList{"15|51|C|500|303", "15|10|A|97|"}));
+  ASSERT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"15|197|303"});
+  ASSERT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}), QStringList{"PR1|500|197|303"});
+
+  ventana_.reset();
+  TFormaMovimientosInventario& w = Ventana();
+  ASSERT_EQ(w.EditCLDOC_MI->text(), "1");
+  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+    prueba::Teclea(d, "Clave", "adm");
+    prueba::Pulsa(d, "BitBtn1");
+  });
+  w.Eliminar1->trigger();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Renglones(), QStringList());
+  EXPECT_EQ((QStringList{Producto("P1"), Producto("P2")}), productos);
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", cuenta), QStringList{"15|51|C|500|400"});
+  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"15|100|400"});
+  EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}), QStringList{"PR1|500|100|400"});
+}
+
 TEST_F(GuardaMovimientos, UnTraspasoLlevaLaMercanciaAlAlmacenDestino) {
   CreaDestino();
   {

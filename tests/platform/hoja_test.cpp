@@ -54,6 +54,12 @@ TEST_F(HojaTest, LibroConTextosYNumerosComoSeMostraban) {
       {"12.3.4", Tipo::Numero, "12.3.4"},
       {"1e5", Tipo::Numero, "1e5"},
       {"$", Tipo::Numero, "$"},
+      // Amounts: two decimals, as the screens show them, whatever the text had.
+      {"91.8", Tipo::Importe, "=91.8 [#,##0.00]"},
+      {"122", Tipo::Importe, "=122 [#,##0.00]"},
+      {"-1234.5678", Tipo::Importe, "=-1234.5678 [#,##0.00]"},
+      {"$      1,234.5", Tipo::Importe, "=1234.5 [$#,##0.00;$-#,##0.00]"},
+      {"nota", Tipo::Importe, "nota"},
   };
   const QString nombre = QStringLiteral("C:\\VRL\\libro.xlsx");
   hoja::Hoja salida(nombre);

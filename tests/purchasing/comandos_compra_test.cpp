@@ -558,6 +558,12 @@ TEST_F(ComandosCompra, CancelarConLaClaveDeQuienTieneElDerecho57) {
   EXPECT_EQ(v.Estado->text(), "Cancelada");
   EXPECT_FALSE(v.BotonCambios->isEnabled());
   EXPECT_EQ(MarcasCompra(2), "CG|C,C|C,C|C/0");
+  // It owes nothing: so says the window, now and when it comes back to it.
+  EXPECT_EQ(v.LabelSaldo->text(), "Saldo 0.00");
+  v.Navegador->Pulsa(ui::Navegador::Primero);
+  EXPECT_EQ(v.LabelSaldo->text(), "Saldo 100.00");
+  v.Navegador->Pulsa(ui::Navegador::Ultimo);
+  EXPECT_EQ(v.LabelSaldo->text(), "Saldo 0.00");
   EXPECT_EQ(MarcasCompra(1), "G|,|,|/100");
   EXPECT_EQ(fs::LeeLineas(ArchivoHistorial(kDatos, u'C', "2")),
             QStringList{LineaHistorial("CANCELADA", "Usuario 2")});

@@ -824,6 +824,83 @@ TEST_F(CuentasPagar, ElCargoDeLaCompraNoSeCambiaNiSeElimina) {
   EXPECT_EQ(cuenta.Saldo->text(), "$        116.00");
 }
 
+// Concept 51 is the receipt's own charge: a new row of that concept, or a
+// payment changed to it, from the editor or the grid, is refused and
+// nothing is stored; the receipt and its supplier keep owing what they did.
+// A second row of concept 51 that an older version let in is no charge: it
+// changes back to a payment and deletes.
+TEST_F(CuentasPagar, ElConceptoCincuentaYUnoEsSoloElCargoDeLaCompra) {
+  Compra(1, "S", "116", "76");
+  Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "ABONO_CP", "SALDO_CP"},
+         {{"1", "S", "51", "C", "116", "116", "", "76"}, {"1", "S", "7", "A", "40", "", "40", ""}});
+  TFormaCxPDetalle cuenta;
+  cuenta.MuestraCxPDocumento("1");
+  const QStringList campos{"TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "ABONO_CP", "SALDO_CP"};
+  const QStringList antes = Filas("CUEPAGAR.DBF", campos);
+  const QString refusal = kConceptoCargoSoloCompra.arg(1);
+  const auto sinCambios = [&] {
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", campos), antes);
+    EXPECT_EQ(Filas("COMPRASE.DBF", {"IMDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"116|40|76"});
+  };
+
+  // The editor: a new row of concept 51, the payment changed to 51.
+  struct Caso {
+    const char* boton;
+    int fila;  // the concept of the row the window stands on
+  };
+  for (const Caso& c : {Caso{"BotonNuevo", 7}, Caso{"BotonCambios", 7}}) {
+    SCOPED_TRACE(c.boton);
+    ui::PuertaModal::LimpiaMensajes();
+    ASSERT_TRUE(cuenta.TablaCxP->Locate("TIMOV_CP", {c.fila}));
+    bool abierto = false;
+    ui::PuertaModal::Espera("TFormaMovimientoCxP", [&abierto](QDialog& d) {
+      prueba::Reescribe(static_cast<TFormaMovimientoCxP&>(d).EditTIMOV_CP, "51");
+      prueba::Reescribe(static_cast<TFormaMovimientoCxP&>(d).EditIMCUE_CP, "10");
+      Pulsa(d, "BotonSi");
+      abierto = d.isVisible();
+      Pulsa(d, "BotonNo");
+    });
+    Pulsa(cuenta, c.boton);
+    EXPECT_TRUE(abierto);
+    EXPECT_EQ(Mensajes(), QStringList{refusal});
+    sinCambios();
+  }
+
+  // The grid: a row typed below the payment with concept 51.
+  ui::PuertaModal::LimpiaMensajes();
+  cuenta.MuestraCxPDocumento("1");
+  ui::PuertaModal::Espera("TFormaCxPDetalle", [&cuenta](QDialog& d) {
+    cuenta.Detalle->setFocus();
+    cuenta.Detalle->SetSelectedIndex(0);
+    Tecla(d, "Detalle", Qt::Key_Down);
+    Teclea(d, "Detalle", "51");
+    Tecla(d, "", Qt::Key_Tab);
+    Pulsa(d, "BotonSalir");
+  });
+  cuenta.ShowModal();
+  EXPECT_TRUE(Mensajes().contains(refusal));
+  sinCambios();
+
+  // A second charge row stored before the rule: changed to a payment, then
+  // deleted; the receipt's own charge row stands.
+  Movimiento(1, "51", "C", "30");
+  cuenta.MuestraCxPDocumento("1");
+  ui::PuertaModal::LimpiaMensajes();
+  ASSERT_TRUE(cuenta.TablaCxP->Locate("IMCUE_CP", {30}));
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
+    prueba::Reescribe(static_cast<TFormaMovimientoCxP&>(d).EditTIMOV_CP, "7");
+    Pulsa(d, "BotonSi");
+  });
+  Pulsa(cuenta, "BotonCambios");
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "OPERA_CP", "IMCUE_CP", "ABONO_CP"}).last(), "7|A|30|30");
+  ASSERT_TRUE(cuenta.TablaCxP->Locate("IMCUE_CP", {30}));
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) { Pulsa(d, "BotonSi"); });
+  Pulsa(cuenta, "BotonElimina");
+  EXPECT_EQ(Mensajes(), QStringList());
+  sinCambios();
+}
+
 // "&Imprimir": the statement on the line printer, column by column.
 TEST_F(CuentasPagar, ElEstadoDeCuentaSeImprimeRenglonPorRenglon) {
   Movimiento(1, "51", "C", "1000");

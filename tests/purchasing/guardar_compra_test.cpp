@@ -846,6 +846,47 @@ TEST_F(GuardaCompras, ElSaldoDelProveedorEsLoQueDebenSusRecepciones) {
   EXPECT_FALSE(Proveedores().contains("S|ACEROS DEL NORTE"));
 }
 
+// A receipt changed to another supplier takes its totals and its account
+// with it: the supplier it leaves owes and has bought what its other
+// receipts make, the one it moves to gets the receipt's total, what was
+// paid of it and its balance, and every row of its account names it.
+TEST_F(GuardaCompras, UnaRecepcionCambiadaDeProveedorSeLlevaSusTotalesYSuCuenta) {
+  Conceptos({{3, "Abono", "A"}});
+  AgregaProveedor("T", "TORNILLOS DEL SUR");
+  // Receipt 5, 10 x 10 and its tax: 116.00, 40 paid through its account.
+  NuevaRecepcion({{10, "P", 10}}).Guardar1->trigger();
+  ASSERT_EQ(PagaEnSuCuenta("5", "3", "40"), "$76.00");
+  const auto proveedor = [](const QString& clave) {
+    return Valor("PROVEEDO.DBF", "ICLAPRO", clave, "CARGO_P") + u'|' + Valor("PROVEEDO.DBF", "ICLAPRO", clave, "ABONO_P") +
+           u'|' + Valor("PROVEEDO.DBF", "ICLAPRO", clave, "SALDO_P") + u'|' +
+           Valor("PROVEEDO.DBF", "ICLAPRO", clave, "COMPR_P");
+  };
+  ASSERT_EQ(proveedor("S"), "616|40|576|116");
+
+  TFormaCompras& v = Ventana();
+  v.PosicionaCompra("5");
+  v.Modificar1->trigger();
+  v.EditCLPRV_O->setFocus();
+  prueba::Reescribe(v.EditCLPRV_O, "T");
+  v.EditFEDOC_O->setFocus();
+  prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_TRUE(Navegando(v));
+
+  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "SALDO_O"}),
+            (QStringList{"4|S|500|500", "5|T|116|76"}));
+  EXPECT_EQ(proveedor("S"), "500|0|500|0");
+  EXPECT_EQ(proveedor("T"), "116|40|76|116");
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "NOMBR_CP", "TIMOV_CP", "IMCUE_CP", "SALDO_CP"}),
+            (QStringList{"5|T|TORNILLOS DEL SUR|51|116|76", "5|T||3|40|"}));
+  EXPECT_EQ(Filas("ComprasD.dbf", {"PROVE_OD"}), QStringList{"T"});
+
+  // Changed again on the same supplier, only the difference moves.
+  CambiaCantidad("5", 12);
+  EXPECT_EQ(proveedor("S"), "500|0|500|0");
+  EXPECT_EQ(proveedor("T"), "139.2|40|99.2|139.2");
+}
+
 TEST_F(GuardaCompras, ElCatalogoPosicionaLaVentanaEnUnaRecepcion) {
   TFormaCompras& v = NuevaRecepcion({{10, "P", 7}});
   v.Guardar1->trigger();

@@ -287,7 +287,7 @@ TEST_F(CatalogoTest, LaPlantillaGuardaIndiceYColumnasYMuestraSoloSusCampos) {
 TEST_F(CatalogoTest, BordesExportaCadaCampoYAbreLaHojaDeCalculo) {
   ConHojaCalculo();
   CreaTabla("cuepagar.dbf", {{"NUCOM_CP", "NOMBR_CP", "SALDO_CP", "FEVEN_CP"},
-                             {{7, "FERRETERA", 123456.78, QDate(2024, 4, 30)}}});
+                             {{7, "FERRETERA", 91.8, QDate(2024, 4, 30)}}});
   struct Caso {
     const char* tecleado;
     const char* archivo;
@@ -310,12 +310,13 @@ TEST_F(CatalogoTest, BordesExportaCadaCampoYAbreLaHojaDeCalculo) {
       const QStringList fila = libro.filas[0];
       EXPECT_TRUE(fila.value(0).startsWith("=7 ")) << fila.value(0).toStdString();
       EXPECT_EQ(fila.value(2), "FERRETERA");
-      EXPECT_EQ(fila.filter(QRegularExpression("^=123456\\.78")).size(), 1) << fila.join('|').toStdString();
+      // An amount shows two decimals, as the screens show amounts.
+      EXPECT_TRUE(fila.contains("=91.8 [#,##0.00]")) << fila.join('|').toStdString();
       EXPECT_TRUE(fila.contains("30/04/2024"));
     } else {
       const QString texto = fs::DeCp1252(fs::LeeBytes(caso.archivo));
       EXPECT_TRUE(texto.startsWith("7\t\tFERRETERA\t")) << texto.toStdString();
-      EXPECT_TRUE(texto.contains("\t123456.78\t"));
+      EXPECT_TRUE(texto.contains("\t91.8\t"));
     }
   }
 }

@@ -57,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -374,6 +375,25 @@ class LibroExistencias : public VentaPrueba,
       v.Close();
     }
     movimientos_.reset();
+  }
+
+  // The number of the last document the movement window saved.
+  static qint64 UltimoMovimiento() {
+    auto m = AbreEn(kDatos, kTablaMovimientos);
+    qint64 ultimo = 0;
+    for (m->First(); !m->Eof(); m->Next())
+      if (m->FieldByName("NUDOC_MI").AsString().startsWith(u'M'))
+        ultimo = std::max(ultimo, m->FieldByName("CLDOC_MI").AsInteger());
+    return ultimo;
+  }
+
+  // The cost method of a product (TICOS_I), as its window stores it.
+  static void FijaMetodo(const QString& clave, const QString& metodo) {
+    auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+    ASSERT_TRUE(t->FindKey({clave}));
+    t->Edit();
+    t->FieldByName("TICOS_I").SetAsString(metodo);
+    t->Post();
   }
 
   // "Eliminar" on movement document `numero`, found with "Buscar", the
@@ -800,7 +820,7 @@ const Secuencia kSecuencias[] = {
      {{"P1", {6, 6}}}},
     // A receipt deleted with the hidden command gives back its stock and its
     // costs as its cancel does; the header stays, its lines go. P2's 4 at 10
-    // (6.3636 over 44) leave 42 on hand after the sale: (6.3636 × 42 − 40) ÷ 38.
+    // (6.3636 over 44), 2 sold: without the receipt the 38 left cost 6.
     {"CompraEliminada",
      [](LibroExistencias& t) {
        t.Compra({{3, "P1"}, {4, "P2"}}, 10);
@@ -808,7 +828,7 @@ const Secuencia kSecuencias[] = {
        t.BorraCompra();
      },
      {{"P2", {38, 2}}},
-     {{"P1", {6, 6}}, {"P2", {5.9808, 6}}}},
+     {{"P1", {6, 6}}, {"P2", {6, 6}}}},
     {"CompraCambiadaYEliminada",
      [](LibroExistencias& t) {
        t.Compra({{3, "P1"}, {4, "P2"}}, 10);
@@ -838,10 +858,12 @@ Secuencia CompraVendidaYCancelada(const char* nombre, double precio, int vendida
 }
 
 // The costs an undone entry gives back, after whatever came since: the
-// average by the exact reversal of the moving average over what is on hand,
-// (average × stock − quantity × its cost) ÷ (stock − quantity), kept when
-// nothing (or nothing of value) would remain; the last cost back only when
-// no later receipt set it. P1 starts with 50 at 6, last cost 6.
+// average the product would hold had the entry never been, each later
+// entry that stands done again as its save did it (averaged over the stock
+// it found less the undone entry's units, or set to its own cost over a
+// stock of 0 or less, or under another method); the last cost back only
+// when no later receipt set it. Every figure lies between the costs of the
+// entries that stand. P1 starts with 50 at 6, last cost 6.
 const Secuencia kCostos[] = {
     // A receipt cancelled gives back its costs with its stock: the next
     // receipt averages with the cost the products had before it.
@@ -864,9 +886,7 @@ const Secuencia kCostos[] = {
      },
      {{"P1", {150, 0}}},
      {{"P1", {4.6667, 4}}}},
-    // Both cancelled, in either order: the costs before receipt 1; the
-    // average of 150 kept to four decimals (4.6667) carries into the second
-    // cancel.
+    // Both cancelled, in either order: the costs before receipt 1, exactly.
     {"DosComprasCanceladasLaPrimeraAntes",
      [](LibroExistencias& t) {
        t.Compra({{50, "P1"}}, 10);
@@ -875,7 +895,7 @@ const Secuencia kCostos[] = {
        t.CancelaCompra("2");
      },
      {},
-     {{"P1", {6.0001, 6}}}},
+     {{"P1", {6, 6}}}},
     {"DosComprasCanceladasLaUltimaAntes",
      [](LibroExistencias& t) {
        t.Compra({{50, "P1"}}, 10);
@@ -934,13 +954,79 @@ const Secuencia kCostos[] = {
      {{"P1", {30, 50}}},
      {{"P1", {7, 7}}}},
     // A sale between the receipt and its cancel: 50 at 10 over 50 at 6 (8),
-    // 10 sold, the receipt out of the 90 on hand: (8 × 90 − 500) ÷ 40.
-    CompraVendidaYCancelada("VentaEntreCompraYCancelacion", 10, 10, {40, 10}, {5.5, 6}),
-    // Nothing of the stock remains once the receipt is out: the average stays.
-    CompraVendidaYCancelada("CompraCanceladaSinNadaQueQuede", 10, 50, {0, 50}, {8, 6}),
-    // What would remain is worth less than nothing (60 at 13 less 50 at 20):
-    // the average stays.
-    CompraVendidaYCancelada("CompraCanceladaSinValorQueQuede", 20, 40, {10, 40}, {13, 6}),
+    // 10 sold; without the receipt the 40 left cost what they did, 6.
+    CompraVendidaYCancelada("VentaEntreCompraYCancelacion", 10, 10, {40, 10}, {6, 6}),
+    // Nothing of the stock remains once the receipt is out, or what remains
+    // is less than its units: the average before the receipt.
+    CompraVendidaYCancelada("CompraCanceladaSinNadaQueQuede", 10, 50, {0, 50}, {6, 6}),
+    CompraVendidaYCancelada("CompraCanceladaSinValorQueQuede", 20, 40, {10, 40}, {6, 6}),
+    // Over a stock below 0 (55 of 50 sold) a receipt sets the average to its
+    // cost: 10 at 7 (7), then 10 at 9 over the 5 it left (8.3333). The first
+    // cancelled: the second had found -5 and set 9.
+    {"CompraSobreExistenciaNegativaCancelada",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("1");
+     },
+     {{"P1", {5, 55, 10, 50}}},
+     {{"P1", {9, 9}}}},
+    // Then the second too: the average the product had at -5.
+    {"DosComprasSobreExistenciaNegativaCanceladas",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {{"P1", {-5, 55, 0, 50}}},
+     {{"P1", {6, 6}}}},
+    // A receipt far larger than what was on hand (10 at 5 from an initial
+    // inventory over a stock sold out; 100,000 at 7.3333), then 10 at 5:
+    // every unit left cost 5, and so does the average once it is cancelled.
+    {"CompraMuyGrandeCancelada",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"50", "P1"}}); });
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "5"}});
+       t.Compra({{100000, "P1"}}, 7.3333);
+       t.Compra({{10, "P1"}}, 5);
+       t.CancelaCompra("1");
+     },
+     {{"P1", {20, 50}}},
+     {{"P1", {5, 5}}}},
+    // "PEPS" and "UEPS": each receipt sets the average to its cost, and the
+    // average falls back as the last cost does: to the later receipt that
+    // stands, else to the one before the first.
+    {"PepsDosComprasCanceladas",
+     [](LibroExistencias& t) {
+       LibroExistencias::FijaMetodo("P1", "PEPS");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {},
+     {{"P1", {6, 6}}}},
+    {"UepsCompraCanceladaTrasOtra",
+     [](LibroExistencias& t) {
+       LibroExistencias::FijaMetodo("P1", "UEPS");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("1");
+     },
+     {{"P1", {60, 0}}},
+     {{"P1", {9, 9}}}},
+    {"PepsUltimaCompraCancelada",
+     [](LibroExistencias& t) {
+       LibroExistencias::FijaMetodo("P1", "PEPS");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("2");
+     },
+     {{"P1", {60, 0}}},
+     {{"P1", {7, 7}}}},
     // A movement entry deleted after a later one: 50 at 6, an entry of 50 at
     // 10 (8), one of 100 at 4 (6), the first deleted: (6 × 200 − 500) ÷ 150.
     {"EntradaConCostoEliminadaTrasOtra",
@@ -951,6 +1037,21 @@ const Secuencia kCostos[] = {
      },
      {{"P1", {150, 0}}},
      {{"P1", {4.6667, 6}}}},
+    // Movement entries over a stock below 0 as receipts: 10 at 7 sets 7,
+    // 10 at 9 averages 8.3333 over the 5 left; the first deleted leaves 9,
+    // then the second the average at -5.
+    {"EntradasSobreExistenciaNegativaEliminadas",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "7"}});
+       const qint64 primera = LibroExistencias::UltimoMovimiento();
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "9"}});
+       t.BorraMovimiento(primera);
+       EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 9);
+       t.BorraMovimiento(LibroExistencias::UltimoMovimiento());
+     },
+     {{"P1", {-5, 55, 0, 50}}},
+     {{"P1", {6, 6}}}},
 };
 
 // Sequences that undo a sale: cancels, changes and changes of changes, the

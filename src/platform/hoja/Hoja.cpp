@@ -46,7 +46,7 @@ struct Numero {
   QString formato;
 };
 
-std::optional<Numero> LeeNumero(const QString& texto) {
+std::optional<Numero> LeeNumero(const QString& texto, bool importe) {
   const fs::FormatosRegionales& regional = fs::Regional();
   QString t = texto.trimmed();
   const bool pesos = t.startsWith(u'$');
@@ -71,8 +71,10 @@ std::optional<Numero> LeeNumero(const QString& texto) {
   Numero n;
   n.valor = QLocale::c().toDouble(digitos.startsWith(u'.') ? u'0' + digitos : digitos, &ok);
   if (!ok) return std::nullopt;
-  QString formato = miles ? QStringLiteral("#,##0") : QStringLiteral("0");
-  if (!decimales.isEmpty()) formato += u'.' + QString(decimales.size(), u'0');
+  QString formato = miles || importe ? QStringLiteral("#,##0") : QStringLiteral("0");
+  // An amount shows two decimals whatever its text had.
+  if (importe) formato += QStringLiteral(".00");
+  else if (!decimales.isEmpty()) formato += u'.' + QString(decimales.size(), u'0');
   // "$" in front of the sign, as the program writes a negative amount.
   n.formato = pesos ? u'$' + formato + QStringLiteral(";$-") + formato : formato;
   return n;
@@ -157,8 +159,8 @@ class SalidaLibro : public Hoja::Salida {
     }
     for (qsizetype c = 0; c < fila.size() && c < LXW_COL_MAX; ++c) {
       const lxw_col_t columna = static_cast<lxw_col_t>(c);
-      if (fila[c].tipo == Tipo::Numero) {
-        if (const std::optional<Numero> n = LeeNumero(fila[c].texto)) {
+      if (fila[c].tipo != Tipo::Texto) {
+        if (const std::optional<Numero> n = LeeNumero(fila[c].texto, fila[c].tipo == Tipo::Importe)) {
           Revisa(worksheet_write_number(hoja_, renglon_, columna, n->valor, Formato(n->formato)));
           continue;
         }

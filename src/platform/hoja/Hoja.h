@@ -23,7 +23,11 @@
 //    thousands and "." before decimals. It holds that number, shown as the
 //    text showed it: "$" when it had one, thousands separators when it had
 //    them, as many decimals as it had. A text that is no number (a note in
-//    an amount column) becomes a text cell.
+//    an amount column) becomes a text cell;
+//  - an amount cell is a number cell shown as the screens show amounts:
+//    thousands separators and two decimals ("$" when its text had one),
+//    whatever decimals its text carried (91.8 shows 91.80, 122 shows
+//    122.00).
 // Rows are written as they come, in constant memory, so a long export takes
 // no more memory than a short one.
 //
@@ -39,7 +43,7 @@
 
 namespace hoja {
 
-enum class Tipo { Texto, Numero };
+enum class Tipo { Texto, Numero, Importe };
 
 struct Celda {
   QString texto;
