@@ -11,6 +11,7 @@
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
+#include "shell/LugarTablas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -313,8 +314,7 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
         RetieneFila(productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(clave));
     if (!plan.notas.isEmpty()) {
       compras = std::make_unique<db::Tabla>();
-      compras->SetCarpeta(carpetaDatos);
-      compras->SetNombreTabla(QStringLiteral("ComprasE.dbf"));
+      ApuntaTabla(*compras, QStringLiteral("ComprasE.dbf"), db::Carpetas{carpetaDatos, {}, {}, {}});
       compras->SetIndexName(QStringLiteral("ICOMENC"));
       compras->Open();
       for (const NotaCreditoLibrada& n : plan.notas)

@@ -15,6 +15,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
+#include "shell/LugarTablas.h"
 
 #include <QVariant>
 #include <QVector>
@@ -872,7 +873,8 @@ QList<NotaCreditoLibrada> NotasCreditoDocumento(const QString& carpetaDatos, qin
   QList<NotaCreditoLibrada> notas;
   bool numero = false;
   const qint64 compra = referencia.trimmed().toLongLong(&numero);
-  if (!numero || !db::Tabla::Existe(carpetaDatos, QStringLiteral("CUEPAGAR.DBF"))) return notas;
+  const QString tabla = QStringLiteral("CUEPAGAR.DBF");
+  if (!numero || !db::Tabla::Existe(CarpetaDeTabla(tabla, db::Carpetas{carpetaDatos, {}, {}, {}}), tabla)) return notas;
   auto cuentas = AbreDatos(carpetaDatos, QStringLiteral("CUEPAGAR.DBF"), QStringLiteral("NUCOM"));
   cuentas->SetRange({compra}, {compra});
   for (cuentas->First(); !cuentas->Eof(); cuentas->Next())

@@ -289,7 +289,9 @@ TEST_F(GuardaMovimientos, EliminarUnaDevolucionConNotaDeshaceLaNota) {
   Agrega("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "ABONO_O", "SALDO_O"}, {{15, "PR1", 500, 100, 400}});
   Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "SALDO_CP"},
          {{15, "PR1", 51, "C", 500, 500, 400}});
-  const QStringList productos{Producto("P1"), Producto("P2")};
+  // Stock and average; the save stamps the day it moved them.
+  const auto productos = [] { return QStringList{Producto("P1").section(u'|', 0, 1), Producto("P2").section(u'|', 0, 1)}; };
+  const QStringList antes = productos();
   TFormaMovimientosInventario& v = Nuevo(20, "PR1", "15");
   Linea("2", "P1");        // 2 × 18.5
   Linea("3", "P2", "20");  // 3 × 20
@@ -310,7 +312,7 @@ TEST_F(GuardaMovimientos, EliminarUnaDevolucionConNotaDeshaceLaNota) {
   w.Eliminar1->trigger();
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Renglones(), QStringList());
-  EXPECT_EQ((QStringList{Producto("P1"), Producto("P2")}), productos);
+  EXPECT_EQ(productos(), antes);
   EXPECT_EQ(Filas("CUEPAGAR.DBF", cuenta), QStringList{"15|51|C|500|400"});
   EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"15|100|400"});
   EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}), QStringList{"PR1|500|100|400"});

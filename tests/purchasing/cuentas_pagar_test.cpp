@@ -873,8 +873,10 @@ TEST_F(CuentasPagar, ElConceptoCincuentaYUnoEsSoloElCargoDeLaCompra) {
     cuenta.Detalle->setFocus();
     cuenta.Detalle->SetSelectedIndex(0);
     Tecla(d, "Detalle", Qt::Key_Down);
-    Teclea(d, "Detalle", "51");
+    Teclea(d, "Detalle", "5");  // opens the cell's editor, which takes the rest
+    Tecla(d, "", Qt::Key_1);
     Tecla(d, "", Qt::Key_Tab);
+    EXPECT_EQ(cuenta.TablaCxP->FieldByName("TIMOV_CP").AsString(), "51");
     Pulsa(d, "BotonSalir");
   });
   cuenta.ShowModal();

@@ -308,8 +308,8 @@ TEST_F(ReporteadorTest, TiposDeColumnaSumaYExportacion) {
   const LibroLeido libro = LeeLibro("C:\\EXPORTA\\saldos.xlsx");
   EXPECT_EQ(libro.error, "");
   EXPECT_EQ(libro.filas, (std::vector<QStringList>{{"CLCLI_C", "NOMBR_C", "SALDO_C"},
-                                                   {"10", "ANA", "=150.5 [0.0]"},
-                                                   {"20", "BETO", "=0.25 [0.00]"}}));
+                                                   {"10", "ANA", "=150.5 [#,##0.00]"},
+                                                   {"20", "BETO", "=0.25 [#,##0.00]"}}));
   EXPECT_EQ(fs::LeeLineas("C:\\EXPORTA\\saldos"),
             (QStringList{"CLCLI_C\tNOMBR_C\tSALDO_C\t", "10\tANA\t150.5\t", "20\tBETO\t0.25\t"}));
   ASSERT_EQ(lanzador.iniciados.size(), 2);
