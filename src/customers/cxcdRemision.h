@@ -153,6 +153,14 @@ class TFormaRemCxCDetalle : public ui::Forma {
   // the rows still filed under the one loaded (written here meanwhile) go
   // there too; the account then shows that control's rows.
   void SigueControlDelEncabezado();
+  // Before every command: the header read afresh; when a change of the
+  // remission saved meanwhile (here or at another station) filed it under
+  // a new control, SigueControlDelEncabezado under the header's lock and
+  // the account loaded again (its balance shown), on the movement the user
+  // stood on. False, after the table's message, when the header cannot be
+  // held for that (another change of it in progress): the command does not
+  // run.
+  bool SigueDocumento();
 
   bool hayEncabezado_ = false;  // the header table stands on the account's header
   QString controlCuenta_;       // the control the account's rows are filtered by

@@ -51,8 +51,34 @@ bool TFormaRemCxCDetalle::TerminaTrabajosCuenta() {
       [this](const QString& m) { MuestraMensaje(m); }, [this] { CargaCuentaRemision(); });
 }
 
+bool TFormaRemCxCDetalle::SigueDocumento() {
+  if (!HayEncabezado() || !TablaCxC->Active()) return true;
+  const qint64 fila = TablaCxC->IsEmpty() ? 0 : TablaCxC->RecNo();
+  // The header as it is stored now (the row stays, whatever else moved).
+  TablaFactura->Refresh();
+  const QString control = TablaFactura->FieldByName(QStringLiteral("CONTROL")).AsString();
+  if (control.isEmpty() || control == controlCuenta_) return true;
+  // A change of the remission was saved under a new control: the rows
+  // written here under the one loaded go there too, with the header held
+  // (a change of it held by another station is told, and nothing runs).
+  try {
+    TablaFactura->Edit();
+    SigueControlDelEncabezado();
+    TablaFactura->Cancel();
+  } catch (const plat::Error& e) {
+    if (TablaFactura->State() != db::Dataset::Estado::Navegando) TablaFactura->Cancel();
+    MuestraMensaje(e.mensaje());
+    return false;
+  }
+  // The account of the control it has now, on the row the user stood on.
+  ControlCuentaRemision = controlCuenta_;
+  CargaCuentaRemision();
+  if (fila > 0) TablaCxC->VeARegistro(fila);
+  return true;
+}
+
 void TFormaRemCxCDetalle::BotonCxCClick() {
-  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta()) return;
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento()) return;
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdNuevo);
   TablaCxC->Append();
@@ -72,7 +98,8 @@ void TFormaRemCxCDetalle::BotonCxCClick() {
 }
 
 void TFormaRemCxCDetalle::BotonCambiosClick() {
-  if (!HayCuenta() || !TerminaTrabajosCuenta()) return;
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento() || !HayCuenta())
+    return;
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdCambio);
   TablaCxC->Edit();
@@ -82,7 +109,8 @@ void TFormaRemCxCDetalle::BotonCambiosClick() {
 }
 
 void TFormaRemCxCDetalle::BotonEliminaClick() {
-  if (!HayCuenta() || !TerminaTrabajosCuenta()) return;
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento() || !HayCuenta())
+    return;
   const Dinero importe = Dinero::DeReal(TablaCxC->FieldByName(QStringLiteral("IMCUE_CC")).AsFloat());
   {
     TFormaAdvertencia pregunta;
@@ -115,7 +143,7 @@ void TFormaRemCxCDetalle::BotonEliminaClick() {
 }
 
 void TFormaRemCxCDetalle::BotonImprimeClick() {
-  if (!TablaCxC->Active() || !TablaClientes->Active()) return;
+  if (!TablaCxC->Active() || !TablaClientes->Active() || !SigueDocumento()) return;
   // The customer table is the format's header: it stands on the account's
   // customer.
   if (HayEncabezado()) {

@@ -863,6 +863,12 @@ class TFormaCapturaRapida : public ui::Forma {
   bool FacturaConAbonos(const QString& referencia);
   // The invoice named by the reference and its lines marked cancelled.
   void CancelaFacturaGenerada(const QString& referencia);
+  // A cancel of a remission takes the standing invoice named by the
+  // reference out of its customer's SALDO_C and COMPR_C as the invoice's
+  // save put it in (nothing for one "Factura" wrote, which put nothing
+  // in): decided once, then one change of the customer row, each a step of
+  // the cancel's unit of work.
+  void QuitaFacturaDelSaldo(const QString& referencia, const PlanGuardado& plan);
   // Every line of the number in the line table marked cancelled.
   void MarcaPartidasCanceladas(const QString& numero);
   // The document's lines of its CONTROL, kit components included, into the
@@ -1198,6 +1204,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // A change's hold of its header row ends: a pending edit of the header
   // is cancelled and the row kept locked since "Modificar" is let go.
   void SueltaEncabezado();
+  // The remission shown names an invoice that stands (REMIS_F): the
+  // cashier told which (or why it could not be read), and no change taken.
+  bool RemisionFacturada();
   // The header and line tables on the plan's; the header table standing on
   // `registro` (0: anywhere). False when that row is gone.
   bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro);
@@ -1247,8 +1256,14 @@ class TFormaCapturaRapida : public ui::Forma {
   void SaldoClienteGuardado();
   void AbonaMostradorGuardado(const QString& numero);
   // A remission's change saved under its new control: its account rows
-  // carried to it and the account's balance stored (one step).
+  // carried to it, what the cashier took at the counter during the change
+  // (CobraCambioMostrador) and the account's balance stored.
   void LlevaCuentaCambiada(const QString& numero);
+  // A change paid at the counter (its amount received covers its new
+  // total): the row of what the cashier took, which settles the account of
+  // a counter sale or of a remission with rows, decided once and appended
+  // once.
+  void CobraCambioMostrador(const QString& numero);
   // One Existe.dbf row for a stock change that failed, as the step `paso`.
   void AnotaFaltante(const QString& paso, const QString& clave, double cantidad);
   // A stock change of a product row: through the unit of work during a

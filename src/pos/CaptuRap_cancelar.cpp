@@ -61,6 +61,7 @@ const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
 const QString kNoModificarCancelado = QStringLiteral("No se Puede MODIFICAR un Documento CANCELADO...");
 const QString kSinCambios = QStringLiteral("No se Pueden Realizar Cambios");
 const QString kTipoSinCambios = QStringLiteral("No se Puede MODIFICAR un Documento de tipo %1...");
+const QString kRemisionFacturada = QStringLiteral("No se Puede MODIFICAR una Remisión FACTURADA... Factura %1");
 const QString kTablaFacturas = QStringLiteral("FacturaE.dbf");
 const QString kTablaPartidasFactura = QStringLiteral("FacturaD.dbf");
 
@@ -90,6 +91,17 @@ std::optional<qint64> FacturaReferida(db::Tabla& facturas, const QString& refere
   AbreDeFacturas(facturas, kTablaFacturas, QStringLiteral("INUMENC"), soloLectura);
   if (!facturas.FindKey({n})) return std::nullopt;
   return n;
+}
+
+// The invoice a remission's reference (REMIS_F) names while it stands
+// (found and not cancelled): its number; empty for none. Table errors reach
+// the caller.
+QString FacturaVigente(const QString& referencia) {
+  if (!referencia.startsWith(u'F', Qt::CaseInsensitive)) return {};
+  db::Tabla facturas;
+  const std::optional<qint64> n = FacturaReferida(facturas, referencia, true);
+  if (!n || Campo(facturas, "STATU_F") == QString(kEstadoCancelada)) return {};
+  return QString::number(*n);
 }
 
 }  // namespace
@@ -144,6 +156,35 @@ void TFormaCapturaRapida::RestituyeFacturaGenerada(const QString& referencia) {
   venta.tipo = QStringLiteral("Factura");
   venta.prefijo = QStringLiteral("VF");
   RestituyeVentaGuardada(venta, lineas);
+}
+
+void TFormaCapturaRapida::QuitaFacturaDelSaldo(const QString& referencia, const PlanGuardado& plan) {
+  UnidadTrabajo& u = *guardado_;
+  // Decided once, while the invoice stands: run again, it is cancelled.
+  const QString paso = QStringLiteral("CxCFactura");
+  std::optional<QStringList> quita = u.Resultado(paso);
+  if (!quita) {
+    quita.emplace();
+    db::Tabla facturas;
+    const QString remision = plan.Valor(QStringLiteral("CLDOC_F")).toString();
+    // "Factura" (Generar) copies the remission's header, its control
+    // included, and raises no balance; the sale screen's save of an
+    // invoice, of the remission or of a range, raised it by its subtotal
+    // with tax.
+    if (FacturaReferida(facturas, referencia, true) && Campo(facturas, "STATU_F") != QString(kEstadoCancelada) &&
+        !(Campo(facturas, "CLPED_F") == u'R' + remision &&
+          facturas.FieldByName(QStringLiteral("CONTROL")).AsInteger() == plan.control)) {
+      const Dinero importe =
+          cuentas::SubtotalConIva(Dinero::DeReal(facturas.FieldByName(QStringLiteral("SUBTO_F")).AsFloat()),
+                                  facturas.FieldByName(QStringLiteral("IMIM1_F")).AsFloat());
+      const QString cliente = facturas.FieldByName(QStringLiteral("CLCLI_F")).AsString();
+      if (importe != Dinero()) *quita = {cliente, importe.Texto()};
+    }
+    u.Anota(paso, *quita);
+  }
+  if (quita->size() < 2) return;
+  EscrituraGuardado escritura(u, QStringLiteral("CxCFacturaSaldo"));
+  cuentas::QuitaSaldoCliente(escritura, *TablaCliente, quita->value(0), Dinero::DeTexto(quita->value(1)));
 }
 
 void TFormaCapturaRapida::MarcaPartidasCanceladas(const QString& numero) {
@@ -316,6 +357,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     const QString referencia = plan.Valor(QStringLiteral("REMIS_F")).toString().trimmed();
     if (!referencia.isEmpty()) {
       RestituyeFacturaGenerada(referencia);
+      QuitaFacturaDelSaldo(referencia, plan);
       u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
       // Its other remissions, no longer billed, can be invoiced again.
       u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(referencia, venta.numero); });
@@ -393,6 +435,7 @@ void TFormaCapturaRapida::BotonCambiosClick() {
     MuestraMensaje(kNoModificarCancelado);
     return;
   }
+  if (RemisionFacturada()) return;
   ControlVenta = NumeroControl();
   if (!TieneDerecho(NumeroUsuario(), DerechoCambioFacturacion)) {
     fin();
@@ -422,6 +465,11 @@ void TFormaCapturaRapida::BotonCambiosClick() {
   if (Campo(e, "STATU_F") == QString(kEstadoCancelada)) {
     SueltaEncabezado();
     MuestraMensaje(kNoModificarCancelado);
+    return;
+  }
+  // Invoiced by another station meanwhile: checked again under the lock.
+  if (RemisionFacturada()) {
+    SueltaEncabezado();
     return;
   }
   try {
@@ -490,6 +538,20 @@ void TFormaCapturaRapida::BotonCambiosClick() {
   RegistraHistorial(BitacoraVenta, RutaDatosVenta, u'R', e.FieldByName(QStringLiteral("CLDOC_F")).AsString(),
                     QStringLiteral("MODIFICADO"), nombre);
   fin();
+}
+
+bool TFormaCapturaRapida::RemisionFacturada() {
+  if (LetraDocumento(Base->currentText()) != u'R') return false;
+  QString factura;
+  try {
+    factura = FacturaVigente(Campo(*TablaFacturae, "REMIS_F"));
+  } catch (const plat::Error& error) {
+    MuestraMensaje(error.mensaje());
+    return true;
+  }
+  if (factura.isEmpty()) return false;
+  MuestraMensaje(kRemisionFacturada.arg(factura));
+  return true;
 }
 
 void TFormaCapturaRapida::SueltaEncabezado() {

@@ -10,6 +10,7 @@
 #include "platform/db/Tabla.h"
 #include "pos/CaptuRap.h"
 #include "pos/CuentasVenta.h"
+#include "pos/EscrituraGuardado.h"
 #include "pos/PlanGuardado.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
@@ -77,11 +78,45 @@ void TFormaCapturaRapida::AbonaContadoMostrador(EscrituraVenta& escritura) {
 
 void TFormaCapturaRapida::LlevaCuentaCambiada(const QString& numero) {
   const PlanGuardado& plan = *plan_;
-  guardado_->Fija(QStringLiteral("CxCCambio"), [&] {
+  UnidadTrabajo& u = *guardado_;
+  const QString anterior = plan.controlAnterior ? QString::number(plan.controlAnterior) : QString();
+  // The rows go to the new control first: the counter's take counts them.
+  u.Fija(QStringLiteral("CxCLleva"), [&] {
     if (!EnEncabezadoGuardado(numero)) return;
-    cuentas::LlevaCuentaCobrar(plan.carpetaRemisiones, *TablaFacturae,
-                               plan.controlAnterior ? QString::number(plan.controlAnterior) : QString());
+    LlevaFilasCuenta(plan.carpetaRemisiones, numero.toLongLong(), anterior,
+                     TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsString());
   });
+  if (plan.PagadoEnMostrador()) CobraCambioMostrador(numero);
+  u.Fija(QStringLiteral("CxCCambio"), [&] {
+    if (!EnEncabezadoGuardado(numero)) return;
+    cuentas::LlevaCuentaCobrar(plan.carpetaRemisiones, *TablaFacturae, anterior);
+  });
+}
+
+void TFormaCapturaRapida::CobraCambioMostrador(const QString& numero) {
+  const PlanGuardado& plan = *plan_;
+  UnidadTrabajo& u = *guardado_;
+  // Decided once, from the account as the save found it: run again, the
+  // rows it appended would make it another amount.
+  const QString paso = QStringLiteral("CxCCobroCambio");
+  std::optional<QStringList> cobro = u.Resultado(paso);
+  const QString cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
+  if (!cobro) {
+    cobro.emplace();
+    if (EnEncabezadoGuardado(numero)) {
+      const bool mostrador = plan.abonaMostrador && cliente == cuentas::kClienteMostrador;
+      const Dinero importe = cuentas::CobroCambioMostrador(plan.carpetaRemisiones, *TablaFacturae, mostrador);
+      if (importe != Dinero()) *cobro = {importe.Texto()};
+    }
+    u.Anota(paso, *cobro);
+  }
+  if (cobro->isEmpty()) return;
+  cuentas::VentaCuenta venta;
+  venta.numero = numero.toLongLong();
+  venta.control = QString::number(plan.control);
+  venta.cliente = cliente;
+  EscrituraGuardado escritura(u, QStringLiteral("CxCMostradorCambio"));
+  cuentas::AgregaPagoContado(escritura, plan.carpetaRemisiones, venta, Dinero::DeTexto(cobro->value(0)));
 }
 
 void TFormaCapturaRapida::DevolucionCuentaCobrar(EscrituraVenta& escritura) {

@@ -159,8 +159,9 @@ void TFormaCapturaRapida::CompletaEstadoPais() {
 // --- The seller.
 
 void TFormaCapturaRapida::EditCLVEN_FEnter() {
-  // The register's seller, unless the seller is hidden.
-  if (OcultarVendedor1->isChecked()) return;
+  // The register's seller, unless the seller is hidden; a change keeps the
+  // seller saved with the document unless another is typed or picked.
+  if (OcultarVendedor1->isChecked() || ui::Tag(BotonCambios) == 1) return;
   EditaEncabezado();
   TablaFacturae->FieldByName(QStringLiteral("CLVEN_F")).SetAsString(VendedorCaja);
 }

@@ -144,8 +144,17 @@ void TFormaCapturaRapida::EscribeEncabezadoGuardado(const QString& numero) {
     // A change keeps what other stations set on the header since F10.
     const bool cambio = plan_->modo == PlanGuardado::Modo::Cambio;
     GrabaFilaDocumento(*TablaFacturae, QStringLiteral("H"), false, [this, cambio](db::Dataset& e) {
-      if (cambio) plan_->EscribeCambioEncabezado(e);
-      else plan_->EscribeEncabezado(e);
+      if (!cambio) {
+        plan_->EscribeEncabezado(e);
+        return;
+      }
+      plan_->EscribeCambioEncabezado(e);
+      // The amount received covers the new total: paid, as the counter
+      // marks a sale (a remission's account then settles it too).
+      if (plan_->PagadoEnMostrador()) {
+        e.FieldByName(QStringLiteral("ABONO_F")).SetValue(e.FieldByName(QStringLiteral("IMTOD_F")).Value());
+        e.FieldByName(QStringLiteral("SALDO_F")).SetAsFloat(0);
+      }
     });
   } catch (const plat::Error&) {
     // A header another station removed meanwhile is made again once the

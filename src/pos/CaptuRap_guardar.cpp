@@ -223,7 +223,7 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   p.totalAnterior = TotalAnterior;
   p.carpetaRemisiones = CarpetaDeTabla(kTablaCxCRemision);
   // A return is no counter sale to settle.
-  p.abonaMostrador = nuevo && Conf.CxCRemisiones && Conf.PagarCxCMostrador && letra != u'D';
+  p.abonaMostrador = (nuevo || cambio) && Conf.CxCRemisiones && Conf.PagarCxCMostrador && letra != u'D';
   if (letra == u'Z') p.remisionesFacturadas = RemisionesDeFactura;
   if (letra == u'Z' && cambio) p.convertidas = FilasConvertidas();
   if (cambio) {
@@ -344,7 +344,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   // The control snapshot, the day's accumulator and the movement mirror.
   RastrosGuardado(numero);
   EscribeBitacoraGuardado(numero);
-  if (plan.abonaMostrador) AbonaMostradorGuardado(numero);
+  if (plan.abonaMostrador && plan.modo != PlanGuardado::Modo::Cambio) AbonaMostradorGuardado(numero);
 }
 
 void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {

@@ -53,6 +53,13 @@ void AbreCuentas(db::Tabla& tabla, const QString& carpeta, bool conIndice) {
   tabla.Open();
 }
 
+// The customer `cliente` found in `clientes` (on its key tag).
+bool BuscaCliente(db::Tabla& clientes, const QString& cliente) {
+  clientes.SetIndexName(QStringLiteral("ICLACLI"));
+  clientes.First();
+  return clientes.FindKey({cliente});
+}
+
 }  // namespace
 
 bool PagoACredito(const QString& tipoPago) {
@@ -60,12 +67,14 @@ bool PagoACredito(const QString& tipoPago) {
          tipoPago == QStringLiteral("CREDITO");
 }
 
-Dinero ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const SaldoVenta& venta) {
-  clientes.SetIndexName(QStringLiteral("ICLACLI"));
-  clientes.First();
-  if (!clientes.FindKey({venta.cliente})) return venta.subtotal;
+Dinero SubtotalConIva(Dinero subtotal, double tasaIva) {
   // The tax to the cent, as the document's totals take it.
-  const Dinero conIva = venta.subtotal + PorcentajeACentavos(venta.subtotal, venta.tasaIva);
+  return subtotal + PorcentajeACentavos(subtotal, tasaIva);
+}
+
+Dinero ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const SaldoVenta& venta) {
+  if (!BuscaCliente(clientes, venta.cliente)) return venta.subtotal;
+  const Dinero conIva = SubtotalConIva(venta.subtotal, venta.tasaIva);
   const Dinero diferencia = conIva - venta.totalAnterior;
   escritura.Cambia(clientes, [&](const db::Dataset& fila) {
     return ValoresFila{{QStringLiteral("FULCO_C"), venta.fecha},
@@ -75,28 +84,56 @@ Dinero ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, con
   return conIva;
 }
 
+bool QuitaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const QString& cliente, Dinero importe) {
+  if (!BuscaCliente(clientes, cliente)) return false;
+  escritura.Cambia(clientes, [&](const db::Dataset& fila) {
+    return ValoresFila{{QStringLiteral("SALDO_C"), Importe(ImporteDe(fila, "SALDO_C") - importe)},
+                       {QStringLiteral("COMPR_C"), Importe(ImporteDe(fila, "COMPR_C") - importe)}};
+  });
+  return true;
+}
+
 bool AbonaContadoMostrador(EscrituraVenta& escritura, const QString& carpetaRemisiones, db::Tabla& encabezado,
                            const VentaCuenta& venta, bool cxcRemisiones) {
   if (venta.cliente != kClienteMostrador || !(PagoACredito(venta.tipoPago) || cxcRemisiones)) return false;
-  const QString numero = QString::number(venta.numero);
-  {
-    db::Tabla cuentas;
-    AbreCuentas(cuentas, carpetaRemisiones, false);
-    escritura.Agrega(cuentas, {{QStringLiteral("NUFAC_CC"), venta.numero},
-                               {QStringLiteral("CONCE_CC"), QStringLiteral("Efectivo Contado ") + numero},
-                               {QStringLiteral("TIMOV_CC"), kConceptoPagoEfectivo},
-                               {QStringLiteral("FEAPL_CC"), fs::Hoy()},
-                               {QStringLiteral("FEVEN_CC"), fs::Hoy()},
-                               {QStringLiteral("IMCUE_CC"), Importe(venta.total)},
-                               {QStringLiteral("ABONO_CC"), Importe(venta.total)},
-                               {QStringLiteral("CONTROL"), venta.control},
-                               {QStringLiteral("OPERA_CC"), kOperacionAbono},
-                               {QStringLiteral("CLCLI_CC"), kClienteMostrador}});
-  }
+  AgregaPagoContado(escritura, carpetaRemisiones, venta, venta.total);
   escritura.Cambia(encabezado, [&venta](const db::Dataset&) {
     return ValoresFila{{QStringLiteral("ABONO_F"), Importe(venta.total)}, {QStringLiteral("SALDO_F"), Importe(Dinero())}};
   });
   return true;
+}
+
+Dinero CobroCambioMostrador(const QString& carpetaRemisiones, const db::Tabla& encabezado, bool mostrador) {
+  const qint64 numero = encabezado.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
+  db::Tabla cuentas;
+  cuentas.SetCarpeta(carpetaRemisiones);
+  cuentas.SetNombreTabla(kTablaCxCRemision);
+  cuentas.SetIndexName(kTagCuentaCobrar);
+  cuentas.SetReadOnly(true);
+  cuentas.Open();
+  cuentas.SetRange({numero}, {numero});
+  cuentas.SetFilter(FiltroControlCuenta(encabezado.FieldByName(QStringLiteral("CONTROL")).AsString()));
+  cuentas.SetFiltered(true);
+  const SumaCuenta suma = SumaMovimientosCuenta(cuentas);
+  if (suma.movimientos == 0 && !mostrador) return Dinero();
+  return SaldoRemision(ImporteDe(encabezado, "IMTOD_F"), suma);
+}
+
+void AgregaPagoContado(EscrituraVenta& escritura, const QString& carpetaRemisiones, const VentaCuenta& venta,
+                       Dinero importe) {
+  const QString numero = QString::number(venta.numero);
+  db::Tabla cuentas;
+  AbreCuentas(cuentas, carpetaRemisiones, false);
+  escritura.Agrega(cuentas, {{QStringLiteral("NUFAC_CC"), venta.numero},
+                             {QStringLiteral("CONCE_CC"), QStringLiteral("Efectivo Contado ") + numero},
+                             {QStringLiteral("TIMOV_CC"), kConceptoPagoEfectivo},
+                             {QStringLiteral("FEAPL_CC"), fs::Hoy()},
+                             {QStringLiteral("FEVEN_CC"), fs::Hoy()},
+                             {QStringLiteral("IMCUE_CC"), Importe(importe)},
+                             {QStringLiteral("ABONO_CC"), Importe(importe)},
+                             {QStringLiteral("CONTROL"), venta.control},
+                             {QStringLiteral("OPERA_CC"), kOperacionAbono},
+                             {QStringLiteral("CLCLI_CC"), venta.cliente}});
 }
 
 bool DevolucionCuentaCobrar(EscrituraVenta& escritura, const QString& carpetaRemisiones,

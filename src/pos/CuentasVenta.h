@@ -92,12 +92,21 @@ struct SaldoVenta {
   Dinero totalAnterior; // the total the document had before a change; 0 for a new one
 };
 
+// What an invoice's save adds to its customer's balance: its subtotal with
+// the tax of its header's rate, to the cent.
+Dinero SubtotalConIva(Dinero subtotal, double tasaIva);
+
 // The customer of `venta.cliente` in `clientes` (CLIENTE.DBF, open): SALDO_C
-// and COMPR_C raised by the subtotal with its tax (to the cent) less the
+// and COMPR_C raised by the subtotal with its tax (SubtotalConIva) less the
 // previous total, FULCO_C := the document date. Returns the subtotal with
 // tax (the screen's subtotal from then on); a key that is no customer
 // changes nothing and returns the subtotal as given.
 Dinero ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const SaldoVenta& venta);
+
+// A cancelled invoice's amount (what its save added) taken out of the
+// customer `cliente`'s SALDO_C and COMPR_C in `clientes` (CLIENTE.DBF,
+// open). A key that is no customer changes nothing (false).
+bool QuitaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const QString& cliente, Dinero importe);
 
 // A sale of the counter customer paid on credit, or any with the
 // remissions' receivables (configuration line 96): its account settled at
@@ -107,6 +116,22 @@ Dinero ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, con
 // total, SALDO_F := 0). False, and nothing written, for other sales.
 bool AbonaContadoMostrador(EscrituraVenta& escritura, const QString& carpetaRemisiones, db::Tabla& encabezado,
                            const VentaCuenta& venta, bool cxcRemisiones);
+
+// A remission changed and paid at the counter (its amount received covers
+// its new total): what the cashier took during the change, the balance its
+// account's rows leave over the new total (below 0 when the total fell and
+// the change was given back), so the counter settles it as it settles a new
+// one. The account is the rows of the header `encabezado` (standing on the
+// saved remission) filed under its control, read from the file. 0 (nothing
+// to take) when it owes nothing, or when it has no rows and is no sale the
+// counter settles (`mostrador`: a counter sale with lines 96 and 99 "S").
+Dinero CobroCambioMostrador(const QString& carpetaRemisiones, const db::Tabla& encabezado, bool mostrador);
+// The counter's cash row of a sale, what the cashier took: "Efectivo
+// Contado <n>" (concept "7", a payment of `importe`, dated today) appended
+// to CucobrarRemision.DBF of `carpetaRemisiones` under the sale's control
+// and customer.
+void AgregaPagoContado(EscrituraVenta& escritura, const QString& carpetaRemisiones, const VentaCuenta& venta,
+                       Dinero importe);
 
 // The return row "Devolucion <n>" (concept "12", a charge of minus the
 // total) of a cancelled remission paid "Efectivo" or "Tarjeta", stamped

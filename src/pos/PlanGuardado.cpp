@@ -141,6 +141,12 @@ void PlanGuardado::EscribeCambioEncabezado(db::Dataset& e) const {
     saldo->SetAsFloat((Dinero::DeReal(total->AsFloat()) - Dinero::DeReal(abono->AsFloat())).Real());
 }
 
+bool PlanGuardado::PagadoEnMostrador() const {
+  const QVariant recibido = Valor(QStringLiteral("CAMBI_F"));
+  if (!recibido.isValid()) return false;
+  return Dinero::DeReal(Valor(QStringLiteral("IMTOD_F")).toDouble()) <= Dinero::DeReal(recibido.toDouble());
+}
+
 void PlanGuardado::LeeEncabezado(const db::Dataset& e) {
   encabezado.clear();
   for (int i = 0; i < e.FieldCount(); ++i) encabezado.append({e.Fields(i).Nombre(), e.Fields(i).Value()});

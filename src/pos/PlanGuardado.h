@@ -56,7 +56,9 @@ struct PlanGuardado {
   QString caja;                       // the station's cash register
   Dinero totalAnterior;               // TotalAnterior: a changed invoice raises the balance by the difference
   QString carpetaRemisiones;          // the folder of the remission accounts
-  bool abonaMostrador = false;        // a new document, lines 96 and 99 "S": a counter sale settled
+  // Lines 96 and 99 "S" (no return): the counter settles a counter sale,
+  // at once when new, and what its cashier took when changed.
+  bool abonaMostrador = false;
   QStringList clavesReservadas, cantidadesReservadas;
   qint64 autoriza = 0;                // a cancel: the user who authorised it (ORIGE_F)
   // An invoice made from remissions: their folder, a line feed, their
@@ -84,6 +86,9 @@ struct PlanGuardado {
   // the row holds them, and its balance is its new total less those
   // payments.
   void EscribeCambioEncabezado(db::Dataset& encabezado) const;
+  // The amount received (CAMBI_F) covers the total (IMTOD_F): the
+  // document counts as paid at the counter.
+  bool PagadoEnMostrador() const;
   // The header fields read from the dataset's current row or edit buffer.
   void LeeEncabezado(const db::Dataset& encabezado);
   // A header field's value set (added when the row has no such field yet).

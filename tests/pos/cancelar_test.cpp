@@ -85,6 +85,15 @@ void CambiaPrimeraLinea(Pantalla& p, double cantidad) {
   p.TablaDeta->Post();
 }
 
+// The amount received typed as the cashier types it: F5, the field's text
+// replaced, Enter.
+void Recibe(const QString& importe) {
+  Pulsa(Qt::Key_F5);
+  prueba::PulsaEnFoco(Qt::Key_A, Qt::ControlModifier);
+  prueba::EscribeEnFoco(importe);
+  Pulsa(Qt::Key_Return);
+}
+
 // The cancel answered: the password typed, then the question's answer.
 // Returns the question's text ("" when it was not asked).
 struct Respuestas {
@@ -470,6 +479,72 @@ TEST_F(Cancelar, UnaEstacionMuertaAMitadDeCancelarTerminaLaCancelacionUnaVezAlVo
   EXPECT_GE(muertes, 5);
 }
 
+// Remission 1, invoiced by the sale screen's save (invoice 77 of customer
+// 1, subtotal 40 at 16 %: 46.40 in the customer's balance), cancelled by a
+// station killed at every write: started again, the invoice is cancelled
+// and out of the balance once.
+TEST_F(Cancelar, UnaEstacionMuertaAlCancelarLaRemisionDeUnaFacturaLaQuitaUnaVezDelSaldo) {
+  Abre("0", [&](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
+  AgregaFila("FacturaE.dbf", {{"CLDOC_F", "77"}, {"CONTROL", "5"}, {"CLCLI_F", "1"}, {"CLPED_F", "R1"},
+                              {"SUBTO_F", "40"}, {"IMIM1_F", "16"}, {"IMTOD_F", "46.4"}});
+  {
+    auto e = AbreEn(kDatos, "Remision.dbf");
+    e->First();
+    e->Edit();
+    e->FieldByName("REMIS_F").SetAsString("F77");
+    e->Post();
+  }
+  const auto revisa = [&](bool) {
+    ui::PuertaModal::LimpiaMensajes();
+    Abre("0", [&](Pantalla&) {});
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{"C"});
+    EXPECT_EQ(Filas("FacturaE.dbf", {"CLDOC_F", "STATU_F"}), QStringList{"77|C"});
+    EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"53.6|53.6"});
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "CancelaYMuere", {}, {{QString(), {}}}, revisa, 40);
+  EXPECT_GE(muertes, 5);
+}
+
+namespace {
+
+// A station that takes remission 1 into change, leaves its line at 5
+// units, takes 50 at the counter (F5, Enter) and saves, killed at the given
+// pass of the "written, not yet journaled" point.
+RUTINA_HIJA(ModificaCobraYMuere) {
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  return EstacionHija("1", [&](Pantalla& p) {
+    p.Modificar1->trigger();
+    CambiaPrimeraLinea(p, 5);
+    Recibe("50");
+    falla::Arma(QString::fromLatin1(guardado::puntos::kEscrito), argumentos.value(0).toInt());
+    prueba::AvisaPadre("ARMADO");
+    Pulsa(Qt::Key_F10);
+  });
+}
+
+}  // namespace
+
+// A counter sale settled at once, changed to 50 and paid at the counter by
+// a station killed at every write of the save: started again, the change
+// is saved with the counter's row of the 20 taken, once.
+TEST_F(Cancelar, UnaEstacionMuertaAlGuardarUnCambioCobradoLoTerminaConUnCobro) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  Abre("1", [&](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
+  ASSERT_EQ(Cuentas("1"), QStringList{"Efectivo Contado 1|7|30|"});
+  const auto revisa = [&](bool) {
+    ui::PuertaModal::LimpiaMensajes();
+    Abre("1", [&](Pantalla&) {});
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    EXPECT_EQ(Filas("Remision.dbf", {"IMTOD_F", "ABONO_F", "SALDO_F", "STATU_F"}), QStringList{"50|50|0|G"});
+    EXPECT_EQ(Cuentas("1"), (QStringList{"Efectivo Contado 1|7|30|", "Efectivo Contado 1|7|20|"}));
+    EXPECT_EQ(Existencia("P1"), "45");
+  };
+  const int muertes =
+      prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "ModificaCobraYMuere", {}, {{QString(), {}}}, revisa, 60);
+  EXPECT_GE(muertes, 5);
+}
+
 TEST_F(Cancelar, ModificarGuardaLaVentaConSusNuevasLineasYElMismoNumero) {
   EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
   Abre("1", [&](Pantalla& p) {
@@ -721,6 +796,303 @@ TEST_F(Cancelar, UnaCuentaAbiertaDuranteUnCambioSigueALaRemision) {
   EXPECT_EQ(movimientos, (QStringList{"30", "20"}));
   EXPECT_EQ(cuenta.SaldoCuenta.Texto(), Dinero(50).Texto());
   EXPECT_EQ(SaldoGuardado(1).Texto(), Dinero(50).Texto());
+}
+
+namespace {
+
+// A remission sold as a cashier sells it: F9, the customer typed with
+// Enter, 3 P1, the payment type (F8), the amount received (F5, Enter) when
+// one is given, F10. Returns its number.
+QString VendeTres(Pantalla& p, const QString& cliente, const QString& tipo, const QString& recibido) {
+  Pulsa(Qt::Key_F9);
+  prueba::Teclea(p, "EditCLCLI_F", cliente);
+  prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
+  p.EditCantidad->setFocus(Qt::OtherFocusReason);
+  prueba::EscribeEnFoco("3");
+  Pulsa(Qt::Key_Return);
+  prueba::EscribeEnFoco("P1");
+  Pulsa(Qt::Key_Return);
+  if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
+  Pulsa(Qt::Key_F8);
+  prueba::PulsaEnFoco(Qt::Key_A, Qt::ControlModifier);
+  prueba::EscribeEnFoco(tipo);
+  if (!recibido.isEmpty()) Recibe(recibido);
+  Pulsa(Qt::Key_F10);
+  return p.EditCLDOC_F->text();
+}
+
+}  // namespace
+
+// A change of a remission stores what the cashier took at the counter as a
+// new sale does: the amount received (typed with F5 and Enter during the
+// change, or the one the sale kept) covers the new total, and the document
+// is paid; it does not, and it owes what its payments leave. With the
+// remissions' receivables on, a counter sale's account (and any account
+// that has rows) gets the row of what the counter took, so the header's
+// balance, its payments, its paid mark and its rows agree.
+TEST_F(Cancelar, UnCambioGuardaLoQueSeCobroEnElMostrador) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
+  AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
+  AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}});
+  for (const char* clave : {"P1", "P2"}) {
+    auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+    ASSERT_TRUE(productos->FindKey({clave}));
+    productos->Edit();
+    productos->FieldByName("EXIST_I").SetAsFloat(1000);
+    productos->Post();
+  }
+  auto conceptos = std::make_unique<TFormaConceptos>();
+  struct Caso {
+    const char* nombre;
+    bool cuentas;             // lines 96 and 99 "S"
+    const char* cliente;
+    const char* tipo;
+    const char* recibido;     // typed at the sale
+    const char* abonoCuenta;  // a payment added in the account (Alt+C) before the change
+    double cantidad;          // the P1 units the change leaves of the 3 sold at 10
+    const char* recibidoCambio;  // typed during the change; nullptr: nothing
+    QString abono, saldo, marca;
+    QStringList filas;        // the account's rows: concept|amount
+  };
+  const Caso casos[] = {
+      {"mostrador, mayor, cobrado", true, "1", "Efectivo", "", "", 5, "50", "50", "0", "G", {"7|30", "7|20"}},
+      {"mostrador, mayor, sin cobrar", true, "1", "Efectivo", "", "", 5, nullptr, "30", "20", "", {"7|30"}},
+      {"mostrador pagado con 200, mayor", true, "1", "Efectivo", "200", "", 5, nullptr, "50", "0", "G",
+       {"7|30", "7|20"}},
+      {"mostrador pagado con 30, menor", true, "1", "Efectivo", "30", "", 2, nullptr, "20", "0", "G",
+       {"7|30", "7|-10"}},
+      {"sin cuentas, mayor, cobrado", false, "1", "Efectivo", "30", "", 5, "50", "50", "0", "", {}},
+      {"sin cuentas, pagado con 200, mayor", false, "1", "Efectivo", "200", "", 5, nullptr, "50", "0", "", {}},
+      {"sin cuentas, mayor, sin cobrar", false, "1", "Efectivo", "30", "", 5, nullptr, "30", "20", "", {}},
+      {"sin cuentas, menor", false, "1", "Efectivo", "30", "", 2, nullptr, "20", "0", "", {}},
+      {"credito con abono, mayor", true, "20", "CREDITO", "", "10", 5, nullptr, "10", "40", "", {"3|10"}},
+      {"credito con abono, mayor, cobrado", true, "20", "CREDITO", "", "10", 5, "50", "50", "0", "G",
+       {"3|10", "7|40"}},
+      {"credito sin filas, mayor, cobrado", true, "20", "CREDITO", "", "", 5, "50", "50", "0", "", {}},
+      {"credito sin filas, menor", true, "20", "CREDITO", "", "", 2, nullptr, "", "20", "", {}},
+  };
+  QTime hora(10, 15);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    FijaLinea(ConfCxCRemisiones, c.cuentas ? "S" : "N");
+    FijaLinea(ConfPagarCxCMostrador, c.cuentas ? "S" : "N");
+    ui::PuertaModal::LimpiaMensajes();
+    QString numero;
+    Abre("1", [&](Pantalla& p) {
+      hora = hora.addSecs(60);
+      fs::FijaAhora(QDateTime(QDate(2010, 3, 5), hora));
+      numero = VendeTres(p, c.cliente, c.tipo, c.recibido);
+      if (*c.abonoCuenta) MiraCuenta(p, c.abonoCuenta);
+      hora = hora.addSecs(60);
+      fs::FijaAhora(QDateTime(QDate(2010, 3, 5), hora));
+      p.Modificar1->trigger();
+      ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+      CambiaPrimeraLinea(p, c.cantidad);
+      if (c.recibidoCambio) Recibe(c.recibidoCambio);
+      Pulsa(Qt::Key_F10);
+      ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
+    });
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    const QStringList encabezado =
+        Filas("Remision.dbf", {"IMTOD_F", "ABONO_F", "SALDO_F", "STATU_F", "CONTROL"},
+              [&](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == numero; });
+    ASSERT_EQ(encabezado.size(), 1);
+    const QStringList e = encabezado[0].split(u'|');
+    EXPECT_EQ(e.mid(0, 4), (QStringList{QString::number(c.cantidad * 10), c.abono, c.saldo, c.marca}));
+    QStringList filas;
+    Dinero pagado;
+    for (const QString& f : Filas("CucobrarRemision.DBF", {"TIMOV_CC", "IMCUE_CC", "OPERA_CC", "CONTROL"},
+                                  [&](const db::Dataset& t) { return t.FieldByName("NUFAC_CC").AsString() == numero; })) {
+      const QStringList v = f.split(u'|');
+      filas << v[0] + u'|' + v[1];
+      EXPECT_EQ(v[2], "A");
+      EXPECT_EQ(v[3], e[4]);
+      pagado += Dinero::DeTexto(v[1]);
+    }
+    EXPECT_EQ(filas, c.filas);
+    // With rows, the balance is the total less what they paid.
+    if (!filas.isEmpty()) {
+      EXPECT_EQ(Dinero::DeTexto(c.saldo).Texto(), (Dinero::DeReal(c.cantidad * 10) - pagado).Texto());
+    }
+  }
+}
+
+// A remission invoiced ("Factura" of Generar) is not changed while its
+// invoice stands: "Modificar" names the invoice and takes nothing, the
+// remission and its invoice stay as they are, and its header is free. One
+// whose invoice another station made after this screen showed it is
+// refused too; one whose reference names an invoice cancelled or gone is
+// changed.
+TEST_F(Cancelar, UnaRemisionFacturadaNoSeModifica) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  const auto tomada = [](Pantalla& p) {
+    const bool tomada = ui::Tag(p.BotonCambios) == 1;
+    if (tomada) p.CancelaMovimiento1->trigger();
+    return tomada;
+  };
+  Abre("1", [&](Pantalla& p) {
+    for (const char* cantidad : {"3", "2", "1", "4"}) Vende(p, {{cantidad, "P1"}});
+    ASSERT_EQ(p.EditCLDOC_F->text(), "4");
+    ASSERT_TRUE(p.TablaFacturae->FindKey({1}));
+    p.MuestraDocumento();
+    p.Factura1->trigger();
+    ASSERT_EQ(p.TablaFacturae->FieldByName("REMIS_F").AsString(), "F1");
+    ASSERT_TRUE(p.Estado->text().endsWith(" Genero F1")) << p.Estado->text().toStdString();
+    ui::PuertaModal::LimpiaMensajes();
+    p.Modificar1->trigger();
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"No se Puede MODIFICAR una Remisión FACTURADA... Factura 1"});
+    EXPECT_FALSE(tomada(p));
+
+    // Remission 2 shown here, then invoiced by another station.
+    ASSERT_TRUE(p.TablaFacturae->FindKey({2}));
+    p.MuestraDocumento();
+    AgregaFila("FacturaE.dbf", {{"CLDOC_F", "7"}, {"STATU_F", "C"}});
+    AgregaFila("FacturaE.dbf", {{"CLDOC_F", "8"}});
+    {
+      auto otra = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+      ASSERT_TRUE(otra->FindKey({2}));
+      otra->Edit();
+      otra->FieldByName("REMIS_F").SetAsString("F8");
+      otra->Post();
+    }
+    ui::PuertaModal::LimpiaMensajes();
+    p.Modificar1->trigger();
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"No se Puede MODIFICAR una Remisión FACTURADA... Factura 8"});
+    EXPECT_FALSE(tomada(p));
+
+    // References to an invoice cancelled (7) or to none (9).
+    for (const auto& [numero, referencia] : {std::pair{3, "F7"}, std::pair{4, "F9"}}) {
+      auto otra = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+      ASSERT_TRUE(otra->FindKey({numero}));
+      otra->Edit();
+      otra->FieldByName("REMIS_F").SetAsString(referencia);
+      otra->Post();
+      otra.reset();
+      ASSERT_TRUE(p.TablaFacturae->FindKey({numero}));
+      p.MuestraDocumento();
+      ui::PuertaModal::LimpiaMensajes();
+      p.Modificar1->trigger();
+      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList()) << referencia;
+      EXPECT_TRUE(tomada(p)) << referencia;
+    }
+  });
+  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F", "REMIS_F"}),
+            (QStringList{"1|30|F1", "2|20|F8", "3|10|F7", "4|40|F9"}));
+  EXPECT_EQ(Filas("FacturaD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), QStringList{"1|P1|3"});
+  // Nothing holds the refused ones.
+  for (const qint64 numero : {1, 2}) {
+    auto otra = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+    ASSERT_TRUE(otra->FindKey({numero}));
+    otra->Edit();
+    otra->Cancel();
+  }
+}
+
+// "Modificar" of a saved remission keeps the seller it was saved with:
+// Enter through the customer and seller boxes leaves it, whatever the
+// register's seller; another one typed there replaces it.
+TEST_F(Cancelar, UnCambioConservaElVendedorGuardado) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  AgregaFila("VENDEDOR.DBF", {{"CLVEN_V", "01"}, {"NOMBR_V", "LUIS"}, {"COMIS_V", "2"}});
+  AgregaFila("VENDEDOR.DBF", {{"CLVEN_V", "02"}, {"NOMBR_V", "MARTA"}, {"COMIS_V", "3"}});
+  struct Caso {
+    const char* cajero;    // the register's seller
+    const char* tecleado;  // typed over the seller box during the change; nullptr: Enter alone
+    const char* vendedor;
+    const char* comision;
+  };
+  const Caso casos[] = {{"", nullptr, "01", "2"}, {"05", nullptr, "01", "2"}, {"", "02", "02", "3"}};
+  Abre("1", [&](Pantalla& p) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(QString("%1 %2").arg(c.cajero, c.tecleado ? c.tecleado : "-").toStdString());
+      p.VendedorCaja.clear();
+      Pulsa(Qt::Key_F9);
+      prueba::Teclea(p, "EditCLVEN_F", "01");
+      Pulsa(Qt::Key_Return);
+      ASSERT_EQ(p.LabelVendedor->text(), "LUIS");
+      p.EditCantidad->setFocus(Qt::OtherFocusReason);
+      prueba::EscribeEnFoco("3");
+      Pulsa(Qt::Key_Return);
+      prueba::EscribeEnFoco("P1");
+      Pulsa(Qt::Key_Return);
+      if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
+      Pulsa(Qt::Key_F10);
+      const QString numero = p.EditCLDOC_F->text();
+      p.VendedorCaja = c.cajero;
+
+      p.Modificar1->trigger();
+      ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+      ASSERT_EQ(prueba::Foco(), p.EditCLCLI_F);
+      Pulsa(Qt::Key_Return);
+      ASSERT_EQ(prueba::Foco(), p.EditCLVEN_F);
+      if (c.tecleado) prueba::Reescribe(p.EditCLVEN_F, c.tecleado);
+      Pulsa(Qt::Key_Return);
+      Pulsa(Qt::Key_F10);
+      ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
+      EXPECT_EQ(Filas("Remision.dbf", {"CLVEN_F", "CTOVE_F"},
+                      [&](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == numero; }),
+                QStringList{QString(c.vendedor) + u'|' + c.comision});
+    }
+  });
+  EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+}
+
+// The account window left open on a remission while the sale screen saves
+// a change of it: "Cambio" and "Borrar" on the payment the user stands on
+// first follow the remission to its new control, then change or delete
+// that payment; the balance shown and stored counts the new total.
+TEST_F(Cancelar, LosComandosDeUnaCuentaAbiertaSiguenAlCambioDeLaRemision) {
+  RemisionACredito();
+  auto conceptos = std::make_unique<TFormaConceptos>();
+  struct Caso {
+    const char* boton;
+    double cantidad;  // the line's units the change leaves, at 10
+    QStringList movimientos;
+    QString saldo;
+  };
+  const Caso casos[] = {{"BotonCambios", 10, {"3|40"}, "60"}, {"BotonElimina", 9, {}, "90"}};
+  QTime hora(10, 30);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.boton);
+    TFormaRemCxCDetalle cuenta;
+    cuenta.MuestraCxCRemision("1", Filas("Remision.dbf", {"CONTROL"}).value(0));
+    ASSERT_FALSE(cuenta.TablaCxC->IsEmpty());
+
+    hora = hora.addSecs(60);
+    fs::FijaAhora(QDateTime(QDate(2010, 3, 5), hora));
+    Abre("1", [&](Pantalla& p) {
+      ASSERT_TRUE(p.TablaFacturae->FindKey({1}));
+      p.MuestraDocumento();
+      ModificaPrimeraLinea(p, c.cantidad);
+    });
+
+    ui::PuertaModal::LimpiaMensajes();
+    if (c.boton == QString("BotonElimina"))
+      ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& e) {
+      auto& entrada = static_cast<TFormaRemCuCobra&>(e);
+      if (entrada.Mensaje->text() == "Cambios a la cuenta") prueba::Reescribe(entrada.EditIMCUE_CC, "40");
+      prueba::Pulsa(e, "BotonSi");
+    });
+    prueba::Pulsa(cuenta, c.boton);
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    QStringList movimientos;
+    for (cuenta.TablaCxC->First(); !cuenta.TablaCxC->Eof(); cuenta.TablaCxC->Next())
+      movimientos << cuenta.TablaCxC->FieldByName("TIMOV_CC").AsString() + u'|' +
+                         cuenta.TablaCxC->FieldByName("IMCUE_CC").AsString();
+    EXPECT_EQ(movimientos, c.movimientos);
+    EXPECT_EQ(cuenta.SaldoCuenta.Texto(), Dinero::DeTexto(c.saldo).Texto());
+    EXPECT_TRUE(cuenta.Saldo->text().endsWith(c.saldo + ".00")) << cuenta.Saldo->text().toStdString();
+    EXPECT_EQ(Filas("Remision.dbf", {"SALDO_F"}), QStringList{c.saldo});
+    const QString control = Filas("Remision.dbf", {"CONTROL"}).value(0);
+    QStringList guardados;
+    for (const QString& f : Filas("CucobrarRemision.DBF", {"CONTROL", "IMCUE_CC"})) {
+      EXPECT_EQ(f.section(u'|', 0, 0), control);
+      guardados << "3|" + f.section(u'|', 1);
+    }
+    EXPECT_EQ(guardados, c.movimientos);
+  }
 }
 
 TEST_F(Cancelar, CancelaMovimientoTiraLaCapturaYMuestraElDocumentoGuardado) {

@@ -442,6 +442,54 @@ TEST_F(DocumentosDerivados, FacturaEImprimirGuardaLaFacturaYVuelveALaRemision) {
   EXPECT_EQ(Filas(kDatos, "Kardex.dbf", {"CLPRO_I"}), QList<QStringList>());
 }
 
+// A remission cancelled cancels the invoice made from it and takes that
+// invoice out of its customer's balance and total sales as the invoice put
+// it in: "Factura e Imprimir" saved it with the screen's save, which raised
+// both by its subtotal with tax (100 + 16); "Factura" wrote it straight
+// into the invoice tables and raised nothing.
+TEST_F(DocumentosDerivados, CancelarLaRemisionQuitaSuFacturaDelSaldoComoEntro) {
+  FijaLinea(ConfSoloCodigoBidimensional, "S");
+  {
+    auto clientes = AbreEn(kDatos, "CLIENTE.DBF", "ICLACLI");
+    ASSERT_TRUE(clientes->FindKey({"20"}));
+    clientes->Edit();
+    clientes->FieldByName("SALDO_C").SetAsFloat(50);
+    clientes->FieldByName("COMPR_C").SetAsFloat(70);
+    clientes->Post();
+  }
+  RemisionParaFacturar(7, "Efectivo");
+  RemisionParaFacturar(8, "Efectivo");
+  const auto saldo = [] {
+    auto clientes = AbreEn(kDatos, "CLIENTE.DBF", "ICLACLI");
+    EXPECT_TRUE(clientes->FindKey({"20"}));
+    return clientes->FieldByName("SALDO_C").AsString() + u'|' + clientes->FieldByName("COMPR_C").AsString();
+  };
+  Abre("2", [&](Pantalla& p) {
+    Muestra(p, 7);
+    p.Factura1->trigger();
+    EXPECT_EQ(saldo(), "50|70");
+    Muestra(p, 8);
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    p.FacturaeImprimir1->trigger();
+    EXPECT_EQ(saldo(), "166|186");
+
+    Muestra(p, 7);
+    RespondeCancelacion();
+    p.Cancelar1->trigger();
+    EXPECT_EQ(p.Estado->text(), "Cancelada");
+    EXPECT_EQ(saldo(), "166|186");
+    Muestra(p, 8);
+    RespondeCancelacion();
+    p.Cancelar1->trigger();
+    EXPECT_EQ(p.Estado->text(), "Cancelada");
+    EXPECT_EQ(saldo(), "50|70");
+  });
+  // The invoice "Factura" wrote is paid: its cancel says so and goes on.
+  EXPECT_EQ(Mensajes(), QStringList{"El Documento Generó una Factura y Esta Tiene Aplicados AbonoF1"});
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "STATU_F"}, "INUMENC"),
+            (QList<QStringList>{{"1", "R7", "C"}, {"2", "R8", "C"}}));
+}
+
 // Another station: the sale screen on remission `numero`, which it turns
 // into an invoice when the parent answers.
 // Another station (of the program folder argumentos[1] when given): the

@@ -201,8 +201,14 @@ TEST_F(DocumentosDeLineas, UnaFacturaDeRangoNoMueveExistenciasYMarcaSusRemisione
 
 // Cancelling one remission of a range invoice cancels the invoice and
 // frees the others it billed: every live remission is billed by at most one
-// live invoice, and one freed is invoiced again by "Rango".
+// live invoice, and one freed is invoiced again by "Rango". The customer's
+// balance and total sales count each live invoice once: the one cancelled
+// goes out as its save put it in.
 TEST_F(DocumentosDeLineas, CancelarUnaRemisionDeUnaFacturaDeRangoLiberaLasOtras) {
+  const auto saldo = [] {
+    const QList<QStringList> filas = Filas(kDatos, "CLIENTE.DBF", {"SALDO_C", "COMPR_C"});
+    return filas.value(0).join(u'|');
+  };
   for (int n = 3; n <= 5; ++n) {
     AgregaRemision(n, {{"CONTROL", QString::number(n * 100)}, {"CLCLI_F", "1"}, {"PAGOX_F", "Cheque"}});
     AgregaLinea("RemisioD.dbf", n, "P1", {{"CANTI_FD", QString::number(n)}, {"DEPRO_FD", "TORNILLO"}});
@@ -221,13 +227,16 @@ TEST_F(DocumentosDeLineas, CancelarUnaRemisionDeUnaFacturaDeRangoLiberaLasOtras)
     };
     remision(4);
     ASSERT_EQ(factura("3-4"), "1");
+    EXPECT_EQ(saldo(), "70|70");
     remision(5);
     ASSERT_EQ(factura("5"), "2");
+    EXPECT_EQ(saldo(), "120|120");
 
     remision(3);
     RespondeCancelacion();
     Ejecuta(p, "Cancelar1");
     ASSERT_EQ(p.Estado->text(), "Cancelada");
+    EXPECT_EQ(saldo(), "50|50");
 
     remision(4);
     Responde("3-5", "Factura");
@@ -235,6 +244,7 @@ TEST_F(DocumentosDeLineas, CancelarUnaRemisionDeUnaFacturaDeRangoLiberaLasOtras)
     EXPECT_EQ(ColumnaCaptura(*p.TablaDeta, "CANTIDAD"), QStringList{"4"});
     p.BotonGuardarClick();
     EXPECT_EQ(p.EditCLDOC_F->text(), "3");
+    EXPECT_EQ(saldo(), "90|90");
   });
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "STATU_F", "REMIS_F"}, "INUMENC"),
