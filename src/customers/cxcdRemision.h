@@ -157,10 +157,12 @@ class TFormaRemCxCDetalle : public ui::Forma {
   // remission saved meanwhile (here or at another station) filed it under
   // a new control, SigueControlDelEncabezado under the header's lock and
   // the account loaded again (its balance shown), on the movement the user
-  // stood on. False, after the table's message, when the header cannot be
-  // held for that (another change of it in progress): the command does not
-  // run.
-  bool SigueDocumento();
+  // stood on. False, and the command does not run, after the table's
+  // message when the header cannot be held for that (another change of it
+  // in progress), or, for a command on a movement (`deUnMovimiento`), when
+  // the window stood on none of the account's: the account is shown, and
+  // the user told to choose the movement again.
+  bool SigueDocumento(bool deUnMovimiento = false);
 
   bool hayEncabezado_ = false;  // the header table stands on the account's header
   QString controlCuenta_;       // the control the account's rows are filtered by

@@ -31,6 +31,9 @@ namespace {
 
 enum ComandoCxcd { CxcdNuevo = 1, CxcdCambio = 2, CxcdBorra = 3 };
 
+const QString kCuentaSeguida =
+    QStringLiteral("La remisión se modificó mientras su cuenta estaba abierta: elija otra vez el movimiento");
+
 }  // namespace
 
 void TFormaRemCxCDetalle::MuestraEntrada(TFormaRemCuCobra& entrada, const QString& titulo) {
@@ -51,7 +54,7 @@ bool TFormaRemCxCDetalle::TerminaTrabajosCuenta() {
       [this](const QString& m) { MuestraMensaje(m); }, [this] { CargaCuentaRemision(); });
 }
 
-bool TFormaRemCxCDetalle::SigueDocumento() {
+bool TFormaRemCxCDetalle::SigueDocumento(bool deUnMovimiento) {
   if (!HayEncabezado() || !TablaCxC->Active()) return true;
   const qint64 fila = TablaCxC->IsEmpty() ? 0 : TablaCxC->RecNo();
   // The header as it is stored now (the row stays, whatever else moved).
@@ -73,7 +76,12 @@ bool TFormaRemCxCDetalle::SigueDocumento() {
   // The account of the control it has now, on the row the user stood on.
   ControlCuentaRemision = controlCuenta_;
   CargaCuentaRemision();
-  if (fila > 0) TablaCxC->VeARegistro(fila);
+  if (fila > 0 && TablaCxC->VeARegistro(fila)) return true;
+  // No movement of it was chosen: it is shown now, to be chosen.
+  if (deUnMovimiento && HayCuenta()) {
+    MuestraMensaje(kCuentaSeguida);
+    return false;
+  }
   return true;
 }
 
@@ -98,7 +106,7 @@ void TFormaRemCxCDetalle::BotonCxCClick() {
 }
 
 void TFormaRemCxCDetalle::BotonCambiosClick() {
-  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento() || !HayCuenta())
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento(true) || !HayCuenta())
     return;
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdCambio);
@@ -109,7 +117,7 @@ void TFormaRemCxCDetalle::BotonCambiosClick() {
 }
 
 void TFormaRemCxCDetalle::BotonEliminaClick() {
-  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento() || !HayCuenta())
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento(true) || !HayCuenta())
     return;
   const Dinero importe = Dinero::DeReal(TablaCxC->FieldByName(QStringLiteral("IMCUE_CC")).AsFloat());
   {

@@ -159,17 +159,22 @@ class Cancelar : public VentaPrueba {
     EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
     AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}});
+    OtraRemisionACredito(1, "700");
+  }
+  // Another such remission, of that number and control.
+  static void OtraRemisionACredito(int numero, const QString& control) {
+    const QString n = QString::number(numero);
     AgregaFila("Remision.dbf",
-               {{"CLDOC_F", "1"}, {"CONTROL", "700"}, {"CLCLI_F", "20"}, {"NOMBR_F", "FERRETERIA LUNA"},
+               {{"CLDOC_F", n}, {"CONTROL", control}, {"CLCLI_F", "20"}, {"NOMBR_F", "FERRETERIA LUNA"},
                 {"IMTOD_F", "80"}, {"SUBTO_F", "80"}, {"IMIM1_F", "0"}, {"DESFI_F", "0"}, {"DECOT_F", "0"},
                 {"PAGOX_F", "Crédito"}, {"ABONO_F", "30"}, {"SALDO_F", "50"}, {"FEDOC_F", "05/03/2010"}});
     AgregaFila("RemisioD.dbf",
-               {{"CLDOC_FD", "1"}, {"CONTROL", "700"}, {"CLPRO_FD", "P1"}, {"DEPRO_FD", "TORNILLO"},
+               {{"CLDOC_FD", n}, {"CONTROL", control}, {"CLPRO_FD", "P1"}, {"DEPRO_FD", "TORNILLO"},
                 {"UNIDA_FD", "pz"}, {"CANTI_FD", "8"}, {"PUNPR_FD", "10"}, {"PREDE_FD", "10"},
                 {"IMPOR_FD", "80"}, {"PIVA1_FD", "0"}, {"INICIAL", "58"}, {"FINAL", "50"},
                 {"PCOMI_FD", "1"}});
     AgregaFila("CucobrarRemision.DBF",
-               {{"NUFAC_CC", "1"}, {"CONTROL", "700"}, {"CLCLI_CC", "20"}, {"TIMOV_CC", "3"},
+               {{"NUFAC_CC", n}, {"CONTROL", control}, {"CLCLI_CC", "20"}, {"TIMOV_CC", "3"},
                 {"CONCE_CC", "Abono"}, {"OPERA_CC", "A"}, {"IMCUE_CC", "30"}, {"ABONO_CC", "30"},
                 {"SALDO_CC", "50"}});
   }
@@ -1038,36 +1043,73 @@ TEST_F(Cancelar, UnCambioConservaElVendedorGuardado) {
   EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
 }
 
-// The account window left open on a remission while the sale screen saves
-// a change of it: "Cambio" and "Borrar" on the payment the user stands on
-// first follow the remission to its new control, then change or delete
-// that payment; the balance shown and stored counts the new total.
+namespace {
+
+// Another station: remission argumentos[0] changed to argumentos[1] units
+// and saved at the time argumentos[2].
+RUTINA_HIJA(ModificaRemision) {
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime::fromString(argumentos.value(2), "HH:mm")));
+  return EstacionHija("1", [&](Pantalla& p) {
+    if (!p.TablaFacturae->FindKey({argumentos.value(0).toLongLong()})) return;
+    p.MuestraDocumento();
+    ModificaPrimeraLinea(p, argumentos.value(1).toDouble());
+    prueba::AvisaPadre(ui::Tag(p.BotonCambios) == 0 ? "GUARDADO" : "NO");
+  });
+}
+
+}  // namespace
+
+// An account window left open on a credit remission (80, 30 paid) while
+// another station saves a change of it: "Cambio" (the payment to 40) and
+// "Borrar" first follow the remission to its new control, then act on the
+// payment the window stands on; the balance shown and stored counts the
+// new total. When the window read its rows again after the save (as its
+// grid does to show what other stations wrote) it stands on none of them:
+// the command shows the account and asks for the movement again, and the
+// next press acts.
 TEST_F(Cancelar, LosComandosDeUnaCuentaAbiertaSiguenAlCambioDeLaRemision) {
   RemisionACredito();
   auto conceptos = std::make_unique<TFormaConceptos>();
   struct Caso {
     const char* boton;
+    bool releida;     // the window's rows read again after the save
     double cantidad;  // the line's units the change leaves, at 10
     QStringList movimientos;
     QString saldo;
   };
-  const Caso casos[] = {{"BotonCambios", 10, {"3|40"}, "60"}, {"BotonElimina", 9, {}, "90"}};
+  const Caso casos[] = {{"BotonCambios", false, 10, {"3|40"}, "60"},
+                        {"BotonElimina", false, 9, {}, "90"},
+                        {"BotonCambios", true, 10, {"3|40"}, "60"},
+                        {"BotonElimina", true, 9, {}, "90"}};
   QTime hora(10, 30);
+  int numero = 0;
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.boton);
+    SCOPED_TRACE(QString("%1 %2").arg(c.boton).arg(c.releida).toStdString());
+    const QString remision = QString::number(++numero);
+    if (numero > 1) OtraRemisionACredito(numero, QString::number(700 + numero));
+    const auto filtro = [&](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == remision; };
+    const auto deCuenta = [&](const db::Dataset& t) { return t.FieldByName("NUFAC_CC").AsString() == remision; };
     TFormaRemCxCDetalle cuenta;
-    cuenta.MuestraCxCRemision("1", Filas("Remision.dbf", {"CONTROL"}).value(0));
+    cuenta.MuestraCxCRemision(remision, Filas("Remision.dbf", {"CONTROL"}, filtro).value(0));
     ASSERT_FALSE(cuenta.TablaCxC->IsEmpty());
 
     hora = hora.addSecs(60);
-    fs::FijaAhora(QDateTime(QDate(2010, 3, 5), hora));
-    Abre("1", [&](Pantalla& p) {
-      ASSERT_TRUE(p.TablaFacturae->FindKey({1}));
-      p.MuestraDocumento();
-      ModificaPrimeraLinea(p, c.cantidad);
-    });
+    prueba::ProcesoHijo otra("ModificaRemision", {remision, QString::number(c.cantidad), hora.toString("HH:mm")});
+    ASSERT_EQ(otra.EsperaLinea(60000), "GUARDADO");
+    EXPECT_EQ(otra.Espera(), 0);
+    const QString control = Filas("Remision.dbf", {"CONTROL"}, filtro).value(0);
+    const QString total = QString::number(c.cantidad * 10);
 
     ui::PuertaModal::LimpiaMensajes();
+    if (c.releida) {
+      cuenta.TablaCxC->Refresh();
+      prueba::Pulsa(cuenta, c.boton);
+      EXPECT_EQ(ui::PuertaModal::Mensajes(),
+                QStringList{"La remisión se modificó mientras su cuenta estaba abierta: elija otra vez el movimiento"});
+      EXPECT_EQ(cuenta.SaldoCuenta.Texto(), (Dinero::DeTexto(total) - Dinero(30)).Texto());
+      EXPECT_EQ(Filas("CucobrarRemision.DBF", {"CONTROL", "IMCUE_CC"}, deCuenta), QStringList{control + "|30"});
+      ui::PuertaModal::LimpiaMensajes();
+    }
     if (c.boton == QString("BotonElimina"))
       ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& e) {
@@ -1084,10 +1126,9 @@ TEST_F(Cancelar, LosComandosDeUnaCuentaAbiertaSiguenAlCambioDeLaRemision) {
     EXPECT_EQ(movimientos, c.movimientos);
     EXPECT_EQ(cuenta.SaldoCuenta.Texto(), Dinero::DeTexto(c.saldo).Texto());
     EXPECT_TRUE(cuenta.Saldo->text().endsWith(c.saldo + ".00")) << cuenta.Saldo->text().toStdString();
-    EXPECT_EQ(Filas("Remision.dbf", {"SALDO_F"}), QStringList{c.saldo});
-    const QString control = Filas("Remision.dbf", {"CONTROL"}).value(0);
+    EXPECT_EQ(Filas("Remision.dbf", {"IMTOD_F", "SALDO_F"}, filtro), QStringList{total + u'|' + c.saldo});
     QStringList guardados;
-    for (const QString& f : Filas("CucobrarRemision.DBF", {"CONTROL", "IMCUE_CC"})) {
+    for (const QString& f : Filas("CucobrarRemision.DBF", {"CONTROL", "IMCUE_CC"}, deCuenta)) {
       EXPECT_EQ(f.section(u'|', 0, 0), control);
       guardados << "3|" + f.section(u'|', 1);
     }
