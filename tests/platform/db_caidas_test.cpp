@@ -190,6 +190,19 @@ RUTINA_HIJA(EscribeSinFin) {
   }
 }
 
+// Arguments: folder, table. Adds a field to the table, killed once its new
+// file is written whole and not yet in place.
+RUTINA_HIJA(AgregaCamposHastaCaer) {
+  falla::Arma(db::puntos::kCopiaSinInstalar);
+  Tabla t;
+  t.SetCarpeta(argumentos[0]);
+  t.SetNombreTabla(argumentos[1]);
+  t.SetExclusive(true);
+  t.Open();
+  t.AgregaCampos({{"EXTRA", 'N', 20, 6}});
+  return 0;  // the point was never reached
+}
+
 class PruebaCaidas : public PruebaTabla {
  protected:
   void SetUp() override {
@@ -327,6 +340,34 @@ TEST_F(PruebaCaidas, UnaEstacionMuertaEnCadaPuntoDeUnaEscrituraLaDejaTerminada) 
     }
   }
   qunsetenv("VORLAN_MAPA");
+}
+
+// Fields added to a table: a station killed while it adds them leaves the
+// table as it was; added over an edit a dead station left with its keys
+// half written, the edit is finished first, under the old layout, and
+// every tag agrees with the rows of the new one.
+TEST_F(PruebaCaidas, AgregarCamposMuertoOTrasUnaEscrituraAMediasDejaLaTablaEntera) {
+  const QByteArray dbf = Bytes(kCaidas), mdx = Bytes("CAIDAS.MDX");
+  ProcesoHijo agrega("AgregaCamposHastaCaer", {kDatos, kCaidas});
+  ASSERT_TRUE(agrega.EsperaQueMuera());
+  EXPECT_EQ(Bytes(kCaidas), dbf);
+  EXPECT_EQ(Bytes("CAIDAS.MDX"), mdx);
+  EXPECT_EQ(Abre(kCaidas)->Definiciones().size(), kCampos.size());
+
+  ProcesoHijo cambio("EscribeHastaCaer", {kDatos, "cambio", db::puntos::kAntesDeClaves, "1"});
+  ASSERT_TRUE(cambio.EsperaQueMuera());
+  Abre(kCaidas, true)->AgregaCampos({{"EXTRA", 'N', 20, 6}});
+  ExigeCoherencia();
+  auto t = Abre(kCaidas);
+  ASSERT_EQ(t->Definiciones().size(), kCampos.size() + 1);
+  t->SetIndexName("IUNICA");
+  ASSERT_TRUE(t->FindKey({"M1"}));
+  EXPECT_EQ(t->RecNo(), kFilas);
+  EXPECT_EQ(t->FieldByName("NOMBRE").AsString(), "cambiado 1");
+  EXPECT_EQ(t->FieldByName("NOTA").AsString(), "nota de M1");
+  EXPECT_TRUE(t->FieldByName("EXTRA").IsNull());
+  EXPECT_FALSE(t->FindKey({QStringLiteral("K%1").arg(kFilas)}));
+  ExigeClaveTomada(*t, "M1");
 }
 
 // Rows appended together go into the file deleted in one write and live in

@@ -352,6 +352,77 @@ TEST_F(PruebaTabla, EmpacarDevuelveElEspacioDeLosMemosCambiados) {
   EXPECT_EQ(Bytes("NOTAS.DBT").size(), vivos + 512);
 }
 
+// Fields added to a table an earlier version made: every record keeps its
+// number, deleted or not, with its values and memos, the new fields blank;
+// the tags keep finding the rows, and the table takes rows of the new
+// layout. A bad addition changes nothing.
+TEST_F(PruebaTabla, AgregarCamposGuardaCadaRegistroEnSuNumero) {
+  Tabla::Crea(kDatos, "COSTOS.DBF", {{"CLAVE", 'C', 10, 0}, {"IMPORTE", 'N', 16, 4}, {"NOTA", 'M', 10, 0}},
+              {{"ICLAVE", "CLAVE"}});
+  {
+    auto t = Abre("COSTOS.DBF");
+    for (const auto& [clave, importe] : {std::pair{"B", 2.5}, std::pair{"A", 1.25}, std::pair{"C", 3.0}}) {
+      t->Append();
+      t->FieldByName("CLAVE").SetAsString(clave);
+      t->FieldByName("IMPORTE").SetAsFloat(importe);
+      t->FieldByName("NOTA").SetAsString(QStringLiteral("nota %1 ").arg(clave).repeated(100));
+      t->Post();
+    }
+    ASSERT_TRUE(t->VeARegistro(2));
+    t->Delete();
+  }
+  const QByteArray antes = Bytes("COSTOS.DBF");
+  const QVector<db::DefCampo> nuevos = {{"EXTRA", 'N', 20, 6}, {"MODO", 'C', 1, 0}};
+
+  // Refused: not held alone, a field it has, a memo, a bad width.
+  {
+    auto compartida = Abre("COSTOS.DBF");
+    EXPECT_EQ(ErrorDe([&] { compartida->AgregaCampos(nuevos); }).first, Clase::EnUso);
+  }
+  for (const QVector<db::DefCampo>& malos : {QVector<db::DefCampo>{{"EXTRA", 'N', 20, 6}, {"importe", 'N', 8, 2}},
+                                            QVector<db::DefCampo>{{"OTRA", 'M', 10, 0}},
+                                            QVector<db::DefCampo>{{"ANCHO", 'C', 300, 0}}}) {
+    auto t = Abre("COSTOS.DBF", true);
+    EXPECT_EQ(ErrorDe([&] { t->AgregaCampos(malos); }).first, Clase::NoCabe) << malos.last().nombre.toStdString();
+  }
+  EXPECT_EQ(Bytes("COSTOS.DBF"), antes);
+
+  Abre("COSTOS.DBF", true)->AgregaCampos(nuevos);
+  auto t = Abre("COSTOS.DBF");
+  QStringList campos;
+  for (const db::DefCampo& c : t->Definiciones()) campos << QStringLiteral("%1 %2 %3.%4").arg(c.nombre, QString(c.tipo)).arg(c.ancho).arg(c.decimales);
+  EXPECT_EQ(campos, (QStringList{"CLAVE C 10.0", "IMPORTE N 16.4", "NOTA M 10.0", "EXTRA N 20.6", "MODO C 1.0"}));
+  // The deleted record is still the second, the file one record longer
+  // by the new widths each.
+  const QByteArray despues = Bytes("COSTOS.DBF");
+  EXPECT_EQ(U32(despues, 4), 3u);
+  EXPECT_EQ(U16(despues, 10), U16(antes, 10) + 21);
+  EXPECT_EQ(despues[U16(despues, 8) + U16(despues, 10)], '*');
+  EXPECT_FALSE(t->VeARegistro(2));
+  QStringList filas;
+  for (t->First(); !t->Eof(); t->Next())
+    filas << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                 .arg(t->RecNo())
+                 .arg(t->FieldByName("CLAVE").AsString(), t->FieldByName("IMPORTE").AsString(),
+                      t->FieldByName("NOTA").AsString().left(7))
+                 .arg(t->FieldByName("EXTRA").IsNull())
+                 .arg(t->FieldByName("MODO").IsNull());
+  EXPECT_EQ(filas, (QStringList{"1|B|2.5|nota B |1|1", "3|C|3|nota C |1|1"}));
+  t->SetIndexName("ICLAVE");
+  ASSERT_TRUE(t->FindKey({"C"}));
+  EXPECT_EQ(t->RecNo(), 3);
+  EXPECT_FALSE(t->FindKey({"A"}));
+  t->Append();
+  t->FieldByName("CLAVE").SetAsString("D");
+  t->FieldByName("EXTRA").SetAsFloat(1234567.123456);
+  t->FieldByName("MODO").SetAsString("P");
+  t->Post();
+  EXPECT_EQ(t->RecNo(), 4);
+  ASSERT_TRUE(t->FindKey({"D"}));
+  EXPECT_EQ(t->FieldByName("EXTRA").AsString() + t->FieldByName("MODO").AsString(), "1234567.123456P");
+  EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+}
+
 // --- Opening errors and damaged files.
 
 TEST_F(PruebaTabla, ArchivosQueNoSeAbren) {

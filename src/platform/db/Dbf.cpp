@@ -398,6 +398,22 @@ Estructura LeeEstructura(const Descriptor& fd, const QString& tabla) {
   return e;
 }
 
+// A bad layout (NoCabe naming the table and the field).
+void ValidaDefiniciones(const QVector<DefCampo>& campos, const QString& tabla);
+
+// Writes the descriptor of field `c` at `d` (32 bytes, zeroed); returns the
+// field's width in the record.
+int PonDescriptor(char* d, const DefCampo& c) {
+  const QByteArray n = c.nombre.toUpper().toLatin1();
+  std::memcpy(d + kDescNombre, n.constData(), static_cast<size_t>(n.size()));
+  const char t = static_cast<char>(c.tipo.toUpper().toLatin1());
+  d[kDescTipo] = t;
+  const int ancho = t == 'D' ? kAnchoFecha : t == 'L' ? kAnchoLogico : t == 'M' ? kAnchoMemo : c.ancho;
+  d[kDescAncho] = static_cast<char>(ancho);
+  d[kDescDecimales] = static_cast<char>(t == 'N' || t == 'F' ? c.decimales : 0);
+  return ancho;
+}
+
 // ---------------------------------------------------------------------------
 // The storage.
 
@@ -1027,6 +1043,50 @@ class AlmacenDbf final : public Almacen {
     Reemplaza(bytes, memos);
   }
 
+  // Every record, deleted ones too, with blanks for the new fields after
+  // its own, under a header that describes them: the old descriptors (their
+  // tag marks kept), the new ones, then the end mark and whatever padding
+  // followed it. The memo file stays as it is.
+  void AgregaCampos(const QVector<DefCampo>& campos) override {
+    ExigeExclusivo();
+    if (campos.isEmpty()) return;
+    for (const DefCampo& c : campos)
+      if (c.tipo.toUpper() == u'M')
+        throw Error(Clase::NoCabe, QStringLiteral("No se puede agregar el campo memo %1 a la tabla %2").arg(c.nombre, nombre_));
+    ValidaDefiniciones(e_.campos + campos, nombre_);
+    const int finDescriptores = kLongCabecera + kLongDescriptor * static_cast<int>(e_.campos.size());
+    QByteArray bytes = e_.cabecera.left(finDescriptores);
+    int extra = 0;
+    for (const DefCampo& c : campos) {
+      QByteArray d(kLongDescriptor, '\0');
+      extra += PonDescriptor(d.data(), c);
+      bytes.append(d);
+    }
+    bytes.append(e_.cabecera.mid(finDescriptores));
+    const int longCabecera = static_cast<int>(bytes.size());
+    const int longRegistro = e_.longRegistro + extra;
+    if (longCabecera > 0xFFFF) throw Error(Clase::NoCabe, QStringLiteral("La cabecera de la tabla %1 no cabe").arg(nombre_));
+    Pon16(bytes.data() + kPosLongCabecera, static_cast<quint16>(longCabecera));
+    Pon16(bytes.data() + kPosLongRegistro, static_cast<quint16>(longRegistro));
+    const qint64 total = CuentaPresente();
+    bytes.reserve(longCabecera + total * longRegistro + 1);
+    const QByteArray blancos(extra, ' ');
+    std::vector<char> bloque(static_cast<size_t>(capacidad_ * e_.longRegistro));
+    for (qint64 ini = 1; ini <= total; ini += capacidad_) {
+      const qint64 num = std::min(capacidad_, total - ini + 1);
+      if (LeeEn(fd_, bloque.data(), num * e_.longRegistro, Posicion(ini), nombre_) != num * e_.longRegistro)
+        throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(ini));
+      for (qint64 k = 0; k < num; ++k) {
+        bytes.append(bloque.data() + k * e_.longRegistro, e_.longRegistro);
+        bytes.append(blancos);
+      }
+    }
+    Pon32(bytes.data() + kPosCuenta, static_cast<quint32>(total));
+    PonFecha(bytes.data(), fs::Hoy());
+    bytes.append(kFinArchivo);
+    Reemplaza(bytes);
+  }
+
   bool TieneIndiceProduccion() const override { return indiceProduccion_; }
 
   void FijaIndiceProduccion(bool si, const QStringList& camposConTag) override {
@@ -1628,18 +1688,7 @@ class FabricaDeDbf final : public FabricaAlmacen {
     Pon16(cab + kPosLongCabecera, static_cast<quint16>(longCab));
     cab[kPosIdioma] = static_cast<char>(kIdiomaAnsi);
     int largo = 1;
-    for (int k = 0; k < campos.size(); ++k) {
-      const DefCampo& c = campos[k];
-      char* d = cab + kLongCabecera + k * kLongDescriptor;
-      const QByteArray n = c.nombre.toUpper().toLatin1();
-      std::memcpy(d + kDescNombre, n.constData(), static_cast<size_t>(n.size()));
-      const char t = static_cast<char>(c.tipo.toUpper().toLatin1());
-      d[kDescTipo] = t;
-      const int ancho = t == 'D' ? kAnchoFecha : t == 'L' ? kAnchoLogico : t == 'M' ? kAnchoMemo : c.ancho;
-      d[kDescAncho] = static_cast<char>(ancho);
-      d[kDescDecimales] = static_cast<char>(t == 'N' || t == 'F' ? c.decimales : 0);
-      largo += ancho;
-    }
+    for (int k = 0; k < campos.size(); ++k) largo += PonDescriptor(cab + kLongCabecera + k * kLongDescriptor, campos[k]);
     cab[longCab - 1] = kFinDescriptores;
     Pon16(cab + kPosLongRegistro, static_cast<quint16>(largo));
     bytes.append(kFinArchivo);

@@ -65,6 +65,10 @@ void Almacen::LiberaTramo(qint64 n, qint64 k) {
   for (qint64 i = 0; i < k; ++i) Libera(n + i);
 }
 
+void Almacen::AgregaCampos(const QVector<DefCampo>&) {
+  throw plat::Error(plat::Clase::Estado, QStringLiteral("A la tabla %1 no se le pueden agregar campos").arg(Nombre()));
+}
+
 ReparacionFin Almacen::ReparaFin() {
   throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no se repara por sus bytes").arg(Nombre()));
 }

@@ -794,6 +794,19 @@ void Tabla::Pack() {
   Reposiciona(0);
 }
 
+void Tabla::AgregaCampos(const QVector<DefCampo>& campos) {
+  ExigeExclusivo("agregar campos a la tabla");
+  ModoNavegacion();
+  fs::AntesDeEscribir::Avisa();
+  falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
+  // An index intent left by a dead writer holds a record of the old layout.
+  if (indices_) indices_->Revisa();
+  almacen_->AgregaCampos(campos);
+  // The storage knows the old layout: the table is read anew by its next
+  // open.
+  Close();
+}
+
 ReparacionFin Tabla::ReparaFin() {
   ExigeExclusivo("reparar la tabla");
   ModoNavegacion();

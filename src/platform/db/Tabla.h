@@ -178,6 +178,15 @@ class Tabla : public Dataset {
   // the live records' memos (exclusive use; a closed table is opened
   // exclusively for the moment).
   void Pack();
+  // Adds `campos` after the fields of a dBASE table (no memo) open
+  // exclusively (EnUso otherwise): every record, deleted ones too, keeps
+  // its number, its values and its memos, and the new fields are blank;
+  // the tags stay (their keys do not change). A write a dead station left
+  // halfway is finished first. The file is replaced in one step: a process
+  // killed meanwhile (the point kCopiaSinInstalar) leaves the old table or
+  // the new one, whole. The table is closed after it, to be opened anew.
+  // NoCabe for a bad field or one the table has; Estado for another kind.
+  void AgregaCampos(const QVector<DefCampo>& campos);
   // Repairs the end of a dBASE file after a crash (Almacen::ReparaFin),
   // with exclusive use (EnUso otherwise); a write a dead station left in the
   // index is finished first. The table then stands on its first row.
