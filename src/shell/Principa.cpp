@@ -19,6 +19,7 @@
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/PuertaModal.h"
 #include "platform/ui/RejillaDatos.h"
+#include "shell/ActualizaTabla.h"
 #include "shell/Empresas.h"
 #include "shell/Imagenes.h"
 #include "shell/LineasConfiguracion.h"
@@ -395,12 +396,14 @@ void TFormaPrincipal::FormShow() {
 
   // Tables later versions added, made where the company lacks them: the
   // per-product totals, the cost record of the purchase receipts and the
-  // record of what each movement document's lines moved.
+  // record of what each movement document's lines moved. One an earlier
+  // version made gains the fields added since, when it can be had.
   for (const char* archivo : {"Kardex.dbf", "CostosCompra.dbf", "EfectosMovimiento.dbf"}) {
     Ignora([&] {
       const QString tabla = QString::fromLatin1(archivo);
       const QString carpeta = CarpetaDeTabla(tabla);
       if (!db::Tabla::Existe(carpeta, tabla)) CreaTablaRegistrada(Tablas, LugarDeTabla(tabla), carpeta, tabla);
+      else if (Tablas && !datos.isEmpty()) AgregaCamposFaltantes(Tablas->Tabla(LugarDeTabla(tabla), tabla), carpeta, datos, programa);
     });
   }
 

@@ -4,6 +4,8 @@
 // window shows, which programs were started and asked to close.
 
 #include "foundation/ArchivosPrograma.h"
+#include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
 #include "inventory/Inven.h"
 #include "platform/fs/Montaje.h"
 #include "platform/ui/Componentes.h"
@@ -27,6 +29,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -285,6 +288,124 @@ TEST_F(Principal, LasTablasSeHacenEnLasCarpetasDeLaEmpresaUno) {
     db::Tabla::Borra(c.kardex, "EfectosMovimiento.dbf");
   }
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// A company whose cost record and movement record an earlier version made,
+// without the fields of what each entry did to the average: the start adds
+// them to the table it can have to itself, every row kept in its place with
+// the new fields blank; one another station has open, or one that work a
+// station left half done may name, is left for a later start, and the
+// start goes on without a word.
+TEST_F(Principal, LasTablasDeUnaVersionAnteriorGananSusCamposNuevosCuandoNadieLasUsa) {
+  struct Antigua {
+    const char* archivo;
+    QStringList nuevos;  // the fields added since
+  };
+  const Antigua tablas[] = {{"CostosCompra.dbf", {"EXIAN_CC", "CANTI_CC", "VALOR_CC", "MODO_CC"}},
+                          {"EfectosMovimiento.dbf", {"EXIAN_EM", "CANTI_EM", "VALOR_EM", "MODO_EM"}}};
+  // Each table as the earlier version made it, with rows 1 to 3 (the
+  // second deleted) keyed by document 10, 20, 30.
+  const auto antigua = [&](const Antigua& t) {
+    const db::DefTabla* def = CatalogoVorlan().Busca(t.archivo);
+    ASSERT_NE(def, nullptr);
+    QVector<db::DefCampo> campos;
+    for (const db::DefCampo& c : def->campos)
+      if (!t.nuevos.contains(c.nombre)) campos << c;
+    db::Tabla::Crea(kDatos1, t.archivo, campos, def->tags);
+    db::Tabla tabla;
+    tabla.SetCarpeta(kDatos1);
+    tabla.SetNombreTabla(t.archivo);
+    tabla.Open();
+    for (const int documento : {10, 20, 30}) {
+      tabla.Append();
+      tabla.Fields(0).SetAsInteger(documento);
+      tabla.Fields(1).SetAsString(QStringLiteral("P%1").arg(documento));
+      tabla.Fields(2).SetAsFloat(documento / 4.0);
+      tabla.Post();
+    }
+    ASSERT_TRUE(tabla.VeARegistro(2));
+    tabla.Delete();
+  };
+  // The layout's field names, and the rows: record, key, first amount,
+  // whether every new field is blank.
+  const auto estado = [](const Antigua& t) {
+    db::Tabla tabla;
+    tabla.SetCarpeta(kDatos1);
+    tabla.SetNombreTabla(t.archivo);
+    tabla.SetReadOnly(true);
+    tabla.Open();
+    QStringList r;
+    for (const db::DefCampo& c : tabla.Definiciones()) r << c.nombre;
+    tabla.SetIndexName(tabla.IndexNames().value(0));
+    for (tabla.First(); !tabla.Eof(); tabla.Next()) {
+      bool blancos = true;
+      for (const QString& n : t.nuevos) blancos = blancos && (!tabla.FindField(n) || tabla.FieldByName(n).IsNull());
+      r << QStringLiteral("%1|%2|%3|%4")
+               .arg(tabla.RecNo())
+               .arg(tabla.Fields(1).AsString(), tabla.Fields(2).AsString())
+               .arg(blancos ? "blanco" : "lleno");
+    }
+    EXPECT_EQ(tabla.TagsDiscrepantes(), QStringList());
+    return r;
+  };
+  const auto campos = [](const Antigua& t, bool conNuevos) {
+    QStringList r;
+    for (const db::DefCampo& c : CatalogoVorlan().Busca(t.archivo)->campos)
+      if (conNuevos || !t.nuevos.contains(c.nombre)) r << c.nombre;
+    return r;
+  };
+  const QStringList filas{"1|P10|2.5|blanco", "3|P30|7.5|blanco"};
+
+  // What leaves a table for later: another station has it open, or a
+  // save that died half done is pending in the company.
+  const QString diario = fs::Une(trabajos::Carpeta(kDatos1), "otro.GuardadoCompras1.jnl");
+  struct Caso {
+    const char* que;
+    std::function<void()> ocupa, suelta;
+  };
+  std::unique_ptr<prueba::ProcesoHijo> otra;
+  const Caso casos[] = {
+      {"abierta en otra estación",
+       [&] {
+         otra = std::make_unique<prueba::ProcesoHijo>("SostieneTabla", QStringList{kDatos1, "EfectosMovimiento.dbf"});
+         ASSERT_EQ(otra->EsperaLinea(), "ABIERTA");
+       },
+       [&] {
+         otra->Envia("FIN");
+         EXPECT_EQ(otra->Espera(), 0);
+       }},
+      {"con un guardado a medias",
+       [&] {
+         fs::CreaCarpeta(trabajos::Carpeta(kDatos1));
+         UnidadTrabajo u(trabajos::Carpeta(kDatos1), "otro.GuardadoCompras1.jnl");
+         u.Inicia({{"tipo", "R"}});
+       },
+       [&] { fs::BorraArchivo(diario); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    for (const Antigua& t : tablas) antigua(t);
+    c.ocupa();
+    Arranca();
+    EXPECT_EQ(Mensajes(), QStringList());
+    // The cost record, free, gains its fields unless work is pending.
+    const bool pendiente = fs::ExisteArchivo(diario);
+    EXPECT_EQ(estado(tablas[0]), QStringList(campos(tablas[0], !pendiente)) + filas);
+    EXPECT_EQ(estado(tablas[1]), QStringList(campos(tablas[1], false)) + filas);
+    programa_.reset();
+
+    c.suelta();
+    Arranca();
+    EXPECT_EQ(Mensajes(), QStringList());
+    for (const Antigua& t : tablas) EXPECT_EQ(estado(t), QStringList(campos(t, true)) + filas) << t.archivo;
+    programa_.reset();
+    // A start with nothing to add leaves the files as they are.
+    const QByteArray bytes = fs::LeeBytes(fs::Une(kDatos1, "CostosCompra.dbf"));
+    Arranca();
+    EXPECT_EQ(fs::LeeBytes(fs::Une(kDatos1, "CostosCompra.dbf")), bytes);
+    programa_.reset();
+    for (const Antigua& t : tablas) db::Tabla::Borra(kDatos1, t.archivo);
+  }
 }
 
 TEST_F(Principal, LaMarcaDeInicioYFin) {
