@@ -2,8 +2,10 @@
 
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroMovimiento.h"
+#include "inventory/TotalesProveedor.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
+#include "pos/EscrituraGuardado.h"
 #include "purchasing/CuentaPagar.h"
 #include "purchasing/DocumentosCompra.h"
 #include "purchasing/EfectosRecepcion.h"
@@ -140,11 +142,23 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
       FijaFila(*cuentas, {{"STATU_CP", kMarcaCancelada}, {"SALDO_CP", QStringLiteral("0")}});
     }
   });
-  // The supplier owes what its receipts still owe: this one no longer.
-  u.Fija(QStringLiteral("CS"), [&] {
+  // The supplier owes what its receipts still owe, and has bought what
+  // they total: this one no longer, its total out of COMPR_P as its save
+  // put it in.
+  {
     buscaEncabezado();
-    AsientaSaldoProveedor(plan.carpetaDatos, encabezado->FieldByName(QStringLiteral("CLPRV_O")).AsString());
-  });
+    const QString proveedor = encabezado->FieldByName(QStringLiteral("CLPRV_O")).AsString();
+    const Dinero total = Dinero::DeReal(encabezado->FieldByName(QStringLiteral("IMDOC_O")).AsFloat());
+    const auto proveedores = AbreTablaCompra(plan.carpetaDatos, kTablaProveedores, QStringLiteral("ICLAPRO"));
+    if (VeAProveedor(*proveedores, proveedor)) {
+      EscrituraGuardado escritura(u, QStringLiteral("CS"));
+      escritura.Cambia(*proveedores, [&](const db::Dataset& fila) {
+        const Dinero comprado = Dinero::DeReal(fila.FieldByName(QStringLiteral("COMPR_P")).AsFloat());
+        return ValoresFila{{QStringLiteral("COMPR_P"), (comprado - total).Texto()}} +
+               TotalesProveedor(plan.carpetaDatos, proveedor).Valores();
+      });
+    }
+  }
   // The log gains its line once: a line a killed run may have written is
   // taken as written.
   u.Aplica(

@@ -18,9 +18,11 @@
 // Kardex.dbf, the average and last cost), those lines TREGI_OD "C", its
 // movement mirror rows
 // STATUS "C", its charge row of the payables STATU_CP "C" with SALDO_CP 0
-// (so it no longer shows as owed), the document's log line " CANCELADA Por
-// <name>", then proceso "G". An order: its header STDOC_O "C" alone. The
-// supplier's balance and the payment rows stay as they are.
+// (so it no longer shows as owed), its supplier's totals as the receipts
+// that stand make them and its purchase total (COMPR_P) less the
+// receipt's, the document's log line " CANCELADA Por <name>", then proceso
+// "G". An order: its header STDOC_O "C" alone. The payment rows stay as
+// they are.
 //
 // The header is the first write: a header another station holds is waited
 // for within the table layer's bound and then stops the cancel before

@@ -8,7 +8,11 @@
 #include "compras_prueba.h"
 #include "foundation/cerrar.h"
 #include "foundation/rutinas_bitacora.h"
+#include "foundation/rutinas_numero.h"
+#include "inventory/Costeo.h"
+#include "inventory/RecalculoExistencia.h"
 #include "inventory/RegistroProducto.h"
+#include "inventory/TotalesProveedor.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Reloj.h"
@@ -37,7 +41,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <tuple>
 
 
 namespace {
@@ -1395,5 +1401,225 @@ TEST_F(EstacionesCompra, UnaRecepcionEnCambioEsDeUnaSolaEstacion) {
   EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "IMCUE_CP", "SALDO_CP"}), QStringList{"5|121.8|121.8"});
   EXPECT_EQ(Filas("MOVIMIENTOS.DBF", {"CLDOC_MI", "CANTI_MI"}), QStringList{"5|15"});
 }
+
+// A station that changes receipt 5 to supplier T ("muda") or cancels it
+// ("cancela"), the fault seam armed at argumentos[2], pass argumentos[3].
+RUTINA_HIJA(MudaOCancelaYMuere) {
+  std::unique_ptr<ui::Aplicacion> aplicacion;
+  auto v = VentanaHija(argumentos.value(0), aplicacion);
+  v->PosicionaCompra("5");
+  const auto arma = [&] {
+    falla::Arma(argumentos.value(2), argumentos.value(3).toInt());
+    prueba::AvisaPadre("ARMADO");
+  };
+  if (argumentos.value(1) == u"cancela") {
+    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+      prueba::Teclea(d, "Clave", "adm");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    arma();
+    v->Cancelar1->trigger();
+  } else {
+    v->Modificar1->trigger();
+    v->EditCLPRV_O->setFocus();
+    prueba::Reescribe(v->EditCLPRV_O, "T");
+    v->EditFEDOC_O->setFocus();
+    arma();
+    prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
+  }
+  falla::Desarma();
+  return 0;
+}
+
+// A company whose books agree: suppliers S (receipt 4 of 500, its charge
+// row) and T; P1 to P3 with 100 units each from an initial inventory, in
+// their history and in Kardex.dbf.
+class MuerteEnCompra : public EstacionesCompra,
+                       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+ protected:
+  void SetUp() override {
+    EstacionesCompra::SetUp();
+    Conceptos({{3, "Abono", "A"}});
+    AgregaProveedor("T", "TORNILLOS DEL SUR");
+    FijaProveedor("S", {{"CARGO_P", 500}, {"ABONO_P", 0}, {"COMPR_P", 500}});
+    {
+      auto c = Abre("CUEPAGAR.DBF");
+      c->Append();
+      for (const auto& [campo, valor] : {std::pair<const char*, QVariant>{"NUCOM_CP", 4}, {"CLPRO_CP", "S"},
+                                         {"TIMOV_CP", 51}, {"OPERA_CP", "C"}, {"IMCUE_CP", 500},
+                                         {"CARGO_CP", 500}, {"SALDO_CP", 500}})
+        c->FieldByName(campo).SetValue(valor);
+      c->Post();
+    }
+    auto conceptos = Abre("comovinv.dbf");
+    conceptos->Append();
+    conceptos->FieldByName("NUCON_CM").SetAsInteger(57);
+    conceptos->FieldByName("DECON_CM").SetAsString("Inventario Inicial");
+    conceptos->Post();
+    auto movimientos = Abre("MOVINVEN.DBF");
+    auto kardex = Abre("Kardex.dbf");
+    int documento = 0;
+    for (const char* clave : {"P1", "P2", "P3"}) {
+      movimientos->Append();
+      movimientos->FieldByName("CLDOC_MI").SetAsInteger(++documento);
+      movimientos->FieldByName("TIMOV_MI").SetAsInteger(57);
+      movimientos->FieldByName("NUDOC_MI").SetAsString("M" + QString::number(documento));
+      movimientos->FieldByName("CLPRO_MI").SetAsString(clave);
+      movimientos->FieldByName("CANTI_MI").SetAsFloat(100);
+      movimientos->FieldByName("FEDOC_MI").SetAsDate(QDate(2027, 3, 1));
+      movimientos->Post();
+      kardex->Append();
+      kardex->FieldByName("CLPRO_I").SetAsString(clave);
+      for (const char* campo : {"ENTRA_I", "EXIST_I", "INVEN_I"}) kardex->FieldByName(campo).SetAsFloat(100);
+      kardex->FieldByName("SALID_I").SetAsFloat(0);
+      kardex->Post();
+    }
+  }
+
+  static void FijaProveedor(const QString& clave, const QList<std::pair<const char*, QVariant>>& valores) {
+    auto t = Abre("PROVEEDO.DBF", "ICLAPRO");
+    ASSERT_TRUE(t->FindKey({clave}));
+    t->Edit();
+    for (const auto& [campo, valor] : valores) t->FieldByName(campo).SetValue(valor);
+    t->Post();
+  }
+
+  // What the books hold, after checking that they agree: each supplier's
+  // totals are those of its receipts that stand (COMPR_P their totals);
+  // each standing receipt owes what its account's rows add up to, stored
+  // in its charge row, every row naming its supplier; a cancelled one's
+  // charge row owes nothing; each product's stock is its history and its
+  // row of Kardex.dbf.
+  static QStringList Libros() {
+    QStringList libros;
+    std::map<QString, Dinero> compras;  // by supplier, the totals of the receipts that stand
+    auto e = Abre("ComprasE.dbf");
+    auto c = Abre("CUEPAGAR.DBF", "NUCOM");
+    for (e->First(); !e->Eof(); e->Next()) {
+      const QString numero = e->FieldByName("CLDOC_O").AsString();
+      const QString proveedor = e->FieldByName("CLPRV_O").AsString();
+      const bool cancelada = e->FieldByName("STDOC_O").AsString() == u"C";
+      SCOPED_TRACE(numero.toStdString());
+      Dinero saldo, cargo;
+      QStringList filas;
+      c->SetRange({numero.toInt()}, {numero.toInt()});
+      for (c->First(); !c->Eof(); c->Next()) {
+        const Dinero importe = Dinero::DeReal(c->FieldByName("IMCUE_CP").AsFloat());
+        saldo += c->FieldByName("OPERA_CP").AsString() == u"A" ? -importe : importe;
+        EXPECT_EQ(c->FieldByName("CLPRO_CP").AsString(), proveedor);
+        if (c->FieldByName("TIMOV_CP").AsInteger() == 51) cargo = Dinero::DeReal(c->FieldByName("SALDO_CP").AsFloat());
+        filas << c->FieldByName("TIMOV_CP").AsString() + u':' + c->FieldByName("IMCUE_CP").AsString();
+      }
+      if (cancelada) {
+        EXPECT_EQ(cargo.Texto(), "0");
+      } else {
+        EXPECT_EQ(Dinero::DeReal(e->FieldByName("SALDO_O").AsFloat()).Texto(), saldo.Texto());
+        EXPECT_EQ(cargo.Texto(), saldo.Texto());
+        EXPECT_EQ(Dinero::DeReal(e->FieldByName("ABONO_O").AsFloat()).Texto(),
+                  (Dinero::DeReal(e->FieldByName("IMDOC_O").AsFloat()) - saldo).Texto());
+        compras[proveedor] += Dinero::DeReal(e->FieldByName("IMDOC_O").AsFloat());
+      }
+      libros << QStringList{numero, proveedor, e->FieldByName("STDOC_O").AsString(), e->FieldByName("IMDOC_O").AsString(),
+                            e->FieldByName("SALDO_O").AsString(), filas.join(u' ')}
+                    .join(u'|');
+    }
+    auto p = Abre("PROVEEDO.DBF");
+    for (p->First(); !p->Eof(); p->Next()) {
+      const QString clave = p->FieldByName("CLAVE_P").AsString();
+      SCOPED_TRACE(clave.toStdString());
+      const TotalesProveedor totales(kDatos, clave);
+      const auto importe = [&](const char* campo) { return Dinero::DeReal(p->FieldByName(campo).AsFloat()); };
+      EXPECT_EQ(importe("CARGO_P").Texto(), totales.cargos.Texto());
+      EXPECT_EQ(importe("ABONO_P").Texto(), totales.abonos.Texto());
+      EXPECT_EQ(importe("SALDO_P").Texto(), totales.saldo.Texto());
+      EXPECT_EQ(importe("COMPR_P").Texto(), compras[clave].Texto());
+      libros << QStringList{clave, totales.cargos.Texto(), totales.abonos.Texto(), totales.saldo.Texto(),
+                            importe("COMPR_P").Texto()}
+                    .join(u'|');
+    }
+    for (const char* clave : {"P1", "P2", "P3"}) {
+      SCOPED_TRACE(clave);
+      QString historia;
+      ElementoComa(CalculaExistenciaKardex(ConsultaExistencia(db::Carpetas{kDatos, {}, {}, kPrograma}, clave)), 1,
+                   historia);
+      const QString existencia = DeProducto(clave, "EXIST_I");
+      EXPECT_EQ(ValorReal(historia), ValorReal(existencia));
+      EXPECT_EQ(DeKardex(clave, "EXIST_I"), existencia);
+      EXPECT_EQ(ValorReal(DeKardex(clave, "ENTRA_I")) + ValorReal(DeKardex(clave, "SALID_I")), ValorReal(existencia));
+      libros << QStringList{clave, existencia, DeProducto(clave, "CPROM_I"), DeProducto(clave, "ULCOS_I")}.join(u'|');
+    }
+    for (const QString& fila : Filas(kTablaCostosCompra, {"CLDOC_CC", "CLPRO_CC", "PROAN_CC", "PROME_CC", "ESTAD_CC",
+                                                          "EXIAN_CC", "MODO_CC"}))
+      libros << fila;
+    return libros;
+  }
+};
+
+// A station killed at any write of a change that moves a receipt to
+// another supplier, or of a cancel whose undo rewrites the cost record of
+// a later receipt (after each write of a step, with the journal's entries
+// half written, with a change's notice half written); started again, or
+// the purchase window of another PC opened first: the work is whole (or
+// was never begun), the books agree, and what each case ends with is what
+// an uninterrupted run leaves.
+TEST_P(MuerteEnCompra, UnaEstacionMuertaDejaLosLibrosEnterosYDeAcuerdo) {
+  const QString caso = std::get<0>(GetParam());
+  const QString punto = std::get<1>(GetParam());
+  // Receipt 5: 10 P1 at 7 with its tax, 81.20: P1 110 at (100 + 70) / 110.
+  NuevaRecepcion({{10, "P1", 7}}).Guardar1->trigger();
+  ASSERT_EQ(DeProducto("P1", "CPROM_I"), "1.5455");
+  QStringList entera;
+  if (caso == u"muda") {
+    // 40 paid through its account.
+    ASSERT_EQ(PagaEnSuCuenta("5", "3", "40"), "$41.20");
+    entera = {"4|S||500|500|51:500", "5|T||81.2|41.2|51:81.2 3:40", "S|500|0|500|500", "T|81.2|40|41.2|81.2",
+              "P1|110|1.5455|7"};
+  } else {
+    // Receipt 6: 10 P1 at 9 over the 110, 2.1667. Without receipt 5 it
+    // finds 100 at 1 and leaves (100 + 90) / 110.
+    NuevaRecepcion({{10, "P1", 9}}).Guardar1->trigger();
+    ASSERT_EQ(DeProducto("P1", "CPROM_I"), "2.1667");
+    entera = {"4|S||500|500|51:500", "5|S|C|81.2|81.2|51:81.2", "6|S||104.4|104.4|51:104.4", "S|604.4|0|604.4|604.4",
+              "T|0|0|0|0", "P1|110|1.7273|9"};
+  }
+  compras_.reset();
+  ASSERT_EQ(Mensajes(), QStringList());
+  const QStringList inicial = Libros();
+  ui::PuertaModal::LimpiaMensajes();
+
+  QList<QStringList> estados;
+  const auto revisa = [&](bool) {
+    // Every other time a station of another PC opens purchases first.
+    if (estados.size() % 2 == 1) VuelveEstacion("C:\\VRL3");
+    VuelveEstacion("C:\\VRL2");
+    const QStringList libros = Libros();
+    estados << libros;
+    if (caso != u"cancela" || libros == inicial) return;
+    // The later receipt's record was rewritten as its save would have
+    // done without receipt 5: cancelled too, it gives back the cost P1
+    // had before both.
+    CancelaRecepcion(6, true);
+    compras_.reset();
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+    EXPECT_EQ(DeProducto("P1", "EXIST_I") + u'|' + DeProducto("P1", "CPROM_I"), "100|1");
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "MudaOCancelaYMuere", {"C:\\VRL2", caso},
+                                                   {{punto, {}}}, revisa, 80);
+  std::printf("[compras] %s %s: %d pasadas, %lld estaciones revisadas\n", qPrintable(caso), qPrintable(punto),
+              muertes, static_cast<long long>(estados.size()));
+  EXPECT_GE(muertes, punto == QLatin1String(guardado::puntos::kEscrito) ? 8 : 2);
+  // The last is the uninterrupted run's.
+  ASSERT_FALSE(estados.isEmpty());
+  EXPECT_EQ(estados.last().mid(0, entera.size()), entera);
+  for (const QStringList& e : estados) EXPECT_TRUE(e == inicial || e == estados.last()) << e.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Compras, MuerteEnCompra,
+                         ::testing::Combine(::testing::Values("muda", "cancela"),
+                                            ::testing::Values(guardado::puntos::kEscrito,
+                                                              guardado::puntos::kDiarioAMedias,
+                                                              pendientes::puntos::kAvisoAMedias)));
 
 }  // namespace
