@@ -6,8 +6,13 @@
 // at once.
 
 #include "foundation/TrabajosPendientes.h"
+#include "foundation/rutinas.h"
+#include "foundation/rutinas_numero.h"
+#include "inventory/Costeo.h"
 #include "inventory/EfectosMovimiento.h"
 #include "inventory/PosteoMovimiento.h"
+#include "inventory/RecalculoExistencia.h"
+#include "inventory/TotalesProveedor.h"
 #include "movimientos_prueba.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Aplicacion.h"
@@ -19,11 +24,14 @@
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
 #include <QToolButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -747,6 +755,119 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUna
   const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaYMuere", {"1"},
                                                    {{guardado::puntos::kEscrito, {}}}, revisa);
   EXPECT_GE(muertes, 8);
+}
+
+// Killed at every write of the delete of a return with a credit note
+// (concept 20), the station started again, or the movement window of
+// another PC opened first: the return is gone whole with its note, or
+// stands whole; the receipt owes what its account's rows add up to, its
+// charge row says so, the supplier's totals are its receipts', and each
+// product's stock is its history and its row of Kardex.dbf.
+TEST_F(GuardaMovimientos, UnaEstacionMuertaAlEliminarUnaDevolucionConNotaDejaLosLibrosDeAcuerdo) {
+  const QString otra = QStringLiteral("C:\\VRL2");
+  fs::CreaCarpeta(otra);
+  for (const char* archivo : {"Gener1.cnf", "usuarios.def"})
+    fs::CopiaArchivo(fs::Une(kPrograma, archivo), fs::Une(otra, archivo));
+  CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, otra});
+  // Receipt 15 of PR1: 500, 100 paid; each product's initial inventory.
+  Agrega("concepto.dbf", {"NUMOV_MO", "CONCE_MO", "TIPOO_MO"}, {{7, "Pago", "A"}});
+  Agrega("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "ABONO_O", "SALDO_O"}, {{15, "PR1", 500, 100, 400}});
+  Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "ABONO_CP", "SALDO_CP"},
+         {{15, "PR1", 51, "C", 500, 500, 0, 400}, {15, "PR1", 7, "A", 100, 0, 100, 0}});
+  {
+    auto p = Abre("PROVEEDO.DBF");
+    p->First();
+    p->Edit();
+    for (const auto& [campo, valor] : {std::pair{"CARGO_P", 500}, {"ABONO_P", 100}, {"SALDO_P", 400}, {"COMPR_P", 500}})
+      p->FieldByName(campo).SetAsFloat(valor);
+    p->Post();
+  }
+  QList<Fila> iniciales;
+  QList<QVariantList> kardex;
+  for (const auto& [clave, existencia] : {std::pair{"P1", 40}, {"P2", 10}, {"P3", 7}}) {
+    iniciales << Fila{static_cast<qint64>(iniciales.size() + 1), 57, clave, static_cast<double>(existencia)};
+    kardex << QVariantList{clave, existencia, 0, existencia, existencia};
+  }
+  AgregaMovimientos(iniciales);
+  Agrega("Kardex.dbf", {"CLPRO_I", "ENTRA_I", "SALID_I", "EXIST_I", "INVEN_I"}, kardex);
+  // The return, document 4: 2 P1 at 18.5 and 3 P2 at 20, a note of 97.
+  TFormaMovimientosInventario& v = Nuevo(20, "PR1", "15");
+  Linea("2", "P1");
+  Linea("3", "P2", "20");
+  Guarda(v);
+  ASSERT_EQ(Mensajes(), QStringList());
+  ventana_.reset();
+  ASSERT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"15|197|303"});
+  const QString documento = Filas("MOVINVEN.DBF", {"CLDOC_MI", "TIMOV_MI"}).filter("|20").value(0).section(u'|', 0, 0);
+  ASSERT_FALSE(documento.isEmpty());
+
+  // The books, checked to agree.
+  const auto libros = [] {
+    auto e = Abre("ComprasE.dbf");
+    e->First();
+    Dinero saldo;
+    for (const QString& fila : Filas("CUEPAGAR.DBF", {"OPERA_CP", "IMCUE_CP"})) {
+      const Dinero importe = Dinero::Lee(fila.section(u'|', 1)).value_or(Dinero());
+      saldo += fila.startsWith(u'A') ? -importe : importe;
+    }
+    EXPECT_EQ(Dinero::DeReal(e->FieldByName("SALDO_O").AsFloat()), saldo);
+    EXPECT_EQ(Dinero::DeReal(e->FieldByName("ABONO_O").AsFloat()), Dinero::DeReal(500) - saldo);
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "SALDO_CP"}).value(0), "51|" + saldo.Texto());
+    const TotalesProveedor totales(kDatos, "PR1");
+    const QString proveedor = Filas("PROVEEDO.DBF", {"CARGO_P", "ABONO_P", "SALDO_P", "COMPR_P"}).value(0);
+    EXPECT_EQ(proveedor, QStringList({totales.cargos.Texto(), totales.abonos.Texto(), totales.saldo.Texto(), "500"})
+                             .join(u'|'));
+    QStringList r{saldo.Texto(), proveedor};
+    for (const char* clave : {"P1", "P2", "P3"}) {
+      QString historia;
+      ElementoComa(CalculaExistenciaKardex(ConsultaExistencia(db::Carpetas{kDatos, {}, {}, kPrograma}, clave)), 1,
+                   historia);
+      const QString existencia = Producto(clave).section(u'|', 0, 0);
+      EXPECT_EQ(ValorReal(historia), ValorReal(existencia)) << clave;
+      r << existencia;
+    }
+    for (const QString& fila : Filas("Kardex.dbf", {"CLPRO_I", "ENTRA_I", "SALID_I", "EXIST_I"})) {
+      EXPECT_EQ(ValorReal(fila.section(u'|', 1, 1)) + ValorReal(fila.section(u'|', 2, 2)),
+                ValorReal(fila.section(u'|', 3, 3)));
+      EXPECT_EQ(fila.section(u'|', 3, 3), Producto(fila.section(u'|', 0, 0)).section(u'|', 0, 0));
+    }
+    r << Renglones();
+    return r;
+  };
+  const QStringList inicial = libros();
+  ASSERT_EQ(inicial.mid(0, 5), (QStringList{"303", "500|197|303|500", "38", "7", "7"}));
+  const QStringList eliminada{"400", "500|100|400|500", "40", "10", "7", "1|57|P1|40", "2|57|P2|10", "3|57|P3|7"};
+  const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
+  int vuelta = 0, eliminadas = 0;
+  const auto revisa = [&](bool) {
+    // Every other time a station of another PC opens the window first.
+    ui::PuertaModal::LimpiaMensajes();
+    if (++vuelta % 2 == 0) {
+      qputenv("VORLAN_PROGRAM_FOLDER", otra.toLocal8Bit());
+      Ventana();
+      ventana_.reset();
+      qunsetenv("VORLAN_PROGRAM_FOLDER");
+    }
+    Ventana();
+    ventana_.reset();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+    EXPECT_TRUE(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files).isEmpty());
+    const QStringList r = libros();
+    EXPECT_TRUE(r == inicial || r == eliminada) << r.join(u'\n').toStdString();
+    if (r == eliminada) ++eliminadas;
+  };
+  // After each write of a step, and with the journal's entries or a
+  // change's notice half written.
+  const int muertes = prueba::MuereEnCadaEscritura(
+      fs::Local("C:\\"), "EliminaYMuere", {documento},
+      {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kDiarioAMedias, {}}, {pendientes::puntos::kAvisoAMedias, {}}},
+      revisa);
+  std::printf("[movimientos] %d pasadas, %d estaciones revisadas, %d con la devolucion eliminada\n", muertes, vuelta,
+              eliminadas);
+  EXPECT_GE(muertes, 8);
+  // The uninterrupted delete, and every kill after its first write, end it.
+  EXPECT_GE(eliminadas, muertes / 2);
 }
 
 // Two stations delete the same document: the second, whose question was on
