@@ -36,15 +36,20 @@ struct Figura {
   const char* campoFecha;  // kind 1 ("Por Periódo")
   bool porPeriodo;         // follows the period when one is chosen
   const char* condicion;   // kind 2
+  const char* vigentes;    // the rows that count, whatever the kind
 };
 
+// A cancelled receipt keeps its total and balance: it neither bought nor
+// owes anything.
+constexpr char kComprasVigentes[] = R"(STDOC_O<>"C" OR STDOC_O IS NULL)";
+
 constexpr Figura kFigurasConsolidar[TFormaConsolidar::kFiguras] = {
-    {"Total de Remisiones  ", "IMTOD_F", "remision.dbf", "FEDOC_F", true, ""},
-    {"Total de Compras     ", "IMDOC_O", "comprasE.dbf", "FEDOC_O", true, ""},
-    {"Abonos en Compras    ", "IMDOC_O-SALDO_O", "comprasE.dbf", "FEDOC_O", true, ""},
-    {"Saldo en Compras     ", "SALDO_O", "comprasE.dbf", "FEDOC_O", true, ""},
-    {"Costo del Inventario ", "CPROM_I*EXIST_I", "inventar.dbf", "", false, "EXIST_I>0"},
-    {"Valor del Inventario ", "PPUBL_I*EXIST_I", "inventar.dbf", "", false, "EXIST_I>0"},
+    {"Total de Remisiones  ", "IMTOD_F", "remision.dbf", "FEDOC_F", true, "", ""},
+    {"Total de Compras     ", "IMDOC_O", "comprasE.dbf", "FEDOC_O", true, "", kComprasVigentes},
+    {"Abonos en Compras    ", "IMDOC_O-SALDO_O", "comprasE.dbf", "FEDOC_O", true, "", kComprasVigentes},
+    {"Saldo en Compras     ", "SALDO_O", "comprasE.dbf", "FEDOC_O", true, "", kComprasVigentes},
+    {"Costo del Inventario ", "CPROM_I*EXIST_I", "inventar.dbf", "", false, "EXIST_I>0", ""},
+    {"Valor del Inventario ", "PPUBL_I*EXIST_I", "inventar.dbf", "", false, "EXIST_I>0", ""},
 };
 
 constexpr int kPorFechas = 1;
@@ -204,18 +209,22 @@ void TFormaConsolidar::RadioButtonClick() {
 }
 
 QString TFormaConsolidar::SumaConsolidar(const QString& expresion, const QString& tabla, const QString& campoFecha,
-                                         int tipo, const QString& condicion) {
+                                         int tipo, const QString& condicion, const QString& vigentes) {
   QString resultado;
   try {
     QString sql = QStringLiteral("Select Sum(") + expresion + QStringLiteral(") from ") +
                   TablaSQL(tabla) + u' ';
+    QString donde;
     if (tipo == kPorFechas) {
-      sql += QStringLiteral(" where ") + campoFecha + QStringLiteral(">=") +
-             db::LiteralComillas(FechaConsolidar(*FechaInicio)) + QStringLiteral(" and ") + campoFecha +
-             QStringLiteral("<=") + db::LiteralComillas(FechaConsolidar(*FechaFinal));
+      donde = campoFecha + QStringLiteral(">=") + db::LiteralComillas(FechaConsolidar(*FechaInicio)) +
+              QStringLiteral(" and ") + campoFecha + QStringLiteral("<=") +
+              db::LiteralComillas(FechaConsolidar(*FechaFinal));
     } else if (tipo == kConCondicion) {
-      sql += QStringLiteral(" where ") + condicion;
+      donde = condicion;
     }
+    if (!vigentes.isEmpty())
+      donde = (donde.isEmpty() ? QString() : donde + QStringLiteral(" and ")) + u'(' + vigentes + u')';
+    if (!donde.isEmpty()) sql += QStringLiteral(" where ") + donde;
     db::Consulta consulta;
     consulta.SetSQL(sql);
     consulta.Open();
@@ -242,7 +251,7 @@ void TFormaConsolidar::BotonEsquinado1Click() {
     MemoConsolidar->appendPlainText(QString::fromLatin1(f.etiqueta) +
                                     SumaConsolidar(QString::fromLatin1(f.suma), QString::fromLatin1(f.tabla),
                                                    QString::fromLatin1(f.campoFecha), tipo,
-                                                   QString::fromLatin1(f.condicion)));
+                                                   QString::fromLatin1(f.condicion), QString::fromLatin1(f.vigentes)));
   }
 }
 

@@ -67,9 +67,10 @@ class TFormaConsolidar : public ui::Forma {
 
   // One figure: the sum of `expresion` over the company table `tabla`;
   // kind 1 between the two dates on `campoFecha`, kind 2 under `condicion`,
-  // kind 3 over every row. Its amount text.
+  // kind 3 over every row; with `vigentes`, of those rows only the ones it
+  // keeps (the receipts not cancelled). Its amount text.
   QString SumaConsolidar(const QString& expresion, const QString& tabla, const QString& campoFecha, int tipo,
-                         const QString& condicion);
+                         const QString& condicion, const QString& vigentes = {});
 
   void BotonEsquinado1Click();  // "Consolida"
   void BotonEsquinado2Click();  // "Graficar"

@@ -50,8 +50,15 @@ class ConsolidarTest : public ReportePrueba {
            {2, 200.20, QDate(2024, 3, 1)},
            {3, 300.30, QDate(2024, 3, 31)},
            {4, 400.40, QDate(2024, 4, 1)}});
-    Tabla("ComprasE.dbf", {{"CLDOC_O", u'N', 10, 0}, {"IMDOC_O", u'N', 14, 2}, {"SALDO_O", u'N', 14, 2}, {"FEDOC_O", u'D', 8}},
-          {{1, 1000, 400, QDate(2024, 3, 10)}, {2, 500, 500, QDate(2024, 2, 1)}, {3, 250.5, 50, QDate(2024, 3, 20)}});
+    // Receipt 4, cancelled, keeps its total and balance: it counts in no
+    // figure, whole or by period.
+    Tabla("ComprasE.dbf",
+          {{"CLDOC_O", u'N', 10, 0}, {"IMDOC_O", u'N', 14, 2}, {"SALDO_O", u'N', 14, 2}, {"FEDOC_O", u'D', 8},
+           {"STDOC_O", u'C', 1}},
+          {{1, 1000, 400, QDate(2024, 3, 10)},
+           {2, 500, 500, QDate(2024, 2, 1)},
+           {3, 250.5, 50, QDate(2024, 3, 20), "G"},
+           {4, 300, 300, QDate(2024, 3, 15), "C"}});
     Tabla("INVENTAR.DBF", {{"CLPRO_I", u'C', 10}, {"CPROM_I", u'N', 14, 4}, {"PPUBL_I", u'N', 14, 2}, {"EXIST_I", u'N', 12, 3}},
           {{"A", 10, 15, 5}, {"B", 20, 30, 0}, {"C", 7.5, 9.99, -3}, {"D", 3.333, 4.5, 3}});
   }
