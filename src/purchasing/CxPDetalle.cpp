@@ -324,6 +324,15 @@ void TFormaCxPDetalle::CalculaSaldoCxP() {
     cuenta.Open();
     cuenta.SetRange({numero}, {numero});
     SaldoCuenta = SumaMovimientosCuenta(cuenta, QStringLiteral("CP")).saldo;
+    // A cancelled receipt owes nothing, whatever its rows add up to.
+    db::Tabla recepcion;
+    recepcion.SetCarpeta(TablaCxP->Carpeta());
+    recepcion.SetNombreTabla(TipoCompraDe(u'R')->encabezado);
+    recepcion.SetIndexName(kTagEncabezadoCompra);
+    recepcion.SetReadOnly(true);
+    recepcion.Open();
+    if (recepcion.FindKey({numero}) && recepcion.FieldByName(QStringLiteral("STDOC_O")).AsString() == u"C")
+      SaldoCuenta = Dinero();
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
     return;

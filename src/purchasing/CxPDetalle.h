@@ -2,8 +2,9 @@
 // The payable account of one purchase receipt, "Consulta de Movimientos por
 // Documento (CxP)": the rows of Cuepagar.DBF (data folder, tag NUCOM) whose
 // NUCOM_CP is the number in Factura, their balance (OPERA_CP "A" subtracts
-// IMCUE_CP, any other value adds it), whether it is owed ("Deudor") or
-// settled ("Saldada"), the supplier and dates of the first row and how late
+// IMCUE_CP, any other value adds it; nothing for a cancelled receipt),
+// whether it is owed ("Deudor") or settled ("Saldada"), the supplier and
+// dates of the first row and how late
 // the account is. A number without rows leaves the grid empty and the
 // labels as they were.
 //
@@ -89,7 +90,8 @@ class TFormaCxPDetalle : public ui::Forma {
   // table does not open.
   void AbreTablasCxPDetalle();
   void CargaCuentaPagar();
-  // The balance of the account's rows in the file, shown with its state.
+  // The balance of the account's rows in the file (none for a cancelled
+  // receipt), shown with its state.
   void CalculaSaldoCxP();
   void MuestraEncabezadoCxP();
   void MuestraVencimientoCxP();

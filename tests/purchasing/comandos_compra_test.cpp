@@ -6,6 +6,7 @@
 // the help page and the calculator.
 
 #include "compras_prueba.h"
+#include "customers/CuentasCobrar.h"
 #include "foundation/observa.h"
 #include "foundation/rutinas_fecha.h"
 #include "inventory/Importa.h"
@@ -564,6 +565,17 @@ TEST_F(ComandosCompra, CancelarConLaClaveDeQuienTieneElDerecho57) {
   EXPECT_EQ(v.LabelSaldo->text(), "Saldo 100.00");
   v.Navegador->Pulsa(ui::Navegador::Ultimo);
   EXPECT_EQ(v.LabelSaldo->text(), "Saldo 0.00");
+  // Its account, opened with the payments button, lists its charge row and
+  // owes nothing either.
+  QString cuenta;
+  ui::PuertaModal::Espera("TFormaCxPDetalle", [&cuenta](QDialog& d) {
+    auto& detalle = static_cast<TFormaCxPDetalle&>(d);
+    cuenta = QString::number(detalle.TablaCxP->RecordCount()) + u'|' + detalle.Saldo->text().remove(u' ') + u'|' +
+             detalle.Estado->text();
+    Pulsa(d, "BotonSalir");
+  });
+  Pulsa(v, "BotonPagos");
+  EXPECT_EQ(cuenta, "1|$0.00|" + kCuentaSaldada);
   EXPECT_EQ(MarcasCompra(1), "G|,|,|/100");
   EXPECT_EQ(fs::LeeLineas(ArchivoHistorial(kDatos, u'C', "2")),
             QStringList{LineaHistorial("CANCELADA", "Usuario 2")});
