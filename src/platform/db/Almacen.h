@@ -272,9 +272,8 @@ class Almacen {
   // its number, its bytes and its memos, the new fields blank; the file is
   // replaced in one step, so a process killed meanwhile leaves the old
   // file or the new one whole. The handle still knows the old layout: it
-  // is closed after it. NoCabe for a
-  // field that is bad, already there or a memo; storages that cannot give
-  // Estado.
+  // is closed after it. NoCabe for a field that is bad, already there or a
+  // memo; storages that cannot give Estado.
   virtual void AgregaCampos(const QVector<DefCampo>& campos);
 
   // --- Production index flag of the file (dBASE header byte 28 and the
