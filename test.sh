@@ -13,11 +13,13 @@ cmake --build build -j "$JOBS"
 compilado=$SECONDS
 
 # Many tests wait on another station's lock or on the disk: twice as many
-# running as processors keeps the processors busy meanwhile.
+# running as processors keeps the processors busy meanwhile. Each test's
+# time limit is the one the build gives it (VORLAN_LIMITE_PRUEBA in
+# CMakeLists.txt).
 export QT_QPA_PLATFORM=offscreen
 cd build
 set +e
-ctest --output-on-failure -j $((JOBS * 2)) --timeout 600 | tail -n 40
+ctest --output-on-failure -j $((JOBS * 2)) | tail -n 40
 rc=${PIPESTATUS[0]}
 set -e
 printf 'Tiempos: instalación %d s, compilación %d s, pruebas %d s\n' \

@@ -12,6 +12,7 @@
 // 100,000 rows without tags >= 150,000 rows/s.
 
 #include "datos_bench.h"
+#include "tamano_bench.h"
 
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
@@ -26,7 +27,7 @@
 namespace {
 
 const QString kCarpeta = QStringLiteral("C:\\BENCH");
-constexpr int kFilasScan = 1000000;
+const int kFilasScan = TamanoBench(1'000'000, 1'000);
 
 // About 300 bytes a row: key, description, line, price, stock, date, flags.
 const QVector<db::DefCampo> kCampos = {
@@ -170,6 +171,6 @@ void BM_AgregaSinIndices(benchmark::State& state) {
   Tamanos(state, QStringLiteral("ALTAS.DBF"), filas);
   state.counters["marca_filas/s"] = 150e3;
 }
-BENCHMARK(BM_AgregaSinIndices)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_AgregaSinIndices)->Arg(TamanoBench(100'000, 1'000))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -11,6 +11,7 @@
 // page <= 2 s, the whole run <= 6 s; memory <= 200 MB whatever the size.
 
 #include "memoria_bench.h"
+#include "tamano_bench.h"
 
 #include "foundation/rutinas.h"
 #include "platform/db/Tabla.h"
@@ -35,8 +36,8 @@ namespace {
 
 const QString kDatos = QStringLiteral("C:\\BENCH");
 const QString kPartidas = QStringLiteral("RemisioD.dbf");
-constexpr int kLineas = 1'000'000;
-constexpr int kProductos = 2000;
+const int kLineas = TamanoBench(1'000'000, 2'000);
+const int kProductos = TamanoBench(2'000, 50);
 const QDate kPrimerDia(2023, 1, 1);
 constexpr int kDias = 731;  // 2023 and 2024
 

@@ -16,6 +16,7 @@
 // threads included.
 
 #include "datos_bench.h"
+#include "tamano_bench.h"
 
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
@@ -35,7 +36,7 @@ namespace {
 
 const QString kCarpeta = QStringLiteral("C:\\BENCH");
 const QString kInventario = QStringLiteral("INVENTAR.DBF");
-constexpr int kFilas = 1'000'000;
+const int kFilas = TamanoBench(1'000'000, 1'000);
 
 const QVector<db::DefCampo> kCampos = {{"CODIG_I", 'C', 13, 0}, {"DESCR_I", 'C', 50, 0}, {"PRECI_I", 'N', 12, 2},
                                        {"EXIST_I", 'N', 10, 0}, {"LINEA_I", 'C', 10, 0}};
@@ -111,7 +112,7 @@ void BM_FindKeyCaracter(benchmark::State& estado) {
   estado.counters["filas"] = kFilas;
   estado.counters["marca_us"] = 3;
 }
-BENCHMARK(BM_FindKeyCaracter)->Iterations(200'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindKeyCaracter)->Iterations(TamanoBench(200'000, 1'000))->Unit(benchmark::kMicrosecond);
 
 // The peer: the same rows in a SQLite file of the same folder with the
 // same three indexes, made once beside the table; each run works on a copy.
@@ -175,7 +176,7 @@ double Milisegundos(std::chrono::steady_clock::time_point desde) {
 
 void BM_AgregaConTresTags(benchmark::State& estado) {
   Prepara();
-  constexpr int kNuevas = 50'000;
+  const int kNuevas = TamanoBench(50'000, 100);
   double peer = 0;
   std::vector<double> muestras;  // rows per second of each run
   for (auto _ : estado) {

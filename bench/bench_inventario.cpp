@@ -10,6 +10,7 @@
 #include "inventory/TablasInventario.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
+#include "tamano_bench.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +26,8 @@
 namespace {
 
 const QString kCarpeta = QStringLiteral("C:\\BENCH");
-constexpr int kProductos = 1'000'000;
-constexpr int kBusquedas = 1'000;
+const int kProductos = TamanoBench(1'000'000, 1'000);
+const int kBusquedas = TamanoBench(1'000, 20);
 
 // Keys and codes in an order unrelated to the record number.
 int Revuelto(int i) { return static_cast<int>((static_cast<qint64>(i) * 7'368'787) % 1'000'003); }

@@ -20,6 +20,7 @@
 #include "reports/ArchivosReporte.h"
 #include "reports/Barras.h"
 #include "reports/GeneradorReporte.h"
+#include "tamano_bench.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ namespace {
 
 const QString kDatos = QStringLiteral("C:\\BENCH");
 const QString kTabla = QStringLiteral("ventas.dbf");
-constexpr int kVentas = 1'000'000;
+const int kVentas = TamanoBench(1'000'000, 2'000);
 
 double Milisegundos(std::chrono::steady_clock::time_point desde) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - desde).count();

@@ -11,6 +11,7 @@
 #include "platform/db/Orden.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
+#include "tamano_bench.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -24,8 +25,8 @@ namespace {
 
 const QString kCarpeta = QStringLiteral("C:\\BENCH");
 const QString kTabla = QStringLiteral("LINEAS.DBF");
-constexpr int kFilas = 1000000;
-constexpr int kProductos = 2000;
+const int kFilas = TamanoBench(1'000'000, 2'000);
+const int kProductos = TamanoBench(2'000, 50);
 
 const QVector<db::DefCampo> kCampos = {{"CLDOC_FD", 'N', 10, 0}, {"CLPRO_FD", 'C', 15, 0}, {"DEPRO_FD", 'C', 40, 0},
                                        {"CANTI_FD", 'N', 12, 3}, {"PREDE_FD", 'N', 12, 2}, {"TREGI_FD", 'C', 1, 0},

@@ -14,6 +14,7 @@
 #include "pos/TablasVenta.h"
 #include "pos/TotalesVenta.h"
 #include "tablas/TablasVorlan.h"
+#include "tamano_bench.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,9 +29,9 @@ namespace {
 
 const QString kPrograma = QStringLiteral("C:\\VRL");
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kProductos = 100'000;
-constexpr int kLineas = 1'000;
-constexpr int kCorridas = 30;
+const int kProductos = TamanoBench(100'000, 1'000);
+const int kLineas = TamanoBench(1'000, 100);
+const int kCorridas = TamanoBench(30, 3);
 
 std::unique_ptr<db::Tabla> Abre(const QString& carpeta, const QString& archivo, const QString& tag = {}) {
   auto t = std::make_unique<db::Tabla>();
@@ -41,7 +42,8 @@ std::unique_ptr<db::Tabla> Abre(const QString& carpeta, const QString& archivo, 
   return t;
 }
 
-QString Clave(int i) { return QStringLiteral("P%1").arg(static_cast<qint64>(i) * 7'919 % kProductos); }
+int Producto(int i) { return static_cast<int>(static_cast<qint64>(i) * 7'919 % kProductos); }
+QString Clave(int i) { return QStringLiteral("P%1").arg(Producto(i)); }
 
 // The company's tables, the products and the capture, made once.
 void Prepara() {
@@ -70,7 +72,9 @@ void Prepara() {
     for (int i = 0; i < kLineas; ++i) {
       const Dinero precio = Dinero::DeDiezmilesimas(100'000 + i);
       captura->Append();
+      // As the capture fills a line from its product: key and description.
       captura->FieldByName(QStringLiteral("CLAVE")).SetAsString(Clave(i));
+      captura->FieldByName(QStringLiteral("PRODUCTO")).SetAsString(QStringLiteral("Producto %1").arg(Producto(i)));
       captura->FieldByName(QStringLiteral("CANTIDAD")).SetAsFloat(1);
       captura->FieldByName(QStringLiteral("PRECIO")).SetAsFloat(precio.Real());
       captura->FieldByName(QStringLiteral("IMPORTE")).SetAsFloat(ImporteLinea(1, precio, 0).Real());

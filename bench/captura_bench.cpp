@@ -9,6 +9,7 @@
 // Target: <= 20 ms median with 30 lines in the capture.
 
 #include "foundation/rutinas.h"
+#include "tamano_bench.h"
 #include "venta_bench.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/RegistroProducto.h"
@@ -37,8 +38,8 @@ namespace {
 
 const QString kPrograma = QStringLiteral("C:\\VRL");
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kProductos = 1'000'000;
-constexpr int kPartidas = 200;
+const int kProductos = TamanoBench(1'000'000, 1'000);
+const int kPartidas = TamanoBench(200, 3);
 
 // Keys and codes in an order unrelated to the record number.
 int Revuelto(int i) { return static_cast<int>((static_cast<qint64>(i) * 7'368'787) % 1'000'003); }

@@ -15,6 +15,7 @@
 
 #include "foundation/ArchivosPrograma.h"
 #include "estaciones_bench.h"
+#include "tamano_bench.h"
 #include "venta_bench.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_usuarios.h"
@@ -52,9 +53,9 @@ namespace {
 
 const QString kPrograma = QStringLiteral("C:\\VRL");
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kProductos = 1'000'000;
+const int kProductos = TamanoBench(1'000'000, 1'000);
 constexpr int kLineasRecepcion = 50;
-constexpr int kGuardados = 60;
+const int kGuardados = TamanoBench(60, 3);
 // The products the receipts of every station take their lines from.
 constexpr int kSurtido = 200;
 

@@ -29,6 +29,7 @@
 
 #include "datos_bench.h"
 #include "limpieza_bench.h"
+#include "tamano_bench.h"
 
 #include "foundation/rutinas.h"
 #include "inventory/ConPro.h"
@@ -57,7 +58,7 @@
 namespace {
 
 const QString kCarpeta = QStringLiteral("C:\\BENCH");
-constexpr int kProductos = 1'000'000;
+const int kProductos = TamanoBench(1'000'000, 1'000);
 constexpr int kFilasPantalla = 30;
 const char* const kPalabras[] = {"TORNILLO", "CLAVO",  "TUERCA", "ARANDELA", "BROCA", "TAQUETE", "PIJA",
                                  "REMACHE",  "CABLE",  "FOCO",   "CINTA",    "PINTURA", "BROCHA", "LIJA",
@@ -300,6 +301,6 @@ void BM_EntradaDeConsulta(benchmark::State& estado) {
   Cifras(estado, propias, peer);
   estado.counters["marca_ms"] = 20;
 }
-BENCHMARK(BM_EntradaDeConsulta)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EntradaDeConsulta)->Iterations(TamanoBench(200, 5))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

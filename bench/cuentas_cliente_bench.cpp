@@ -9,6 +9,7 @@
 #include "customers/CxCDocumento.h"
 #include "empresa_bench.h"
 #include "platform/db/Tabla.h"
+#include "tamano_bench.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -18,8 +19,8 @@
 namespace {
 
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kClientes = 1'000;
-constexpr int kCuentasPorCliente = 100;
+const int kClientes = TamanoBench(1'000, 10);
+const int kCuentasPorCliente = TamanoBench(100, 10);
 
 void Prepara() {
   static QTemporaryDir dir;

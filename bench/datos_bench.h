@@ -5,13 +5,15 @@
 // large table is made once and measured in many runs (by two builds side by
 // side too). Kept data counts as made only once the benchmark marks it so: a
 // run stopped while making it leaves no mark, and the next run makes it
-// anew.
+// anew. A run at the smallest size (tamano_bench.h) keeps nothing.
 //
 //   static RaizBench raiz(QStringLiteral("conpro"));
 //   if (!raiz.Hechos()) {
 //     ...make the tables...
 //     raiz.MarcaHechos();
 //   }
+
+#include "tamano_bench.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +27,7 @@ class RaizBench {
   // Points $VORLAN_ROOT at the folder.
   explicit RaizBench(const QString& nombre) {
     const QString guardados = qEnvironmentVariable("VORLAN_BENCH_DATOS");
-    if (guardados.isEmpty()) {
+    if (guardados.isEmpty() || MinimoBench()) {
       temporal_ = std::make_unique<QTemporaryDir>();
       ruta_ = temporal_->path();
     } else {

@@ -8,6 +8,7 @@
 // Target: <= 50 ms median.
 
 #include "foundation/rutinas.h"
+#include "tamano_bench.h"
 #include "venta_bench.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_usuarios.h"
@@ -37,11 +38,11 @@ namespace {
 
 const QString kPrograma = QStringLiteral("C:\\VRL");
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kDocumentos = 100'000;
-constexpr int kLineas = 1'000'000;
+const int kDocumentos = TamanoBench(100'000, 200);
+const int kLineas = TamanoBench(1'000'000, 3'000);
 constexpr int kLineasDocumento = 30;
 constexpr int kProductos = 1'000;
-constexpr int kMovimientos = 200;
+const int kMovimientos = TamanoBench(200, 5);
 
 // A table of the registry filled row by row without its tags, which are
 // then built from the rows.

@@ -23,6 +23,7 @@
 // saves five-line remissions until its input closes.
 
 #include "estaciones_bench.h"
+#include "tamano_bench.h"
 #include "venta_bench.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_usuarios.h"
@@ -57,10 +58,10 @@ namespace {
 
 const QString kPrograma = QStringLiteral("C:\\VRL");
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kProductos = 100'000;
-constexpr int kRemisiones = 100'000;
+const int kProductos = TamanoBench(100'000, 1'000);
+const int kRemisiones = TamanoBench(100'000, 1'000);
 constexpr int kLineasRemision = 20;
-constexpr int kGuardados = 100;
+const int kGuardados = TamanoBench(100, 3);
 bool rastros = false;  // --rastros
 
 
@@ -229,9 +230,9 @@ void BM_GuardarYCargarLarga(benchmark::State& estado) {
   estado.counters["carga_ms_por_linea"] = carga / lineas;
   estado.counters["marca_guardado_1000_ms"] = 1000;
 }
-BENCHMARK(BM_GuardarYCargarLarga)->Arg(30)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GuardarYCargarLarga)->Arg(300)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GuardarYCargarLarga)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GuardarYCargarLarga)->Arg(30)->Iterations(TamanoBench(9, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GuardarYCargarLarga)->Arg(300)->Iterations(TamanoBench(5, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GuardarYCargarLarga)->Arg(1000)->Iterations(TamanoBench(3, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Another station: saves five-line remissions until its input closes.
 int Estacion() {

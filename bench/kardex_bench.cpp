@@ -23,6 +23,7 @@
 #include "platform/fs/Texto.h"
 #include "shell/LineasConfiguracion.h"
 #include "tablas/TablasVorlan.h"
+#include "tamano_bench.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -38,11 +39,11 @@
 namespace {
 
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kProductos = 10'000;
-constexpr int kRemisiones = 200'000;
-constexpr int kFacturas = 50'000;
-constexpr int kCompras = 50'000;
-constexpr int kMovimientos = 200'000;
+const int kProductos = TamanoBench(10'000, 100);
+const int kRemisiones = TamanoBench(200'000, 2'000);
+const int kFacturas = TamanoBench(50'000, 500);
+const int kCompras = TamanoBench(50'000, 500);
+const int kMovimientos = TamanoBench(200'000, 2'000);
 constexpr int kRecuentos = 20;
 
 QString Clave(int i) { return i % 100 == 1 ? QStringLiteral("P0") : QStringLiteral("P%1").arg(i % kProductos); }

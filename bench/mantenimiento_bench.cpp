@@ -13,6 +13,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/ui/PuertaModal.h"
+#include "tamano_bench.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ namespace {
 
 const QString kCarpeta = QStringLiteral("C:\\BENCH");
 const QString kTabla = QStringLiteral("CLIENTES.DBF");
-constexpr int kFilas = 1'000'000;
+const int kFilas = TamanoBench(1'000'000, 1'000);
 
 const QVector<db::DefCampo> kCampos = {{"CLAVE", 'C', 12, 0},   {"NUMERO", 'N', 10, 0}, {"NOMBRE", 'C', 40, 0},
                                        {"DIRECC", 'C', 100, 0}, {"CIUDAD", 'C', 40, 0}, {"NOTAS", 'C', 80, 0},

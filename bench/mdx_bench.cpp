@@ -5,6 +5,7 @@
 // Targets: search <= 5 us median; append >= 30,000 rows/s; rebuild <= 3 s.
 
 #include "platform/db/mdx/MdxArchivo.h"
+#include "tamano_bench.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kFilas = 1'000'000;
+const int kFilas = TamanoBench(1'000'000, 1'000);
 
 const QVector<db::DefCampo>& Campos() {
   static const QVector<db::DefCampo> c = {{QStringLiteral("CODIG_I"), u'C', 13, 0},
@@ -98,10 +99,10 @@ void BM_FindKeyCaracter(benchmark::State& estado) {
   estado.counters["claves"] = kFilas;
   estado.counters["marca_mediana_us"] = 5;
 }
-BENCHMARK(BM_FindKeyCaracter)->Iterations(200'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindKeyCaracter)->Iterations(TamanoBench(200'000, 1'000))->Unit(benchmark::kMicrosecond);
 
 void BM_AgregaConTresTags(benchmark::State& estado) {
-  constexpr int kNuevas = 50'000;
+  const int kNuevas = TamanoBench(50'000, 100);
   std::vector<QVariantList> nuevas;
   for (int i = 0; i < kNuevas; ++i) nuevas.push_back(Fila(kFilas + i));
   for (auto _ : estado) {

@@ -23,6 +23,7 @@
 #include "shell/LineasConfiguracion.h"
 #include "shell/Principa.h"
 #include "tablas/TablasVorlan.h"
+#include "tamano_bench.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -39,11 +40,11 @@
 namespace {
 
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kRemisiones = 20'000;
+const int kRemisiones = TamanoBench(20'000, 2'000);
 constexpr int kPartidas = 3;
 constexpr int kIncompletaCada = 200;
-constexpr int kMovimientos = 200'000;
-constexpr int kProductos = 10'000;
+const int kMovimientos = TamanoBench(200'000, 8'000);
+const int kProductos = TamanoBench(10'000, 100);
 
 QString Control(int remision) { return QString::number(10'000 + remision % 80'000); }
 

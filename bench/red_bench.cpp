@@ -23,6 +23,7 @@
 // and their time by file and kind.
 
 #include "empresa_bench.h"
+#include "tamano_bench.h"
 #include "venta_bench.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_usuarios.h"
@@ -343,9 +344,9 @@ namespace {
 
 const QString kPrograma = QStringLiteral("C:\\VRL");
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
-constexpr int kProductos = 500;
+const int kProductos = TamanoBench(500, 100);
 constexpr int kLineas = 20;
-constexpr int kGuardados = 20;
+const int kGuardados = TamanoBench(20, 3);
 
 
 // A company of kProductos products (with their totals rows) in a new root

@@ -5,6 +5,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/ui/RejillaDatos.h"
+#include "tamano_bench.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kFilas = 100000;
+const int kFilas = TamanoBench(100'000, 1'000);
 constexpr int kVisibles = 30;
 
 struct Datos {
@@ -60,6 +61,12 @@ Datos& D() {
   return d;
 }
 
+// The size of the data: the table's rows and the rows a screen reads.
+void Tamanos(benchmark::State& estado) {
+  estado.counters["filas"] = kFilas;
+  estado.counters["filas_pantalla"] = kVisibles;
+}
+
 void BM_RejillaBajaUnaFila(benchmark::State& estado) {
   Datos& d = D();
   d.tabla.First();
@@ -68,6 +75,7 @@ void BM_RejillaBajaUnaFila(benchmark::State& estado) {
     if (d.tabla.MoveBy(1) == 0) d.tabla.MoveBy(-kFilas / 2);
     d.LeePantalla();
   }
+  Tamanos(estado);
 }
 BENCHMARK(BM_RejillaBajaUnaFila)->Unit(benchmark::kMicrosecond);
 
@@ -79,6 +87,7 @@ void BM_RejillaSaltaAlFinalYAlPrincipio(benchmark::State& estado) {
     d.tabla.First();
     d.LeePantalla();
   }
+  Tamanos(estado);
 }
 BENCHMARK(BM_RejillaSaltaAlFinalYAlPrincipio)->Unit(benchmark::kMillisecond);
 

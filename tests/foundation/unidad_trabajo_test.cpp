@@ -170,19 +170,16 @@ class EstacionMuerta : public UnidadTrabajoTest, public ::testing::WithParamInte
     UnidadTrabajoTest::TearDown();
     qunsetenv("VORLAN_SERVIDOR");
   }
-};
 
-TEST_P(EstacionMuerta, YOtraQueMueveLaFilaCuentanCadaCambioUnaVez) {
-  // The entry of two changes, and the long one (its tries told by their
-  // notices until the journal is written before its last, whose notice is
-  // written over the first; killed halfway too).
-  const struct {
+  // The entry (EntradaArmada with `argumentos`, its changes `entrada`)
+  // killed at each of its writes while another station moves its rows: the
+  // passes it must find.
+  struct Caso {
     QStringList argumentos;
     QList<std::pair<QString, int>> entrada;
     int muertes;
-  } casos[] = {{{}, kEntrada, 12}, {{"larga"}, kEntradaLarga, 53}};
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.entrada.size());
+  };
+  static void MuereMientrasOtraMueveLaFila(const Caso& caso) {
     const auto revisa = [&](bool murio) {
       // Another station adds 100 to every row before the killed one comes
       // back (after it, when the entry ended alive), then the entry is run
@@ -202,6 +199,18 @@ TEST_P(EstacionMuerta, YOtraQueMueveLaFilaCuentanCadaCambioUnaVez) {
                                                      revisa);
     EXPECT_EQ(muertes, caso.muertes);
   }
+};
+
+TEST_P(EstacionMuerta, YOtraQueMueveLaFilaCuentanCadaCambioUnaVez) {
+  // The entry of two changes.
+  MuereMientrasOtraMueveLaFila({{}, kEntrada, 12});
+}
+
+TEST_P(EstacionMuerta, YOtraQueMueveLaFilaCuentanCadaCambioDeUnaEntradaLargaUnaVez) {
+  // The long entry (its tries told by their notices until the journal is
+  // written before its last, whose notice is written over the first;
+  // killed halfway too).
+  MuereMientrasOtraMueveLaFila({{"larga"}, kEntradaLarga, 53});
 }
 
 INSTANTIATE_TEST_SUITE_P(Red, EstacionMuerta, ::testing::Bool());

@@ -577,12 +577,27 @@ RUTINA_HIJA(GuardaYMuere) {
   return v.Capturando() ? 3 : 0;
 }
 
+// A save of the concept with the lines ("quantity key cost,..."), the rows
+// an uninterrupted save leaves and the points of its writes.
+struct GuardadoMuerto {
+  const char* nombre;
+  const char* concepto;
+  const char* lineas;
+  QStringList rastros;
+  QList<prueba::PuntoDeFalla> puntos;
+};
+
+// A parameter is shown by its name (in the tests' names, too).
+void PrintTo(const GuardadoMuerto& g, std::ostream* os) { *os << g.nombre; }
+
+class GuardaMovimientosMuertos : public GuardaMovimientos, public ::testing::WithParamInterface<GuardadoMuerto> {};
+
 // Killed at every write of a save (an entry with its average cost, a
 // transfer that makes a product at the destination, a return with the
 // supplier's credit note), the station started again finishes the save
 // before anything is shown: the tables end as an uninterrupted save leaves
 // them, every row, stock, total and note once, every tag agreeing.
-TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
+TEST_P(GuardaMovimientosMuertos, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
   CreaDestino();
   FijaLinea(ConfTraspasosEmpaque, "S");
   Agrega("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "ABONO_O", "SALDO_O"}, {{15, "PR1", 500, 100, 400}});
@@ -604,49 +619,48 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAl
     e << QString::number(Bitacora(1).filter("GUARDADA").size());
     return e;
   };
-  struct Caso {
-    const char* concepto;
-    const char* lineas;
-    QStringList rastros;  // rows an uninterrupted save leaves
-    QList<prueba::PuntoDeFalla> puntos;
+  const GuardadoMuerto& c = GetParam();
+  QList<QStringList> estados;
+  const auto revisa = [&](bool) {
+    // The station starts again: nothing to tell, nothing pending.
+    ui::PuertaModal::LimpiaMensajes();
+    TFormaMovimientosInventario& v = Ventana();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_FALSE(v.Capturando());
+    EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+    ventana_.reset();
+    for (const auto& [archivo, carpeta] : {std::pair{"MOVINVEN.DBF", kDatos}, std::pair{"INVENTAR.DBF", kDatos},
+                                           std::pair{"Kardex.dbf", kDatos}, std::pair{"MOVINVEN.DBF", kDestino},
+                                           std::pair{"INVENTAR.DBF", kDestino}}) {
+      SCOPED_TRACE(archivo);
+      EXPECT_EQ(Abre(archivo, {}, carpeta)->TagsDiscrepantes(), QStringList());
+    }
+    estados << estado();
+    for (const QString& r : c.rastros) EXPECT_TRUE(estados.last().contains(r)) << r.toStdString();
   };
-  const Caso casos[] = {
-      {"51", "10 P1 20,-2 P1 20,4 P3 6", {"1|51|P1|10|M1|20", "1|8|P1|2|M1|20", "1|51|P3|4|M1|6"},
-       {{guardado::puntos::kEscrito, {}},
-        {guardado::puntos::kReservado, {}},
-        {db::puntos::kRegistroAMedias, {1, 2, 4, 7}},
-        {db::puntos::kAntesDeClaves, {3, 5}}}},
-      {"9", "3 P1,2 P2", {"1|60|P1|36", "1|60|P2|2", "P1|Arroz 1 kg|36", "P2|Frijol 1 kg|2", "P1|37||45356"}, {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}}},
-      {"20", "2 P1 18.5,3 P2 20", {"15|PR1|97|10", "15|197|303", "1"}, {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}}},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.concepto);
-    QList<QStringList> estados;
-    const auto revisa = [&](bool) {
-      // The station starts again: nothing to tell, nothing pending.
-      ui::PuertaModal::LimpiaMensajes();
-      TFormaMovimientosInventario& v = Ventana();
-      EXPECT_EQ(Mensajes(), QStringList());
-      EXPECT_FALSE(v.Capturando());
-      EXPECT_FALSE(fs::ExisteArchivo(kDiario));
-      ventana_.reset();
-      for (const auto& [archivo, carpeta] : {std::pair{"MOVINVEN.DBF", kDatos}, std::pair{"INVENTAR.DBF", kDatos},
-                                             std::pair{"Kardex.dbf", kDatos}, std::pair{"MOVINVEN.DBF", kDestino},
-                                             std::pair{"INVENTAR.DBF", kDestino}}) {
-        SCOPED_TRACE(archivo);
-        EXPECT_EQ(Abre(archivo, {}, carpeta)->TagsDiscrepantes(), QStringList());
-      }
-      estados << estado();
-      for (const QString& r : c.rastros) EXPECT_TRUE(estados.last().contains(r)) << r.toStdString();
-    };
-    const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "GuardaYMuere", {c.concepto, c.lineas}, c.puntos,
-                                                     revisa);
-    EXPECT_GE(muertes, 10);
-    // Every station that died ends as the one that saved without dying.
-    ASSERT_FALSE(estados.isEmpty());
-    for (const QStringList& e : estados) EXPECT_EQ(e, estados.last());
-  }
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "GuardaYMuere", {c.concepto, c.lineas}, c.puntos,
+                                                   revisa);
+  EXPECT_GE(muertes, 10);
+  // Every station that died ends as the one that saved without dying.
+  ASSERT_FALSE(estados.isEmpty());
+  for (const QStringList& e : estados) EXPECT_EQ(e, estados.last());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Conceptos, GuardaMovimientosMuertos,
+    ::testing::Values(
+        GuardadoMuerto{"Entrada", "51", "10 P1 20,-2 P1 20,4 P3 6",
+                       {"1|51|P1|10|M1|20", "1|8|P1|2|M1|20", "1|51|P3|4|M1|6"},
+                       {{guardado::puntos::kEscrito, {}},
+                        {guardado::puntos::kReservado, {}},
+                        {db::puntos::kRegistroAMedias, {1, 2, 4, 7}},
+                        {db::puntos::kAntesDeClaves, {3, 5}}}},
+        GuardadoMuerto{"Traspaso", "9", "3 P1,2 P2",
+                       {"1|60|P1|36", "1|60|P2|2", "P1|Arroz 1 kg|36", "P2|Frijol 1 kg|2", "P1|37||45356"},
+                       {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}}},
+        GuardadoMuerto{"Devolucion", "20", "2 P1 18.5,3 P2 20", {"15|PR1|97|10", "15|197|303", "1"},
+                       {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}}}),
+    [](const ::testing::TestParamInfo<GuardadoMuerto>& info) { return std::string(info.param.nombre); });
 
 // A save that cannot be posted whole (its last line does not fit the
 // movement table), killed at any write of its posting or of its undo, while

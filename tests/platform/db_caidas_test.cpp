@@ -434,21 +434,26 @@ TEST_F(PruebaCaidas, UnaTandaDeAltasConUnaClaveUnicaRepetidaNoDejaNinguna) {
   ExigeCoherencia();
 }
 
-TEST_F(PruebaCaidas, EstacionesMatadasAlAzarNoDejanEtiquetasIncoherentes) {
-  for (const char* modo : {"alta", "cambio"}) {
-    for (int vuelta = 0; vuelta < 20; ++vuelta) {
-      SCOPED_TRACE(std::string(modo) + " " + std::to_string(vuelta));
-      auto otra = Abre(kCaidas);
-      ProcesoHijo hijo("EscribeSinFin", {kDatos, modo});
-      ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
-      QThread::usleep(QRandomGenerator::global()->bounded(30000));
-      hijo.Mata();
-      otra->SetIndexName("IUNICA");
-      otra->Last();
-      ExigeCoherencia();
-    }
+// Stations that append ("alta") or change rows ("cambio").
+class PruebaCaidasAlAzar : public PruebaCaidas, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PruebaCaidasAlAzar, EstacionesMatadasAlAzarNoDejanEtiquetasIncoherentes) {
+  const char* modo = GetParam();
+  for (int vuelta = 0; vuelta < 20; ++vuelta) {
+    SCOPED_TRACE(std::string(modo) + " " + std::to_string(vuelta));
+    auto otra = Abre(kCaidas);
+    ProcesoHijo hijo("EscribeSinFin", {kDatos, modo});
+    ASSERT_EQ(hijo.EsperaLinea(), "EN MARCHA");
+    QThread::usleep(QRandomGenerator::global()->bounded(30000));
+    hijo.Mata();
+    otra->SetIndexName("IUNICA");
+    otra->Last();
+    ExigeCoherencia();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Escrituras, PruebaCaidasAlAzar, ::testing::Values("alta", "cambio"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A write armed to fail through the seam fails cleanly, before anything is
 // written: the row is still being written and can be posted again. Armed

@@ -646,13 +646,16 @@ TEST_F(ParadoxTablaTest, UnaLecturaNuncaVeUnaLineaAMediasDeOtraEstacion) {
     // write (the fields of a line may come from two, read apart), and never
     // blank: no line goes away. The reader over the network waits at every
     // line for the writer to let its hold go, so each of its lines is read
-    // right after a write: 40 walks read 6,400 lines so. The local reader,
-    // which reads without the lock where it can, walks 300 times.
+    // right after a write: 10 walks read 1,600 lines so. The local reader,
+    // which reads without the lock where it can, walks 75 times. A full run
+    // ($VORLAN_BARRIDO=completo) walks four times as many: on a busy
+    // machine each wait for the writer lasts as long as it waits its turn.
+    const int veces = qEnvironmentVariable("VORLAN_BARRIDO") == QStringLiteral("completo") ? 4 : 1;
     if (!escritorEnRed) qputenv("VORLAN_SERVIDOR", "si");
     auto t = Abre(kDetaTabla);
     qunsetenv("VORLAN_SERVIDOR");
     int filas = 0;
-    for (int vuelta = 0; vuelta < (escritorEnRed ? 300 : 40); ++vuelta) {
+    for (int vuelta = 0; vuelta < (escritorEnRed ? 75 : 10) * veces; ++vuelta) {
       for (t->First(); !t->Eof(); t->Next(), ++filas) {
         const double k = t->FieldByName("CANTIDAD").AsFloat();
         ASSERT_TRUE(!t->FieldByName("CANTIDAD").IsNull() && k == std::floor(k)) << k;

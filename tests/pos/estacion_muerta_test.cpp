@@ -251,25 +251,35 @@ const std::map<QString, Caso>& Casos() {
   return casos;
 }
 
-class FilaMovida : public EstacionMuerta, public ::testing::WithParamInterface<const char*> {};
+class FilaMovida : public EstacionMuerta, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The case's station killed at the passes of `puntos`, of which it finds
+  // more than `muertes`, the other station moving the row each time.
+  static void MuereMientrasOtraMueveLaFila(const Caso& caso, const QList<prueba::PuntoDeFalla>& puntos, int muertes) {
+    const auto revisa = [&](bool murio) {
+      caso.otra();
+      if (murio) caso.vuelve();
+      EXPECT_EQ(caso.cifras(), caso.esperadas);
+      EXPECT_FALSE(Bitacora().contains("AVISO AL ADMINISTRADOR")) << Bitacora().toStdString();
+      ui::PuertaModal::LimpiaMensajes();
+    };
+    EXPECT_GT(prueba::MuereEnCadaEscritura(fs::Local("C:\\"), caso.rutina, {}, puntos, revisa, 80), muertes);
+  }
+};
 
+// Killed at each step of its save; at its notices and before the write of
+// the row both stations change: more than 5 passes between them.
 TEST_P(FilaMovida, CadaEstacionCuentaUnaVezAunqueLaOtraMuevaLaFilaAntesDeQueLaMuertaVuelva) {
+  MuereMientrasOtraMueveLaFila(Casos().at(GetParam()), {{guardado::puntos::kEscrito, {}}}, 2);
+}
+
+TEST_P(FilaMovida, CadaEstacionCuentaUnaVezAunqueMueraEnSuAvisoOAntesDeEscribirLaFila) {
   const Caso& caso = Casos().at(GetParam());
-  const auto revisa = [&](bool murio) {
-    caso.otra();
-    if (murio) caso.vuelve();
-    EXPECT_EQ(caso.cifras(), caso.esperadas);
-    EXPECT_FALSE(Bitacora().contains("AVISO AL ADMINISTRADOR")) << Bitacora().toStdString();
-    ui::PuertaModal::LimpiaMensajes();
-  };
-  const int muertes = prueba::MuereEnCadaEscritura(
-      fs::Local("C:\\"), caso.rutina, {},
-      {{guardado::puntos::kAviso, {}},
-       {pendientes::puntos::kAvisoAMedias, {}},
-       {QString(db::puntos::kAntesDeEscribir) + u':' + caso.tabla, {}},
-       {guardado::puntos::kEscrito, {}}},
-      revisa, 80);
-  EXPECT_GT(muertes, 5);
+  MuereMientrasOtraMueveLaFila(caso,
+                               {{guardado::puntos::kAviso, {}},
+                                {pendientes::puntos::kAvisoAMedias, {}},
+                                {QString(db::puntos::kAntesDeEscribir) + u':' + caso.tabla, {}}},
+                               2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documentos, FilaMovida, ::testing::Values("movimiento", "venta", "factura", "recepcion"));

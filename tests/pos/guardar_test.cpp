@@ -478,7 +478,20 @@ TEST_F(Guardar, TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas) {
   }
 }
 
-TEST_F(Guardar, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
+// Part of a save's writes a kill sweep stops at, and the passes it finds at
+// the least.
+struct EscriturasGuardado {
+  const char* nombre;
+  QList<prueba::PuntoDeFalla> puntos;
+  int muertes;
+};
+
+// A parameter is shown by its name (in the tests' names, too).
+static void PrintTo(const EscriturasGuardado& e, std::ostream* os) { *os << e.nombre; }
+
+class GuardarMuerto : public Guardar, public ::testing::WithParamInterface<EscriturasGuardado> {};
+
+TEST_P(GuardarMuerto, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
   // Another sale, saved before: nothing of it may change.
   Abre("2", [&](Pantalla&) {
     Captura({{"4", "P1"}});
@@ -528,15 +541,23 @@ TEST_F(Guardar, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolver) {
       else EXPECT_EQ(salidas, -(50 - antes) - cantidad);
     }
   };
-  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EstacionMuere", {},
-                                                   {{guardado::puntos::kEscrito, {}},
-                                                    {guardado::puntos::kReservado, {}},
-                                                    {guardado::puntos::kDiarioAMedias, {}},
-                                                    {db::puntos::kRegistroAMedias, {1, 2, 4, 12}},
-                                                    {db::puntos::kAntesDeClaves, {1, 3, 13}}},
-                                                   revisa);
-  EXPECT_GE(muertes, 15 + 2 + 7);
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EstacionMuere", {}, GetParam().puntos, revisa);
+  EXPECT_GE(muertes, GetParam().muertes);
 }
+
+// The steps of the save; the header's reservation, the journal and the
+// rows' writes.
+INSTANTIATE_TEST_SUITE_P(Escrituras, GuardarMuerto,
+                         ::testing::Values(EscriturasGuardado{"Pasos", {{guardado::puntos::kEscrito, {}}}, 15},
+                                           EscriturasGuardado{"ReservaDiarioYFilas",
+                                                              {{guardado::puntos::kReservado, {}},
+                                                               {guardado::puntos::kDiarioAMedias, {}},
+                                                               {db::puntos::kRegistroAMedias, {1, 2, 4, 12}},
+                                                               {db::puntos::kAntesDeClaves, {1, 3, 13}}},
+                                                              2 + 7}),
+                         [](const ::testing::TestParamInfo<EscriturasGuardado>& info) {
+                           return std::string(info.param.nombre);
+                         });
 
 // A row the save's product check leaves at quantity 0 (its key gone from
 // the catalog) was to be written when the save began: killed at any write,
@@ -800,32 +821,36 @@ TEST_F(GuardarCuentas, UnaFacturaSubeElSaldoDelClienteConSuIva) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-TEST_F(GuardarCuentas, UnaEstacionMuertaAlSaldarOSubirElSaldoLoHaceUnaVezAlVolver) {
+// A counter sale ("mostrador") or an invoice of customer 20 ("factura").
+class GuardarCuentasMuerto : public GuardarCuentas, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GuardarCuentasMuerto, UnaEstacionMuertaAlSaldarOSubirElSaldoLoHaceUnaVezAlVolver) {
   FijaLinea(ConfCxCRemisiones, "S");
   FijaLinea(ConfPagarCxCMostrador, "S");
   FijaLinea(ConfIva, "16");
-  for (const QString venta : {"mostrador", "factura"}) {
-    SCOPED_TRACE(venta.toStdString());
-    const auto revisa = [&](bool murio) {
-      if (murio) Abre("2", [](Pantalla&) {});
-      EXPECT_EQ(Mensajes(), QStringList());
-      ui::PuertaModal::LimpiaMensajes();
-      EXPECT_FALSE(fs::ExisteArchivo(Diario()));
-      if (venta == QString("mostrador")) {
-        const QStringList e = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "SALDO_F", "ABONO_F"});
-        ASSERT_EQ(e.size(), 1);
-        const QStringList v = e[0].split(u'|');
-        EXPECT_EQ(v.mid(2), (QStringList{"0", "27.84"}));
-        EXPECT_EQ(Cuentas(), QStringList{v[0] + "|Efectivo Contado " + v[0] + "|7|A|27.84|27.84|" + v[1] + "|1"});
-      } else {
-        EXPECT_EQ(FilasGuardar("FacturaE.dbf", {"CLDOC_F", "IMTOD_F"}), QStringList{"1|116"});
-        EXPECT_EQ(FilasGuardar("CLIENTE.DBF", {"CLCLI_C", "SALDO_C", "COMPR_C"}), (QStringList{"1||", "20|166|186"}));
-      }
-    };
-    prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EstacionMuereCuenta", {venta}, {{guardado::puntos::kEscrito, {}}},
-                                 revisa, 30);
-  }
+  const QString venta = GetParam();
+  const auto revisa = [&](bool murio) {
+    if (murio) Abre("2", [](Pantalla&) {});
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+    EXPECT_FALSE(fs::ExisteArchivo(Diario()));
+    if (venta == QString("mostrador")) {
+      const QStringList e = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "SALDO_F", "ABONO_F"});
+      ASSERT_EQ(e.size(), 1);
+      const QStringList v = e[0].split(u'|');
+      EXPECT_EQ(v.mid(2), (QStringList{"0", "27.84"}));
+      EXPECT_EQ(Cuentas(), QStringList{v[0] + "|Efectivo Contado " + v[0] + "|7|A|27.84|27.84|" + v[1] + "|1"});
+    } else {
+      EXPECT_EQ(FilasGuardar("FacturaE.dbf", {"CLDOC_F", "IMTOD_F"}), QStringList{"1|116"});
+      EXPECT_EQ(FilasGuardar("CLIENTE.DBF", {"CLCLI_C", "SALDO_C", "COMPR_C"}), (QStringList{"1||", "20|166|186"}));
+    }
+  };
+  prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EstacionMuereCuenta", {venta}, {{guardado::puntos::kEscrito, {}}},
+                               revisa, 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ventas, GuardarCuentasMuerto, ::testing::Values("mostrador", "factura"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(Guardar, ConCortesLaVentaLlevaElCorteEnCursoComoLasCuentas) {
   FijaLinea(ConfConCortes, "S");

@@ -37,7 +37,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
@@ -1225,61 +1224,64 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlGuardarTerminaLaRecepcionAlVolver) {
   EXPECT_GT(muertes, 10);
 }
 
+// A cancel, delete or change of receipt 5 ("cancela", "elimina", "cambia")
+// and what it leaves.
+struct DevolucionMuerta {
+  const char* orden;
+  QStringList productos;  // key|stock|boxes|average|last cost, Kardex.dbf's entries|stock
+  QStringList lineas;     // key|quantity|mark of receipt 5's line rows
+  int escrituras;         // the writes it makes, at the least: a kill at each
+};
+
+// A parameter is shown by its name (in the tests' names, too).
+void PrintTo(const DevolucionMuerta& d, std::ostream* os) { *os << d.orden; }
+
+class EstacionesCompraMuertas : public EstacionesCompra, public ::testing::WithParamInterface<DevolucionMuerta> {};
+
 // A station killed at any write of a receipt's cancel, delete or change,
 // started again, ends it as if it had not died: the stock, boxes, entries
 // and costs the version before took are given back once, exactly as its
 // save recorded them, and a change's new line takes its own.
-TEST_F(EstacionesCompra, UnaEstacionMuertaAlCancelarEliminarOCambiarDevuelveExistenciaYCostoUnaVez) {
-  struct Caso {
-    const char* orden;
-    QStringList productos;  // key|stock|boxes|average|last cost, Kardex.dbf's entries|stock
-    QStringList lineas;     // key|quantity|mark of receipt 5's line rows
-    int escrituras;         // the writes it makes, at the least: a kill at each
+TEST_P(EstacionesCompraMuertas, UnaEstacionMuertaAlCancelarEliminarOCambiarDevuelveExistenciaYCostoUnaVez) {
+  const DevolucionMuerta& c = GetParam();
+  TFormaCompras& v = NuevaRecepcion({{10, "P1", 7}, {5, "P2", 3}});
+  v.TablaDeta->First();
+  v.TablaDeta->Edit();
+  v.TablaDeta->FieldByName("CAJAS").SetAsFloat(2);
+  v.TablaDeta->Post();
+  v.Guardar1->trigger();
+  ASSERT_EQ(v.EditCLDOC_O->text(), "5");
+  // Saved: 110 at (100 × 1 + 10 × 7) / 110, with 2 boxes.
+  ASSERT_EQ(DeProducto("P1", "CPROM_I") + '|' + DeProducto("P1", "EXIFA_I"), "1.5455|2");
+  compras_.reset();
+  const auto revisa = [&](bool) {
+    VuelveEstacion("C:\\VRL2");
+    QStringList productos;
+    for (const char* clave : {"P1", "P2"})
+      productos << QStringList{clave,
+                               DeProducto(clave, "EXIST_I"),
+                               DeProducto(clave, "EXIFA_I"),
+                               DeProducto(clave, "CPROM_I"),
+                               DeProducto(clave, "ULCOS_I"),
+                               DeKardex(clave, "ENTRA_I"),
+                               DeKardex(clave, "EXIST_I")}
+                       .join(u'|');
+    EXPECT_EQ(productos, c.productos);
+    EXPECT_EQ(Filas("ComprasD.dbf", {"CLPRO_OD", "CANTI_OD", "TREGI_OD"}), c.lineas);
   };
-  const Caso casos[] = {
-      {"cancela", {"P1|100|0|1|1|0|0", "P2|100|0|1|1|0|0"}, {"P1|10|C", "P2|5|C"}, 11},
-      // Each product, its totals and its cost rows, then the lines.
-      {"elimina", {"P1|100|0|1|1|0|0", "P2|100|0|1|1|0|0"}, {}, 7},
-      {"cambia", {"P1|104|2|1.2308|7|4|4", "P2|100|0|1|1|0|0"}, {"P1|4|"}, 11},
-  };
-  // Each case from the company as it starts.
-  QTemporaryDir aparte;
-  const QString inicial = QDir(aparte.path()).absoluteFilePath("inicial");
-  CopiaArbol(fs::Local("C:\\"), inicial);
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.orden);
-    CopiaArbol(inicial, fs::Local("C:\\"));
-    TFormaCompras& v = NuevaRecepcion({{10, "P1", 7}, {5, "P2", 3}});
-    v.TablaDeta->First();
-    v.TablaDeta->Edit();
-    v.TablaDeta->FieldByName("CAJAS").SetAsFloat(2);
-    v.TablaDeta->Post();
-    v.Guardar1->trigger();
-    ASSERT_EQ(v.EditCLDOC_O->text(), "5");
-    // Saved: 110 at (100 × 1 + 10 × 7) / 110, with 2 boxes.
-    ASSERT_EQ(DeProducto("P1", "CPROM_I") + '|' + DeProducto("P1", "EXIFA_I"), "1.5455|2");
-    compras_.reset();
-    const auto revisa = [&](bool) {
-      VuelveEstacion("C:\\VRL2");
-      QStringList productos;
-      for (const char* clave : {"P1", "P2"})
-        productos << QStringList{clave,
-                                 DeProducto(clave, "EXIST_I"),
-                                 DeProducto(clave, "EXIFA_I"),
-                                 DeProducto(clave, "CPROM_I"),
-                                 DeProducto(clave, "ULCOS_I"),
-                                 DeKardex(clave, "ENTRA_I"),
-                                 DeKardex(clave, "EXIST_I")}
-                         .join(u'|');
-      EXPECT_EQ(productos, c.productos);
-      EXPECT_EQ(Filas("ComprasD.dbf", {"CLPRO_OD", "CANTI_OD", "TREGI_OD"}), c.lineas);
-    };
-    const int muertes = prueba::MuereEnCadaEscritura(
-        fs::Local("C:\\"), "DevuelveRecepcionYMuere", {"C:\\VRL2", c.orden},
-        {{guardado::puntos::kEscrito, {}}}, revisa, 80);
-    EXPECT_GE(muertes, c.escrituras);
-  }
+  const int muertes = prueba::MuereEnCadaEscritura(
+      fs::Local("C:\\"), "DevuelveRecepcionYMuere", {"C:\\VRL2", c.orden},
+      {{guardado::puntos::kEscrito, {}}}, revisa, 80);
+  EXPECT_GE(muertes, c.escrituras);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ordenes, EstacionesCompraMuertas,
+    ::testing::Values(DevolucionMuerta{"cancela", {"P1|100|0|1|1|0|0", "P2|100|0|1|1|0|0"}, {"P1|10|C", "P2|5|C"}, 11},
+                      // Each product, its totals and its cost rows, then the lines.
+                      DevolucionMuerta{"elimina", {"P1|100|0|1|1|0|0", "P2|100|0|1|1|0|0"}, {}, 7},
+                      DevolucionMuerta{"cambia", {"P1|104|2|1.2308|7|4|4", "P2|100|0|1|1|0|0"}, {"P1|4|"}, 11}),
+    [](const ::testing::TestParamInfo<DevolucionMuerta>& info) { return std::string(info.param.orden); });
 
 // One station per receipt: while another station has receipt 5 in change,
 // whatever it does (a line and the totals, printing), "Modificar" here is

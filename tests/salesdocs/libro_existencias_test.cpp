@@ -1267,28 +1267,37 @@ INSTANTIATE_TEST_SUITE_P(Costos, LibroExistencias, ::testing::Combine(kOpciones,
 // as one change makes them, nothing left in doubt. The sale itself is made
 // with the clock standing still; the station that changes it keeps that
 // moment or comes an hour later.
-class LibroCambioCortado : public LibroExistencias {};
+class LibroCambioCortado : public LibroExistencias {
+ protected:
+  // The change cut at the passes of `puntos`, of which it finds `muertes`
+  // at the least.
+  void CortaElCambio(const QList<prueba::PuntoDeFalla>& puntos, int muertes) {
+    const auto& [opciones, secuencia] = GetParam();
+    relojQueAvanza_ = false;
+    secuencia.corre(*this);
+    const QDateTime reloj = secuencia.reloj == Reloj::Avanza ? fs::Ahora().addSecs(3600) : fs::Ahora();
+    const auto revisa = [&](bool) {
+      // The station starts again: the change is finished before anything.
+      EnVenta([](Pantalla& p) { EXPECT_EQ(ui::Tag(p.BotonCambios), 0); });
+      EXPECT_EQ(Mensajes(), QStringList());
+      ui::PuertaModal::LimpiaMensajes();
+      RevisaLibro(secuencia, opciones, "tras volver");
+      EXPECT_EQ(AbreEn(kDatos, kTablaFaltantes)->RecordCount(), 0);
+    };
+    EXPECT_GE(prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "LibroCambiaYMuere", {reloj.toString(Qt::ISODateWithMs)},
+                                           puntos, revisa, 80),
+              muertes);
+  }
+};
 
+// At each of its steps; at its header's reservation and halfway through
+// its rows: 40 passes between them at the least.
 TEST_P(LibroCambioCortado, CadaEscrituraDeUnCambioCortadaSeTerminaExacta) {
-  const auto& [opciones, secuencia] = GetParam();
-  relojQueAvanza_ = false;
-  secuencia.corre(*this);
-  const QDateTime reloj = secuencia.reloj == Reloj::Avanza ? fs::Ahora().addSecs(3600) : fs::Ahora();
-  const auto revisa = [&](bool) {
-    // The station starts again: the change is finished before anything.
-    EnVenta([](Pantalla& p) { EXPECT_EQ(ui::Tag(p.BotonCambios), 0); });
-    EXPECT_EQ(Mensajes(), QStringList());
-    ui::PuertaModal::LimpiaMensajes();
-    RevisaLibro(secuencia, opciones, "tras volver");
-    EXPECT_EQ(AbreEn(kDatos, kTablaFaltantes)->RecordCount(), 0);
-  };
-  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "LibroCambiaYMuere",
-                                                   {reloj.toString(Qt::ISODateWithMs)},
-                                                   {{guardado::puntos::kEscrito, {}},
-                                                    {guardado::puntos::kReservado, {}},
-                                                    {db::puntos::kRegistroAMedias, {2, 5, 9}}},
-                                                   revisa, 80);
-  EXPECT_GE(muertes, 40);
+  CortaElCambio({{guardado::puntos::kEscrito, {}}}, 28);
+}
+
+TEST_P(LibroCambioCortado, UnCambioCortadoAlReservarOAMitadDeUnaFilaSeTerminaExacto) {
+  CortaElCambio({{guardado::puntos::kReservado, {}}, {db::puntos::kRegistroAMedias, {2, 5, 9}}}, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cortado, LibroCambioCortado,
