@@ -135,6 +135,7 @@ TFormaReindexaTodo::TFormaReindexaTodo(QWidget* owner) : ui::Forma(owner) {
 
   QString datos;
   LeeLineaConfig(ConfCarpetaDatos, datos);
+  carpetaDatos_ = datos;
   EditRuta->setText(datos);
   // The file list and the options are set up even without a catalogue, so
   // that "Lee indices" can make the first one.
@@ -212,7 +213,7 @@ void TFormaReindexaTodo::BitBtn11Click() {
   }
   const QString carpeta = EditRuta->text();
   const QString tabla = elegida->text();
-  if (const QStringList trabajo = TrabajoSinTerminar(carpeta, ui::MensajeSimple); !trabajo.isEmpty()) {
+  if (const QStringList trabajo = TrabajoSinTerminar(); !trabajo.isEmpty()) {
     ui::MensajeSimple(MensajeTrabajoSinTerminar(QStringLiteral("No se borraron los datos de ") + tabla, trabajo));
     return;
   }
@@ -244,8 +245,9 @@ void TFormaReindexaTodo::AjustaKardex(const QString& clave, db::Tabla& kardex, d
 void TFormaReindexaTodo::BitBtn12Click() {
   Table1->Close();
   ApuntaTabla(*Table1, kTablaKardex);
-  if (const QStringList trabajo = TrabajoSinTerminar(EditRuta->text(), ui::MensajeSimple); !trabajo.isEmpty()) {
-    ui::MensajeSimple(MensajeTrabajoSinTerminar(QStringLiteral("No se rehicieron los totales de ") + kTablaKardex, trabajo));
+  if (const QStringList trabajo = TrabajoSinTerminar(); !trabajo.isEmpty()) {
+    ui::MensajeSimple(
+        MensajeTrabajoSinTerminar(QStringLiteral("No se rehicieron los totales de ") + kTablaKardex, trabajo));
     return;
   }
   Table1->SetExclusive(false);

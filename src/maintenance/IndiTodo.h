@@ -72,13 +72,12 @@ QString MensajeResumenReindexado(const ResumenReindexado& resumen);
 // The message of unfinished work (trabajos::Describe of each journal) that
 // keeps maintenance from moving records; `accion` says what was not done.
 QString MensajeTrabajoSinTerminar(const QString& accion, const QStringList& trabajo);
-// The unfinished work of the company whose tables are in `carpeta` (and of
-// the configured data folder), each journal as trabajos::Describe names
-// it, left once what the routines registered in this program can finish
-// is finished (trabajos::TerminaMuertos; the errors of a finish go to
-// `aviso`). Maintenance that moves or removes records runs only when it is
-// empty.
-QStringList TrabajoSinTerminar(const QString& carpeta, const std::function<void(const QString&)>& aviso);
+// The unfinished work of the companies whose data folders are `carpetas`,
+// each journal as trabajos::Describe names it, left once what the routines
+// registered in this program can finish is finished
+// (trabajos::TerminaMuertos; the errors of a finish go to `aviso`).
+// Maintenance that moves or removes records runs only when it is empty.
+QStringList TrabajoSinTerminar(const QStringList& carpetas, const std::function<void(const QString&)>& aviso);
 
 // One line of the catalogue.
 struct LineaCatalogo {
@@ -201,8 +200,13 @@ class TFormaReindexaTodo : public ui::Forma {
   void ReemplazaMemo(const QStringList& lineas);
   QStringList LineasMemo() const;
 
+  // The unfinished work of the company (the folder worked on and the
+  // configured data folder), its errors shown.
+  QStringList TrabajoSinTerminar() const;
+
   ResumenReindexado resumen_;
   QString inicioResumen_;
+  QString carpetaDatos_;  // configuration line 8, read at creation
 };
 
 inline TFormaReindexaTodo* FormaReindexaTodo() { return ui::InstanciaDe<TFormaReindexaTodo>().data(); }

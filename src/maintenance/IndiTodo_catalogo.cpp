@@ -16,7 +16,6 @@
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/PuertaModal.h"
-#include "shell/LineasConfiguracion.h"
 
 #include <QHash>
 #include <QLabel>
@@ -231,6 +230,14 @@ static QString RegistroApartado(qint64 antes, qint64 despues, qint64 registros, 
   return QStringLiteral("registro %1").arg(antes);
 }
 
+// The log line of a cut write set aside, its records named.
+static void AnotaApartados(const QString& ruta, QStringList registros) {
+  if (registros.isEmpty()) registros << QStringLiteral("registro desconocido");
+  RegistraBitacora(QStringLiteral("Reindexado: la tabla %1 tenía una escritura cortada de una versión anterior; se "
+                                  "apartó sin terminarla (%2)")
+                       .arg(ruta, registros.join(QStringLiteral("; "))));
+}
+
 bool TFormaReindexaTodo::ReconstruyeTabla(const QString& carpeta, const QString& tabla,
                                           const QVector<LineaCatalogo>& lineas, const QVector<db::DefTag>& anteriores,
                                           bool conservaTags, bool empaca,
@@ -255,10 +262,7 @@ bool TFormaReindexaTodo::ReconstruyeTabla(const QString& carpeta, const QString&
     QStringList nombres;
     for (qsizetype i = 0; i < apartados->size(); ++i)
       nombres << RegistroApartado(apartados->at(i), sigue.value(i), registros, r.empacada);
-    if (nombres.isEmpty()) nombres << QStringLiteral("registro desconocido");
-    RegistraBitacora(QStringLiteral("Reindexado: la tabla %1 tenía una escritura cortada de una versión anterior; "
-                                    "se apartó sin terminarla (%2)")
-                         .arg(ruta, nombres.join(QStringLiteral("; "))));
+    AnotaApartados(ruta, nombres);
   }
   for (const auto& [tag, error] : r.fallidos) {
     Q_UNUSED(error);
@@ -308,13 +312,12 @@ static QVector<db::DefTag> TagsAnteriores(const QString& carpeta, const QString&
   }
 }
 
-QStringList TrabajoSinTerminar(const QString& carpeta, const std::function<void(const QString&)>& aviso) {
-  QString datos;
-  LeeLineaConfig(ConfCarpetaDatos, datos);
-  QStringList carpetas{carpeta};
-  if (!datos.isEmpty() && datos.compare(carpeta, Qt::CaseInsensitive) != 0) carpetas << datos;
+QStringList TrabajoSinTerminar(const QStringList& carpetas, const std::function<void(const QString&)>& aviso) {
+  QStringList vistas;
   QStringList trabajo;
-  for (const QString& c : std::as_const(carpetas)) {
+  for (const QString& c : carpetas) {
+    if (c.isEmpty() || vistas.contains(c, Qt::CaseInsensitive)) continue;
+    vistas << c;
     trabajos::TerminaMuertos(c, QString(), aviso);
     for (const trabajos::Diario& d : trabajos::SinTerminar(c)) {
       const QString texto = trabajos::Describe(d);
@@ -324,12 +327,16 @@ QStringList TrabajoSinTerminar(const QString& carpeta, const std::function<void(
   return trabajo;
 }
 
+QStringList TFormaReindexaTodo::TrabajoSinTerminar() const {
+  return ::TrabajoSinTerminar({EditRuta->text(), carpetaDatos_}, ui::MensajeSimple);
+}
+
 void TFormaReindexaTodo::Reproduce(const QVector<LineaCatalogo>& lineas, bool quitaIndice) {
   const QString carpeta = EditRuta->text();
   Progreso->setValue(0);
   Lista2->clear();
   // Records the company's unfinished work may name are not moved.
-  const QStringList trabajo = TrabajoSinTerminar(carpeta, ui::MensajeSimple);
+  const QStringList trabajo = TrabajoSinTerminar();
   for (const QString& t : trabajo)
     if (!resumen_.trabajo.contains(t)) resumen_.trabajo << t;
   // Each table once, its lines together, tables in the order they first
@@ -367,12 +374,9 @@ void TFormaReindexaTodo::Reproduce(const QVector<LineaCatalogo>& lineas, bool qu
       }
     } else {
       if (apartados) {
-        QStringList numeros;
-        for (const qint64 n : *apartados) numeros << QString::number(n);
-        RegistraBitacora(QStringLiteral("Reindexado: la tabla %1 tenía una escritura cortada de una versión anterior; "
-                                        "se apartó sin terminarla (registro %2)")
-                             .arg(fs::Une(carpeta, tabla),
-                                  numeros.isEmpty() ? QStringLiteral("desconocido") : numeros.join(QStringLiteral(", "))));
+        QStringList nombres;
+        for (const qint64 n : *apartados) nombres << QStringLiteral("registro %1").arg(n);
+        AnotaApartados(fs::Une(carpeta, tabla), nombres);
       }
       if (preparada == Preparacion::Fallida)
         for (qsizetype i = 0; i < grupo.size(); ++i)

@@ -361,7 +361,7 @@ void THerramientaMI::AbreTablaEn(db::Tabla& tabla, const QString& carpeta, const
 }
 
 void THerramientaMI::ExigeSinTrabajoPendiente() const {
-  const QStringList trabajo = TrabajoSinTerminar(p_.EditRuta->text(), ui::MensajeSimple);
+  const QStringList trabajo = TrabajoSinTerminar({p_.EditRuta->text()}, ui::MensajeSimple);
   if (!trabajo.isEmpty())
     throw plat::Error(plat::Clase::General,
                       MensajeTrabajoSinTerminar(QStringLiteral("No se rehicieron los movimientos"), trabajo));

@@ -4,6 +4,7 @@
 // per-product totals from stock, and the keys that show the hidden parts.
 // Another station is a child process holding a table.
 
+#include "foundation/CambiosPendientes.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "maintenance/IndiTodo.h"
@@ -331,6 +332,29 @@ TEST_F(Reindexado, ElTrabajoSinTerminarDeOtraEstacionSeTerminaOSeDejanLasTablasS
   EXPECT_EQ(terminados, 1);
   EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas"});
   EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "cliente.dbf")).enteros, 3);
+  EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "numero.dbf")).enteros, 1);
+}
+
+// A change of a row that a save began and did not end leaves a notice that
+// names the row by its number: that table is reindexed but not packed, and
+// the summary says so.
+TEST_F(Reindexado, UnaTablaConUnCambioSinTerminarSeReindexaSinEmpacarYSeDice) {
+  EscribeCatalogo(kDatos, kCatalogo);
+  {
+    auto t = AbrePrueba(kDatos, "cliente.dbf");
+    t->First();
+    t->Edit();
+    const QString aviso = pendientes::NombreAviso(*t);
+    pendientes::Anuncia(aviso, *t, {}, {{"NOMBR_C", "zapata"}}, {{"NOMBR_C", "otra"}});
+    t->Cancel();
+    pendientes::Suelta(aviso);
+  }
+  TFormaReindexaTodo v;
+  Pulsa(v, "BitBtn2");
+  EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas\n"
+                                    "No se empacaron, por cambios sin terminar en sus registros: cliente.dbf"});
+  EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "cliente.dbf")).enteros, 4);
+  EXPECT_EQ(ValoresPorTag(kDatos, "cliente.dbf", "NOMBRE"), QStringList({"C1", "C2", "C3"}));
   EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "numero.dbf")).enteros, 1);
 }
 
