@@ -245,4 +245,29 @@ Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento,
   return desenlace;
 }
 
+QList<Diario> SinTerminar(const QString& carpetaDatos) {
+  QList<Diario> r;
+  if (carpetaDatos.isEmpty()) return r;
+  const QString carpeta = Carpeta(carpetaDatos);
+  for (const QString& archivo : fs::ListaCarpeta(carpeta, QStringLiteral("*.jnl"))) {
+    Diario d = DeNombre(carpeta, archivo);
+    try {
+      const UnidadTrabajo::Resumen resumen = UnidadTrabajo::LeeResumen(fs::Local(fs::Une(carpeta, archivo)));
+      if (!resumen.pendiente) continue;
+      d.quien = resumen.quien;
+      d.documentos = resumen.documentos;
+    } catch (const plat::Error&) {
+      // Unread, it may hold anything.
+    }
+    r << d;
+  }
+  return r;
+}
+
+QString Describe(const Diario& diario) {
+  QString texto = diario.quien.isEmpty() ? QStringLiteral("otra estación") : diario.quien;
+  if (!diario.documentos.isEmpty()) texto += QStringLiteral(" (%1)").arg(diario.documentos.join(QStringLiteral(", ")));
+  return texto;
+}
+
 }  // namespace trabajos

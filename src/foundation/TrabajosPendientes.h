@@ -20,6 +20,7 @@
 // station takes the claim, through the routine registered for the
 // journal's kind (Terminador), each finish running under the claim.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -134,6 +135,15 @@ struct Desenlace {
 };
 Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento = QString(),
                          const std::function<void(const QString&)>& aviso = {});
+
+// The journals of the folder of unfinished work of `carpetaDatos` that hold
+// work begun and not ended, of any station (this process's too), with who
+// began it and the documents it holds; a journal that cannot be read is
+// listed too, its station unknown. For maintenance that moves records,
+// which must not run under work that names rows by their numbers.
+QList<Diario> SinTerminar(const QString& carpetaDatos);
+// "<who> (<documents>)" of a journal SinTerminar lists, for the messages.
+QString Describe(const Diario& diario);
 
 // Before an undo, change or payment of the document `documento` (a
 // ClaveDocumento): the work dead stations left on it finished, then

@@ -319,8 +319,17 @@ qint64 UnidadTrabajo::Agrega(db::Tabla& tabla, const QString& paso, const Llenad
   }
   const QString nombre = tabla.NombreTabla();
   if (const auto r = reservadas_.constFind(paso); r != reservadas_.constEnd()) {
-    const qint64 registro = r->registro;
-    switch (tabla.EstadoReserva(registro, r->firma)) {
+    qint64 registro = r->registro;
+    auto estado = tabla.EstadoReserva(registro, r->firma);
+    // A row numbered under the numbering lock is the only one with its
+    // bytes: made live and then moved by a pack, it is found by them.
+    if (estado == db::Tabla::Reserva::Ajena && renueva) {
+      if (const qint64 movida = tabla.RegistroConFirma(r->firma, registro); movida > 0) {
+        registro = movida;
+        estado = db::Tabla::Reserva::Viva;
+      }
+    }
+    switch (estado) {
       case db::Tabla::Reserva::Reservada:
         if (renueva) break;
         tabla.Restituye(registro);

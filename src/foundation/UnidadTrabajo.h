@@ -189,8 +189,10 @@ class UnidadTrabajo {
   // deleted is given up too and the row appended anew, `llena` filling it
   // again: a row numbered "last + 1" under the table's numbering lock
   // (which the caller holds) takes a number another station may have drawn
-  // since the reservation. On an error the row is given up, the step stays
-  // begun and the error reaches the caller.
+  // since the reservation; such a row, unique by its number, made live and
+  // then moved by a pack is found by its bytes (Tabla::RegistroConFirma)
+  // and stands. On an error the row is given up, the step stays begun and
+  // the error reaches the caller.
   qint64 Agrega(db::Tabla& tabla, const QString& paso, const Llenado& llena, bool renueva = false);
   // Appends a row for each step of `pasos` (`llenas` filling them in
   // order), as Agrega appends each, and returns their record numbers. The

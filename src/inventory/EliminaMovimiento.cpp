@@ -36,10 +36,13 @@ struct EntradaConCosto {
 };
 
 // A record row of a later document that set the product's average, as it
-// stands without the document deleted (RepiteSinEntrada).
+// stands without the document deleted (RepiteSinEntrada); found again among
+// that document's rows by the digest of its bytes (none: by record only).
 struct EfectoPosterior {
   qint64 registro = 0;
   EntradaRegistrada entrada;
+  qint64 documento = 0;
+  QByteArray firma;
 };
 
 // The average of a product without the document, and the later record rows
@@ -60,10 +63,14 @@ EntradaRegistrada EntradaDe(const EfectoMovimiento& e) {
   return r;
 }
 
-// What the delete does, read once before its first write.
+// What the delete does, read once before its first write. Its rows are
+// named by record and by the digest of their bytes (Tabla::FirmaActual): a
+// finish finds each among the document's rows by its bytes, wherever a pack
+// moved it (a plan of an earlier version has no digests: by record only).
 struct PlanEliminacion {
   QList<qint64> filas;      // the document's movement rows
   QList<qint64> registros;  // its record rows
+  QList<QByteArray> firmasFilas, firmasRegistros;
   QMap<QString, EfectoMovimiento> productos;  // what goes back, by key
   QMap<QString, EntradaConCosto> costos;      // of the products whose average it set
   QList<NotaCreditoLibrada> notas;            // the supplier credit notes its save booked
@@ -77,6 +84,18 @@ struct PlanEliminacion {
 };
 
 // --- The journal's text of the plan, and back.
+
+QJsonArray Firmas(const QList<QByteArray>& firmas) {
+  QJsonArray r;
+  for (const QByteArray& f : firmas) r << QString::fromLatin1(f.toHex());
+  return r;
+}
+
+QList<QByteArray> Firmas(const QJsonArray& a) {
+  QList<QByteArray> r;
+  for (const QJsonValue& f : a) r << QByteArray::fromHex(f.toString().toLatin1());
+  return r;
+}
 
 QString CodificaPlan(const PlanEliminacion& p) {
   QJsonArray filas, registros, productos;
@@ -99,6 +118,8 @@ QString CodificaPlan(const PlanEliminacion& p) {
     for (const EfectoPosterior& e : i->posteriores) {
       const EntradaRegistrada& r = e.entrada;
       posteriores << QJsonObject{{"registro", e.registro},
+                                 {"documento", e.documento},
+                                 {"firma", QString::fromLatin1(e.firma.toHex())},
                                  {"ea", r.existenciaAnterior ? QJsonValue(*r.existenciaAnterior) : QJsonValue()},
                                  {"c", r.cantidad},
                                  {"v", r.valor},
@@ -115,7 +136,13 @@ QString CodificaPlan(const PlanEliminacion& p) {
   QJsonArray notas;
   for (const NotaCreditoLibrada& n : p.notas)
     notas << QJsonObject{{"registro", n.registro}, {"compra", n.compra}, {"importe", n.importe.Texto()}};
-  const QJsonObject o{{"filas", filas}, {"registros", registros}, {"productos", productos}, {"notas", notas}, {"sin", sin}};
+  const QJsonObject o{{"filas", filas},
+                      {"registros", registros},
+                      {"firmasFilas", Firmas(p.firmasFilas)},
+                      {"firmasRegistros", Firmas(p.firmasRegistros)},
+                      {"productos", productos},
+                      {"notas", notas},
+                      {"sin", sin}};
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -124,6 +151,8 @@ PlanEliminacion DecodificaPlan(const QString& texto) {
   PlanEliminacion p;
   for (const QJsonValue& r : o.value("filas").toArray()) p.filas << r.toInteger();
   for (const QJsonValue& r : o.value("registros").toArray()) p.registros << r.toInteger();
+  p.firmasFilas = Firmas(o.value("firmasFilas").toArray());
+  p.firmasRegistros = Firmas(o.value("firmasRegistros").toArray());
   for (const QJsonValue& v : o.value("sin").toArray()) {
     const QJsonObject k = v.toObject();
     CostoSinDocumento& c = p.sinDocumento[k.value("clave").toString()];
@@ -134,6 +163,8 @@ PlanEliminacion DecodificaPlan(const QString& texto) {
       const QJsonObject o2 = e.toObject();
       EfectoPosterior ep;
       ep.registro = o2.value("registro").toInteger();
+      ep.documento = o2.value("documento").toInteger();
+      ep.firma = QByteArray::fromHex(o2.value("firma").toString().toLatin1());
       if (o2.value("ea").isDouble()) ep.entrada.existenciaAnterior = o2.value("ea").toDouble();
       ep.entrada.cantidad = o2.value("c").toDouble();
       ep.entrada.valor = o2.value("v").toDouble();
@@ -190,9 +221,13 @@ QList<qint64> TomaFilas(db::Tabla& filas, qint64 numero) {
 // and the credit note a return with a note booked.
 PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 numero, const QString& carpetaDatos) {
   PlanEliminacion p;
-  p.filas = tomadas;
-  if (tomadas.isEmpty()) return p;
   for (const qint64 r : tomadas) {
+    if (!filas.VeARegistro(r)) continue;
+    p.filas << r;
+    p.firmasFilas << filas.FirmaActual();
+  }
+  if (p.filas.isEmpty()) return p;
+  for (const qint64 r : p.filas) {
     if (!filas.VeARegistro(r) ||
         filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger() != ConceptoNotaCreditoProveedor)
       continue;
@@ -205,15 +240,20 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
     QMap<QString, QList<EntradaRegistrada>> propias;
     QMap<QString, qint64> primera;
     efectos->SetRange({numero}, {numero});
+    QList<std::pair<qint64, QByteArray>> propiosRegistros;
     for (efectos->First(); !efectos->Eof(); efectos->Next()) {
-      p.registros << efectos->RecNo();
+      propiosRegistros.append({efectos->RecNo(), efectos->FirmaActual()});
       const EfectoMovimiento e = EfectoMovimiento::Lee(*efectos);
       p.Acumula(e);
       if (!e.promedio) continue;
       propias[e.clave] << EntradaDe(e);
       if (!primera.contains(e.clave) || efectos->RecNo() < primera[e.clave]) primera[e.clave] = efectos->RecNo();
     }
-    std::sort(p.registros.begin(), p.registros.end());
+    std::sort(propiosRegistros.begin(), propiosRegistros.end());
+    for (const auto& [registro, firma] : std::as_const(propiosRegistros)) {
+      p.registros << registro;
+      p.firmasRegistros << firma;
+    }
     // The rows of later documents that set those averages.
     if (!propias.isEmpty()) {
       efectos->CancelRange();
@@ -222,7 +262,10 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
         if (!primera.contains(clave) || efectos->RecNo() <= primera[clave] || p.registros.contains(efectos->RecNo()))
           continue;
         const EfectoMovimiento e = EfectoMovimiento::Lee(*efectos);
-        if (e.promedio) p.sinDocumento[clave].posteriores << EfectoPosterior{efectos->RecNo(), EntradaDe(e)};
+        if (e.promedio)
+          p.sinDocumento[clave].posteriores
+              << EfectoPosterior{efectos->RecNo(), EntradaDe(e),
+                                 efectos->FieldByName(QStringLiteral("CLDOC_EM")).AsInteger(), efectos->FirmaActual()};
       }
       for (auto i = propias.cbegin(); i != propias.cend(); ++i) {
         CostoSinDocumento& c = p.sinDocumento[i.key()];
@@ -368,13 +411,13 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     for (const NotaCreditoLibrada& nota : plan.notas)
       DeshaceNotaCreditoProveedor(u, QStringLiteral("N") + QString::number(++n), carpetaDatos, e.numero, nota, *compras);
     // The rows go, each logged first; then the record of what they moved.
-    filas.CancelRange();
+    // Each is looked for among the document's rows.
+    filas.SetRange({e.numero}, {e.numero});
     int j = 0;
     for (const qint64 r : plan.filas) {
+      const QByteArray firma = plan.firmasFilas.value(j);
       const QString n = QString::number(++j);
-      const auto localiza = [&] {
-        return filas.VeARegistro(r) && filas.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger() == e.numero;
-      };
+      const auto localiza = [&] { return firma.isEmpty() ? filas.VeARegistro(r) : filas.VeAFila(r, firma); };
       u.Aplica(
           QStringLiteral("L") + n,
           [&] {
@@ -395,7 +438,10 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
         const auto efectos = AbreEfectosMovimiento(filas.Carpeta());
         if (!efectos) return;
         for (const EfectoPosterior& e : c->posteriores) {
-          if (!efectos->VeARegistro(e.registro) ||
+          // Among its document's rows (one rewritten already no longer
+          // holds the bytes it was found by).
+          if (!e.firma.isEmpty()) efectos->SetRange({e.documento}, {e.documento});
+          if (!(e.firma.isEmpty() ? efectos->VeARegistro(e.registro) : efectos->VeAFila(e.registro, e.firma)) ||
               efectos->FieldByName(QStringLiteral("CLPRO_EM")).AsString() != c.key() ||
               !efectos->FindField(QStringLiteral("MODO_EM")))
             continue;
@@ -414,12 +460,12 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     }
     if (!plan.registros.isEmpty()) {
       const auto efectos = AbreEfectosMovimiento(filas.Carpeta());
+      if (efectos) efectos->SetRange({e.numero}, {e.numero});
       int k = 0;
       for (const qint64 r : plan.registros) {
+        const QByteArray firma = plan.firmasRegistros.value(k);
         u.Fija(QStringLiteral("R") + QString::number(++k), [&] {
-          if (efectos && efectos->VeARegistro(r) &&
-              efectos->FieldByName(QStringLiteral("CLDOC_EM")).AsInteger() == e.numero)
-            efectos->Delete();
+          if (efectos && (firma.isEmpty() ? efectos->VeARegistro(r) : efectos->VeAFila(r, firma))) efectos->Delete();
         });
       }
     }

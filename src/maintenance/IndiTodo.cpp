@@ -135,6 +135,7 @@ TFormaReindexaTodo::TFormaReindexaTodo(QWidget* owner) : ui::Forma(owner) {
 
   QString datos;
   LeeLineaConfig(ConfCarpetaDatos, datos);
+  carpetaDatos_ = datos;
   EditRuta->setText(datos);
   // The file list and the options are set up even without a catalogue, so
   // that "Lee indices" can make the first one.
@@ -212,6 +213,10 @@ void TFormaReindexaTodo::BitBtn11Click() {
   }
   const QString carpeta = EditRuta->text();
   const QString tabla = elegida->text();
+  if (const QStringList trabajo = TrabajoSinTerminar(); !trabajo.isEmpty()) {
+    ui::MensajeSimple(MensajeTrabajoSinTerminar(QStringLiteral("No se borraron los datos de ") + tabla, trabajo));
+    return;
+  }
   BorraRegistros(*Table1, carpeta, tabla);
   const QString companera = Companera(tabla);
   if (companera.isEmpty()) return;
@@ -240,6 +245,11 @@ void TFormaReindexaTodo::AjustaKardex(const QString& clave, db::Tabla& kardex, d
 void TFormaReindexaTodo::BitBtn12Click() {
   Table1->Close();
   ApuntaTabla(*Table1, kTablaKardex);
+  if (const QStringList trabajo = TrabajoSinTerminar(); !trabajo.isEmpty()) {
+    ui::MensajeSimple(
+        MensajeTrabajoSinTerminar(QStringLiteral("No se rehicieron los totales de ") + kTablaKardex, trabajo));
+    return;
+  }
   Table1->SetExclusive(false);
   Table1->SetReadOnly(false);
   Table1->SetIndexName(QString());

@@ -9,12 +9,26 @@
 // per-product totals from product stock and opens the record verification.
 //
 // Replaying a catalogue works table by table, under exclusive use: the
-// table's index is removed, the table packed and every tag of its lines
-// added. A table another station holds is skipped, untouched; an index file
-// is deleted or a header patched only while the table is held
-// (db::QuitaIndiceProduccion). Each replaying command ends with one summary
-// (MensajeResumenReindexado): the tables rebuilt, those left untouched
-// because they were in use and those that failed.
+// table is packed and its index built anew from its lines
+// (db::Tabla::ReconstruyeIndices): aside, taking the old one's place only
+// when every tag was built, so a table whose tag cannot be built keeps the
+// index it had and is not counted as rebuilt. A unique tag over rows that
+// repeat its key keeps the first row of each key; the repeated records are
+// named in the shared event log and on screen. A table another station
+// holds is skipped, untouched; an index file that cannot be opened is
+// deleted or a header patched only while the table is held
+// (db::QuitaIndiceProduccion).
+//
+// Packing, emptying a table and "AjusteK" move or remove records, which
+// the company's unfinished work (trabajos::SinTerminar) may name by their
+// numbers: that work is finished first where the windows open in this
+// program can (trabajos::TerminaMuertos); while any is left, no table is
+// packed (the tags are still rebuilt) and nothing is emptied, and the
+// screen says whose work stands in the way.
+//
+// Each replaying command ends with one summary (MensajeResumenReindexado):
+// the tables rebuilt, those left untouched because they were in use, those
+// that failed, those not packed and why, and the repeated keys.
 
 #include "platform/db/Esquema.h"
 #include "platform/ui/Forma.h"
@@ -24,6 +38,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -46,10 +61,23 @@ struct ResumenReindexado {
   QStringList hechas;
   QStringList enUso;
   QStringList fallidas;
+  QStringList sinEmpacar;  // rebuilt but not packed: changes of other stations pending on their rows
+  QStringList trabajo;     // unfinished work that kept every table from being packed
+  QStringList repetidas;   // "table TAG "key": records ..." of unique tags over repeated keys
 };
 // "Proceso de Regeneración de Indices Terminado", the count of tables
-// rebuilt, and the tables in use and those that failed, when any.
+// rebuilt, and the tables in use, those that failed, those not packed and
+// the repeated keys, when any.
 QString MensajeResumenReindexado(const ResumenReindexado& resumen);
+// The message of unfinished work (trabajos::Describe of each journal) that
+// keeps maintenance from moving records; `accion` says what was not done.
+QString MensajeTrabajoSinTerminar(const QString& accion, const QStringList& trabajo);
+// The unfinished work of the companies whose data folders are `carpetas`,
+// each journal as trabajos::Describe names it, left once what the routines
+// registered in this program can finish is finished
+// (trabajos::TerminaMuertos; the errors of a finish go to `aviso`).
+// Maintenance that moves or removes records runs only when it is empty.
+QStringList TrabajoSinTerminar(const QStringList& carpetas, const std::function<void(const QString&)>& aviso);
 
 // One line of the catalogue.
 struct LineaCatalogo {
@@ -145,14 +173,18 @@ class TFormaReindexaTodo : public ui::Forma {
 
  private:
   enum class Preparacion { Lista, EnUso, Fallida };
-  // Makes the table ready for its tags under exclusive use: its index
-  // removed (always when `quitaIndice`, else only when its index file is
-  // missing) and the table packed; Table1 is left open exclusively on it
-  // when Lista.
-  Preparacion PreparaTablaIndices(const QString& tabla, const QString& carpeta, bool quitaIndice);
-  // Adds a tag to the table Table1 holds; "Fallo en <tag> <key>" when it
-  // cannot be made.
-  void AgregaIndiceCatalogo(const LineaCatalogo& linea, const QVector<db::DefTag>& anteriores);
+  // Opens the table in Table1 for its exclusive use; an index file that
+  // cannot be opened (missing or damaged) is removed first
+  // (db::QuitaIndiceProduccion).
+  Preparacion PreparaTablaIndices(const QString& tabla, const QString& carpeta);
+  // Rebuilds the index of the table Table1 holds with the tags of its
+  // catalogue lines (with `conservaTags`, those it has kept too), packing it
+  // with `empaca`; "Fallo en <tag> <key>" for each tag that cannot be made.
+  // False when the table keeps its old index. `apartados`: records of a cut
+  // write set aside, followed across the pack.
+  bool ReconstruyeTabla(const QString& carpeta, const QString& tabla, const QVector<LineaCatalogo>& lineas,
+                        const QVector<db::DefTag>& anteriores, bool conservaTags, bool empaca,
+                        const std::optional<QList<qint64>>& apartados);
   // The replay of catalogue lines grouped by table, noted in resumen_.
   void Reproduce(const QVector<LineaCatalogo>& lineas, bool quitaIndice);
   // Starts the summary of a replaying command worked from `inicio`.
@@ -168,8 +200,13 @@ class TFormaReindexaTodo : public ui::Forma {
   void ReemplazaMemo(const QStringList& lineas);
   QStringList LineasMemo() const;
 
+  // The unfinished work of the company (the folder worked on and the
+  // configured data folder), its errors shown.
+  QStringList TrabajoSinTerminar() const;
+
   ResumenReindexado resumen_;
   QString inicioResumen_;
+  QString carpetaDatos_;  // configuration line 8, read at creation
 };
 
 inline TFormaReindexaTodo* FormaReindexaTodo() { return ui::InstanciaDe<TFormaReindexaTodo>().data(); }

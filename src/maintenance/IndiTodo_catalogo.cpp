@@ -3,6 +3,8 @@
 
 #include "maintenance/IndiTodo.h"
 
+#include "foundation/CambiosPendientes.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_tablas.h"
@@ -57,8 +59,25 @@ QString MensajeResumenReindexado(const ResumenReindexado& resumen) {
     lineas << QStringLiteral("En uso por una ventana abierta u otra estación, se dejaron sin cambios: ") +
                   resumen.enUso.join(QStringLiteral(", "));
   if (!resumen.fallidas.isEmpty())
-    lineas << QStringLiteral("No se pudieron reindexar: ") + resumen.fallidas.join(QStringLiteral(", "));
+    lineas << QStringLiteral("No se pudieron reindexar (conservan su índice anterior): ") +
+                  resumen.fallidas.join(QStringLiteral(", "));
+  if (!resumen.trabajo.isEmpty())
+    lineas << MensajeTrabajoSinTerminar(QStringLiteral("No se empacó ninguna tabla"), resumen.trabajo);
+  if (!resumen.sinEmpacar.isEmpty())
+    lineas << QStringLiteral("No se empacaron, por cambios sin terminar en sus registros: ") +
+                  resumen.sinEmpacar.join(QStringLiteral(", "));
+  if (!resumen.repetidas.isEmpty()) {
+    lineas << QStringLiteral("Claves repetidas en índices únicos; el índice tiene solo el primer registro de cada "
+                             "clave (están en Bitacora.txt):");
+    lineas << resumen.repetidas;
+  }
   return lineas.join(u'\n');
+}
+
+QString MensajeTrabajoSinTerminar(const QString& accion, const QStringList& trabajo) {
+  return QStringLiteral("%1: hay trabajo sin terminar de %2. Termínelo abriendo esa ventana en cualquier equipo y "
+                        "vuelva a intentarlo")
+      .arg(accion, trabajo.join(QStringLiteral("; ")));
 }
 
 void TFormaReindexaTodo::EmpiezaResumen(const QString& inicio) {
@@ -166,16 +185,18 @@ void TFormaReindexaTodo::Avanza(int hechas, int total) {
   Progreso->repaint();
 }
 
-TFormaReindexaTodo::Preparacion TFormaReindexaTodo::PreparaTablaIndices(const QString& tabla, const QString& carpeta,
-                                                                        bool quitaIndice) {
+TFormaReindexaTodo::Preparacion TFormaReindexaTodo::PreparaTablaIndices(const QString& tabla, const QString& carpeta) {
   try {
-    Table1->Close();
-    if (quitaIndice || !fs::ExisteArchivo(fs::Une(carpeta, ArchivoIndice(tabla)))) {
-      if (!db::QuitaIndiceProduccion(carpeta, tabla)) return Preparacion::Fallida;
-    }
     Apunta(*Table1, carpeta, tabla, true, false);
-    Table1->Open();
-    if (SePuedeEmpacar(carpeta, tabla)) Table1->Pack();
+    try {
+      Table1->Open();
+    } catch (const plat::Error& e) {
+      if (e.clase() == Clase::EnUso) throw;
+      // An index that cannot be opened is of no use: the table opens
+      // without it and gets a new one.
+      if (!db::QuitaIndiceProduccion(carpeta, tabla)) return Preparacion::Fallida;
+      Table1->Open();
+    }
     return Preparacion::Lista;
   } catch (const plat::Error& e) {
     Table1->Close();
@@ -183,33 +204,94 @@ TFormaReindexaTodo::Preparacion TFormaReindexaTodo::PreparaTablaIndices(const QS
   }
 }
 
-void TFormaReindexaTodo::AgregaIndiceCatalogo(const LineaCatalogo& linea, const QVector<db::DefTag>& anteriores) {
-  if (linea.tag.isEmpty()) return;
-  const QString clave = QuitaAsteriscos(linea.clave);
-  db::DefTag tag{linea.tag, clave};
-  // The catalogue does not say whether a tag is unique or descending: a tag
-  // the table had under that name and key keeps what it was.
+// The tag of a catalogue line. The catalogue does not say whether a tag is
+// unique or descending: a tag the table had under that name and key keeps
+// what it was.
+static db::DefTag TagDeLinea(const LineaCatalogo& linea, const QVector<db::DefTag>& anteriores) {
+  db::DefTag tag{linea.tag, QuitaAsteriscos(linea.clave)};
   for (const db::DefTag& a : anteriores) {
     if (a.nombre.compare(tag.nombre, Qt::CaseInsensitive) == 0 &&
-        ExpresionComparable(a.expresion) == ExpresionComparable(clave)) {
+        ExpresionComparable(a.expresion) == ExpresionComparable(tag.expresion)) {
       tag.unico = a.unico;
       tag.descendente = a.descendente;
     }
   }
-  try {
-    Table1->AddIndex(tag);
-  } catch (const plat::Error&) {
-    ui::MensajeSimple(QStringLiteral("Fallo en ") + linea.tag + u' ' + clave);
+  return tag;
+}
+
+// How a record of a cut write set aside is named in the log: by its number
+// as the table stands after the rebuild.
+static QString RegistroApartado(qint64 antes, qint64 despues, qint64 registros, bool empacada) {
+  if (antes > registros)
+    return QStringLiteral("registro %1, que no llegó a escribirse; la tabla tenía %2").arg(antes).arg(registros);
+  if (despues == 0) return QStringLiteral("registro %1, que estaba borrado").arg(antes);
+  if (empacada && despues != antes)
+    return QStringLiteral("registro %1, que al empacar la tabla pasó a ser el %2").arg(antes).arg(despues);
+  return QStringLiteral("registro %1").arg(antes);
+}
+
+// The log line of a cut write set aside, its records named.
+static void AnotaApartados(const QString& ruta, QStringList registros) {
+  if (registros.isEmpty()) registros << QStringLiteral("registro desconocido");
+  RegistraBitacora(QStringLiteral("Reindexado: la tabla %1 tenía una escritura cortada de una versión anterior; se "
+                                  "apartó sin terminarla (%2)")
+                       .arg(ruta, registros.join(QStringLiteral("; "))));
+}
+
+bool TFormaReindexaTodo::ReconstruyeTabla(const QString& carpeta, const QString& tabla,
+                                          const QVector<LineaCatalogo>& lineas, const QVector<db::DefTag>& anteriores,
+                                          bool conservaTags, bool empaca,
+                                          const std::optional<QList<qint64>>& apartados) {
+  QVector<db::DefTag> tags;
+  const auto agrega = [&tags](const db::DefTag& tag) {
+    for (const db::DefTag& t : std::as_const(tags))
+      if (t.nombre.compare(tag.nombre, Qt::CaseInsensitive) == 0 &&
+          ExpresionComparable(t.expresion) == ExpresionComparable(tag.expresion))
+        return;  // the same tag twice
+    tags << tag;
+  };
+  if (conservaTags)
+    for (const db::DefTag& t : Table1->IndexDefs()) agrega(t);
+  for (const LineaCatalogo& l : lineas)
+    if (!l.tag.isEmpty()) agrega(TagDeLinea(l, anteriores));
+  const qint64 registros = Table1->CuentaEstimada();
+  QList<qint64> sigue = apartados.value_or(QList<qint64>());
+  const db::Tabla::Reconstruccion r = Table1->ReconstruyeIndices(tags, empaca, &sigue);
+  const QString ruta = fs::Une(carpeta, tabla);
+  if (apartados) {
+    QStringList nombres;
+    for (qsizetype i = 0; i < apartados->size(); ++i)
+      nombres << RegistroApartado(apartados->at(i), sigue.value(i), registros, r.empacada);
+    AnotaApartados(ruta, nombres);
   }
+  for (const auto& [tag, error] : r.fallidos) {
+    Q_UNUSED(error);
+    if (tag.nombre.isEmpty()) {
+      ui::MensajeSimple(QStringLiteral("Ocurrio un Error al Crear un Indice en la Tabla ") + tabla);
+      continue;
+    }
+    ui::MensajeSimple(QStringLiteral("Fallo en ") + tag.nombre.toLower() + u' ' + tag.expresion);
+  }
+  for (const db::ClaveRepetida& c : r.repetidas) {
+    QStringList numeros;
+    for (const qint64 n : c.registros) numeros << QString::number(n);
+    const QString lista = numeros.join(QStringLiteral(", "));
+    RegistraBitacora(QStringLiteral("Reindexado: la tabla %1 tiene la clave \"%2\" repetida en el índice único %3 "
+                                    "(registros %4); el índice tiene solo el registro %5")
+                         .arg(ruta, c.clave, c.tag, lista, numeros.first()));
+    resumen_.repetidas << QStringLiteral("%1 %2 \"%3\": registros %4").arg(tabla, c.tag, c.clave, lista);
+  }
+  return r.Hecha();
 }
 
 // The tags a table has before its index is rebuilt, for the flags the
 // catalogue does not keep; none when they cannot be read. When its index
 // is to be rebuilt whole (`quitaIndice`) and an earlier version of the
 // program left a write cut short in it, unchecked (every open refuses the
-// table), that write is set aside unfinished and the records it names are
-// logged, for the administrator to look at; the tags are read then.
-static QVector<db::DefTag> TagsAnteriores(const QString& carpeta, const QString& tabla, bool quitaIndice) {
+// table), that write is set aside unfinished and the records it names go
+// to `apartados`, for the administrator to look at; the tags are read then.
+static QVector<db::DefTag> TagsAnteriores(const QString& carpeta, const QString& tabla, bool quitaIndice,
+                                          std::optional<QList<qint64>>& apartados) {
   const auto lee = [&] {
     db::Tabla t;
     t.SetCarpeta(carpeta);
@@ -222,23 +304,41 @@ static QVector<db::DefTag> TagsAnteriores(const QString& carpeta, const QString&
     if (!quitaIndice || e.clase() != Clase::Corrupto) return {};
   }
   try {
-    const std::optional<QList<qint64>> registros = db::ApartaEscrituraCortadaSinSuma(carpeta, tabla);
-    if (!registros) return {};
-    QStringList numeros;
-    for (const qint64 n : *registros) numeros << QString::number(n);
-    RegistraBitacora(QStringLiteral("Reindexado: la tabla %1 tenía una escritura cortada de una versión anterior; "
-                                    "se apartó sin terminarla (registro %2)")
-                         .arg(fs::Une(carpeta, tabla), numeros.isEmpty() ? QStringLiteral("desconocido") : numeros.join(QStringLiteral(", "))));
+    apartados = db::ApartaEscrituraCortadaSinSuma(carpeta, tabla);
+    if (!apartados) return {};
     return lee();
   } catch (const plat::Error&) {
     return {};
   }
 }
 
+QStringList TrabajoSinTerminar(const QStringList& carpetas, const std::function<void(const QString&)>& aviso) {
+  QStringList vistas;
+  QStringList trabajo;
+  for (const QString& c : carpetas) {
+    if (c.isEmpty() || vistas.contains(c, Qt::CaseInsensitive)) continue;
+    vistas << c;
+    trabajos::TerminaMuertos(c, QString(), aviso);
+    for (const trabajos::Diario& d : trabajos::SinTerminar(c)) {
+      const QString texto = trabajos::Describe(d);
+      if (!trabajo.contains(texto)) trabajo << texto;
+    }
+  }
+  return trabajo;
+}
+
+QStringList TFormaReindexaTodo::TrabajoSinTerminar() const {
+  return ::TrabajoSinTerminar({EditRuta->text(), carpetaDatos_}, ui::MensajeSimple);
+}
+
 void TFormaReindexaTodo::Reproduce(const QVector<LineaCatalogo>& lineas, bool quitaIndice) {
   const QString carpeta = EditRuta->text();
   Progreso->setValue(0);
   Lista2->clear();
+  // Records the company's unfinished work may name are not moved.
+  const QStringList trabajo = TrabajoSinTerminar();
+  for (const QString& t : trabajo)
+    if (!resumen_.trabajo.contains(t)) resumen_.trabajo << t;
   // Each table once, its lines together, tables in the order they first
   // appear.
   QStringList orden;
@@ -255,24 +355,39 @@ void TFormaReindexaTodo::Reproduce(const QVector<LineaCatalogo>& lineas, bool qu
     const QString tabla = grupo.first().tabla;
     LabelTabla->setText(tabla);
     Lista2->addItem(tabla);
-    const QVector<db::DefTag> anteriores = TagsAnteriores(carpeta, tabla, quitaIndice);
-    const Preparacion preparada = PreparaTablaIndices(tabla, carpeta, quitaIndice);
+    std::optional<QList<qint64>> apartados;
+    const QVector<db::DefTag> anteriores = TagsAnteriores(carpeta, tabla, quitaIndice, apartados);
+    Preparacion preparada = PreparaTablaIndices(tabla, carpeta);
     // A numbered subfolder's tables are named with it.
     const QString nombre = carpeta.compare(inicioResumen_, Qt::CaseInsensitive) == 0 || inicioResumen_.isEmpty()
                                ? tabla
                                : fs::NombreArchivo(carpeta) + u'\\' + tabla;
+    if (preparada == Preparacion::Lista) {
+      bool empaca = trabajo.isEmpty() && SePuedeEmpacar(carpeta, tabla);
+      if (trabajo.isEmpty() && !empaca && pendientes::TieneAvisos(carpeta, tabla)) resumen_.sinEmpacar << nombre;
+      try {
+        if (!ReconstruyeTabla(carpeta, tabla, grupo, anteriores, !quitaIndice, empaca, apartados))
+          preparada = Preparacion::Fallida;
+      } catch (const plat::Error& e) {
+        ui::MensajeSimple(e.mensaje());
+        preparada = e.clase() == Clase::EnUso ? Preparacion::EnUso : Preparacion::Fallida;
+      }
+    } else {
+      if (apartados) {
+        QStringList nombres;
+        for (const qint64 n : *apartados) nombres << QStringLiteral("registro %1").arg(n);
+        AnotaApartados(fs::Une(carpeta, tabla), nombres);
+      }
+      if (preparada == Preparacion::Fallida)
+        for (qsizetype i = 0; i < grupo.size(); ++i)
+          ui::MensajeSimple(QStringLiteral("Ocurrio un Error al Crear un Indice en la Tabla ") + tabla);
+    }
     switch (preparada) {
       case Preparacion::Lista: resumen_.hechas << nombre; break;
       case Preparacion::EnUso: resumen_.enUso << nombre; break;
       case Preparacion::Fallida: resumen_.fallidas << nombre; break;
     }
-    for (const LineaCatalogo& l : grupo) {
-      if (preparada == Preparacion::Lista) AgregaIndiceCatalogo(l, anteriores);
-      else if (preparada == Preparacion::Fallida)
-        ui::MensajeSimple(QStringLiteral("Ocurrio un Error al Crear un Indice en la Tabla ") + tabla);
-      LabelTabla->setText(tabla);
-      Avanza(++hechas, total);
-    }
+    for (qsizetype i = 0; i < grupo.size(); ++i) Avanza(++hechas, total);
     Table1->Close();
   }
 }
@@ -303,11 +418,13 @@ void TFormaReindexaTodo::BitBtn2Click() {
     ReindexaCatalogo();
   }
   EditRuta->setText(inicio);
-  for (const char* numeros : {"numero.dbf", "numeroc.dbf", "numerof.dbf"}) {
-    try {
-      EmpacaTabla(inicio, QString::fromLatin1(numeros));
-    } catch (const plat::Error&) {
-      break;
+  if (resumen_.trabajo.isEmpty()) {
+    for (const char* numeros : {"numero.dbf", "numeroc.dbf", "numerof.dbf"}) {
+      try {
+        EmpacaTabla(inicio, QString::fromLatin1(numeros));
+      } catch (const plat::Error&) {
+        break;
+      }
     }
   }
   MuestraResumen();

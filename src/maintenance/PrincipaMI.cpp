@@ -4,11 +4,13 @@
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
+#include "maintenance/IndiTodo.h"
 #include "platform/Error.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
+#include "platform/ui/PuertaModal.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/FuenteDatos.h"
 #include "shell/LineasConfiguracion.h"
@@ -128,6 +130,7 @@ void THerramientaMI::Paso() {
   } else {
     switch (estado_) {
       case -3:
+        ExigeSinTrabajoPendiente();
         letraActual_ = QChar();
         indiceLista_ = 0;
         estado_ = -2;
@@ -146,6 +149,7 @@ void THerramientaMI::Paso() {
         break;
       case 2: PasoProductos(); break;
       case 3:
+        ExigeSinTrabajoPendiente();
         AbreTablaMI(kTablaMovimientos, QString());
         estado_ = 4;
         break;
@@ -354,6 +358,13 @@ void THerramientaMI::AbreTablaEn(db::Tabla& tabla, const QString& carpeta, const
   tabla.SetNombreTabla(archivo);
   tabla.SetIndexName(tag);
   tabla.Open();
+}
+
+void THerramientaMI::ExigeSinTrabajoPendiente() const {
+  const QStringList trabajo = TrabajoSinTerminar({p_.EditRuta->text()}, ui::MensajeSimple);
+  if (!trabajo.isEmpty())
+    throw plat::Error(plat::Clase::General,
+                      MensajeTrabajoSinTerminar(QStringLiteral("No se rehicieron los movimientos"), trabajo));
 }
 
 QString THerramientaMI::CarpetaOEditRuta(const QString& archivo) const {

@@ -38,7 +38,10 @@
 // Errors: a listed number the header table does not hold is skipped; any
 // other failure (a table missing or held exclusively elsewhere) ends the
 // step with the table layer's plat::Error, the state unchanged and TimerMI
-// left off. A product another station holds when its stock is set is
+// left off. The steps that delete movement rows (-3, the regeneration, and
+// 3, the totals) first finish the company's unfinished work that this
+// program can, and stop so while any is left (its rows may be named by
+// their numbers). A product another station holds when its stock is set is
 // passed over.
 
 #include <QDate>
@@ -169,6 +172,10 @@ class THerramientaMI : public QObject {
   void LimitaMovimientos(const QString& clave);
   void GeneraMovimientos(bool compra, const QString& control, const QString& marca, const QDate& fecha,
                          const QString& referencia, int concepto);
+  // The steps that delete and rewrite movement rows run only while no
+  // unfinished work of the company may name them by their numbers
+  // (TrabajoSinTerminar, IndiTodo.h): plat::Error (General) naming it.
+  void ExigeSinTrabajoPendiente() const;
   // The folder of a company table when the company keeps it apart from its
   // data folder (configuration lines 59 and 63), else EditRuta's.
   QString CarpetaOEditRuta(const QString& archivo) const;

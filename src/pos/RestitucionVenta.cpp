@@ -19,7 +19,10 @@
 namespace {
 
 const QString kPartida = QStringLiteral("P");
+// A movement row by its record (a list of an earlier version), or by its
+// record and the digest of its bytes.
 const QString kMovimiento = QStringLiteral("M");
+const QString kMovimientoFirmado = QStringLiteral("F");
 
 struct PartidaRestituida {
   qint64 registro = 0;
@@ -27,11 +30,19 @@ struct PartidaRestituida {
   EfectoPartida efecto;
 };
 
+// A movement row of the document: its record and the digest of its bytes
+// (Tabla::FirmaActual), by which a finish finds it among the document's
+// rows wherever a pack moved it.
+struct MovimientoRestituido {
+  qint64 registro = 0;
+  QByteArray firma;  // empty: an earlier version's list, by record only
+};
+
 // What the undo gives back: the lines of the version undone with what
-// each took, and the records of its movement rows not yet reversed.
+// each took, and its movement rows not yet reversed.
 struct Restitucion {
   QList<PartidaRestituida> partidas;
-  QList<qint64> movimientos;
+  QList<MovimientoRestituido> movimientos;
 };
 
 QString Exacto(double valor) { return QString::number(valor, 'g', 17); }
@@ -41,7 +52,8 @@ QStringList Codifica(const Restitucion& r) {
   for (const PartidaRestituida& p : r.partidas)
     v << kPartida << QString::number(p.registro) << p.clave << Exacto(p.efecto.existencia) << Exacto(p.efecto.vendida)
       << p.efecto.precio.Texto() << Exacto(p.efecto.totales);
-  for (const qint64 m : r.movimientos) v << kMovimiento << QString::number(m);
+  for (const MovimientoRestituido& m : r.movimientos)
+    v << kMovimientoFirmado << QString::number(m.registro) << QString::fromLatin1(m.firma.toHex());
   return v;
 }
 
@@ -59,8 +71,11 @@ Restitucion Decodifica(const QStringList& v) {
       r.partidas.append(p);
       i += 7;
     } else if (v[i] == kMovimiento && i + 1 < v.size()) {
-      r.movimientos.append(v[i + 1].toLongLong());
+      r.movimientos.append(MovimientoRestituido{v[i + 1].toLongLong(), {}});
       i += 2;
+    } else if (v[i] == kMovimientoFirmado && i + 2 < v.size()) {
+      r.movimientos.append(MovimientoRestituido{v[i + 1].toLongLong(), QByteArray::fromHex(v[i + 2].toLatin1())});
+      i += 3;
     } else {
       ++i;
     }
@@ -80,35 +95,35 @@ QList<PartidaRestituida> PartidasDeVersion(db::Tabla& lineas, const QString& num
 }
 
 // A read-only handle of its own on the movement table, on the tag of the
-// references.
-void AbreLectura(db::Tabla& lee, const db::Tabla& movimientos) {
+// references, over the rows of the document.
+void AbreLectura(db::Tabla& lee, const db::Tabla& movimientos, const VentaRestituida& venta) {
   lee.SetCarpeta(movimientos.Carpeta());
   lee.SetNombreTabla(movimientos.NombreTabla());
   lee.SetIndexName(QStringLiteral("NUDOC_MI"));
   lee.SetReadOnly(true);
   lee.Open();
-}
-
-// The document's movement rows that undo none and that no row of it undoes
-// yet: each row that undoes answers one of the same key and quantity.
-QList<qint64> MovimientosSinReversa(const db::Tabla& movimientos, const VentaRestituida& venta) {
   MovimientoVenta referencia;
   referencia.letra = venta.letra;
   referencia.numero = venta.numero;
   referencia.control = venta.control;
   const QString nudoc = DocumentoMovimientoVenta(referencia);
+  lee.SetRange({nudoc}, {nudoc});
+}
+
+// The document's movement rows that undo none and that no row of it undoes
+// yet: each row that undoes answers one of the same key and quantity.
+QList<MovimientoRestituido> MovimientosSinReversa(const db::Tabla& movimientos, const VentaRestituida& venta) {
   struct Fila {
-    qint64 registro;
+    MovimientoRestituido movimiento;
     QString clave;
     double cantidad;
   };
   QList<Fila> propias, reversas;
   db::Tabla lee;
-  AbreLectura(lee, movimientos);
-  lee.SetRange({nudoc}, {nudoc});
+  AbreLectura(lee, movimientos, venta);
   for (lee.First(); !lee.Eof(); lee.Next()) {
     const int concepto = static_cast<int>(lee.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger());
-    const Fila fila{lee.RecNo(), lee.FieldByName(QStringLiteral("CLPRO_MI")).AsString(),
+    const Fila fila{{lee.RecNo(), lee.FirmaActual()}, lee.FieldByName(QStringLiteral("CLPRO_MI")).AsString(),
                     lee.FieldByName(QStringLiteral("CANTI_MI")).AsFloat()};
     if (ConceptoQueDeshace(venta.letra, concepto)) propias.append(fila);
     else if (DeshaceOtroMovimiento(venta.letra, concepto)) reversas.append(fila);
@@ -120,9 +135,9 @@ QList<qint64> MovimientosSinReversa(const db::Tabla& movimientos, const VentaRes
       break;
     }
   }
-  QList<qint64> registros;
-  for (const Fila& f : propias) registros.append(f.registro);
-  return registros;
+  QList<MovimientoRestituido> sinReversa;
+  for (const Fila& f : propias) sinReversa.append(f.movimiento);
+  return sinReversa;
 }
 
 // The list of the undo: read now, before anything is given back, or kept
@@ -183,9 +198,10 @@ void RestituyePartida(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla&
 }
 
 void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla& movimientos, db::Tabla& lee,
-                        qint64 registro, const EscrituraConReintentos& reintentos) {
-  const QString paso = venta.prefijo + u'M' + QString::number(registro);
-  if (u.Hecho(paso) || !lee.VeARegistro(registro)) return;
+                        const MovimientoRestituido& fila, const EscrituraConReintentos& reintentos) {
+  const QString paso = venta.prefijo + u'M' + QString::number(fila.registro);
+  if (u.Hecho(paso)) return;
+  if (fila.firma.isEmpty() ? !lee.VeARegistro(fila.registro) : !lee.VeAFila(fila.registro, fila.firma)) return;
   TRegistroMovimientoInventario m;
   m.Lee(lee);
   const std::optional<int> deshace = ConceptoQueDeshace(venta.letra, static_cast<int>(m.TIMOV_MI.value_or(0)));
@@ -218,9 +234,8 @@ void RestituyeVenta(UnidadTrabajo& unidad, const VentaRestituida& venta, const T
   }
   if (!r.movimientos.isEmpty() && tablas.movimientos) {
     db::Tabla lee;
-    AbreLectura(lee, *tablas.movimientos);
-    lee.SetIndexName(QString());
-    for (const qint64 registro : r.movimientos)
-      RevierteMovimiento(unidad, venta, *tablas.movimientos, lee, registro, reintentos);
+    AbreLectura(lee, *tablas.movimientos, venta);
+    for (const MovimientoRestituido& m : r.movimientos)
+      RevierteMovimiento(unidad, venta, *tablas.movimientos, lee, m, reintentos);
   }
 }

@@ -12,7 +12,10 @@
 // The list is read once, before the undo gives anything back, and kept in
 // the undo's journal as a fact of its unit of work: a run again after a
 // kill, when a change has deleted the old lines and written new ones under
-// the same CONTROL, takes it from there and never reads the new ones.
+// the same CONTROL, takes it from there and never reads the new ones. It
+// names each movement row by its record and the digest of its bytes, and a
+// run again finds the row among the document's rows (NUDOC_MI) by those
+// bytes, wherever a pack of the movement table moved it.
 //
 // Each give-back is a step of that unit of work, counted once whatever a
 // kill did: the product row and the totals row as changes of a shared row,

@@ -13,6 +13,8 @@
 #include "inventory/PosteoMovimiento.h"
 #include "inventory/RecalculoExistencia.h"
 #include "inventory/TotalesProveedor.h"
+#include "maintenance/IndiTodo.h"
+#include "foundation/rutinas_tablas.h"
 #include "movimientos_prueba.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Aplicacion.h"
@@ -882,6 +884,77 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaAlEliminarUnaDevolucionConNotaDejaLos
   EXPECT_GE(muertes, 8);
   // The uninterrupted delete, and every kill after its first write, end it.
   EXPECT_GE(eliminadas, muertes / 2);
+}
+
+// A document's delete killed at every write, and before the station comes
+// back the administrator runs "Reindexar" (its tables packed, or left as
+// they are while the dead station's work stands), or the movement tables
+// are packed by another route: the station finishes the delete once, its
+// rows found by the document wherever the pack moved them. No row of the
+// document is left, the stock is its history and Kardex.dbf follows it.
+// A first document, deleted before, leaves deleted rows ahead of those of
+// the document deleted (which draws its number, 1, again).
+TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaqueAntesDeVolver) {
+  FijaLinea(ConfExistenciasNegativas, "N");
+  TFormaMovimientosInventario& a = Nuevo(56);
+  Linea("4", "P3");
+  Guarda(a);
+  ventana_.reset();
+  {
+    TFormaMovimientosInventario& w = Ventana();
+    ASSERT_EQ(w.EditCLDOC_MI->text(), "1");
+    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
+      prueba::Teclea(d, "Clave", "adm");
+      prueba::Pulsa(d, "BitBtn1");
+    });
+    w.Eliminar1->trigger();
+  }
+  TFormaMovimientosInventario& v = Nuevo(3);
+  Linea("50", "P1");
+  Linea("3", "P2");
+  Guarda(v);
+  TFormaMovimientosInventario& w = Nuevo(57);
+  Linea("5", "P2", "30");
+  Guarda(w);
+  ASSERT_EQ(Mensajes(), QStringList());
+  ventana_.reset();
+  // The first document's number is drawn again.
+  ASSERT_EQ(Renglones(), (QStringList{"1|3|P1|50", "1|3|P2|3", "2|57|P2|5"}));
+  EscribeLineas(fs::Une(kDatos, "Indices.cnf"), CatalogoDeCarpeta(kDatos));
+  const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
+  for (const bool reindexa : {true, false}) {
+    SCOPED_TRACE(reindexa ? "Reindexar" : "empacadas");
+    const auto revisa = [&](bool) {
+      ui::PuertaModal::LimpiaMensajes();
+      if (reindexa) {
+        TFormaReindexaTodo r;
+        prueba::Pulsa(r, "BitBtn2");
+        ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
+        EXPECT_TRUE(Mensajes()[0].startsWith("Proceso de Regeneración de Indices Terminado"));
+      } else {
+        EmpacaTabla(kDatos, "MOVINVEN.DBF");
+        EmpacaTabla(kDatos, kTablaEfectosMovimiento);
+      }
+      // The station starts again: nothing to tell, nothing pending.
+      ui::PuertaModal::LimpiaMensajes();
+      Ventana();
+      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+      ventana_.reset();
+      for (const QString archivo : {"MOVINVEN.DBF", "INVENTAR.DBF", "Kardex.dbf", "EfectosMovimiento.dbf"}) {
+        SCOPED_TRACE(archivo.toStdString());
+        EXPECT_EQ(Abre(archivo)->TagsDiscrepantes(), QStringList());
+      }
+      EXPECT_EQ(Renglones(), QStringList{"2|57|P2|5"});
+      EXPECT_EQ(Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I", "CPROM_I"}), (QStringList{"P1|40|", "P2|15|12.5", "P3|7|"}));
+      EXPECT_EQ(Kardex(), (QStringList{"P3|0|0|0|7", "P1|0|0|0|40", "P2|5|0|5|15"}));
+      EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM"}), QStringList{"2|P2|5"});
+      EXPECT_EQ(Borrados().size(), 3);
+    };
+    const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaYMuere", {"1"},
+                                                     {{guardado::puntos::kEscrito, {}}}, revisa);
+    EXPECT_GE(muertes, 8);
+  }
 }
 
 // Two stations delete the same document: the second, whose question was on

@@ -5,6 +5,8 @@
 // rows; with another station changing a stock meanwhile; and, in the
 // program, "Pruebas" changing nothing.
 
+#include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
 #include "maintenance/PrincipaMI.h"
 #include "programa_mantenimiento.h"
 #include "platform/Error.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Componentes.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/Principa.h"
+#include "support/ErrorPrueba.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 #include "tablas/TablasVorlan.h"
@@ -419,6 +422,37 @@ TEST_F(Recuento, UnaTablaQueFaltaDetieneElPasoConSuErrorYApagaElReloj) {
   EXPECT_THROW(h_->Paso(), plat::Error);
   EXPECT_EQ(h_->EstadoMI(), -4);
   EXPECT_FALSE(principal_->TimerMI->isActive());
+}
+
+// A dead station's unfinished work names movement rows by their numbers:
+// the steps that delete and rewrite rows stop, naming it, until it is done.
+TEST_F(Recuento, ElTrabajoSinTerminarDeOtraEstacionDetieneLosPasosQueBorranFilas) {
+  Producto("A", 10);
+  Movimiento("A", 0, 100, "M2");
+  fs::CreaCarpeta(trabajos::Carpeta(kDatos));
+  const QString quien = trabajos::Quien("la ventana de movimientos");
+  const QString diario = trabajos::Archivo("GuardadoMovimientos.jnl");
+  const auto muere = [&] {
+    UnidadTrabajo u(trabajos::Carpeta(kDatos), diario);
+    u.Inicia({{"modo", "elimina"}, {"numero", "7"}}, quien);
+    u.Asegura();
+  };
+  const QString mensaje = "No se rehicieron los movimientos: hay trabajo sin terminar de " + quien +
+                          ". Termínelo abriendo esa ventana en cualquier equipo y vuelva a intentarlo";
+  muere();
+  Corre(-3);
+  for (const int estado : {-3, 3}) {
+    SCOPED_TRACE(estado);
+    const auto [clase, texto] = ErrorDe([&] { h_->Paso(); });
+    EXPECT_EQ(clase, plat::Clase::General);
+    EXPECT_EQ(texto, mensaje);
+    EXPECT_EQ(h_->EstadoMI(), estado);
+    EXPECT_EQ(FilasDe("M2").size(), 1);
+    // Finished, the steps go on; another station dies before the totals.
+    UnidadTrabajo(trabajos::Carpeta(kDatos), diario).Termina();
+    Sigue(3);
+    muere();
+  }
 }
 
 // --- Two stations.

@@ -4,6 +4,9 @@
 // per-product totals from stock, and the keys that show the hidden parts.
 // Another station is a child process holding a table.
 
+#include "foundation/CambiosPendientes.h"
+#include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
 #include "maintenance/IndiTodo.h"
 #include "support/ErrorPrueba.h"
 #include "support/Maneja.h"
@@ -138,66 +141,221 @@ TEST_F(Reindexado, ReindexaRehaceCadaTablaDeSuCatalogoSinTocarLaQueOtraEstacionT
   EXPECT_TRUE(tags[0].unico);
 }
 
-// An earlier version of the program, killed while it appended row 2 of the
+// An earlier version of the program, killed while it appended a row of the
 // totals table, left its write pending in the index file without a check:
 // every open refuses the table. "Reindexa" brings it back without finishing
-// that write, logs the row, and the tag stays unique.
+// that write, logs the row by the number it has once the table is packed
+// (or says that it never reached the table), and the tag stays unique.
 TEST_F(Reindexado, UnaEscrituraCortadaPorUnaVersionAnteriorSeApartaYLaTablaVuelveConSuTagUnico) {
-  EscribeCatalogo(kDatos, kCatalogo);
-  {
+  struct Caso {
+    const char* nombre;
+    bool borradaAntes;  // a deleted row before the one appended
+    bool escrita;       // the appended row reached the table
+    QString registro;   // as the log names it
+    QStringList claves;
+  };
+  const Caso casos[] = {
+      {"escrita", false, true, "registro 2", {"P1", "P2"}},
+      {"movida al empacar", true, true, "registro 3, que al empacar la tabla pasó a ser el 2", {"P1", "P2"}},
+      {"sin escribir", false, false, "registro 2, que no llegó a escribirse; la tabla tenía 1", {"P1"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    CreaTablas();
+    fs::BorraArchivo(fs::Une(kDatos, "Bitacora.txt"));
+    EscribeCatalogo(kDatos, kCatalogo);
+    if (c.borradaAntes) {
+      CreaTablaPrueba(kDatos, "kardex.dbf", kCamposKardex, {{"CLPRO_I", "CLPRO_I", true}}, {{"X"}, {"P1", 1.0}});
+      BorraFilas(kDatos, "kardex.dbf", {"X"});
+    }
+    {
+      auto t = AbrePrueba(kDatos, "kardex.dbf");
+      t->Append();
+      t->Fields(0).SetValue("P2");
+      t->Post();
+    }
+    // The append's intent as that version kept it: kind, record, no bytes
+    // before, the row after; its length at byte 60 without the check's
+    // flag, the bytes after the live header.
+    QByteArray dbf = Bytes(fs::Une(kDatos, "kardex.dbf"));
+    const int cabecera = qFromLittleEndian<quint16>(dbf.constData() + 8);
+    const int largo = qFromLittleEndian<quint16>(dbf.constData() + 10);
+    const quint32 registro = qFromLittleEndian<quint32>(dbf.constData() + 4);
+    QByteArray intencion(13, '\0');
+    intencion[0] = 'A';
+    qToLittleEndian<quint32>(registro, intencion.data() + 1);
+    qToLittleEndian<quint32>(static_cast<quint32>(largo), intencion.data() + 9);
+    intencion += dbf.mid(cabecera + (registro - 1) * largo, largo);
+    QByteArray mdx = Bytes(fs::Une(kDatos, "kardex.mdx"));
+    qToLittleEndian<quint32>(static_cast<quint32>(intencion.size()), mdx.data() + 60);
+    mdx.replace(76, intencion.size(), intencion);
+    EscribeArchivo(fs::Une(kDatos, "kardex.mdx"), mdx);
+    if (!c.escrita) {
+      // Killed before the row and the header's count were written.
+      qToLittleEndian<quint32>(registro - 1, dbf.data() + 4);
+      dbf.truncate(cabecera + (registro - 1) * largo);
+      dbf.append(char(0x1A));
+      EscribeArchivo(fs::Une(kDatos, "kardex.dbf"), dbf);
+    }
+    const auto [clase, mensaje] = ErrorDe([] { AbrePrueba(kDatos, "kardex.dbf"); });
+    EXPECT_EQ(clase, plat::Clase::Corrupto);
+    EXPECT_TRUE(mensaje.endsWith("está dañado (intención pendiente sin suma de control; al reindexar la tabla se "
+                                 "aparta sin repetir la escritura)"))
+        << mensaje.toStdString();
+
+    ui::PuertaModal::LimpiaMensajes();
+    TFormaReindexaTodo v;
+    Pulsa(v, "BitBtn2");
+    EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas"});
+    EXPECT_EQ(TextosBitacora(), (QStringList{"Reindexado 08/12/2026  10:15:00",
+                                             "Reindexado: la tabla C:\\VRL\\DATOS\\kardex.dbf tenía una escritura "
+                                             "cortada de una versión anterior; se apartó sin terminarla (" +
+                                                 c.registro + ")"}));
     auto t = AbrePrueba(kDatos, "kardex.dbf");
+    const QVector<db::DefTag> tags = t->IndexDefs();
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_TRUE(tags[0].unico);
+    EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+    EXPECT_EQ(ValoresPorTag(kDatos, "kardex.dbf", "CLPRO_I"), c.claves);
     t->Append();
-    t->Fields(0).SetValue("P2");
-    t->Post();
+    t->Fields(0).SetValue("P1");
+    EXPECT_EQ(ErrorDe([&] { t->Post(); }).first, plat::Clase::General);
   }
-  // The append's intent as that version kept it: kind, record, no bytes
-  // before, the row after; its length at byte 60 without the check's flag,
-  // the bytes after the live header.
-  const QByteArray dbf = Bytes(fs::Une(kDatos, "kardex.dbf"));
+}
+
+// A key repeated under a unique tag (another program wrote it, or a write
+// set aside): the tag is built as unique tags keep it, with the first row
+// of the key; the repeated records, numbered as the packed table has them,
+// go to the log and to the screen; the table counts as rebuilt.
+TEST_F(Reindexado, UnaClaveRepetidaEnUnTagUnicoSeQuedaConSuPrimeraFilaYSeNombra) {
+  EscribeCatalogo(kDatos, kCatalogo);
+  CreaTablaPrueba(kDatos, "kardex.dbf", kCamposKardex, {{"CLPRO_I", "CLPRO_I", true}},
+                  {{"X"}, {"P1", 1.0}, {"P2", 2.0}, {"P3", 3.0}});
+  BorraFilas(kDatos, "kardex.dbf", {"X"});
+  // Row 4 (P3) turned into P1 by another program.
+  QByteArray dbf = Bytes(fs::Une(kDatos, "kardex.dbf"));
   const int cabecera = qFromLittleEndian<quint16>(dbf.constData() + 8);
   const int largo = qFromLittleEndian<quint16>(dbf.constData() + 10);
-  QByteArray intencion(13, '\0');
-  intencion[0] = 'A';
-  qToLittleEndian<quint32>(2, intencion.data() + 1);
-  qToLittleEndian<quint32>(static_cast<quint32>(largo), intencion.data() + 9);
-  intencion += dbf.mid(cabecera + largo, largo);
-  QByteArray mdx = Bytes(fs::Une(kDatos, "kardex.mdx"));
-  qToLittleEndian<quint32>(static_cast<quint32>(intencion.size()), mdx.data() + 60);
-  mdx.replace(76, intencion.size(), intencion);
-  EscribeArchivo(fs::Une(kDatos, "kardex.mdx"), mdx);
-  const auto [clase, mensaje] = ErrorDe([] { AbrePrueba(kDatos, "kardex.dbf"); });
-  EXPECT_EQ(clase, plat::Clase::Corrupto);
-  EXPECT_TRUE(mensaje.endsWith("está dañado (intención pendiente sin suma de control; al reindexar la tabla se aparta "
-                               "sin repetir la escritura)"))
-      << mensaje.toStdString();
+  dbf.replace(cabecera + 3 * largo + 1, 2, "P1");
+  EscribeArchivo(fs::Une(kDatos, "kardex.dbf"), dbf);
 
   TFormaReindexaTodo v;
   Pulsa(v, "BitBtn2");
-  EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas"});
+  EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas\n"
+                                    "Claves repetidas en índices únicos; el índice tiene solo el primer registro de "
+                                    "cada clave (están en Bitacora.txt):\n"
+                                    "kardex.dbf CLPRO_I \"P1\": registros 1, 3"});
   EXPECT_EQ(TextosBitacora(), (QStringList{"Reindexado 08/12/2026  10:15:00",
-                                           "Reindexado: la tabla C:\\VRL\\DATOS\\kardex.dbf tenía una escritura cortada "
-                                           "de una versión anterior; se apartó sin terminarla (registro 2)"}));
+                                           "Reindexado: la tabla C:\\VRL\\DATOS\\kardex.dbf tiene la clave \"P1\" "
+                                           "repetida en el índice único CLPRO_I (registros 1, 3); el índice tiene "
+                                           "solo el registro 1"}));
   auto t = AbrePrueba(kDatos, "kardex.dbf");
-  const QVector<db::DefTag> tags = t->IndexDefs();
-  ASSERT_EQ(tags.size(), 1);
-  EXPECT_TRUE(tags[0].unico);
+  ASSERT_EQ(t->IndexDefs().size(), 1);
+  EXPECT_TRUE(t->IndexDefs()[0].unico);
   EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
-  EXPECT_EQ(ValoresPorTag(kDatos, "kardex.dbf", "CLPRO_I"), QStringList({"P1", "P2"}));
+  EXPECT_EQ(ValoresVivos(kDatos, "kardex.dbf", 1), QStringList({"1", "2", "3"}));
+  t->SetIndexName("CLPRO_I");
+  ASSERT_TRUE(t->FindKey({"P1"}));
+  EXPECT_EQ(t->RecNo(), 1);
+  EXPECT_EQ(ValoresPorTag(kDatos, "kardex.dbf", "CLPRO_I", 1), QStringList({"1", "2"}));
   t->Append();
   t->Fields(0).SetValue("P2");
   EXPECT_EQ(ErrorDe([&] { t->Post(); }).first, plat::Clase::General);
 }
 
-TEST_F(Reindexado, UnaClaveQueNoSePuedeConstruirSeAvisaYLaReproduccionSigue) {
-  EscribeCatalogo(kDatos, {"cliente.dbf,malo,*nocampo+1", "cliente.dbf,iclacli,clcli_c", "falta.dbf,iclave,clave"});
+// A tag of the catalogue that cannot be made: the table keeps the index it
+// had, over its packed rows, and is not counted as rebuilt; the replay goes
+// on with the next table.
+TEST_F(Reindexado, UnaClaveQueNoSePuedeConstruirDejaElIndiceAnteriorYLaReproduccionSigue) {
+  EscribeCatalogo(kDatos, {"cliente.dbf,malo,*nocampo+1", "cliente.dbf,iclacli,clcli_c", "falta.dbf,iclave,clave",
+                           "kardex.dbf,clpro_i,clpro_i"});
   TFormaReindexaTodo v;
   Pulsa(v, "BitBtn2");
   EXPECT_EQ(Mensajes(), QStringList({"Fallo en malo nocampo+1",
                                      "Ocurrio un Error al Crear un Indice en la Tabla falta.dbf",
                                      "Proceso de Regeneración de Indices Terminado\n1 tabla reindexada\n"
-                                     "No se pudieron reindexar: falta.dbf"}));
-  EXPECT_EQ(NombresTags(kDatos, "cliente.dbf"), QStringList{"ICLACLI"});
-  EXPECT_EQ(Renglones(*v.Lista2), QStringList({"cliente.dbf", "falta.dbf"}));
+                                     "No se pudieron reindexar (conservan su índice anterior): cliente.dbf, falta.dbf"}));
+  EXPECT_EQ(NombresTags(kDatos, "cliente.dbf"), QStringList({"ICLACLI", "NOMBRE"}));
+  EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "cliente.dbf")).enteros, 3);
+  EXPECT_EQ(ValoresPorTag(kDatos, "cliente.dbf", "NOMBRE"), QStringList({"C1", "C2", "C3"}));
+  EXPECT_EQ(AbrePrueba(kDatos, "cliente.dbf")->TagsDiscrepantes(), QStringList());
+  EXPECT_EQ(Renglones(*v.Lista2), QStringList({"cliente.dbf", "falta.dbf", "kardex.dbf"}));
+}
+
+// A station that died in the middle of deleting movement document 7 left its
+// journal, which names rows by their numbers. While no window of this
+// program can finish it, nothing moves or removes records: the tags are
+// rebuilt but no table is packed, "Borra Datos" and "AjusteK" refuse, and
+// the screen says whose work it is. Once a routine that finishes it is
+// there, the work is finished first and the tables packed.
+TEST_F(Reindexado, ElTrabajoSinTerminarDeOtraEstacionSeTerminaOSeDejanLasTablasSinMover) {
+  EscribeCatalogo(kDatos, kCatalogo);
+  const QString quien = trabajos::Quien("la ventana de movimientos");
+  fs::CreaCarpeta(trabajos::Carpeta(kDatos));
+  {
+    UnidadTrabajo u(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
+    u.Inicia({{"modo", "elimina"}, {"numero", "7"}}, quien);
+    u.Toma(trabajos::ClaveDocumento("MOVINVEN.DBF", "7"));
+    u.Asegura();
+  }
+  const QString trabajo = "hay trabajo sin terminar de " + quien + " (MOVINVEN.DBF 7). Termínelo abriendo esa "
+                          "ventana en cualquier equipo y vuelva a intentarlo";
+  const QByteArray kardex = Bytes(fs::Une(kDatos, "kardex.dbf"));
+  {
+    TFormaReindexaTodo v;
+    Pulsa(v, "BitBtn2");
+    EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas\n"
+                                      "No se empacó ninguna tabla: " + trabajo});
+    EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "cliente.dbf")).enteros, 4);
+    EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "numero.dbf")).enteros, 2);
+    EXPECT_EQ(ValoresPorTag(kDatos, "cliente.dbf", "NOMBRE"), QStringList({"C1", "C2", "C3"}));
+
+    ui::PuertaModal::LimpiaMensajes();
+    v.FormDblClick();
+    v.Lista2->setCurrentItem(v.Lista2->findItems("cliente.dbf", Qt::MatchExactly).value(0));
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { Pulsa(d, "BitBtn1"); });
+    Pulsa(v, "BitBtn11");
+    Pulsa(v, "BitBtn12");
+    EXPECT_EQ(Mensajes(), QStringList({"No se borraron los datos de cliente.dbf: " + trabajo,
+                                       "No se rehicieron los totales de Kardex.dbf: " + trabajo}));
+    EXPECT_EQ(ValoresVivos(kDatos, "cliente.dbf"), QStringList({"C3", "C1", "C2"}));
+    EXPECT_EQ(Bytes(fs::Une(kDatos, "kardex.dbf")), kardex);
+  }
+  int terminados = 0;
+  const trabajos::Terminador terminador("GuardadoMovimientos", [&](const trabajos::Diario& d) {
+    UnidadTrabajo(d.carpeta, d.archivo).Termina();
+    ++terminados;
+  });
+  ui::PuertaModal::LimpiaMensajes();
+  TFormaReindexaTodo v;
+  Pulsa(v, "BitBtn2");
+  EXPECT_EQ(terminados, 1);
+  EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas"});
+  EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "cliente.dbf")).enteros, 3);
+  EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "numero.dbf")).enteros, 1);
+}
+
+// A change of a row that a save began and did not end leaves a notice that
+// names the row by its number: that table is reindexed but not packed, and
+// the summary says so.
+TEST_F(Reindexado, UnaTablaConUnCambioSinTerminarSeReindexaSinEmpacarYSeDice) {
+  EscribeCatalogo(kDatos, kCatalogo);
+  {
+    auto t = AbrePrueba(kDatos, "cliente.dbf");
+    t->First();
+    t->Edit();
+    const QString aviso = pendientes::NombreAviso(*t);
+    pendientes::Anuncia(aviso, *t, {}, {{"NOMBR_C", "zapata"}}, {{"NOMBR_C", "otra"}});
+    t->Cancel();
+    pendientes::Suelta(aviso);
+  }
+  TFormaReindexaTodo v;
+  Pulsa(v, "BitBtn2");
+  EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas\n"
+                                    "No se empacaron, por cambios sin terminar en sus registros: cliente.dbf"});
+  EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "cliente.dbf")).enteros, 4);
+  EXPECT_EQ(ValoresPorTag(kDatos, "cliente.dbf", "NOMBRE"), QStringList({"C1", "C2", "C3"}));
+  EXPECT_EQ(LeeCabecera(fs::Une(kDatos, "numero.dbf")).enteros, 1);
 }
 
 TEST_F(Reindexado, ChecaIndicesListaElTagQueFaltaEIncompletosLoAgregaJuntoALosDemas) {

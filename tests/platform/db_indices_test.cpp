@@ -5,8 +5,12 @@
 
 #include "db_comun.h"
 #include "platform/db/Orden.h"
+#include "platform/db/PuntosFalla.h"
 #include "platform/db/mdx/MdxArchivo.h"
+#include "platform/fs/Falla.h"
 #include "support/Proceso.h"
+
+#include <QDir>
 
 #include <QtEndian>
 
@@ -892,6 +896,146 @@ TEST_F(PruebaIndices, RegenerarUnIndiceUnicoSobreClavesRepetidasNombraLasFilas) 
   abierta->SetIndexName("ICLAVE");
   ASSERT_TRUE(abierta->FindKey({"D"}));
   EXPECT_EQ(abierta->RecNo(), 4);
+}
+
+// UNICOS.DBF (CLAVE C5, DATO C5; ICLAVE unique on CLAVE, IDATO) with rows
+// A..E, A deleted, and E's key turned into B by another program: B is on
+// rows 2 and 5 under a unique tag.
+class PruebaReconstruccion : public PruebaTabla {
+ protected:
+  void SetUp() override {
+    PruebaTabla::SetUp();
+    CreaUnicosRepetidos();
+  }
+
+  static void CreaUnicosRepetidos() {
+    Tabla::Crea(kDatos, "UNICOS.DBF", {{"CLAVE", 'C', 5, 0}, {"DATO", 'C', 5, 0}},
+                {{"ICLAVE", "CLAVE", true}, {"IDATO", "DATO"}});
+    {
+      auto t = Abre("UNICOS.DBF");
+      for (const char* c : {"A", "B", "C", "D", "E"}) {
+        t->Append();
+        t->FieldByName("CLAVE").SetAsString(c);
+        t->FieldByName("DATO").SetAsString(QStringLiteral("d") + c);
+        t->Post();
+      }
+      t->First();
+      t->Delete();
+    }
+    QByteArray dbf = Bytes("UNICOS.DBF");
+    const int cabecera = qFromLittleEndian<quint16>(dbf.constData() + 8);
+    const int largo = qFromLittleEndian<quint16>(dbf.constData() + 10);
+    dbf[cabecera + 4 * largo + 1] = 'B';
+    Escribe("UNICOS.DBF", dbf);
+  }
+};
+
+// The index built anew beside the old one: a unique tag over a repeated key
+// keeps the first row of that key and names the rows; a tag that cannot be
+// built leaves the index the table had (untouched when nothing was packed,
+// over the moved rows when it was). The rows followed are renumbered.
+TEST_F(PruebaReconstruccion, ElIndiceHechoAparteGuardaElPrimeroDeCadaClaveOElIndiceAnterior) {
+  const QVector<DefTag> buenos = {{"ICLAVE", "CLAVE", true}, {"IDATO", "DATO"}};
+  const QVector<DefTag> conMalo = {{"ICLAVE", "CLAVE", true}, {"MALO", "NOCAMPO"}, {"IDATO", "DATO"}};
+  struct Caso {
+    const char* nombre;
+    QVector<DefTag> tags;
+    bool empaca;
+    bool hecha;
+    QList<qint64> sigue;        // records 5, 1 and 9 followed
+    qint64 filas;               // records in the file after
+    QStringList porClave;       // DATO walked on ICLAVE
+  };
+  const Caso casos[] = {
+      {"empacada", buenos, true, true, {4, 0, 0}, 4, {"dB", "dC", "dD"}},
+      {"sin empacar", buenos, false, true, {5, 0, 0}, 5, {"dB", "dC", "dD"}},
+      {"falla sin empacar", conMalo, false, false, {5, 0, 0}, 5, {}},
+      {"falla empacada", conMalo, true, false, {4, 0, 0}, 4, {"dB", "dC", "dD"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    CreaUnicosRepetidos();
+    const QByteArray dbfAntes = Bytes("UNICOS.DBF"), mdxAntes = Bytes("UNICOS.mdx");
+    Tabla::Reconstruccion r;
+    QList<qint64> sigue{5, 1, 9};
+    {
+      auto t = Abre("UNICOS.DBF", true);
+      t->SetIndexName("IDATO");
+      r = t->ReconstruyeIndices(c.tags, c.empaca, &sigue);
+      EXPECT_EQ(t->IndexName(), "IDATO");
+    }
+    EXPECT_EQ(r.Hecha(), c.hecha);
+    EXPECT_EQ(r.empacada, c.empaca);
+    EXPECT_EQ(sigue, c.sigue);
+    EXPECT_EQ(Abre("UNICOS.DBF")->CuentaEstimada(), c.filas);
+    if (c.hecha) {
+      ASSERT_EQ(r.repetidas.size(), 1);
+      EXPECT_EQ(r.repetidas[0].tag, "ICLAVE");
+      EXPECT_EQ(r.repetidas[0].clave, "B");
+      EXPECT_EQ(r.repetidas[0].registros, (c.empaca ? QList<qint64>{1, 4} : QList<qint64>{2, 5}));
+    } else {
+      ASSERT_EQ(r.fallidos.size(), 1);
+      EXPECT_EQ(r.fallidos[0].first.nombre, "MALO");
+      EXPECT_TRUE(r.repetidas.isEmpty());
+    }
+    if (!c.hecha && !c.empaca) {
+      // Nothing changed: the old index, and its stale key E, stand.
+      EXPECT_EQ(Bytes("UNICOS.DBF"), dbfAntes);
+      EXPECT_EQ(Bytes("UNICOS.mdx"), mdxAntes);
+      continue;
+    }
+    auto t = Abre("UNICOS.DBF");
+    EXPECT_EQ(t->IndexNames(), QStringList({"ICLAVE", "IDATO"}));
+    EXPECT_TRUE(t->IndexDefs()[0].unico);
+    EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+    t->SetIndexName("ICLAVE");
+    EXPECT_EQ(Columna(*t, "DATO"), c.porClave);
+    t->SetIndexName("IDATO");
+    EXPECT_EQ(Columna(*t, "DATO"), QStringList({"dB", "dC", "dD", "dE"}));
+    // The unique tag still refuses a key it holds; a pack keeps it as built.
+    t->Append();
+    t->FieldByName("CLAVE").SetAsString("C");
+    EXPECT_EQ(ErrorDe([&] { t->Post(); }).first, Clase::General);
+    t->Cancel();
+    t->Close();
+    Tabla cerrada;
+    cerrada.SetCarpeta(kDatos);
+    cerrada.SetNombreTabla("UNICOS.DBF");
+    cerrada.Pack();
+    EXPECT_EQ(Abre("UNICOS.DBF")->TagsDiscrepantes(), QStringList());
+  }
+}
+
+RUTINA_HIJA(ReconstruyeYMuere) {
+  Tabla t;
+  t.SetCarpeta(kDatos);
+  t.SetNombreTabla("UNICOS.DBF");
+  t.SetExclusive(true);
+  t.Open();
+  falla::Arma(QString::fromLatin1(db::puntos::kIndiceAparte));
+  t.ReconstruyeIndices({{"ICLAVE", "CLAVE", true}, {"IDATO", "DATO"}}, true);
+  return 1;
+}
+
+// Killed once its rows have moved and before its new index is in place, a
+// rebuild leaves a table that opens without an index, never one whose
+// index points at the rows where they were; its leftover copy goes with
+// the next rebuild.
+TEST_F(PruebaReconstruccion, UnaReconstruccionMuertaNuncaDejaElIndiceSobreFilasMovidas) {
+  ProcesoHijo hijo("ReconstruyeYMuere", {});
+  EXPECT_TRUE(hijo.EsperaQueMuera());
+  {
+    auto t = Abre("UNICOS.DBF");
+    EXPECT_EQ(t->CuentaEstimada(), 4);
+    EXPECT_EQ(t->IndexNames(), QStringList());
+  }
+  Abre("UNICOS.DBF", true)->ReconstruyeIndices({{"ICLAVE", "CLAVE", true}, {"IDATO", "DATO"}}, false);
+  auto t = Abre("UNICOS.DBF");
+  t->SetIndexName("ICLAVE");
+  EXPECT_EQ(Columna(*t, "DATO"), QStringList({"dB", "dC", "dD"}));
+  QStringList copias = QDir(fs::Local(kDatos)).entryList(QDir::Files | QDir::Hidden);
+  copias = copias.filter(".tmp-");
+  EXPECT_EQ(copias, QStringList());
 }
 
 // A write an index file says is pending is finished only when its check

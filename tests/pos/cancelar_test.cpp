@@ -7,7 +7,9 @@
 
 #include "customers/CucobraRemision.h"
 #include "customers/cxcdRemision.h"
+#include "foundation/rutinas_tablas.h"
 #include "inventory/RegistroProducto.h"
+#include "maintenance/IndiTodo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
@@ -548,6 +550,53 @@ TEST_F(Cancelar, UnaEstacionMuertaAlGuardarUnCambioCobradoLoTerminaConUnCobro) {
   const int muertes =
       prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "ModificaCobraYMuere", {}, {{QString(), {}}}, revisa, 60);
   EXPECT_GE(muertes, 5);
+}
+
+// A cancel killed at every write, and before the station comes back the
+// administrator runs "Reindexar" (the movement table packed, or left as it
+// is while the dead station's work stands), or the movement table is
+// packed by another route: the station finishes the cancel once. A deleted
+// movement row ahead of the sale's makes the pack move them; the cancel's
+// reversing rows are written once, one for each row of the sale.
+TEST_F(Cancelar, UnaCancelacionMuertaSeTerminaUnaVezAunqueSeReindexeOEmpaqueAntesDeVolver) {
+  AgregaFila("MOVINVEN.DBF", {{"CLDOC_MI", "1"}, {"TIMOV_MI", "56"}, {"CLPRO_MI", "P1"}, {"CANTI_MI", "1"}});
+  {
+    auto t = AbreEn(kDatos, "MOVINVEN.DBF");
+    t->First();
+    t->Delete();
+  }
+  Abre("0", [&](Pantalla& p) { Vende(p, {{"3", "P1"}, {"2", "P2"}}); });
+  ASSERT_EQ(Existencia("P1"), "47");
+  EscribeLineas(fs::Une(kDatos, "Indices.cnf"), CatalogoDeCarpeta(kDatos));
+  const auto reversas = [] {
+    return Filas("MOVINVEN.DBF", {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"},
+                 [](const db::Dataset& t) { return t.FieldByName("TIMOV_MI").AsString() == "54"; });
+  };
+  for (const bool reindexa : {true, false}) {
+    SCOPED_TRACE(reindexa ? "Reindexar" : "empacada");
+    const auto revisa = [&](bool) {
+      ui::PuertaModal::LimpiaMensajes();
+      if (reindexa) {
+        TFormaReindexaTodo r;
+        prueba::Pulsa(r, "BitBtn2");
+        ASSERT_EQ(ui::PuertaModal::Mensajes().size(), 1) << ui::PuertaModal::Mensajes().join(u'|').toStdString();
+      } else {
+        EmpacaTabla(kDatos, "MOVINVEN.DBF");
+      }
+      // The station starts again: the cancel is finished, each effect once.
+      ui::PuertaModal::LimpiaMensajes();
+      Abre("0", [&](Pantalla&) {});
+      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+      EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{"C"});
+      for (const char* clave : {"P1", "P2"}) EXPECT_EQ(Existencia(clave), "50") << clave;
+      EXPECT_EQ(Filas("Kardex.dbf", {"CLPRO_I", "SALID_I", "EXIST_I"}), (QStringList{"P1|0|0", "P2|0|0"}));
+      EXPECT_EQ(reversas(), (QStringList{"P1|54|3", "P2|54|2"}));
+      EXPECT_EQ(AbreEn(kDatos, "MOVINVEN.DBF")->TagsDiscrepantes(), QStringList());
+    };
+    const int muertes =
+        prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "CancelaYMuere", {}, {{QString(), {}}}, revisa, 40);
+    EXPECT_GE(muertes, 5);
+  }
 }
 
 TEST_F(Cancelar, ModificarGuardaLaVentaConSusNuevasLineasYElMismoNumero) {

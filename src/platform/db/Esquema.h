@@ -4,7 +4,7 @@
 // registry of every table of a company.
 
 #include <QChar>
-
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -29,6 +29,15 @@ struct DefTag {
   QString expresion;
   bool unico = false;
   bool descendente = false;
+};
+
+// A key of a unique tag that several live rows hold, found while the tag was
+// built keeping the first row of each key: the tag holds the first of
+// `registros` (in record order) and none of the others.
+struct ClaveRepetida {
+  QString tag;
+  QString clave;            // the key's value as text
+  QList<qint64> registros;  // every row holding it, the kept one first
 };
 
 // How a value of a field is seen by the program, whatever the file format.

@@ -431,8 +431,8 @@ class IndicesMdx final : public Indices {
     mdx_.Quita(static_cast<std::uint32_t>(n), LectorTolerante(a_, registro));
   }
 
-  void AgregaTag(const DefTag& tag) override {
-    mdx_.AgregaTag(tag, Registros());
+  void AgregaTag(const DefTag& tag, QVector<ClaveRepetida>* repetidas) override {
+    mdx_.AgregaTag(tag, Registros(), repetidas);
     LeeUnicos();
   }
 
@@ -441,7 +441,7 @@ class IndicesMdx final : public Indices {
     LeeUnicos();
   }
 
-  void Regenera() override { mdx_.Regenera(Registros()); }
+  void Regenera(QVector<ClaveRepetida>* repetidas) override { mdx_.Regenera(Registros(), repetidas); }
   QStringList Discrepantes() override { return mdx_.Discrepantes(Registros()); }
 
   // Every operation of the index file checks its header for other stations'
@@ -537,7 +537,7 @@ class FabricaDeMdx final : public FabricaIndices {
     MdxArchivo::Crea(ruta, QFileInfo(almacen.Nombre()).completeBaseName());
     try {
       auto ix = std::make_unique<IndicesMdx>(ruta, almacen);
-      for (const DefTag& t : tags) ix->AgregaTag(t);
+      for (const DefTag& t : tags) ix->AgregaTag(t, nullptr);
       return ix;
     } catch (...) {
       QFile::remove(ruta);  // no index file without its tags

@@ -125,13 +125,18 @@ class Indices {
   // does that first too).
   virtual void Revisa() = 0;
 
-  // Tag maintenance (exclusive use of the table).
-  virtual void AgregaTag(const DefTag& tag) = 0;  // built from the records
+  // Tag maintenance (exclusive use of the table). A tag is built from the
+  // records; every tag is rebuilt from them by Regenera. A unique tag over
+  // records that repeat a key is refused (General naming them, nothing
+  // changed), unless `repetidas` is given: it then keeps the first record
+  // of each key, as unique tags keep it, and the keys go there.
+  virtual void AgregaTag(const DefTag& tag, QVector<ClaveRepetida>* repetidas = nullptr) = 0;
   virtual void QuitaTag(const QString& tag) = 0;
-  virtual void Regenera() = 0;  // every tag rebuilt from the records
-  // The tags whose entries are not what a regeneration would give (keys
-  // missing, stale or pointing at deleted rows, damaged pages), in the
-  // file's order. A field of a live row that cannot be read gives Conversion.
+  virtual void Regenera(QVector<ClaveRepetida>* repetidas = nullptr) = 0;
+  // The tags whose entries are not what a regeneration keeping the first
+  // record of each unique key would give (keys missing, stale or pointing
+  // at deleted rows, damaged pages), in the file's order. A field of a live
+  // row that cannot be read gives Conversion.
   virtual QStringList Discrepantes() = 0;
   // Another station may have written: drop caches.
   virtual void Refresca() = 0;

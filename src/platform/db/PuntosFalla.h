@@ -23,6 +23,10 @@ inline constexpr char kAntesDeCuenta[] = "tabla.antes-de-cuenta";
 // A table file written whole (made, copied, packed or emptied) is in its
 // temporary copy, synced, not yet renamed over the file (Temporales.h).
 inline constexpr char kCopiaSinInstalar[] = "tabla.copia-sin-instalar";
+// A production index rebuilt aside (Tabla::ReconstruyeIndices) is whole in
+// its own file, which has not taken the old index's place; when the table
+// was packed, its rows have moved.
+inline constexpr char kIndiceAparte[] = "indice.aparte";
 // Part of the index pages of one change are written in place, the rest not
 // (under the index file's journal, one of them torn halfway).
 inline constexpr char kIndiceAMedias[] = "indice.paginas-a-medias";

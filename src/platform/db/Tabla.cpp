@@ -5,6 +5,7 @@
 #include "platform/db/Dbf.h"
 #include "platform/db/Orden.h"
 #include "platform/db/PuntosFalla.h"
+#include "platform/db/Temporales.h"
 #include "platform/fs/AntesDeEscribir.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
@@ -12,8 +13,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
+#include <cerrno>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace db {
@@ -542,6 +546,38 @@ Tabla::Reserva Tabla::EstadoReserva(qint64 registro, const QByteArray& firma) {
   return almacen_->Borrado(r.datos.constData()) ? Reserva::Reservada : Reserva::Viva;
 }
 
+qint64 Tabla::RegistroConFirma(const QByteArray& firma, qint64 desde) {
+  ExigeActivo();
+  if (indices_) indices_->Revisa();
+  const qsizetype largo = almacen_->Vacio().datos.size();
+  qint64 hallado = 0;
+  const auto mira = [&](qint64 n, const char* bytes) {
+    if (n <= desde && n > hallado && Firma(QByteArray(bytes, largo)) == firma) hallado = n;
+  };
+  if (!edicion_ && almacen_->RecorreRegistros(mira, {})) return hallado;
+  for (qint64 n = almacen_->Vivo(std::min(desde, almacen_->Cuenta()), -1); n > 0; n = almacen_->Vivo(n - 1, -1)) {
+    const char* bytes = almacen_->Lee(n);
+    if (bytes && Firma(QByteArray(bytes, largo)) == firma) return n;
+  }
+  return 0;
+}
+
+QByteArray Tabla::FirmaActual() {
+  ExigeActivo();
+  if (actual_ <= 0) throw Error(Clase::Estado, QStringLiteral("No hay una fila de la tabla %1").arg(nombre_));
+  return Firma(almacen_->Carga(actual_).datos);
+}
+
+bool Tabla::VeAFila(qint64 registro, const QByteArray& firma) {
+  ExigeActivo();
+  const qint64 donde = actual_;
+  if (VeARegistro(registro) && FirmaActual() == firma) return true;
+  for (First(); !Eof(); Next())
+    if (FirmaActual() == firma) return true;
+  if (donde > 0) VeARegistro(donde);
+  return false;
+}
+
 void Tabla::Restituye(qint64 registro) {
   ExigeActivo();
   ModoNavegacion();
@@ -789,7 +825,11 @@ void Tabla::Pack() {
   ModoNavegacion();
   if (indices_) indices_->Revisa();  // record numbers change next
   almacen_->Empaca();
-  if (indices_) indices_->Regenera();
+  // The tags as they were, over the moved rows: a unique tag keeps the
+  // first row of each key as it did (a refusal now would leave the tags
+  // pointing at rows that moved).
+  QVector<ClaveRepetida> repetidas;
+  if (indices_) indices_->Regenera(&repetidas);
   orden_->Refresca();
   Reposiciona(0);
 }
@@ -805,6 +845,105 @@ void Tabla::AgregaCampos(const QVector<DefCampo>& campos) {
   // The storage knows the old layout: the table is read anew by its next
   // open.
   Close();
+}
+
+Tabla::Reconstruccion Tabla::ReconstruyeIndices(const QVector<DefTag>& tags, bool empaca, QList<qint64>* sigue) {
+  ExigeExclusivo("reconstruir los índices");
+  ExigeTablaDbf(ConExtension(nombre_));
+  ModoNavegacion();
+  if (indices_) indices_->Revisa();  // a write a dead station left, finished first
+  Reconstruccion r;
+  const QString mdx = RutaCompanero(Ruta(), QStringLiteral("mdx"));
+  const QVector<DefTag> anteriores = indices_ ? indices_->Tags() : QVector<DefTag>();
+  // Nothing is ordered by a tag while the index changes.
+  orden_ = OrdenFisico(*almacen_);
+  actual_ = 0;
+  if (empaca) {
+    if (sigue && !sigue->isEmpty()) {
+      // Each followed row's number once the deleted rows before it are gone.
+      QHash<qint64, qint64> nuevos;
+      qint64 vivos = 0;
+      const auto cuenta = [&](qint64 n) {
+        ++vivos;
+        if (sigue->contains(n)) nuevos.insert(n, vivos);
+      };
+      if (!almacen_->RecorreRegistros([&](qint64 n, const char*) { cuenta(n); }, {})) {
+        for (qint64 n = almacen_->Vivo(1, 1); n > 0; n = almacen_->Vivo(n + 1, 1)) cuenta(n);
+      }
+      for (qint64& n : *sigue) n = nuevos.value(n, 0);
+    }
+    indices_.reset();
+    almacen_->FijaIndiceProduccion(false, {});
+    almacen_->Empaca();
+    r.empacada = true;
+  } else if (sigue) {
+    for (qint64& n : *sigue) {
+      const char* fila = n >= 1 && n <= almacen_->Cuenta() ? almacen_->Lee(n) : nullptr;
+      if (!fila || almacen_->Borrado(fila)) n = 0;
+    }
+  }
+
+  // The new index, aside until every tag is in it.
+  QByteArray aparte;
+  const int fdAparte = CreaTemporal(mdx, nombre_, aparte);
+  const QString rutaAparte = QFile::decodeName(aparte);
+  struct Suelta {
+    int fd;
+    ~Suelta() { ::close(fd); }
+  } suelta{fdAparte};
+  std::unique_ptr<Indices> nuevo;
+  try {
+    nuevo = ModuloIndices(nombre_).Crea(rutaAparte, *almacen_, {});
+    for (const DefTag& tag : tags) {
+      try {
+        nuevo->AgregaTag(tag, &r.repetidas);
+      } catch (const Error& e) {
+        if (e.clase() == Clase::EnUso || e.clase() == Clase::Io) throw;
+        r.fallidos.append({tag, e.mensaje()});
+      }
+    }
+  } catch (const Error& e) {
+    nuevo.reset();
+    ::unlink(aparte.constData());
+    r.fallidos.append({DefTag{}, e.mensaje()});
+  }
+  nuevo.reset();
+  if (r.Hecha()) {
+    falla::Punto(puntos::kIndiceAparte);
+    indices_.reset();
+    if (tags.isEmpty()) {
+      ::unlink(aparte.constData());
+      QFile::remove(mdx);
+      almacen_->FijaIndiceProduccion(false, {});
+    } else {
+      if (::rename(aparte.constData(), QFile::encodeName(mdx).constData()) != 0) {
+        const int codigo = errno;
+        ::unlink(aparte.constData());
+        throw plat::ErrorDeSistema(QStringLiteral("No se pudo poner el índice nuevo de la tabla ") + nombre_, codigo);
+      }
+      SueltaTemporal(fdAparte);
+      almacen_->FijaIndiceProduccion(true, CamposConTag(tags, almacen_->Campos()));
+      indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
+    }
+  } else {
+    ::unlink(aparte.constData());
+    r.repetidas.clear();
+    if (r.empacada && !anteriores.isEmpty()) {
+      // The old index, over the rows as they now stand.
+      indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
+      QVector<ClaveRepetida> repetidas;
+      indices_->Regenera(&repetidas);
+      almacen_->FijaIndiceProduccion(true, CamposConTag(anteriores, almacen_->Campos()));
+    }
+  }
+  if (indices_ && recorridos_ > 0) indices_->EmpiezaRecorrido();
+  bool conTag = false;
+  if (indices_)
+    for (const DefTag& t : indices_->Tags()) conTag = conTag || t.nombre.compare(indice_, Qt::CaseInsensitive) == 0;
+  if (!conTag) indice_.clear();
+  AbreOrden(indice_);
+  Reposiciona(0);
+  return r;
 }
 
 ReparacionFin Tabla::ReparaFin() {

@@ -167,9 +167,35 @@ class Tabla : public Dataset {
   void DeleteIndex(const QString& tag);
   void RegeneraIndices();
   // The tags whose entries differ from what RegeneraIndices would build
-  // (Indices::Discrepantes); none for a table without index. A field of a
-  // live row that cannot be read gives Conversion.
+  // (Indices::Discrepantes, a unique tag keeping the first row of each
+  // key); none for a table without index. A field of a live row that
+  // cannot be read gives Conversion.
   QStringList TagsDiscrepantes();
+  // What ReconstruyeIndices did.
+  struct Reconstruccion {
+    bool empacada = false;
+    // Keys of unique tags that several rows hold (numbers as the table now
+    // stands): the tag keeps the first of each.
+    QVector<ClaveRepetida> repetidas;
+    // The tags that could not be built and why; when any, the index is the
+    // one the table had (rebuilt over its rows when they were packed).
+    QList<std::pair<DefTag, QString>> fallidos;
+    bool Hecha() const { return fallidos.isEmpty(); }
+  };
+  // The production index built anew with `tags`, with exclusive use (EnUso
+  // otherwise): a new index file is made beside the old one and filled
+  // from the rows, each unique tag keeping the first row of each key, and
+  // only when every tag was built does it take the old one's place (one
+  // rename) and the header's flags follow it; no tags leaves the table
+  // without index. With `empaca` the deleted rows go first (as Pack); the
+  // header then says "no index" from before the rows move until the new
+  // index is in place, so a kill in between leaves a table without its
+  // index, never an index over moved rows. `sigue`, when given, holds
+  // record numbers whose rows the caller follows: they are replaced by the
+  // numbers those rows have afterwards (0: deleted, or beyond the table).
+  // The table then stands on its first row, in the order of its tag when
+  // the tag is still there (physical otherwise).
+  Reconstruccion ReconstruyeIndices(const QVector<DefTag>& tags, bool empaca, QList<qint64>* sigue = nullptr);
 
   // --- Table operations.
   // Removes every record (exclusive use, else EnUso).
@@ -257,6 +283,21 @@ class Tabla : public Dataset {
   };
   // What record `registro` is for the writer that reserved it with `firma`.
   Reserva EstadoReserva(qint64 registro, const QByteArray& firma);
+  // The live record at or before `desde` whose bytes have the digest
+  // `firma` (as PostReservado gives it), the nearest first; 0 when none. A
+  // pack moves a live row only towards the start: a row reserved at
+  // `desde` and made live is found so after one.
+  qint64 RegistroConFirma(const QByteArray& firma, qint64 desde);
+
+  // --- Rows a writer names by their bytes, which a pack does not change.
+  // The digest of the current row's bytes (the deletion mark left out), as
+  // PostReservado gives it; Estado with no current row.
+  QByteArray FirmaActual();
+  // Stands on the row of the current order and range whose bytes have the
+  // digest `firma`: record `registro` when it still holds them, else the
+  // first such row (a pack moved it); false, and the table where it was,
+  // when there is none.
+  bool VeAFila(qint64 registro, const QByteArray& firma);
   // Makes a reserved row live with its keys (a live one stays as it is) and
   // stands on it where the current order and range show it; NoExiste when
   // the record is not there. Errors as Post

@@ -1468,6 +1468,10 @@ struct MdxArchivo::Impl {
   }
 
   // ---------------------------------------------------------------- bulk build
+  // What a bulk build of a unique tag does with rows that repeat a key:
+  // refuses them (General naming the key and the rows) or keeps the first
+  // row of each key.
+  enum class Repetidas { Rechaza, PrimeraFila };
   struct Entradas {
     int largo = 0;
     std::vector<std::uint8_t> claves;
@@ -1477,26 +1481,30 @@ struct MdxArchivo::Impl {
 
   // Each tag sorts its keys on a thread of its own where the process may
   // run on several cores; on one, the threads would only take turns.
-  void OrdenaTodas(const std::vector<TagMdx*>& lista, std::vector<Entradas>& e, bool exigeUnicas) {
+  void OrdenaTodas(const std::vector<TagMdx*>& lista, std::vector<Entradas>& e, Repetidas repetidas,
+                   QVector<ClaveRepetida>* halladas = nullptr) {
+    std::vector<QVector<ClaveRepetida>> porTag(lista.size());
     if (lista.size() < 2 || fs::NucleosDisponibles() < 2) {
-      for (size_t i = 0; i < lista.size(); ++i) Ordena(*lista[i], e[i], exigeUnicas);
-      return;
+      for (size_t i = 0; i < lista.size(); ++i) Ordena(*lista[i], e[i], repetidas, &porTag[i]);
+    } else {
+      std::vector<std::thread> hilos;
+      std::vector<std::exception_ptr> fallas(lista.size());
+      for (size_t i = 0; i < lista.size(); ++i) {
+        hilos.emplace_back([&, i] {
+          try {
+            Ordena(*lista[i], e[i], repetidas, &porTag[i]);
+          } catch (...) {
+            fallas[i] = std::current_exception();
+          }
+        });
+      }
+      for (auto& h : hilos) h.join();
+      for (auto& f : fallas) {
+        if (f) std::rethrow_exception(f);
+      }
     }
-    std::vector<std::thread> hilos;
-    std::vector<std::exception_ptr> fallas(lista.size());
-    for (size_t i = 0; i < lista.size(); ++i) {
-      hilos.emplace_back([&, i] {
-        try {
-          Ordena(*lista[i], e[i], exigeUnicas);
-        } catch (...) {
-          fallas[i] = std::current_exception();
-        }
-      });
-    }
-    for (auto& h : hilos) h.join();
-    for (auto& f : fallas) {
-      if (f) std::rethrow_exception(f);
-    }
+    if (halladas)
+      for (const auto& r : porTag) *halladas += r;
   }
 
   // Whether the tag's entries, walked in order, are the sorted entries.
@@ -1524,7 +1532,7 @@ struct MdxArchivo::Impl {
   // Sorts the entries by key, then record. Each entry's 64-bit prefix of
   // its key (past the bytes all character keys share) sits beside it, so
   // the sort reads the keys themselves only where prefixes tie.
-  void Ordena(const TagMdx& t, Entradas& e, bool exigeUnicas = true) {
+  void Ordena(const TagMdx& t, Entradas& e, Repetidas repetidas, QVector<ClaveRepetida>* halladas = nullptr) {
     const size_t n = e.registros.size();
     const std::uint8_t* base = e.claves.data();
     const size_t largo = static_cast<size_t>(t.largo);
@@ -1555,7 +1563,34 @@ struct MdxArchivo::Impl {
     });
     e.orden.resize(n);
     for (size_t i = 0; i < n; ++i) e.orden[i] = pares[i].indice;
-    if (t.unico && exigeUnicas) ExigeSinRepetidas(t, e);
+    if (!t.unico) return;
+    if (repetidas == Repetidas::Rechaza) ExigeSinRepetidas(t, e);
+    else QuitaRepetidas(t, e, halladas);
+  }
+
+  // A unique tag as unique tags keep it: the first row of each key (the
+  // lowest record, equal keys being sorted by record), the others left out
+  // and, with `halladas`, named there.
+  void QuitaRepetidas(const TagMdx& t, Entradas& e, QVector<ClaveRepetida>* halladas) const {
+    const std::uint8_t* base = e.claves.data();
+    const size_t largo = static_cast<size_t>(t.largo);
+    auto llave = [&](std::uint32_t indice) { return base + indice * largo; };
+    size_t queda = 0;
+    for (size_t r = 0; r < e.orden.size();) {
+      const std::uint32_t primera = e.orden[r];
+      size_t k = r + 1;
+      while (k < e.orden.size() && Compara(t, llave(e.orden[k]), llave(primera)) == 0) ++k;
+      if (k - r > 1 && halladas) {
+        ClaveRepetida c;
+        c.tag = t.nombre;
+        c.clave = clave::Valor(t.tipo, llave(primera), t.largo).toString();
+        for (size_t j = r; j < k; ++j) c.registros << e.registros[e.orden[j]];
+        halladas->push_back(c);
+      }
+      e.orden[queda++] = primera;
+      r = k;
+    }
+    e.orden.resize(queda);
   }
 
   // A unique tag is built only over rows whose keys are all different: the
@@ -1830,7 +1865,7 @@ bool MdxArchivo::TieneTag(const QString& nombre) {
   return d_->BuscaTag(nombre) != nullptr;
 }
 
-void MdxArchivo::AgregaTag(const DefTag& def, const RecorreRegistros& registros) {
+void MdxArchivo::AgregaTag(const DefTag& def, const RecorreRegistros& registros, QVector<ClaveRepetida>* repetidas) {
   const QString nombre = def.nombre.trimmed().toUpper();
   if (!NombreTagValido(nombre)) {
     throw plat::Error(plat::Clase::General, QStringLiteral("Nombre de índice no válido: \"%1\"").arg(def.nombre));
@@ -1855,7 +1890,8 @@ void MdxArchivo::AgregaTag(const DefTag& def, const RecorreRegistros& registros)
   t.maxClaves = (d.tamBloque - 12) / t.item;
   std::vector<Impl::Entradas> e;
   d.Recoge({&t}, registros, e);
-  d.Ordena(t, e[0]);
+  QVector<ClaveRepetida> halladas;
+  d.Ordena(t, e[0], repetidas ? Impl::Repetidas::PrimeraFila : Impl::Repetidas::Rechaza, &halladas);
   d.tags.push_back(t);
   TagMdx& nuevo = d.tags.back();
   nuevo.cabecera = d.Nuevo(nuevo);
@@ -1864,6 +1900,7 @@ void MdxArchivo::AgregaTag(const DefTag& def, const RecorreRegistros& registros)
   d.cab[kSiguienteTag] = static_cast<std::uint8_t>(d.cab[kSiguienteTag] + 1);
   d.EscribeTablaTags();
   op.Termina(true);
+  if (repetidas) *repetidas += halladas;
 }
 
 void MdxArchivo::BorraTag(const QString& nombre) {
@@ -1889,14 +1926,15 @@ void MdxArchivo::BorraTag(const QString& nombre) {
   op.Termina(true);
 }
 
-void MdxArchivo::Regenera(const RecorreRegistros& registros) {
+void MdxArchivo::Regenera(const RecorreRegistros& registros, QVector<ClaveRepetida>* repetidas) {
   Operacion op(*d_, true);
   Impl& d = *d_;
   std::vector<TagMdx*> lista;
   for (auto& t : d.tags) lista.push_back(&t);
   std::vector<Impl::Entradas> e;
   d.Recoge(lista, registros, e);
-  d.OrdenaTodas(lista, e, true);
+  QVector<ClaveRepetida> halladas;
+  d.OrdenaTodas(lista, e, repetidas ? Impl::Repetidas::PrimeraFila : Impl::Repetidas::Rechaza, &halladas);
   // The file is laid out again from its first free page; the intent and
   // journal areas are made anew when next needed.
   d.VaciaCache();
@@ -1922,6 +1960,7 @@ void MdxArchivo::Regenera(const RecorreRegistros& registros) {
   }
   d.reservado = std::min(d.reservado, fin);
   d.mapa.FijaAlcance(fin);
+  if (repetidas) *repetidas += halladas;
 }
 
 QStringList MdxArchivo::Discrepantes(const RecorreRegistros& registros) {
@@ -1931,7 +1970,7 @@ QStringList MdxArchivo::Discrepantes(const RecorreRegistros& registros) {
   for (auto& t : d.tags) lista.push_back(&t);
   std::vector<Impl::Entradas> e;
   d.Recoge(lista, registros, e);
-  d.OrdenaTodas(lista, e, false);
+  d.OrdenaTodas(lista, e, Impl::Repetidas::PrimeraFila);
   QStringList r;
   for (size_t i = 0; i < lista.size(); ++i) {
     if (!d.Concuerda(*lista[i], e[i])) r << lista[i]->nombre;

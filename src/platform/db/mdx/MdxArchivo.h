@@ -30,7 +30,10 @@
 //     record per key: inserting a key another record holds throws General
 //     (and nothing changes); building or rebuilding it over records that
 //     repeat a key throws General naming the key and the records (and
-//     nothing changes).
+//     nothing changes), unless the build is asked to name them instead:
+//     the tag then keeps the first record of each key, as unique tags keep
+//     it, and the others are left out (Discrepantes compares against such
+//     a build).
 //   - Tag names are compared without regard to case and stored upper case.
 //   - A descending tag orders its keys from the greatest; "nearest" and
 //     ranges follow the tag's order.
@@ -97,12 +100,15 @@ class MdxArchivo {
   bool TieneTag(const QString& nombre);
   // Adds a tag and fills it from the records. General when the name is taken
   // or not valid (1 to 10 letters, digits or "_", from a letter), the
-  // expression does not compile, or the file has 47 tags.
-  void AgregaTag(const DefTag& tag, const RecorreRegistros& registros);
+  // expression does not compile, or the file has 47 tags. With `repetidas`,
+  // a unique tag over records that repeat a key keeps the first of each and
+  // the keys are added there.
+  void AgregaTag(const DefTag& tag, const RecorreRegistros& registros, QVector<ClaveRepetida>* repetidas = nullptr);
   // NoExiste when there is no such tag.
   void BorraTag(const QString& nombre);
-  // Rebuilds every tag from the records (the file is rewritten in place).
-  void Regenera(const RecorreRegistros& registros);
+  // Rebuilds every tag from the records (the file is rewritten in place);
+  // `repetidas` as for AgregaTag.
+  void Regenera(const RecorreRegistros& registros, QVector<ClaveRepetida>* repetidas = nullptr);
   // The names of the tags whose entries (key and record, in order) differ
   // from those Regenera would build from the records; a tag whose pages
   // cannot be walked differs too. Nothing is written.
