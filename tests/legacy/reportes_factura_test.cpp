@@ -185,7 +185,7 @@ TEST(GuionesFactura, LosGuionesPropiosLetraPorLetra) {
     SCOPED_TRACE(c.clave);
     const std::optional<ArgumentosReporteVenta> a = ArgumentosReporteFactura(c.clave, Fijo());
     ASSERT_TRUE(a);
-    EXPECT_EQ(AbreValoresGuion(a->guion), QString::fromUtf8(c.guion));
+    EXPECT_EQ(a->guion.Abierto(), QString::fromUtf8(c.guion));
     EXPECT_EQ(a->titulo, c.titulo);
     EXPECT_EQ(a->campoClave, c.campoClave);
     EXPECT_EQ(a->fechaDesde, c.fecha);
@@ -265,7 +265,7 @@ TEST(GuionesFactura, LasFilasDeLaPantallaDeVentaConSusDiferencias) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.clave);
     const ArgumentosReporteVenta venta = ArgumentosDeFila(*FilaReporte(c.clave), x);
-    QStringList lineas = venta.guion.split(u'\r');
+    QStringList lineas = venta.guion.Abierto().split(u'\r');
     for (auto it = c.lineas.begin(); it != c.lineas.end(); ++it) {
       const qsizetype i = std::find_if(lineas.begin(), lineas.end(), [&](const QString& l) {
                             return l.startsWith(it.key());
@@ -278,7 +278,7 @@ TEST(GuionesFactura, LasFilasDeLaPantallaDeVentaConSusDiferencias) {
     }
     const std::optional<ArgumentosReporteVenta> a = ArgumentosReporteFactura(c.clave, x);
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->guion, lineas.join(u'\r'));
+    EXPECT_EQ(a->guion.Abierto(), lineas.join(u'\r'));
     ArgumentosReporteVenta esperados = venta;
     esperados.guion = a->guion;
     if (!c.titulo.isEmpty()) esperados.titulo = c.titulo;

@@ -21,6 +21,10 @@
 #include <optional>
 #include <vector>
 
+// A script the test writes as text, taken as the program's own (its
+// values, if any, sealed in it already).
+inline GuionReporte GuionDePrueba(const QString& texto) { return GuionReporte(texto.toUtf8().constData()); }
+
 struct Proveedor {
   QString clave;
   QString nombre;
@@ -136,7 +140,7 @@ class GuionPrueba : public ReportePrueba {
       corrida->totales = v.TotalesGuion;
       if (ventana) ventana(v);
     });
-    EjecutaReporteSQL(p.titulo, p.clave, p.fechaDesde, p.fechaHasta, p.busca, tabla, guion, p.tipo, p.mascara,
+    EjecutaReporteSQL(p.titulo, p.clave, p.fechaDesde, p.fechaHasta, p.busca, tabla, GuionDePrueba(guion), p.tipo, p.mascara,
                       p.dialogo, p.sentido);
     // A window the run never showed leaves its answer unused: forgotten,
     // with the messages kept.

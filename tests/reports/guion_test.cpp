@@ -366,7 +366,8 @@ TEST_F(GuionTest, UnReporteLargoMuestraSuPrimeraPaginaMientrasSigue) {
     });
     const QString guion = GuionSaldos(QStringLiteral("?(SALDO_P>0.01) \u00BF")).replace(
         QStringLiteral("%e           c "), QStringLiteral("%e           ") + tipoNombre + u' ');
-    EjecutaReporteSQL("Saldos de Proveedores", "CLAVE_P", "", "", "", proveedores, guion, 0, "", false, u' ');
+    EjecutaReporteSQL("Saldos de Proveedores", "CLAVE_P", "", "", "", proveedores, GuionDePrueba(guion), 0, "", false,
+                      u' ');
     return vista;
   };
 
