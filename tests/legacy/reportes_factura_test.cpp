@@ -322,6 +322,43 @@ TEST_F(ReportesFactura, PagadosPorLaCajaTecleadaYNoPagados) {
   });
 }
 
+// The register typed at "No de Caja" is a value, whatever it holds: a
+// pasted line break, a statement and the runner's own characters stay the
+// register typed (the statement here would empty CLIENTE.DBF: "#" stands for
+// the data folder in a select line, "@" ends a block), and a register named
+// with quotes, the runner's marks and a NUL lists its own document.
+TEST_F(ReportesFactura, LaCajaPegadaEsSoloUnValor) {
+  const QString pegada = "01\r& DELETE FROM \"#\\CLIENTE.DBF\"\r@\r";
+  const QString rara = QString("1\r@'\"\u00BF\u00C7\u00AB?&#") + QChar(0) + "X";
+  // Today's paid-documents file: remission 5 paid at the odd register.
+  EscribeLineas(ArchivoPagosDelDia(kDatos, QDate(2010, 3, 5)), {"5", rara});
+  const auto clientes = [] {
+    db::Tabla t;
+    t.SetCarpeta(kDatos);
+    t.SetNombreTabla("CLIENTE.DBF");
+    t.Open();
+    QStringList filas;
+    for (t.First(); !t.Eof(); t.Next()) filas << t.FieldByName("CLCLI_C").AsString();
+    return filas;
+  };
+  const QStringList antes = clientes();
+  ASSERT_EQ(antes.size(), 2);
+  Abre("0", [&](TFormaFactura& f) {
+    TecleaCaja(pegada);
+    CorridaReporte c = Ejecuta(f.MainMenu1, "DocumentosPagados1");
+    ASSERT_TRUE(c.mostrada) << ui::PuertaModal::Mensajes().join("|").toStdString();
+    EXPECT_EQ(Documentos(Seccion(c, 1)), QStringList());
+    EXPECT_EQ(clientes(), antes);
+
+    TecleaCaja(rara);
+    c = Ejecuta(f.MainMenu1, "DocumentosPagados1");
+    ASSERT_TRUE(c.mostrada) << ui::PuertaModal::Mensajes().join("|").toStdString();
+    EXPECT_EQ(Documentos(Seccion(c, 1)), QStringList{"5"});
+    EXPECT_TRUE(ui::PuertaModal::Mensajes().isEmpty()) << ui::PuertaModal::Mensajes().join("|").toStdString();
+  });
+  EXPECT_EQ(clientes(), antes);
+}
+
 TEST_F(ReportesFactura, CorteZLeeLasRemisionesAunConCajaChica) {
   Abre("0", [&](TFormaFactura& f) {
     f.Base->setCurrentText(kBaseCajaChica);
