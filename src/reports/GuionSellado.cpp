@@ -183,25 +183,18 @@ QString AbreGuion(const QString& sellado) {
   return abierto;
 }
 
-SentenciaGuion AbreSentenciaGuion(const QString& sellado) {
-  SentenciaGuion s;
-  s.sql.reserve(sellado.size());
+QString AbreSentenciaGuion(const QString& sellado) {
+  QString sql;
+  sql.reserve(sellado.size());
   RecorreSellado(
-      sellado, [&](QStringView programa) { s.sql += programa; },
+      sellado, [&](QStringView programa) { sql += programa; },
       [&](const ValorAbierto& v) {
         if (v.clase == kValorLeyenda)
           throw plat::Error(plat::Clase::Sql, QStringLiteral("El texto \"%1\" quedó dentro de una sentencia del reporte")
                                                   .arg(MostradoEnMensaje(v.texto)));
-        if ((v.clase == kValorTexto || v.clase == kValorApostrofos) && v.texto.contains(QChar(0))) {
-          // The engine reads a statement's text up to its first NUL.
-          const QString nombre = QStringLiteral("VALORGUION%1").arg(s.parametros.size() + 1);
-          s.parametros.append({nombre, v.texto});
-          s.sql += u':' + nombre;
-          return;
-        }
-        s.sql += EscritoEnSentencia(v);
+        sql += EscritoEnSentencia(v);
       });
-  return s;
+  return sql;
 }
 
 QString AbreTextoGuion(const QString& sellado) {

@@ -25,8 +25,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariant>
-#include <QVector>
 
 class GuionReporte;
 
@@ -34,9 +32,8 @@ class ValorGuion {
  public:
   // --- The seals.
   // A text compared or listed in a statement: the literal "texto" (or
-  // 'texto'), its quote doubled. A text holding a NUL, which the engine
-  // cannot read inside a statement, is bound to the statement as a
-  // parameter instead. In a title, the text itself.
+  // 'texto'), its quote doubled (one holding a NUL the engine binds as a
+  // parameter, platform/db/sql/Traductor.h). In a title, the text itself.
   static ValorGuion Texto(const QString& texto);
   static ValorGuion Apostrofos(const QString& texto);
   // A date as the dialect writes it: "m/d/yyyy" between the quote given.
@@ -124,17 +121,10 @@ inline GuionReporte operator+(const ValorGuion& a, const char* b) { return Guion
 // opened as GuionReporte::Abierto opens it. Throws as AbreTextoGuion.
 QString AbreGuion(const QString& sellado);
 
-// A statement of a block with its values opened: the text, and the values
-// bound to it as parameters (name without the colon, value).
-struct SentenciaGuion {
-  QString sql;
-  QVector<std::pair<QString, QVariant>> parametros;
-};
-
 // The sealed text of a statement (lines read, placeholders filled) opened
 // for the engine. Throws plat::Error (Sql) for a seal left open or broken
 // and for a title's words (Leyenda) inside it.
-SentenciaGuion AbreSentenciaGuion(const QString& sellado);
+QString AbreSentenciaGuion(const QString& sellado);
 // The sealed text of a title, heading, kind or break line opened as shown.
 // Throws plat::Error (Sql) for a seal left open or broken.
 QString AbreTextoGuion(const QString& sellado);

@@ -486,11 +486,10 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
   consulta.remove(kMarcaCondiciones);
   db::Consulta& resultado = *Query1;
   if (!consulta.isEmpty()) {
-    const SentenciaGuion sentencia = AbreSentenciaGuion(consulta);
+    const QString sentencia = AbreSentenciaGuion(consulta);
     resultado.Close();
     resultado.SetCarpetaTrabajo(CarpetaTrabajo());
-    resultado.SetSQL(sentencia.sql);
-    for (const auto& [nombre, valor] : sentencia.parametros) resultado.ParamByName(nombre).SetValue(valor);
+    resultado.SetSQL(sentencia);
     resultado.Open();
   }
   if (!titulo.isEmpty()) PaginasGuion << MarcaResumenGuion + u'*' + titulo << MarcaResumenGuion + encabezado << QString();

@@ -123,6 +123,11 @@ class GuionPrueba : public ReportePrueba {
   // before it is closed.
   static CorridaGuion Ejecuta(db::Tabla& tabla, const QString& guion, const PedidoGuion& p = {},
                               const std::function<void(TFormaReporteSQL&)>& ventana = nullptr) {
+    return EjecutaGuion(tabla, GuionDePrueba(guion), p, ventana);
+  }
+  // The same for a script a builder of the program made.
+  static CorridaGuion EjecutaGuion(db::Tabla& tabla, const GuionReporte& guion, const PedidoGuion& p = {},
+                              const std::function<void(TFormaReporteSQL&)>& ventana = nullptr) {
     if (p.dialogo) {
       ui::PuertaModal::Espera("TFormaFormatos", [llena = p.llena](QDialog& d) {
         if (!llena) return prueba::Pulsa(d, "BitBtn5");
@@ -140,7 +145,7 @@ class GuionPrueba : public ReportePrueba {
       corrida->totales = v.TotalesGuion;
       if (ventana) ventana(v);
     });
-    EjecutaReporteSQL(p.titulo, p.clave, p.fechaDesde, p.fechaHasta, p.busca, tabla, GuionDePrueba(guion), p.tipo, p.mascara,
+    EjecutaReporteSQL(p.titulo, p.clave, p.fechaDesde, p.fechaHasta, p.busca, tabla, guion, p.tipo, p.mascara,
                       p.dialogo, p.sentido);
     // A window the run never showed leaves its answer unused: forgotten,
     // with the messages kept.
