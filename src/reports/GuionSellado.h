@@ -15,13 +15,14 @@
 // AbreTextoGuion).
 //
 //   GuionReporte g = GuionReporte("$") + ValorGuion::Leyenda(titulo) + "\r"
-//             "& Select CLDOC_F,NOMBR_F from " + ValorGuion::Tabla(ruta) + "\r"
-//             "?(PAGOX_F=" + ValorGuion::Apostrofos("Pagada en " + caja) + ") \u00BF\r"
-//             "@\r";
+//                    "& Select CLDOC_F,NOMBR_F from " + ValorGuion::Tabla(ruta) + "\r"
+//                    "?(PAGOX_F=" + ValorGuion::Apostrofos("Pagada en " + caja) + ") \u00BF\r"
+//                    "@\r";
 //
 // The program's own text is a string of the program (UTF-8): literals and
 // the report tables' lines (FilasGuion.h). A QString or QByteArray is not
-// taken.
+// taken, and no builder turns one into bytes for it (the report routes'
+// test reads the sources for that too).
 
 #include <QDate>
 #include <QString>
@@ -71,9 +72,10 @@ class GuionReporte {
  public:
   // Null: a line a section leaves out (FilasGuion.h).
   GuionReporte() = default;
-  // The program's own text; nullptr is null.
-  GuionReporte(const char* texto);  // NOLINT(google-explicit-constructor): literals read as script
-  GuionReporte(const ValorGuion& valor);  // NOLINT(google-explicit-constructor)
+  // The program's own text (nullptr is null), and a sealed value: both
+  // read as script pieces where a script is expected.
+  GuionReporte(const char* texto);
+  GuionReporte(const ValorGuion& valor);
   // Text from outside goes through a seal (ValorGuion).
   GuionReporte(const QString&) = delete;
   GuionReporte(const QByteArray&) = delete;

@@ -217,8 +217,11 @@ struct Ruta {
 
 // The functions of the source tree that seal a value for a report script:
 // each function of a .cpp file (its name as the line that opens it gives
-// it) holding a call of a seal.
-QSet<QString> SellosDelPrograma() {
+// it) holding a call of a seal. `forjados` gets the lines that make a
+// script of a text's bytes, the one way around the seals.
+QSet<QString> SellosDelPrograma(QStringList& forjados) {
+  static const QRegularExpression bytes(
+      QStringLiteral("GuionReporte\\b.*(\\.constData\\(|\\.data\\(|qPrintable|qUtf8Printable|\\.toUtf8\\(|\\.toLatin1\\()"));
   const QDir src(QStringLiteral(VORLAN_FUENTES));
   static const QRegularExpression apertura(QStringLiteral("^[A-Za-z_][\\w:<>,\\s\\*&]*?\\b([\\w:~]+)\\("));
   QSet<QString> sellos;
@@ -233,6 +236,7 @@ QSet<QString> SellosDelPrograma() {
         const QRegularExpressionMatch m = apertura.match(linea);
         if (m.hasMatch()) funcion = m.captured(1);
       }
+      if (bytes.match(linea).hasMatch()) forjados << src.relativeFilePath(ruta) + u':' + linea.trimmed();
       const qsizetype sello = linea.indexOf(QStringLiteral("ValorGuion::"));
       const qsizetype comentario = linea.indexOf(QStringLiteral("//"));
       if (sello >= 0 && (comentario < 0 || comentario > sello))
@@ -604,7 +608,9 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
   QSet<QString> cubiertos;
   for (const Ruta& r : rutas)
     for (const QString& s : r.sellos) cubiertos << s;
-  const QSet<QString> programa = SellosDelPrograma();
+  QStringList forjados;
+  const QSet<QString> programa = SellosDelPrograma(forjados);
+  EXPECT_EQ(forjados, QStringList()) << "guiones hechos de los bytes de un texto";
   QStringList sinRuta(programa.begin(), programa.end());
   sinRuta.removeIf([&](const QString& s) { return cubiertos.contains(s); });
   sinRuta.sort();
