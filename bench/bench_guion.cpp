@@ -90,8 +90,8 @@ db::Tabla& Partidas() {
   return *tabla;
 }
 
-QString GuionVentasPorArticulo() {
-  return QStringLiteral("$Ventas por Artículo\r"
+GuionReporte GuionVentasPorArticulo() {
+  return GuionReporte("$Ventas por Artículo\r"
                         "& Select CLDOC_FD,CLPRO_FD,DEPRO_FD,CANTI_FD,CANTI_FD*COPRO_FD,(CANTI_FD*PREDE_FD),"
                         "(CANTI_FD*PREDE_FD)-(CANTI_FD*COPRO_FD),((PREDE_FD-COPRO_FD)/PREDE_FD)*100,FEDOC_FD from "
                         "\"C:\\BENCH\\RemisioD.dbf\"\r"

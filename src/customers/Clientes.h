@@ -25,6 +25,7 @@
 
 #include "customers/EdicionCatalogo.h"
 #include "platform/ui/Forma.h"
+#include "reports/GuionSellado.h"
 
 #include <QString>
 #include <QVariant>
@@ -71,11 +72,12 @@ inline const QString kArchivoBloqueoPrecio = QStringLiteral("cliente.cnf");
 
 // The customer listings as the report script runner takes them (RepoSQL.h):
 // lines ended by a carriage return. `tabla` is the customer table's full
-// path (data folder, a backslash, the file name).
+// path (data folder, a backslash, the file name); it and the title go in
+// sealed (reports/GuionSellado.h).
 // "Listado de Clientes": key, name, telephone, tax id and town.
-QString GuionListadoClientes(const QString& titulo, const QString& tabla);
+GuionReporte GuionListadoClientes(const QString& titulo, const QString& tabla);
 // "Cliente y Telefono": key, name and telephone.
-QString GuionClienteTelefono(const QString& titulo, const QString& tabla);
+GuionReporte GuionClienteTelefono(const QString& titulo, const QString& tabla);
 
 // The view list of the customer window, in the folder report of the data
 // folder.

@@ -31,9 +31,6 @@
 
 namespace {
 
-// The table's path between double quotes, as a script's select names it.
-QString EntreComillas(const QString& tabla) { return u'"' + tabla + u'"'; }
-
 // What sets the four summary reports apart.
 struct ResumenClientes {
   QAction* TFormaClientes::*item;
@@ -59,25 +56,24 @@ const ResumenClientes kResumenes[] = {
 
 }  // namespace
 
-QString GuionListadoClientes(const QString& titulo, const QString& tabla) {
-  return u'$' + titulo + u'\r' +
-         QStringLiteral("& Select CLCLI_C,NOMBR_C,TELEF_C,RFCXX_C,POBLA_C,CLCLI_C\u00AB from ") +
-         EntreComillas(tabla) + u'\r' +
-         QStringLiteral("?(CLCLI_C=CLCLI_C)\u00BF\r"
-                        "!CLCLI_C\r"
-                        "%c          c                  c               c                c\r"
-                        "#CLIENTE    NOMBRE             TELEFONO        R.F.C.           POBLACION          \r"
-                        "@\r");
+GuionReporte GuionListadoClientes(const QString& titulo, const QString& tabla) {
+  return "$" + ValorGuion::Leyenda(titulo) + "\r"
+         "& Select CLCLI_C,NOMBR_C,TELEF_C,RFCXX_C,POBLA_C,CLCLI_C\u00AB from " + ValorGuion::Tabla(tabla) + "\r"
+         "?(CLCLI_C=CLCLI_C)\u00BF\r"
+         "!CLCLI_C\r"
+         "%c          c                  c               c                c\r"
+         "#CLIENTE    NOMBRE             TELEFONO        R.F.C.           POBLACION          \r"
+         "@\r";
 }
 
-QString GuionClienteTelefono(const QString& titulo, const QString& tabla) {
-  return u'$' + titulo + u'\r' + QStringLiteral("& Select CLCLI_C,NOMBR_C,TELEF_C from ") + EntreComillas(tabla) +
-         u'\r' +
-         QStringLiteral("?(CLCLI_C=CLCLI_C)\u00BF\r"
-                        "!CLCLI_C\r"
-                        "%c          c                  c\r"
-                        "#CLIENTE    NOMBRE             TELEFONO       \r"
-                        "@\r");
+GuionReporte GuionClienteTelefono(const QString& titulo, const QString& tabla) {
+  return "$" + ValorGuion::Leyenda(titulo) + "\r"
+         "& Select CLCLI_C,NOMBR_C,TELEF_C from " + ValorGuion::Tabla(tabla) + "\r"
+         "?(CLCLI_C=CLCLI_C)\u00BF\r"
+         "!CLCLI_C\r"
+         "%c          c                  c\r"
+         "#CLIENTE    NOMBRE             TELEFONO       \r"
+         "@\r";
 }
 
 // --- The summary reports of the report generator.
@@ -110,7 +106,7 @@ void TFormaClientes::ReporteCatalogoClientes(const QAction* item) {
 
 void TFormaClientes::ListadodeClientes1Click() {
   const QString titulo = ListadodeClientes1->text();
-  const QString guion = GuionListadoClientes(titulo, fs::Une(RutaDatosClientes, TablaCliente->NombreTabla()));
+  const GuionReporte guion = GuionListadoClientes(titulo, fs::Une(RutaDatosClientes, TablaCliente->NombreTabla()));
   EjecutaReporteSQL(titulo, QStringLiteral("CLCLI_C"), QString(), QString(), QString(), *TablaCliente, guion, 0,
                     QString(), true, u' ');
 }
@@ -124,7 +120,7 @@ void TFormaClientes::ClienteyTelefono1Click() {
     TablaCliente->FieldByName(QStringLiteral("CLCLI_C")).AsString();
   }
   const QString titulo = ClienteyTelefono1->text();
-  const QString guion = GuionClienteTelefono(titulo, fs::Une(RutaDatosClientes, TablaCliente->NombreTabla()));
+  const GuionReporte guion = GuionClienteTelefono(titulo, fs::Une(RutaDatosClientes, TablaCliente->NombreTabla()));
   EjecutaReporteSQL(titulo, QStringLiteral("CLCLI_C"), QString(), QString(), QString(), *TablaCliente, guion, 0,
                     QString(), true, u' ');
 }

@@ -24,6 +24,7 @@
 // one key twice.
 
 #include "platform/ui/Forma.h"
+#include "reports/GuionSellado.h"
 
 #include <QString>
 
@@ -56,15 +57,16 @@ inline const QString kVendedoresPorNombre = QStringLiteral("Vendedores Ordenado 
 
 // The report scripts of the seller catalogue, as the report script runner
 // takes them (RepoSQL.h): lines ended by a carriage return. `tabla` is the
-// table's full path (data folder, a backslash, the file name).
+// table's full path (data folder, a backslash, the file name); it and the
+// title go in sealed (reports/GuionSellado.h).
 // The listing: key, name, telephone and commission of every seller.
-QString GuionListadoVendedores(const QString& titulo, const QString& tabla);
+GuionReporte GuionListadoVendedores(const QString& titulo, const QString& tabla);
 // The commissions of the invoices of `tabla`, by seller and number: per
 // invoice the seller, the customer, the number, the subtotal, the
 // commission (subtotal × the invoice's percent × 0.01) and the date;
 // invoices without a seller included. `concentrado` adds subtotals at each
 // seller.
-QString GuionComisiones(const QString& titulo, const QString& tabla, bool concentrado);
+GuionReporte GuionComisiones(const QString& titulo, const QString& tabla, bool concentrado);
 
 class TFormaVendedor : public ui::Forma {
   Q_OBJECT

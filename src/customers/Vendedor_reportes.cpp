@@ -18,40 +18,33 @@
 #include <QAction>
 #include <QLabel>
 
-namespace {
-
-// The table's path between double quotes, as a script's select names it.
-QString EntreComillasVendedores(const QString& tabla) { return u'"' + tabla + u'"'; }
-
-}  // namespace
-
-QString GuionListadoVendedores(const QString& titulo, const QString& tabla) {
-  return u'$' + titulo + u'\r' +
-         QStringLiteral("& Select CLVEN_V,NOMBR_V,TELEF_V,COMIS_V\u00AB from ") + EntreComillasVendedores(tabla) + u'\r' +
-         QStringLiteral("?(CLVEN_V=CLVEN_V)\u00BF\r"
-                        "!CLVEN_V\r"
-                        "%c          c                  c                f             \r"
-                        "#VENDEDOR    NOMBRE             TELEFONO        COMISION       \r"
-                        "@\r");
+GuionReporte GuionListadoVendedores(const QString& titulo, const QString& tabla) {
+  return "$" + ValorGuion::Leyenda(titulo) + "\r"
+         "& Select CLVEN_V,NOMBR_V,TELEF_V,COMIS_V\u00AB from " + ValorGuion::Tabla(tabla) + "\r"
+         "?(CLVEN_V=CLVEN_V)\u00BF\r"
+         "!CLVEN_V\r"
+         "%c          c                  c                f             \r"
+         "#VENDEDOR    NOMBRE             TELEFONO        COMISION       \r"
+         "@\r";
 }
 
-QString GuionComisiones(const QString& titulo, const QString& tabla, bool concentrado) {
-  return u'$' + titulo + u'\r' +
-         QStringLiteral("& Select CLVEN_F,NOMBR_F,CLDOC_F,SUBTO_F,SUBTO_F*CTOVE_F*0.01,FEDOC_F\u00AB from ") +
-         EntreComillasVendedores(tabla) + u'\r' +
-         QStringLiteral("?(CLVEN_F=CLVEN_F OR CLVEN_F IS NULL)  \u00BF\r"
-                        "!CLVEN_F,CLDOC_F\r") +
-         (concentrado ? QStringLiteral(">CLVEN_F\r") : QString()) +
-         QStringLiteral("%c          c                  e              t                t             c             \r"
-                        "#VENDEDOR    NOMBRE            DOCUMENTO      SUBTOTAL         COMISION      FECHA_DOC.    \r"
-                        "@\r");
+GuionReporte GuionComisiones(const QString& titulo, const QString& tabla, bool concentrado) {
+  return "$" + ValorGuion::Leyenda(titulo) + "\r"
+         "& Select CLVEN_F,NOMBR_F,CLDOC_F,SUBTO_F,SUBTO_F*CTOVE_F*0.01,FEDOC_F\u00AB from " + ValorGuion::Tabla(tabla) +
+         "\r"
+         "?(CLVEN_F=CLVEN_F OR CLVEN_F IS NULL)  \u00BF\r"
+         "!CLVEN_F,CLDOC_F\r" +
+         (concentrado ? ">CLVEN_F\r" : "") +
+         "%c          c                  e              t                t             c             \r"
+         "#VENDEDOR    NOMBRE            DOCUMENTO      SUBTOTAL         COMISION      FECHA_DOC.    \r"
+         "@\r";
 }
 
 // --- Reports.
 
 void TFormaVendedor::ListadodeVendedores1Click() {
   const QString titulo = ListadodeVendedores1->text();
-  const QString guion = GuionListadoVendedores(titulo, fs::Une(RutaDatosVendedor, TablaVendedor->NombreTabla()));
+  const GuionReporte guion = GuionListadoVendedores(titulo, fs::Une(RutaDatosVendedor, TablaVendedor->NombreTabla()));
   EjecutaReporteSQL(titulo, QStringLiteral("CLVEN_V"), QString(), QString(), QString(), *TablaVendedor, guion, 0,
                     QString(), true, u' ');
 }
@@ -62,7 +55,7 @@ void TFormaVendedor::ComisionesConcentrado1Click() { Comisiones(ComisionesConcen
 
 void TFormaVendedor::Comisiones(const QAction* item, bool concentrado) {
   const QString titulo = item->text();
-  const QString guion =
+  const GuionReporte guion =
       GuionComisiones(titulo, fs::Une(RutaDatosVendedor, TablaFactura->NombreTabla()), concentrado);
   const QString fecha = QStringLiteral("FEDOC_F");
   EjecutaReporteSQL(titulo, QStringLiteral("CLDOC_F"), fecha, fecha, QString(), *TablaFactura, guion, 0, QString(),

@@ -2,6 +2,7 @@
 // nuevapagina.
 
 #include "formats/Interprete_estado.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 
@@ -15,7 +16,14 @@ void ComandoSaltar(const LineaFormato& l) {
   } else if (argumento == u"inicio") {
     e.Renglon = 0;
   } else {
-    e.Renglon = std::max(0, e.Renglon + EnteroArgumento(l.Token(2)));
+    // A jump moves within the page: one longer than the page's rows is a
+    // fault of the format, refused before it adds anything.
+    const int n = EnteroArgumento(l.Token(2));
+    const int pagina = std::max(e.LineasPorPagina, 1);
+    if (n > pagina || n < -pagina)
+      throw plat::Error(plat::Clase::Conversion,
+                        QStringLiteral("saltar(%1) pasa de los %2 renglones de la página").arg(n).arg(pagina));
+    e.Renglon = std::max(0, e.Renglon + n);
   }
 }
 

@@ -5,20 +5,14 @@
 
 #include "foundation/decimal.h"
 #include "platform/db/Literales.h"
-#include "reports/GuionReporte.h"
+#include "reports/FilasGuion.h"
 #include "shell/LugarTablas.h"
 
 namespace {
 
-constexpr QChar kCR = u'\r';
 constexpr int kLargoClaveCaducidad = 15;
 constexpr int kLargoClaveHistoria = 25;
 constexpr int kLargoFactor = 10;
-
-// A table's path between double quotes, as the scripts name it.
-QString Ruta(const QString& carpeta, const QString& archivo) { return u'"' + carpeta + u'\\' + archivo + u'"'; }
-
-QString Linea(const char* texto) { return QString::fromUtf8(texto) + kCR; }
 
 }  // namespace
 
@@ -99,36 +93,33 @@ QString FactorStockGuion(const QString& linea72) {
   return factor.isEmpty() || !LeeDecimal(factor) ? QStringLiteral("0") : factor;
 }
 
-QString GuionListadoInventario(const ListadoInventario& listado, const QString& titulo, const QString& factor) {
-  return u'$' + titulo + kCR + QStringLiteral("& Select ") + QString::fromUtf8(listado.columnas) +
-         QStringLiteral(" from ") + TablaSQL(kArchivoProductosGuion) + kCR +
-         QString::fromUtf8(listado.condicion).replace(QStringLiteral("{factor}"), factor) + kCR +
-         Linea(listado.orden) + Linea(listado.tipos) + Linea(listado.encabezado) + u'@' + kCR;
+GuionReporte GuionListadoInventario(const ListadoInventario& listado, const QString& titulo, const QString& factor) {
+  return "$" + ValorGuion::Leyenda(titulo) + "\r& Select " + GuionReporte(listado.columnas) + " from " +
+         TablaGuion(kArchivoProductosGuion) + "\r" + GuionReporte(listado.condicion).Reemplaza("{factor}", ValorGuion::NumeroEscrito(factor)) +
+         "\r" + listado.orden + "\r" + listado.tipos + "\r" + listado.encabezado + "\r@\r";
 }
 
-QString GuionCaducidadProducto(const QString& titulo, const QString& clave) {
-  return u'$' + titulo + kCR +
-         QStringLiteral("& Select C.CLDOC_OD,C.CLPRO_OD,C.DESCR_OD,C.CANTI_OD,C.FEDOC_OD,C.CADUC_OD,I.CLPRO_I from ") +
-         TablaSQL(kArchivoProductosGuion) + QStringLiteral(" as I,") +
-         TablaSQL(QStringLiteral("ComprasD.dbf")) + QStringLiteral(" as C") + kCR +
-         QStringLiteral("?(C.CLPRO_OD=I.CLPRO_I AND I.CLPRO_I=") +
-         ValorGuion(db::LiteralComillas(clave.left(kLargoClaveCaducidad))) + QStringLiteral(") \u00BF") + kCR +
-         Linea("!CLDOC_OD") +
-         Linea("%c              c            c              t             c             c               ") +
-         Linea("#DOCUMENTO      PRODUCTO     DESCRIPCION    CANTIDAD      FECHA         CADUCIDAD       ") + u'@' +
-         kCR;
+GuionReporte GuionCaducidadProducto(const QString& titulo, const QString& clave) {
+  return "$" + ValorGuion::Leyenda(titulo) + "\r"
+         "& Select C.CLDOC_OD,C.CLPRO_OD,C.DESCR_OD,C.CANTI_OD,C.FEDOC_OD,C.CADUC_OD,I.CLPRO_I from " +
+         TablaGuion(kArchivoProductosGuion) + " as I," + TablaGuion(QStringLiteral("ComprasD.dbf")) + " as C\r"
+         "?(C.CLPRO_OD=I.CLPRO_I AND I.CLPRO_I=" + ValorGuion::Texto(clave.left(kLargoClaveCaducidad)) + ") \u00BF\r"
+         "!CLDOC_OD\r"
+         "%c              c            c              t             c             c               \r"
+         "#DOCUMENTO      PRODUCTO     DESCRIPCION    CANTIDAD      FECHA         CADUCIDAD       \r"
+         "@\r";
 }
 
-QString GuionHistoriaProducto(const QString& titulo, const QString& clave) {
-  const QString literal = ValorGuion(db::LiteralApostrofos(clave.left(kLargoClaveHistoria)));
-  return u'$' + titulo + kCR +
-         QStringLiteral("& Select CLDOC_OD,CLPRO_OD,DESCR_OD,CANTI_OD,CUNIT_OD,CANTI_OD*CUNIT_OD,'A' from ") +
-         TablaSQL(QStringLiteral("COMPRASD.DBF")) + QStringLiteral(" WHERE CLPRO_OD=") + literal +
-         QStringLiteral("  UNION & Select CLDOC_FD,CLPRO_FD,DEPRO_FD,CANTI_FD,PUNPR_FD,CANTI_FD*PUNPR_FD,'B' from ") +
-         TablaSQL(QStringLiteral("FACTURAD.DBF")) + QStringLiteral(" WHERE CLPRO_FD=") + literal + kCR +
-         Linea("%c           c             c                   t              t            t              c      ") +
-         Linea("#DOCUMENTO   CLAVE         PRODUCTO            CANTIDAD       PRECIO       IMPORTE        LETRA  ") +
-         u'@' + kCR;
+GuionReporte GuionHistoriaProducto(const QString& titulo, const QString& clave) {
+  const ValorGuion literal = ValorGuion::Apostrofos(clave.left(kLargoClaveHistoria));
+  return "$" + ValorGuion::Leyenda(titulo) + "\r"
+         "& Select CLDOC_OD,CLPRO_OD,DESCR_OD,CANTI_OD,CUNIT_OD,CANTI_OD*CUNIT_OD,'A' from " +
+         TablaGuion(QStringLiteral("COMPRASD.DBF")) + " WHERE CLPRO_OD=" + literal +
+         "  UNION & Select CLDOC_FD,CLPRO_FD,DEPRO_FD,CANTI_FD,PUNPR_FD,CANTI_FD*PUNPR_FD,'B' from " +
+         TablaGuion(QStringLiteral("FACTURAD.DBF")) + " WHERE CLPRO_FD=" + literal + "\r"
+         "%c           c             c                   t              t            t              c      \r"
+         "#DOCUMENTO   CLAVE         PRODUCTO            CANTIDAD       PRECIO       IMPORTE        LETRA  \r"
+         "@\r";
 }
 
 QString ConsultaLotesProducto(const QString& clave, bool conProducto) {
@@ -145,13 +136,15 @@ QString ConsultaLotesProducto(const QString& clave, bool conProducto) {
          QStringLiteral("  WHERE (TIMOV_MI>50 AND CLPRO_MI=") + literal + QStringLiteral(") order by CADUC_OD ");
 }
 
-QString GuionCaducidadTodos(const QString& titulo, const QString& carpetaPrograma) {
-  return u'$' + titulo + kCR + QStringLiteral("& Select CLPRO,PRODUCTO,CANTIDAD,CADUCIDAD,DOCUMENTO,MOVIMIENTO from ") +
-         Ruta(carpetaPrograma, QStringLiteral("Caducidad.dbf")) + kCR + Linea("?(CLPRO=CLPRO) \u00BF") +
-         Linea("!CLPRO,CADUCIDAD") +
-         Linea("%c              c                             t                c              c             c            ") +
-         Linea("#PRODUCTO       DESCRIPCION                   CANTIDAD         CADUCIDAD      DOCUMENTO     MOVIMIENTO  ") +
-         u'@' + kCR;
+GuionReporte GuionCaducidadTodos(const QString& titulo, const QString& carpetaPrograma) {
+  return "$" + ValorGuion::Leyenda(titulo) + "\r"
+         "& Select CLPRO,PRODUCTO,CANTIDAD,CADUCIDAD,DOCUMENTO,MOVIMIENTO from " +
+         ValorGuion::Tabla(carpetaPrograma + QStringLiteral("\\Caducidad.dbf")) + "\r"
+         "?(CLPRO=CLPRO) \u00BF\r"
+         "!CLPRO,CADUCIDAD\r"
+         "%c              c                             t                c              c             c            \r"
+         "#PRODUCTO       DESCRIPCION                   CANTIDAD         CADUCIDAD      DOCUMENTO     MOVIMIENTO  \r"
+         "@\r";
 }
 
 QString ConsultaComprasProducto(const QString& clave) {

@@ -6,10 +6,12 @@
 //
 // Scripts are lines each ended by a carriage return. The kind ("%") and
 // heading ("#") lines keep every blank: the headings' spacing sets the
-// column widths. A product key spliced into a script goes in as an escaped
-// literal (platform/db/Literales.h), sealed as a value (ValorGuion,
-// reports/GuionReporte.h): a key holding a quote, a line break or a
-// character the runner reads in scripts lists its own rows.
+// column widths. A product key spliced into a script goes in sealed as a
+// value (reports/GuionSellado.h), with the title, the stock factor and the tables'
+// paths: a key holding a quote, a line break or a character the runner
+// reads in scripts lists its own rows.
+
+#include "reports/GuionSellado.h"
 
 #include <QString>
 
@@ -41,15 +43,15 @@ QString FactorStockGuion(const QString& linea72);
 
 // The script of a plain listing titled `titulo` over the product table.
 // Every table the texts below name is in its own folder (shell/LugarTablas.h).
-QString GuionListadoInventario(const ListadoInventario& listado, const QString& titulo, const QString& factor);
+GuionReporte GuionListadoInventario(const ListadoInventario& listado, const QString& titulo, const QString& factor);
 
 // "Caducidad" of "Reportes": the purchase lines of one product (key cut to
 // 15 characters) with their expiry, joined to the product table.
-QString GuionCaducidadProducto(const QString& titulo, const QString& clave);
+GuionReporte GuionCaducidadProducto(const QString& titulo, const QString& clave);
 
 // "Historia Compras y Ventas": the purchase and invoice lines of one product
 // (key cut to 25 characters), one statement joined by UNION on one "&" line.
-QString GuionHistoriaProducto(const QString& titulo, const QString& clave);
+GuionReporte GuionHistoriaProducto(const QString& titulo, const QString& clave);
 
 // The receipts of one product that the expiry analysis takes: purchase lines
 // of ComprasD.dbf (movement type 51) and the entries (types above 50) of
@@ -59,7 +61,7 @@ QString ConsultaLotesProducto(const QString& clave, bool conProducto);
 
 // The listing of the all-products expiry table CADUCIDAD.DBF of the program
 // folder.
-QString GuionCaducidadTodos(const QString& titulo, const QString& carpetaPrograma);
+GuionReporte GuionCaducidadTodos(const QString& titulo, const QString& carpetaPrograma);
 
 // The quick queries of "Consultas": a product's live purchase lines, live
 // remission lines and movement rows.

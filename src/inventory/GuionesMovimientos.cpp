@@ -6,15 +6,10 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
 #include "reports/Formatos.h"
-#include "reports/GuionReporte.h"
+#include "reports/FilasGuion.h"
 #include "shell/LugarTablas.h"
 
 namespace {
-
-constexpr QChar kCR = u'\r';
-
-// A table's path between double quotes, as the scripts name it.
-QString Ruta(const QString& carpeta, const QString& archivo) { return u'"' + carpeta + u'\\' + archivo + u'"'; }
 
 // The date range on a date field, the dates as quoted literals.
 QString RangoFechas(const QString& campo, const QString& d1, const QString& d2) {
@@ -33,23 +28,21 @@ const QString kColumnasTablaGeneral = QStringLiteral(
     "DOCU NUMERIC(6,0), CLAVE CHAR(20), DESCRIPCIO CHAR(25), CANTIDAD NUMERIC(10,2), PRECIO NUMERIC(10,2), "
     "PRECIO_UNIT NUMERIC(10,2), MOVIMIENTO NUMERIC(10,2), FECHA DATE, FECHA2 NUMERIC(8,3), DES_MOVIM CHAR(25)");
 
-QString GuionEntradasSalidas(const QString& titulo, bool entradas) {
-  return u'$' + titulo + kCR +
-         QStringLiteral("& Select CLDOC_MI,CLPRO_MI,DESCR_MI,CANTI_MI,COSUN_MI,FEDOC_MI from ") +
-         TablaSQL(QStringLiteral("Movinven.DBF")) + kCR +
-         (entradas ? QStringLiteral("?(TIMOV_MI>50) ") : QStringLiteral("?(TIMOV_MI<51) ")) + u'\u00BF' + kCR +
-         QStringLiteral("!CLDOC_MI") + kCR +
-         QStringLiteral("%e           c            c                 t             t              c         ") + kCR +
-         QStringLiteral("#DOCUMENTO  PRODUCTO      DESCRIPCION       CANTIDAD      COSTO          FECHA     ") + kCR +
-         u'@' + kCR;
+GuionReporte GuionEntradasSalidas(const QString& titulo, bool entradas) {
+  return "$" + ValorGuion::Leyenda(titulo) + "\r"
+         "& Select CLDOC_MI,CLPRO_MI,DESCR_MI,CANTI_MI,COSUN_MI,FEDOC_MI from " + TablaGuion(QStringLiteral("Movinven.DBF")) +
+         "\r" + (entradas ? "?(TIMOV_MI>50) " : "?(TIMOV_MI<51) ") + "\u00BF\r"
+         "!CLDOC_MI\r"
+         "%e           c            c                 t             t              c         \r"
+         "#DOCUMENTO  PRODUCTO      DESCRIPCION       CANTIDAD      COSTO          FECHA     \r"
+         "@\r";
 }
 
-QString CondicionSQL(const QString& operador, const QString& valor) {
+GuionReporte CondicionSQL(const QString& operador, const QString& valor) {
   // The dialog's comparison, but for its "&", which is no condition here.
-  if (operador == u"&") return {};
-  QString condicion;
-  ComparacionSQL(operador, valor, condicion);
-  return condicion;
+  if (operador == u"&") return "";
+  const GuionReporte condicion = ComparacionSQL(operador, valor);
+  return condicion.isNull() ? "" : condicion;
 }
 
 void CreaTablaReporte(const QString& carpeta, const QString& nombre, const QString& columnas) {
@@ -99,27 +92,23 @@ std::vector<FuenteGeneral> FuentesGeneralMovimientos(const QString& d1, const QS
   };
 }
 
-QString GuionGeneralMovimientos(const QString& titulo, const QString& carpetaPrograma, const QString& condicion) {
-  const QString tabla = Ruta(carpetaPrograma, kTablaGeneral);
+GuionReporte GuionGeneralMovimientos(const QString& titulo, const QString& carpetaPrograma, const GuionReporte& condicion) {
+  const GuionReporte inicio = "$" + ValorGuion::Leyenda(titulo) + "\r";
+  const ValorGuion tabla = ValorGuion::Tabla(carpetaPrograma + u'\\' + kTablaGeneral);
   if (!condicion.isEmpty())
-    return u'$' + titulo + kCR +
-           QStringLiteral("& Select DOCU,CLAVE,DESCRIPCIO,CANTIDAD,PRECIO,MOVIMIENTO,FECHA,FECHA2 from ") + tabla +
-           kCR + QStringLiteral("? ") + ValorGuion(condicion) + u' ' + kCR + QStringLiteral("!FECHA") + kCR +
-           QStringLiteral("%e           c                 c                     t             t             e          "
-                          "c         ") +
-           kCR +
-           QStringLiteral("#DOCUMENTO  PRODUCTO           DESCRIPCION           CANTIDAD      COSTO         MOVIMIENTO  "
-                          "FECHA     ") +
-           kCR + u'@' + kCR;
-  return u'$' + titulo + kCR +
-         QStringLiteral("& Select DOCU,CLAVE,DESCRIPCIO,CANTIDAD,PRECIO,PRECIO_UNIT,MOVIMIENTO,FECHA,FECHA2 from ") +
-         tabla + kCR + QStringLiteral("!FECHA") + kCR +
-         QStringLiteral("%e           c                 c                     t             t             t              "
-                        "e          c         ") +
-         kCR +
-         QStringLiteral("#DOCUMENTO  PRODUCTO           DESCRIPCION           CANTIDAD      -COSTO        PRECIO         "
-                        "MOVIMIENTO  FECHA     ") +
-         kCR + u'@' + kCR;
+    return inicio + "& Select DOCU,CLAVE,DESCRIPCIO,CANTIDAD,PRECIO,MOVIMIENTO,FECHA,FECHA2 from " + tabla +
+           "\r"
+           "? " + condicion + " \r"
+           "!FECHA\r"
+           "%e           c                 c                     t             t             e          c         \r"
+           "#DOCUMENTO  PRODUCTO           DESCRIPCION           CANTIDAD      COSTO         MOVIMIENTO  FECHA     \r"
+           "@\r";
+  return inicio + "& Select DOCU,CLAVE,DESCRIPCIO,CANTIDAD,PRECIO,PRECIO_UNIT,MOVIMIENTO,FECHA,FECHA2 from " + tabla +
+         "\r"
+         "!FECHA\r"
+         "%e           c                 c                     t             t             t              e          c         \r"
+         "#DOCUMENTO  PRODUCTO           DESCRIPCION           CANTIDAD      -COSTO        PRECIO         MOVIMIENTO  FECHA     \r"
+         "@\r";
 }
 
 QString ConsultaKardexMovimientos(const QString& clave) {

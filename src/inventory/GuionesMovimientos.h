@@ -9,8 +9,10 @@
 // column widths. Tables are named by their full path between double quotes.
 // A text of the user's (a product key, a condition value) goes in as an
 // escaped literal (platform/db/Literales.h); in a script, sealed as a value
-// (ValorGuion, reports/GuionReporte.h), so the runner reads none of its
-// characters as script.
+// (reports/GuionSellado.h), with the title and the tables' paths, so the runner
+// reads none of their characters as script.
+
+#include "reports/GuionSellado.h"
 
 #include <QString>
 
@@ -21,7 +23,7 @@
 // "Entradas" (the rows of concepts above 50) or "Salidas" (50 and below) of
 // the movement table, titled `titulo`; the runner puts its dialog's choices
 // where the condition line says.
-QString GuionEntradasSalidas(const QString& titulo, bool entradas);
+GuionReporte GuionEntradasSalidas(const QString& titulo, bool entradas);
 
 // One comparison of a condition row of the parameters dialog, to follow the
 // field's name: "=", "<", ">", "<>", "<=", ">=" with the value between double
@@ -30,7 +32,7 @@ QString GuionEntradasSalidas(const QString& titulo, bool entradas);
 // "Incluye" a LIKE pattern between single quotes. Quotes inside the value are
 // doubled and the LIKE forms match the value as typed, so a value can neither
 // break nor change the statement. Another operator gives "".
-QString CondicionSQL(const QString& operador, const QString& valor);
+GuionReporte CondicionSQL(const QString& operador, const QString& valor);
 
 // The work table of "General Movimientos": "R" + this name in the program
 // folder, and its columns as CREATE TABLE gives them (the SQL layer keeps
@@ -63,9 +65,10 @@ struct FuenteGeneral {
 std::vector<FuenteGeneral> FuentesGeneralMovimientos(const QString& d1, const QString& d2);
 
 // The script of "General Movimientos" over the work table of the program
-// folder: with a condition (SQL text of the dialog's rows) its "?" line and
-// the columns without the unit price; without one, the unit price too.
-QString GuionGeneralMovimientos(const QString& titulo, const QString& carpetaPrograma, const QString& condicion);
+// folder: with a condition (the dialog's rows: field names and sealed
+// values) its "?" line and the columns without the unit price; without
+// one, the unit price too.
+GuionReporte GuionGeneralMovimientos(const QString& titulo, const QString& carpetaPrograma, const GuionReporte& condicion);
 
 // The stock card of one product from the movement rows (concepts above 0),
 // and the order it is read in.

@@ -29,6 +29,7 @@
 
 #include "inventory/ConsultasExternas.h"
 #include "platform/ui/Forma.h"
+#include "reports/GuionSellado.h"
 
 #include <QString>
 #include <QVariant>
@@ -403,7 +404,7 @@ class TFormaInventario : public ui::Forma {
   // Reports (Inven_reportes.cpp). Runs a report script over the product
   // table (range key `campoClave`, the date boxes of the dialog off) and
   // shows the product again afterwards.
-  void CorreGuion(const QString& titulo, const QString& campoClave, const QString& guion);
+  void CorreGuion(const QString& titulo, const QString& campoClave, const GuionReporte& guion);
   // The plain listing of the menu item of that name.
   void Listado(const QString& item);
   void ConsultaRapida(const QString& consulta);

@@ -56,7 +56,7 @@ constexpr int kRepintaCada = 25;
 
 // --- Listings through the report script runner.
 
-void TFormaInventario::CorreGuion(const QString& titulo, const QString& campoClave, const QString& guion) {
+void TFormaInventario::CorreGuion(const QString& titulo, const QString& campoClave, const GuionReporte& guion) {
   const QString clave = TablaInventario->Active() && !TablaInventario->IsEmpty()
                             ? TablaInventario->FieldByName(QStringLiteral("CLPRO_I")).AsString()
                             : QString();

@@ -138,7 +138,8 @@ void TFormaMovimientosInventario::EntradasSalidas(QAction* item, bool entradas) 
 void TFormaMovimientosInventario::GeneralMovimientos1Click() {
   if (!SinCaptura()) return;
   const QString titulo = GeneralMovimientos1->text();
-  QString d1, d2, condicion;
+  QString d1, d2;
+  GuionReporte condicion = "";
   {
     TFormaFormatos formatos;
     formatos.Rangos->show();
@@ -161,8 +162,8 @@ void TFormaMovimientosInventario::GeneralMovimientos1Click() {
       const QString campo = formatos.C[n]->text();
       const QString operador = formatos.Operador[n]->currentText();
       if (formatos.Condicion[n]->currentText().isEmpty() || operador.isEmpty() || campo.isEmpty()) continue;
-      if (!condicion.isEmpty()) condicion += QStringLiteral(" and ");
-      condicion += campo + CondicionSQL(operador, formatos.Valor[n]->currentText());
+      if (!condicion.isEmpty()) condicion += " and ";
+      condicion += ValorGuion::Campo(campo) + CondicionSQL(operador, formatos.Valor[n]->currentText());
     }
     formatos.SetTag(0);
   }

@@ -4,11 +4,9 @@
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_fecha.h"
 #include "legacy/Factu.h"
-#include "platform/db/Literales.h"
 #include "platform/fs/Reloj.h"
 #include "pos/EstadoComandos.h"
 #include "reports/Consulta.h"
-#include "reports/GuionReporte.h"
 #include "salesdocs/GraficasVenta.h"
 #include "salesdocs/ReportesVenta.h"
 
@@ -145,7 +143,7 @@ const char* CaptionDe(const QString& clave) {
 QString U(const char* s) { return QString::fromUtf8(s); }
 
 ArgumentosReporteVenta ArgumentosPropios(const QString& titulo, const QString& clave, const QString& fecha, Datos datos,
-                                    const QString& busca, int tipo, const QString& guion) {
+                                    const QString& busca, int tipo, const GuionReporte& guion) {
   ArgumentosReporteVenta a;
   a.titulo = titulo;
   a.campoClave = clave;
@@ -157,81 +155,79 @@ ArgumentosReporteVenta ArgumentosPropios(const QString& titulo, const QString& c
   return a;
 }
 
-ArgumentosReporteVenta CorteZ(const QString& caption, bool resumen, const ContextoReporte& x) {
+ArgumentosReporteVenta CorteZ(const char* caption, bool resumen, const ContextoReporte& x) {
   QVector<SeccionGuion> secciones;
   for (const SeccionZ& z : kSeccionesZ) {
     const bool retiros = secciones.size() == 4;
     SeccionGuion s;
-    s.titulo = u'$' + caption + U(z.titulo);
-    if (secciones.isEmpty()) s.titulo += ValorGuion(x.usuario) + QStringLiteral(" HORA : ") + TextoHora(x.momento.time());
+    s.titulo = "$" + GuionReporte(caption) + z.titulo;
+    // The user's name and the time are words of the title.
+    if (secciones.isEmpty())
+      s.titulo += ValorGuion::Leyenda(x.usuario) + " HORA : " + ValorGuion::Leyenda(TextoHora(x.momento.time()));
     if (retiros)
-      s.consulta = resumen ? QStringLiteral("& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F from ")
-                           : QStringLiteral("& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD from ");
+      s.consulta = resumen ? "& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F from "
+                           : "& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD from ";
     else
-      s.consulta = resumen ? QStringLiteral("& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F from ")
-                           : QStringLiteral("& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F from ");
-    s.consulta += QStringLiteral("[HF]") + U(z.tabla);
-    s.condicion = U(z.condicion);
-    s.orden = retiros ? QStringLiteral("!CLDOC_F") : QStringLiteral("!cldoc_f");
-    s.tipos = U(resumen ? z.tiposResumen : z.tipos);
-    s.titulos = U(resumen ? kTitulosResumen : z.titulos);
+      s.consulta = resumen ? "& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F from "
+                           : "& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F from ";
+    s.consulta += "[HF]" + GuionReporte(z.tabla);
+    s.condicion = z.condicion;
+    s.orden = retiros ? "!CLDOC_F" : "!cldoc_f";
+    s.tipos = resumen ? z.tiposResumen : z.tipos;
+    s.titulos = resumen ? kTitulosResumen : z.titulos;
     secciones.append(s);
   }
-  return ArgumentosPropios(caption + QStringLiteral(" VENTAS REMISION "), QStringLiteral("CLDOC_F"),
+  return ArgumentosPropios(U(caption) + QStringLiteral(" VENTAS REMISION "), QStringLiteral("CLDOC_F"),
                            QStringLiteral("FEDOC_F"), Datos::Encabezado, x.numeroActual, resumen ? 2 : 1,
                            GuionDeSecciones(secciones, x.lugar, true));
 }
 
-ArgumentosReporteVenta Concentrar(const QString& caption, const ContextoReporte& x) {
+ArgumentosReporteVenta Concentrar(const char* caption, const ContextoReporte& x) {
   SeccionGuion s;
-  s.titulo = u'$' + caption;
-  s.consulta = QStringLiteral(
-      "& Select CLCLI_F,NOMBR_F,CLDOC_F,SUBTO_F-(SUBTO_F*(DECOT_F/100)),IMIM2_F,IMTOD_F,FEDOC_F from [H]");
-  s.condicion = U(R"~(?(STATU_F<>"C" OR STATU_F IS NULL) ¿)~");
-  s.orden = QStringLiteral("!CLCLI_F,NOMBR_F,cldoc_f");
-  s.corte = QStringLiteral(">CLCLI_F");
-  s.tipos = QStringLiteral("%c          c          e             t              t             t            c");
-  s.titulos = QStringLiteral("#CLIENTE    NOMBRE     DOCUMENTO     SUBTOTAL       IVA           TOTAL        FECHA     ");
-  return ArgumentosPropios(caption, QStringLiteral("CLDOC_F"), QStringLiteral("FEDOC_F"), Datos::Encabezado,
+  s.titulo = "$" + GuionReporte(caption);
+  s.consulta = "& Select CLCLI_F,NOMBR_F,CLDOC_F,SUBTO_F-(SUBTO_F*(DECOT_F/100)),IMIM2_F,IMTOD_F,FEDOC_F from [H]";
+  s.condicion = R"~(?(STATU_F<>"C" OR STATU_F IS NULL) ¿)~";
+  s.orden = "!CLCLI_F,NOMBR_F,cldoc_f";
+  s.corte = ">CLCLI_F";
+  s.tipos = "%c          c          e             t              t             t            c";
+  s.titulos = "#CLIENTE    NOMBRE     DOCUMENTO     SUBTOTAL       IVA           TOTAL        FECHA     ";
+  return ArgumentosPropios(U(caption), QStringLiteral("CLDOC_F"), QStringLiteral("FEDOC_F"), Datos::Encabezado,
                            QStringLiteral("0"), 0, GuionDeSecciones({s}, x.lugar));
 }
 
 // The union's second half names line columns in the header table: the
 // runner answers it as it answers any statement that does not run.
-ArgumentosReporteVenta Comparativo(const QString& caption, const ContextoReporte& x) {
+ArgumentosReporteVenta Comparativo(const char* caption, const ContextoReporte& x) {
   SeccionGuion s;
-  s.titulo = u'$' + caption;
-  s.consulta = U(
-      R"~(& Select CLDOC_FD,CLPRO_FD,CANTI_FD,PUNPR_FD,IMPOR_FD,FEDOC_FD from [L] WHERE (TREGI_FD<>"C" OR TREGI_FD IS NULL) ¿  UNION Select CLDOC_FD,CLPRO_FD,CANTI_FD,PUNPR_FD,IMPOR_FD,FEDOC_FD from [H])~");
-  s.condicion = U(R"~(?(STATU_F<>"C" OR STATU_F IS NULL) ¿)~");
-  s.orden = QStringLiteral("!cldoc_fd");
-  s.tipos = QStringLiteral("%e          c            t               f              t               c");
-  s.titulos = QStringLiteral("#DOCUMENTO  PRODUCTO     CANTIDAD        PRECIO         IMPORTE         FECHA     ");
-  return ArgumentosPropios(caption, QStringLiteral("CLDOC_FD"), QStringLiteral("FEDOC_FD"), Datos::Partidas,
+  s.titulo = "$" + GuionReporte(caption);
+  s.consulta =
+      R"~(& Select CLDOC_FD,CLPRO_FD,CANTI_FD,PUNPR_FD,IMPOR_FD,FEDOC_FD from [L] WHERE (TREGI_FD<>"C" OR TREGI_FD IS NULL) ¿  UNION Select CLDOC_FD,CLPRO_FD,CANTI_FD,PUNPR_FD,IMPOR_FD,FEDOC_FD from [H])~";
+  s.condicion = R"~(?(STATU_F<>"C" OR STATU_F IS NULL) ¿)~";
+  s.orden = "!cldoc_fd";
+  s.tipos = "%e          c            t               f              t               c";
+  s.titulos = "#DOCUMENTO  PRODUCTO     CANTIDAD        PRECIO         IMPORTE         FECHA     ";
+  return ArgumentosPropios(U(caption), QStringLiteral("CLDOC_FD"), QStringLiteral("FEDOC_FD"), Datos::Partidas,
                            x.numeroActual, 0, GuionDeSecciones({s}, x.lugar));
 }
 
-// The sale screen's row of the item as this window runs it: its caption,
-// its differences, and for the paid list the condition of the register
-// typed (`condicion` keeps that text alive).
-std::optional<FilaReporteVenta> FilaDeFactura(const QString& clave, const QString& caja, QByteArray& condicion) {
+// The sale screen's row of the item as this window runs it: its caption and
+// its differences. The paid list reads the register typed: its condition
+// names it by "[PAGADA]" (ContextoReporte::pagada).
+std::optional<FilaReporteVenta> FilaDeFactura(const QString& clave) {
   const FilaReporteVenta* base = FilaReporte(clave);
   const char* caption = CaptionDe(clave);
   if (!base || !caption) return std::nullopt;
   FilaReporteVenta fila = *base;
   for (const CambiosFila& c : kCambios)
     if (clave == QLatin1String(c.clave)) fila = FilaConCambios(fila, c);
-  if (clave == u"DocumentosPagados1") {
-    // The register as a literal: a quote in it neither ends the text nor
-    // changes the selection.
-    condicion = (QStringLiteral("?(STATU_F<>\"C\" OR STATU_F IS NULL) and(PAGOX_F=") +
-                 db::LiteralApostrofos(QStringLiteral("Pagada en ") + caja) + QStringLiteral(") ¿"))
-                    .toUtf8();
-    fila.condicion = condicion.constData();
-  }
+  if (clave == u"DocumentosPagados1") fila.condicion = R"~(?(STATU_F<>"C" OR STATU_F IS NULL) and(PAGOX_F=[PAGADA]) ¿)~";
   fila.titulo = caption;
   return fila;
 }
+
+// The paid mark of the register typed, as the paid list compares it: a
+// value, whatever the user pasted.
+GuionReporte PagadaEn(const QString& caja) { return ValorGuion::Apostrofos(QStringLiteral("Pagada en ") + caja); }
 
 ContextoReporte ContextoFactura(TFormaFactura& f) {
   ContextoReporte x = ContextoDeTablas(*f.TablaFacturae, *f.TablaFacturaD, *f.TablaInventario, f.usuario->text());
@@ -286,9 +282,9 @@ void EjecutaReporteFactura(TFormaFactura& f, const QString& clave) {
     f.AplicaPagosFactura();
     caja = PideCajaReporte();
   }
-  const ContextoReporte contexto = ContextoFactura(f);
-  QByteArray condicion;
-  if (const std::optional<FilaReporteVenta> fila = FilaDeFactura(clave, caja, condicion)) {
+  ContextoReporte contexto = ContextoFactura(f);
+  contexto.pagada = PagadaEn(caja);
+  if (const std::optional<FilaReporteVenta> fila = FilaDeFactura(clave)) {
     if (CorreFilaReporte(*fila, contexto, *f.TablaFacturae, *f.TablaFacturaD)) f.MuestraDocumentoFactura();
     return;
   }
@@ -306,13 +302,14 @@ std::optional<ArgumentosReporteVenta> ArgumentosReporteFactura(const QString& cl
                                                            const QString& caja) {
   const char* caption = CaptionDe(clave);
   if (!caption) return std::nullopt;
-  QByteArray condicion;
-  if (const std::optional<FilaReporteVenta> fila = FilaDeFactura(clave, caja, condicion))
-    return ArgumentosDeFila(*fila, contexto);
-  const QString titulo = U(caption);
-  if (clave == u"Concentrar1") return Concentrar(titulo, contexto);
-  if (clave == u"CorteZ1" || clave == u"CorteZRESUMEN1") return CorteZ(titulo, clave == u"CorteZRESUMEN1", contexto);
-  if (clave == u"CorteComparativo1") return Comparativo(titulo, contexto);
+  if (const std::optional<FilaReporteVenta> fila = FilaDeFactura(clave)) {
+    ContextoReporte x = contexto;
+    x.pagada = PagadaEn(caja);
+    return ArgumentosDeFila(*fila, x);
+  }
+  if (clave == u"Concentrar1") return Concentrar(caption, contexto);
+  if (clave == u"CorteZ1" || clave == u"CorteZRESUMEN1") return CorteZ(caption, clave == u"CorteZRESUMEN1", contexto);
+  if (clave == u"CorteComparativo1") return Comparativo(caption, contexto);
   return std::nullopt;
 }
 

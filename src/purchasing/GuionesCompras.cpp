@@ -1,6 +1,5 @@
 #include "purchasing/GuionesCompras.h"
 
-#include "foundation/rutinas_fecha.h"
 #include "platform/db/Tabla.h"
 
 namespace {
@@ -208,11 +207,12 @@ ArgumentosReporteCompra ArgumentosDeFilaCompra(const FilaReporteCompra& fila, co
   if (e & x::SinBusca) a.claveBusca.clear();
   if (e & x::MascaraNN) a.mascara = QStringLiteral("NN");
 
-  SeccionGuion s = SeccionDeFila(fila, u'$' + a.titulo);
-  if (e & x::LetraClave) s.tipos.insert(1, c.letraClave);
-  const QString hoy = u'"' + FechaSQL(TextoFecha(c.hoy)) + u'"';
-  s.consulta.replace(QStringLiteral("[HOY]"), hoy);
-  s.condicion.replace(QStringLiteral("[HOY]"), hoy);
+  SeccionGuion s = SeccionDeFila(fila, "$" + GuionReporte(fila.titulo));
+  // The kind letter of the key column, read from its field's type.
+  if (e & x::LetraClave) s.tipos = "%" + ValorGuion::Leyenda(c.letraClave) + s.tipos.mid(1);
+  const ValorGuion hoy = ValorGuion::Fecha(c.hoy);
+  s.consulta = s.consulta.Reemplaza("[HOY]", hoy);
+  s.condicion = s.condicion.Reemplaza("[HOY]", hoy);
   a.guion = GuionDeSecciones({s}, c.lugar);
   return a;
 }

@@ -39,24 +39,32 @@ struct LugarReporte {
   db::Carpetas carpetas;  // the company's folders (CarpetasEmpresa)
 };
 
-// The text with its table placeholders written as quoted paths.
-QString LlenaRutasGuion(const QString& texto, const LugarReporte& lugar);
+// A company table as a script's statement names it: its path in its own
+// folder (shell/LugarTablas.h), sealed.
+ValorGuion TablaGuion(const QString& archivo);
+ValorGuion TablaGuion(const QString& archivo, const db::Carpetas& carpetas);
+
+// The text with its table placeholders written as the tables' paths, sealed
+// (ValorGuion::Tabla). The same for a statement outside scripts, the paths
+// quoted.
+GuionReporte LlenaRutasGuion(const GuionReporte& texto, const LugarReporte& lugar);
+QString LlenaRutasGuion(const QString& sql, const LugarReporte& lugar);
 
 // One section of a script; a null line is left out ("$" and "@" always
 // there). The lines keep their first character.
 struct SeccionGuion {
-  QString titulo;  // "$..."
-  QString consulta;
-  QString condicion;
-  QString orden;
-  QString corte;
-  QString tipos;
-  QString titulos;
+  GuionReporte titulo;  // "$..."
+  GuionReporte consulta;
+  GuionReporte condicion;
+  GuionReporte orden;
+  GuionReporte corte;
+  GuionReporte tipos;
+  GuionReporte titulos;
 };
 
 // The script of the sections, placeholders filled; `corte` adds the cash
 // cut's closing lines "<14-24" and "@".
-QString GuionDeSecciones(const QVector<SeccionGuion>& secciones, const LugarReporte& lugar, bool corte = false);
+GuionReporte GuionDeSecciones(const QVector<SeccionGuion>& secciones, const LugarReporte& lugar, bool corte = false);
 
 // A list report of a module's menu. `Datos` names the dataset the report is
 // about (the module's own list), `extras` the module's own switches.
@@ -75,10 +83,10 @@ struct FilaGuion {
 };
 
 // The section of a row's lines under the title line `titulo` ("$...").
-SeccionGuion SeccionDeLineas(const QString& titulo, const char* consulta, const char* condicion, const char* orden,
+SeccionGuion SeccionDeLineas(const GuionReporte& titulo, const char* consulta, const char* condicion, const char* orden,
                              const char* corte, const char* tipos, const char* titulos);
 template <class Datos>
-SeccionGuion SeccionDeFila(const FilaGuion<Datos>& fila, const QString& titulo) {
+SeccionGuion SeccionDeFila(const FilaGuion<Datos>& fila, const GuionReporte& titulo) {
   return SeccionDeLineas(titulo, fila.consulta, fila.condicion, fila.orden, fila.corte, fila.tipos, fila.titulos);
 }
 
@@ -92,7 +100,7 @@ struct ArgumentosGuion {
   QString fechaHasta;
   QString claveBusca;
   Datos datos{};
-  QString guion;
+  GuionReporte guion;
   int tipo = 0;
   QString mascara;
   bool dialogo = true;

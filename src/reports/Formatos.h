@@ -24,6 +24,7 @@
 // with CondicionesReporteSQL and OrdenReporteSQL.
 
 #include "platform/ui/Forma.h"
+#include "reports/GuionSellado.h"
 
 #include <QString>
 #include <QStringList>
@@ -163,16 +164,18 @@ void FijaRangoReporte(int, int, const QString& primera, const QString& ultima);
 void CargaCamposReporte(const QString& tabla);
 
 // One SQL comparison of a condition, to follow a field name: for "=", "<",
-// ">", "<>", "<=", ">=" the word and the value in double quotes ("=" with no
-// value gives " IS NULL", "<>" with no value " LIKE NOT NULL"); "&" gives
-// "W"; "Inicia_Con", "Termina_Con" and "Incluye" a LIKE pattern in single
-// quotes that matches the value as typed (a %, _ or backslash of the value
-// escaped, with an ESCAPE clause). Quotes inside the value are doubled.
-// Another word leaves `salida` as it was.
-void ComparacionSQL(const QString& palabra, const QString& valor, QString& salida);
+// ">", "<>", "<=", ">=" the word and the value as a text literal in double
+// quotes ("=" with no value gives " IS NULL", "<>" with no value " LIKE NOT
+// NULL"); "&" gives "W"; "Inicia_Con", "Termina_Con" and "Incluye" a LIKE
+// pattern in single quotes that matches the value as typed (a %, _ or
+// backslash of the value escaped, with an ESCAPE clause). The value goes
+// in sealed (GuionReporte.h). Another word gives a null GuionReporte.
+GuionReporte ComparacionSQL(const QString& palabra, const QString& valor);
 // The dialog's date range on the given fields (either may be empty) and its
 // conditions, as SQL beginning with "and "; empty when nothing applies.
-void CondicionesReporteSQL(const QString& campoDesde, const QString& campoHasta, QString& salida);
+// Every field goes in as a name (ValorGuion::Campo: plat::Error for a field
+// box holding anything else), every date and value sealed.
+GuionReporte CondicionesReporteSQL(const QString& campoDesde, const QString& campoHasta);
 // The field name of the chosen order, or empty when Orden is empty. The
 // first argument is kept for the callers and does nothing.
 void OrdenReporteSQL(const QString&, QString& salida);

@@ -13,50 +13,50 @@ namespace {
 // The user's value between the wildcards, matched as typed: when it holds a
 // %, an _ or a backslash, these are escaped and the LIKE takes an ESCAPE
 // clause.
-QString Patron(const QString& antes, const QString& valor, const QString& despues) {
+GuionReporte Patron(const QString& antes, const QString& valor, const QString& despues) {
   const QString patron = db::PatronLike(valor);
-  return QStringLiteral(" LIKE ") + db::LiteralApostrofos(antes + patron + despues) +
-         (patron == valor ? QString() : QString::fromLatin1(db::kEscapeLike));
+  return " LIKE " + ValorGuion::Apostrofos(antes + patron + despues) + (patron == valor ? "" : db::kEscapeLike);
 }
-
-QString FechaDe(const QDateEdit* fecha) { return FechaSQL(TextoFecha(fecha->date())); }
 
 }  // namespace
 
-void ComparacionSQL(const QString& palabra, const QString& valor, QString& salida) {
-  static const QStringList kComparaciones = {QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),
-                                             QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
-  if (palabra == u"=" && valor.isEmpty()) salida = QStringLiteral(" IS NULL");
-  else if (palabra == u"<>" && valor.isEmpty()) salida = QStringLiteral(" LIKE NOT NULL");
-  else if (kComparaciones.contains(palabra)) salida = palabra + u' ' + db::LiteralComillas(valor);
-  else if (palabra == u"&") salida = QStringLiteral("W");
-  else if (palabra == u"Inicia_Con") salida = Patron(QString(), valor, QStringLiteral("%"));
-  else if (palabra == u"Termina_Con") salida = Patron(QStringLiteral("%"), valor, QString());
-  else if (palabra == u"Incluye") salida = Patron(QStringLiteral("%"), valor, QStringLiteral("%"));
+GuionReporte ComparacionSQL(const QString& palabra, const QString& valor) {
+  if (palabra == u"=" && valor.isEmpty()) return " IS NULL";
+  if (palabra == u"<>" && valor.isEmpty()) return " LIKE NOT NULL";
+  // The word is one of the list's own: written as the program's.
+  for (const char* c : {"=", "<", ">", "<>", "<=", ">="})
+    if (palabra == QLatin1String(c)) return GuionReporte(c) + " " + ValorGuion::Texto(valor);
+  if (palabra == u"&") return "W";
+  if (palabra == u"Inicia_Con") return Patron(QString(), valor, QStringLiteral("%"));
+  if (palabra == u"Termina_Con") return Patron(QStringLiteral("%"), valor, QString());
+  if (palabra == u"Incluye") return Patron(QStringLiteral("%"), valor, QStringLiteral("%"));
+  return GuionReporte();
 }
 
-void CondicionesReporteSQL(const QString& campoDesde, const QString& campoHasta, QString& salida) {
-  salida.clear();
+GuionReporte CondicionesReporteSQL(const QString& campoDesde, const QString& campoHasta) {
   const TFormaFormatos* forma = FormaFormatos();
-  if (!forma) return;
-  QString texto;
-  const QString desde = campoDesde + QStringLiteral(" >= '") + FechaDe(forma->Inicial) + u'\'';
-  const QString hasta = campoHasta + QStringLiteral(" <= '") + FechaDe(forma->Final) + QStringLiteral("'  ");
-  if (!campoDesde.isEmpty() && !campoHasta.isEmpty()) texto = desde + QStringLiteral(" and ") + hasta;
-  else if (!campoDesde.isEmpty()) texto = desde + u' ';
-  else if (!campoHasta.isEmpty()) texto = hasta;
+  if (!forma) return "";
+  GuionReporte texto = "";
+  const auto desde = [&] {
+    return ValorGuion::Campo(campoDesde) + " >= " + ValorGuion::Fecha(forma->Inicial->date(), '\'');
+  };
+  const auto hasta = [&] {
+    return ValorGuion::Campo(campoHasta) + " <= " + ValorGuion::Fecha(forma->Final->date(), '\'') + "  ";
+  };
+  if (!campoDesde.isEmpty() && !campoHasta.isEmpty()) texto = desde() + " and " + hasta();
+  else if (!campoDesde.isEmpty()) texto = desde() + " ";
+  else if (!campoHasta.isEmpty()) texto = hasta();
 
   for (int n = 0; n < 3; ++n) {
     // A field box whose text names no offered field gives no condition.
     if (forma->Condicion[n]->currentText().isEmpty() || forma->Operador[n]->currentText().isEmpty() ||
         forma->C[n]->text().isEmpty())
       continue;
-    if (!texto.isEmpty()) texto += QStringLiteral(" and ");
-    QString comparacion;
-    ComparacionSQL(forma->Operador[n]->currentText(), forma->Valor[n]->currentText(), comparacion);
-    texto += forma->C[n]->text() + comparacion;
+    if (!texto.isEmpty()) texto += " and ";
+    texto += ValorGuion::Campo(forma->C[n]->text()) +
+             ComparacionSQL(forma->Operador[n]->currentText(), forma->Valor[n]->currentText());
   }
-  if (!texto.isEmpty()) salida = QStringLiteral("and ") + texto;
+  return texto.isEmpty() ? texto : "and " + texto;
 }
 
 void OrdenReporteSQL(const QString&, QString& salida) {

@@ -138,45 +138,6 @@ Dinero ColumnaGuion::Total() {
   return total;
 }
 
-// A sealed value: its UTF-8 bytes in hexadecimal between two characters
-// that no text of a script holds; hexadecimal digits mean nothing to the
-// runner.
-namespace {
-constexpr QChar kAbreValor = u'\uFDD0';
-constexpr QChar kCierraValor = u'\uFDD1';
-
-plat::Error SelloRoto() {
-  return plat::Error(plat::Clase::Sql, QStringLiteral("Un valor del reporte quedó mal delimitado"));
-}
-}  // namespace
-
-QString ValorGuion(const QString& sql) {
-  return kAbreValor + QString::fromLatin1(sql.toUtf8().toHex()) + kCierraValor;
-}
-
-QString AbreValoresGuion(const QString& texto) {
-  if (!texto.contains(kAbreValor) && !texto.contains(kCierraValor)) return texto;
-  QString abierto;
-  abierto.reserve(texto.size());
-  qsizetype desde = 0;
-  for (;;) {
-    const qsizetype abre = texto.indexOf(kAbreValor, desde);
-    const QStringView antes = QStringView(texto).mid(desde, abre < 0 ? -1 : abre - desde);
-    if (antes.contains(kCierraValor)) throw SelloRoto();
-    abierto += antes;
-    if (abre < 0) return abierto;
-    const qsizetype cierra = texto.indexOf(kCierraValor, abre + 1);
-    if (cierra < 0) throw SelloRoto();
-    const QByteArray hex = QStringView(texto).mid(abre + 1, cierra - abre - 1).toLatin1();
-    const bool valido = hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](char c) {
-      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
-    if (!valido) throw SelloRoto();
-    abierto += QString::fromUtf8(QByteArray::fromHex(hex));
-    desde = cierra + 1;
-  }
-}
-
 QString AlineaDerechaGuion(const QString& s, int w) {
   if (w > s.size()) return QString(w - s.size(), u' ') + s;
   return s.left(qMax(w - 1, 0)) + u' ';

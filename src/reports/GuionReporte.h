@@ -31,16 +31,6 @@ class Campo;
 class Dataset;
 }
 
-// A piece of SQL a script carries as data (an escaped literal, conditions
-// built from what the user typed): sealed, so that the runner reads none of
-// its characters as script (no line break, "&", "?", "#", "¿", "Ç" or "«"
-// of it ends a line, is removed or is filled); the runner opens it in a
-// block's texts once the block's lines are read (AbreValoresGuion).
-QString ValorGuion(const QString& sql);
-// The text with every sealed value opened, as it was sealed. Throws
-// plat::Error (Sql) for a seal left open or broken.
-QString AbreValoresGuion(const QString& texto);
-
 // s right-aligned in w characters: blanks in front when it is shorter;
 // otherwise its first w - 1 characters and a blank.
 QString AlineaDerechaGuion(const QString& s, int w);

@@ -41,18 +41,19 @@
 //   Ç  "  and  FEAPL_CC>="m/d/yyyy"and  FEAPL_CC<="m/d/yyyy"", the dialog's
 //      dates
 //   «  removed from the statement
-// Texts typed in the dialog reach the statement as literals, quotes doubled.
-// Values are data, never script: the conditions and key range go in sealed
-// (ValorGuion, GuionReporte.h), and so must a value a command writes into
-// its script (a product key); each is opened in its block's statement, title
-// or heading once the block's lines are read, so no line break, "&", "?",
-// "#", "¿", "Ç" or "«" of a value ends a line, adds a statement or goes
-// missing.
+// A script is a GuionReporte (GuionReporte.h): the program's own text and sealed values.
+// Every value from outside the program (what the user typed in the dialog
+// or a window, a file's line, a stored field, a folder's path) reaches the
+// runner sealed, the dialog's conditions and key range too; each is opened
+// in its block's statement, title or heading once the block's lines are
+// read and its placeholders filled, so no line break, "&", "?", "#", "@",
+// "¿", "Ç" or "«" of a value ends a line, adds a statement, is filled or
+// goes missing. A field name the dialog gives (a condition's, the order
+// field) is taken only when it is a name (ValorGuion::Campo).
 //
-//   const QString q = QStringLiteral("\"") + datos + "\\proveedo.dbf\"";
-//   const QString guion = "$" + titulo + "\r" +
-//       "& Select CLAVE_P,NOMBR_P,CARGO_P,ABONO_P,SALDO_P from " + q + "\r" +
-//       "?(SALDO_P>0.01) ¿\r"
+//   const GuionReporte guion = GuionReporte("$") + ValorGuion::Leyenda(titulo) + "\r"
+//       "& Select CLAVE_P,NOMBR_P,CARGO_P,ABONO_P,SALDO_P from " + ValorGuion::Tabla(ruta) + "\r"
+//       "?(SALDO_P>0.01) \u00BF\r"
 //       "!CLAVE_P\r"
 //       "%e           c              t            t            t           \r"
 //       "#PROVEEDOR   NOMBRE         CARGOS       ABONOS       SALDO       \r"
@@ -102,6 +103,7 @@
 
 #include "foundation/dinero.h"
 #include "platform/ui/Forma.h"
+#include "reports/GuionSellado.h"
 #include "reports/GuionReporte.h"
 #include "reports/LineasGuion.h"
 #include "reports/ModeloGrafica.h"
@@ -154,6 +156,8 @@ extern int UmbralProgresoGuion;
 //    empty: no search;
 //  - tabla: the caller's table; its file name chooses the dialog's fields;
 //  - guion: the script; tipo: its layout kind;
+//  - campoClave, campoFechaDesde, campoFechaHasta, when given: field
+//    names (ValorGuion::Campo), or the run fails;
 //  - mascara: up to four characters; an "N" at position 1, 2, 3 or 4
 //    disables the start date, the end date, De or Hasta;
 //  - muestraDialogo: false runs at once with the dialog's defaults (dates
@@ -168,7 +172,7 @@ extern int UmbralProgresoGuion;
 // so that its window keeps showing that row behind the dialog and viewer.
 void EjecutaReporteSQL(const QString& titulo, const QString& campoClave, const QString& campoFechaDesde,
                        const QString& campoFechaHasta, const QString& claveBusca, db::Tabla& tabla,
-                       const QString& guion, int tipo, const QString& mascara, bool muestraDialogo, QChar sentido,
+                       const GuionReporte& guion, int tipo, const QString& mascara, bool muestraDialogo, QChar sentido,
                        const QVector<int>& bloquesResumen = {});
 
 // The chart kinds, kept in BotonGrafica's Tag.
@@ -246,7 +250,7 @@ class TFormaReporteSQL : public ui::Forma {
   // Fills the page list from a script whose placeholders are filled and
   // sets page 1: the whole run, or, for a long plain report, as soon as its
   // first page is full. Throws plat::Error when the run fails before that.
-  void EjecutaBloquesReporte(const QString& guion);
+  void EjecutaBloquesReporte(const GuionReporte& guion);
   // Shows the window modally, the rest of a long run following while it
   // shows; a run the user closes the window on ends there.
   void MuestraReporteGuion();

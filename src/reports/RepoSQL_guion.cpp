@@ -122,39 +122,30 @@ std::pair<QString, QString> ExtremosClave(db::Tabla& tabla, const QString& campo
   return {extremo(QString()), extremo(QStringLiteral(" DESC"))};
 }
 
-// The script with its placeholders filled from the dialog. The conditions
-// hold what the user typed: they go in sealed, opened in each statement
-// once its block's lines are read.
-QString LlenaMarcas(const QString& guion, const QString& campoClave, const QString& campoFechaDesde,
-                    const QString& campoFechaHasta, const TFormaFormatos& dialogo) {
+// The script with its placeholders filled from the dialog. What the user
+// typed goes in sealed, opened in each statement once its block's lines are
+// read; the fields given go in as names.
+GuionReporte LlenaMarcas(const GuionReporte& guion, const QString& campoClave, const QString& campoFechaDesde,
+                  const QString& campoFechaHasta, const TFormaFormatos& dialogo) {
   // The character after the last "¿" names the key field's table.
-  const qsizetype marca = guion.lastIndexOf(kMarcaCondiciones);
-  const QChar alias = marca >= 0 && marca + 1 < guion.size() ? guion[marca + 1] : QChar(u'\r');
+  const QString& sellado = guion.Sellado();
+  const qsizetype marca = sellado.lastIndexOf(kMarcaCondiciones);
+  const QChar alias = marca >= 0 && marca + 1 < sellado.size() ? sellado[marca + 1] : QChar(u'\r');
   const QString de = dialogo.De->text();
   const QString hasta = dialogo.Hasta->text();
-  QString rango;
+  GuionReporte condiciones = CondicionesReporteSQL(campoFechaDesde, campoFechaHasta);
   if (!de.isEmpty() && !hasta.isEmpty()) {
-    const QString campo = alias == u'\r' ? campoClave : alias + u'.' + campoClave;
-    rango = u'(' + campo + QStringLiteral(">=") + db::LiteralApostrofos(de) + QStringLiteral(" and ") + campo +
-            QStringLiteral("<=") + db::LiteralApostrofos(hasta) + u')';
+    const ValorGuion campo = ValorGuion::Campo(alias == u'\r' ? campoClave : alias + u'.' + campoClave);
+    condiciones += " and (" + campo + ">=" + ValorGuion::Apostrofos(de) + " and " + campo + "<=" +
+                   ValorGuion::Apostrofos(hasta) + ")";
   }
-  QString condiciones;
-  CondicionesReporteSQL(campoFechaDesde, campoFechaHasta, condiciones);
-  if (!rango.isEmpty()) condiciones += QStringLiteral(" and ") + rango;
-
-  const QString fechas = QStringLiteral("  and  FEAPL_CC>=\"") + FechaSQL(TextoFecha(dialogo.Inicial->date())) +
-                         QStringLiteral("\"and  FEAPL_CC<=\"") + FechaSQL(TextoFecha(dialogo.Final->date())) +
-                         u'"';
-  const QString sellado = condiciones.isEmpty() ? QString() : ValorGuion(condiciones);
-  QString lleno;
-  lleno.reserve(guion.size());
-  for (const QChar c : guion) {
-    if (c == kMarcaCondiciones) lleno += u' ' + sellado;
-    else if (c == kMarcaFechas) lleno += fechas;
-    else lleno += c;
-  }
-  return lleno;
+  const GuionReporte fechas = "  and  FEAPL_CC>=" + ValorGuion::Fecha(dialogo.Inicial->date()) + "and  FEAPL_CC<=" +
+                       ValorGuion::Fecha(dialogo.Final->date());
+  return guion.Reemplaza(kMarcaCondiciones, " " + condiciones).Reemplaza(kMarcaFechas, fechas);
 }
+
+// The sealed text of a value, for the runner's own lines.
+QString Sellado(const ValorGuion& valor) { return GuionReporte(valor).Sellado(); }
 
 // The entry k (from 0) of a list that grows as scripts need it.
 template <class Lista, class Valor>
@@ -229,7 +220,7 @@ class TFormaReporteSQL::Progreso {
 
 void EjecutaReporteSQL(const QString& titulo, const QString& campoClave, const QString& campoFechaDesde,
                        const QString& campoFechaHasta, const QString& claveBusca, db::Tabla& tabla,
-                       const QString& guion, int tipo, const QString& mascara, bool muestraDialogo, QChar sentido,
+                       const GuionReporte& guion, int tipo, const QString& mascara, bool muestraDialogo, QChar sentido,
                        const QVector<int>& bloquesResumen) {
   TasaImpuestoReporte = kTasaImpuesto;
   TasaIepsReporte = kTasaIeps;
@@ -255,7 +246,7 @@ void EjecutaReporteSQL(const QString& titulo, const QString& campoClave, const Q
   dialogo.De->setText(primera);
   dialogo.Hasta->setText(ultima);
   QString campos;
-  CamposDelSelect(guion, campos);
+  CamposDelSelect(guion.Sellado(), campos);
   PreparaParametrosReporte(true, true, true, false, false, true, true, true, true, tabla.NombreTabla());
   ventana.setWindowTitle(ConReporteDe(QString(titulo).remove(u'&')));
   dialogo.Formatos->hide();
@@ -282,9 +273,9 @@ void EjecutaReporteSQL(const QString& titulo, const QString& campoClave, const Q
   if (corrido) ventana.MuestraReporteGuion();
 }
 
-void TFormaReporteSQL::EjecutaBloquesReporte(const QString& guion) {
+void TFormaReporteSQL::EjecutaBloquesReporte(const GuionReporte& guion) {
   Codigo.clear();
-  CodigoGlobal = guion.split(u'\r');
+  CodigoGlobal = guion.Sellado().split(u'\r');
   CodigoGlobal.removeLast();
   TiposGuion.clear();
   TotalesGuion.clear();
@@ -434,14 +425,14 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
     const QString resto = QString(linea).remove(prefijo);
     switch (prefijo.unicode()) {
       case u'>':
-        CampoCorteGuion = AbreValoresGuion(resto).left(kLargoCorte);
+        CampoCorteGuion = AbreTextoGuion(resto).left(kLargoCorte);
         break;
       case u'$':
-        titulo = ConReporteDe(AbreValoresGuion(resto));
+        titulo = ConReporteDe(AbreTextoGuion(resto));
         break;
       case u'#':
         OrdenReporteSQL(QString(), orden);
-        encabezado = AbreValoresGuion(resto);
+        encabezado = AbreTextoGuion(resto);
         if (!orden.isEmpty()) encabezado += u'*' + orden;
         {
           const QStringList titulos = TitulosDeEncabezado(encabezado);
@@ -452,9 +443,11 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
         if (!resto.isEmpty()) return false;
         break;
       case u'&': {
+        // The data folder goes in sealed: nothing of its path is read as
+        // script or removed with the marks.
         QString datos;
         LeeLineaConfig(8, datos);
-        consulta = QString(resto).replace(u'#', datos);
+        consulta = QString(resto).replace(u'#', Sellado(ValorGuion::Carpeta(datos)));
         anterior = consulta;
         break;
       }
@@ -466,13 +459,14 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
         anterior = resto;
         OrdenReporteSQL(QString(), orden);
         if (!orden.isEmpty()) {
-          consulta = InsertaCampoOrden(consulta + QStringLiteral("  order by ") + orden, QStringLiteral("from"), orden);
+          const QString campo = Sellado(ValorGuion::Campo(orden));
+          consulta = InsertaCampoOrden(consulta + QStringLiteral("  order by ") + campo, QStringLiteral("from"), campo);
         } else if (resto != u"X") {
           consulta += QStringLiteral("  order by ") + resto;
         }
         break;
       case u'%': {
-        const QString clases = AbreValoresGuion(resto);
+        const QString clases = AbreTextoGuion(resto);
         const QStringList tipos = TokensTiposGuion(orden.isEmpty() ? clases : clases + QStringLiteral(",c"));
         anterior.clear();
         for (qsizetype k = 0; k < tipos.size(); ++k) {
@@ -492,9 +486,10 @@ bool TFormaReporteSQL::IniciaBloqueGuion() {
   consulta.remove(kMarcaCondiciones);
   db::Consulta& resultado = *Query1;
   if (!consulta.isEmpty()) {
+    const QString sentencia = AbreSentenciaGuion(consulta);
     resultado.Close();
     resultado.SetCarpetaTrabajo(CarpetaTrabajo());
-    resultado.SetSQL(AbreValoresGuion(consulta));
+    resultado.SetSQL(sentencia);
     resultado.Open();
   }
   if (!titulo.isEmpty()) PaginasGuion << MarcaResumenGuion + u'*' + titulo << MarcaResumenGuion + encabezado << QString();

@@ -40,9 +40,8 @@ constexpr int kLargoCampo = 15;
 QString TablaCatalogoCampos(const QString& tabla) { return TablaCamposReporte(tabla.toLower()); }
 
 QString CondicionSQLBusqueda(const QString& operador, const QString& valor) {
-  QString fragmento;
-  ComparacionSQL(operador, valor, fragmento);
-  return fragmento;
+  // A statement outside scripts: the comparison as it writes its value.
+  return ComparacionSQL(operador, valor).Abierto();
 }
 
 QString FechaBusquedaSQL(const QString& texto) { return FechaSQL(texto); }

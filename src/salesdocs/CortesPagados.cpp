@@ -149,9 +149,10 @@ QString Caption(TFormaCapturaRapida& p, const QString& clave) {
   return a ? a->text() : QString();
 }
 
-QString Guion(const QStringList& lineas) {
-  QString g;
-  for (const QString& l : lineas) g += l + u'\r';
+// A script of the lines, each ended by a carriage return.
+GuionReporte Lineas(std::initializer_list<GuionReporte> lineas) {
+  GuionReporte g = "";
+  for (const GuionReporte& l : lineas) g += l + "\r";
   return g;
 }
 
@@ -196,32 +197,31 @@ void CorreCortePagado(TFormaCapturaRapida& p, const CortePagado& c) {
       return;
     }
   }
-  const QString ruta = Comillas(fs::Une(CarpetaTempo(), kCortePag));
+  const ValorGuion ruta = ValorGuion::Tabla(fs::Une(CarpetaTempo(), kCortePag));
+  // The menu item's caption is a word of the title.
+  const ValorGuion titulo = ValorGuion::Leyenda(caption);
   CerrojoTabla uso(fs::Une(CarpetaTempo(), kCortePag));
   if (!TomaTabla(uso)) return;
-  QString guion;
   if (c.forma == Forma::Concentrado) {
     ConcentraPagos(p, periodo);
-    guion = Guion({u'$' + caption, QStringLiteral("& Select CONCEPTO,CLIENTE,TOTAL,FECHA from ") + ruta,
-                   periodo.corte.isEmpty() ? QStringLiteral("?CONCEPTO=CONCEPTO") : QStringLiteral("? CONCEPTO=CONCEPTO"),
-                   QStringLiteral("!CONCEPTO"),
-                   QStringLiteral("%c                            c               t            c             "),
-                   QStringLiteral("#CONCEPTO                     CLIENTE         IMPORTE      FECHA         "),
-                   QStringLiteral("@")});
+    const GuionReporte guion = Lineas({"$" + titulo, "& Select CONCEPTO,CLIENTE,TOTAL,FECHA from " + ruta,
+                                periodo.corte.isEmpty() ? "?CONCEPTO=CONCEPTO" : "? CONCEPTO=CONCEPTO", "!CONCEPTO",
+                                "%c                            c               t            c             ",
+                                "#CONCEPTO                     CLIENTE         IMPORTE      FECHA         ", "@"});
     EjecutaReporteSQL(caption, QString(), QString(), QString(), QString(), *p.TablaFacturae, guion, 0, QString(),
                       false, u' ');
   } else {
     DetallaPagos(p, periodo);
     const bool sinCredito = c.forma == Forma::SinCredito;
-    guion = Guion({u'$' + caption, QStringLiteral("& Select DOCUMENTO,CLIENTE,CONCEPTO,TOTAL,FECHA from ") + ruta,
-                   sinCredito ? QStringLiteral("?(DOCUMENTO=DOCUMENTO) and (CONCEPTO<>\"Credito\") ")
-                              : QStringLiteral("?DOCUMENTO=DOCUMENTO"),
-                   QStringLiteral("!DOCUMENTO,CONCEPTO"),
-                   sinCredito ? QStringLiteral("%e          c          c       t            ")
-                              : QStringLiteral("%e          c               c                       t            c             "),
-                   sinCredito ? QStringLiteral("#DOCUMENTO  CLIENTE    PAGO    IMPORTE      ")
-                              : QStringLiteral("#DOCUMENTO  CLIENTE         PAGO                    IMPORTE      FECHA         "),
-                   QStringLiteral("@")});
+    const GuionReporte guion =
+        Lineas({"$" + titulo, "& Select DOCUMENTO,CLIENTE,CONCEPTO,TOTAL,FECHA from " + ruta,
+                sinCredito ? "?(DOCUMENTO=DOCUMENTO) and (CONCEPTO<>\"Credito\") " : "?DOCUMENTO=DOCUMENTO",
+                "!DOCUMENTO,CONCEPTO",
+                sinCredito ? "%e          c          c       t            "
+                           : "%e          c               c                       t            c             ",
+                sinCredito ? "#DOCUMENTO  CLIENTE    PAGO    IMPORTE      "
+                           : "#DOCUMENTO  CLIENTE         PAGO                    IMPORTE      FECHA         ",
+                "@"});
     EjecutaReporteSQL(caption, QStringLiteral("CLDOC_F"), QStringLiteral("FEDOC_F"), QStringLiteral("FEDOC_F"),
                       NumeroActual(p), *p.TablaFacturae, guion, 0, QString(), false, u' ');
   }
@@ -232,16 +232,16 @@ void CorteComparativo(TFormaCapturaRapida& p) {
   const QString caption = Caption(p, QStringLiteral("CorteComparativo1"));
   const QString numero = NumeroActual(p);
   const QString encabezado = p.TablaFacturae->NombreTabla();
-  const QString lineaTipos = QStringLiteral("%c                       t            t              t             ");
-  const QString lineaTitulos = QStringLiteral("#PAGO                    IMPORTE       SUBTOTAL      IMPUESTO      ");
+  const char* const lineaTipos = "%c                       t            t              t             ";
+  const char* const lineaTitulos = "#PAGO                    IMPORTE       SUBTOTAL      IMPUESTO      ";
   if (!fs::ExisteArchivo(fs::Une(RutaDatosCorte, kMultiPagos))) {
     // No split payments: the header table itself.
-    const QString guion = Guion(
-        {u'$' + caption,
-         QStringLiteral("& Select PAGOX_F,SUM(IMTOD_F),SUM(SUBTO_F-(SUBTO_F*DECOT_F/100)),SUM(IMIM2_F) from ") +
-             Comillas(RutaEncabezado(p)),
-         QStringLiteral("?(STATU_F<>\"C\" OR STATU_F IS NULL) \xBF GROUP BY PAGOX_F"), QStringLiteral("!PAGOX_F"),
-         lineaTipos, lineaTitulos, QStringLiteral("@")});
+    const GuionReporte guion =
+        Lineas({"$" + ValorGuion::Leyenda(caption),
+                "& Select PAGOX_F,SUM(IMTOD_F),SUM(SUBTO_F-(SUBTO_F*DECOT_F/100)),SUM(IMIM2_F) from " +
+                    ValorGuion::Tabla(RutaEncabezado(p)),
+                "?(STATU_F<>\"C\" OR STATU_F IS NULL) \u00BF GROUP BY PAGOX_F", "!PAGOX_F", lineaTipos, lineaTitulos,
+                "@"});
     EjecutaReporteSQL(caption + QStringLiteral("   al "), QString(), QStringLiteral("FEDOC_F"), QStringLiteral("FEDOC_F"),
                       numero, *p.TablaFacturae, guion, 0, QString(), true, u' ');
     p.MuestraDocumento();
@@ -276,12 +276,12 @@ void CorteComparativo(TFormaCapturaRapida& p) {
   }
   LlenaPagosComparativo(p, fechas->first, fechas->second);
   const QString periodo = QStringLiteral("  ") + Fecha(fechas->first) + QStringLiteral(" al ") + Fecha(fechas->second);
-  const QString guion = Guion(
-      {u'$' + caption + periodo,
-       QStringLiteral("& Select PAGOX_F,SUM(IMTOD_F),SUM(SUBTO_F-(SUBTO_F*DECOT_F/100)*0),SUM(IMIM2_F*0) from ") +
-           Comillas(fs::Une(CarpetaTempo(), copia)),
-       QStringLiteral("?(STATU_F<>\"C\" OR STATU_F IS NULL) \xBF  GROUP BY PAGOX_F"), QStringLiteral("!PAGOX_F"),
-       lineaTipos, lineaTitulos, QStringLiteral("@")});
+  const GuionReporte guion =
+      Lineas({"$" + ValorGuion::Leyenda(caption + periodo),
+              "& Select PAGOX_F,SUM(IMTOD_F),SUM(SUBTO_F-(SUBTO_F*DECOT_F/100)*0),SUM(IMIM2_F*0) from " +
+                  ValorGuion::Tabla(fs::Une(CarpetaTempo(), copia)),
+              "?(STATU_F<>\"C\" OR STATU_F IS NULL) \u00BF  GROUP BY PAGOX_F", "!PAGOX_F", lineaTipos, lineaTitulos,
+              "@"});
   EjecutaReporteSQL(caption + periodo, QString(), QString(), QString(), numero, *p.TablaFacturae, guion, 0, QString(),
                     false, u' ');
   p.MuestraDocumento();
@@ -294,14 +294,13 @@ void ProductoRequerido(TFormaCapturaRapida& p) {
   CerrojoTabla uso(fs::Une(CarpetaTempo(), kProductoRequerido));
   if (!TomaTabla(uso)) return;
   GeneraProductoRequerido(p, fechas->first, fechas->second);
-  const QString guion =
-      Guion({u'$' + caption,
-             QStringLiteral("& Select PRODUCTO,DESCRIPCION,CANTIDAD,FACTOR,CAJAS,PROVEEDOR from ") +
-                 Comillas(fs::Une(CarpetaTempo(), kProductoRequerido)),
-             QStringLiteral("?(DOCUMENTO=DOCUMENTO) AND FACTOR<>0 "), QStringLiteral("!DESCRIPCION"),
-             QStringLiteral("%c            c               t               f              t             c                "),
-             QStringLiteral("#PRODUCTO     DESCRIPCION     CANTIDAD        FACTOR         CAJAS         PROVEEDOR        "),
-             QStringLiteral("@")});
+  const GuionReporte guion =
+      Lineas({"$" + ValorGuion::Leyenda(caption),
+              "& Select PRODUCTO,DESCRIPCION,CANTIDAD,FACTOR,CAJAS,PROVEEDOR from " +
+                  ValorGuion::Tabla(fs::Une(CarpetaTempo(), kProductoRequerido)),
+              "?(DOCUMENTO=DOCUMENTO) AND FACTOR<>0 ", "!DESCRIPCION",
+              "%c            c               t               f              t             c                ",
+              "#PRODUCTO     DESCRIPCION     CANTIDAD        FACTOR         CAJAS         PROVEEDOR        ", "@"});
   EjecutaReporteSQL(caption, QStringLiteral("CLDOC_FD"), QStringLiteral("FEDOC_FD"), QStringLiteral("FEDOC_FD"),
                     NumeroActual(p), *p.TablaFacturaD, guion, 0, QString(), true, u' ');
 }

@@ -1,7 +1,6 @@
 #include "salesdocs/CortesVenta.h"
 
 #include "foundation/rutinas_fecha.h"
-#include "reports/GuionReporte.h"
 
 #include <algorithm>
 #include <optional>
@@ -77,26 +76,26 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 // What a section of a cut changes of the "Corte Z" section it is made from.
 struct Cambio {
-  int modelo = 1;                    // the "Corte Z" section (1 to 7)
-  std::optional<QString> nombre;     // the section name after the caption
-  std::optional<QString> columnas;   // the select list
-  std::optional<QString> fuente;     // what follows " from "
-  bool dosBlancos = false;           // "  from " in place of " from "
-  std::optional<QString> consulta;   // the whole "&" line
-  std::optional<QString> condicion;  // the whole "?" line
-  std::optional<QString> orden;
-  std::optional<QString> corte;
+  int modelo = 1;                  // the "Corte Z" section (1 to 7)
+  std::optional<GuionReporte> nombre;     // the section name after the caption
+  std::optional<GuionReporte> columnas;   // the select list
+  std::optional<GuionReporte> fuente;     // what follows " from "
+  bool dosBlancos = false;         // "  from " in place of " from "
+  std::optional<GuionReporte> consulta;   // the whole "&" line
+  std::optional<GuionReporte> condicion;  // the whole "?" line
+  std::optional<GuionReporte> orden;
+  std::optional<GuionReporte> corte;
   QStringList tipos;    // empty: the model's "%" line
   QStringList titulos;  // empty: the model's "#" line
 
-  Cambio& Nombre(const QString& v) { return nombre = v, *this; }
-  Cambio& Columnas(const QString& v) { return columnas = v, *this; }
-  Cambio& Fuente(const QString& v) { return fuente = v, *this; }
+  Cambio& Nombre(const GuionReporte& v) { return nombre = v, *this; }
+  Cambio& Columnas(const GuionReporte& v) { return columnas = v, *this; }
+  Cambio& Fuente(const GuionReporte& v) { return fuente = v, *this; }
   Cambio& DosBlancos(bool v) { return dosBlancos = v, *this; }
-  Cambio& Consulta(const QString& v) { return consulta = v, *this; }
-  Cambio& Condicion(const QString& v) { return condicion = v, *this; }
-  Cambio& Orden(const QString& v) { return orden = v, *this; }
-  Cambio& Corte(const QString& v) { return corte = v, *this; }
+  Cambio& Consulta(const GuionReporte& v) { return consulta = v, *this; }
+  Cambio& Condicion(const GuionReporte& v) { return condicion = v, *this; }
+  Cambio& Orden(const GuionReporte& v) { return orden = v, *this; }
+  Cambio& Corte(const GuionReporte& v) { return corte = v, *this; }
   Cambio& Tipos(const QStringList& v) { return tipos = v, *this; }
   Cambio& Titulos(const QStringList& v) { return titulos = v, *this; }
 };
@@ -113,43 +112,49 @@ QStringList Titulos(std::initializer_list<const char*> titulos) {
   for (const char* t : titulos) l << U(t);
   return l;
 }
-QString Repite(const char* pieza, int veces) {
-  QString s;
-  for (int i = 0; i < veces; ++i) s += U(pieza);
+GuionReporte Repite(const char* pieza, int veces) {
+  GuionReporte s = "";
+  for (int i = 0; i < veces; ++i) s += pieza;
   return s;
 }
 
 // The part of a "Corte Z" query after " from ".
-QString FuenteZ(int modelo) {
-  const QString consulta = U(kCorteZ[modelo - 1].consulta);
-  return consulta.mid(consulta.indexOf(QStringLiteral(" from ")) + 6);
+GuionReporte FuenteZ(int modelo) {
+  const GuionReporte consulta = kCorteZ[modelo - 1].consulta;
+  return consulta.mid(consulta.indexOf(" from ") + 6);
+}
+
+// A "%" or "#" line of the model's prefix with the items in its columns
+// (LineaEnColumnas); laid out from the program's words, it goes in as the
+// words of a kind or heading line.
+GuionReporte EnColumnas(const char* modelo, const QStringList& elementos) {
+  const char prefijo[2] = {modelo[0], '\0'};
+  return prefijo + ValorGuion::Leyenda(LineaEnColumnas(U(modelo), elementos).mid(1));
 }
 
 SeccionGuion Construye(const Cambio& c) {
   const SeccionZ& z = kCorteZ[c.modelo - 1];
   SeccionGuion s;
-  s.titulo = c.nombre ? *c.nombre : U(z.nombre);  // completed by the caller
+  s.titulo = c.nombre ? *c.nombre : GuionReporte(z.nombre);  // completed by the caller
   if (c.consulta) {
     s.consulta = *c.consulta;
   } else if (c.columnas || c.fuente) {
-    const QString consulta = U(z.consulta);
-    const QString columnas = c.columnas ? *c.columnas : consulta.mid(9, consulta.indexOf(QStringLiteral(" from ")) - 9);
-    s.consulta = QStringLiteral("& Select ") + columnas +
-                 (c.dosBlancos ? QStringLiteral("  from ") : QStringLiteral(" from ")) +
-                 (c.fuente ? *c.fuente : FuenteZ(c.modelo));
+    const GuionReporte consulta = z.consulta;
+    const GuionReporte columnas = c.columnas ? *c.columnas : consulta.mid(9, consulta.indexOf(" from ") - 9);
+    s.consulta = "& Select " + columnas + (c.dosBlancos ? "  from " : " from ") + (c.fuente ? *c.fuente : FuenteZ(c.modelo));
   } else {
-    s.consulta = U(z.consulta);
+    s.consulta = z.consulta;
   }
-  s.condicion = c.condicion ? *c.condicion : U(z.condicion);
-  s.orden = c.orden ? *c.orden : U(z.orden);
+  s.condicion = c.condicion ? *c.condicion : GuionReporte(z.condicion);
+  s.orden = c.orden ? *c.orden : GuionReporte(z.orden);
   if (c.corte) s.corte = *c.corte;
-  s.tipos = c.tipos.isEmpty() ? U(z.tipos) : LineaEnColumnas(U(z.tipos), c.tipos);
-  s.titulos = c.titulos.isEmpty() ? U(z.titulos) : LineaEnColumnas(U(z.titulos), c.titulos);
+  s.tipos = c.tipos.isEmpty() ? GuionReporte(z.tipos) : EnColumnas(z.tipos, c.tipos);
+  s.titulos = c.titulos.isEmpty() ? GuionReporte(z.titulos) : EnColumnas(z.titulos, c.titulos);
   return s;
 }
 
 // The fixed condition of a "Corte Z" section without its "?".
-QString CondicionZ(int modelo) { return U(kCorteZ[modelo - 1].condicion).mid(1); }
+GuionReporte CondicionZ(int modelo) { return GuionReporte(kCorteZ[modelo - 1].condicion).mid(1); }
 
 const char* const kColumnasRetiros =
     "CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP*0,NUM_CONCEP*0";
@@ -164,28 +169,28 @@ QVector<Cambio> CambiosCorte(const QString& clave, const ContextoReporte& x) {
   } else if (clave == u"CorteZRESUMEN1") {
     const QStringList t1 = mas({"DESCUENTO", "DESCUENTO_g"});
     const QStringList t3 = mas({"FPGC", "DESCUENTO_g"});
-    const QString fpgc6 = Repite(",FPGCX_F*0", 6);
-    c.append(M(1).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100),IEPS1_F,"
+    const GuionReporte fpgc6 = Repite(",FPGCX_F*0", 6);
+    c.append(M(1).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100),IEPS1_F,"
                              "EXENT_F,IEPS2_F,IVAX1_F,IEPS3_F,IVAX2_F"))
                  .Tipos(Lista("e c t t t c t t t t t t t"))
                  .Titulos(t1));
-    c.append(M(2).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,IEPS1_F,EXENT_F,IEPS2_F,IVAX1_F,"
+    c.append(M(2).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,IEPS1_F,EXENT_F,IEPS2_F,IVAX1_F,"
                              "IEPS3_F,IVAX2_F"))
                  .DosBlancos(true)
                  .Tipos(Lista("e c t t t c t t"))
                  .Titulos(t1));
     for (int i : {3, 4})
-      c.append(M(i).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F") + fpgc6).Titulos(t3));
-    c.append(M(5).Columnas(U("cldoc_f,CLCLI_F,imtod_f*0,SUBTO_F*0,IMIM2_F*0,FEDOC_F,FPGCX_F") + fpgc6).Titulos(t3));
-    const QString retiros =
-        U("CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD") + Repite(",NUM_CONCEP*0", 7);
+      c.append(M(i).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F") + fpgc6).Titulos(t3));
+    c.append(M(5).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f*0,SUBTO_F*0,IMIM2_F*0,FEDOC_F,FPGCX_F") + fpgc6).Titulos(t3));
+    const GuionReporte retiros =
+        GuionReporte("CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD") + Repite(",NUM_CONCEP*0", 7);
     c.append(M(6).Columnas(retiros).Titulos(mas({"_", "-"})));
     c.append(M(7).Columnas(retiros).Titulos(mas({"_", "_"})));
-    c.append(M(1).Nombre(U(" DESCUENTOS REMISION"))
-                 .Consulta(U("& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,DECOT_F,FEDOC_F") + Repite(",FPGCX_F*0", 7) +
-                           U(" from [HF]remision.dbf"))
-                 .Condicion(U("?((STATU_F<>\"C\" OR STATU_F IS NULL)AND REMIS_F>\" \") \u00BF "))
-                 .Orden(U("!cldoc_f"))
+    c.append(M(1).Nombre(GuionReporte(" DESCUENTOS REMISION"))
+                 .Consulta(GuionReporte("& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,DECOT_F,FEDOC_F") + Repite(",FPGCX_F*0", 7) +
+                           GuionReporte(" from [HF]remision.dbf"))
+                 .Condicion(GuionReporte("?((STATU_F<>\"C\" OR STATU_F IS NULL)AND REMIS_F>\" \") \u00BF "))
+                 .Orden(GuionReporte("!cldoc_f"))
                  .Tipos(Lista("e c t t t c t t"))
                  .Titulos(Titulos(
                      {"DOCUMENTOS", "CLAVE", "IMPORTE", "SUBTOTAL", "DESCUENTO", "FECHA", "FPGC", "DESCUENTO_g"})));
@@ -193,155 +198,155 @@ QVector<Cambio> CambiosCorte(const QString& clave, const ContextoReporte& x) {
     const bool resumen = clave == u"CorteZRESUMENZUV1";
     c.append(
         M(1).Columnas(
-                U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100),CLCLI_F"))
+                GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100),CLCLI_F"))
             .Tipos(Lista("e c t t t c t t"))
             .Titulos(mas({"DESCUENTO", "DESCUENTO_G"})));
     for (int i = 2; i <= 5; ++i) {
       QStringList t = mas({"FPGC", "DESCUENTO_G"});
       if (resumen && (i == 2 || i == 3)) t[3] = QStringLiteral("IMPORTE");
-      c.append(M(i).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F,FPGCX_F*0,CLCLI_F"))
+      c.append(M(i).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F,FPGCX_F*0,CLCLI_F"))
                    .Tipos(Lista("e c t t t c t t"))
                    .Titulos(t));
     }
     if (resumen) {
-      const QString columnas =
-          U("CLASIFI,CLDOC_F,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP*0,NUM_CONCEP*0,CLASIFI");
+      const GuionReporte columnas =
+          GuionReporte("CLASIFI,CLDOC_F,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP*0,NUM_CONCEP*0,CLASIFI");
       const QStringList t = Titulos({"CLAVE", "DOCUMENTOS", "IMPORTE", "SUBTOTAL", "IMPUESTO", "FECHA", "_", "_"});
       c.append(
-          M(6).Columnas(columnas).Orden(U("!CLASIFI")).Corte(U(">CLASIFI")).Tipos(Lista("c c t t t c t t")).Titulos(t));
+          M(6).Columnas(columnas).Orden(GuionReporte("!CLASIFI")).Corte(GuionReporte(">CLASIFI")).Tipos(Lista("c c t t t c t t")).Titulos(t));
       c.append(M(7).Columnas(columnas)
-                   .Condicion(U("? (NUM_CONCEP=2 AND CLDOC_F=CLDOC_F) \u00BF"))
-                   .Orden(U("!CLASIFI"))
-                   .Corte(U(">CLASIFI"))
+                   .Condicion(GuionReporte("? (NUM_CONCEP=2 AND CLDOC_F=CLDOC_F) \u00BF"))
+                   .Orden(GuionReporte("!CLASIFI"))
+                   .Corte(GuionReporte(">CLASIFI"))
                    .Tipos(Lista("c c t t t c t t"))
                    .Titulos(t));
     } else {
-      const QString columnas =
-          U("CLDOC_F,CONCEPTO AS CONCE,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP*0,"
+      const GuionReporte columnas =
+          GuionReporte("CLDOC_F,CONCEPTO AS CONCE,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP*0,"
             "NUM_CONCEP*0,SUBSTRING(CONCEPTO FROM 1 FOR 3)AS CONCEPTO");
       const QStringList t = Titulos({"DOCUMENTOS", "CLAVE", "IMPORTE", "IMPORTE", "IMPUESTO", "FECHA", "_", "_"});
-      c.append(M(6).Columnas(columnas).Orden(U("!CONCEPTO")).Corte(U(">CONCEPTO")).Titulos(t));
-      c.append(M(7).Columnas(columnas).Orden(U("!CLDOC_F")).Titulos(t));
+      c.append(M(6).Columnas(columnas).Orden(GuionReporte("!CONCEPTO")).Corte(GuionReporte(">CONCEPTO")).Titulos(t));
+      c.append(M(7).Columnas(columnas).Orden(GuionReporte("!CLDOC_F")).Titulos(t));
     }
   } else if (clave == u"CortedeCajayRetiros1") {
     c.append(
         M(1).Columnas(
-                U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100),PAGOX_F"))
-            .Orden(U("!PAGOX_F,cldoc_f"))
-            .Corte(U(">PAGOX_F"))
+                GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100),PAGOX_F"))
+            .Orden(GuionReporte("!PAGOX_F,cldoc_f"))
+            .Corte(GuionReporte(">PAGOX_F"))
             .Tipos(Lista("e c t t t c t t c"))
             .Titulos(mas({"DESCUENTO", "DESCUENTO_G", "PAGO"})));
     for (int i = 2; i <= 5; ++i)
-      c.append(M(i).Columnas(U(kColumnasFpgc)).Tipos(Lista("e c t t t c t t")).Titulos(mas({"FPGC", "DESCUENTO_G"})));
-    for (int i : {6, 7}) c.append(M(i).Columnas(U(kColumnasRetiros)).Titulos(mas({"_", "_"})));
+      c.append(M(i).Columnas(GuionReporte(kColumnasFpgc)).Tipos(Lista("e c t t t c t t")).Titulos(mas({"FPGC", "DESCUENTO_G"})));
+    for (int i : {6, 7}) c.append(M(i).Columnas(GuionReporte(kColumnasRetiros)).Titulos(mas({"_", "_"})));
   } else if (clave == u"CorteZporTurno1") {
-    c.append(M(1).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F"))
+    c.append(M(1).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F"))
                  .Tipos(Lista("e c t t t c t"))
                  .Titulos(mas({"DESCUENTO"})));
     for (int i = 2; i <= 5; ++i)
-      c.append(M(i).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F"))
+      c.append(M(i).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F"))
                    .Tipos(Lista("e c t t t c t"))
                    .Titulos(mas({"FPGC"})));
     for (int i : {6, 7})
-      c.append(M(i).Columnas(U("CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP"))
+      c.append(M(i).Columnas(GuionReporte("CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP"))
                    .Tipos(Lista("e c t t t c t"))
                    .Titulos(mas({"_"})));
-    for (Cambio& k : c) k.condicion = u'?' + x.turno + CondicionZ(k.modelo);
+    for (Cambio& k : c) k.condicion = "?" + x.turno + CondicionZ(k.modelo);
   } else if (clave == u"CortesSeparados1") {
     c.append(
         M(1).Columnas(
-                U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100),HORAF_F"))
+                GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100),HORAF_F"))
             .Tipos(Lista("e c t t t c t t"))
             .Titulos(mas({"DESCUENTO", "DESCUENTO_G"})));
     for (int i = 2; i <= 5; ++i)
-      c.append(M(i).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F,FPGCX_F*0,HORAF_F"))
+      c.append(M(i).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F,FPGCX_F*0,HORAF_F"))
                    .Titulos(mas({"FPGC", "DESCUENTO_G"})));
-    for (int i : {6, 7}) c.append(M(i).Columnas(U(kColumnasRetiros) + U(",HORAF_F")).Titulos(mas({"_", "_"})));
-    for (Cambio& k : c) k.condicion = u'?' + x.ventana + QStringLiteral(" and ") + CondicionZ(k.modelo);
+    for (int i : {6, 7}) c.append(M(i).Columnas(GuionReporte(kColumnasRetiros) + GuionReporte(",HORAF_F")).Titulos(mas({"_", "_"})));
+    for (Cambio& k : c) k.condicion = "?" + x.ventana + " and " + CondicionZ(k.modelo);
     // The open remissions of the window, whatever the dialog says.
-    c[0].condicion = u'?' + x.ventana + U(" and (STATU_F<>\"C\" OR STATU_F IS NULL)AND (REMIS_F =\"\") ");
+    c[0].condicion = "?" + x.ventana + " and (STATU_F<>\"C\" OR STATU_F IS NULL)AND (REMIS_F =\"\") ";
   } else if (clave == u"CorteconCxC1") {
-    c.append(M(1).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100)"))
+    c.append(M(1).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F,(SUBTO_F+IMIM2_F)*(DESFI_F/100)"))
                  .Tipos(Lista("e c t t t c t t"))
                  .Titulos(mas({"DESCUENTO", "DESCUENTO_G"})));
-    c.append(M(2).Nombre(U(" CUENTAS POR COBRAR REMISIONES "))
-                 .Consulta(U("& Select NUFAC_CC,NOMBR_CC,IMCUE_CC,IMCUE_CC,SALDO_CC,FEAPL_CC,TIMOV_CC,TIMOV_CC  from "
+    c.append(M(2).Nombre(GuionReporte(" CUENTAS POR COBRAR REMISIONES "))
+                 .Consulta(GuionReporte("& Select NUFAC_CC,NOMBR_CC,IMCUE_CC,IMCUE_CC,SALDO_CC,FEAPL_CC,TIMOV_CC,TIMOV_CC  from "
                              "[HF]CucobrarRemision.dbf"))
-                 .Condicion(U("?(ABONO_CC>0.1)  AND FEAPL_CC='") + FechaSQL(TextoFecha(x.momento.date())) + u'\'')
-                 .Orden(U("!NUFAC_CC"))
+                 .Condicion(GuionReporte("?(ABONO_CC>0.1)  AND FEAPL_CC=") + ValorGuion::Fecha(x.momento.date(), '\''))
+                 .Orden(GuionReporte("!NUFAC_CC"))
                  .Tipos(Lista("e c t t t c t t"))
                  .Titulos(mas({"FPGC", "DESCUENTO_G"})));
-    for (int i : {6, 7}) c.append(M(i).Columnas(U(kColumnasRetiros)).Titulos(mas({"_", "_"})));
+    for (int i : {6, 7}) c.append(M(i).Columnas(GuionReporte(kColumnasRetiros)).Titulos(mas({"_", "_"})));
   } else if (clave == u"CorteZconCxC1") {
-    const QString abonos = U("NUFAC_CC,CLCLI_CC,IMCUE_CC,IMCUE_CC,IMCUE_CC*0,FEAPL_CC,IMCUE_CC*0,IMCUE_CC*0");
-    c.append(M(1).Consulta(U("& Select ") + abonos + U(" from [HF]CucobrarRemision.dbf"))
-                 .Condicion(U("? CLCLI_CC=\"1\" \u00C7"))
-                 .Orden(U("!NUFAC_CC"))
+    const GuionReporte abonos = GuionReporte("NUFAC_CC,CLCLI_CC,IMCUE_CC,IMCUE_CC,IMCUE_CC*0,FEAPL_CC,IMCUE_CC*0,IMCUE_CC*0");
+    c.append(M(1).Consulta(GuionReporte("& Select ") + abonos + GuionReporte(" from [HF]CucobrarRemision.dbf"))
+                 .Condicion(GuionReporte("? CLCLI_CC=\"1\" \u00C7"))
+                 .Orden(GuionReporte("!NUFAC_CC"))
                  .Tipos(Lista("e c t t t c t t"))
                  .Titulos(Titulos(
                      {"DOCUMENTOS", "CLAVE", "ABONO", "SUBTOTAL", "IMPUESTO", "FECHA", "FPGC", "DESCUENTO_G"})));
     c.append(
-        M(2).Nombre(U(" VENTAS ABONOS"))
-            .Consulta(U("& Select NUFAC_CC,NOMBR_CC,IMCUE_CC,IMCUE_CC,IMCUE_CC*0,FEAPL_CC,IMCUE_CC*0,IMCUE_CC*0 from "
+        M(2).Nombre(GuionReporte(" VENTAS ABONOS"))
+            .Consulta(GuionReporte("& Select NUFAC_CC,NOMBR_CC,IMCUE_CC,IMCUE_CC,IMCUE_CC*0,FEAPL_CC,IMCUE_CC*0,IMCUE_CC*0 from "
                         "[HF]CucobrarRemision.dbf"))
-            .Condicion(U("? CLCLI_CC<>\"1\" \u00C7"))
-            .Orden(U("!NUFAC_CC"))
+            .Condicion(GuionReporte("? CLCLI_CC<>\"1\" \u00C7"))
+            .Orden(GuionReporte("!NUFAC_CC"))
             .Tipos(Lista("e c t t t c t t"))
             .Titulos(
                 Titulos({"DOCUMENTOS", "NOMBRE", "ABONO", "SUBTOTAL", "IMPUESTO", "FECHA", "FPGC", "DESCUENTO_G"})));
     c.append(
-        M(3).Nombre(U(" VENTAS SALDOS "))
+        M(3).Nombre(GuionReporte(" VENTAS SALDOS "))
             .Consulta(
-                U("& Select cldoc_f,NOMBR_F,SALDO_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F,FPGCX_F*0 from [DF]REMISION.dbf"))
-            .Condicion(U("?((STATU_F<>\"C\" OR STATU_F IS NULL)) AND SALDO_F>0.01 \u00BF "))
-            .Orden(U("!cldoc_f"))
+                GuionReporte("& Select cldoc_f,NOMBR_F,SALDO_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F,FPGCX_F*0 from [DF]REMISION.dbf"))
+            .Condicion(GuionReporte("?((STATU_F<>\"C\" OR STATU_F IS NULL)) AND SALDO_F>0.01 \u00BF "))
+            .Orden(GuionReporte("!cldoc_f"))
             .Titulos(
                 Titulos({"DOCUMENTOS", "NOMBRE", "SALDO", "SUBTOTAL", "IMPUESTO", "FECHA", "FPGC", "DESCUENTO_G"})));
-    for (int i : {4, 5}) c.append(M(i).Columnas(U(kColumnasFpgc)).Titulos(mas({"FPGC", "DESCUENTO_G"})));
-    for (int i : {6, 7}) c.append(M(i).Columnas(U(kColumnasRetiros)).Titulos(mas({"_", "_"})));
+    for (int i : {4, 5}) c.append(M(i).Columnas(GuionReporte(kColumnasFpgc)).Titulos(mas({"FPGC", "DESCUENTO_G"})));
+    for (int i : {6, 7}) c.append(M(i).Columnas(GuionReporte(kColumnasRetiros)).Titulos(mas({"_", "_"})));
   } else if (clave == u"VentasTotales1") {
-    c.append(M(1).Consulta(U("& Select cldoc_f,CLCLI_F,imtod_f*(0.7),SUBTO_F*(0.7),IMIM2_F*(0.7),FEDOC_F,DECOT_F from "
+    c.append(M(1).Consulta(GuionReporte("& Select cldoc_f,CLCLI_F,imtod_f*(0.7),SUBTO_F*(0.7),IMIM2_F*(0.7),FEDOC_F,DECOT_F from "
                              "[HF]remision.dbf"))
-                 .Condicion(U("?((STATU_F<>\"C\" OR STATU_F IS NULL)AND (REMIS_F <\"0\") ) \u00BF"))
+                 .Condicion(GuionReporte("?((STATU_F<>\"C\" OR STATU_F IS NULL)AND (REMIS_F <\"0\") ) \u00BF"))
                  .Tipos(Lista("e c t t t c t"))
                  .Titulos(mas({"DESCUENTO"})));
-    c.append(M(2).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F")).Titulos(mas({"DESCUENTO"})));
+    c.append(M(2).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,DECOT_F")).Titulos(mas({"DESCUENTO"})));
     for (int i = 3; i <= 5; ++i)
-      c.append(M(i).Columnas(U("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F")).Titulos(mas({"FPGC"})));
+      c.append(M(i).Columnas(GuionReporte("cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F")).Titulos(mas({"FPGC"})));
     for (int i : {6, 7})
-      c.append(M(i).Columnas(U("CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP"))
-                   .Fuente(U("[DF]retiros.dbf"))
+      c.append(M(i).Columnas(GuionReporte("CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP"))
+                   .Fuente(GuionReporte("[DF]retiros.dbf"))
                    .Titulos(mas({"_"})));
-    c.append(M(1).Nombre(U(" DESCUENTOS REMISION"))
-                 .Consulta(U("& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,DECOT_F,FEDOC_F,FPGCX_F from [HF]remision.dbf"))
-                 .Condicion(U("?((STATU_F<>\"C\" OR STATU_F IS NULL)AND REMIS_F>\" \") \u00BF "))
-                 .Orden(U("!cldoc_f"))
+    c.append(M(1).Nombre(GuionReporte(" DESCUENTOS REMISION"))
+                 .Consulta(GuionReporte("& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,DECOT_F,FEDOC_F,FPGCX_F from [HF]remision.dbf"))
+                 .Condicion(GuionReporte("?((STATU_F<>\"C\" OR STATU_F IS NULL)AND REMIS_F>\" \") \u00BF "))
+                 .Orden(GuionReporte("!cldoc_f"))
                  .Titulos(Titulos({"DOCUMENTOS", "CLAVE", "IMPORTE", "SUBTOTAL", "DESCUENTO", "FECHA", "FPGC"})));
   }
   return c;
 }
 
-QString TituloPrimera(const CorteVenta& corte, const ContextoReporte& x) {
-  const QString caption = U(corte.titulo);
-  const QString fecha = TextoFecha(x.momento.date());
-  const QString hora = TextoHora(x.momento.time());
-  // The user's name is data: nothing of it is read as script.
-  const QString usuario = ValorGuion(x.usuario);
+GuionReporte TituloPrimera(const CorteVenta& corte, const ContextoReporte& x) {
+  const GuionReporte caption = corte.titulo;
+  // The date, the time, the user and the screen's caption are words of the
+  // title: nothing of them is read as script.
+  const ValorGuion fecha = ValorGuion::Leyenda(TextoFecha(x.momento.date()));
+  const ValorGuion hora = ValorGuion::Leyenda(TextoHora(x.momento.time()));
+  const ValorGuion usuario = ValorGuion::Leyenda(x.usuario);
+  const ValorGuion pantalla = ValorGuion::Leyenda(x.tituloPantalla);
   switch (corte.forma) {
     case TituloCorte::Completo:
-      return u'$' + caption + QStringLiteral("  ") + fecha + QStringLiteral(" REMISIONES ") + usuario +
-             QStringLiteral(" HORA : ") + hora;
+      return "$" + caption + "  " + fecha + " REMISIONES " + usuario + " HORA : " + hora;
     case TituloCorte::SinFecha:
-      return u'$' + caption + QStringLiteral(" REMISIONES ") + usuario + QStringLiteral(" HORA : ") + hora;
+      return "$" + caption + " REMISIONES " + usuario + " HORA : " + hora;
     case TituloCorte::Pantalla:
-      return u'$' + x.tituloPantalla + QStringLiteral("  ") + fecha + QStringLiteral(" REMISIONES ") + usuario +
-             QStringLiteral("  ") + fecha + QStringLiteral(" HORA : ") + hora;
+      return "$" + pantalla + "  " + fecha + " REMISIONES " + usuario + "  " + fecha + " HORA : " + hora;
     case TituloCorte::PantallaSinFecha:
-      return u'$' + x.tituloPantalla + QStringLiteral(" REMISIONES ") + usuario + QStringLiteral(" HORA : ") + hora;
+      return "$" + pantalla + " REMISIONES " + usuario + " HORA : " + hora;
     case TituloCorte::Abonos:
-      return u'$' + caption + QStringLiteral(" VENTAS ABONOS");
+      return "$" + caption + " VENTAS ABONOS";
   }
-  return QString();
+  return GuionReporte();
 }
 
 }  // namespace
@@ -363,10 +368,10 @@ QString LineaEnColumnas(const QString& modelo, const QStringList& elementos) {
   return linea;
 }
 
-QString CondicionTurno(bool turno1, bool turno2) {
-  if (turno2) return QStringLiteral(" (CLVEN_F=\"02\") AND ");
-  if (turno1) return QStringLiteral(" (CLVEN_F=\"01\") AND ");
-  return QString();
+GuionReporte CondicionTurno(bool turno1, bool turno2) {
+  if (turno2) return " (CLVEN_F=\"02\") AND ";
+  if (turno1) return " (CLVEN_F=\"01\") AND ";
+  return "";
 }
 
 const QVector<CorteVenta>& CortesVenta() { return kCortesVenta; }
@@ -379,11 +384,11 @@ const CorteVenta* CorteDeClave(const QString& clave) {
 
 QVector<SeccionGuion> SeccionesCorte(const CorteVenta& corte, const ContextoReporte& x) {
   const bool pantalla = corte.forma == TituloCorte::Pantalla || corte.forma == TituloCorte::PantallaSinFecha;
-  const QString antes = pantalla ? x.tituloPantalla : U(corte.titulo);
+  const GuionReporte antes = pantalla ? GuionReporte(ValorGuion::Leyenda(x.tituloPantalla)) : GuionReporte(corte.titulo);
   QVector<SeccionGuion> secciones;
   for (const Cambio& c : CambiosCorte(QLatin1String(corte.clave), x)) {
     SeccionGuion s = Construye(c);
-    s.titulo = secciones.isEmpty() ? TituloPrimera(corte, x) : u'$' + antes + s.titulo;
+    s.titulo = secciones.isEmpty() ? TituloPrimera(corte, x) : "$" + antes + s.titulo;
     secciones << s;
   }
   return secciones;

@@ -56,4 +56,4 @@ QString LineaEnColumnas(const QString& modelo, const QStringList& elementos);
 // The turn condition of "Corte Z por Turno": " (CLVEN_F="02") AND " when
 // the second turn is marked, " (CLVEN_F="01") AND " when the first is,
 // else empty.
-QString CondicionTurno(bool turno1, bool turno2);
+GuionReporte CondicionTurno(bool turno1, bool turno2);

@@ -120,17 +120,19 @@ const MiembroGlobal* MiembroGlobalDe(const QString& clave) {
   return nullptr;
 }
 
-QString GuionGlobal(const MiembroGlobal& m) {
-  QString g;
-  const auto linea = [&g](const QString& l) { g += l + u'\r'; };
-  linea(u'$' + U(m.titulo));
-  linea(QStringLiteral("& Select ") + U(m.columnas) + QStringLiteral(" from \"") + kCarpetaDeta + kArchivoDeta + u'"');
-  if (m.condicion) linea(U(m.condicion));
-  linea(U(m.orden));
-  if (m.corte) linea(U(m.corte));
-  linea(U(m.tipos));
-  linea(U(m.titulos));
-  linea(QStringLiteral("@"));
+ValorGuion TablaDetaGuion() { return ValorGuion::Tabla(kCarpetaDeta + kArchivoDeta); }
+
+GuionReporte GuionGlobal(const MiembroGlobal& m) {
+  GuionReporte g = "";
+  const auto linea = [&g](const GuionReporte& l) { g += l + "\r"; };
+  linea("$" + GuionReporte(m.titulo));
+  linea("& Select " + GuionReporte(m.columnas) + " from " + TablaDetaGuion());
+  if (m.condicion) linea(m.condicion);
+  linea(m.orden);
+  if (m.corte) linea(m.corte);
+  linea(m.tipos);
+  linea(m.titulos);
+  linea("@");
   return g;
 }
 

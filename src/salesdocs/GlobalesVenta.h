@@ -5,6 +5,8 @@
 // a one-section script over that table handed to the runner. The unbilled
 // sales commands (SinFacturar.h) use the same work table and period dialog.
 
+#include "reports/GuionSellado.h"
+
 #include <QString>
 #include <QVector>
 
@@ -36,8 +38,11 @@ const MiembroGlobal* MiembroGlobalDe(const QString& clave);
 inline const QString kCarpetaDeta = QStringLiteral("c:\\VRL\\");
 inline const QString kArchivoDeta = QStringLiteral("deta.DBF");
 
+// The work table as a script's statement names it.
+ValorGuion TablaDetaGuion();
+
 // The member's script, each line ended by a carriage return.
-QString GuionGlobal(const MiembroGlobal& miembro);
+GuionReporte GuionGlobal(const MiembroGlobal& miembro);
 
 // The columns of the period query, by position from 0: product key,
 // description, quantity, amount sold, profit (or the cost), profit, margin,

@@ -300,8 +300,9 @@ FilaReporteVenta FilaConCambios(const FilaReporteVenta& fila, const CambiosFila&
 ArgumentosReporteVenta ArgumentosDeFila(const FilaReporteVenta& fila, const ContextoReporte& contexto) {
   const unsigned x = fila.extras;
   const QString titulo = x & TituloPantalla ? contexto.tituloPantalla : Texto(fila.titulo);
-  const SeccionGuion s =
-      SeccionDeFila(fila, u'$' + titulo + (x & TituloRetiros ? QStringLiteral(" RETIROS ") : QString()));
+  // The screen's caption is the window's: sealed as words of a title.
+  const GuionReporte enGuion = x & TituloPantalla ? GuionReporte(ValorGuion::Leyenda(titulo)) : GuionReporte(fila.titulo);
+  const SeccionGuion s = SeccionDeFila(fila, "$" + enGuion + (x & TituloRetiros ? " RETIROS " : ""));
 
   ArgumentosReporteVenta a;
   a.titulo = titulo;
@@ -315,6 +316,6 @@ ArgumentosReporteVenta ArgumentosDeFila(const FilaReporteVenta& fila, const Cont
   if (x & SinClave) a.campoClave.clear();
   a.claveBusca = x & BuscaUltimo ? contexto.numeroUltimo : contexto.numeroActual;
   if (x & SinBusca) a.claveBusca.clear();
-  a.guion = GuionDeSecciones({s}, contexto.lugar);
+  a.guion = GuionDeSecciones({s}, contexto.lugar).Reemplaza("[PAGADA]", contexto.pagada);
   return a;
 }

@@ -33,8 +33,11 @@ struct ContextoReporte {
   QString numeroUltimo;    // CLDOC_F of the header table's last row
   QDateTime momento;       // the click
   QString usuario;         // the logged user's name, in capitals
-  QString turno;           // the turn condition of "Corte Z por Turno"
-  QString ventana;         // the time window of "Cortes Separados"
+  GuionReporte turno;             // the turn condition of "Corte Z por Turno"
+  GuionReporte ventana;           // the time window of "Cortes Separados"
+  // "[PAGADA]" of a row's lines: the paid mark of the register typed at
+  // "No de Caja", sealed (the legacy window's paid list).
+  GuionReporte pagada;
 };
 
 // What a list report does besides its script.

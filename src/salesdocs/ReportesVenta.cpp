@@ -3,6 +3,7 @@
 #include "foundation/DatoForm.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_fecha.h"
+#include "foundation/rutinas_numero.h"
 #include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
 #include "platform/Error.h"
@@ -72,33 +73,40 @@ void Corre(TFormaCapturaRapida& p, const ArgumentosReporteVenta& a) {
 }
 
 // The cut picker of "Cortes Separados": the window condition of the cut
-// chosen, or nothing when none was.
-std::optional<QString> VentanaDeCorte(TFormaCapturaRapida& p) {
+// chosen, or nothing when none was. A cut's time is the third field of its
+// line of Cortes.dat, a day number; a line whose field is not one (a line
+// someone edited, a stray line break in it) is refused with a message and
+// nothing runs.
+std::optional<GuionReporte> VentanaDeCorte(TFormaCapturaRapida& p) {
   auto corte = std::make_unique<TFormaCorte>(&p);
   corte->LabelRuta->setText(RutaDatosCorte);
   corte->Panel1->setEnabled(true);
   corte->BotonAceptar->show();
   corte->ShowModal();
   if (corte->Tag() != 2 || corte->ListaCortes->count() == 0) return std::nullopt;
-  const auto sello = [&corte](int fila) {
+  const auto sello = [&corte](int fila) -> std::optional<double> {
     QString s;
     ElementoComa(corte->ListaCortes->item(fila)->text(), 3, s);
-    return s;
+    double n = 0;
+    if (LeeReal(s, n)) return n;
+    MuestraMensaje(QStringLiteral("La línea %1 de Cortes.dat no tiene la hora del corte como número; "
+                                  "no se hace el reporte")
+                       .arg(fila + 1));
+    return std::nullopt;
   };
   const int elegida = corte->ListaCortes->currentRow();
-  QString desde;
-  QString hasta;
+  std::optional<double> desde;
+  std::optional<double> hasta;
   if (elegida >= 1) {
-    if (!corte->ListaCortes->item(elegida)->text().isEmpty()) {
-      desde = sello(elegida - 1);
-      hasta = sello(elegida);
-    }
+    desde = sello(elegida - 1);
+    if (desde) hasta = sello(elegida);
   } else {
     // From today's midnight: the day count of today, without a time.
-    desde = QString::number(QDate(1899, 12, 30).daysTo(fs::Hoy()));
+    desde = static_cast<double>(QDate(1899, 12, 30).daysTo(fs::Hoy()));
     hasta = sello(0);
   }
-  return QStringLiteral(" (HORAF_F>=") + desde + QStringLiteral(" and HORAF_F<=") + hasta + u')';
+  if (!desde || !hasta) return std::nullopt;
+  return " (HORAF_F>=" + ValorGuion::Numero(*desde) + " and HORAF_F<=" + ValorGuion::Numero(*hasta) + ")";
 }
 
 }  // namespace
@@ -282,7 +290,7 @@ void EjecutaCorteVenta(TFormaCapturaRapida& p, const QString& clave) {
   if (!corte) return;
   ContextoReporte contexto = ContextoDePantalla(p);
   if (clave == u"CortesSeparados1") {
-    const std::optional<QString> ventana = VentanaDeCorte(p);
+    const std::optional<GuionReporte> ventana = VentanaDeCorte(p);
     if (!ventana) return;
     contexto.ventana = *ventana;
   }

@@ -67,16 +67,16 @@ const char* const kCondicionSinFacturar =
     "Where (E.REMIS_F<\"0\" OR E.REMIS_F IS NULL)AND(TREGI_FD<>\"C\" OR TREGI_FD IS NULL)and(F.CLPRO_FD=I.CLPRO_I) "
     "and(F.CLDOC_FD=E.CLDOC_F) and (E.STATU_F<>\"C\" OR E.STATU_F IS NULL)AND FEDOC_FD>=\"";
 
-QString Guion(const MiembroSinFacturar& m) {
-  QString g;
-  const auto linea = [&g](const QString& l) { g += l + u'\r'; };
-  linea(u'$' + USinFacturar(m.titulo));
-  linea(QStringLiteral("& Select ") + USinFacturar(m.columnas) + QStringLiteral(" from \"") + kCarpetaDeta + kArchivoDeta + u'"');
-  linea(QStringLiteral("? CLAVE=CLAVE"));
-  if (m.orden) linea(USinFacturar(m.orden));
-  linea(USinFacturar(m.tipos));
-  linea(USinFacturar(m.titulos));
-  linea(QStringLiteral("@"));
+GuionReporte GuionSinFacturar(const MiembroSinFacturar& m) {
+  GuionReporte g = "";
+  const auto linea = [&g](const GuionReporte& l) { g += l + "\r"; };
+  linea("$" + GuionReporte(m.titulo));
+  linea("& Select " + GuionReporte(m.columnas) + " from " + TablaDetaGuion());
+  linea("? CLAVE=CLAVE");
+  if (m.orden) linea(m.orden);
+  linea(m.tipos);
+  linea(m.titulos);
+  linea("@");
   return g;
 }
 
@@ -171,7 +171,7 @@ void SinFacturar(TFormaCapturaRapida& p, const MiembroSinFacturar& m) {
     t.Post();
   }
   const QString busca = t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("CLAVE")).AsString();
-  EjecutaReporteSQL(USinFacturar(m.titulo), QStringLiteral("CLAVE"), QString(), QString(), busca, t, Guion(m), 0, QString(),
+  EjecutaReporteSQL(USinFacturar(m.titulo), QStringLiteral("CLAVE"), QString(), QString(), busca, t, GuionSinFacturar(m), 0, QString(),
                     false, u' ');
 
   {

@@ -322,7 +322,7 @@ Listado CorreListado(QAction* item) {
     auto& v = static_cast<TFormaReporteSQL&>(d);
     r->mostrado = true;
     r->caption = v.windowTitle();
-    r->guion = fs::ACp1252(AbreValoresGuion(v.CodigoGlobal.join(u'\r') + u'\r'));
+    r->guion = fs::ACp1252(AbreGuion(v.CodigoGlobal.join(u'\r') + u'\r'));
     r->paginas = v.PaginasGuion;
   });
   item->trigger();
@@ -365,9 +365,10 @@ TEST_F(ReportesClientes, LosListadosLlevanLasLineasDelCatalogo) {
     QByteArray propio = c.guion;
     propio.replace('~', '\xBF');
     const QString titulo = c.item->text();
-    EXPECT_EQ(fs::ACp1252(c.item == v.ListadodeClientes1
-                              ? GuionListadoClientes(titulo, "C:\\VRL\\DATOS\\Cliente.DBF")
-                              : GuionClienteTelefono(titulo, "C:\\VRL\\DATOS\\Cliente.DBF")),
+    EXPECT_EQ(fs::ACp1252((c.item == v.ListadodeClientes1
+                               ? GuionListadoClientes(titulo, "C:\\VRL\\DATOS\\Cliente.DBF")
+                               : GuionClienteTelefono(titulo, "C:\\VRL\\DATOS\\Cliente.DBF"))
+                              .Abierto()),
               propio);
 
     const Listado r = CorreListado(c.item);

@@ -509,7 +509,7 @@ TEST_F(Vendedores, ModificarUnVendedorEnUsoEnOtraEstacion) {
 // --- Reports.
 
 TEST_F(Vendedores, LosGuionesSonLosDelCatalogo) {
-  const QByteArray listado = fs::ACp1252(GuionListadoVendedores("Listado de Vendedores", "C:\\D\\vendedor.dbf"));
+  const QByteArray listado = fs::ACp1252(GuionListadoVendedores("Listado de Vendedores", "C:\\D\\vendedor.dbf").Abierto());
   EXPECT_EQ(listado,
             QByteArray("$Listado de Vendedores\r"
                        "& Select CLVEN_V,NOMBR_V,TELEF_V,COMIS_V\xAB from \"C:\\D\\vendedor.dbf\"\r"
@@ -526,9 +526,9 @@ TEST_F(Vendedores, LosGuionesSonLosDelCatalogo) {
       "%c          c                  e              t                t             c             \r"
       "#VENDEDOR    NOMBRE            DOCUMENTO      SUBTOTAL         COMISION      FECHA_DOC.    \r"
       "@\r");
-  EXPECT_EQ(fs::ACp1252(GuionComisiones("Comisiones Detallado", "C:\\D\\FACTURAE.DBF", false)),
+  EXPECT_EQ(fs::ACp1252(GuionComisiones("Comisiones Detallado", "C:\\D\\FACTURAE.DBF", false).Abierto()),
             "$Comisiones Detallado\r" + inicio + fin);
-  EXPECT_EQ(fs::ACp1252(GuionComisiones("Comisiones Concentrado", "C:\\D\\FACTURAE.DBF", true)),
+  EXPECT_EQ(fs::ACp1252(GuionComisiones("Comisiones Concentrado", "C:\\D\\FACTURAE.DBF", true).Abierto()),
             "$Comisiones Concentrado\r" + inicio + ">CLVEN_F\r" + fin);
 }
 

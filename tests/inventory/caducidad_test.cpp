@@ -147,7 +147,7 @@ TEST_F(Caducidad, TodosLosProductosSeListanPorElReporte) {
   ui::PuertaModal::Espera("TFormaReporteSQL", [&](QDialog& d) {
     auto& v = static_cast<TFormaReporteSQL&>(d);
     caption = v.windowTitle();
-    guion = AbreValoresGuion(v.CodigoGlobal.join(u'\r'));
+    guion = AbreGuion(v.CodigoGlobal.join(u'\r'));
     paginas = v.PaginasGuion;
   });
   f.Componente<QAction>("Caducidad3")->trigger();

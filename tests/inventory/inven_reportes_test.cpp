@@ -54,7 +54,7 @@ Reporte Corre(QAction* item, std::function<void(TFormaFormatos&)> dialogo = {}) 
     auto& v = static_cast<TFormaReporteSQL&>(d);
     r->mostrado = true;
     r->caption = v.windowTitle();
-    r->guion = AbreValoresGuion(v.CodigoGlobal.join(u'\r') + u'\r');
+    r->guion = AbreGuion(v.CodigoGlobal.join(u'\r') + u'\r');
     r->paginas = v.PaginasGuion;
   });
   item->trigger();

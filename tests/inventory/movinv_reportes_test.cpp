@@ -60,7 +60,7 @@ void EsperaReporte(const std::shared_ptr<Reporte>& r) {
     auto& v = static_cast<TFormaReporteSQL&>(d);
     r->mostrado = true;
     r->caption = v.windowTitle();
-    for (const QString& linea : v.CodigoGlobal) r->guion << AbreValoresGuion(linea);
+    for (const QString& linea : v.CodigoGlobal) r->guion << AbreGuion(linea);
     r->filas = FilasReporte(v.PaginasGuion);
   });
 }
@@ -291,7 +291,7 @@ TEST(CondicionSQL, CadaOperadorDaSuComparacion) {
       {"Parecido", "A", ""},
   };
   for (const Caso& c : casos)
-    EXPECT_EQ(CondicionSQL(c.operador, c.valor), c.condicion) << c.operador << " " << c.valor.toStdString();
+    EXPECT_EQ(CondicionSQL(c.operador, c.valor).Abierto(), c.condicion) << c.operador << " " << c.valor.toStdString();
 }
 
 TEST_F(GeneralMovimientos, LasCondicionesEscapanSusValores) {

@@ -185,7 +185,7 @@ TEST(GuionesFactura, LosGuionesPropiosLetraPorLetra) {
     SCOPED_TRACE(c.clave);
     const std::optional<ArgumentosReporteVenta> a = ArgumentosReporteFactura(c.clave, Fijo());
     ASSERT_TRUE(a);
-    EXPECT_EQ(AbreValoresGuion(a->guion), QString::fromUtf8(c.guion));
+    EXPECT_EQ(a->guion.Abierto(), QString::fromUtf8(c.guion));
     EXPECT_EQ(a->titulo, c.titulo);
     EXPECT_EQ(a->campoClave, c.campoClave);
     EXPECT_EQ(a->fechaDesde, c.fecha);
@@ -265,7 +265,7 @@ TEST(GuionesFactura, LasFilasDeLaPantallaDeVentaConSusDiferencias) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.clave);
     const ArgumentosReporteVenta venta = ArgumentosDeFila(*FilaReporte(c.clave), x);
-    QStringList lineas = venta.guion.split(u'\r');
+    QStringList lineas = venta.guion.Abierto().split(u'\r');
     for (auto it = c.lineas.begin(); it != c.lineas.end(); ++it) {
       const qsizetype i = std::find_if(lineas.begin(), lineas.end(), [&](const QString& l) {
                             return l.startsWith(it.key());
@@ -278,7 +278,7 @@ TEST(GuionesFactura, LasFilasDeLaPantallaDeVentaConSusDiferencias) {
     }
     const std::optional<ArgumentosReporteVenta> a = ArgumentosReporteFactura(c.clave, x);
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->guion, lineas.join(u'\r'));
+    EXPECT_EQ(a->guion.Abierto(), lineas.join(u'\r'));
     ArgumentosReporteVenta esperados = venta;
     esperados.guion = a->guion;
     if (!c.titulo.isEmpty()) esperados.titulo = c.titulo;
@@ -320,6 +320,43 @@ TEST_F(ReportesFactura, PagadosPorLaCajaTecleadaYNoPagados) {
     EXPECT_EQ(Documentos(Seccion(c, 1)), QStringList{"4"});
     EXPECT_TRUE(ui::PuertaModal::Mensajes().isEmpty()) << ui::PuertaModal::Mensajes().join("|").toStdString();
   });
+}
+
+// The register typed at "No de Caja" is a value, whatever it holds: a
+// pasted line break, a statement and the runner's own characters stay the
+// register typed (the statement here would empty CLIENTE.DBF: "#" stands for
+// the data folder in a select line, "@" ends a block), and a register named
+// with quotes, the runner's marks and a NUL lists its own document.
+TEST_F(ReportesFactura, LaCajaPegadaEsSoloUnValor) {
+  const QString pegada = "01\r& DELETE FROM \"#\\CLIENTE.DBF\"\r@\r";
+  const QString rara = QString("1\r@'\"\u00BF\u00C7\u00AB?&#") + QChar(0) + "X";
+  // Today's paid-documents file: remission 5 paid at the odd register.
+  EscribeLineas(ArchivoPagosDelDia(kDatos, QDate(2010, 3, 5)), {"5", rara});
+  const auto clientes = [] {
+    db::Tabla t;
+    t.SetCarpeta(kDatos);
+    t.SetNombreTabla("CLIENTE.DBF");
+    t.Open();
+    QStringList filas;
+    for (t.First(); !t.Eof(); t.Next()) filas << t.FieldByName("CLCLI_C").AsString();
+    return filas;
+  };
+  const QStringList antes = clientes();
+  ASSERT_EQ(antes.size(), 2);
+  Abre("0", [&](TFormaFactura& f) {
+    TecleaCaja(pegada);
+    CorridaReporte c = Ejecuta(f.MainMenu1, "DocumentosPagados1");
+    ASSERT_TRUE(c.mostrada) << ui::PuertaModal::Mensajes().join("|").toStdString();
+    EXPECT_EQ(Documentos(Seccion(c, 1)), QStringList());
+    EXPECT_EQ(clientes(), antes);
+
+    TecleaCaja(rara);
+    c = Ejecuta(f.MainMenu1, "DocumentosPagados1");
+    ASSERT_TRUE(c.mostrada) << ui::PuertaModal::Mensajes().join("|").toStdString();
+    EXPECT_EQ(Documentos(Seccion(c, 1)), QStringList{"5"});
+    EXPECT_TRUE(ui::PuertaModal::Mensajes().isEmpty()) << ui::PuertaModal::Mensajes().join("|").toStdString();
+  });
+  EXPECT_EQ(clientes(), antes);
 }
 
 TEST_F(ReportesFactura, CorteZLeeLasRemisionesAunConCajaChica) {

@@ -925,6 +925,20 @@ TEST_F(PruebaSql, UnTextoDelUsuarioEsSoloUnValor) {
   EXPECT_EQ(Abre("textos.dbf")->RecordCount(), textos.size() + senuelos.size());
 }
 
+// A text holding a NUL (SQLite reads a statement only up to its first one)
+// compares as the whole text it is, in either quotes.
+TEST_F(PruebaSql, UnTextoConNulSeComparaEntero) {
+  const QString nul = QStringLiteral("N") + QChar(0) + QStringLiteral("UL");
+  Tabla("textos.dbf", {{"CLAVE", 'C', 2, 0}, {"TEXTO", 'C', 10, 0}},
+        {{"1", nul}, {"2", "N"}, {"3", "NUL"}, {"4", "N UL"}});
+  const QString base = ConCarpeta("Select CLAVE From \"{D}\\textos.dbf\" Where TEXTO");
+  for (const auto literal : {db::LiteralComillas, db::LiteralApostrofos}) {
+    EXPECT_EQ(Ejecuta(base + " = " + literal(nul)), QStringList{"1"});
+    EXPECT_EQ(Ejecuta(base + " <> " + literal(nul) + " ORDER BY CLAVE"), QStringList({"2", "3", "4"}));
+  }
+  EXPECT_EQ(Ejecuta(base + " IN (" + db::LiteralComillas(nul) + ", \"NUL\") ORDER BY CLAVE"), QStringList({"1", "3"}));
+}
+
 // --- Plans.
 
 TEST_F(PruebaSql, ElModoDePruebaAnotaElPlanElegido) {

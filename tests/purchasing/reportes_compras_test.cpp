@@ -247,7 +247,7 @@ TEST(GuionesCompras, CadaReporteDaSuGuionYSusArgumentos) {
     SCOPED_TRACE(e.clave);
     EXPECT_EQ(QString::fromLatin1(filas[i]->clave), e.clave);
     const ArgumentosReporteCompra a = ArgumentosDeFilaCompra(*filas[i], Contexto());
-    EXPECT_EQ(a.guion, e.lineas.join(u'\r') + u'\r');
+    EXPECT_EQ(a.guion.Abierto(), e.lineas.join(u'\r') + u'\r');
     EXPECT_EQ(a.titulo, e.lineas[0].mid(1));
     EXPECT_EQ(a.campoClave, e.campoClave);
     EXPECT_EQ(a.fechaDesde, e.fecha);

@@ -55,13 +55,13 @@ TEST_F(CondicionesTest, ComparacionPorCadaOperador) {
       {"Incluye", "50%", " LIKE '%50\\%%' ESCAPE '\\'"},
       {"Inicia_Con", "A_B\\", " LIKE 'A\\_B\\\\%' ESCAPE '\\'"},
       {"=", "O\"NEIL", "= \"O\"\"NEIL\""},
-      {"Empieza", "x", "previo"},
-      {"", "", "previo"},
+      {"Empieza", "x", nullptr},
+      {"", "", nullptr},
   };
   for (const Caso& c : casos) {
-    QString sql = "previo";
-    ComparacionSQL(QString::fromUtf8(c.palabra), QString::fromUtf8(c.valor), sql);
-    EXPECT_EQ(sql, QString::fromUtf8(c.sql)) << c.palabra << " " << c.valor;
+    const GuionReporte sql = ComparacionSQL(QString::fromUtf8(c.palabra), QString::fromUtf8(c.valor));
+    EXPECT_EQ(sql.isNull(), c.sql == nullptr) << c.palabra << " " << c.valor;
+    if (c.sql) EXPECT_EQ(sql.Abierto(), QString::fromUtf8(c.sql)) << c.palabra << " " << c.valor;
   }
 }
 
@@ -90,9 +90,7 @@ TEST_F(CondicionesTest, FechasYCondicionesDelDialogo) {
     // A condition needs a field and an operator.
     Condicion(forma, 1, "", "=", "JUAN");
     if (c.conCondicion) Condicion(forma, 2, "Nombre", "Incluye", "JUAN");
-    QString sql = "previo";
-    CondicionesReporteSQL(c.desde, c.hasta, sql);
-    EXPECT_EQ(sql, c.sql);
+    EXPECT_EQ(CondicionesReporteSQL(c.desde, c.hasta).Abierto(), c.sql);
   }
 }
 
@@ -121,8 +119,7 @@ TEST_F(CondicionesTest, ValoresConComillasEncuentranSoloSuRenglon) {
     TFormaFormatos forma;
     PreparaParametrosReporte(true, true, false, false, false, true, true, true, true, "cliente.dbf");
     Condicion(forma, 0, "Nombre", c.operador, c.valor);
-    QString condiciones;
-    CondicionesReporteSQL("", "", condiciones);
+    const QString condiciones = CondicionesReporteSQL("", "").Abierto();
     db::Consulta q;
     q.SetSQL("SELECT CLCLI_C FROM \"C:\\DATOS\\cliente.dbf\" WHERE CLCLI_C IS NOT NULL " + condiciones +
              " ORDER BY CLCLI_C");

@@ -146,9 +146,7 @@ TEST_F(FormatosTest, SinDiccionarioNoHayCamposYElReporteSigue) {
   ui::PuertaModal::Espera("TFormaFormatos", [](QDialog& d) { prueba::Pulsa(d, "BitBtn4"); });
   forma.ShowModal();
   EXPECT_EQ(forma.Tag(), 1);
-  QString sql = "previo";
-  CondicionesReporteSQL("", "", sql);
-  EXPECT_EQ(sql, "");
+  EXPECT_EQ(CondicionesReporteSQL("", "").Abierto(), "");
   EXPECT_TRUE(Mensajes().isEmpty());
 }
 
@@ -199,9 +197,8 @@ TEST_F(FormatosTest, EjecutarConCondicionesYTitulo) {
     EXPECT_TRUE(forma.C[n]->text().isEmpty()) << n;
     EXPECT_TRUE(forma.T[n]->text().isEmpty()) << n;
   }
-  QString sql, orden;
-  CondicionesReporteSQL("", "", sql);
-  EXPECT_EQ(sql, "and DEPRO_FD LIKE '%PAN%'");
+  QString orden;
+  EXPECT_EQ(CondicionesReporteSQL("", "").Abierto(), "and DEPRO_FD LIKE '%PAN%'");
   OrdenReporteSQL("", orden);
   EXPECT_EQ(orden, "CLPRO_FD");
   EXPECT_EQ(forma.TO1->text(), "ftString");

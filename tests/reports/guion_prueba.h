@@ -21,6 +21,10 @@
 #include <optional>
 #include <vector>
 
+// A script the test writes as text, taken as the program's own (its
+// values, if any, sealed in it already).
+inline GuionReporte GuionDePrueba(const QString& texto) { return GuionReporte(texto.toUtf8().constData()); }
+
 struct Proveedor {
   QString clave;
   QString nombre;
@@ -118,6 +122,11 @@ class GuionPrueba : public ReportePrueba {
   // Runs the script; `ventana` (when given) acts on the shown window
   // before it is closed.
   static CorridaGuion Ejecuta(db::Tabla& tabla, const QString& guion, const PedidoGuion& p = {},
+                              const std::function<void(TFormaReporteSQL&)>& ventana = nullptr) {
+    return EjecutaGuion(tabla, GuionDePrueba(guion), p, ventana);
+  }
+  // The same for a script a builder of the program made.
+  static CorridaGuion EjecutaGuion(db::Tabla& tabla, const GuionReporte& guion, const PedidoGuion& p = {},
                               const std::function<void(TFormaReporteSQL&)>& ventana = nullptr) {
     if (p.dialogo) {
       ui::PuertaModal::Espera("TFormaFormatos", [llena = p.llena](QDialog& d) {

@@ -3,7 +3,10 @@
 
 #include "reports/guion_prueba.h"
 
+#include "reports/FilasGuion.h"
 #include "reports/GuionReporte.h"
+#include "shell/LugarTablas.h"
+#include "tablas/TablasVorlan.h"
 #include "reports/Progreso.h"
 
 #include <QCoreApplication>
@@ -46,6 +49,50 @@ TEST_F(GuionTest, SaldosDeProveedoresEnUnRangoDeClaves) {
   // The caller's table is open again on the key asked for.
   ASSERT_TRUE(proveedores.Active());
   EXPECT_EQ(proveedores.FieldByName("CLAVE_P").AsString(), "002");
+  EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
+
+// A data folder whose name holds the runner's own characters ("«" removed
+// from statements, "¿" and "Ç" filled, "?" removed, "#" standing for the
+// data folder) is read as it is named: a script's table, named by its path
+// or by "#", is the folder's own, never that of the folder the name would
+// turn into (C:\DATOS, whose suppliers are the three of the example).
+TEST_F(GuionTest, LaCarpetaDeDatosSeLeeComoSeLlama) {
+  TresProveedores();
+  for (const QString carpeta : {QStringLiteral("C:\\DATOS\u00AB"), QStringLiteral("C:\\DATOS\u00BF\u00C7\u00AB?#@'")}) {
+    SCOPED_TRACE(carpeta.toStdString());
+    QStringList config(90);
+    config[7] = carpeta;
+    EscribeLineas(kPrograma + QStringLiteral("\\Gener1.cnf"), config);
+    const db::DefTabla& def = CatalogoVorlan().Tabla(db::CarpetaTabla::Datos, "PROVEEDO.DBF");
+    fs::CreaCarpeta(carpeta);
+    db::Tabla::Crea(carpeta, QStringLiteral("proveedo.dbf"), def.campos, def.tags);
+    db::Tabla propia;
+    propia.SetCarpeta(carpeta);
+    propia.SetNombreTabla(QStringLiteral("proveedo.dbf"));
+    propia.Open();
+    propia.Append();
+    propia.FieldByName("CLAVE_P").SetAsString("009");
+    propia.FieldByName("NOMBR_P").SetAsString("PROPIO");
+    propia.FieldByName("SALDO_P").SetAsFloat(5);
+    propia.Post();
+    propia.SetIndexName("ICLAPRO");
+
+    LugarReporte lugar;
+    lugar.carpetas = CarpetasEmpresa();
+    SeccionGuion seccion = SeccionDeLineas("$Saldos", "& Select CLAVE_P,NOMBR_P,SALDO_P from [DF]proveedo.dbf",
+                                           "?(SALDO_P>0.01) \u00BF", "!CLAVE_P", nullptr, "%e           c              t",
+                                           "#PROVEEDOR   NOMBRE         SALDO       ");
+    const GuionReporte porRuta = GuionDeSecciones({seccion}, lugar);
+    seccion.consulta = "& Select CLAVE_P,NOMBR_P,SALDO_P from \"#\\proveedo.dbf\"";
+    const GuionReporte porMarca = GuionDeSecciones({seccion}, lugar);
+    for (const GuionReporte& guion : {porRuta, porMarca}) {
+      const CorridaGuion c = EjecutaGuion(propia, guion);
+      ASSERT_TRUE(c.mostrada) << Mensajes().join(u'|').toStdString();
+      EXPECT_TRUE(c.paginas.value(4).contains("PROPIO")) << c.paginas.join(u'\n').toStdString();
+      EXPECT_FALSE(c.paginas.join(u'\n').contains("ACME")) << c.paginas.join(u'\n').toStdString();
+    }
+  }
   EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 }
 
@@ -366,7 +413,8 @@ TEST_F(GuionTest, UnReporteLargoMuestraSuPrimeraPaginaMientrasSigue) {
     });
     const QString guion = GuionSaldos(QStringLiteral("?(SALDO_P>0.01) \u00BF")).replace(
         QStringLiteral("%e           c "), QStringLiteral("%e           ") + tipoNombre + u' ');
-    EjecutaReporteSQL("Saldos de Proveedores", "CLAVE_P", "", "", "", proveedores, guion, 0, "", false, u' ');
+    EjecutaReporteSQL("Saldos de Proveedores", "CLAVE_P", "", "", "", proveedores, GuionDePrueba(guion), 0, "", false,
+                      u' ');
     return vista;
   };
 

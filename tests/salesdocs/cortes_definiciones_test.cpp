@@ -56,7 +56,7 @@ ContextoReporte Contexto() {
   x.momento = QDateTime(QDate(2010, 3, 5), QTime(10, 15, 0));
   x.usuario = "ADM";
   x.turno = CondicionTurno(true, false);
-  x.ventana = " (HORAF_F>=40242 and HORAF_F<=40242.4)";
+  x.ventana = GuionReporte(" (HORAF_F>=40242 and HORAF_F<=40242.4)");
   return x;
 }
 
@@ -308,7 +308,7 @@ TEST(DefinicionesCorte, CadaSeccionDeCadaCorte) {
     EXPECT_EQ(a.tipo, e.tipo);
     EXPECT_TRUE(a.dialogo);
     QStringList cierre;
-    const QList<QStringList> secciones = Secciones(AbreValoresGuion(a.guion), cierre);
+    const QList<QStringList> secciones = Secciones(a.guion.Abierto(), cierre);
     EXPECT_EQ(cierre, QStringList{"<14-24"});
     ASSERT_EQ(secciones.size(), static_cast<qsizetype>(e.secciones.size()));
     for (size_t i = 0; i < e.secciones.size(); ++i) {

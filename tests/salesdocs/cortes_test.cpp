@@ -154,6 +154,51 @@ TEST_F(Cortes, CortesSeparadosPorElCorteElegido) {
   });
 }
 
+// A cut's time in Cortes.dat that is no number (a line edited by hand: a
+// stray line break with a statement of its own, a condition added, nothing
+// at all) is refused with a message, and nothing of the line reaches a
+// statement.
+TEST_F(Cortes, CortesSeparadosRechazaUnaHoraQueNoEsNumero) {
+  const QString buena = "Corte de Caja 1 ,05/03/2010 09:43:55 ,40242.4055,1";
+  struct Caso {
+    const char* que;
+    QString linea;
+  };
+  const Caso casos[] = {
+      {"un salto de línea y una sentencia",
+       "Corte de Caja 2 ,05/03/2010 10:26:24 ,40242.435\r& DELETE FROM \"#\\CLIENTE.DBF\"\r@,4"},
+      {"una condición añadida", "Corte de Caja 2 ,05/03/2010 10:26:24 ,99999) OR (1=1,4"},
+      {"una línea vacía", ""},
+  };
+  const auto clientes = [] {
+    db::Tabla t;
+    t.SetCarpeta(kDatos);
+    t.SetNombreTabla("CLIENTE.DBF");
+    t.Open();
+    return t.RecordCount();
+  };
+  const qint64 antes = clientes();
+  Abre("0", [&](Pantalla& p) {
+    for (const Caso& c : casos) {
+      // The second cut's line, then the first's, chosen.
+      for (const int fila : {1, 0}) {
+        SCOPED_TRACE(std::string(c.que) + (fila ? ", el segundo corte" : ", el primer corte"));
+        EscribeLineas(kListaCortes, fila ? QStringList{buena, c.linea} : QStringList{c.linea, buena});
+        ui::PuertaModal::Espera("TFormaCorte", [fila](QDialog& d) {
+          static_cast<TFormaCorte&>(d).ListaCortes->setCurrentRow(fila);
+          prueba::Pulsa(d, "BotonAceptar");
+        });
+        ui::PuertaModal::LimpiaMensajes();
+        p.MainMenu1->findChild<QAction*>("CortesSeparados1")->trigger();
+        EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("La línea %1 de Cortes.dat no tiene la hora del corte como "
+                                                         "número; no se hace el reporte")
+                                              .arg(fila + 1)});
+        EXPECT_EQ(clientes(), antes);
+      }
+    }
+  });
+}
+
 TEST_F(Cortes, LosCortesConCobranza) {
   Abre("0", [&](Pantalla& p) {
     const auto ayerYHoy = [](TFormaFormatos& d) { FijaFechas(d, QDate(2010, 3, 4), QDate(2010, 3, 5)); };

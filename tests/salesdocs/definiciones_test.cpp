@@ -131,7 +131,7 @@ TEST(DefinicionesReporte, CadaReporteDaSuGuionYSusArgumentos) {
     const FilaReporteVenta* fila = FilaReporte(QString::fromLatin1(e.clave));
     ASSERT_TRUE(fila);
     const ArgumentosReporteVenta a = ArgumentosDeFila(*fila, ContextoDefiniciones());
-    EXPECT_EQ(a.guion, QString::fromUtf8(e.guion));
+    EXPECT_EQ(a.guion.Abierto(), QString::fromUtf8(e.guion));
     EXPECT_EQ(a.titulo, QString::fromUtf8(e.titulo));
     EXPECT_EQ(a.campoClave, e.campoClave);
     EXPECT_EQ(a.fechaDesde, e.fechaDesde);
@@ -207,9 +207,11 @@ TEST(DefinicionesReporte, CorteZCompletoByteAByte) {
       "@\r"
       "<14-24\r"
       "@\r");
-  EXPECT_EQ(AbreValoresGuion(a.guion), guion);
+  EXPECT_EQ(a.guion.Abierto(), guion);
   // The user's name goes in as a value: nothing of it is read as script.
-  EXPECT_TRUE(a.guion.startsWith("$Corte Z  05/03/2010 REMISIONES " + ValorGuion("ADM") + " HORA : ")) << a.guion.toStdString();
+  EXPECT_TRUE(a.guion.Sellado().startsWith("$Corte Z  " + GuionReporte(ValorGuion::Leyenda("05/03/2010")).Sellado() +
+                                           " REMISIONES " + GuionReporte(ValorGuion::Leyenda("ADM")).Sellado() + " HORA : "))
+      << a.guion.Sellado().toStdString();
   EXPECT_EQ(a.titulo, "Corte Z  05/03/2010 VENTAS REMISION ");
   EXPECT_EQ(a.campoClave, "CLDOC_F");
   EXPECT_EQ(a.fechaDesde, "FEDOC_F");

@@ -204,7 +204,7 @@ TEST_F(Globales, GlobalPorLineaSumaSinLineaBajoNA) {
 TEST_F(Globales, GuionesYArgumentosDelEjecutor) {
   const MiembroGlobal* m = MiembroGlobalDe("GlobaldeUtilidad1");
   ASSERT_TRUE(m);
-  EXPECT_EQ(GuionGlobal(*m),
+  EXPECT_EQ(GuionGlobal(*m).Abierto(),
             "$Global de Utilidad\r"
             "& Select CANTIDAD,EMPAQUE,PROVE,PROVE2,PRODUCTO,PRECIO,COSTO,PORC_TOT,PORC_UTIL,DOCU,CLAVE from "
             "\"c:\\VRL\\deta.DBF\"\r"
@@ -215,7 +215,7 @@ TEST_F(Globales, GuionesYArgumentosDelEjecutor) {
             "#CANTIDAD           EMPAQUE   PROVE1    PROVE2      PRODUCTO             TOTAL_VENTA    TOTAL_UTIL       "
             "PORC_TOTAL    PORC_UTIL        DOCUMENTO      \r"
             "@\r");
-  EXPECT_EQ(GuionGlobal(*MiembroGlobalDe("globalporLinea1")),
+  EXPECT_EQ(GuionGlobal(*MiembroGlobalDe("globalporLinea1")).Abierto(),
             "$Global por Línea\r"
             "& Select LINEA,CANTIDAD,EMPAQUE,PROVE,PROVE2,PRECIO,COSTO,PORC_TOT,PORC_UTIL,CLAVE from "
             "\"c:\\VRL\\deta.DBF\"\r"
@@ -225,7 +225,7 @@ TEST_F(Globales, GuionesYArgumentosDelEjecutor) {
             "#LINEA     TOTAL_VENTA    CANTIDAD       EMPAQUE   PROVE1    PROVE2      TOTAL_UTIL       PORC_TOTAL    "
             "PORC_UTIL        \r"
             "@\r");
-  EXPECT_EQ(GuionGlobal(*MiembroGlobalDe("GlobaldeVentasporLinea1")).section('\r', 1, 4),
+  EXPECT_EQ(GuionGlobal(*MiembroGlobalDe("GlobaldeVentasporLinea1")).Abierto().section('\r', 1, 4),
             "& Select CANTIDAD,(CANTIDAD/EMPAQUE) AS EMPAQUE,PRODUCTO,LINEA,PROVE,PROVE2,PRODUCTO,PRECIO,COSTO,"
             "PORC_TOT,PORC_UTIL,DOCU,CLAVE from \"c:\\VRL\\deta.DBF\"\r? CLAVE=CLAVE\r!LINEA\r>LINEA");
   // Every member asks for its period once; the runner shows no dialog of

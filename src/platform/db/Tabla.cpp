@@ -195,12 +195,21 @@ QVector<DefCampo> Tabla::AbreCursor() {
     if (conservada) {
       // Kept open since its last close: what other stations wrote since.
       almacen_->Refresca();
-    } else if (almacen_->TieneIndiceProduccion()) {
+    } else {
+      // The header's flag says the table has its index. A cleared flag
+      // beside an index file of the table's name is a damaged byte: the
+      // program clears it only after removing that file (QuitaIndiceProduccion,
+      // the last DeleteIndex), so the table opens with its index, checked
+      // as any, rather than without its tags, whose keys writes would then
+      // leave behind.
       const QString mdx = RutaCompanero(ruta, QStringLiteral("mdx"));
-      if (!QFileInfo::exists(mdx))
+      const bool existe = QFileInfo::exists(mdx);
+      if (almacen_->TieneIndiceProduccion() && !existe)
         throw Error(Clase::NoExiste, QStringLiteral("Falta el índice %1 de la tabla %2").arg(QFileInfo(mdx).fileName(), nombre_));
-      indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
-      if (recorridos_ > 0) indices_->EmpiezaRecorrido();
+      if (existe && (almacen_->TieneIndiceProduccion() || Extension(ConExtension(nombre_)) == u"dbf")) {
+        indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
+        if (recorridos_ > 0) indices_->EmpiezaRecorrido();
+      }
     }
     AbreOrden(indice_);
   } catch (...) {

@@ -19,8 +19,9 @@
 // a tag's pages, or an entry pointing at no row of the table, shows as
 // Corrupto when the tag is used, never as a shorter walk, and
 // RegeneraIndices rebuilds the tags from the rows; a table
-// whose header flag, byte 28, is cleared opens without its index, and
-// AddIndex then makes a new one); EnUso when the open mode is refused (an exclusive open
+// whose header flag, byte 28, is cleared opens with the .mdx of its name
+// when there is one, as if the flag were set, and without index when there
+// is none, AddIndex then making a new one); EnUso when the open mode is refused (an exclusive open
 // while anyone else, another process or another handle of this one, has the
 // file open; a shared open while someone holds it exclusively); General,
 // naming both versions, when a station of another version of the program

@@ -648,7 +648,8 @@ struct MdxArchivo::Impl {
     if (paginasBloque < 1 || paginasBloque > 64 || tamBloque != paginasBloque * kPagina) {
       Corrupto(QStringLiteral("bloques de %1 bytes").arg(tamBloque));
     }
-    if (h[kLargoEntradaTag] != kValorLargoEntradaTag) Corrupto(QStringLiteral("tabla de tags"));
+    if (h[kLargoEntradaTag] != kValorLargoEntradaTag || h[kEntradasTablaTags] != kValorEntradasTablaTags)
+      Corrupto(QStringLiteral("tabla de tags"));
     const int nTags = U16(h + kTagsEnUso);
     if (nTags > kMaxTags) Corrupto(QStringLiteral("%1 tags").arg(nTags));
     paginasArchivo = U32(h + kPaginasArchivo);
@@ -662,12 +663,55 @@ struct MdxArchivo::Impl {
     std::memcpy(vivo, h, sizeof vivo);
     cargado = true;  // blocks can be read from here on
     try {
-      for (int i = 0; i < nTags; ++i) tags.push_back(LeeTag(i));
+      RevisaTablaTags(nTags);
+      for (int i = 0; i < nTags; ++i) {
+        tags.push_back(LeeTag(i));
+        for (int j = 0; j < i; ++j) {
+          const TagMdx& otro = tags[static_cast<size_t>(j)];
+          if (otro.nombre == tags.back().nombre || otro.cabecera == tags.back().cabecera)
+            Corrupto(QStringLiteral("los tags %1 y %2 de la tabla de tags").arg(otro.nombre, tags.back().nombre));
+        }
+      }
     } catch (...) {
       cargado = false;
       tags.clear();
       throw;
     }
+  }
+
+  // The name of entry i of the tag table as stored: letters, digits and "_"
+  // from a letter, at most 10, then nothing but zeros (or blanks) to the
+  // end of its field; nullopt for anything else.
+  std::optional<QString> NombreEntrada(int i) const {
+    const std::uint8_t* n = cab.data() + kTablaTags + i * kValorLargoEntradaTag + kTagNombre;
+    constexpr int kCampo = kTagFormato - kTagNombre;  // the name's field, its end included
+    int largo = 0;
+    while (largo < kCampo && n[largo] != 0 && n[largo] != ' ') ++largo;
+    if (largo == 0 || largo > kLargoNombreTag) return std::nullopt;
+    for (int k = 0; k < largo; ++k) {
+      const char c = static_cast<char>(n[k]);
+      const bool letra = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (!letra && (k == 0 || !((c >= '0' && c <= '9') || c == '_'))) return std::nullopt;
+    }
+    for (int k = largo; k < kCampo; ++k)
+      if (n[k] != 0 && n[k] != ' ') return std::nullopt;
+    return QString::fromLatin1(reinterpret_cast<const char*>(n), largo).toUpper();
+  }
+
+  // The tag table as the count of tags in use says it: each entry in use
+  // names its neighbours in the tree of names among the tags in use, and
+  // the entry after the last is not a tag (a count lowered by damage would
+  // leave tags of the table out of every write).
+  void RevisaTablaTags(int nTags) const {
+    for (int i = 0; i < nTags; ++i) {
+      const std::uint8_t* e = cab.data() + kTablaTags + i * kValorLargoEntradaTag;
+      for (const int enlace : {kTagHijoMenor, kTagHijoMayor, kTagPadre})
+        if (e[enlace] > nTags) Corrupto(QStringLiteral("cuenta de tags %1 en la tabla de tags").arg(nTags));
+    }
+    if (nTags >= kMaxTags) return;
+    const std::uint8_t* siguiente = cab.data() + kTablaTags + nTags * kValorLargoEntradaTag;
+    if (U32(siguiente + kTagPagina) != 0 && NombreEntrada(nTags))
+      Corrupto(QStringLiteral("cuenta de tags %1 en la tabla de tags").arg(nTags));
   }
 
   bool PaginaValida(std::uint32_t p) const {
@@ -678,14 +722,15 @@ struct MdxArchivo::Impl {
     const std::uint8_t* e = cab.data() + kTablaTags + i * kValorLargoEntradaTag;
     TagMdx t;
     t.cabecera = U32(e + kTagPagina);
-    t.nombre = QString::fromLatin1(reinterpret_cast<const char*>(e + kTagNombre),
-                                   static_cast<int>(strnlen(reinterpret_cast<const char*>(e + kTagNombre), 11)))
-                   .trimmed()
-                   .toUpper();
-    if (t.nombre.isEmpty()) Corrupto(QStringLiteral("tag %1 sin nombre").arg(i + 1));
+    const std::optional<QString> nombre = NombreEntrada(i);
+    if (!nombre) Corrupto(QStringLiteral("nombre del tag %1").arg(i + 1));
+    t.nombre = *nombre;
     if (!PaginaValida(t.cabecera)) Corrupto(QStringLiteral("cabecera del tag %1").arg(t.nombre));
     const std::uint8_t* c = Lee(t.cabecera);
     const char tipo = static_cast<char>(c[kCabTipo]);
+    // The entry repeats the key type of the tag's header.
+    if (e[kTagTipo] != 0 && static_cast<char>(e[kTagTipo]) != tipo)
+      Corrupto(QStringLiteral("tipo de clave del tag %1").arg(t.nombre));
     t.largo = U16(c + kCabLargoClave);
     t.item = U16(c + kCabLargoItem);
     if (tipo == 'C' && t.largo >= 1 && t.largo <= kMaxLargoCaracter) {
@@ -1181,10 +1226,8 @@ struct MdxArchivo::Impl {
     } catch (const plat::Error& err) {
       Corrupto(QStringLiteral("la expresión del índice %1 no vale: %2").arg(t.nombre, err.mensaje()));
     }
-    if (e->Tipo() != t.tipo || e->Largo() != t.largo) {
-      throw plat::Error(plat::Clase::Corrupto,
-                        QStringLiteral("El índice %1 de %2 no corresponde a los campos de la tabla").arg(t.nombre, ruta));
-    }
+    if (e->Tipo() != t.tipo || e->Largo() != t.largo)
+      Corrupto(QStringLiteral("la clave del índice %1 no es la que da su expresión").arg(t.nombre));
     return *expresiones.emplace(t.expresion, std::move(e)).first->second;
   }
 

@@ -90,7 +90,9 @@ class Conexion {
         Exec(CreaTablaVirtual(t.nombre, t.ruta), sql);
         creadas << t.nombre;
       }
-      r = Corre(tr.sqlite, sql, parametros, receptor);
+      Parametros todos = parametros;
+      todos.insert(tr.parametros);
+      r = Corre(tr.sqlite, sql, todos, receptor);
     } catch (...) {
       Borra(creadas);
       throw;

@@ -82,6 +82,7 @@ class Traductor {
     Nulos();
     Divisiones();
     Traduccion t;
+    TextosConNul(t.parametros);
     t.sqlite = Une(piezas_);
     for (const auto& [ruta, nombre] : nombres_) t.tablas.append({ruta, nombre});
     return t;
@@ -576,6 +577,17 @@ class Traductor {
         Reemplaza(como + 2, QString());
         Reemplaza(como + 4, QString());
       }
+    }
+  }
+
+  // A text literal holding a NUL -> a parameter bound to its text.
+  void TextosConNul(Parametros& enlazados) {
+    for (Pieza& p : piezas_) {
+      if (!p.EsTexto() || !p.valor.contains(QChar(0))) continue;
+      const QString nombre = QStringLiteral("TEXTOCONNUL%1").arg(enlazados.size() + 1);
+      enlazados.insert(nombre, p.valor);
+      p.tipo = TipoPieza::Parametro;
+      p.texto = u':' + nombre;
     }
   }
 

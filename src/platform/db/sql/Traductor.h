@@ -33,6 +33,9 @@
 //     (IndiceDeCampo): VALOR_TEORICO is VALOR_TEOR.
 //   - Parameters (:NAME) stay for SQLite to bind; a number or date
 //     parameter counts as a number or a date in the rules above.
+//   - A text literal holding a NUL becomes a parameter of its own, bound to
+//     the text (SQLite reads a statement only up to its first NUL), so the
+//     literal compares as the text it holds.
 // Case-sensitive LIKE and key order of texts are settings of the connection
 // (Motor.h), not rewrites.
 
@@ -68,6 +71,7 @@ struct TablaNombrada {
 struct Traduccion {
   QString sqlite;
   QVector<TablaNombrada> tablas;  // each path once
+  Parametros parametros;          // the texts of literals made parameters
 };
 
 // Virtual tables are named prefijo + "1", prefijo + "2" ... in the order the
