@@ -1,5 +1,7 @@
 #include "inventory/EliminaMovimiento.h"
 
+#include "foundation/TomaDocumento.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/CostoDeshecho.h"
@@ -344,6 +346,10 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
   try {
     filas.Open();
     const QList<qint64> tomadas = TomaFilas(filas, e.numero);
+    // Its rows held, the document is taken: another station's work on it
+    // (a delete that took it first) stops this one before any write.
+    trabajos::TomaBajoBloqueo(&u, carpetaDatos, trabajos::ClaveDocumento(movimientos.NombreTabla(), QString::number(e.numero)),
+                              {});
     if (const auto hecho = u.Resultado(kPasoPlan)) {
       plan = DecodificaPlan(hecho->value(0));
     } else {
@@ -370,6 +376,8 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     if (u.HayEscrituras()) throw;
     u.Termina();
     const plat::Error* propio = dynamic_cast<const plat::Error*>(&error);
+    if (dynamic_cast<const trabajos::Rechazo*>(&error))
+      throw trabajos::Rechazo(plat::TextoError(error) + kNoEliminado, propio->clase());
     throw plat::Error(propio ? propio->clase() : plat::Clase::General, plat::TextoError(error) + kNoEliminado);
   }
 

@@ -7,7 +7,7 @@
 //
 //   const EliminacionMovimiento e{numero};
 //   u.Inicia(e.Datos());
-//   EliminaMovimiento(u, e, movimientos, productos, kardex);
+//   EliminaMovimiento(u, e, movimientos, productos, kardex, carpetaDatos);
 //   u.Termina();
 //
 // The rows deleted are the document's rows with a quantity (those the
@@ -32,9 +32,11 @@
 //
 // Before the first write the document's rows are taken (Tabla::
 // RetieneRegistro, each within the table layer's bounded wait) and read
-// again, and what goes back is read and journaled once: a second station
-// deleting the same document waits and then finds nothing to delete, and a
-// run again after a kill gives back the same. Then the products' rows are
+// again, the document is taken under their locks (trabajos::TomaBajoBloqueo:
+// refused while another station's work holds it), and what goes back is
+// read and journaled once: a second station deleting the same document
+// waits and then finds nothing to delete, or finds it taken and is told,
+// and a run again after a kill gives back the same. Then the products' rows are
 // taken in key order. A row another station holds past the wait stops the
 // delete before any write, the unit ended, with plat::Error (Bloqueado)
 // "... ; no se eliminó el documento"; a later error leaves the unit pending
@@ -64,6 +66,8 @@ struct EliminacionMovimiento {
 // `productos` and `kardex` the open product and totals tables of the
 // inventory folder (a totals table that is not open only skips the totals),
 // `carpetaDatos` the data folder of the purchases and payables (empty: no
-// credit note is looked for). The caller ends the unit.
+// credit note is looked for; the document's claims are looked for there
+// too). The caller ends the unit. A document another station's work holds
+// gives a trabajos::Rechazo, the unit ended.
 void EliminaMovimiento(UnidadTrabajo& unidad, const EliminacionMovimiento& e, const db::Tabla& movimientos,
                        db::Tabla& productos, db::Tabla& kardex, const QString& carpetaDatos);

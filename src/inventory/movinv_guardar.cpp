@@ -7,6 +7,7 @@
 // unfinished is finished when the window is first activated, before
 // anything is shown, or before the next one.
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/dialogos.h"
@@ -146,8 +147,6 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
       }
     }
     u.Inicia(datos, trabajos::Quien(QStringLiteral("la ventana de movimientos")));
-    if (const auto eliminacion = EliminacionMovimiento::De(datos))
-      u.Toma(trabajos::ClaveDocumento(Tablamovinve->NombreTabla(), QString::number(eliminacion->numero)));
     try {
       const std::vector<qint64> r = TerminaUnidad(u);
       if (numeros) *numeros = r;
@@ -233,7 +232,18 @@ bool TFormaMovimientosInventario::TerminaMovimientoPendiente() {
 void TFormaMovimientosInventario::TerminaDiarioAjeno(const trabajos::Diario& d) {
   UnidadTrabajo u(d.carpeta, d.archivo);
   if (!u.Pendiente()) return;
-  TerminaUnidad(u);
+  const auto eliminacion = EliminacionMovimiento::De(u.Inicio());
+  try {
+    TerminaUnidad(u);
+  } catch (const trabajos::Rechazo& r) {
+    // A delete that never took its document (another station's work holds
+    // it, or deleted it first): given up, told in the log only.
+    if (u.Pendiente() || !eliminacion) throw;
+    RegistraBitacora(QStringLiteral("No se terminó de eliminar el movimiento %1, que %2 dejó sin empezar: %3")
+                         .arg(QString::number(eliminacion->numero),
+                              d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien, r.mensaje()));
+    return;
+  }
   RegistraBitacora(QStringLiteral("Se terminó %1, que %2 dejó a medias al detenerse")
                        .arg(u.Documento().isEmpty() ? QStringLiteral("un movimiento") : u.Documento(),
                             d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien));

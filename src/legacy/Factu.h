@@ -613,6 +613,7 @@ class TFormaFactura : public ui::Forma {
   std::unique_ptr<trabajos::Terminador> terminador_;  // this window finishes dead stations' journals of its kind
   std::unique_ptr<UnidadTrabajo> guardado_;
   bool diarioAjeno_ = false;  // guardado_ is a dead station's, being finished
+  bool comandoDescartado_ = false;  // the dead station's cancel or delete never took its document
   QColor colorCampo_;
   QString titulo_;  // the caption before a station's number is added
 

@@ -17,6 +17,7 @@
 #include "formats/Interprete.h"
 #include "formats/edicion.h"
 #include "foundation/ImprimeDocumento.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/adminis.h"
 #include "foundation/advierte.h"
 #include "foundation/dialogos.h"
@@ -191,7 +192,6 @@ void TFormaFactura::Cancelar1Click() {
     UnidadTrabajo::Datos datos = plan.Datos();
     datos.append({kComando, QStringLiteral("cancelar")});
     IniciaDiarioFactura(*diario, datos);
-    diario->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, plan.Valor(QStringLiteral("CLDOC_F")).toString()));
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
     return;
@@ -248,7 +248,6 @@ void TFormaFactura::Eliminar1Click() {
     const bool cancelado = Fila(*TablaFacturae, "STATU_F").AsString() == QString(kEstadoCancelada);
     datos.append({kDevuelve, cancelado ? QStringLiteral("N") : QStringLiteral("S")});
     IniciaDiarioFactura(*diario, datos);
-    diario->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, plan.Valor(QStringLiteral("CLDOC_F")).toString()));
   } catch (const std::exception& e) {
     ui::MuestraExcepcion(e);
     return;
@@ -267,6 +266,15 @@ void TFormaFactura::TerminaCancelacionFactura(const PlanGuardado& plan) {
     planComando_ = nullptr;
     // Nothing written: the command is given up whole.
     if (!u.HayEscrituras()) u.Termina();
+    // A dead station's command that never took its document (another
+    // station's work holds it, or undid it first) is told in the log only.
+    if (diarioAjeno_ && !u.Pendiente() && dynamic_cast<const trabajos::Rechazo*>(&e)) {
+      comandoDescartado_ = true;
+      RegistraBitacora(QStringLiteral("No se terminó %1 de %2 %3, que se dejó sin empezar: %4")
+                           .arg(borrado ? QStringLiteral("la eliminación") : QStringLiteral("la cancelación"), plan.tipo,
+                                plan.Valor(QStringLiteral("CLDOC_F")).toString(), plat::TextoError(e)));
+      return;
+    }
     ui::MuestraExcepcion(e);
     return;
   }
@@ -304,8 +312,16 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   if (!e.VeARegistro(plan.registro) || Fila(e, "CLDOC_F").AsString() != numero)
     throw plat::Error(plat::Clase::NoExiste,
                       QStringLiteral("El documento %1 ya no existe en %2").arg(numero, plan.tablaEncabezado));
-  // The mark first: a header another station holds stops the cancel before
-  // anything else is written.
+  // Taken under the header's lock, whether it was cancelled meanwhile read
+  // again there: of two stations cancelling it at once, one goes on.
+  trabajos::TomaEncabezado(
+      e, &u, CarpetaDatos(), trabajos::ClaveDocumento(plan.tablaEncabezado, numero),
+      [](const db::Dataset& fila) {
+        if (fila.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada))
+          throw trabajos::Rechazo(kYaCancelada);
+      },
+      trabajos::Queda::Editando);
+  // The mark first, under the lock the step took.
   u.Fija(QStringLiteral("CH"), [&] {
     e.Edit();
     try {
@@ -367,12 +383,24 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   db::Tabla e;
   AbreTablaComando(e, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   const auto posiciona = [&] { return e.VeARegistro(plan.registro) && Fila(e, "CLDOC_F").AsString() == numero; };
-  if (!u.Hecho(QStringLiteral("BE")) && !posiciona())
-    throw plat::Error(plat::Clase::NoExiste,
-                      QStringLiteral("El documento %1 ya no existe en %2").arg(numero, plan.tablaEncabezado));
-  // What its save took comes back, unless its cancel gave it back; its
+  if (!u.Hecho(QStringLiteral("BE"))) {
+    if (!posiciona())
+      throw plat::Error(plat::Clase::NoExiste,
+                        QStringLiteral("El documento %1 ya no existe en %2").arg(numero, plan.tablaEncabezado));
+    // Taken under the header's lock, where whether a cancel gave its stock
+    // back already is read again (another station's may have, since the
+    // question was asked) and kept for a run again.
+    trabajos::TomaEncabezado(e, &u, CarpetaDatos(), trabajos::ClaveDocumento(plan.tablaEncabezado, numero),
+                             [&](const db::Dataset& fila) {
+                               const bool cancelado =
+                                   fila.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada);
+                               u.Anota(kDevuelve, {cancelado ? QStringLiteral("N") : QStringLiteral("S")});
+                             });
+  }
+  // What its save took comes back, unless a cancel gave it back; its
   // movement rows go with it.
-  if (u.Dato(kDevuelve) != u"N") RestituyeVentaFactura(plan, true, false);
+  const QString devuelve = u.Resultado(kDevuelve).value_or(QStringList{u.Dato(kDevuelve)}).value(0);
+  if (devuelve != u"N") RestituyeVentaFactura(plan, true, false);
   u.Fija(QStringLiteral("BM"), [&] { BorraMovimientosFactura(); });
   u.Fija(QStringLiteral("BP"), [&] { BorraPartidasFactura(numero, plan.control); });
   // A deleted invoice bills no remission: those made into it can be

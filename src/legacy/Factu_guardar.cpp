@@ -309,6 +309,7 @@ bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diar
   // while its save runs.
   std::swap(guardado_, diario);
   diarioAjeno_ = true;
+  comandoDescartado_ = false;
   try {
     ConCapturaDe(*TablaDeta, *TablaTotal, carpeta, captura, [&] { TerminaGuardadoFactura(); });
   } catch (const plat::Error& e) {
@@ -317,7 +318,7 @@ bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diar
   const bool hecho = !guardado_->Pendiente();
   diarioAjeno_ = false;
   std::swap(guardado_, diario);
-  if (hecho)
+  if (hecho && !comandoDescartado_)
     RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
                          .arg(tipo, EditCLDOC_F->text().trimmed(), ventana));
   return hecho;

@@ -1207,6 +1207,11 @@ class TFormaCapturaRapida : public ui::Forma {
   // The remission shown names an invoice that stands (REMIS_F): the
   // cashier told which (or why it could not be read), and no change taken.
   bool RemisionFacturada();
+  // The document whose header the screen stands on taken for a change
+  // (trabajos::TomaEncabezado, refused when it is cancelled): at
+  // "Modificar" without a journal, left in edit and kept locked
+  // (`retiene`), at its save with the save's journal `diario`.
+  void TomaDocumentoCambiado(UnidadTrabajo* diario, const QString& numero, bool retiene);
   // The header and line tables on the plan's; the header table standing on
   // `registro` (0: anywhere). False when that row is gone.
   bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro);
@@ -1294,6 +1299,7 @@ class TFormaCapturaRapida : public ui::Forma {
   std::optional<db::ConservaAbierta> encabezadoConservado_;
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
+  bool guardadoDescartado_ = false;          // the last save finished had never taken its document
   bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed
   std::unique_ptr<db::Tabla> remisionesTomadas_;  // TomaRemisionesFacturadas's hold, during a save
   QStringList remisionesSinTomar_;                // those it could not hold

@@ -8,15 +8,20 @@
 // invoice made from it, the day's accumulator. Its writes go through the
 // station's save journal as one unit of work (PlanGuardado's mode
 // Cancelacion), fixed before the first write; a station killed in the
-// middle finishes the cancel, once, when it starts again.
+// middle finishes the cancel, once, when it starts again. Before its
+// first write the cancel takes the document under its header's
+// lock (TomaDocumento.h), where whether it was cancelled is read again: of
+// two stations cancelling it at once, one goes on and the other is told.
 //
-// A change takes the saved document back into capture; its header row is
-// kept locked (the table's retained row) from "Modificar" until the save of
-// the change or its abandon, whatever posts the header meanwhile (totals,
-// the customer), so a second station cannot change it at the same time.
+// A change takes the saved document back into capture, taken the same way;
+// its header row is kept locked (the table's retained row) from
+// "Modificar" until the save of the change or its abandon, whatever posts
+// the header meanwhile (totals, the customer), so a second station cannot
+// change it at the same time.
 
 #include "customers/CuentasCobrar.h"
 #include "foundation/BotonEsquinado.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/adminis.h"
 #include "foundation/advierte.h"
 #include "foundation/dialogos.h"
@@ -323,14 +328,25 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   db::Tabla& e = *TablaFacturae;
   const QString numero = e.FieldByName(QStringLiteral("CLDOC_F")).AsString();
   numeroGuardado_ = numero;
-  u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
+  // Taken under the header's lock, whether it was cancelled meanwhile read
+  // again there: of two stations cancelling it at once, one goes on.
+  trabajos::TomaEncabezado(
+      e, &u, RutaDatosVenta, trabajos::ClaveDocumento(plan.tablaEncabezado, numero),
+      [](const db::Dataset& fila) {
+        if (Campo(fila, "STATU_F") == QString(kEstadoCancelada)) throw trabajos::Rechazo(kYaCancelada);
+      },
+      trabajos::Queda::Editando);
   const bool remision = plan.letra == u'R';
-  // The mark first: a header another station holds stops the cancel before
-  // anything else is written.
-  GrabaFilaDocumento(e, QStringLiteral("CH"), false, [&](db::Dataset& fila) {
-    fila.FieldByName(QStringLiteral("STATU_F")).SetAsString(QString(kEstadoCancelada));
-    fila.FieldByName(QStringLiteral("ORIGE_F")).SetAsString(QString::number(plan.autoriza));
-  });
+  // The mark first, under the lock the step took.
+  try {
+    GrabaFilaDocumento(e, QStringLiteral("CH"), false, [&](db::Dataset& fila) {
+      fila.FieldByName(QStringLiteral("STATU_F")).SetAsString(QString(kEstadoCancelada));
+      fila.FieldByName(QStringLiteral("ORIGE_F")).SetAsString(QString::number(plan.autoriza));
+    });
+  } catch (...) {
+    if (Editando(e)) e.Cancel();
+    throw;
+  }
   u.Fija(QStringLiteral("CL"), [&] { MarcaPartidasCanceladas(numero); });
   const QString cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
   // The customer's balance and total sales stay: only an invoice's save
@@ -442,14 +458,17 @@ void TFormaCapturaRapida::BotonCambiosClick() {
     return;
   }
   DocumentoNuevo = false;
-  // The header's record lock is taken here and kept until the change is
-  // saved or abandoned: another station's edit of it fails at once.
+  // A document another station is changing is said at once.
+  if (DocumentoEnCambioAjeno(e)) return;
+  // The document is taken here, its header put into edit and its record
+  // lock kept until the change is saved or abandoned: another station's
+  // edit of it fails at once, and one that undoes it finds it taken.
+  // Whether it was cancelled is read again under that lock.
   try {
-    e.Edit();
-    e.RetieneRegistro();
-  } catch (const plat::Error&) {
+    TomaDocumentoCambiado(nullptr, e.FieldByName(QStringLiteral("CLDOC_F")).AsString(), true);
+  } catch (const plat::Error& error) {
     SueltaEncabezado();
-    MuestraMensaje(kModificadoPorOtro);
+    MuestraMensaje(error.mensaje());
     return;
   }
   // Held, the document is shown again as it is stored: what another station
@@ -460,11 +479,6 @@ void TFormaCapturaRapida::BotonCambiosClick() {
     SueltaEncabezado();
     MuestraMensaje(error.mensaje());
     fin();
-    return;
-  }
-  if (Campo(e, "STATU_F") == QString(kEstadoCancelada)) {
-    SueltaEncabezado();
-    MuestraMensaje(kNoModificarCancelado);
     return;
   }
   // Invoiced by another station meanwhile: checked again under the lock.
@@ -552,6 +566,16 @@ bool TFormaCapturaRapida::RemisionFacturada() {
   if (factura.isEmpty()) return false;
   MuestraMensaje(kRemisionFacturada.arg(factura));
   return true;
+}
+
+void TFormaCapturaRapida::TomaDocumentoCambiado(UnidadTrabajo* diario, const QString& numero, bool retiene) {
+  db::Tabla& e = *TablaFacturae;
+  trabajos::TomaEncabezado(
+      e, diario, RutaDatosVenta, trabajos::ClaveDocumento(e.NombreTabla(), numero),
+      [](const db::Dataset& fila) {
+        if (Campo(fila, "STATU_F") == QString(kEstadoCancelada)) throw trabajos::Rechazo(kNoModificarCancelado);
+      },
+      retiene ? trabajos::Queda::Retenido : trabajos::Queda::Suelto);
 }
 
 void TFormaCapturaRapida::SueltaEncabezado() {

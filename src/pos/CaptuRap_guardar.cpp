@@ -16,6 +16,7 @@
 #include "foundation/BotonEsquinado.h"
 #include "foundation/cerrar.h"
 #include "foundation/dialogos.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_bitacora.h"
 #include "pos/TablaCaptura.h"
@@ -325,7 +326,13 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
                                 : plan.Valor(QStringLiteral("CLDOC_F")).toString();
   numeroGuardado_ = numero;
   guardado_->Documento(plan.tipo + u' ' + numero);
-  guardado_->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
+  if (plan.modo == PlanGuardado::Modo::Cambio && enFila) {
+    // Taken with the save's journal under the header's lock, the one kept
+    // since "Modificar" (or taken anew by a run after a kill).
+    TomaDocumentoCambiado(guardado_.get(), numero, false);
+  } else {
+    guardado_->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
+  }
   if (plan.modo == PlanGuardado::Modo::Cambio && enFila) {
     DevuelveVentaCambiada(numero);
     BorraPartidasAnteriores();
@@ -387,11 +394,22 @@ void TFormaCapturaRapida::TomaRemisionesFacturadas() {
       remisionesSinTomar_ << n;
       continue;
     }
-    const QString marca = remisiones->FieldByName(QStringLiteral("REMIS_F")).AsString();
+    // Taken for the invoice under that hold: one another station's work
+    // holds, or invoiced since it was read, stops the invoice before its
+    // first write.
+    try {
+      trabajos::TomaEncabezado(*remisiones, guardado_.get(), RutaDatosVenta,
+                               trabajos::ClaveDocumento(remisiones->NombreTabla(), n), [&](const db::Dataset& fila) {
+                                 const QString marca = fila.FieldByName(QStringLiteral("REMIS_F")).AsString();
+                                 if (primera && !marca.isEmpty())
+                                   throw trabajos::Rechazo(
+                                       QStringLiteral("El Documento ya se FACTURO... remisión %1 (%2)").arg(n, marca));
+                               });
+    } catch (...) {
+      remisiones->Cancel();
+      throw;
+    }
     remisiones->Cancel();
-    if (primera && !marca.isEmpty())
-      throw plat::Error(plat::Clase::General,
-                        QStringLiteral("El Documento ya se FACTURO... remisión %1 (%2)").arg(n, marca));
   }
   remisionesTomadas_ = std::move(remisiones);
 }
@@ -525,17 +543,22 @@ void TFormaCapturaRapida::AsignaNumeroFinal() {
     registro = hecho->value(0).toLongLong();
   } else {
     // Appended whole, under the numbering lock, numbered the last one + 1
-    // until its record number is known.
+    // until its record number is known. The document is claimed as it is
+    // appended: the claim reaches the journal before the row is in the
+    // table, so a station that sees the row finds it taken.
     registro = AgregaConSiguienteNumero(e, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
       return u.Agrega(
           e, QStringLiteral("E"),
           [&](db::Dataset& fila) {
+            u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, QString::number(siguiente)));
             plan.EscribeEncabezado(fila);
             fila.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
           });
     });
   }
-  // The final number: the record number plus the folio offset.
+  // The final number: the record number plus the folio offset, claimed
+  // before the row shows it.
+  u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, QString::number(registro + plan.ajuste)));
   u.Fija(QStringLiteral("N"), [&] {
     if (!e.VeARegistro(registro))
       throw plat::Error(plat::Clase::NoExiste,
@@ -686,10 +709,23 @@ bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
   ui::SetTag(BotonNuevo, plan.modo == PlanGuardado::Modo::Cambio ? 0 : 1);
   ui::SetTag(BotonCambios, plan.modo == PlanGuardado::Modo::Cambio ? 1 : 0);
   bool hecho = true;
+  guardadoDescartado_ = false;
   try {
     PosicionaEncabezado(plan, 0);
     EjecutaGuardado(plan);
     diario->Termina();
+  } catch (const trabajos::Rechazo& r) {
+    if (diario->HayEscrituras()) {
+      MuestraMensaje(kPendiente.arg(documento, ventana, r.mensaje()));
+      hecho = false;
+    } else {
+      // It never took its document (another station's work holds it, or
+      // undid it first): nothing of it was written, and it is given up.
+      diario->Termina();
+      guardadoDescartado_ = true;
+      RegistraBitacora(QStringLiteral("No se terminó %1 %2, que %3 dejó sin empezar: %4")
+                           .arg(plan.tipo, documento, ventana, r.mensaje()));
+    }
   } catch (const std::exception& e) {
     MuestraMensaje(kPendiente.arg(documento, ventana, TextoError(e)));
     hecho = false;
@@ -765,7 +801,7 @@ bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diari
     // found again by its next search.
     qWarning("%s", qUtf8Printable(e.mensaje()));
   }
-  if (hecho)
+  if (hecho && !guardadoDescartado_)
     RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
                          .arg(plan.tipo, numeroGuardado_, ventana));
   return hecho;

@@ -1,5 +1,7 @@
 #include "purchasing/CancelaCompra.h"
 
+#include "foundation/TomaDocumento.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/TotalesProveedor.h"
@@ -99,27 +101,21 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const bool recepcion = plan.letra == u'R';
   u.Fija(QStringLiteral("CE"), [&] {
     buscaEncabezado();
-    // The checks that let the cancel go on, made again with the document
-    // held: a payment (which holds it too) posted since the question was
-    // asked, or a cancel by another station, stops it before any write.
-    // A former run of this cancel that passed them and wrote its mark (a
-    // kill before its journal said so) goes on.
-    encabezado->Edit();
-    try {
-      const auto campo = [&](const char* nombre) { return encabezado->FieldByName(QString::fromLatin1(nombre)).AsString(); };
-      const bool propia = u.Hecho(QStringLiteral("CEV")) && campo("STDOC_O") == kMarcaCancelada &&
-                          (!recepcion || campo("proceso") == kMarcaCancelada);
-      if (!propia) {
-        if (campo("STDOC_O") == kMarcaCancelada)
-          throw plat::Error(plat::Clase::General, QStringLiteral("El Documento ya estaba Cancelado"));
-        if (recepcion && TienePagosCompra(plan.carpetaDatos, numero))
-          throw plat::Error(plat::Clase::General, kTienePagosCompra);
-        u.Anota(QStringLiteral("CEV"));
-      }
-    } catch (...) {
-      encabezado->Cancel();
-      throw;
-    }
+    // The document taken under its header's lock, the checks that let the
+    // cancel go on made again there: a payment (which holds it too) posted
+    // since the question was asked, or a cancel by another station, stops
+    // it before any write. A former run of this cancel took it already
+    // and goes on (its own mark may be written).
+    trabajos::TomaEncabezado(*encabezado, &u, plan.carpetaDatos,
+                             trabajos::ClaveDocumento(plan.tablaEncabezado, plan.numero),
+                             [&](const db::Dataset& fila) {
+                               if (fila.FieldByName(QStringLiteral("STDOC_O")).AsString() == kMarcaCancelada)
+                                 throw trabajos::Rechazo(QStringLiteral("El Documento ya estaba Cancelado"));
+                               if (recepcion && TienePagosCompra(plan.carpetaDatos, numero))
+                                 throw trabajos::Rechazo(kTienePagosCompra);
+                             },
+                             trabajos::Queda::Editando);
+    // The mark under that same lock.
     if (recepcion) FijaFila(*encabezado, {{"STDOC_O", kMarcaCancelada}, {"proceso", kMarcaCancelada}});
     else FijaFila(*encabezado, {{"STDOC_O", kMarcaCancelada}});
   });
@@ -180,18 +176,18 @@ void EliminaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const bool recepcion = plan.letra == u'R';
   const auto encabezado = AbreTablaCompra(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
   BuscaEncabezado(*encabezado, plan);
-  // The document held to the end, and its payments looked at again under
-  // it: a payment (which holds it too) posted since the question was asked
-  // stops the delete before any write. A former run of this delete that
-  // passed them goes on.
+  // The document taken and held to the end, and its payments looked at
+  // again under its lock: a payment (which holds it too) posted since the
+  // question was asked stops the delete before any write. A former run of
+  // this delete took it already and goes on.
   encabezado->Edit();
   try {
-    if (!u.Hecho(QStringLiteral("EEV"))) {
-      if (TienePagosCompra(plan.carpetaDatos, numero)) throw plat::Error(plat::Clase::General, kCompraConPagos);
-      if (recepcion && !PagosSinCancelar(plan.carpetaDatos, plan.numero))
-        throw plat::Error(plat::Clase::General, kCompraConPagosSinCancelar);
-      u.Anota(QStringLiteral("EEV"));
-    }
+    trabajos::TomaEncabezado(*encabezado, &u, plan.carpetaDatos,
+                             trabajos::ClaveDocumento(plan.tablaEncabezado, plan.numero), [&](const db::Dataset&) {
+                               if (TienePagosCompra(plan.carpetaDatos, numero)) throw trabajos::Rechazo(kCompraConPagos);
+                               if (recepcion && !PagosSinCancelar(plan.carpetaDatos, plan.numero))
+                                 throw trabajos::Rechazo(kCompraConPagosSinCancelar);
+                             });
     if (recepcion) DevuelveLineas(u, QStringLiteral("ED"), plan);
     if (plan.movimientos) {
       const TipoCompra* tipo = TipoCompraDe(plan.letra);

@@ -24,16 +24,18 @@
 // "G". An order: its header STDOC_O "C" alone. The payment rows stay as
 // they are.
 //
-// The header is the first write: a header another station holds is waited
-// for within the table layer's bound and then stops the cancel before
-// anything is written (plat::Error of kind Bloqueado or EnUso). Held, it is
-// read again: a receipt that has payments by then (kTienePagosCompra) or
-// that another station cancelled stops the cancel there too (General).
+// The header is the first write: the document is taken under its lock
+// (trabajos::TomaEncabezado: a header another station holds is waited for
+// within the table layer's bound, then the cancel stops before anything
+// is written) and read again: another station's work that took it first,
+// a receipt that has payments by then (kTienePagosCompra) or that another
+// station cancelled stops the cancel there too (trabajos::Rechazo).
 //
 // The delete (the window's hidden "Eliminar") holds the header to its end
-// and, under it, looks at the payments again before any write: a document
-// with payments (kCompraConPagos), or a receipt with a cancelled charge
-// still owed (kCompraConPagosSinCancelar), stops it (General). Then a
+// and, under it, takes the document and looks at the payments again before
+// any write: another station's work on it, a document with payments
+// (kCompraConPagos), or a receipt with a cancelled charge still owed
+// (kCompraConPagosSinCancelar), stops it (trabajos::Rechazo). Then a
 // receipt's lines of the header's CONTROL give back what they took, as
 // their save recorded it (EfectosRecepcion.h, as its cancel does), the
 // version's movement rows go (both movement tables, with the movement

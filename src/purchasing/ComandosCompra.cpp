@@ -5,7 +5,7 @@
 // payments, the cancel, and the hidden delete and return.
 
 #include "customers/CuentasCobrar.h"
-#include "foundation/TrabajosPendientes.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/adminis.h"
 #include "foundation/advierte.h"
 #include "foundation/dialogos.h"
@@ -382,7 +382,6 @@ void TFormaCompras::Cancelar1Click() {
   try {
     diario = &DiarioCompras();
     IniciaDiarioCompras(*diario, plan.Datos());
-    diario->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, plan.numero));
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
     return;
@@ -400,9 +399,13 @@ void TFormaCompras::Cancelar1Click() {
 
 bool TFormaCompras::TerminaCancelacionCompra(UnidadTrabajo& diario, const PlanCancelacionCompra& plan) {
   QString error;
+  bool rechazo = false;
   try {
     if (plan.elimina) EliminaCompra(diario, plan);
     else CancelaCompra(diario, plan);
+  } catch (const trabajos::Rechazo& e) {
+    error = e.mensaje();
+    rechazo = true;
   } catch (const plat::Error& e) {
     error = e.mensaje();
   } catch (const std::exception& e) {
@@ -410,6 +413,16 @@ bool TFormaCompras::TerminaCancelacionCompra(UnidadTrabajo& diario, const PlanCa
   }
   if (error.isEmpty()) {
     diario.Termina();
+    return true;
+  }
+  if (rechazo && diarioAjenoCompras_ && !diario.HayEscrituras()) {
+    // A dead station's cancel or delete that never took its document
+    // (another station's work holds it, or undid it first): given up, told
+    // in the log only.
+    diario.Termina();
+    RegistraBitacora(QStringLiteral("No se terminó %1 de la compra %2, que se dejó sin empezar: %3")
+                         .arg(plan.elimina ? QStringLiteral("la eliminación") : QStringLiteral("la cancelación"),
+                              plan.numero, error));
     return true;
   }
   if (!diario.HayEscrituras()) {
@@ -458,7 +471,6 @@ void TFormaCompras::Eliminar1Click() {
     RespaldaPartidasCompra();
     diario = &DiarioCompras();
     IniciaDiarioCompras(*diario, plan.Datos());
-    diario->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, plan.numero));
   } catch (const plat::Error& e) {
     MuestraMensaje(e.mensaje());
     return;

@@ -4,6 +4,7 @@
 #include "customers/CuentasCobrar.h"
 #include "customers/MovimientosCuenta.h"
 #include "customers/EdicionCatalogo.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/describe.h"
 #include "foundation/dialogos.h"
@@ -399,9 +400,18 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
   t->Open();
   if (!t->FindKey({numero})) return;
   t->Edit();
-  if (t->FieldByName(QStringLiteral("STDOC_O")).AsString() == QStringLiteral("C")) {
+  // Held, the receipt is taken for the payment: another station's work
+  // that took it first (a cancel, say) refuses it, as a cancel read here
+  // does.
+  try {
+    trabajos::TomaEncabezado(*t, nullptr, CarpetaDatosEmpresa(), trabajos::ClaveDocumento(tabla, QString::number(numero)),
+                             [numero](const db::Dataset& fila) {
+                               if (fila.FieldByName(QStringLiteral("STDOC_O")).AsString() == QStringLiteral("C"))
+                                 throw trabajos::Rechazo(kCompraCancelada.arg(numero));
+                             });
+  } catch (...) {
     t->Cancel();
-    throw plat::Error(plat::Clase::General, kCompraCancelada.arg(numero));
+    throw;
   }
   recepcion_ = std::move(t);
 }

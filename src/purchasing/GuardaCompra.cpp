@@ -355,6 +355,9 @@ void GuardadoCompra::Encabezado() {
         return u_.Agrega(
             e, QStringLiteral("E"),
             [&](db::Dataset& fila) {
+              // Claimed as it is appended: the claim reaches the journal
+              // before the row is in the table.
+              u_.Toma(trabajos::ClaveDocumento(p.tablaEncabezado, QString::number(siguiente)));
               escribe(fila);
               fila.FieldByName(QStringLiteral("CLDOC_O")).SetAsInteger(siguiente);
             },

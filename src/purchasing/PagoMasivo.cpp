@@ -1,6 +1,7 @@
 #include "purchasing/PagoMasivo.h"
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
 #include "platform/Error.h"
@@ -48,6 +49,15 @@ QList<PagoAplicado> PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan
     compras.Edit();
     Dinero importe;
     try {
+      // Held, the receipt is taken for the run: one another station's work
+      // took first (a cancel, say) is passed by, unpaid.
+      try {
+        trabajos::TomaEncabezado(compras, &u, CarpetaDatosEmpresa(), trabajos::ClaveDocumento(plan.tablaCompras, numero),
+                                 {});
+      } catch (const trabajos::Rechazo&) {
+        compras.Cancel();
+        continue;
+      }
       const CuentaCompra cuenta = LeeCuentaPagar(cuentas, n);
       Dinero saldo;
       if (!pagadaAntes) {
@@ -185,7 +195,6 @@ QList<PagoAplicado> AplicaPagoMasivo(const QString& programa, const PlanPagoMasi
   UnidadTrabajo& u = *diario.Unidad();
   TerminaPagoPendiente(u);
   u.Inicia(plan.Datos(), trabajos::Quien(QStringLiteral("el Pago Masivo")));
-  for (const auto& [numero, registro] : plan.recepciones) u.Toma(trabajos::ClaveDocumento(plan.tablaCompras, numero));
   return CorrePagoMasivo(u, [&] { return PagaRecepciones(u, plan, aviso); });
 }
 

@@ -1,5 +1,6 @@
 #include "salesdocs/FacturaRemision.h"
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/ValoresFila.h"
@@ -194,6 +195,36 @@ qint64 TerminaFactura(UnidadTrabajo& u, db::Tabla* pantalla) {
     throw plat::Error(plat::Clase::General, deshecha ? QStringLiteral("La factura se había interrumpido y se deshizo")
                                                      : QStringLiteral("La factura interrumpida no se pudo deshacer"));
   }
+  // The remission taken for the invoice under its lock (the screen's table
+  // holds it already), whether it was cancelled or invoiced read again
+  // there; a work that never took it is given up, nothing written.
+  std::optional<db::Tabla> propia;
+  const auto situaRemision = [&]() -> db::Tabla& {
+    if (!pantalla && !propia) {
+      propia.emplace();
+      AbreTabla(*propia, u.Dato(QStringLiteral("remisionCarpeta")), u.Dato(QStringLiteral("remisionTabla")), {});
+    }
+    db::Tabla& t = pantalla ? *pantalla : *propia;
+    const qint64 registro = u.Dato(QStringLiteral("remisionRegistro")).toLongLong();
+    if (!(HayFila(t) && t.RecNo() == registro) && !t.VeARegistro(registro))
+      throw plat::Error(plat::Clase::NoExiste, QStringLiteral("La remisión %1 ya no está en la tabla %2")
+                                                   .arg(u.Dato(QStringLiteral("remisionNumero")), t.NombreTabla()));
+    return t;
+  };
+  const QString clave =
+      trabajos::ClaveDocumento(u.Dato(QStringLiteral("remisionTabla")), u.Dato(QStringLiteral("remisionNumero")));
+  if (!trabajos::Tomado(u, clave)) {
+    try {
+      trabajos::TomaEncabezado(situaRemision(), &u, CarpetaDatosEmpresa(), clave, [](const db::Dataset& fila) {
+        if (Campo(fila, "STATU_F").AsString() == QStringLiteral("C")) throw trabajos::Rechazo(kCancelado);
+        if (const QString marca = Campo(fila, "REMIS_F").AsString(); !marca.isEmpty())
+          throw trabajos::Rechazo(kDocumentoYaFacturado + u' ' + marca);
+      });
+    } catch (const std::exception&) {
+      if (!u.HayEscrituras()) u.Termina();
+      throw;
+    }
+  }
   qint64 numero = 0;
   try {
     AgregaConSiguienteNumero(encabezados, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
@@ -215,17 +246,7 @@ qint64 TerminaFactura(UnidadTrabajo& u, db::Tabla* pantalla) {
     // The remission's mark last: the invoice stands whole before the
     // remission says it is invoiced.
     u.Fija(QStringLiteral("R"), [&] {
-      const qint64 registro = u.Dato(QStringLiteral("remisionRegistro")).toLongLong();
-      std::optional<db::Tabla> propia;
-      db::Tabla* remision = pantalla;
-      if (!remision) {
-        propia.emplace();
-        AbreTabla(*propia, u.Dato(QStringLiteral("remisionCarpeta")), u.Dato(QStringLiteral("remisionTabla")), {});
-        remision = &*propia;
-      }
-      if (!(HayFila(*remision) && remision->RecNo() == registro) && !remision->VeARegistro(registro))
-        throw plat::Error(plat::Clase::NoExiste, QStringLiteral("La remisión %1 ya no está en la tabla %2")
-                                                     .arg(u.Dato(QStringLiteral("remisionNumero")), remision->NombreTabla()));
+      db::Tabla* remision = &situaRemision();
       try {
         EditaFila(*remision);
         // Read under the remission's lock: another station that invoiced
@@ -364,7 +385,18 @@ void TerminaFacturaAjena(UnidadTrabajo& u, const QString& ventana) {
 // station looks at the company's unfinished work.
 const trabajos::Terminador kTerminaFacturas(QStringLiteral("FacturaRemision"), [](const trabajos::Diario& d) {
   UnidadTrabajo u(d.carpeta, d.archivo);
-  if (u.Pendiente()) TerminaFacturaAjena(u, d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien);
+  if (!u.Pendiente()) return;
+  const QString ventana = d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien;
+  const QString remision = u.Dato(QStringLiteral("remisionNumero"));
+  try {
+    TerminaFacturaAjena(u, ventana);
+  } catch (const trabajos::Rechazo& r) {
+    // An invoice that never took its remission (cancelled, invoiced or
+    // held by another station's work): given up, told in the log only.
+    if (u.Pendiente()) throw;
+    RegistraBitacora(QStringLiteral("No se terminó la factura de la remisión %1, que %2 dejó sin empezar: %3")
+                         .arg(remision, ventana, r.mensaje()));
+  }
 });
 
 }  // namespace
@@ -398,8 +430,8 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
                       QStringLiteral("La Remisión %1 se está facturando o modificando en otra estación")
                           .arg(p.EditCLDOC_F->text()));
   }
-  if (const QString marca = Campo(remision, "REMIS_F").AsString(); !marca.isEmpty())
-    throw plat::Error(plat::Clase::General, kDocumentoYaFacturado + u' ' + marca);
+  // Taken (and whether it was invoiced or cancelled read again under the
+  // hold) once the invoice is begun, in TerminaFactura.
   const QString carpeta = CarpetaFacturas();
   db::Tabla encabezados;
   AbreTabla(encabezados, carpeta, kFacturaE, QStringLiteral("INUMENC"));
@@ -460,7 +492,6 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
       datos.append({kCobro + campo, CodificaValor(valor)});
 
   u->Inicia(datos, trabajos::Quien(QStringLiteral("la ventana de venta ") + QString::number(p.Estacion().Numero())));
-  u->Toma(trabajos::ClaveDocumento(remision.NombreTabla(), p.EditCLDOC_F->text()));
   const qint64 numero = TerminaFactura(*u, &remision);
   AgregaEstado(p, QStringLiteral(" Genero ") + Campo(remision, "REMIS_F").AsString());
   return numero;

@@ -488,6 +488,26 @@ TEST_F(PruebaTabla, UnaEscrituraArmadaParaFallarFallaSoloEnSuTabla) {
   EXPECT_EQ(Abre(QStringLiteral("OTRA.DBF"))->RecordCount(), 1);
 }
 
+// A table's write armed to stop there for a while (a test's station held
+// at a moment of its work) stops at the pass armed, before anything of the
+// row is written, another handle reading the table as it was, and goes on
+// with the write once its routine returns; other passes do not stop.
+TEST_F(PruebaTabla, UnaEscrituraArmadaParaDetenerseSigueCuandoSuRutinaVuelve) {
+  CreaClientes();
+  auto clientes = Abre(QStringLiteral("CLIENTES.DBF"));
+  QList<qint64> vistas;
+  falla::ArmaAlto(QString::fromLatin1(db::puntos::kAntesDeEscribir) + QStringLiteral(":clientes.dbf"), 2,
+                  [&] { vistas << Abre(QStringLiteral("CLIENTES.DBF"), false, true)->RecordCount(); });
+  for (const char* nombre : {"ANA", "LUIS", "EVA"}) {
+    clientes->Append();
+    clientes->FieldByName("NOMBRE").SetAsString(nombre);
+    clientes->Post();
+  }
+  falla::Desarma();
+  EXPECT_EQ(vistas, QList<qint64>{1});
+  EXPECT_EQ(Abre(QStringLiteral("CLIENTES.DBF"), false, true)->RecordCount(), 3);
+}
+
 // A rewrite that changes no key and lies within one page of the file
 // records no intent (no kill tears it: the seam stops it before its row);
 // one that crosses a page, or changes a key, and an append do. Killed at

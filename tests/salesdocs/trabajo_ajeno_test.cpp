@@ -16,6 +16,7 @@
 // journal's entries half written), the second station of the same PC and
 // of the other PC in turn.
 
+#include "deshacer_prueba.h"
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/CambiosPendientes.h"
 #include "foundation/TrabajosPendientes.h"
@@ -66,133 +67,28 @@
 
 namespace trabajo_ajeno {
 
-using Pantalla = TFormaCapturaRapida;
-using ui::PuertaModal::Mensajes;
-
-const QString kOtroPrograma = QStringLiteral("C:\\VRL2");
-const std::map<QString, double> kIniciales = {{"P1", 50}, {"P2", 40}};
-const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
-
-double Numero(const QString& archivo, const QString& tag, const QString& clave, const char* campo) {
-  auto t = AbreEn(kDatos, archivo, tag);
-  if (!t->FindKey({clave})) return NAN;
-  const double n = t->FieldByName(QString::fromLatin1(campo)).AsFloat();
-  return std::isnan(n) ? 0 : n;
-}
-
-QStringList Columna(const QString& archivo, const char* campo) {
-  auto t = AbreEn(kDatos, archivo);
-  QStringList r;
-  for (t->First(); !t->Eof(); t->Next()) r << t->FieldByName(QString::fromLatin1(campo)).AsString();
-  return r;
-}
-
-// --- The windows, as a station drives them. `antes` runs right before the
-// key that starts the operation (a killed station arms its point there, the
-// second station waits there for its turn).
-
-void FijaCantidades(db::Tabla& c, const std::map<QString, double>& cantidades) {
-  if (c.State() != db::Dataset::Estado::Navegando) c.Post();
-  for (c.First(); !c.Eof(); c.Next()) {
-    const auto i = cantidades.find(c.FieldByName("CLAVE").AsString());
-    if (i == cantidades.end()) continue;
-    c.Edit();
-    c.FieldByName("CANTIDAD").SetAsFloat(i->second);
-    c.Post();
-  }
-}
-
-// The sale screen's helpers of the company's tests, for the stations.
-struct Venta : VentaPrueba {
-  using VentaPrueba::Abre;
-  using VentaPrueba::RespondeCancelacion;
-};
-
-// The sale screen of user 0, on the last remission.
-void EnVenta(const std::function<void(Pantalla&)>& haz) { Venta::Abre("0", haz); }
-
-void CambiaVenta(const std::function<void()>& antes) {
-  EnVenta([&](Pantalla& p) {
-    p.Modificar1->trigger();
-    ASSERT_EQ(ui::Tag(p.BotonCambios), 1) << Mensajes().join('|').toStdString();
-    FijaCantidades(*p.TablaDeta, {{"P1", 1}, {"P2", 1}});
-    antes();
-    estacion::Pulsa(Qt::Key_F10);
-  });
-}
-
-void CancelaVenta(const std::function<void()>& antes) {
-  EnVenta([&](Pantalla& p) {
-    antes();
-    Venta::RespondeCancelacion();
-    p.Cancelar1->trigger();
-  });
-}
-
-void CancelaEnDocumentos(const std::function<void()>& antes) {
-  AbreVentanaFactura("0", [&](TFormaFactura& f) {
-    antes();
-    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
-    f.Cancelar1->trigger();
-  });
-}
-
-std::unique_ptr<TFormaMovimientosInventario> Movimientos() {
-  auto v = std::make_unique<TFormaMovimientosInventario>();
-  v->Usuario->setText("0");
-  v->Show();
-  QApplication::setActiveWindow(v.get());
-  v->DisparaActivacion();
-  return v;
-}
-
-// "Eliminar" on movement document 3 (the one after the initial inventory
-// rows), the administrator's password given.
-void EliminaMovimiento(const std::function<void()>& antes) {
-  auto v = Movimientos();
-  ui::PuertaModal::Espera("TFormaBusqueda", [](QDialog& d) {
-    prueba::Teclea(d, "CajaBuscar", "3");
-    prueba::Pulsa(d, "BotonAceptar");
-  });
-  prueba::Pulsa(*v, "BotonBuscar");
-  ASSERT_EQ(v->EditCLDOC_MI->text(), "3");
-  antes();
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "adm");
-    prueba::Pulsa(d, "BitBtn1");
-  });
-  v->Eliminar1->trigger();
-}
-
-std::unique_ptr<TFormaCompras> Compras() {
-  auto v = std::make_unique<TFormaCompras>();
-  v->Usuario->setText("0");
-  v->Show();
-  QApplication::setActiveWindow(v.get());
-  v->DisparaActivacion();
-  return v;
-}
-
-void CambiaRecepcion(const std::function<void()>& antes) {
-  auto v = Compras();
-  v->Modificar1->trigger();
-  ASSERT_EQ(ui::Tag(v->BotonCambios), 1) << Mensajes().join('|').toStdString();
-  FijaCantidades(*v->TablaDeta, {{"P1", 4}, {"P2", 2}});
-  v->CalculaTotalesCompra();
-  antes();
-  prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
-}
-
-void CancelaRecepcion(const std::function<void()>& antes) {
-  auto v = Compras();
-  antes();
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "adm");
-    prueba::Pulsa(d, "BitBtn1");
-  });
-  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
-  v->Cancelar1->trigger();
-}
+// The helpers named one by one: other units of the batch have their own
+// of some of these names.
+using deshacer::CambiaRecepcion;
+using deshacer::CambiaVenta;
+using deshacer::CancelaEnDocumentos;
+using deshacer::CancelaRecepcion;
+using deshacer::CancelaVenta;
+using deshacer::Columna;
+using deshacer::Compras;
+using deshacer::Deshacer;
+using deshacer::EliminaMovimiento;
+using deshacer::EnOtroPrograma;
+using deshacer::EnVenta;
+using deshacer::FijaCantidades;
+using deshacer::kIniciales;
+using deshacer::kOtroPrograma;
+using deshacer::kYaCancelada;
+using deshacer::Mensajes;
+using deshacer::Movimientos;
+using deshacer::Numero;
+using deshacer::Pantalla;
+using deshacer::Venta;
 
 // One row of the table: what the killed station does, what the second one
 // does, how the killed one starts again, and whether the window can be
@@ -252,95 +148,8 @@ RUTINA_HIJA(DeshaceDespues) {
   return 0;
 }
 
-class TrabajoAjeno : public VentaPrueba {
+class TrabajoAjeno : public deshacer::Deshacer {
  protected:
-  void SetUp() override {
-    VentaPrueba::SetUp();
-    InstalaArchivosPrograma();
-    FijaLinea(ConfIva, "0");
-    FijaLinea(ConfFacturarSinExistencias, "S");
-    FijaLinea(ConfExistenciasNegativas, "S");
-    FijaLinea(ConfTotalAcumulado, "100000");
-    FijaCarpetaBitacora();
-    EscribeOpciones({{1, "S"}});
-    EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
-    EscribeLineas(fs::Une(kPrograma, "mi.cnf"), {"con movimientos"});
-    EscribeLineas(fs::Une(kDatos, "impuesto.cnf"), {"0"});
-    UneDocumentosVenta();
-    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "PUBLICO"}});
-    AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "S"}, {"NOMBR_P", "ACEROS"}});
-    AgregaFila("concepto.dbf", {{"NUMOV_MO", "51"}, {"CONCE_MO", "COMPRA"}});
-    for (const auto& [numero, nombre] : {std::pair{"51", "Compra"}, std::pair{"57", "Inventario Inicial"}})
-      AgregaFila("comovinv.dbf", {{"NUCON_CM", numero}, {"DECON_CM", nombre}});
-    // Each product's stock stands on its history: an initial inventory row
-    // and the totals row it left.
-    int documento = 0;
-    for (const auto& [clave, inicial] : kIniciales) {
-      TRegistroProducto p;
-      p.CLPRO_I = clave;
-      p.DSCPR_I = "PRODUCTO " + clave;
-      p.PPUBL_I = Dinero::DeReal(10);
-      p.ULCOS_I = Dinero::DeReal(6);
-      p.CPROM_I = Dinero::DeReal(6);
-      p.TICOS_I = "PROM";
-      p.UMEDI_I = "pz";
-      p.EXIST_I = inicial;
-      AgregaProducto(p);
-      const QString texto = QString::number(inicial);
-      AgregaFila(kTablaMovimientos, {{"CLDOC_MI", QString::number(++documento)},
-                                     {"TIMOV_MI", "57"},
-                                     {"NUDOC_MI", "M" + QString::number(documento)},
-                                     {"CLPRO_MI", clave},
-                                     {"CANTI_MI", texto},
-                                     {"FEDOC_MI", "01/03/2010"}});
-      AgregaFila(kTablaKardex, {{"CLPRO_I", clave}, {"ENTRA_I", texto}, {"SALID_I", "0"}, {"EXIST_I", texto},
-                                {"INVEN_I", texto}});
-    }
-    ui::PuertaModal::LimpiaMensajes();
-  }
-
-  // The document the case undoes, saved as a user saves it.
-  void GuardaDocumento(const QString& caso) {
-    if (caso.contains("Venta") || caso.contains("Documentos")) {
-      EnVenta([](Pantalla& p) { Vende(p, {{"3", "P1"}, {"2", "P2"}}); });
-    } else if (caso.contains("Movimiento")) {
-      // An entry of 10 P1 and 5 P2 (concept 51): document 3.
-      TFormaMovimientosInventario& v = *(movimientos_ = Movimientos());
-      v.BotonNuevo->click();
-      v.FijaConcepto("51", {});
-      for (const auto& [clave, cantidad] : {std::pair{"P1", 10.0}, std::pair{"P2", 5.0}}) {
-        v.TablaDeta->Append();
-        v.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
-        v.TablaDeta->FieldByName("CLAVE").SetAsString(clave);
-        v.TablaDeta->Post();
-      }
-      v.BotonGuardar->click();
-      movimientos_.reset();
-    } else {
-      // A receipt of 10 P1 and 5 P2 at 8 from supplier S: receipt 1.
-      compras_ = Compras();
-      TFormaCompras& v = *compras_;
-      v.Nuevo1->trigger();
-      v.EditCLPRV_O->setFocus();
-      prueba::Reescribe(v.EditCLPRV_O, "S");
-      v.EditFEDOC_O->setFocus();
-      for (const auto& [clave, cantidad] : {std::pair{"P1", 10.0}, std::pair{"P2", 5.0}}) {
-        db::Tabla& c = *v.TablaDeta;
-        c.Append();
-        c.FieldByName("CANTIDAD").SetAsFloat(cantidad);
-        c.FieldByName("CLAVE").SetAsString(clave);
-        c.FieldByName("PRODUCTO").SetAsString("PRODUCTO " + QString(clave));
-        c.FieldByName("PRECIO").SetAsFloat(8);
-        c.Post();
-      }
-      v.CalculaTotalesCompra();
-      prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
-      compras_.reset();
-    }
-    ASSERT_EQ(Mensajes(), QStringList());
-    ASSERT_NE(Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), kIniciales.at("P1"));
-  }
-
   // The document undone once, nothing left unfinished or unknown.
   void RevisaDeshecho(const QString& caso, const char* cuando) {
     SCOPED_TRACE(cuando);
@@ -374,13 +183,6 @@ class TrabajoAjeno : public VentaPrueba {
 };
 
 class MuerteAlDeshacer : public TrabajoAjeno, public ::testing::WithParamInterface<const char*> {};
-
-// Runs `paso` with the program folder of another PC.
-void EnOtroPrograma(bool otro, const std::function<void()>& paso) {
-  if (otro) qputenv("VORLAN_PROGRAM_FOLDER", kOtroPrograma.toLocal8Bit());
-  paso();
-  qunsetenv("VORLAN_PROGRAM_FOLDER");
-}
 
 TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiSeQuedaSinDeshacer) {
   const QString nombre = GetParam();

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 
 namespace falla {
@@ -21,6 +22,7 @@ struct Armado {
   int pasadas = 0;
   int fallas = 0;  // passes that throw from the n-th on; 0: the n-th pass stops
   bool pausa = false;  // the n-th pass pauses instead of stopping for good
+  std::function<void()> alto;  // run at the n-th pass instead (ArmaAlto)
   // What each pass of the armed point followed (Trazas), and the tables
   // written since its last pass.
   QList<QByteArray> trazas;
@@ -84,7 +86,10 @@ void PasaTabla(const char* punto, const QString& tabla) {
   }
   const int pasada = Cuenta(a);
   if (a.fallas == 0) {
-    if (pasada == a.vez) Muere();
+    if (pasada != a.vez) return;
+    if (!a.pausa && !a.alto) Muere();
+    l.unlock();
+    Detente();
     return;
   }
   if (pasada >= a.vez && pasada < a.vez + a.fallas)
@@ -99,12 +104,22 @@ void Muere() {
 bool EnPausa() {
   Armado& a = Estado();
   QMutexLocker l(&a.mutex);
-  return a.pausa;
+  return a.pausa || a.alto;
 }
 
 void Detente() {
-  if (!EnPausa()) Muere();
-  ::raise(SIGSTOP);
+  std::function<void()> alto;
+  {
+    Armado& a = Estado();
+    QMutexLocker l(&a.mutex);
+    if (!a.pausa && !a.alto) {
+      l.unlock();
+      Muere();
+    }
+    alto = a.alto;
+  }
+  if (alto) alto();
+  else ::raise(SIGSTOP);
 }
 
 }  // namespace detalle
@@ -118,6 +133,7 @@ void Arma(const QString& punto, int vez) {
   a.pasadas = 0;
   a.fallas = 0;
   a.pausa = false;
+  a.alto = {};
   a.trazas.clear();
   a.desdeUltima.clear();
   detalle::armado.store(true);
@@ -135,6 +151,13 @@ void ArmaPausa(const QString& punto, int vez) {
   Armado& a = Estado();
   QMutexLocker l(&a.mutex);
   a.pausa = true;
+}
+
+void ArmaAlto(const QString& punto, int vez, std::function<void()> alto) {
+  Arma(punto, vez);
+  Armado& a = Estado();
+  QMutexLocker l(&a.mutex);
+  a.alto = std::move(alto);
 }
 
 void Desarma() {

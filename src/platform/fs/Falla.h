@@ -29,8 +29,12 @@
 //
 // A point can also be armed to pause there (ArmaPausa): passing it, the
 // process stops (SIGSTOP to itself, as a station the system left in the
-// middle of its write, its locks held) and, once sent SIGCONT, goes on with
-// the write. Only the moments inside a write honour it.
+// middle of its work, its locks held) and, once sent SIGCONT, goes on.
+// The moments inside a write and the table points (PuntoTabla: before the
+// write of a row, nothing of it written) honour it. Armed with ArmaAlto,
+// such a pass runs a routine instead and goes on when it returns: a test's
+// child stops there and waits for its parent's word, its locks held and
+// its other threads running, as a slow station would.
 //
 // Off unless armed: an unarmed point costs one load of a flag.
 
@@ -39,6 +43,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace falla {
 
@@ -64,6 +69,8 @@ void Arma(const QString& punto, int vez = 1);
 void ArmaError(const QString& punto, int vez = 1, int veces = 1);
 // Arms one point to pause at its n-th pass (from 1).
 void ArmaPausa(const QString& punto, int vez = 1);
+// Arms one point to run `alto` at its n-th pass (from 1), then go on.
+void ArmaAlto(const QString& punto, int vez, std::function<void()> alto);
 void Desarma();
 // One line per pass of the point armed last (Desarma keeps them): the
 // tables written since its previous pass (their file names, upper case, as
