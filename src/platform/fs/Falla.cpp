@@ -84,7 +84,11 @@ void PasaTabla(const char* punto, const QString& tabla) {
   }
   const int pasada = Cuenta(a);
   if (a.fallas == 0) {
-    if (pasada == a.vez) Muere();
+    if (pasada != a.vez) return;
+    const bool pausa = a.pausa;
+    l.unlock();
+    if (!pausa) Muere();
+    ::raise(SIGSTOP);
     return;
   }
   if (pasada >= a.vez && pasada < a.vez + a.fallas)

@@ -30,7 +30,9 @@
 // A point can also be armed to pause there (ArmaPausa): passing it, the
 // process stops (SIGSTOP to itself, as a station the system left in the
 // middle of its write, its locks held) and, once sent SIGCONT, goes on with
-// the write. Only the moments inside a write honour it.
+// the write. Only the moments inside a write honour it, and the points
+// passed before a table's write (PuntoTabla): a station stopped there holds
+// what it took for the write (the table's numbering, the row).
 //
 // Off unless armed: an unarmed point costs one load of a flag.
 
