@@ -3,6 +3,7 @@
 #include "customers/CuentasCobrar.h"
 #include "customers/MovimientosCuenta.h"
 #include "customers/EdicionCatalogo.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_numero.h"
@@ -125,7 +126,12 @@ void TFormaCxCDocumento::CargaCxCDocumento() {
   TablaCxC->CancelRange();
   bool esNumero = false;
   const qint64 numero = Factura->text().trimmed().toLongLong(&esNumero);
-  if (!esNumero || !TablaCxC->FindKey({numero})) return;
+  if (!esNumero) return;
+  // What dead stations of any PC left half done (an invoice's save or
+  // cancel among it) is finished before the account is shown and its
+  // balance stored.
+  trabajos::TerminaMuertos(CarpetaDatosEmpresa(), QString(), [this](const QString& m) { MuestraMensaje(m); });
+  if (!TablaCxC->FindKey({numero})) return;
   FuenteCxC->SetDataSet(TablaCxC);
   TablaCxC->SetRange({numero}, {numero});
   SaldoCxCDocumento();

@@ -5,7 +5,9 @@
 // document total is added), whether it is owed ("Deudor") or settled
 // ("Saldada"), the customer, the dates and how late it is. It only shows:
 // loading an account stores its balance in the first movement (SALDO_CC)
-// and nothing else is written. Laid out like the remission account window.
+// and nothing else is written, once the unfinished work dead stations of
+// any PC left is finished (trabajos::TerminaMuertos), so the account shown
+// and stored is whole. Laid out like the remission account window.
 //
 // Reached from the customer catalogue's "Saldo..." (right 6), which opens it
 // on the latest account of the customer shown, and from the table browser's

@@ -7,6 +7,7 @@
 #include "customers/CuentasCobrar.h"
 #include "customers/MovimientosCuenta.h"
 #include "customers/EdicionCatalogo.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/describe.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
@@ -279,6 +280,9 @@ void TFormaRemCxCDetalle::CargaCuentaRemision() {
   bool esNumero = false;
   const qint64 numero = Factura->text().trimmed().toLongLong(&esNumero);
   if (!esNumero) return;
+  // What dead stations of any PC left half done (a sale's save or cancel
+  // among it) is finished before the account is shown.
+  trabajos::TerminaMuertos(CarpetaDatosEmpresa(), QString(), [this](const QString& m) { MuestraMensaje(m); });
 
   // The header of the number whose control is the account's; else the last
   // header of the number.

@@ -15,7 +15,9 @@
 // that control.
 //
 // Balance: the remission total IMTOD_F plus the charges less the payments,
-// to cents. Loading and browsing accounts only show it: they write nothing.
+// to cents. Loading and browsing accounts only show it: they write nothing
+// of their own, but first finish the unfinished work dead stations of any
+// PC left (trabajos::TerminaMuertos), so the account shown is whole.
 // Every change of the movements (Nuevo, Cambio, Borrar) stores it back into
 // the first movement (SALDO_CC) and the header (SALDO_F, ABONO_F = total
 // less balance, FEPAG_F = due date of the last movement) and marks the

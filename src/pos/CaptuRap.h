@@ -86,6 +86,7 @@
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
 #include "pos/CapturaLineas.h"
+#include "pos/MovimientosVenta.h"
 #include "pos/OpcionesEncabezado.h"
 #include "pos/TablaCaptura.h"
 #include "pos/TotalesVenta.h"
@@ -116,7 +117,6 @@ class QTimer;
 class QToolButton;
 class EscrituraVenta;
 class TBotonEsquinado;
-struct MovimientoVenta;
 struct PlanGuardado;
 struct VentaRestituida;
 namespace ui {
@@ -793,13 +793,33 @@ class TFormaCapturaRapida : public ui::Forma {
   // last one + 1 under the movement table's numbering lock. A first attempt
   // that fails notes the document in mi_tmp.dat and is retried ten times,
   // a short pause between them, the caption telling each failed retry
-  // (" Guardando MI, Problema de Tráfico...intento <n>"); a row still not
-  // written is given up and the save goes on. During a save the row is a
-  // step of its unit of work, written once.
+  // (" Guardando MI, Problema de Tráfico...intento <n>"), for a few seconds
+  // at most; a row still not written is given up and the save goes on.
+  // During a save the row is a step of its unit of work, written once; a
+  // row it gives up, and every later row of that save (the table is held
+  // elsewhere: none waits again), is kept for the window's next save, which
+  // writes it first (PlanGuardado::movimientosPendientes), and the cashier
+  // is told once the save ends (AvisaMovimientosPendientes).
   void GuardaMovimientoPartida();
   // One attempt: the row written when the capture row's quantity is above
   // 0. Errors reach the caller.
   void EscribeMovimientoPartida();
+  // One attempt at a save's movement row as the step `paso`: the movement
+  // table opened when it is closed (it may not have opened when the window
+  // did), the row appended under its numbering lock. Errors reach the caller.
+  void AgregaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon);
+  // A save's movement row as the step `paso`, with the retries; given up,
+  // it is kept for a later save.
+  void GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon);
+  // The rows earlier saves of the window left (the plan's), written first.
+  void EscribeMovimientosPendientes();
+  // Once a save ended: the rows it gave up kept for the next save, told to
+  // the cashier and logged in the data folder's Bitacora.txt; the rows of
+  // earlier saves it wrote logged.
+  void AvisaMovimientosPendientes();
+  // The window closing with rows no save wrote: each tried once more, at
+  // once; those still not written told and logged, naming them.
+  void EscribeMovimientosAlCerrar();
   // The movement rows of every capture row with a quantity, a key and a
   // description, under the concept (54 a cancelled remission, with the
   // header's CONTROL): keys that are no product ("COMENTARIO" included) and
@@ -1300,6 +1320,12 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
   bool guardadoDescartado_ = false;          // the last save finished had never taken its document
+  // Movement rows saves of this window gave up, for its next save; during a
+  // save, the rows it gave up (with the last error) and those of earlier
+  // saves it wrote.
+  QList<RenglonMovimientoVenta> movimientosPendientes_, movimientosNoEscritos_;
+  QStringList movimientosRecuperados_;
+  QString errorMovimientos_;
   bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed
   std::unique_ptr<db::Tabla> remisionesTomadas_;  // TomaRemisionesFacturadas's hold, during a save
   QStringList remisionesSinTomar_;                // those it could not hold

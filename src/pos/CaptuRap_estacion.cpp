@@ -205,6 +205,7 @@ void TFormaCapturaRapida::FormClose() {
   ClavesCapturadas.clear();
   CantidadesCapturadas.clear();
   ComPort1->ClosePort();
+  EscribeMovimientosAlCerrar();
   SueltaCaptura();
 }
 

@@ -157,6 +157,8 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     MuestraMensaje(TextoError(e));
     return;
   }
+  // The movement rows earlier saves left are this save's now, in its journal.
+  movimientosPendientes_.clear();
   ContinuaGuardado();
 }
 
@@ -227,6 +229,7 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   p.abonaMostrador = (nuevo || cambio) && Conf.CxCRemisiones && Conf.PagarCxCMostrador && letra != u'D';
   if (letra == u'Z') p.remisionesFacturadas = RemisionesDeFactura;
   if (letra == u'Z' && cambio) p.convertidas = FilasConvertidas();
+  p.movimientosPendientes = movimientosPendientes_;
   if (cambio) {
     p.clavesReservadas = ClavesReservadas;
     p.cantidadesReservadas = CantidadesReservadas;
@@ -290,6 +293,7 @@ void TFormaCapturaRapida::ContinuaGuardado() {
   diario.Termina();
   if (plan.modo == PlanGuardado::Modo::Cancelacion) FinCancelacion();
   else FinGuardado(plan);
+  AvisaMovimientosPendientes();
   // Then what stations that died left half saved.
   TerminaGuardadosAjenos();
 }
@@ -307,6 +311,8 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
       p.DocumentoNuevo = documentoNuevo;
     }
   } fin{*this, documentoNuevo};
+  movimientosNoEscritos_.clear();
+  movimientosRecuperados_.clear();
   // The header table waits for another station's lock only while a new
   // document is written.
   DocumentoNuevo = DocumentoNuevo || plan.modo == PlanGuardado::Modo::Nuevo;
@@ -337,6 +343,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     DevuelveVentaCambiada(numero);
     BorraPartidasAnteriores();
   }
+  EscribeMovimientosPendientes();
   GuardaPorTipo(plan.letra);
   if (plan.modo == PlanGuardado::Modo::Cambio && plan.letra == u'R') LlevaCuentaCambiada(numero);
   if (!plan.remisionesFacturadas.isEmpty()) MarcaRemisionesFacturadas(numero);
@@ -714,6 +721,7 @@ bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
     PosicionaEncabezado(plan, 0);
     EjecutaGuardado(plan);
     diario->Termina();
+    AvisaMovimientosPendientes();
   } catch (const trabajos::Rechazo& r) {
     if (diario->HayEscrituras()) {
       MuestraMensaje(kPendiente.arg(documento, ventana, r.mensaje()));

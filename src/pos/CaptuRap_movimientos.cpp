@@ -13,11 +13,13 @@
 #include "customers/CuentasCobrar.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
+#include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
 #include "inventory/DocumentoMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "pos/CaptuRap.h"
@@ -37,6 +39,14 @@
 namespace {
 
 const QString& kTrafico = kTraficoMovimiento;
+// A movement row's retries: ten, a short pause apart, for as long as one
+// wait for a held table at most (each attempt may wait that long).
+constexpr int kReintentosMovimiento = 10;
+constexpr unsigned long kPausaMovimientoMs = 100;
+const QString kMovimientosPendientes = QStringLiteral(
+    "No se pudieron escribir los movimientos de inventario de %1 (%2). Se escribirán al guardar la siguiente venta");
+const QString kMovimientosSinEscribir = QStringLiteral(
+    "Al cerrar la ventana quedaron sin escribir los movimientos de inventario %1 (%2): deben capturarse a mano");
 
 }  // namespace
 
@@ -73,6 +83,11 @@ void TFormaCapturaRapida::GuardaMovimientoPartida() {
   if (Partida("CLAVE").AsString() == kClaveComentario &&
       !(TablaInventario->Active() && TablaInventario->FindKey({kClaveComentario})))
     return;
+  if (plan_ && Partida("CANTIDAD").AsFloat() > 0) {
+    GuardaMovimientoVenta(QStringLiteral("MI") + QString::number(TablaDeta->RecNo()),
+                          RenglonMovimientoVenta::De(DatosMovimiento(), *TablaDeta));
+    return;
+  }
   EscribeMovimientoConReintentos([this] { EscribeMovimientoPartida(); });
 }
 
@@ -89,28 +104,110 @@ bool TFormaCapturaRapida::EscribeMovimientoConReintentos(const std::function<voi
       [&](int intento) {
         setWindowTitle(titulo + kTrafico + QString::number(intento));
         repaint();
-      });
+      },
+      kReintentosMovimiento, kPausaMovimientoMs, db::kEsperaMaximaMs, &errorMovimientos_);
 }
 
 void TFormaCapturaRapida::EscribeMovimientoPartida() {
   db::Dataset& captura = *TablaDeta;
   if (Partida("CANTIDAD").AsFloat() <= 0) return;
-  db::Tabla& movimientos = *TablamovimientosInventario;
   const MovimientoVenta venta = DatosMovimiento();
-  if (!plan_) {
-    IniciaDocumentoMovimiento(movimientos,
-                              [&](db::Tabla& fila) {
-                                LlenaMovimientoVenta(fila, venta, captura,
-                                                     fila.FieldByName(kTagDocumentoMovimiento).AsInteger());
-                              });
+  if (plan_) {
+    AgregaMovimientoVenta(QStringLiteral("MI") + QString::number(captura.RecNo()),
+                          RenglonMovimientoVenta::De(venta, captura));
     return;
   }
-  const QString paso = QStringLiteral("MI") + QString::number(captura.RecNo());
+  db::Tabla& movimientos = *TablamovimientosInventario;
+  if (!movimientos.Active()) movimientos.Open();
+  IniciaDocumentoMovimiento(movimientos, [&](db::Tabla& fila) {
+    LlenaMovimientoVenta(fila, venta, captura, fila.FieldByName(kTagDocumentoMovimiento).AsInteger());
+  });
+}
+
+void TFormaCapturaRapida::AgregaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon) {
   if (guardado_->Hecho(paso)) return;
+  db::Tabla& movimientos = *TablamovimientosInventario;
+  // A table another station held when the window opened stayed closed.
+  if (!movimientos.Active()) movimientos.Open();
   db::Numeracion numeracion(movimientos);
   const qint64 numero = SiguienteNumeroMovimiento(movimientos);
   guardado_->Agrega(
-      movimientos, paso, [&](db::Dataset& fila) { LlenaMovimientoVenta(fila, venta, captura, numero); }, true);
+      movimientos, paso, [&](db::Dataset& fila) { LlenaMovimientoVenta(fila, renglon, numero); }, true);
+}
+
+void TFormaCapturaRapida::GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon) {
+  if (guardado_->Hecho(paso)) return;
+  // Once a row of the save was given up the table is held elsewhere: the
+  // rest go to a later save without waiting for it again each.
+  if (movimientosNoEscritos_.isEmpty() &&
+      EscribeMovimientoConReintentos([&] { AgregaMovimientoVenta(paso, renglon); }))
+    return;
+  movimientosNoEscritos_ << renglon;
+}
+
+void TFormaCapturaRapida::EscribeMovimientosPendientes() {
+  const QList<RenglonMovimientoVenta>& pendientes = plan_->movimientosPendientes;
+  for (qsizetype i = 0; i < pendientes.size(); ++i) {
+    const QString paso = QStringLiteral("MP") + QString::number(i);
+    const bool antes = guardado_->Hecho(paso);
+    const qsizetype sinEscribir = movimientosNoEscritos_.size();
+    GuardaMovimientoVenta(paso, pendientes[i]);
+    if (!antes && movimientosNoEscritos_.size() == sinEscribir) movimientosRecuperados_ << pendientes[i].Descripcion();
+  }
+}
+
+void TFormaCapturaRapida::EscribeMovimientosAlCerrar() {
+  if (movimientosPendientes_.isEmpty()) return;
+  const QString ventana = QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero());
+  QStringList escritos, perdidos;
+  QString error;
+  for (const RenglonMovimientoVenta& r : std::as_const(movimientosPendientes_)) {
+    if (error.isEmpty()) {
+      try {
+        db::Tabla& movimientos = *TablamovimientosInventario;
+        if (!movimientos.Active()) movimientos.Open();
+        IniciaDocumentoMovimiento(movimientos, [&](db::Tabla& fila) {
+          LlenaMovimientoVenta(fila, r, fila.FieldByName(kTagDocumentoMovimiento).AsInteger());
+        });
+        escritos << r.Descripcion();
+        continue;
+      } catch (const std::exception& e) {
+        error = plat::TextoError(e);
+      }
+    }
+    perdidos << r.Descripcion();
+  }
+  movimientosPendientes_.clear();
+  if (!escritos.isEmpty())
+    RegistraBitacora(QStringLiteral("Se escribieron los movimientos de inventario que %1 tenía pendientes: %2")
+                         .arg(ventana, escritos.join(QStringLiteral(", "))));
+  if (perdidos.isEmpty()) return;
+  const QString texto = kMovimientosSinEscribir.arg(perdidos.join(QStringLiteral(", ")), error);
+  RegistraBitacora(texto + QStringLiteral(" (") + ventana + u')');
+  MuestraMensaje(texto);
+}
+
+void TFormaCapturaRapida::AvisaMovimientosPendientes() {
+  const QString ventana = QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero());
+  if (!movimientosRecuperados_.isEmpty())
+    RegistraBitacora(QStringLiteral("Se escribieron los movimientos de inventario que %1 tenía pendientes: %2")
+                         .arg(ventana, movimientosRecuperados_.join(QStringLiteral(", "))));
+  if (!movimientosNoEscritos_.isEmpty()) {
+    QStringList renglones, documentos;
+    for (const RenglonMovimientoVenta& r : std::as_const(movimientosNoEscritos_)) {
+      renglones << r.Descripcion();
+      const QString documento = QString(r.venta.letra) + r.venta.numero;
+      if (!documentos.contains(documento)) documentos << documento;
+    }
+    movimientosPendientes_ += movimientosNoEscritos_;
+    RegistraBitacora(QStringLiteral("No se pudieron escribir los movimientos de inventario %1 (%2); %3 los escribirá "
+                                    "al guardar su siguiente venta")
+                         .arg(renglones.join(QStringLiteral(", ")), errorMovimientos_, ventana));
+    MuestraMensaje(kMovimientosPendientes.arg(documentos.join(QStringLiteral(", ")), errorMovimientos_));
+  }
+  movimientosNoEscritos_.clear();
+  movimientosRecuperados_.clear();
+  errorMovimientos_.clear();
 }
 
 void TFormaCapturaRapida::EscribeMovimientosCaptura(int concepto) {

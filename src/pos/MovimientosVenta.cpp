@@ -10,8 +10,10 @@
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/ValoresFila.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QThread>
 
 namespace {
@@ -40,8 +42,74 @@ bool DeshaceOtroMovimiento(QChar letra, int concepto) {
   return concepto == (letra == u'D' ? ConceptoVentaRemision : ConceptoCancelacionVenta);
 }
 
+RenglonMovimientoVenta RenglonMovimientoVenta::De(const MovimientoVenta& venta, const db::Dataset& captura) {
+  RenglonMovimientoVenta r;
+  r.venta = venta;
+  r.partida.CANTIDAD = registro::LeeReal(captura.FieldByName(QStringLiteral("CANTIDAD")));
+  r.partida.CLAVE = Texto(captura, "CLAVE");
+  r.partida.DESCRIPCION = Texto(captura, "PRODUCTO");
+  r.partida.COSTO = registro::LeeImporte(captura.FieldByName(QStringLiteral("COSTO")));
+  r.partida.PRECIO = registro::LeeImporte(captura.FieldByName(QStringLiteral("PRECIO")));
+  return r;
+}
+
+ValoresFila RenglonMovimientoVenta::Valores() const {
+  const auto importe = [](const std::optional<Dinero>& d) { return d ? QVariant(d->Texto()) : QVariant(); };
+  return {
+      {QStringLiteral("letra"), venta.letra.isNull() ? QVariant() : QVariant(QString(venta.letra))},
+      {QStringLiteral("numero"), venta.numero},
+      {QStringLiteral("control"), venta.control},
+      {QStringLiteral("concepto"), qint64{venta.concepto}},
+      {QStringLiteral("fecha"), venta.fecha},
+      {QStringLiteral("cliente"), venta.cliente},
+      {QStringLiteral("vendedor"), venta.vendedor},
+      {QStringLiteral("usuario"), venta.usuario},
+      {QStringLiteral("cantidad"), partida.CANTIDAD ? QVariant(*partida.CANTIDAD) : QVariant()},
+      {QStringLiteral("clave"), partida.CLAVE},
+      {QStringLiteral("descripcion"), partida.DESCRIPCION},
+      {QStringLiteral("costo"), importe(partida.COSTO)},
+      {QStringLiteral("precio"), importe(partida.PRECIO)},
+  };
+}
+
+RenglonMovimientoVenta RenglonMovimientoVenta::DeValores(const ValoresFila& valores) {
+  QHash<QString, QVariant> v;
+  for (const auto& [nombre, valor] : valores) v.insert(nombre, valor);
+  const auto importe = [&](const char* nombre) -> std::optional<Dinero> {
+    const QVariant x = v.value(QString::fromLatin1(nombre));
+    return x.isValid() ? std::optional<Dinero>(Dinero::DeTexto(x.toString())) : std::nullopt;
+  };
+  RenglonMovimientoVenta r;
+  const QString letra = v.value(QStringLiteral("letra")).toString();
+  r.venta.letra = letra.isEmpty() ? QChar() : letra[0];
+  r.venta.numero = v.value(QStringLiteral("numero")).toString();
+  r.venta.control = v.value(QStringLiteral("control")).toLongLong();
+  r.venta.concepto = v.value(QStringLiteral("concepto")).toInt();
+  r.venta.fecha = v.value(QStringLiteral("fecha")).toDate();
+  r.venta.cliente = v.value(QStringLiteral("cliente")).toString();
+  r.venta.vendedor = v.value(QStringLiteral("vendedor")).toString();
+  r.venta.usuario = v.value(QStringLiteral("usuario")).toLongLong();
+  const QVariant cantidad = v.value(QStringLiteral("cantidad"));
+  if (cantidad.isValid()) r.partida.CANTIDAD = cantidad.toDouble();
+  r.partida.CLAVE = v.value(QStringLiteral("clave")).toString();
+  r.partida.DESCRIPCION = v.value(QStringLiteral("descripcion")).toString();
+  r.partida.COSTO = importe("costo");
+  r.partida.PRECIO = importe("precio");
+  return r;
+}
+
+QString RenglonMovimientoVenta::Descripcion() const {
+  return DocumentoMovimientoVenta(venta) + u' ' + partida.CLAVE + u' ' + QString::number(partida.CANTIDAD.value_or(0));
+}
+
 void LlenaMovimientoVenta(db::Dataset& movimiento, const MovimientoVenta& venta, const db::Dataset& captura,
                           qint64 numero) {
+  LlenaMovimientoVenta(movimiento, RenglonMovimientoVenta::De(venta, captura), numero);
+}
+
+void LlenaMovimientoVenta(db::Dataset& movimiento, const RenglonMovimientoVenta& renglon, qint64 numero) {
+  const MovimientoVenta& venta = renglon.venta;
+  const TPartidaCapturaMovimiento& partida = renglon.partida;
   EncabezadoMovimiento documento;
   documento.numero = numero;
   documento.concepto = venta.concepto;
@@ -49,12 +117,6 @@ void LlenaMovimientoVenta(db::Dataset& movimiento, const MovimientoVenta& venta,
   documento.contraparte = venta.cliente;
   documento.referencia = venta.numero;
   documento.almacen = 1;
-  TPartidaCapturaMovimiento partida;
-  partida.CANTIDAD = registro::LeeReal(captura.FieldByName(QStringLiteral("CANTIDAD")));
-  partida.CLAVE = Texto(captura, "CLAVE");
-  partida.DESCRIPCION = Texto(captura, "PRODUCTO");
-  partida.COSTO = registro::LeeImporte(captura.FieldByName(QStringLiteral("COSTO")));
-  partida.PRECIO = registro::LeeImporte(captura.FieldByName(QStringLiteral("PRECIO")));
   CamposRenglon(movimiento, documento, partida, venta.concepto, partida.CANTIDAD.value_or(0));
   const auto campo = [&](const char* nombre) -> db::Campo& {
     return movimiento.FieldByName(QString::fromLatin1(nombre));
@@ -114,7 +176,7 @@ void EscribeEspejoLineas(db::Tabla& lineas, const QString& carpeta, const QStrin
 
 bool EscribeConReintentos(const std::function<void()>& escribe, const std::function<void()>& primeraFalla,
                           const std::function<void(int intento)>& aviso, int reintentos, unsigned long pausaMs,
-                          int plazoMs) {
+                          int plazoMs, QString* error) {
   // The time spent in the attempts themselves.
   qint64 gastado = 0;
   const auto intenta = [&] {
@@ -122,8 +184,9 @@ bool EscribeConReintentos(const std::function<void()>& escribe, const std::funct
     reloj.start();
     try {
       escribe();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       gastado += reloj.elapsed();
+      if (error) *error = plat::TextoError(e);
       return false;
     }
     return true;

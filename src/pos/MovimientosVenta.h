@@ -11,6 +11,9 @@
 // A sale's rows are linked to their document by NUDOC_MI and CONTROL (the
 // mirror by CLDOC_MI and CONTROL); each movement row has a number of its own.
 
+#include "foundation/ValoresFila.h"
+#include "inventory/DocumentoMovimiento.h"
+
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -51,11 +54,29 @@ std::optional<int> ConceptoQueDeshace(QChar letra, int concepto);
 // its rows: 54 under a sale's, 3 under a return's.
 bool DeshaceOtroMovimiento(QChar letra, int concepto);
 
-// Fills the movement row being appended from the current capture row
-// (TPartidaCaptura): number, concept, CONTROL, NUDOC_MI, date, reference,
-// customer, seller, key, description, quantity, price and cost, warehouse
-// "1", origin "F", stock after 0, the user. Errors (a value that does not
-// fit) reach the caller.
+// The movement row of one line of a sale but its number: the sale's shared
+// data and the capture row's key, description, quantity, cost and price.
+// A row a save could not write is kept so (in a later save's journal)
+// until a later save writes it, its number drawn then.
+struct RenglonMovimientoVenta {
+  MovimientoVenta venta;
+  TPartidaCapturaMovimiento partida;  // CANTIDAD, CLAVE, DESCRIPCION, COSTO, PRECIO
+
+  // From the current capture row (TPartidaCaptura).
+  static RenglonMovimientoVenta De(const MovimientoVenta& venta, const db::Dataset& captura);
+  // As values by name (for a journal, CodificaValores), and back.
+  ValoresFila Valores() const;
+  static RenglonMovimientoVenta DeValores(const ValoresFila& valores);
+  // For people: the document, the key and the quantity ("R12-4001 P1 2").
+  QString Descripcion() const;
+};
+
+// Fills the movement row being appended: number, concept, CONTROL,
+// NUDOC_MI, date, reference, customer, seller, key, description, quantity,
+// price and cost, warehouse "1", origin "F", stock after 0, the user.
+// Errors (a value that does not fit) reach the caller.
+void LlenaMovimientoVenta(db::Dataset& movimiento, const RenglonMovimientoVenta& renglon, qint64 numero);
+// The same from the current capture row (TPartidaCaptura).
 void LlenaMovimientoVenta(db::Dataset& movimiento, const MovimientoVenta& venta, const db::Dataset& captura,
                           qint64 numero);
 
@@ -81,10 +102,11 @@ inline const QString kTraficoMovimiento = QStringLiteral(" Guardando MI, Problem
 // tried again up to `reintentos` times, `pausaMs` apart, `aviso` told the
 // number of each retry that failed (0 first). With `plazoMs` above 0 no
 // retry starts once the failed attempts themselves have taken that long (an
-// attempt may wait seconds for a lock). True once the row is written.
+// attempt may wait seconds for a lock). True once the row is written; when
+// it is not, `error` (when given) holds the last attempt's error.
 bool EscribeConReintentos(const std::function<void()>& escribe, const std::function<void()>& primeraFalla,
                           const std::function<void(int intento)>& aviso, int reintentos = 10,
-                          unsigned long pausaMs = 100, int plazoMs = 0);
+                          unsigned long pausaMs = 100, int plazoMs = 0, QString* error = nullptr);
 
 // Appends the document number to <programa>\mi_tmp.dat unless it is the
 // file's last line already. A file that cannot be read or written is

@@ -10,6 +10,7 @@
 #include "foundation/dinero.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/ValoresFila.h"
+#include "pos/MovimientosVenta.h"
 
 #include <QChar>
 #include <QList>
@@ -70,6 +71,9 @@ struct PlanGuardado {
   // stock; a row typed into it takes its own. A new one is all carried.
   QList<qint64> convertidas;
   QList<std::pair<QString, QVariant>> encabezado;  // every field of the header row
+  // Movement rows earlier saves of the window could not write (the table
+  // held elsewhere past its retries): this save writes them first.
+  QList<RenglonMovimientoVenta> movimientosPendientes;
 
   // The plan as the journal's start data, and back.
   UnidadTrabajo::Datos Datos() const;

@@ -349,12 +349,6 @@ void TFormaConsultaCuePagar::FiltraCuentasPagar() {
 }
 
 void TFormaConsultaCuePagar::Prepara() {
-  // A bulk payment a killed station left half done is finished first.
-  try {
-    TerminaPagoMasivoPendiente(CarpetaPrograma(QString()));
-  } catch (const plat::Error& e) {
-    MuestraMensaje(QStringLiteral("No se pudo terminar el Pago Masivo pendiente: ") + e.mensaje());
-  }
   AbreTablasCxP();
   CargaMonedas();
   FiltraCuentasPagar();
@@ -450,6 +444,10 @@ void TFormaConsultaCuePagar::CargaMonedas() {
 void TFormaConsultaCuePagar::FiltraDocumentosProveedor() {
   if (Tag() == 0 || !TablaCompras->Active()) Prepara();
   if (!TablaCompras->Active() || !TablaProveedo->Active()) return;
+  // What dead stations of any PC left half done ("Pago Masivo" runs among
+  // it) is finished before the receipts are shown and the supplier's
+  // totals stored from them.
+  TerminaTrabajosCuentasPagar(QString(), [this](const QString& m) { MuestraMensaje(m); });
   const QString clave = TablaProveedo->FieldByName(QStringLiteral("CLAVE_P")).AsString();
   try {
     TablaCompras->SetIndexName(kTagProveedorCompra);

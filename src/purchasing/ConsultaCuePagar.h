@@ -26,8 +26,9 @@
 // one CUEPAGAR.DBF row of concept 7 "Efectivo" for its balance at that
 // moment and the receipt marked paid, as one unit of work (PagoMasivo.h):
 // each receipt is locked before its balance is read, so two stations paying
-// it at once pay it once, and a run a killed station left is finished when
-// the window is next shown.
+// it at once pay it once. Before a supplier's receipts are shown (and its
+// totals stored), the unfinished work dead stations of any PC left (a
+// killed station's run among it) is finished (TerminaTrabajosCuentasPagar).
 //
 // Created at start-up; the supplier catalogue's "Saldo..." (right 7) shows
 // it modeless and positions it on the supplier shown.

@@ -24,6 +24,7 @@
 #include "purchasing/CuentaPagar.h"
 #include "purchasing/DocumentosCompra.h"
 #include "purchasing/MovimientoCxP.h"
+#include "purchasing/PagoMasivo.h"
 #include "reports/ImpresionRenglones.h"
 #include "shell/Concep.h"
 #include "shell/LineasConfiguracion.h"
@@ -302,7 +303,12 @@ void TFormaCxPDetalle::CargaCuentaPagar() {
   TablaCxP->CancelRange();
   bool esNumero = false;
   const qint64 numero = NumeroCompra(&esNumero);
-  if (!esNumero || !TablaCxP->FindKey({numero})) return;
+  if (!esNumero) return;
+  // What dead stations of any PC left half done (a "Pago Masivo" among it)
+  // is finished before the receipt's account is shown, so the balance
+  // shown is what is owed.
+  TerminaTrabajosCuentasPagar(QString(), [this](const QString& m) { MuestraMensaje(m); });
+  if (!TablaCxP->FindKey({numero})) return;
   FuenteCxP->SetDataSet(TablaCxP);
   TablaCxP->SetRange({numero}, {numero});
   CalculaSaldoCxP();
@@ -389,8 +395,7 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
   // What dead stations left on the receipt is finished first; a live
   // station's unfinished work on it stops the payment.
   const QString tabla = TipoCompraDe(u'R')->encabezado;
-  const trabajos::Desenlace d =
-      trabajos::TerminaMuertos(CarpetaDatosEmpresa(), trabajos::ClaveDocumento(tabla, QString::number(numero)));
+  const trabajos::Desenlace d = trabajos::TerminaMuertos(CarpetaDatosEmpresa(), ClaveRecepcion(numero));
   if (!d.ajeno.isEmpty()) throw plat::Error(plat::Clase::Bloqueado, d.ajeno);
   auto t = std::make_unique<db::Tabla>();
   t->SetCarpeta(TablaCxP->Carpeta());
@@ -414,6 +419,27 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
     throw;
   }
   recepcion_ = std::move(t);
+}
+
+QString TFormaCxPDetalle::ClaveRecepcion(qint64 numero) {
+  return trabajos::ClaveDocumento(TipoCompraDe(u'R')->encabezado, QString::number(numero));
+}
+
+bool TFormaCxPDetalle::DespejaCuentaCxP() {
+  bool esNumero = false;
+  const qint64 numero = NumeroCompra(&esNumero);
+  if (!esNumero) return true;
+  const trabajos::Desenlace d =
+      TerminaTrabajosCuentasPagar(ClaveRecepcion(numero), [this](const QString& m) { MuestraMensaje(m); });
+  if (!d.ajeno.isEmpty()) {
+    MuestraMensaje(d.ajeno);
+    return false;
+  }
+  if (d.terminados == 0) return true;
+  // The account changed under the command: shown again, for the user to
+  // look before going on.
+  CargaCuentaPagar();
+  return false;
 }
 
 void TFormaCxPDetalle::SueltaRecepcionCxP() {
@@ -498,7 +524,7 @@ void TFormaCxPDetalle::DetalleKeyDown(int& tecla) {
 // --- The movement editor.
 
 void TFormaCxPDetalle::BotonNuevoClick() {
-  if (!HayCuenta()) return;
+  if (!HayCuenta() || !DespejaCuentaCxP()) return;
   TFormaMovimientoCxP editor(this);
   try {
     TablaCxP->Append();
@@ -515,7 +541,7 @@ void TFormaCxPDetalle::BotonNuevoClick() {
 }
 
 void TFormaCxPDetalle::BotonEliminaClick() {
-  if (!HayCuenta()) return;
+  if (!HayCuenta() || !DespejaCuentaCxP()) return;
   TFormaMovimientoCxP editor(this);
   SetTag(Borra);
   editor.Muestra(TablaCxP, TFormaMovimientoCxP::Elimina);
@@ -524,7 +550,7 @@ void TFormaCxPDetalle::BotonEliminaClick() {
 }
 
 void TFormaCxPDetalle::BotonCambiosClick() {
-  if (!HayCuenta()) return;
+  if (!HayCuenta() || !DespejaCuentaCxP()) return;
   TFormaMovimientoCxP editor(this);
   editor.Muestra(TablaCxP, TFormaMovimientoCxP::Cambia);
   CalculaSaldoCxP();

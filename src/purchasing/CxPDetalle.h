@@ -8,6 +8,10 @@
 // the account is. A number without rows leaves the grid empty and the
 // labels as they were.
 //
+// Before an account is shown, and before a command shows one of its rows,
+// the unfinished work dead stations of any PC left on its receipt (a "Pago
+// Masivo" among it) is finished, so what it shows is what is owed.
+//
 // Rows are typed into the grid and saved as it posts them: entering
 // "Movimiento" ties the row to the receipt (number, supplier, dates);
 // entering "Concepto" looks the concept number up in concepto.dbf and
@@ -129,6 +133,13 @@ class TFormaCxPDetalle : public ui::Forma {
   // receipt holds nothing.
   void TomaRecepcionCxP();
   void SueltaRecepcionCxP();
+  // The receipt `numero` as the journals of unfinished work name it.
+  static QString ClaveRecepcion(qint64 numero);
+  // Before a command shows a row of the account: what dead stations left
+  // half done finished. False when the command must not go on: a live
+  // station's work holds the receipt (told), or something was finished
+  // (the account is shown again, as that work left it).
+  bool DespejaCuentaCxP();
   // The concept, amount and kind of the current row as the file holds it
   // (a row being appended: as typed).
   QVariantHash FilaGuardada(const db::Dataset& fila) const;

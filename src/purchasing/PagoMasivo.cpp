@@ -213,3 +213,13 @@ bool TerminaPagoMasivoPendiente(const QString& programa) {
   }
   return libres;
 }
+
+trabajos::Desenlace TerminaTrabajosCuentasPagar(const QString& documento,
+                                                const std::function<void(const QString&)>& aviso) {
+  try {
+    TerminaPagoMasivoPendiente(CarpetaPrograma(QString()));
+  } catch (const plat::Error& e) {
+    if (aviso) aviso(QStringLiteral("No se pudo terminar el Pago Masivo pendiente: ") + e.mensaje());
+  }
+  return trabajos::TerminaMuertos(CarpetaDatosEmpresa(), documento, aviso);
+}

@@ -22,6 +22,7 @@
 // supplier's record stores the totals of its receipts
 // (AsientaSaldoProveedor).
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/dinero.h"
 
@@ -65,3 +66,14 @@ QList<PagoAplicado> AplicaPagoMasivo(const QString& programa, const PlanPagoMasi
 // false when another copy of the program holds the journal. Errors reach
 // the caller, the run still pending.
 bool TerminaPagoMasivoPendiente(const QString& programa);
+
+// Before a window shows or pays payables (the payables query, a receipt's
+// account): the run this program folder's former station left in the
+// program folder, then the unfinished work every dead station of any PC
+// left in the company (a "Pago Masivo" among it), finished, so the
+// receipts, their accounts and the supplier's totals show what that work
+// leaves. With `documento` (a receipt's trabajos::ClaveDocumento) the
+// result tells the work held on it, as trabajos::TerminaMuertos does.
+// Errors of a finish go to `aviso`; that work stays for a later look.
+trabajos::Desenlace TerminaTrabajosCuentasPagar(const QString& documento,
+                                                const std::function<void(const QString&)>& aviso);

@@ -6,11 +6,16 @@
 
 #include "customers/CucobraRemision.h"
 #include "customers/cxcdRemision.h"
+#include "inventory/RegistroProducto.h"
+#include "platform/db/PuntosFalla.h"
+#include "platform/fs/Falla.h"
+#include "platform/ui/Aplicacion.h"
 #include "platform/ui/Forma.h"
 #include "pos/CuentasVenta.h"
 #include "shell/Concep.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "estacion_prueba.h"
 #include "venta_prueba.h"
 
 #include <QAction>
@@ -258,6 +263,60 @@ TEST_F(CuentasVenta, CxCAbreLaCuentaDeUnaVentaACredito) {
   EXPECT_TRUE(cuenta);
   EXPECT_EQ(ui::PuertaModal::SinRespuesta(), QStringList());
   EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "STATU_F"}), (QStringList{"60|", "61|G"}));
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// A sale screen of the program folder C:\VRL (one PC): a counter sale of
+// one line, saved when the parent says, the station dying as it writes the
+// sale's receivable row.
+RUTINA_HIJA(VendeYMuereAntesDeLaCuenta) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  auto pantalla = std::make_unique<TFormaCapturaRapida>();
+  pantalla->usuario->setText("1");
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [](QDialog& d) {
+    auto& p = static_cast<TFormaCapturaRapida&>(d);
+    estacion::CapturaPara(p, "1", {{"2", "P1"}});
+    if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
+    falla::Arma(QString::fromLatin1(db::puntos::kAntesDeEscribir) + ":CucobrarRemision.DBF");
+    prueba::AvisaPadre("LISTO");
+    prueba::EsperaPadre();
+    estacion::Pulsa(Qt::Key_F10);
+  });
+  pantalla->ShowModal();
+  return 0;  // the point was never reached
+}
+
+// A counter sale of one PC killed before its receivable row is written
+// (lines 96 and 99 "S"): on another PC, whose sale screen was open before,
+// the remission's account ("CxC") finishes the dead save before it shows,
+// so it shows the sale paid at the counter, once, instead of owing its
+// total.
+TEST_F(CuentasVenta, LaCuentaDeUnaVentaQueOtroEquipoDejoAMediasSeMuestraTerminada) {
+  const QString otroPrograma = QStringLiteral("C:\\VRL2");
+  FijaLinea(ConfCxCRemisiones, "S");
+  FijaLinea(ConfPagarCxCMostrador, "S");
+  AgregaFila(kTablaProductos, {{"CLPRO_I", "P1"}, {"DSCPR_I", "TORNILLO"}, {"PPUBL_I", "10"}, {"EXIST_I", "50"}});
+  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(otroPrograma));
+  prueba::ProcesoHijo muerta("VendeYMuereAntesDeLaCuenta");
+  ASSERT_EQ(muerta.EsperaLinea(), "LISTO");
+  qputenv("VORLAN_PROGRAM_FOLDER", otroPrograma.toLocal8Bit());
+  Abre("1", [&](TFormaCapturaRapida&) {
+    muerta.Envia("");
+    ASSERT_TRUE(muerta.EsperaQueMuera());
+    ASSERT_EQ(Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F", "SALDO_F"}), QStringList{"1|23|23"});
+    ASSERT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC"}), QStringList());
+    TFormaRemCxCDetalle cuenta;
+    cuenta.MuestraCxCRemision("1", Filas("Remision.dbf", {"CONTROL"}).value(0));
+    EXPECT_EQ(cuenta.Estado->text(), "Saldada");
+    EXPECT_EQ(cuenta.SaldoCuenta, Dinero());
+  });
+  qunsetenv("VORLAN_PROGRAM_FOLDER");
+  EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "TIMOV_CC", "IMCUE_CC"}), QStringList{"1|7|23"});
+  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "ABONO_F", "SALDO_F"}), QStringList{"1|23|0"});
   EXPECT_EQ(Mensajes(), QStringList());
 }
 

@@ -6,6 +6,7 @@
 // document log and its viewer, the day's accumulator and its items.
 
 #include "foundation/observa.h"
+#include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
@@ -18,6 +19,8 @@
 #include "pos/DocumentosVenta.h"
 #include "pos/RegistroCaja.h"
 #include "foundation/UnidadTrabajo.h"
+#include "inventory/DocumentoMovimiento.h"
+#include "platform/db/Bloqueo.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 #include "captura_prueba.h"
@@ -192,6 +195,25 @@ RUTINA_HIJA(GuardaYMuere) {
   return 0;  // the point was never reached
 }
 
+
+// Another station in its movement-row step that stops, as a frozen PC
+// would, holding the movement table (its numbering, and on a network folder
+// the table itself, kept for its run of writes): it goes on when the parent
+// lets it (SIGCONT), writes its row and says so.
+RUTINA_HIJA(DetieneseConLosMovimientos) {
+  db::TandaEscritura tanda;
+  auto movimientos = AbreEn(kDatos, "MOVINVEN.DBF");
+  falla::ArmaPausa(QString::fromLatin1(db::puntos::kAntesDeEscribir) + ":MOVINVEN.DBF");
+  prueba::AvisaPadre("ARMADO");
+  IniciaDocumentoMovimiento(*movimientos, [](db::Tabla& fila) {
+    fila.FieldByName("CLPRO_MI").SetAsString("P3");
+    fila.FieldByName("CANTI_MI").SetAsFloat(1);
+    fila.FieldByName("TIMOV_MI").SetAsInteger(56);
+  });
+  prueba::AvisaPadre("ESCRITO");
+  return 0;
+}
+
 }  // namespace
 
 TEST_F(RastrosVenta, ConMiCnfCadaLineaEscritaDejaSuRenglonDeMovimiento) {
@@ -243,27 +265,37 @@ TEST_F(RastrosVenta, ConMiCnfCadaLineaEscritaDejaSuRenglonDeMovimiento) {
 
 // Movement writes failing: after the first attempt the document goes to
 // mi_tmp.dat once, and ten retries tell themselves in the caption; the sale
-// is saved whatever becomes of its rows.
+// is saved whatever becomes of its rows. Rows given up are told; the window
+// closing tries them once more, and tells those it could not write.
 TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
   Movimientos("con movimientos");
+  FijaCarpetaBitacora();
   const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir) + ":MOVINVEN.DBF";
+  const QString error = "Falla provocada en " + punto;
   struct Caso {
     const char* nombre;
     int fallas;
-    int renglones;
+    bool fallanAlCerrar;  // the writes fail on until the window has closed
+    int renglones;        // once saved
+    int alCerrar;         // once the window closed
     const char* intento;  // the caption's end
   };
-  for (const Caso& c : {Caso{"pasa al tercer intento", 3, 2, "intento 1"}, Caso{"nunca pasa", 1000, 0, "intento 9"}}) {
+  for (const Caso& c : {Caso{"pasa al tercer intento", 3, false, 2, 2, "intento 1"},
+                        Caso{"nunca pasa", 1000, false, 0, 2, "intento 9"},
+                        Caso{"tampoco al cerrar", 1000, true, 0, 0, "intento 9"}}) {
     SCOPED_TRACE(c.nombre);
+    ui::PuertaModal::LimpiaMensajes();
+    QString numero, documento;
     Abre("2", [&](Pantalla& p) {
       CapturaRastros(p, {{"1", "P1"}, {"1", "P2"}});
       const QString titulo = p.windowTitle();
       falla::ArmaError(punto, 1, c.fallas);
       PulsaRastrosVenta(Qt::Key_F10);
-      falla::Desarma();
-      const QString numero = p.EditCLDOC_F->text();
+      if (!c.fallanAlCerrar) falla::Desarma();
+      numero = p.EditCLDOC_F->text();
+      documento = Documento(p);
       EXPECT_EQ(p.windowTitle(), titulo + " Guardando MI, Problema de Tráfico..." + c.intento);
-      EXPECT_EQ(MovimientosDe(kDatos, Documento(p), {"CLPRO_MI"}).size(), c.renglones);
+      EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI"}).size(), c.renglones);
       EXPECT_EQ(Renglones(kDatos, "RemisioD.dbf", {"CLPRO_FD"},
                           [&](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == numero; }),
                 (FilasRastrosVenta{{"P1"}, {"P2"}}));
@@ -272,8 +304,86 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
       EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
       EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
     });
+    falla::Desarma();
+    EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI"}).size(), c.alCerrar);
+    QStringList mensajes;
+    if (c.renglones == 0)
+      mensajes << "No se pudieron escribir los movimientos de inventario de R" + numero + " (" + error +
+                      "). Se escribirán al guardar la siguiente venta";
+    if (c.fallanAlCerrar)
+      mensajes << "Al cerrar la ventana quedaron sin escribir los movimientos de inventario " + documento + " P1 1, " +
+                      documento + " P2 1 (" + error + "): deben capturarse a mano";
+    EXPECT_EQ(Mensajes(), mensajes);
   }
-  EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// Another station stopped in its movement-row step, holding the movement
+// table past the retries of this screen's rows, whether it stopped before
+// the screen opened (the table then does not open with it) or after. The
+// sale saved meanwhile is saved, its rows given up, told and logged; once
+// the station goes on, the next sale writes its own rows and those given
+// up, each once with a number of its own. The stations share the table as
+// on a network folder, where a station's holds keep others out.
+TEST_F(RastrosVenta, UnaEstacionDetenidaConLosMovimientosNoDejaSinRenglonesALasVentasSiguientes) {
+  Movimientos("con movimientos");
+  qputenv("VORLAN_SERVIDOR", "si");
+  // The shared event log is the data folder's, as after the company's start.
+  FijaCarpetaBitacora();
+  const QString bitacora = fs::Une(kDatos, "Bitacora.txt");
+  struct Caso {
+    bool abiertaAntes;
+    const char* error;  // what held the row back
+  };
+  for (const Caso& c : {Caso{true, "La numeración de la tabla Movinven.DBF está ocupada por otra estación"},
+                        Caso{false, "La tabla Movinven.DBF está ocupada por otra estación"}}) {
+    const bool abiertaAntes = c.abiertaAntes;
+    SCOPED_TRACE(abiertaAntes ? "la pantalla abierta antes" : "la pantalla abierta con la tabla ocupada");
+    fs::BorraArchivo(bitacora);
+    ui::PuertaModal::LimpiaMensajes();
+    std::unique_ptr<prueba::ProcesoHijo> detenida;
+    const auto detiene = [&] {
+      detenida = std::make_unique<prueba::ProcesoHijo>("DetieneseConLosMovimientos");
+      ASSERT_EQ(detenida->EsperaLinea(), "ARMADO");
+      ASSERT_TRUE(detenida->EsperaQueSeDetenga());
+    };
+    if (!abiertaAntes) detiene();
+    Abre("2", [&](Pantalla& p) {
+      if (abiertaAntes) detiene();
+      ASSERT_TRUE(detenida);
+      CapturaRastros(p, {{"1", "P1"}, {"2", "P2"}});
+      PulsaRastrosVenta(Qt::Key_F10);
+      const QString primera = Documento(p);
+      EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+      EXPECT_EQ(Mensajes(), QStringList{"No se pudieron escribir los movimientos de inventario de R" +
+                                        p.EditCLDOC_F->text() + " (" + c.error +
+                                        "). Se escribirán al guardar la siguiente venta"});
+      const QString registro = fs::LeeLineas(bitacora).join(u'\n');
+      EXPECT_TRUE(registro.contains("No se pudieron escribir los movimientos de inventario " + primera + " P1 1, " +
+                                    primera + " P2 2 (" + c.error + ")"))
+          << registro.toStdString();
+
+      detenida->Reanuda();
+      EXPECT_EQ(detenida->EsperaLinea(), "ESCRITO");
+      EXPECT_EQ(detenida->Espera(), 0);
+      ui::PuertaModal::LimpiaMensajes();
+      CapturaRastros(p, {{"1", "P1"}, {"1", "P5"}});
+      PulsaRastrosVenta(Qt::Key_F10);
+      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_EQ(MovimientosDe(kDatos, Documento(p), {"CLPRO_MI", "CANTI_MI"}),
+                (FilasRastrosVenta{{"P1", "1"}, {"P5", "1"}}));
+      EXPECT_EQ(MovimientosDe(kDatos, primera, {"CLPRO_MI", "CANTI_MI", "TIMOV_MI", "REFMO_MI"}),
+                (FilasRastrosVenta{{"P1", "1", "3", primera.mid(1).section('-', 0, 0)},
+                                   {"P2", "2", "3", primera.mid(1).section('-', 0, 0)}}));
+      EXPECT_TRUE(fs::LeeLineas(bitacora).join(u'\n').contains(
+          "Se escribieron los movimientos de inventario que la ventana de venta 1 tenía pendientes: " + primera +
+          " P1 1, " + primera + " P2 2"))
+          << fs::LeeLineas(bitacora).join(u'\n').toStdString();
+    });
+    // Every row a number of its own.
+    const FilasRastrosVenta numeros = Renglones(kDatos, "MOVINVEN.DBF", {"CLDOC_MI"});
+    EXPECT_EQ(std::set<QStringList>(numeros.begin(), numeros.end()).size(), static_cast<size_t>(numeros.size()));
+  }
+  qunsetenv("VORLAN_SERVIDOR");
 }
 
 // Three stations save five lines each at once: every line has its row,

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -510,6 +511,69 @@ TEST_F(CuentasPagar, UnPagoMasivoMuertoEnCadaEscrituraPagaCadaCompraUnaVez) {
     EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP", "SALDO_CP"}),
               (QStringList{"1|51|1000|0", "1|7|400|", "3|51|80|0", "1|7|600|", "2|7|500|", "3|7|80|"}));
     EXPECT_EQ(Filas("COMPRASE.DBF", {"CLDOC_O", "ABONO_O", "SALDO_O"}), (QStringList{"1|1000|0", "2|500|0", "3|80|0"}));
+    consulta_.reset();
+    ui::PuertaModal::LimpiaMensajes();
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "PagoMasivo", {"1,2,3"},
+                                                   {{guardado::puntos::kReservado, {}},
+                                                    {guardado::puntos::kAviso, {}},
+                                                    {guardado::puntos::kEscrito, {}}},
+                                                   revisa);
+  EXPECT_GE(muertes, 12);
+}
+
+// "Pago Masivo" killed on one PC at its writes; another PC (another program
+// folder, so the dead run's journal is not its own) opens the payables
+// query, then pays from each receipt's account what the account shows; or
+// opens the accounts first. Either window finishes the dead run before it
+// shows anything: each receipt is paid once, the supplier's totals are
+// its receipts'.
+TEST_F(CuentasPagar, UnPagoMasivoMuertoEnOtroEquipoSeTerminaAntesDeMostrarseYCadaCompraSePagaUnaVez) {
+  const QString otroPrograma = QStringLiteral("C:\\VRL2");
+  Compra(1, "S", "1000", "600");
+  Movimiento(1, "51", "C", "1000");
+  Movimiento(1, "7", "A", "400");
+  Compra(2, "S", "500", "500");
+  Compra(3, "S", "80", "80");
+  Movimiento(3, "51", "C", "80");
+  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(otroPrograma));
+  // The other PC pays from the account of each receipt what it shows.
+  const auto pagaLoQueMuestra = [] {
+    for (const char* numero : {"1", "3"}) {
+      TFormaCxPDetalle cuenta;
+      cuenta.MuestraCxPDocumento(numero);
+      if (cuenta.SaldoCuenta <= Dinero()) continue;
+      const QString importe = cuenta.SaldoCuenta.Texto();
+      ui::PuertaModal::Espera("TFormaMovimientoCxP", [importe](QDialog& d) {
+        Teclea(d, "EditTIMOV_CP", "7");
+        Teclea(d, "EditIMCUE_CP", importe);
+        Pulsa(d, "BotonSi");
+      });
+      Pulsa(cuenta, "BotonNuevo");
+    }
+  };
+  int corrida = 0;
+  const auto revisa = [&](bool murio) {
+    if (murio) {
+      qputenv("VORLAN_PROGRAM_FOLDER", otroPrograma.toLocal8Bit());
+      if (corrida++ % 2 == 0) {
+        Consulta();
+        // Nothing owed is listed.
+        EXPECT_EQ(Lista(*consulta_), QStringList());
+        EXPECT_EQ(Totales(*consulta_), "Cargos :   $          0.00|Abonos : - $          0.00|Saldo  :   $          0.00");
+        pagaLoQueMuestra();
+      } else {
+        pagaLoQueMuestra();
+        Consulta();
+      }
+      qunsetenv("VORLAN_PROGRAM_FOLDER");
+    }
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files), QStringList());
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP", "SALDO_CP"}),
+              (QStringList{"1|51|1000|0", "1|7|400|", "3|51|80|0", "1|7|600|", "2|7|500|", "3|7|80|"}));
+    EXPECT_EQ(Filas("COMPRASE.DBF", {"CLDOC_O", "ABONO_O", "SALDO_O"}), (QStringList{"1|1000|0", "2|500|0", "3|80|0"}));
+    EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}).first(), "S|1580|1580|0");
     consulta_.reset();
     ui::PuertaModal::LimpiaMensajes();
   };

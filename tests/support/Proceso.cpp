@@ -7,15 +7,18 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -153,6 +156,24 @@ std::optional<int> ProcesoHijo::EsperaFin(int ms) {
   if (p_->exitStatus() != QProcess::NormalExit) return std::nullopt;
   return p_->exitCode();
 }
+
+bool ProcesoHijo::EsperaQueSeDetenga(int ms) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < ms && p_->state() != QProcess::NotRunning) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(Pid()));
+    if (f.open(QIODevice::ReadOnly)) {
+      const QByteArray stat = f.readAll();
+      const qsizetype fin = stat.lastIndexOf(')');
+      if (fin > 0 && stat.mid(fin + 2, 1) == "T") return true;
+    }
+    QThread::msleep(2);
+  }
+  ADD_FAILURE() << "la rutina hija " << rutina_.toStdString() << " no se detuvo en su pausa";
+  return false;
+}
+
+void ProcesoHijo::Reanuda() { ::kill(static_cast<pid_t>(Pid()), SIGCONT); }
 
 void ProcesoHijo::Mata() {
   p_->kill();

@@ -71,6 +71,12 @@ class ProcesoHijo {
   // a signal stopped it (the fault seam, a crash); a test failure only when
   // it does not end within the time.
   std::optional<int> EsperaFin(int ms = 60000);
+  // Waits for the child to stop (SIGSTOP: the fault seam armed to pause,
+  // falla::ArmaPausa); false, and a test failure, when it does not within
+  // the time.
+  bool EsperaQueSeDetenga(int ms = 20000);
+  // SIGCONT: a stopped child goes on.
+  void Reanuda();
   // SIGKILL, then waits for the end.
   void Mata();
   qint64 Pid() const;
