@@ -9,6 +9,7 @@
 // renamed, or were refused as damaged. Mark: no failure.
 
 #include "support/MutacionesMdx.h"
+#include "tamano_bench.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kMutaciones = 20'000;
+const int kMutaciones = TamanoBench(20'000, 200);
 
 void BM_MdxDanado(benchmark::State& estado) {
   QTemporaryDir dir;

@@ -28,7 +28,7 @@ void RevisaCaja(QDialog& d, const QString& texto) {
   const int ancho = caja.Mens->width() + 38;
   EXPECT_EQ(caja.width(), ancho);
   // A text of several lines stands inside its frame, the button under it.
-  if (!texto.contains(u'\n')) EXPECT_EQ(caja.height(), 142);
+  if (!texto.contains(u'\n')) { EXPECT_EQ(caja.height(), 142); }
   EXPECT_TRUE(caja.Cuadrito->geometry().contains(caja.Mens->geometry())) << texto.toStdString();
   EXPECT_GT(caja.BotonAceptar->y(), caja.Cuadrito->geometry().bottom());
   EXPECT_LT(caja.BotonAceptar->geometry().bottom(), caja.height());

@@ -260,7 +260,7 @@ RUTINA_HIJA(DejaAvisos) {
   if (!t->FindKey({"K2"})) return 2;
   t->Edit();
   for (int i = 0; i < argumentos.value(0).toInt(); ++i)
-    pendientes::Anuncia(pendientes::NombreAviso(*t), *t, {"Entrada 7"}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+    pendientes::Anuncia(pendientes::NombreAviso(*t), *t, {"Entrada 7", {}, {}}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
   t->Cancel();
   prueba::AvisaPadre("LISTOS");
   prueba::EsperaPadre();
@@ -417,7 +417,7 @@ TEST_F(UnidadTrabajoTest, UnVeredictoValeSoloParaElAvisoAlQueSeDio) {
   ASSERT_TRUE(t->FindKey({"K1"}));
   t->Edit();
   const QString primero = pendientes::NombreAviso(*t);
-  pendientes::Anuncia(primero, *t, {"Entrada 7"}, {{"CANTIDAD", 10}}, {{"CANTIDAD", 20}});
+  pendientes::Anuncia(primero, *t, {"Entrada 7", {}, {}}, {{"CANTIDAD", 10}}, {{"CANTIDAD", 20}});
   t->FieldByName("CANTIDAD").SetAsInteger(20);
   t->Post();
   ResuelveFila("K1");
@@ -430,7 +430,7 @@ TEST_F(UnidadTrabajoTest, UnVeredictoValeSoloParaElAvisoAlQueSeDio) {
   t->Edit();
   const QString segundo = pendientes::NombreAviso(*t);
   EXPECT_EQ(Ranura(segundo), Ranura(primero));
-  pendientes::Anuncia(segundo, *t, {"Entrada 8"}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+  pendientes::Anuncia(segundo, *t, {"Entrada 8", {}, {}}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
   t->Cancel();
   EXPECT_EQ(pendientes::EstadoDe(segundo), pendientes::Estado::Pendiente);
   EXPECT_EQ(Avisos(), QStringList{"ARTICULO.DBF 2 pendiente"});
@@ -468,7 +468,7 @@ RUTINA_HIJA(AvisaAlSeguir) {
   t->Edit();
   prueba::AvisaPadre("EDITANDO");
   prueba::EsperaPadre();
-  pendientes::Anuncia(pendientes::NombreAviso(*t), *t, {"Entrada 7"}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
+  pendientes::Anuncia(pendientes::NombreAviso(*t), *t, {"Entrada 7", {}, {}}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 25}});
   t->Cancel();
   prueba::AvisaPadre("LISTO");
   prueba::EsperaPadre();
@@ -658,8 +658,8 @@ TEST_F(UnidadTrabajoTest, LosAvisosDeDosCambiosJuntosVanEnUnaEscrituraYCadaUnoSe
   const QString primero = pendientes::NombreAviso(*articulos);
   const QString segundo = pendientes::NombreAviso(*totales);
   EXPECT_EQ(std::abs(Ranura(primero) - Ranura(segundo)), 1);
-  pendientes::AnunciaDos(primero, *articulos, {"Entrada 9"}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 21}}, segundo, *totales,
-                         {"Entrada 9"}, {{"SUMA", 10}}, {{"SUMA", 11}});
+  pendientes::AnunciaDos(primero, *articulos, {"Entrada 9", {}, {}}, {{"CANTIDAD", 20}}, {{"CANTIDAD", 21}}, segundo, *totales,
+                         {"Entrada 9", {}, {}}, {{"SUMA", 10}}, {{"SUMA", 11}});
   EXPECT_EQ(pendientes::EstadoDe(primero), pendientes::Estado::Pendiente);
   EXPECT_EQ(pendientes::EstadoDe(segundo), pendientes::Estado::Pendiente);
   articulos->FieldByName("CANTIDAD").SetAsInteger(21);

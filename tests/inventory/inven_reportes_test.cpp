@@ -140,7 +140,7 @@ TEST_F(ReportesInventario, CadaListadoEntregaSuGuionYVuelveAlProducto) {
     // Totales" titles its own.
     const QString titulo = item->text();
     EXPECT_EQ(r.caption, titulo.startsWith("Reporte de ") ? titulo : "Reporte de " + titulo);
-    if (QLatin1String(l.item) == QLatin1String("VtasyCprasAnuales1")) EXPECT_EQ(r.caption, "Reporte de Ventas Totales");
+    if (QLatin1String(l.item) == QLatin1String("VtasyCprasAnuales1")) { EXPECT_EQ(r.caption, "Reporte de Ventas Totales"); }
     // Key range on CLPRO_I over the whole table, though ordered by
     // description; the date boxes off.
     EXPECT_EQ(r.de, "A1");

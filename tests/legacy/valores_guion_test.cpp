@@ -644,7 +644,7 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
         for (const QString& e : Etiquetas(*c.paginas))
           if (std::strchr(r.marcas, e.at(4).toLatin1()) && e.endsWith(QString::number(n))) vistas << e;
         EXPECT_EQ(vistas, esperadas) << c.paginas->join(u'\n').toStdString();
-        if (r.enTitulo) EXPECT_TRUE(c.paginas->value(0).contains(v.toUpper())) << c.paginas->value(0).toStdString();
+        if (r.enTitulo) { EXPECT_TRUE(c.paginas->value(0).contains(v.toUpper())) << c.paginas->value(0).toStdString(); }
       }
       EXPECT_EQ(Filas("OTRA.DBF"), otra);
     }

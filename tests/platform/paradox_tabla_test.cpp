@@ -548,7 +548,8 @@ TEST_F(ParadoxTablaTest, CopiaDeArchivosDeTablaConLoQueNecesitanParaAbrirse) {
   EXPECT_TRUE(fs::Existe(En(QStringLiteral("deta3.dbf"))));
 
   // dBASE: the memo file and the index file go with the table.
-  Tabla::Crea(kVrl, QStringLiteral("NOTAS.DBF"), {{"CLAVE", 'C', 10, 0}, {"TEXTO", 'M', 10, 0}});
+  Tabla::Crea(kVrl, QStringLiteral("NOTAS.DBF"), {{"CLAVE", 'C', 10, 0}, {"TEXTO", 'M', 10, 0}},
+              {{"ICLAVE", "CLAVE", true}});
   {
     auto n = Abre(QStringLiteral("NOTAS.DBF"));
     n->Append();
@@ -556,11 +557,13 @@ TEST_F(ParadoxTablaTest, CopiaDeArchivosDeTablaConLoQueNecesitanParaAbrirse) {
     n->FieldByName("TEXTO").SetAsString(QStringLiteral("una nota larga"));
     n->Post();
   }
-  EscribeBytes(En(QStringLiteral("NOTAS.MDX")), "índice");
   Tabla::CopiaArchivos(kVrl, QStringLiteral("NOTAS.DBF"), QStringLiteral("NOTAS2.DBF"));
-  EXPECT_EQ(fs::LeeBytes(En(QStringLiteral("NOTAS2.MDX"))), QByteArray("índice"));
+  EXPECT_EQ(fs::LeeBytes(En(QStringLiteral("NOTAS2.MDX"))), fs::LeeBytes(En(QStringLiteral("NOTAS.MDX"))));
   auto copia = Abre(QStringLiteral("NOTAS2.DBF"));
   EXPECT_EQ(copia->FieldByName("TEXTO").AsString(), QStringLiteral("una nota larga"));
+  EXPECT_EQ(copia->IndexNames(), QStringList{QStringLiteral("ICLAVE")});
+  copia->SetIndexName(QStringLiteral("ICLAVE"));
+  EXPECT_TRUE(copia->FindKey({QStringLiteral("A")}));
   EXPECT_EQ(ErrorDe([] { Tabla::CopiaArchivos(kVrl, QStringLiteral("NOTAS.DBF"), QStringLiteral("NOTAS2.DBF")); }).first,
             Clase::EnUso);
 

@@ -61,7 +61,7 @@ TEST_F(CondicionesTest, ComparacionPorCadaOperador) {
   for (const Caso& c : casos) {
     const GuionReporte sql = ComparacionSQL(QString::fromUtf8(c.palabra), QString::fromUtf8(c.valor));
     EXPECT_EQ(sql.isNull(), c.sql == nullptr) << c.palabra << " " << c.valor;
-    if (c.sql) EXPECT_EQ(sql.Abierto(), QString::fromUtf8(c.sql)) << c.palabra << " " << c.valor;
+    if (c.sql) { EXPECT_EQ(sql.Abierto(), QString::fromUtf8(c.sql)) << c.palabra << " " << c.valor; }
   }
 }
 

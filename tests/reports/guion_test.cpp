@@ -59,7 +59,7 @@ TEST_F(GuionTest, SaldosDeProveedoresEnUnRangoDeClaves) {
 // turn into (C:\DATOS, whose suppliers are the three of the example).
 TEST_F(GuionTest, LaCarpetaDeDatosSeLeeComoSeLlama) {
   TresProveedores();
-  for (const QString carpeta : {QStringLiteral("C:\\DATOS\u00AB"), QStringLiteral("C:\\DATOS\u00BF\u00C7\u00AB?#@'")}) {
+  for (const QString& carpeta : {QStringLiteral("C:\\DATOS\u00AB"), QStringLiteral("C:\\DATOS\u00BF\u00C7\u00AB?#@'")}) {
     SCOPED_TRACE(carpeta.toStdString());
     QStringList config(90);
     config[7] = carpeta;

@@ -882,7 +882,12 @@ Tabla::Reconstruccion Tabla::ReconstruyeIndices(const QVector<DefTag>& tags, boo
       for (qint64& n : *sigue) n = nuevos.value(n, 0);
     }
     indices_.reset();
+    // The flag first, then the old index file, then the rows move: a table
+    // whose flag is clear beside an index file of its name opens with that
+    // file, which must never point at rows the pack moved.
     almacen_->FijaIndiceProduccion(false, {});
+    if (QFileInfo::exists(mdx) && !QFile::remove(mdx))
+      throw plat::ErrorDeSistema(QStringLiteral("No se pudo quitar el índice viejo de la tabla ") + nombre_, errno);
     almacen_->Empaca();
     r.empacada = true;
   } else if (sigue) {
@@ -892,57 +897,61 @@ Tabla::Reconstruccion Tabla::ReconstruyeIndices(const QVector<DefTag>& tags, boo
     }
   }
 
-  // The new index, aside until every tag is in it.
-  QByteArray aparte;
-  const int fdAparte = CreaTemporal(mdx, nombre_, aparte);
-  const QString rutaAparte = QFile::decodeName(aparte);
-  struct Suelta {
-    int fd;
-    ~Suelta() { ::close(fd); }
-  } suelta{fdAparte};
-  std::unique_ptr<Indices> nuevo;
-  try {
-    nuevo = ModuloIndices(nombre_).Crea(rutaAparte, *almacen_, {});
-    for (const DefTag& tag : tags) {
-      try {
-        nuevo->AgregaTag(tag, &r.repetidas);
-      } catch (const Error& e) {
-        if (e.clase() == Clase::EnUso || e.clase() == Clase::Io) throw;
-        r.fallidos.append({tag, e.mensaje()});
+  // An index of `lista` built aside and, when every tag is in it, put in
+  // the old one's place (one rename) with the header's flags following it.
+  const auto construye = [&](const QVector<DefTag>& lista, QVector<ClaveRepetida>* repetidas,
+                             QList<std::pair<DefTag, QString>>& fallidos) {
+    QByteArray aparte;
+    const int fdAparte = CreaTemporal(mdx, nombre_, aparte);
+    const QString rutaAparte = QFile::decodeName(aparte);
+    struct Suelta {
+      int fd;
+      ~Suelta() { ::close(fd); }
+    } suelta{fdAparte};
+    try {
+      std::unique_ptr<Indices> nuevo = ModuloIndices(nombre_).Crea(rutaAparte, *almacen_, {});
+      for (const DefTag& tag : lista) {
+        try {
+          nuevo->AgregaTag(tag, repetidas);
+        } catch (const Error& e) {
+          if (e.clase() == Clase::EnUso || e.clase() == Clase::Io) throw;
+          fallidos.append({tag, e.mensaje()});
+        }
       }
+    } catch (const Error& e) {
+      ::unlink(aparte.constData());
+      fallidos.append({DefTag{}, e.mensaje()});
     }
-  } catch (const Error& e) {
-    nuevo.reset();
-    ::unlink(aparte.constData());
-    r.fallidos.append({DefTag{}, e.mensaje()});
-  }
-  nuevo.reset();
-  if (r.Hecha()) {
+    if (!fallidos.isEmpty()) {
+      ::unlink(aparte.constData());
+      return;
+    }
     falla::Punto(puntos::kIndiceAparte);
     indices_.reset();
-    if (tags.isEmpty()) {
+    if (lista.isEmpty()) {
       ::unlink(aparte.constData());
       QFile::remove(mdx);
       almacen_->FijaIndiceProduccion(false, {});
-    } else {
-      if (::rename(aparte.constData(), QFile::encodeName(mdx).constData()) != 0) {
-        const int codigo = errno;
-        ::unlink(aparte.constData());
-        throw plat::ErrorDeSistema(QStringLiteral("No se pudo poner el índice nuevo de la tabla ") + nombre_, codigo);
-      }
-      SueltaTemporal(fdAparte);
-      almacen_->FijaIndiceProduccion(true, CamposConTag(tags, almacen_->Campos()));
-      indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
+      return;
     }
-  } else {
-    ::unlink(aparte.constData());
+    if (::rename(aparte.constData(), QFile::encodeName(mdx).constData()) != 0) {
+      const int codigo = errno;
+      ::unlink(aparte.constData());
+      throw plat::ErrorDeSistema(QStringLiteral("No se pudo poner el índice nuevo de la tabla ") + nombre_, codigo);
+    }
+    SueltaTemporal(fdAparte);
+    almacen_->FijaIndiceProduccion(true, CamposConTag(lista, almacen_->Campos()));
+    indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
+  };
+  construye(tags, &r.repetidas, r.fallidos);
+  if (!r.Hecha()) {
     r.repetidas.clear();
     if (r.empacada && !anteriores.isEmpty()) {
-      // The old index, over the rows as they now stand.
-      indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
+      // The old index, built again over the rows as they now stand.
       QVector<ClaveRepetida> repetidas;
-      indices_->Regenera(&repetidas);
-      almacen_->FijaIndiceProduccion(true, CamposConTag(anteriores, almacen_->Campos()));
+      QList<std::pair<DefTag, QString>> fallidos;
+      construye(anteriores, &repetidas, fallidos);
+      r.fallidos.append(fallidos);
     }
   }
   if (indices_ && recorridos_ > 0) indices_->EmpiezaRecorrido();
