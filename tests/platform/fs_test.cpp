@@ -9,6 +9,7 @@
 #include "support/RaizPrueba.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -142,6 +143,58 @@ TEST_F(TextoTest, UnaEscrituraEnSitioDejaSoloLosBytesNuevos) {
     fs::EscribeEnSitio(ruta, bytes);
     EXPECT_EQ(fs::LeeBytes(ruta), bytes);
   }
+}
+
+// The temporaries of atomic writes a killed writer left: those beside their
+// file, unheld and untouched for long, go; a writer's that still lives (its
+// lock held), a young one and any other hidden file stay.
+TEST_F(TextoTest, SeQuitanLosTemporalesDeEscriturasMuertasYQuedanLosVivos) {
+  const QString carpeta = raiz() + "/c/VRL";
+  QDir().mkpath(carpeta);
+  for (const char* archivo : {"total.dat", "Conse.dat"}) fs::EscribeAtomico(carpeta + "/" + archivo, "1");
+  const QDateTime viejo = QDateTime::currentDateTime().addSecs(-3600);
+  struct Caso {
+    const char* nombre;
+    bool antiguo;
+    bool sostenido;
+    bool queda;
+  };
+  const Caso casos[] = {
+      {".total.dat.Ab12Cd", true, false, false},
+      {".Conse.dat.x9Y8z7", true, false, false},
+      {".total.dat.Qw3Er5", false, false, true},   // just made
+      {".total.dat.Zx4Cv6", true, true, true},     // its writer lives
+      {".nada.dat.Ab12Cd", true, false, true},     // beside no file
+      {".total.dat.Ab12", true, false, true},      // not such a name
+      {".total.dat.Ab-2Cd", true, false, true},
+      {"total.dat.Ab12Cd", true, false, true},     // not hidden
+  };
+  std::vector<int> sostenidos;
+  for (const Caso& c : casos) {
+    const QString ruta = carpeta + "/" + c.nombre;
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a medias");
+    f.close();
+    if (c.antiguo) {
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(viejo, QFileDevice::FileModificationTime));
+      f.close();
+    }
+    if (c.sostenido) {
+      const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
+      struct flock l {};
+      l.l_type = F_WRLCK;
+      l.l_whence = SEEK_SET;
+      l.l_len = 1;
+      ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &l), 0);
+      sostenidos.push_back(fd);
+    }
+  }
+  EXPECT_EQ(fs::QuitaTemporalesMuertos(carpeta), 2);
+  for (const Caso& c : casos) EXPECT_EQ(QFile::exists(carpeta + "/" + c.nombre), c.queda) << c.nombre;
+  EXPECT_EQ(fs::LeeBytes(carpeta + "/total.dat"), "1");
+  for (const int fd : sostenidos) ::close(fd);
 }
 
 TEST_F(TextoTest, AnexosDeVariosProcesosNoSeMezclan) {

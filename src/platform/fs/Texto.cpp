@@ -5,11 +5,13 @@
 #include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,21 @@ int AbreParaEscribir(const QString& local, int banderas) {
   const QByteArray nombre = QFile::encodeName(local);
   return ::open(nombre.constData(), banderas | O_CLOEXEC, 0666);
 }
+
+// The lock a temporary file of an atomic write is held by while its writer
+// lives: its first byte, exclusive. False when another open file holds it.
+bool TomaTemporal(int fd) {
+  struct flock f {};
+  f.l_type = F_WRLCK;
+  f.l_whence = SEEK_SET;
+  f.l_start = 0;
+  f.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &f) == 0;
+}
+
+// How long a temporary file of an atomic write stays untouched before one
+// whose lock is free counts as dead.
+constexpr qint64 kTemporalMuertoSegundos = 10 * 60;
 
 void EscribeTodo(int fd, const QByteArray& bytes, const QString& ruta) {
   const char* p = bytes.constData();
@@ -211,6 +228,9 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes) {
   QByteArray plantilla = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
   const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
   if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, errno);
+  // Held until it is renamed and closed (a sweep that looks at it in the
+  // moment before finds it just made, and leaves it).
+  TomaTemporal(fd);
   try {
     EscribeTodo(fd, bytes, ruta);
     if (::fsync(fd) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, errno);
@@ -226,6 +246,34 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes) {
     ::unlink(plantilla.constData());
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo reemplazar ") + ruta, e);
   }
+}
+
+int QuitaTemporalesMuertos(const QString& carpeta) {
+  const QDir dir(carpeta);
+  const QStringList nombres = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  const time_t limite = ::time(nullptr) - kTemporalMuertoSegundos;
+  int quitados = 0;
+  for (const QString& nombre : nombres) {
+    // ".<name>.XXXXXX" beside <name>.
+    constexpr qsizetype kAzar = 6;
+    if (!nombre.startsWith(u'.') || nombre.size() < kAzar + 3 || nombre[nombre.size() - kAzar - 1] != u'.') continue;
+    bool azar = true;
+    for (qsizetype i = nombre.size() - kAzar; i < nombre.size() && azar; ++i)
+      azar = nombre[i].isLetterOrNumber() && nombre[i].unicode() < 0x80;
+    const QString de = nombre.mid(1, nombre.size() - kAzar - 2);
+    if (!azar || de.isEmpty() || !nombres.contains(de)) continue;
+    const QByteArray ruta = QFile::encodeName(dir.filePath(nombre));
+    const int fd = ::open(ruta.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat abierto {}, nombrado {};
+    if (TomaTemporal(fd) && ::fstat(fd, &abierto) == 0 &&
+        abierto.st_mtim.tv_sec < limite &&
+        ::stat(ruta.constData(), &nombrado) == 0 && abierto.st_dev == nombrado.st_dev &&
+        abierto.st_ino == nombrado.st_ino && ::unlink(ruta.constData()) == 0)
+      ++quitados;
+    ::close(fd);
+  }
+  return quitados;
 }
 
 void ReescribeLineas(const QString& ruta, const QStringList& lineas) {
