@@ -4,11 +4,13 @@
 #include "foundation/rutinas.h"
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -16,6 +18,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trabajos {
@@ -44,6 +47,28 @@ QString RutaReclamo(const QString& carpeta, const QString& archivo) {
   return fs::Local(fs::Une(carpeta, Base(archivo) + QStringLiteral(".lck")));
 }
 
+const QString kPendientes = QStringLiteral("Pendientes");
+
+std::function<db::Carpetas()>& CarpetasEnEfecto() {
+  static std::function<db::Carpetas()> carpetas;
+  return carpetas;
+}
+
+// Two names of one folder as a station writes them: the same without regard
+// to case or to the kind of separator, trailing ones left aside.
+QString Normal(QString carpeta) {
+  carpeta.replace(u'/', u'\\');
+  while (carpeta.endsWith(u'\\')) carpeta.chop(1);
+  return carpeta.toLower();
+}
+
+// Whether the descriptor is the file the path names now.
+bool EsElMismo(int fd, const QString& ruta) {
+  struct stat abierto {}, nombrado {};
+  return ::fstat(fd, &abierto) == 0 && ::stat(QFile::encodeName(ruta).constData(), &nombrado) == 0 &&
+         abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino;
+}
+
 // The kind and station a journal's name tells.
 Diario DeNombre(const QString& carpeta, const QString& archivo) {
   Diario d;
@@ -59,7 +84,12 @@ Diario DeNombre(const QString& carpeta, const QString& archivo) {
 
 }  // namespace
 
-QString Carpeta(const QString& carpetaDatos) { return fs::Une(carpetaDatos, QStringLiteral("Pendientes")); }
+QString Carpeta(const QString& carpetaDatos) { return fs::Une(carpetaDatos, kPendientes); }
+
+bool EsCarpetaDeTrabajos(const QString& carpeta) {
+  return fs::NombreArchivo(carpeta).compare(kPendientes, Qt::CaseInsensitive) == 0 &&
+         !Normal(fs::CarpetaDe(carpeta)).isEmpty();
+}
 
 QString Programa() {
   const QByteArray firma = (QSysInfo::machineHostName() + u'\n' + fs::Local(CarpetaPrograma(QString()))).toUtf8();
@@ -77,6 +107,21 @@ QString Quien(const QString& ventana) {
 QString ClaveDocumento(const QString& tabla, const QString& numero) {
   return tabla.trimmed().toUpper() + u' ' + numero.trimmed();
 }
+
+QList<Lugar> Lugares(const QString& carpeta) {
+  if (!EsCarpetaDeTrabajos(carpeta)) return {};
+  const QString datos = fs::CarpetaDe(carpeta);
+  QList<Lugar> lugares{{QStringLiteral("datos"), datos}};
+  if (!CarpetasEnEfecto()) return lugares;
+  const db::Carpetas empresa = CarpetasEnEfecto()();
+  if (Normal(empresa.datos) != Normal(datos)) return lugares;
+  for (const auto& [rol, otra] : {std::pair{QStringLiteral("inventario"), empresa.inventario},
+                                  std::pair{QStringLiteral("remisiones"), empresa.remisiones}})
+    if (!Normal(otra).isEmpty() && Normal(otra) != Normal(datos)) lugares.append({rol, otra});
+  return lugares;
+}
+
+void FijaCarpetasEmpresa(std::function<db::Carpetas()> carpetas) { CarpetasEnEfecto() = std::move(carpetas); }
 
 bool DespejaDocumento(const QString& carpetaDatos, const QString& documento,
                       const std::function<void(const QString&)>& muestra, const std::function<void()>& vuelveALeer) {
@@ -130,27 +175,48 @@ Reclamo::Reclamo(const QString& carpeta, const QString& archivo, bool espera) {
     return;
   }
   fs::CreaCarpeta(fs::CarpetaDe(ruta));
-  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
-  try {
-    if (espera) {
-      db::EsperaBloqueo(fd, 0, db::TipoBloqueo::Exclusivo, archivo);
-    } else if (!db::IntentaBloqueo(fd, 0, db::TipoBloqueo::Exclusivo)) {
+  // A holder that let go removed the file it held: the claim is taken again
+  // on the one the name leads to now. Each turn is a holder letting go.
+  constexpr int kVueltas = 20;
+  for (int vuelta = 0;; ++vuelta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
+    falla::Punto(puntos::kReclamoAbierto);
+    try {
+      if (espera) {
+        db::EsperaBloqueo(fd, 0, db::TipoBloqueo::Exclusivo, archivo);
+      } else if (!db::IntentaBloqueo(fd, 0, db::TipoBloqueo::Exclusivo)) {
+        ::close(fd);
+        return;
+      }
+    } catch (...) {
       ::close(fd);
-      return;
+      throw;
     }
-  } catch (...) {
-    ::close(fd);
-    throw;
+    if (EsElMismo(fd, ruta)) {
+      fd_ = fd;
+      break;
+    }
+    db::CierraConBloqueos(fd, fs::EnRed(fd));
+    if (vuelta == kVueltas) {
+      if (!espera) return;
+      throw plat::Error(plat::Clase::EnUso, QStringLiteral("El diario %1 está ocupado por otra estación").arg(archivo));
+    }
   }
-  fd_ = fd;
   ruta_ = ruta;
+  if (EsCarpetaDeTrabajos(carpeta)) {
+    diario_ = fs::Local(fs::Une(carpeta, archivo));
+    captura_ = fs::Local(fs::Une(carpeta, ArchivoCaptura(archivo)));
+  }
   Propios().insert(ruta_);
 }
 
 Reclamo::~Reclamo() {
   if (fd_ < 0) return;
   Propios().remove(ruta_);
+  // Held while they go: nobody else can be finishing the journal.
+  if (!captura_.isEmpty() && !QFileInfo::exists(diario_)) ::unlink(QFile::encodeName(captura_).constData());
+  ::unlink(QFile::encodeName(ruta_).constData());
   db::CierraConBloqueos(fd_, fs::EnRed(fd_));
 }
 
@@ -175,6 +241,28 @@ std::unique_ptr<UnidadTrabajo> AbreAjeno(const Diario& diario, QString& captura,
     throw plat::Error(plat::Clase::NoExiste,
                       QStringLiteral("No se encontró la captura del guardado que %1 dejó a medias").arg(quien));
   return unidad;
+}
+
+int QuitaSobrantes(const QString& carpeta) {
+  int quitados = 0;
+  QSet<QString> bases;
+  for (const QString& archivo : fs::ListaCarpeta(carpeta)) {
+    if (!archivo.endsWith(QStringLiteral(".lck"), Qt::CaseInsensitive) &&
+        !archivo.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
+      continue;
+    bases.insert(archivo.left(archivo.lastIndexOf(u'.')));
+  }
+  for (const QString& base : std::as_const(bases)) {
+    const QString diario = base + kDiario;
+    if (fs::ExisteArchivo(fs::Une(carpeta, diario)) || Propios().contains(RutaReclamo(carpeta, diario))) continue;
+    try {
+      // The claim let go removes them (the journal missing).
+      if (Reclamo(carpeta, diario, false).Tiene()) ++quitados;
+    } catch (const plat::Error& e) {
+      qWarning("%s", qUtf8Printable(e.mensaje()));
+    }
+  }
+  return quitados;
 }
 
 QString NoTerminado(const QString& quien) {

@@ -19,6 +19,13 @@
 // trying that lock; a dead station's journal is finished by whichever
 // station takes the claim, through the routine registered for the
 // journal's kind (Terminador), each finish running under the claim.
+//
+// Two PCs may name the data folder by different paths (a drive mapped to
+// the share on one, a local folder on the other): what a journal of this
+// folder names in the company's folders it names by their role (Lugares),
+// so the PC that finishes it finds it at its own path for that folder.
+
+#include "platform/db/Catalogo.h"
 
 #include <QList>
 #include <QString>
@@ -31,9 +38,16 @@ class UnidadTrabajo;
 
 namespace trabajos {
 
+namespace puntos {
+// A claim's lock file is open, its lock not yet asked for (Reclamo).
+inline constexpr char kReclamoAbierto[] = "trabajos.reclamo-abierto";
+}  // namespace puntos
+
 // The folder of the unfinished work of the company whose data folder is
 // `carpetaDatos` (Windows form).
 QString Carpeta(const QString& carpetaDatos);
+// Whether `carpeta` is such a folder.
+bool EsCarpetaDeTrabajos(const QString& carpeta);
 
 // This program folder's name among the PCs (a digest of the machine's name
 // and the program folder's path).
@@ -49,6 +63,24 @@ QString ArchivoCaptura(const QString& archivo);
 QString Quien(const QString& ventana);
 // A document's key in the journals: its header table's file and its number.
 QString ClaveDocumento(const QString& tabla, const QString& numero);
+
+// A company folder that the journals of a folder of unfinished work name
+// their places by: its role ("datos", "inventario", "remisiones") and the
+// folder as this station names it.
+struct Lugar {
+  QString rol;
+  QString carpeta;
+};
+// The places of the journals of the folder `carpeta`: for a folder of
+// unfinished work (Carpeta(datos)), the data folder `datos` and, when that
+// is the data folder of the company in effect, its inventory and remission
+// folders that lie elsewhere; none for another folder (a program folder's
+// journals, which only its own PC reads, name their places as they are).
+QList<Lugar> Lugares(const QString& carpeta);
+// The routine that answers the company's folders in effect (lines 8, 59 and
+// 63 of its configuration), which the shell sets; without it the journals
+// name the data folder alone by its role.
+void FijaCarpetasEmpresa(std::function<db::Carpetas()> carpetas);
 
 class Reclamo;
 
@@ -67,6 +99,13 @@ UnidadTrabajo& AbreDiario(const QString& programa, const QString& nombre, const 
 // The claim on a journal of `carpeta` (a local or Windows path): a kernel
 // lock on "<journal>.lck" beside it, which dies with its holder. A second
 // claim of the same journal in this process is refused as another's is.
+// The claim let go, its lock file goes, and so does the copy of a capture
+// table kept beside the journal (ArchivoCaptura) when the journal is gone
+// (its work ended): a folder of unfinished work keeps nothing for a window
+// that ended. The lock file is removed while still locked, and a claim
+// counts only once the name still leads to the file locked (else it is
+// taken again on the file there now), so of a station that opened the
+// file before it went and one that made it anew only one holds the claim.
 class Reclamo {
  public:
   // With `espera`, waits within the table layer's bound (then plat::Error
@@ -82,7 +121,9 @@ class Reclamo {
 
  private:
   int fd_ = -1;
-  QString ruta_;
+  QString ruta_;     // the lock file (local)
+  QString diario_;   // the journal (local)
+  QString captura_;  // the copy of a capture table beside it (local)
 };
 
 // A journal of the folder of unfinished work.
@@ -156,5 +197,12 @@ bool DespejaDocumento(const QString& carpetaDatos, const QString& documento,
 
 // The message of a document another station's work holds.
 QString MensajeTrabajoAjeno(const QString& quien, bool vivo);
+
+// Removes from the folder of unfinished work `carpeta` the lock files and
+// capture copies of windows that ended without a journal pending (as
+// earlier versions left them, one per program folder and station ever
+// used); those of live windows stay. Returns how many journals' files went.
+// Never throws.
+int QuitaSobrantes(const QString& carpeta);
 
 }  // namespace trabajos

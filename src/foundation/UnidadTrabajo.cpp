@@ -23,8 +23,11 @@ namespace {
 
 // One entry: its kind, the step and its values, separated by tabs. A tab, a
 // line end or a backslash inside a value is written escaped, so an entry is
-// always one line.
-QString Escapa(const QString& texto) {
+// always one line. A value that names a place in one of the company's
+// folders (trabajos::Lugares) begins with the folder's role instead,
+// "\{datos}" (no value written escaped begins so), and the station that
+// reads it puts its own path of that folder there.
+QString EscapaTexto(const QString& texto) {
   QString r;
   r.reserve(texto.size());
   for (const QChar c : texto) {
@@ -39,7 +42,7 @@ QString Escapa(const QString& texto) {
   return r;
 }
 
-QString Desescapa(const QString& texto) {
+QString DesescapaTexto(QStringView texto) {
   QString r;
   r.reserve(texto.size());
   for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -54,6 +57,65 @@ QString Desescapa(const QString& texto) {
   return r;
 }
 
+bool EsSeparador(QChar c) { return c == u'\\' || c == u'/'; }
+
+// Where `texto` lies in one of `lugares` (whole components; the longest
+// folder that fits): that place, and in `resto` the path from it on without
+// its first separator.
+const trabajos::Lugar* LugarDe(const QString& texto, const QList<trabajos::Lugar>& lugares, QString& resto) {
+  const trabajos::Lugar* mejor = nullptr;
+  qsizetype largoMejor = 0;
+  for (const trabajos::Lugar& l : lugares) {
+    qsizetype largo = l.carpeta.size();
+    while (largo > 0 && EsSeparador(l.carpeta[largo - 1])) --largo;
+    if (largo == 0 || largo <= largoMejor || texto.size() < largo) continue;
+    if (texto.size() > largo && !EsSeparador(texto[largo])) continue;
+    bool igual = true;
+    for (qsizetype i = 0; i < largo && igual; ++i) {
+      const QChar a = texto[i], b = l.carpeta[i];
+      igual = (EsSeparador(a) && EsSeparador(b)) || a.toLower() == b.toLower();
+    }
+    if (!igual) continue;
+    mejor = &l;
+    largoMejor = largo;
+  }
+  if (mejor) {
+    qsizetype desde = largoMejor;
+    while (desde < texto.size() && EsSeparador(texto[desde])) ++desde;
+    resto = texto.mid(desde);
+  }
+  return mejor;
+}
+
+QString Escapa(const QString& texto, const QList<trabajos::Lugar>& lugares) {
+  QString resto;
+  if (const trabajos::Lugar* l = LugarDe(texto, lugares, resto))
+    return QStringLiteral("\\{") + l->rol + u'}' + EscapaTexto(resto);
+  return EscapaTexto(texto);
+}
+
+// A value as written (Escapa), its place put as `lugares` name it; without
+// `lugares` the role is left as written. plat::Error when the value names
+// a place none of `lugares` is.
+QString Desescapa(const QString& texto, const QList<trabajos::Lugar>* lugares) {
+  if (!lugares || !texto.startsWith(QStringLiteral("\\{"))) return DesescapaTexto(texto);
+  const qsizetype cierre = texto.indexOf(u'}');
+  const QString rol = texto.mid(2, cierre - 2);
+  QString resto = DesescapaTexto(QStringView(texto).mid(cierre + 1));
+  for (const trabajos::Lugar& l : *lugares) {
+    if (cierre <= 0 || l.rol != rol) continue;
+    if (resto.isEmpty()) return l.carpeta;
+    // Its separators as this station's folder has them.
+    if (l.carpeta.startsWith(u'/')) resto.replace(u'\\', u'/');
+    else resto.replace(u'/', u'\\');
+    return fs::Une(l.carpeta, resto);
+  }
+  throw plat::Error(plat::Clase::Estado,
+                    QStringLiteral("Un trabajo sin terminar nombra la carpeta \"%1\" de la empresa, que este equipo no "
+                                   "tiene configurada; se terminará en un equipo que la tenga")
+                        .arg(rol));
+}
+
 // The facts naming who began the save and the documents it holds.
 const QString kQuien = QStringLiteral("@quien");
 const QString kToma = QStringLiteral("@toma:");
@@ -61,6 +123,19 @@ const QString kToma = QStringLiteral("@toma:");
 // notices in (named as its notices name it).
 const QString kId = QStringLiteral("@id");
 const QString kAvisos = QStringLiteral("@avisos:");
+
+// A field as the journal writes it (Escapa) and reads it (Desescapa): the
+// facts that name a notice file name it after their prefix, which is where
+// its place begins.
+QString EscapaCampo(const QString& texto, const QList<trabajos::Lugar>& lugares) {
+  if (texto.startsWith(kAvisos)) return kAvisos + Escapa(texto.mid(kAvisos.size()), lugares);
+  return Escapa(texto, lugares);
+}
+
+QString DesescapaCampo(const QString& texto, const QList<trabajos::Lugar>* lugares) {
+  if (texto.startsWith(kAvisos)) return kAvisos + Desescapa(texto.mid(kAvisos.size()), lugares);
+  return Desescapa(texto, lugares);
+}
 
 // The size a new journal is made with: a sale's of a few dozen lines.
 constexpr off_t kTamanoInicial = 32 * 1024;
@@ -72,7 +147,10 @@ plat::Error ErrorDiario(const QString& ruta, int codigo) {
 }  // namespace
 
 UnidadTrabajo::UnidadTrabajo(const QString& carpeta, const QString& archivo)
-    : pedida_(fs::Une(carpeta, archivo)), ruta_(fs::Local(pedida_)), antesDeEscribir_([this] {
+    : pedida_(fs::Une(carpeta, archivo)),
+      ruta_(fs::Local(pedida_)),
+      lugares_(trabajos::Lugares(carpeta)),
+      antesDeEscribir_([this] {
         if (urgente_) Vuelca();
       }) {
   pendientes::Renueva();
@@ -119,9 +197,9 @@ void UnidadTrabajo::Lee() {
     if (linea.isEmpty()) continue;
     const QStringList partes = QString::fromUtf8(linea).split(u'\t');
     const QString tipo = partes.value(0);
-    const QString paso = Desescapa(partes.value(1));
+    const QString paso = DesescapaCampo(partes.value(1), &lugares_);
     QStringList valores;
-    for (qsizetype i = 2; i < partes.size(); ++i) valores << Desescapa(partes[i]);
+    for (qsizetype i = 2; i < partes.size(); ++i) valores << DesescapaCampo(partes[i], &lugares_);
     if (tipo == u"I") {
       pendiente_ = true;
       for (qsizetype i = 0; i + 1 < valores.size(); i += 2) inicio_.append({valores[i], valores[i + 1]});
@@ -194,8 +272,8 @@ void UnidadTrabajo::Escribe(char tipo, const QString& paso, const QStringList& v
 
 void UnidadTrabajo::Escribe(char tipo, const QString& paso, const QStringList& valores, bool urgente) {
   if (fd_ < 0) throw ErrorDiario(ruta_, EBADF);
-  QString linea = QChar(QLatin1Char(tipo)) + u'\t' + Escapa(paso);
-  for (const QString& v : valores) linea += u'\t' + Escapa(v);
+  QString linea = QChar(QLatin1Char(tipo)) + u'\t' + EscapaCampo(paso, lugares_);
+  for (const QString& v : valores) linea += u'\t' + EscapaCampo(v, lugares_);
   linea += u'\n';
   porEscribir_ += linea.toUtf8();
   if (urgente) urgente_ = true;
@@ -225,7 +303,7 @@ void UnidadTrabajo::Vuelca(bool lote) {
   avisosPorQuitar_.clear();
 }
 
-void UnidadTrabajo::Inicia(const Datos& datos, const QString& quien) {
+void UnidadTrabajo::Inicia(const Datos& datos, const QString& quien, const QStringList& hechos) {
   if (pendiente_)
     throw plat::Error(plat::Clase::Estado, QStringLiteral("Hay un guardado sin terminar en ") + ruta_);
   pendientes::Renueva();
@@ -241,6 +319,10 @@ void UnidadTrabajo::Inicia(const Datos& datos, const QString& quien) {
   id_ = QUuid::createUuid().toString(QUuid::Id128);
   Escribe('A', kId, {id_});
   hechos_[kId] = {id_};
+  for (const QString& hecho : hechos) {
+    Escribe('A', hecho, {});
+    hechos_[hecho] = {};
+  }
   // Begun once Inicia returns: the data the save started with are in the
   // file, in a write of their own, as a screen that starts again finds them.
   Vuelca(false);
@@ -753,8 +835,8 @@ UnidadTrabajo::Resumen UnidadTrabajo::LeeResumen(const QString& ruta) {
     }
     if (!linea.startsWith("A\t")) continue;
     const QStringList partes = QString::fromUtf8(linea).split(u'\t');
-    const QString paso = Desescapa(partes.value(1));
-    if (paso == kQuien) r.quien = Desescapa(partes.value(2));
+    const QString paso = Desescapa(partes.value(1), nullptr);
+    if (paso == kQuien) r.quien = Desescapa(partes.value(2), nullptr);
     else if (paso.startsWith(kToma)) r.documentos << paso.mid(kToma.size());
   }
   return r;

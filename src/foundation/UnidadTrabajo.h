@@ -14,7 +14,10 @@
 //   u.Aplica("T", [&] { ...a log line...; return QStringList(); }, [] { return QStringList(); });
 //   u.Termina();                                    // the journal goes
 //
-// The journal, a text file in the given folder, holds one entry a line. The
+// The journal, a text file in the given folder, holds one entry a line;
+// in a company's folder of unfinished work, what an entry names in the
+// company's folders it names by their role (trabajos::Lugares), so a
+// station that names them by other paths reads its own paths there. The
 // entries are gathered in memory and appended in one write before the next
 // write of the process (of a table's rows or of a file through platform/fs,
 // which tell it through fs::AntesDeEscribir; a notice; an appended row going
@@ -95,6 +98,7 @@
 // plat::Error (Io) and stop the save as a table error would.
 
 #include "foundation/CambiosPendientes.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/ValoresFila.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/fs/AntesDeEscribir.h"
@@ -116,9 +120,6 @@ namespace db {
 class Dataset;
 class Tabla;
 }  // namespace db
-namespace trabajos {
-class Reclamo;
-}
 
 namespace guardado::puntos {
 // A write of a step is in the table; the journal does not say so yet.
@@ -166,8 +167,13 @@ class UnidadTrabajo {
   // (Termina, or this object goes) the table layer keeps this station's
   // holds of tables on network folders between its writes
   // (db::TandaEscritura). `quien` names the station that began it for the
-  // messages of other stations (trabajos::Quien), kept in the journal.
-  void Inicia(const Datos& datos, const QString& quien = QString());
+  // messages of other stations (trabajos::Quien), kept in the journal, and
+  // `hechos` are facts (Anota, without values) the journal holds from its
+  // start, in the same write as the data.
+  void Inicia(const Datos& datos, const QString& quien = QString(), const QStringList& hechos = {});
+  // The save pending was started by this object (Inicia), not read from
+  // what a former run left.
+  bool IniciadoAqui() const { return pendiente_ && tanda_.has_value(); }
   // Ends the save: the journal file goes and nothing is pending.
   void Termina();
 
@@ -343,6 +349,7 @@ class UnidadTrabajo {
 
   QString pedida_;
   QString ruta_;
+  QList<trabajos::Lugar> lugares_;  // the places its entries name by their role
   int fd_ = -1;
   qint64 fin_ = 0;  // where the next entries go
   bool pendiente_ = false;

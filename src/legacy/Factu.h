@@ -358,10 +358,17 @@ class TFormaFactura : public ui::Forma {
   // moment, and written to the event log. Run when the window starts and
   // after each of its saves.
   void TerminaGuardadosAjenosFactura();
-  // Finishes the save of `diario` (another station's journal) on this
-  // window, with the capture table `captura` of `carpeta` in place of its
-  // own, and writes it to the event log naming `ventana`. False when it
-  // could not be finished (the reason shown).
+  // Finishes the save of `diario` (this window's own journal or another
+  // station's) on this window from the capture its journal keeps
+  // (CapturaDelDiario; for a journal an earlier version left without a
+  // copy, the station's table `tabla`). False when it could not be
+  // finished (the reason shown).
+  bool TerminaDiarioDeEstacionFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
+                                      const QString& tabla);
+  // Finishes the save of `diario` on this window, with the capture table
+  // `captura` of `carpeta` in place of its own, and writes it to the event
+  // log naming `ventana`. False when it could not be finished (the reason
+  // shown).
   bool TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana, const QString& carpeta,
                                const QString& captura);
   // Before the document shown is cancelled or deleted: the work dead

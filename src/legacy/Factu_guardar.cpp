@@ -228,6 +228,14 @@ void TFormaFactura::TerminaGuardadoFactura() {
     return;
   }
   if (!diario || !diario->Pendiente()) return;
+  // A save begun before this window opened is finished from the copy of
+  // the capture its journal keeps, as a dead station's: the station's table
+  // may hold another window's lines since.
+  if (!diarioAjeno_ && !diario->IniciadoAqui()) {
+    TerminaDiarioDeEstacionFactura(guardado_, QStringLiteral("esta ventana"), estacion_.NombreTabla());
+    TerminaGuardadosAjenosFactura();
+    return;
+  }
   const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
   // A cancel or delete of a saved document (Factu_comandos.cpp).
   if (plan.modo == PlanGuardado::Modo::Cancelacion) {
@@ -239,10 +247,12 @@ void TFormaFactura::TerminaGuardadoFactura() {
     EjecutaGuardadoFactura(plan);
     numero = diario->Resultado(QStringLiteral("E")).value_or(QStringList()).value(0);
   } catch (const std::exception& e) {
-    // Nothing written: the document is still only captured. Otherwise the
-    // capture stays as the save began it, locked, for F10 to finish.
+    // Nothing written: the document is still only captured (a save begun
+    // before this window, its capture only in its journal's copy, stays for
+    // a later finish). Otherwise the capture stays as the save began it,
+    // locked, for F10 to finish.
     EstadoFactura.MovimientoReutilizado = 0;
-    if (!diario->HayEscrituras()) {
+    if (!diario->HayEscrituras() && diario->IniciadoAqui()) {
       diario->Termina();
       ui::SetTag(plan.modo == PlanGuardado::Modo::Cambio ? BotonCambios : BotonNuevo, 1);
     } else {
@@ -281,7 +291,7 @@ void TFormaFactura::TerminaGuardadosAjenosFactura() {
   if (!guardado_ || guardado_->Ruta() != fs::Local(fs::Une(programa, propio))) {
     try {
       auto diario = std::make_unique<UnidadTrabajo>(programa, propio);
-      if (diario->Pendiente()) TerminaDiarioConFactura(diario, QStringLiteral("esta ventana"), programa, estacion_.NombreTabla());
+      if (diario->Pendiente()) TerminaDiarioDeEstacionFactura(diario, QStringLiteral("esta ventana"), estacion_.NombreTabla());
     } catch (const plat::Error& e) {
       MuestraMensaje(e.mensaje());
     }
@@ -297,9 +307,20 @@ void TFormaFactura::TerminaGuardadosAjenosFactura() {
           return;
         }
         if (diario->Pendiente())
-          TerminaDiarioConFactura(diario, QStringLiteral("la ventana ") + QString::number(n), programa,
-                                  ajena.NombreTabla());
+          TerminaDiarioDeEstacionFactura(diario, QStringLiteral("la ventana ") + QString::number(n), ajena.NombreTabla());
       });
+}
+
+bool TFormaFactura::TerminaDiarioDeEstacionFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
+                                                   const QString& tabla) {
+  std::pair<QString, QString> captura;
+  try {
+    captura = CapturaDelDiario(*diario, estacion_.Carpeta(), tabla);
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+    return false;
+  }
+  return TerminaDiarioConFactura(diario, ventana, captura.first, captura.second);
 }
 
 bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
@@ -318,6 +339,7 @@ bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diar
   const bool hecho = !guardado_->Pendiente();
   diarioAjeno_ = false;
   std::swap(guardado_, diario);
+  if (hecho) QuitaCapturaDelDiario(*diario);
   if (hecho && !comandoDescartado_)
     RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
                          .arg(tipo, EditCLDOC_F->text().trimmed(), ventana));
@@ -334,7 +356,7 @@ void TFormaFactura::TerminaDiarioAjenoFactura(const trabajos::Diario& d) {
 }
 
 void TFormaFactura::IniciaDiarioFactura(UnidadTrabajo& diario, const UnidadTrabajo::Datos& datos) {
-  IniciaDiarioDeEstacion(diario, reclamo_ != nullptr, *TablaDeta, datos,
+  IniciaDiarioDeEstacion(diario, true, *TablaDeta, datos,
                          QStringLiteral("la ventana de documentos ") + QString::number(estacion_.Numero()));
 }
 

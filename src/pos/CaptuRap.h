@@ -1191,17 +1191,23 @@ class TFormaCapturaRapida : public ui::Forma {
   // folder of unfinished work, claimed while the screen lives; in the
   // program folder while the data folder cannot be reached.
   UnidadTrabajo* Diario(bool revisa = false);
-  // Starts the save of `plan` in the journal `diario`: in the folder of
-  // unfinished work the capture table is copied beside it first, so a
-  // station of any PC finishes the save from it; the journal names this
-  // screen's station and PC.
+  // Starts the save of `plan` in the journal `diario`: the capture table is
+  // copied beside it first, so every later run of the save (this screen's,
+  // another window's of the station, a station of any PC) reads its lines
+  // from there; the journal names this screen's station and PC.
   void IniciaDiario(UnidadTrabajo& diario, const PlanGuardado& plan);
   // A dead station's journal of the folder of unfinished work finished on
   // this screen, from the capture copied beside it.
   void TerminaDiarioAjeno(const trabajos::Diario& diario);
-  // Finishes the save of `diario` (another station's journal) on this
-  // screen, its capture table `captura` of `carpeta` standing in for this
-  // screen's own; the finish goes to the event log naming `ventana`.
+  // Finishes the save of `diario` (this screen's own journal or another
+  // station's) on this screen from the capture its journal keeps
+  // (CapturaDelDiario; for a journal an earlier version left without a
+  // copy, the station's table `tabla`, this screen's when empty).
+  bool TerminaDiarioDeEstacion(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
+                               const QString& tabla = QString());
+  // Finishes the save of `diario` on this screen, its capture table
+  // `captura` of `carpeta` standing in for this screen's own; the finish
+  // goes to the event log naming `ventana`.
   bool TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana, const QString& carpeta,
                         const QString& captura);
   // TerminaGuardadoPendiente over the journal guardado_ holds; `ventana`

@@ -84,7 +84,7 @@ UnidadTrabajo* TFormaCapturaRapida::Diario(bool revisa) {
 }
 
 void TFormaCapturaRapida::IniciaDiario(UnidadTrabajo& diario, const PlanGuardado& plan) {
-  IniciaDiarioDeEstacion(diario, reclamo_ != nullptr, *TablaDeta, plan.Datos(),
+  IniciaDiarioDeEstacion(diario, true, *TablaDeta, plan.Datos(),
                          QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero()));
 }
 
@@ -108,9 +108,11 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     MuestraMensaje(e.mensaje());
     return;
   }
-  // A save stopped by an error is finished first, under its own number.
+  // A save stopped by an error is finished first, under its own number;
+  // one begun before this screen opened, as the screen's start finishes it.
   if (diario && diario->Pendiente()) {
-    ContinuaGuardado();
+    if (diario->IniciadoAqui()) ContinuaGuardado();
+    else TerminaGuardadoPendiente();
     return;
   }
   const bool nuevo = ui::Tag(BotonNuevo) == 1;
@@ -683,7 +685,9 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
     return false;
   }
   if (!diario) return true;
-  if (diario->Pendiente() && !TerminaGuardado(QStringLiteral("esta ventana"))) return false;
+  // Its lines come from the copy of the capture its journal keeps: the
+  // station's table may hold another window's since.
+  if (diario->Pendiente() && !TerminaDiarioDeEstacion(guardado_, QStringLiteral("esta ventana"))) return false;
   // A save this station began in the program folder (an earlier version's,
   // or one the data folder could not be reached for), with its own capture.
   const QString nombre = ArchivoDiario(estacion_.Numero());
@@ -696,7 +700,7 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
     return false;
   }
   if (!local->Pendiente()) return true;
-  return TerminaDiarioCon(local, QStringLiteral("esta ventana"), estacion_.Carpeta(), estacion_.NombreTabla());
+  return TerminaDiarioDeEstacion(local, QStringLiteral("esta ventana"));
 }
 
 bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
@@ -773,7 +777,7 @@ void TFormaCapturaRapida::TerminaGuardadosAjenos() {
       MuestraMensaje(e.mensaje());
       return;
     }
-    if (diario->Pendiente()) TerminaDiarioCon(diario, ventana, programa, ajena.NombreTabla());
+    if (diario->Pendiente()) TerminaDiarioDeEstacion(diario, ventana, ajena.NombreTabla());
     if (TerminaDerivadosPendientes) TerminaDerivadosPendientes(n);
   });
 }
@@ -785,6 +789,20 @@ void TFormaCapturaRapida::TerminaDiarioAjeno(const trabajos::Diario& d) {
   std::unique_ptr<UnidadTrabajo> diario = trabajos::AbreAjeno(d, captura, ventana);
   if (diario && !TerminaDiarioCon(diario, ventana, d.carpeta, captura))
     throw plat::Error(plat::Clase::General, trabajos::NoTerminado(ventana));
+}
+
+bool TFormaCapturaRapida::TerminaDiarioDeEstacion(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
+                                                 const QString& tabla) {
+  std::pair<QString, QString> captura;
+  try {
+    captura = CapturaDelDiario(*diario, estacion_.Carpeta(), tabla.isEmpty() ? estacion_.NombreTabla() : tabla);
+  } catch (const plat::Error& e) {
+    const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
+    MuestraMensaje(kPendiente.arg(plan.tipo + u' ' + plan.Valor(QStringLiteral("CLDOC_F")).toString(), ventana,
+                                  e.mensaje()));
+    return false;
+  }
+  return TerminaDiarioCon(diario, ventana, captura.first, captura.second);
 }
 
 bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
@@ -809,9 +827,11 @@ bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diari
     // found again by its next search.
     qWarning("%s", qUtf8Printable(e.mensaje()));
   }
-  if (hecho && !guardadoDescartado_)
+  if (hecho) QuitaCapturaDelDiario(*diario);
+  if (hecho && !guardadoDescartado_) {
     RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
                          .arg(plan.tipo, numeroGuardado_, ventana));
+  }
   return hecho;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/FuenteDatos.h"
@@ -27,6 +28,28 @@ namespace {
 const QString kArchivoEstaciones = QStringLiteral("Estaciones.lck");
 constexpr int kUltimaEstacion = 10;
 
+// Told retries of a capture cursor's open after its wait ran out.
+constexpr int kReintentosApertura = 3;
+
+// Opens a cursor of a station's capture table. The table is the station's
+// alone, so what still holds it is a handle of this process that just
+// closed, which a busy network folder's server lets go of late: after the
+// table layer's wait the cashier is told and it is tried again.
+void AbreCaptura(db::Tabla& t) {
+  falla::Punto(captura::puntos::kReabre);
+  for (int intento = 0;; ++intento) {
+    try {
+      t.Open();
+      return;
+    } catch (const plat::Error& e) {
+      if (e.clase() != plat::Clase::EnUso || intento == kReintentosApertura) throw;
+      MuestraMensaje(QStringLiteral("La tabla de captura %1 sigue ocupada: la red tarda en soltarla. Se intentará abrirla "
+                                    "de nuevo")
+                         .arg(t.NombreTabla()));
+    }
+  }
+}
+
 // Opens both cursors again after `paso`, whatever became of it.
 template <class Paso>
 void ConCursoresCerrados(db::Tabla& deta, db::Tabla& total, Paso&& paso) {
@@ -35,12 +58,12 @@ void ConCursoresCerrados(db::Tabla& deta, db::Tabla& total, Paso&& paso) {
   try {
     paso();
   } catch (...) {
-    deta.Open();
-    total.Open();
+    AbreCaptura(deta);
+    AbreCaptura(total);
     throw;
   }
-  deta.Open();
-  total.Open();
+  AbreCaptura(deta);
+  AbreCaptura(total);
 }
 
 }  // namespace
@@ -281,7 +304,7 @@ void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& carpeta, con
       t->SetCarpeta(donde);
       t->SetNombreTabla(nombre);
     }
-    for (db::Tabla* t : {&deta, &total}) t->Open();
+    for (db::Tabla* t : {&deta, &total}) AbreCaptura(*t);
   };
   apunta(carpeta, tabla);
   try {
@@ -293,15 +316,41 @@ void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& carpeta, con
   apunta(propiaCarpeta, propia);
 }
 
-void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool reclamado, db::Tabla& deta, const UnidadTrabajo::Datos& datos,
+namespace {
+
+// The fact of a journal whose capture table was copied beside it.
+const QString kCapturaCopiada = QStringLiteral("@captura");
+
+QString CopiaDe(const UnidadTrabajo& unidad) {
+  return fs::Une(fs::CarpetaDe(unidad.Pedida()), trabajos::ArchivoCaptura(fs::NombreArchivo(unidad.Pedida())));
+}
+
+}  // namespace
+
+void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool copia, db::Tabla& deta, const UnidadTrabajo::Datos& datos,
                             const QString& ventana) {
-  if (reclamado) {
+  if (copia) {
     if (deta.State() != db::Dataset::Estado::Navegando) deta.Post();
     // Written in place: it is read only with a journal begun after it, and a
     // save's journal begins once the copy is whole.
-    fs::EscribeEnSitio(trabajos::ArchivoCaptura(unidad.Ruta()),
-                       fs::LeeBytes(fs::Une(deta.Carpeta(), deta.NombreTabla())));
+    fs::EscribeEnSitio(CopiaDe(unidad), fs::LeeBytes(fs::Une(deta.Carpeta(), deta.NombreTabla())));
   }
-  unidad.Inicia(datos, trabajos::Quien(ventana));
+  unidad.Inicia(datos, trabajos::Quien(ventana), copia ? QStringList{kCapturaCopiada} : QStringList());
 }
 
+std::pair<QString, QString> CapturaDelDiario(const UnidadTrabajo& unidad, const QString& carpeta, const QString& tabla) {
+  const QString carpetaDiario = fs::CarpetaDe(unidad.Pedida());
+  if (!unidad.Hecho(kCapturaCopiada) && !trabajos::EsCarpetaDeTrabajos(carpetaDiario)) return {carpeta, tabla};
+  const QString copia = CopiaDe(unidad);
+  if (!fs::ExisteArchivo(copia)) {
+    const QString quien = unidad.Quien().isEmpty() ? QStringLiteral("otra estación") : unidad.Quien();
+    throw plat::Error(plat::Clase::NoExiste,
+                      QStringLiteral("No se encontró la captura del guardado que %1 dejó a medias").arg(quien));
+  }
+  return {carpetaDiario, fs::NombreArchivo(copia)};
+}
+
+void QuitaCapturaDelDiario(const UnidadTrabajo& unidad) {
+  if (unidad.Pendiente() || trabajos::EsCarpetaDeTrabajos(fs::CarpetaDe(unidad.Pedida()))) return;
+  fs::BorraArchivo(CopiaDe(unidad));
+}

@@ -29,11 +29,18 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QWidget;
 namespace db {
 class Tabla;
 }
+
+namespace captura::puntos {
+// A cursor of a station's capture table is about to be opened again, after
+// the table was copied, emptied or packed with its cursors closed.
+inline constexpr char kReabre[] = "captura.reabre";
+}  // namespace captura::puntos
 
 // The template of every capture table.
 inline const QString kPlantillaCaptura = QStringLiteral("DetaCR.db");
@@ -182,11 +189,24 @@ void TerminaEstacionesMuertas(const QString& programa, int propia, const std::fu
 // throws).
 void ConCapturaDe(db::Tabla& deta, db::Tabla& total, const QString& carpeta, const QString& tabla,
                   const std::function<void()>& paso);
-// Starts `datos` in a station's journal: one of the folder of unfinished
-// work (`reclamado`) gets the capture table `deta` copied beside it first
-// (trabajos::ArchivoCaptura, kept there for the station's next save), so a
-// station of another PC finishes the save from it; the journal names
-// `ventana` of this PC.
-void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool reclamado, db::Tabla& deta, const UnidadTrabajo::Datos& datos,
+// Starts `datos` in a station's journal. With `copia` (the windows whose
+// stations share their capture table) the capture table `deta` is copied
+// beside the journal first (trabajos::ArchivoCaptura; in a folder of
+// unfinished work it is kept there for the station's next save) and the
+// journal says so from its start: every later run of the save, by this
+// window, another window of the station or a station of another PC, reads
+// its lines from that copy (CapturaDelDiario). The journal names `ventana`
+// of this PC.
+void IniciaDiarioDeEstacion(UnidadTrabajo& unidad, bool copia, db::Tabla& deta, const UnidadTrabajo::Datos& datos,
                             const QString& ventana);
-
+// The capture table a later run of the save of `unidad` reads (folder and
+// file): the copy beside its journal, which every journal of a folder of
+// unfinished work has and every one IniciaDiarioDeEstacion copied for
+// names; for a journal an earlier version left in a program folder without
+// one, the table `tabla` of `carpeta` its station worked on. plat::Error
+// NoExiste when the copy is missing: no other capture stands in for it.
+std::pair<QString, QString> CapturaDelDiario(const UnidadTrabajo& unidad, const QString& carpeta, const QString& tabla);
+// After the save of `unidad` ended: the copy beside its journal in a
+// program folder goes (one of a folder of unfinished work goes with the
+// journal's claim).
+void QuitaCapturaDelDiario(const UnidadTrabajo& unidad);

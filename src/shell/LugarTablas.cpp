@@ -1,5 +1,6 @@
 #include "shell/LugarTablas.h"
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas.h"
 #include "platform/Error.h"
 #include "platform/db/Literales.h"
@@ -55,6 +56,10 @@ db::CarpetaTabla LugarDeTabla(const QString& archivo) {
     if (nombre == QStringView(l.nombre)) return l.carpeta;
   return db::CarpetaTabla::Datos;
 }
+
+// The journals of unfinished work name the company's folders by role, as
+// this routine answers them.
+[[maybe_unused]] const bool kLugaresDeTrabajos = (trabajos::FijaCarpetasEmpresa(&CarpetasEmpresa), true);
 
 db::Carpetas CarpetasEmpresa() {
   db::Carpetas c;

@@ -2,6 +2,7 @@
 // screens (in other processes) hold theirs, and the routines that empty and
 // compact it.
 
+#include "platform/db/Bloqueo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
@@ -9,15 +10,23 @@
 #include "platform/ui/Componentes.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/TablaCaptura.h"
+#include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "estacion_prueba.h"
 #include "venta_prueba.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QThread>
 
 #include <array>
 #include <memory>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -413,3 +422,60 @@ TEST_F(Captura, UnaPantallaMuertaMientrasCargaUnDocumentoDejaSuCapturaEnteraPara
     EXPECT_EQ(total->RecordCount(), 0);
   }
 }
+
+namespace captura_red {
+
+// Whether the process is stopped (SIGSTOP).
+bool Detenido(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = f.readAll();
+  const qsizetype fin = stat.lastIndexOf(')');
+  return fin > 0 && stat.mid(fin + 2, 1) == "T";
+}
+
+// A screen's claim with its two cursors holding a line, stopped (SIGSTOP)
+// as it empties its capture, right before it opens its cursors again; what
+// it is told goes to the parent, which answers before the screen goes on.
+// Then it says how many lines its capture holds and takes one more.
+RUTINA_HIJA(VaciaConLaRedLenta) {
+  const auto aplicacion = estacion::AplicacionHija();
+  EstacionCaptura estacion;
+  if (estacion.Reclama(kPrograma) != 1) return 2;
+  auto deta = Cursor(estacion.NombreTabla());
+  auto total = Cursor(estacion.NombreTabla());
+  Agrega(*deta, {"PREVIA"});
+  ui::PuertaModal::Espera("TDialogo", [](QDialog& d) {
+    prueba::AvisaPadre("DIJO:" + prueba::Texto(d, "Mens").trimmed());
+    prueba::EsperaPadre();
+    d.close();
+  });
+  falla::ArmaPausa(captura::puntos::kReabre);
+  VaciaCaptura(*deta, *total);
+  Agrega(*total, {"NUEVA"});
+  prueba::AvisaPadre(QStringLiteral("LINEAS %1").arg(Claves(*deta).join(u',')));
+  return 0;
+}
+
+// On a busy network folder the server lets go of a closed handle's lock on
+// the station's own capture table late. The screen that opens the table
+// again waits, and when the wait runs out it tells the cashier and tries
+// again: the station goes on with its table, never taken for another's.
+TEST_F(Captura, LaTablaPropiaQueLaRedTardaEnSoltarSeAvisaYSeVuelveAAbrir) {
+  prueba::ProcesoHijo pantalla("VaciaConLaRedLenta");
+  for (int i = 0; i < 40000 && !Detenido(pantalla.Pid()); ++i) QThread::usleep(500);
+  ASSERT_TRUE(Detenido(pantalla.Pid()));
+  // The lock a handle of the screen held, not yet let go.
+  const int fd = ::open(QFile::encodeName(fs::Local(fs::Une(kPrograma, "deta.db"))).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(db::IntentaBloqueo(fd, db::kBloqueoApertura, db::TipoBloqueo::Exclusivo));
+  ::kill(static_cast<pid_t>(pantalla.Pid()), SIGCONT);
+  const QString dijo = pantalla.EsperaLinea(30000);
+  EXPECT_TRUE(dijo.startsWith("DIJO:La tabla de captura deta.db sigue ocupada")) << dijo.toStdString();
+  ::close(fd);
+  pantalla.Envia("YA");
+  EXPECT_EQ(pantalla.EsperaLinea(), "LINEAS NUEVA");
+  EXPECT_EQ(pantalla.Espera(), 0);
+}
+
+}  // namespace captura_red

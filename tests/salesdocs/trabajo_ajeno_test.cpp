@@ -14,7 +14,9 @@
 // The kills are sampled with a fixed seed over the writes of each
 // operation (before a table write, after a step's write, a notice and the
 // journal's entries half written), the second station of the same PC and
-// of the other PC in turn.
+// of the other PC in turn. Run again for the sale screen with the other PC
+// naming the data folder by a drive of its own (neither PC can reach the
+// other's path), killed on either PC in turn.
 
 #include "deshacer_prueba.h"
 #include "foundation/ArchivosPrograma.h"
@@ -39,6 +41,7 @@
 #include "pos/ExistenciasVenta.h"
 #include "pos/captura_prueba.h"
 #include "pos/estacion_prueba.h"
+#include "pos/otro_equipo_prueba.h"
 #include "purchasing/Compras.h"
 #include "salesdocs/ComandosDocumentos.h"
 #include "support/Maneja.h"
@@ -61,6 +64,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <cstdio>
 #include <random>
 #include <tuple>
@@ -185,10 +189,14 @@ class TrabajoAjeno : public deshacer::Deshacer {
 class MuerteAlDeshacer : public TrabajoAjeno, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiSeQuedaSinDeshacer) {
-  const QString nombre = GetParam();
+  // "<case> por Z:": the other PC names the data folder Z:.
+  const QString nombre = QString(GetParam()).section(u' ', 0, 0);
+  const bool otraRuta = QString(GetParam()).endsWith("por Z:");
   const Caso& caso = Casos().at(nombre);
   GuardaDocumento(nombre);
   RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
+  std::optional<otro_equipo::Equipo> b;
+  if (otraRuta) b.emplace(kOtroPrograma, kDatos);
   QTemporaryDir aparte;
   const QString raiz = fs::Local("C:\\");
   const QString copia = QDir(aparte.path()).absoluteFilePath("inicial");
@@ -197,7 +205,7 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
   // ($VORLAN_BARRIDO=completo: every pass of every point).
   const bool completo = qEnvironmentVariable("VORLAN_BARRIDO") == QStringLiteral("completo");
   unsigned semilla = 0;
-  for (const QChar c : nombre) semilla = semilla * 31 + c.unicode();
+  for (const QChar c : QString(GetParam())) semilla = semilla * 31 + c.unicode();
   std::mt19937 azar(semilla);
   QList<std::pair<QString, int>> muertes;
   // Every kind of write: before a table's, after a step's, a change's
@@ -220,16 +228,23 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
   for (qsizetype i = 0; i < muertes.size(); ++i) {
     const auto& [punto, pasada] = muertes[i];
     const bool otroPC = i % 2 == 1;
-    SCOPED_TRACE((punto + u' ' + QString::number(pasada) + (otroPC ? " otro PC" : " mismo PC")).toStdString());
+    // With the other PC naming the data folder Z:, the station killed is on
+    // it every other time, the second one on the test's PC then.
+    const bool muereEnB = otraRuta && i % 4 == 3;
+    SCOPED_TRACE((punto + u' ' + QString::number(pasada) +
+                  (muereEnB ? " muere en el otro PC" : otroPC ? " otro PC" : " mismo PC"))
+                     .toStdString());
     RaizPrueba::CopiaArbol(copia, raiz);
     ui::PuertaModal::LimpiaMensajes();
     // The second station, open before the first one dies when it can be.
     std::unique_ptr<prueba::ProcesoHijo> segunda;
     const auto abreSegunda = [&] {
-      EnOtroPrograma(otroPC, [&] {
+      const auto abre = [&] {
         segunda = std::make_unique<prueba::ProcesoHijo>("DeshaceDespues", QStringList{nombre},
                                                         otroPC ? prueba::Montaje::Otro : prueba::Montaje::Propio);
-      });
+      };
+      if (otraRuta && otroPC && !muereEnB) b->Como(abre);
+      else EnOtroPrograma(otroPC && !otraRuta, abre);
       ASSERT_EQ(segunda->EsperaLinea(), "LISTO");
     };
     if (caso.dosVentanas || otroPC) abreSegunda();
@@ -240,15 +255,24 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
       // found from here by the folders it named, not by its mount's paths.
       const QByteArray raizPropia = qgetenv("VORLAN_ROOT");
       const QString montajeA = QDir(aparte.path()).absoluteFilePath("pcA");
-      if (otroPC) {
+      const bool montada = otroPC && !muereEnB;
+      if (montada) {
         ASSERT_TRUE(QFile::link(fs::Raiz(), montajeA));
         qputenv("VORLAN_ROOT", QFile::encodeName(montajeA));
       }
-      prueba::ProcesoHijo primera("MuereDeshaciendo", {nombre, punto, QString::number(pasada)}, prueba::Montaje::Propio);
+      std::unique_ptr<prueba::ProcesoHijo> primera;
+      const auto arranca = [&] {
+        primera = std::make_unique<prueba::ProcesoHijo>(
+            "MuereDeshaciendo", QStringList{nombre, punto, QString::number(pasada)}, prueba::Montaje::Propio);
+      };
+      if (muereEnB) b->Como(arranca);
+      else arranca();
       qputenv("VORLAN_ROOT", raizPropia);
-      ASSERT_EQ(primera.EsperaLinea(), "ARMADO");
-      murio = !primera.EsperaFin().has_value();
-      if (otroPC) ASSERT_TRUE(QFile::remove(montajeA));
+      ASSERT_EQ(primera->EsperaLinea(), "ARMADO");
+      murio = !primera->EsperaFin().has_value();
+      if (montada) {
+        ASSERT_TRUE(QFile::remove(montajeA));
+      }
     }
     if (murio) {
       ++murieron;
@@ -312,5 +336,6 @@ TEST_F(TrabajoAjeno, LaObraSinTerminarDeUnaEstacionVivaDetieneLaCancelacionYLaNo
 INSTANTIATE_TEST_SUITE_P(Documentos, MuerteAlDeshacer,
                          ::testing::Values("CambioVenta", "CancelacionVenta", "CancelacionDocumentos",
                                            "EliminacionMovimiento", "CambioRecepcion", "CancelacionRecepcion"));
+INSTANTIATE_TEST_SUITE_P(OtraRuta, MuerteAlDeshacer, ::testing::Values("CambioVenta por Z:", "CancelacionVenta por Z:"));
 
 }  // namespace trabajo_ajeno

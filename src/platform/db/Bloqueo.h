@@ -76,8 +76,10 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // them (RegistrosBloqueados), which stations of version 6 would not;
 // version 8 leaves tries of a save's changes told by their notices alone
 // until its journal is next written, which stations of version 7 would not
-// look for when they finish that save.
-inline constexpr int kVersionCompartida = 8;
+// look for when they finish that save; version 9 names the company's
+// folders in its journals by their role, which stations of version 8 would
+// read as paths.
+inline constexpr int kVersionCompartida = 9;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up.

@@ -100,9 +100,12 @@ void EscribeTodo(int fd, const QByteArray& bytes, qint64 posicion, const QString
   EscribeEn(fd, bytes.constData(), bytes.size(), posicion, nombre);
 }
 
+bool EsDelProceso(const QString& local);
+
 // Opens the file that is about to be replaced and takes its exclusive use,
 // so that no station works on a file that is no longer under its name.
-// -1 when there is no such file; EnUso when someone has it open.
+// -1 when there is no such file; EnUso when someone has it open (a table of
+// this process alone is waited for, as Abre waits for it).
 int TomaParaReemplazar(const QString& local, const QString& nombre) {
   const int fd = ::open(QFile::encodeName(local).constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
@@ -112,6 +115,10 @@ int TomaParaReemplazar(const QString& local, const QString& nombre) {
   bool tomado;
   try {
     tomado = IntentaBloqueo(fd, kBloqueoApertura, TipoBloqueo::Exclusivo);
+    if (!tomado && EsDelProceso(local)) {
+      EsperaBloqueo(fd, kBloqueoApertura, TipoBloqueo::Exclusivo, nombre);
+      tomado = true;
+    }
   } catch (...) {
     ::close(fd);
     throw;
@@ -156,10 +163,10 @@ int Reemplaza(const QString& local, const QString& nombre, const QByteArray& byt
   try {
     nuevo = EscribeNuevo(local, nombre, bytes);
   } catch (...) {
-    if (viejo >= 0) ::close(viejo);
+    if (viejo >= 0) CierraConBloqueos(viejo, fs::EnRed(viejo));
     throw;
   }
-  if (viejo >= 0) ::close(viejo);
+  if (viejo >= 0) CierraConBloqueos(viejo, fs::EnRed(viejo));
   return nuevo;
 }
 
@@ -313,6 +320,12 @@ Propias& TablasPropias() {
   return propias;
 }
 QString ClavePropia(const QString& ruta) { return QDir::cleanPath(fs::Local(ruta)); }
+
+bool EsDelProceso(const QString& local) {
+  Propias& p = TablasPropias();
+  const std::lock_guard<std::mutex> guarda(p.mutex);
+  return p.tablas.count(ClavePropia(local)) > 0;
+}
 
 }  // namespace
 
@@ -497,6 +510,14 @@ void ParadoxArchivo::Abre() {
     bool tomado;
     try {
       tomado = IntentaBloqueo(fd_, kBloqueoApertura, exclusiva ? TipoBloqueo::Exclusivo : TipoBloqueo::Compartido);
+      // Nobody else works on a table of this process alone: what holds it
+      // is a handle of this process that just closed, whose lock a network
+      // folder's server may let go of a moment later. It is waited for,
+      // within the usual bound.
+      if (!tomado && propia) {
+        EsperaBloqueo(fd_, kBloqueoApertura, TipoBloqueo::Exclusivo, nombre_);
+        tomado = true;
+      }
     } catch (...) {
       ::close(fd_);
       fd_ = -1;
@@ -1385,7 +1406,7 @@ void ParadoxArchivo::Empaca() {
     if (solo_)
       for (qint64 n : propios_) SueltaFila(n);
     propios_.clear();
-    ::close(comun_->fd);
+    CierraConBloqueos(comun_->fd, red_);
     comun_->fd = fd_ = nuevo;
     if (red_) fs::SinLecturaAdelantada(fd_);
     Mapea();
@@ -1399,7 +1420,8 @@ void ParadoxArchivo::Empaca() {
 void ParadoxArchivo::Crea(const QString& ruta, const QVector<DefCampo>& campos) {
   const QString nombre = NombreDe(ruta);
   const QString local = fs::Local(ruta);
-  ::close(Reemplaza(local, nombre, CabeceraNueva(nombre, campos)));
+  const int fd = Reemplaza(local, nombre, CabeceraNueva(nombre, campos));
+  CierraConBloqueos(fd, fs::EnRed(fd));
 }
 
 void ParadoxArchivo::Copia(const QString& origen, const QString& destino) {
@@ -1446,7 +1468,7 @@ void ParadoxArchivo::Copia(const QString& origen, const QString& destino) {
     const QString meta = infoDestino.absolutePath() + u'/' + infoDestino.completeBaseName() + u'.' + QFileInfo(companero).suffix();
     copiados = fs::CopiaArchivo(companero, meta) && copiados;
   }
-  ::close(nuevo);
+  CierraConBloqueos(nuevo, fs::EnRed(nuevo));
   if (!copiados) throw Error(Clase::Io, QStringLiteral("No se pudieron copiar los archivos de la tabla ") + nombre);
 }
 
