@@ -3,7 +3,6 @@
 #include "app/Vorlan.h"
 #include "foundation/ArchivosPrograma.h"
 #include "platform/Error.h"
-#include "platform/db/Temporales.h"
 #include "platform/fs/CarpetaEjecucion.h"
 #include "platform/fs/Rutas.h"
 #include "platform/ui/Aplicacion.h"
@@ -39,9 +38,6 @@ int main(int argc, char** argv) {
   // Help topics and other shipped files the program folder is missing.
   ui::Protege([] { InstalaArchivosPrograma(); });
   ui::Protege([] { InstalaCampos(fs::CarpetaDelPrograma()); });
-  // Temporary copies of tables that stations killed while writing them left
-  // in the program folder (those of live stations stay).
-  ui::Protege([] { db::QuitaTemporalesHuerfanos(fs::Local(fs::CarpetaDelPrograma())); });
 
   return EjecutaVorlan(app);
 }

@@ -1,5 +1,7 @@
 #include "shell/Principa.h"
 
+#include "foundation/RestosMuertos.h"
+
 #include "foundation/PapelTap.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_bitacora.h"
@@ -369,6 +371,19 @@ void TFormaPrincipal::FormShow() {
   // nothing is made in it: an empty folder would name the drive's root.
   const QString datos = LineaDeConfiguracion(ConfCarpetaDatos);
   const QString tempo = fs::Une(programa, QStringLiteral("tempo"));
+
+  // What stations killed in the middle of a write left in the program
+  // folder and in the company's folders.
+  QStringList barridas{fs::Local(programa)};
+  QuitaRestosMuertos(programa);
+  if (!datos.isEmpty()) {
+    const db::Carpetas carpetas = CarpetasEmpresa();
+    for (const QString& carpeta : {carpetas.datos, carpetas.inventario, carpetas.remisiones}) {
+      if (carpeta.isEmpty() || barridas.contains(fs::Local(carpeta))) continue;
+      barridas << fs::Local(carpeta);
+      QuitaRestosMuertos(carpeta);
+    }
+  }
 
   if (!datos.isEmpty()) {
     for (const char* plantilla : kPlantillas)

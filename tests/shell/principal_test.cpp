@@ -7,7 +7,9 @@
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "inventory/Inven.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/fs/Montaje.h"
+#include "platform/fs/Texto.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/RejillaDatos.h"
 #include "programa_prueba.h"
@@ -21,6 +23,8 @@
 #include "suplente_prueba.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +35,10 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -406,6 +414,69 @@ TEST_F(Principal, LasTablasDeUnaVersionAnteriorGananSusCamposNuevosCuandoNadieLa
     programa_.reset();
     for (const Antigua& t : tablas) db::Tabla::Borra(kDatos1, t.archivo);
   }
+}
+
+// What stations killed in the middle of a write left in the program folder
+// and in the company's folders (line 8, line 59) goes at the start: copies
+// of tables never put in place, temporaries of files written whole (down to
+// the months of Control), lock files and capture copies of windows long
+// gone. What a live station is writing stays.
+TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
+  FijaLinea(ConfCarpetaInventario, "D:\\INVENTA");
+  const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
+  // A file of a folder, and beside it what a killed writer left (old when
+  // `viejo`, held as a live writer holds it when `vivo`).
+  std::vector<int> vivos;
+  const auto deja = [&](const QString& carpeta, const QString& archivo, const QString& resto, bool viejo, bool vivo) {
+    fs::CreaCarpeta(carpeta);
+    if (!archivo.isEmpty()) fs::EscribeAtomico(fs::Une(carpeta, archivo), "bien");
+    const QString ruta = fs::Local(fs::Une(carpeta, resto));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a medias");
+    f.close();
+    if (viejo) {
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+      f.close();
+    }
+    if (!vivo) return;
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = resto.contains(".tmp-") ? db::kBloqueoTemporal : 0;
+    l.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &l), 0);
+    vivos.push_back(fd);
+  };
+  const QString pendientes = fs::Une(kDatos1, "Pendientes");
+  struct Resto {
+    QString carpeta, archivo, resto;
+    bool viejo, vivo;
+  };
+  const QList<Resto> quitados = {
+      {kPrograma, "total.dat", ".total.dat.Ab12Cd", true, false},
+      {kPrograma, "", "Remision1.dbf.tmp-a8Xk2Q", false, false},
+      {"C:\\VRL\\Control\\03-2010", "CO-R1-5.con", ".CO-R1-5.con.Qw3Er5", true, false},
+      {kDatos1, "", "FacturaE.dbf.tmp-Zz9Yy8", false, false},
+      {"C:\\VRL\\DATOS\\Control\\03-2010", "Conse.dat", ".Conse.dat.x9Y8z7", true, false},
+      {"D:\\INVENTA", "", "Kardex.dbf.tmp-Mn0Bv1", false, false},
+      {pendientes, "", "0123456789.Guardado3.lck", false, false},
+      {pendientes, "", "0123456789.Guardado3.db", false, false},
+  };
+  const QList<Resto> quedan = {
+      {kPrograma, "total.dat", ".total.dat.Po9Iu8", false, false},   // just made
+      {kPrograma, "total.dat", ".total.dat.Lk7Jh6", true, true},     // its writer lives
+      {kDatos1, "", "ComprasE.dbf.tmp-Gf5Ds4", false, true},
+  };
+  for (const Resto& r : quitados + quedan) deja(r.carpeta, r.archivo, r.resto, r.viejo, r.vivo);
+  Arranca();
+  for (const Resto& r : quitados) EXPECT_FALSE(fs::Existe(fs::Une(r.carpeta, r.resto))) << r.resto.toStdString();
+  for (const Resto& r : quedan) EXPECT_TRUE(fs::Existe(fs::Une(r.carpeta, r.resto))) << r.resto.toStdString();
+  EXPECT_EQ(fs::LeeBytes(fs::Une(kPrograma, "total.dat")), "bien");
+  EXPECT_EQ(Mensajes(), QStringList());
+  for (const int fd : vivos) ::close(fd);
 }
 
 TEST_F(Principal, LaMarcaDeInicioYFin) {

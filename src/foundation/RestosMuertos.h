@@ -1,0 +1,17 @@
+#pragma once
+// What stations killed in the middle of a write left in a folder the program
+// starts on: temporary copies of tables (db::QuitaTemporalesHuerfanos) and
+// temporary files of atomic writes (fs::QuitaTemporalesMuertos) whose
+// writers are gone, in the folder and in its subfolders down to the
+// months of "Control" (Control\MM-yyyy), the folder of unfinished work and
+// the like; and there the lock files and capture copies of windows that
+// ended (trabajos::QuitaSobrantes). What live stations are writing stays.
+//
+//   QuitaRestosMuertos(CarpetaPrograma(QString()));
+//   QuitaRestosMuertos(carpetas.datos);
+
+#include <QString>
+
+// `carpeta` in Windows form (or a local path). Returns how many files went;
+// never throws (a folder that cannot be read is passed by).
+int QuitaRestosMuertos(const QString& carpeta);
