@@ -173,12 +173,14 @@ class TrabajoAjeno : public deshacer::Deshacer {
     }
     EXPECT_EQ(Columna(kTablaFaltantes, "CLAVE"), QStringList());
     const QString bitacora = fs::Une(kDatos, "Bitacora.txt");
-    if (fs::ExisteArchivo(bitacora))
+    if (fs::ExisteArchivo(bitacora)) {
       EXPECT_FALSE(fs::LeeLineas(bitacora).join(u'\n').contains("AVISO AL ADMINISTRADOR"));
-    if (caso.contains("Venta") || caso.contains("Documentos"))
+    }
+    if (caso.contains("Venta") || caso.contains("Documentos")) {
       EXPECT_EQ(Columna("Remision.dbf", "STATU_F"), QStringList{"C"});
-    else if (caso.contains("Recepcion"))
+    } else if (caso.contains("Recepcion")) {
       EXPECT_EQ(Columna("ComprasE.dbf", "STDOC_O"), QStringList{"C"});
+    }
     EXPECT_FALSE(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files).size() > 0);
   }
 
