@@ -226,6 +226,19 @@ void UnidadTrabajo::Lee() {
     escrituras_ = 0;
     return;
   }
+  // A journal an earlier version left in a company's folder of unfinished
+  // work names that company's data folder by its writer's path: where that
+  // path is another folder here (one of the same name, or none), nothing of
+  // it is finished from this station.
+  if (!lugares_.isEmpty()) {
+    const QString datos = Dato(QStringLiteral("datos"));
+    const QString propia = QFileInfo(fs::Local(lugares_.first().carpeta)).canonicalFilePath();
+    if (!datos.isEmpty() && QFileInfo(fs::Local(datos)).canonicalFilePath() != propia)
+      throw plat::Error(plat::Clase::Estado,
+                        QStringLiteral("Un trabajo sin terminar nombra la carpeta de datos \"%1\", que en este equipo no "
+                                       "es la de la empresa; se terminará en un equipo que la tenga")
+                            .arg(datos));
+  }
   if (recortar) {
     if (::truncate(QFile::encodeName(ruta_).constData(), static_cast<off_t>(fin)) != 0)
       throw ErrorDiario(ruta_, errno);

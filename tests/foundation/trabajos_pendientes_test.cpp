@@ -176,6 +176,18 @@ TEST_F(TrabajosPendientes, OtroEquipoLeeElDiarioConSusPropiasRutasDeLasCarpetasD
   const QString viejo = fs::Une(trabajos::Carpeta(kDatosEmpresa), trabajos::Archivo("Guardado2.jnl"));
   fs::EscribeAtomico(viejo, "I\t\tdatos\tC:\\\\VRL\\\\DATOS\n");
   EXPECT_EQ(UnidadTrabajo(trabajos::Carpeta("Z:\\"), trabajos::Archivo("Guardado2.jnl")).Dato("datos"), kDatosEmpresa);
+  // One whose path leads here to another folder, or to none, is never
+  // finished there.
+  fs::CreaCarpeta("D:\\VRL\\DATOS");
+  for (const char* otra : {"D:\\\\VRL\\\\DATOS", "E:\\\\VRL\\\\DATOS"}) {
+    fs::EscribeAtomico(viejo, QByteArray("I\t\tdatos\t") + otra + "\n");
+    try {
+      UnidadTrabajo u(trabajos::Carpeta("Z:\\"), trabajos::Archivo("Guardado2.jnl"));
+      ADD_FAILURE() << "se leyó con la carpeta " << otra;
+    } catch (const plat::Error& e) {
+      EXPECT_TRUE(e.mensaje().contains("no es la de la empresa")) << e.mensaje().toStdString();
+    }
+  }
 }
 
 // --- A window's files in the folder of unfinished work.
