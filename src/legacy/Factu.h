@@ -570,10 +570,13 @@ class TFormaFactura : public ui::Forma {
   // for the new ones), the stock of its saved lines given back, those lines
   // deleted, the header rewritten under its number, the capture's lines
   // written with their stock and movement rows, an invoice's customer
-  // balance raised by the difference.
+  // balance moved by the difference between what its new header and its
+  // earlier saves put in (cuentas::SaldoDeFactura).
   void EjecutaCambioFactura(const PlanGuardado& plan);
-  // The saved document's total, what the customer's balance already counts,
-  // into the plan's totalAnterior.
+  // The saved document's total into the plan's totalAnterior and, for an
+  // invoice, its customer and what its saves put into that customer's
+  // balance into clienteAnterior and saldoAnterior, read from the header as
+  // it stands before the change is posted.
   void AntesDelCambioFactura(PlanGuardado& p);
   void EscribeDocumentoFactura(const PlanGuardado& plan);
   qint64 AsignaFolioFactura(const PlanGuardado& plan);

@@ -34,7 +34,9 @@
 #include "platform/ui/Componentes.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/ComponentesVenta.h"
+#include "pos/CuentasVenta.h"
 #include "pos/DocumentosVenta.h"
+#include "pos/EscrituraGuardado.h"
 #include "pos/EstadoComandos.h"
 #include "pos/ExistenciasVenta.h"
 #include "pos/ImpresionVenta.h"
@@ -338,7 +340,8 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
     MarcaPartidasCanceladas(lineas, numero);
   });
   // The customer's balance and total sales stay: only an invoice's save
-  // raises them, never a remission's or a return's.
+  // raises them, never a remission's or a return's (and an invoice is not
+  // cancelled here).
   // What the save took comes back as the sale screen gives it back: a
   // remission's stock, sold accumulators, totals and kit components, and
   // the movement rows it wrote that are not yet reversed.
@@ -384,13 +387,16 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   AbreTablaComando(e, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   const auto posiciona = [&] { return e.VeARegistro(plan.registro) && Fila(e, "CLDOC_F").AsString() == numero; };
   if (!u.Hecho(QStringLiteral("BE"))) {
-    if (!posiciona())
+    const QString clave = trabajos::ClaveDocumento(plan.tablaEncabezado, numero);
+    // A run again after a kill holds the document already, and may have
+    // deleted its header before its journal said so.
+    if (!trabajos::Tomado(u, clave) && !posiciona())
       throw plat::Error(plat::Clase::NoExiste,
                         QStringLiteral("El documento %1 ya no existe en %2").arg(numero, plan.tablaEncabezado));
     // Taken under the header's lock, where whether a cancel gave its stock
     // back already is read again (another station's may have, since the
     // question was asked) and kept for a run again.
-    trabajos::TomaEncabezado(e, &u, CarpetaDatos(), trabajos::ClaveDocumento(plan.tablaEncabezado, numero),
+    trabajos::TomaEncabezado(e, &u, CarpetaDatos(), clave,
                              [&](const db::Dataset& fila) {
                                const bool cancelado =
                                    fila.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada);
@@ -403,9 +409,16 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   if (devuelve != u"N") RestituyeVentaFactura(plan, true, false);
   u.Fija(QStringLiteral("BM"), [&] { BorraMovimientosFactura(); });
   u.Fija(QStringLiteral("BP"), [&] { BorraPartidasFactura(numero, plan.control); });
-  // A deleted invoice bills no remission: those made into it can be
-  // invoiced again.
-  if (plan.letra == u'F') u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(u'F' + numero); });
+  // A deleted invoice leaves its customer's balance and total sales as
+  // they were before its save (a cancelled one is out already), and bills
+  // no remission: those made into it can be invoiced again.
+  if (plan.letra == u'F') {
+    QuitaSaldoGuardado(u, QStringLiteral("BS"), *TablaCliente, [&] {
+      if (!posiciona() || Fila(e, "STATU_F").AsString() == QString(kEstadoCancelada)) return cuentas::SaldoFactura();
+      return cuentas::SaldoDeFactura(e);
+    });
+    u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(u'F' + numero); });
+  }
   u.Aplica(
       QStringLiteral("BR"),
       [&] {

@@ -204,8 +204,6 @@ void TFormaFactura::BotonGuardarClick() {
     datos.append({kReutilizado, QString::number(reutilizado)});
     datos.append({QStringLiteral("ultimoFolio"), QString::number(EstadoFactura.UltimoFolio)});
     datos.append({QStringLiteral("tecleado"), EditCLDOC_F->text().trimmed()});
-    datos.append({QStringLiteral("subtotal"), EstadoFactura.Subtotal.Texto()});
-    datos.append({QStringLiteral("tasa"), tasa});
     datos.append({QStringLiteral("descuento"), descuento});
     datos.append({QStringLiteral("lista"), EstadoFactura.ConversionPorLista ? EstadoFactura.ListaOrigen : QString()});
     datos.append({QStringLiteral("letraOrigen"), EstadoFactura.LetraOrigen});
@@ -459,13 +457,18 @@ void TFormaFactura::EjecutaCambioFactura(const PlanGuardado& plan) {
 }
 
 void TFormaFactura::AntesDelCambioFactura(PlanGuardado& p) {
-  // The total the customer's balance already counts: the saved header's,
-  // so that a changed invoice raises the balance by the difference only.
+  // The saved header's total, and for an invoice what its saves put into
+  // its customer's balance, which the change takes out as it puts the new
+  // amount in.
   db::Tabla e;
   AbreTablaGuardado(e, p.carpetaEncabezado, p.tablaEncabezado, QStringLiteral("INUMENC"));
   const QString numero = p.Valor(QStringLiteral("CLDOC_F")).toString();
-  if (e.VeARegistro(p.registro) && FilaGuardar(e, "CLDOC_F").AsString() == numero)
-    p.totalAnterior = Dinero::DeReal(FilaGuardar(e, "IMTOD_F").AsFloat());
+  if (!e.VeARegistro(p.registro) || FilaGuardar(e, "CLDOC_F").AsString() != numero) return;
+  p.totalAnterior = Dinero::DeReal(FilaGuardar(e, "IMTOD_F").AsFloat());
+  if (p.letra != u'F') return;
+  const cuentas::SaldoFactura saldo = cuentas::SaldoDeFactura(e);
+  p.clienteAnterior = saldo.cliente;
+  p.saldoAnterior = saldo.importe;
 }
 
 void TFormaFactura::GuardaPorLetraFactura(QChar letra) {
@@ -793,15 +796,15 @@ void TFormaFactura::RegresaExistenciasFactura(const PlanGuardado& plan, const QS
 void TFormaFactura::SaldoClienteFactura(const PlanGuardado& plan) {
   UnidadTrabajo& u = *guardado_;
   if (!TablaCliente->Active()) return;
+  // The header as the save writes it (an empty rate is no tax).
   cuentas::SaldoVenta venta;
-  venta.cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
-  venta.subtotal = Dinero::DeTexto(u.Dato(QStringLiteral("subtotal")));
-  // An empty or unreadable rate is no tax.
-  venta.tasaIva = ValorNumerico(u.Dato(QStringLiteral("tasa")));
+  venta.factura = cuentas::SaldoDeFactura([&plan](const QString& campo) { return plan.Valor(campo); });
   venta.fecha = plan.Valor(QStringLiteral("FEDOC_F")).toDate();
-  venta.totalAnterior = plan.totalAnterior;
+  venta.anterior = {plan.clienteAnterior, plan.saldoAnterior};
   EscrituraGuardado escritura(u, QStringLiteral("CxCSaldo"));
-  EstadoFactura.Subtotal = cuentas::ActualizaSaldoCliente(escritura, *TablaCliente, venta);
+  if (cuentas::ActualizaSaldoCliente(escritura, *TablaCliente, venta))
+    EstadoFactura.Subtotal = cuentas::SubtotalConIva(Dinero::DeReal(plan.Valor(QStringLiteral("SUBTO_F")).toDouble()),
+                                                     plan.Valor(QStringLiteral("IMIM1_F")).toDouble());
 }
 
 void TFormaFactura::FinGuardadoFactura(const QString& numero) {

@@ -769,10 +769,15 @@ class TFormaCapturaRapida : public ui::Forma {
   // The total the document had when it was taken into change or cancel; 0
   // for a new one.
   Dinero TotalAnterior;
-  // After an invoice is written: the balance of the customer of
-  // EditCLCLI_F raised by the subtotal with the tax of EditIMIM1_F less
-  // TotalAnterior, its last purchase the date of EditFEDOC_F; the screen's
-  // subtotal becomes the subtotal with tax.
+  // An invoice taken into change: its customer and what its saves put into
+  // that customer's balance (cuentas::SaldoDeFactura of the header as it
+  // was stored), which the change's save takes out again.
+  QString ClienteAnterior;
+  Dinero SaldoAnterior;
+  // After an invoice is written: its amount (cuentas::SaldoDeFactura) into
+  // its customer's balance, less what a changed invoice's earlier saves put
+  // in (ClienteAnterior, SaldoAnterior), its last purchase the date of
+  // EditFEDOC_F; the screen's subtotal becomes the subtotal with tax.
   void ActualizaSaldoCliente(EscrituraVenta& escritura);
   // After a new document is saved with configuration lines 96 and 99 "S": a
   // counter sale (customer "1") settled at once in the remission accounts,
@@ -885,10 +890,9 @@ class TFormaCapturaRapida : public ui::Forma {
   void CancelaFacturaGenerada(const QString& referencia);
   // A cancel of a remission takes the standing invoice named by the
   // reference out of its customer's SALDO_C and COMPR_C as the invoice's
-  // save put it in (nothing for one "Factura" wrote, which put nothing
-  // in): decided once, then one change of the customer row, each a step of
-  // the cancel's unit of work.
-  void QuitaFacturaDelSaldo(const QString& referencia, const PlanGuardado& plan);
+  // save put it in (cuentas::SaldoDeFactura): decided once, then one change
+  // of the customer row, each a step of the cancel's unit of work.
+  void QuitaFacturaDelSaldo(const QString& referencia);
   // Every line of the number in the line table marked cancelled.
   void MarcaPartidasCanceladas(const QString& numero);
   // The document's lines of its CONTROL, kit components included, into the

@@ -163,33 +163,14 @@ void TFormaCapturaRapida::RestituyeFacturaGenerada(const QString& referencia) {
   RestituyeVentaGuardada(venta, lineas);
 }
 
-void TFormaCapturaRapida::QuitaFacturaDelSaldo(const QString& referencia, const PlanGuardado& plan) {
-  UnidadTrabajo& u = *guardado_;
-  // Decided once, while the invoice stands: run again, it is cancelled.
-  const QString paso = QStringLiteral("CxCFactura");
-  std::optional<QStringList> quita = u.Resultado(paso);
-  if (!quita) {
-    quita.emplace();
+void TFormaCapturaRapida::QuitaFacturaDelSaldo(const QString& referencia) {
+  // Decided while the invoice stands: run again, it is cancelled.
+  QuitaSaldoGuardado(*guardado_, QStringLiteral("CxCFactura"), *TablaCliente, [&] {
     db::Tabla facturas;
-    const QString remision = plan.Valor(QStringLiteral("CLDOC_F")).toString();
-    // "Factura" (Generar) copies the remission's header, its control
-    // included, and raises no balance; the sale screen's save of an
-    // invoice, of the remission or of a range, raised it by its subtotal
-    // with tax.
-    if (FacturaReferida(facturas, referencia, true) && Campo(facturas, "STATU_F") != QString(kEstadoCancelada) &&
-        !(Campo(facturas, "CLPED_F") == u'R' + remision &&
-          facturas.FieldByName(QStringLiteral("CONTROL")).AsInteger() == plan.control)) {
-      const Dinero importe =
-          cuentas::SubtotalConIva(Dinero::DeReal(facturas.FieldByName(QStringLiteral("SUBTO_F")).AsFloat()),
-                                  facturas.FieldByName(QStringLiteral("IMIM1_F")).AsFloat());
-      const QString cliente = facturas.FieldByName(QStringLiteral("CLCLI_F")).AsString();
-      if (importe != Dinero()) *quita = {cliente, importe.Texto()};
-    }
-    u.Anota(paso, *quita);
-  }
-  if (quita->size() < 2) return;
-  EscrituraGuardado escritura(u, QStringLiteral("CxCFacturaSaldo"));
-  cuentas::QuitaSaldoCliente(escritura, *TablaCliente, quita->value(0), Dinero::DeTexto(quita->value(1)));
+    if (!FacturaReferida(facturas, referencia, true) || Campo(facturas, "STATU_F") == QString(kEstadoCancelada))
+      return cuentas::SaldoFactura();
+    return cuentas::SaldoDeFactura(facturas);
+  });
 }
 
 void TFormaCapturaRapida::MarcaPartidasCanceladas(const QString& numero) {
@@ -373,7 +354,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     const QString referencia = plan.Valor(QStringLiteral("REMIS_F")).toString().trimmed();
     if (!referencia.isEmpty()) {
       RestituyeFacturaGenerada(referencia);
-      QuitaFacturaDelSaldo(referencia, plan);
+      QuitaFacturaDelSaldo(referencia);
       u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
       // Its other remissions, no longer billed, can be invoiced again.
       u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(referencia, venta.numero); });
@@ -485,6 +466,22 @@ void TFormaCapturaRapida::BotonCambiosClick() {
   if (RemisionFacturada()) {
     SueltaEncabezado();
     return;
+  }
+  // What an invoice's saves put into its customer's balance, read while
+  // the header holds what they wrote: the change takes it out again.
+  ClienteAnterior.clear();
+  SaldoAnterior = Dinero();
+  if (LetraDocumento(Base->currentText()) == u'F') {
+    try {
+      const cuentas::SaldoFactura saldo = cuentas::SaldoDeFactura(e);
+      ClienteAnterior = saldo.cliente;
+      SaldoAnterior = saldo.importe;
+    } catch (const plat::Error& error) {
+      SueltaEncabezado();
+      MuestraMensaje(error.mensaje());
+      fin();
+      return;
+    }
   }
   try {
     EditaFila(e);

@@ -43,22 +43,33 @@ void TFormaCapturaRapida::ConectaCuentas() {
 
 void TFormaCapturaRapida::ActualizaSaldoCliente(EscrituraVenta& escritura) {
   cuentas::SaldoVenta venta;
+  Dinero subtotal;
+  double tasa = 0;
   if (plan_) {
     // A save takes the document it began with (the screen may show another
     // one when a station finishes its save at start).
-    venta.cliente = plan_->Valor(QStringLiteral("CLCLI_F")).toString();
-    venta.subtotal = Dinero::DeReal(plan_->Valor(QStringLiteral("SUBTO_F")).toDouble());
-    venta.tasaIva = plan_->Valor(QStringLiteral("IMIM1_F")).toDouble();
-    venta.fecha = plan_->Valor(QStringLiteral("FEDOC_F")).toDate();
-    venta.totalAnterior = plan_->totalAnterior;
+    const PlanGuardado& plan = *plan_;
+    venta.factura = cuentas::SaldoDeFactura([&plan](const QString& campo) { return plan.Valor(campo); });
+    subtotal = Dinero::DeReal(plan.Valor(QStringLiteral("SUBTO_F")).toDouble());
+    tasa = plan.Valor(QStringLiteral("IMIM1_F")).toDouble();
+    venta.fecha = plan.Valor(QStringLiteral("FEDOC_F")).toDate();
+    venta.anterior = {plan.clienteAnterior, plan.saldoAnterior};
   } else {
-    venta.cliente = EditCLCLI_F->text();
-    venta.subtotal = Totales.SubtotalVenta;
-    venta.tasaIva = ValorNumerico(EditIMIM1_F->text());
+    subtotal = Totales.SubtotalVenta;
+    tasa = ValorNumerico(EditIMIM1_F->text());
+    // The screen's customer and totals over the header row.
+    venta.factura = cuentas::SaldoDeFactura([&](const QString& campo) -> QVariant {
+      if (campo == u"CLCLI_F") return EditCLCLI_F->text();
+      if (campo == u"SUBTO_F") return subtotal.Real();
+      if (campo == u"IMIM1_F") return tasa;
+      const db::Campo* c = TablaFacturae->FindField(campo);
+      return c && !c->IsNull() ? c->Value() : QVariant();
+    });
     LeeFecha(EditFEDOC_F->text(), venta.fecha);
-    venta.totalAnterior = TotalAnterior;
+    if (ui::Tag(BotonCambios) == 1) venta.anterior = {ClienteAnterior, SaldoAnterior};
   }
-  Totales.SubtotalVenta = cuentas::ActualizaSaldoCliente(escritura, *TablaCliente, venta);
+  if (cuentas::ActualizaSaldoCliente(escritura, *TablaCliente, venta))
+    Totales.SubtotalVenta = cuentas::SubtotalConIva(subtotal, tasa);
 }
 
 void TFormaCapturaRapida::AbonaContadoMostrador(EscrituraVenta& escritura) {

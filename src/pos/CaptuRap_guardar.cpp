@@ -235,6 +235,8 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   if (cambio) {
     p.clavesReservadas = ClavesReservadas;
     p.cantidadesReservadas = CantidadesReservadas;
+    p.clienteAnterior = ClienteAnterior;
+    p.saldoAnterior = SaldoAnterior;
   }
   return p;
 }

@@ -6,6 +6,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "pos/ImportesVenta.h"
+#include "shell/LugarTablas.h"
 
 void EscrituraDirecta::Agrega(db::Tabla& tabla, const ValoresFila& valores) {
   tabla.Append();
@@ -72,16 +73,53 @@ Dinero SubtotalConIva(Dinero subtotal, double tasaIva) {
   return subtotal + PorcentajeACentavos(subtotal, tasaIva);
 }
 
-Dinero ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const SaldoVenta& venta) {
-  if (!BuscaCliente(clientes, venta.cliente)) return venta.subtotal;
-  const Dinero conIva = SubtotalConIva(venta.subtotal, venta.tasaIva);
-  const Dinero diferencia = conIva - venta.totalAnterior;
+SaldoFactura SaldoDeFactura(const std::function<QVariant(const QString& campo)>& campo) {
+  const auto texto = [&](const char* nombre) { return campo(QString::fromLatin1(nombre)).toString().trimmed(); };
+  SaldoFactura saldo;
+  saldo.cliente = texto("CLCLI_F");
+  const QString origen = texto("CLPED_F");
+  bool deRemision = false;
+  const qint64 remision = origen.mid(1).toLongLong(&deRemision);
+  if (origen.startsWith(u'R', Qt::CaseInsensitive) && deRemision) {
+    db::Tabla remisiones;
+    ApuntaTabla(remisiones, QStringLiteral("Remision.dbf"));
+    remisiones.SetIndexName(QStringLiteral("INUMENC"));
+    remisiones.SetReadOnly(true);
+    remisiones.Open();
+    const QString numero = QString::number(campo(QStringLiteral("CLDOC_F")).toLongLong());
+    if (remisiones.FindKey({remision}) &&
+        remisiones.FieldByName(QStringLiteral("CONTROL")).AsInteger() == campo(QStringLiteral("CONTROL")).toLongLong() &&
+        remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString().trimmed() == u'F' + numero)
+      return saldo;
+  }
+  saldo.importe = SubtotalConIva(Dinero::DeReal(campo(QStringLiteral("SUBTO_F")).toDouble()),
+                                 campo(QStringLiteral("IMIM1_F")).toDouble());
+  return saldo;
+}
+
+SaldoFactura SaldoDeFactura(const db::Dataset& encabezado) {
+  return SaldoDeFactura([&encabezado](const QString& nombre) {
+    const db::Campo* c = encabezado.FindField(nombre);
+    return c && !c->IsNull() ? c->Value() : QVariant();
+  });
+}
+
+bool ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const SaldoVenta& venta) {
+  const SaldoFactura& factura = venta.factura;
+  Dinero anterior = venta.anterior.importe;
+  // Moved to another customer: the earlier one gives back what it got.
+  if (!venta.anterior.cliente.isEmpty() && venta.anterior.cliente != factura.cliente) {
+    QuitaSaldoCliente(escritura, clientes, venta.anterior.cliente, anterior);
+    anterior = Dinero();
+  }
+  if (!BuscaCliente(clientes, factura.cliente)) return false;
+  const Dinero diferencia = factura.importe - anterior;
   escritura.Cambia(clientes, [&](const db::Dataset& fila) {
     return ValoresFila{{QStringLiteral("FULCO_C"), venta.fecha},
                        {QStringLiteral("SALDO_C"), Importe(ImporteDe(fila, "SALDO_C") + diferencia)},
                        {QStringLiteral("COMPR_C"), Importe(ImporteDe(fila, "COMPR_C") + diferencia)}};
   });
-  return conIva;
+  return true;
 }
 
 bool QuitaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const QString& cliente, Dinero importe) {

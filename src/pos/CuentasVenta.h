@@ -83,25 +83,45 @@ struct VentaCuenta {
   QString tipoPago;   // the payment type text
 };
 
-// The customer balance after an invoice is written.
-struct SaldoVenta {
-  QString cliente;      // the customer key the save kept
-  Dinero subtotal;      // the screen's subtotal
-  double tasaIva = 0;   // the header's tax percentage
-  QDate fecha;          // the document date
-  Dinero totalAnterior; // the total the document had before a change; 0 for a new one
+// What an invoice's saves put into its customer's SALDO_C and COMPR_C,
+// the amount its cancel, its delete or its change takes out again.
+struct SaldoFactura {
+  QString cliente;  // CLCLI_F
+  Dinero importe;
 };
 
 // What an invoice's save adds to its customer's balance: its subtotal with
 // the tax of its header's rate, to the cent.
 Dinero SubtotalConIva(Dinero subtotal, double tasaIva);
 
-// The customer of `venta.cliente` in `clientes` (CLIENTE.DBF, open): SALDO_C
-// and COMPR_C raised by the subtotal with its tax (SubtotalConIva) less the
-// previous total, FULCO_C := the document date. Returns the subtotal with
-// tax (the screen's subtotal from then on); a key that is no customer
-// changes nothing and returns the subtotal as given.
-Dinero ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const SaldoVenta& venta);
+// The one rule every save, cancel, delete and change of an invoice follows,
+// on the sale screen and in the legacy window alike: an invoice counts in
+// its customer's balance with its subtotal with tax (SubtotalConIva of
+// SUBTO_F, before the document discount, at the rate IMIM1_F), except one
+// the sale screen's "Factura" copied from a remission, which raised
+// nothing: its origin (CLPED_F) is "R<n>" and remission n of Remision.dbf
+// holds its CONTROL and names it (REMIS_F "F<number>"). `campo` answers
+// the header's fields (CLDOC_F, CONTROL, CLPED_F, CLCLI_F, SUBTO_F,
+// IMIM1_F; an invalid value for a blank one). Table errors reach the
+// caller.
+SaldoFactura SaldoDeFactura(const std::function<QVariant(const QString& campo)>& campo);
+// The same, of the header row the dataset stands on (or edits).
+SaldoFactura SaldoDeFactura(const db::Dataset& encabezado);
+
+// The customer balance after an invoice is written.
+struct SaldoVenta {
+  SaldoFactura factura;   // the invoice as this save writes it (SaldoDeFactura)
+  QDate fecha;            // the document date
+  SaldoFactura anterior;  // a change: the invoice as its earlier saves left it; empty for a new one
+};
+
+// An invoice's save in CLIENTE.DBF (`clientes`, open): a change that moved
+// the invoice to another customer first takes the earlier amount out of the
+// earlier customer (QuitaSaldoCliente); then SALDO_C and COMPR_C of
+// `venta.factura.cliente` rise by its amount less what the earlier saves
+// put into that customer, and FULCO_C := the document date. True when that
+// key is a customer; a key that is no customer changes nothing.
+bool ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const SaldoVenta& venta);
 
 // A cancelled invoice's amount (what its save added) taken out of the
 // customer `cliente`'s SALDO_C and COMPR_C in `clientes` (CLIENTE.DBF,

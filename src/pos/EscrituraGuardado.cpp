@@ -3,6 +3,7 @@
 #include "foundation/UnidadTrabajo.h"
 #include "platform/db/Tabla.h"
 
+#include <optional>
 
 EscrituraGuardado::EscrituraGuardado(UnidadTrabajo& unidad, const QString& prefijo)
     : unidad_(unidad), prefijo_(prefijo) {}
@@ -26,4 +27,18 @@ void EscrituraGuardado::Cambia(db::Tabla& tabla, const std::function<ValoresFila
 
 void EscrituraGuardado::Borra(db::Tabla& tabla) {
   unidad_.Fija(prefijo_ + QStringLiteral(".B") + QString::number(tabla.RecNo()), [&] { tabla.Delete(); });
+}
+
+void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& clientes,
+                        const std::function<cuentas::SaldoFactura()>& decide) {
+  std::optional<QStringList> quita = unidad.Resultado(paso);
+  if (!quita) {
+    quita.emplace();
+    const cuentas::SaldoFactura saldo = decide();
+    if (saldo.importe != Dinero()) *quita = {saldo.cliente, saldo.importe.Texto()};
+    unidad.Anota(paso, *quita);
+  }
+  if (quita->size() < 2) return;
+  EscrituraGuardado escritura(unidad, paso + QStringLiteral("Saldo"));
+  cuentas::QuitaSaldoCliente(escritura, clientes, quita->value(0), Dinero::DeTexto(quita->value(1)));
 }

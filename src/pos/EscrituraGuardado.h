@@ -26,6 +26,8 @@
 
 #include "pos/CuentasVenta.h"
 
+#include <functional>
+
 class UnidadTrabajo;
 
 class EscrituraGuardado final : public EscrituraVenta {
@@ -43,3 +45,12 @@ class EscrituraGuardado final : public EscrituraVenta {
   QString prefijo_;
   int escrituras_ = 0;
 };
+
+// An invoice taken out of its customer's balance as the steps `paso` (the
+// decision) and paso + "Saldo" (the write) of the unit of work: `decide`
+// (SaldoDeFactura of the invoice while it stands; nothing for one already
+// out) is asked once and its answer journaled, so a run after a kill takes
+// out what the first run decided, once, whatever became of the invoice
+// meanwhile (QuitaSaldoCliente).
+void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& clientes,
+                        const std::function<cuentas::SaldoFactura()>& decide);

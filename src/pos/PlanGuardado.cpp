@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCampo = QStringLiteral("E:");
@@ -52,6 +54,8 @@ UnidadTrabajo::Datos PlanGuardado::Datos() const {
       {"limiteAcumulado", QString::number(limiteAcumulado, 'g', 17)},
       {"caja", caja},
       {"totalAnterior", totalAnterior.Texto()},
+      {"clienteAnterior", clienteAnterior},
+      {"saldoAnterior", saldoAnterior.Texto()},
       {"remisiones", carpetaRemisiones},
       {"abonaMostrador", Si(abonaMostrador)},
       {"autoriza", QString::number(autoriza)},
@@ -114,6 +118,8 @@ PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
     else if (clave == u"limiteAcumulado") p.limiteAcumulado = valor.toDouble();
     else if (clave == u"caja") p.caja = valor;
     else if (clave == u"totalAnterior") p.totalAnterior = Dinero::DeTexto(valor);
+    else if (clave == u"clienteAnterior") p.clienteAnterior = valor;
+    else if (clave == u"saldoAnterior") p.saldoAnterior = Dinero::DeTexto(valor);
     else if (clave == u"remisiones") p.carpetaRemisiones = valor;
     else if (clave == u"abonaMostrador") p.abonaMostrador = valor == u"S";
     else if (clave == u"autoriza") p.autoriza = valor.toLongLong();
@@ -123,6 +129,14 @@ PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
   }
   for (const ValoresFila& m : std::as_const(movimientos))
     if (!m.isEmpty()) p.movimientosPendientes << RenglonMovimientoVenta::DeValores(m);
+  // A change journaled before the earlier amount was kept took out its
+  // earlier total from its customer.
+  const bool conSaldoAnterior =
+      std::any_of(datos.begin(), datos.end(), [](const auto& d) { return d.first == u"saldoAnterior"; });
+  if (p.modo == Modo::Cambio && !conSaldoAnterior) {
+    p.clienteAnterior = p.Valor(QStringLiteral("CLCLI_F")).toString();
+    p.saldoAnterior = p.totalAnterior;
+  }
   return p;
 }
 

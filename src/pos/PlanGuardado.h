@@ -55,7 +55,12 @@ struct PlanGuardado {
   bool espejo = false;                // the remission lines live in the folder of line 63
   double limiteAcumulado = 0;         // line 91, the day's cash ceiling
   QString caja;                       // the station's cash register
-  Dinero totalAnterior;               // TotalAnterior: a changed invoice raises the balance by the difference
+  Dinero totalAnterior;               // TotalAnterior: the total the document had when taken into change or cancel
+  // A change of an invoice: the customer and the amount its earlier saves
+  // put into that customer's balance (cuentas::SaldoDeFactura of the header
+  // as it stood), which the change takes out as it puts the new one in.
+  QString clienteAnterior;
+  Dinero saldoAnterior;
   QString carpetaRemisiones;          // the folder of the remission accounts
   // Lines 96 and 99 "S" (no return): the counter settles a counter sale,
   // at once when new, and what its cashier took when changed.

@@ -97,27 +97,34 @@ class CuentasVenta : public VentaPrueba {
   }
 };
 
-// An invoice raises the balance by the subtotal with tax; a changed one by
-// the difference from its previous total; an unknown key changes nothing.
+// An invoice raises the balance by what its save puts in; a changed one by
+// the difference from what its earlier save put in, and one moved to
+// another customer gives the earlier amount back there; an unknown key
+// changes nothing.
 TEST_F(CuentasVenta, LaFacturaSubeElSaldoDelCliente) {
+  AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "30"}, {"SALDO_C", "10"}, {"COMPR_C", "10"}});
   db::Tabla clientes;
   Abierta(clientes, "CLIENTE.DBF");
   Grabadora escritura;
-  cuentas::SaldoVenta venta{"20", Dinero(100), 16, QDate(2010, 3, 4), Dinero()};
-  EXPECT_EQ(cuentas::ActualizaSaldoCliente(escritura, clientes, venta), Dinero(116));
-  EXPECT_EQ(Filas("CLIENTE.DBF", {"CLCLI_C", "SALDO_C", "COMPR_C", "FULCO_C"}),
-            (QStringList{"1|||", "20|166|186|04/03/2010"}));
+  const auto saldos = [] { return Filas("CLIENTE.DBF", {"CLCLI_C", "SALDO_C", "COMPR_C", "FULCO_C"}); };
+  cuentas::SaldoVenta venta{{"20", Dinero(116)}, QDate(2010, 3, 4), {}};
+  EXPECT_TRUE(cuentas::ActualizaSaldoCliente(escritura, clientes, venta));
+  EXPECT_EQ(saldos(), (QStringList{"1|||", "20|166|186|04/03/2010", "30|10|10|"}));
 
-  venta.subtotal = Dinero(200);
-  venta.totalAnterior = Dinero(116);
-  EXPECT_EQ(cuentas::ActualizaSaldoCliente(escritura, clientes, venta), Dinero(232));
-  EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), (QStringList{"|", "282|302"}));
+  venta = {{"20", Dinero(232)}, QDate(2010, 3, 5), {"20", Dinero(116)}};
+  EXPECT_TRUE(cuentas::ActualizaSaldoCliente(escritura, clientes, venta));
+  EXPECT_EQ(saldos(), (QStringList{"1|||", "20|282|302|05/03/2010", "30|10|10|"}));
   EXPECT_EQ(escritura.escrituras, (QStringList{"Cambia CLIENTE.DBF", "Cambia CLIENTE.DBF"}));
 
-  venta.cliente = "99";
-  EXPECT_EQ(cuentas::ActualizaSaldoCliente(escritura, clientes, venta), Dinero(200));
-  EXPECT_EQ(escritura.escrituras.size(), 2);
-  EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C"}), (QStringList{"", "282"}));
+  venta = {{"30", Dinero(50)}, QDate(2010, 3, 6), {"20", Dinero(232)}};
+  EXPECT_TRUE(cuentas::ActualizaSaldoCliente(escritura, clientes, venta));
+  EXPECT_EQ(saldos(), (QStringList{"1|||", "20|50|70|05/03/2010", "30|60|60|06/03/2010"}));
+
+  escritura.escrituras.clear();
+  venta = {{"99", Dinero(200)}, QDate(2010, 3, 7), {}};
+  EXPECT_FALSE(cuentas::ActualizaSaldoCliente(escritura, clientes, venta));
+  EXPECT_EQ(escritura.escrituras, QStringList());
+  EXPECT_EQ(saldos(), (QStringList{"1|||", "20|50|70|05/03/2010", "30|60|60|06/03/2010"}));
 }
 
 // Lines 96 and 99 "S": the counter sale on screen is settled by one cash
@@ -199,7 +206,7 @@ RUTINA_HIJA(VendeAlMostrador) {
     encabezados.FieldByName("IMTOD_F").SetAsFloat(10);
     encabezados.Post();
     cuentas::AbonaContadoMostrador(escritura, kDatos, encabezados, {numero, "1", Dinero(10), "1", "Efectivo"}, true);
-    cuentas::ActualizaSaldoCliente(escritura, clientes, {"20", Dinero(10), 0, QDate(2010, 3, 5), Dinero()});
+    cuentas::ActualizaSaldoCliente(escritura, clientes, {{"20", Dinero(10)}, QDate(2010, 3, 5), {}});
   }
   return 0;
 }
