@@ -3,6 +3,7 @@
 // prices and totals.
 
 #include "inventory/CamposRegistro.h"
+#include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
 #include "venta_prueba.h"
@@ -46,6 +47,30 @@ inline void AgregaProducto(const TRegistroProducto& producto) {
   t->Append();
   producto.Escribe(*t);
   t->Post();
+}
+
+// A product whose stock `inicial` came in as a saved initial inventory
+// leaves it: the product, its movement row of concept 57 (document
+// `documento`, "M<documento>") and its row of Kardex.dbf, all in the data
+// folder.
+inline void AgregaProductoConInicial(TRegistroProducto producto, double inicial, int documento) {
+  producto.EXIST_I = inicial;
+  AgregaProducto(producto);
+  const QString texto = QString::number(inicial);
+  const auto agrega = [](const QString& archivo, const QMap<QString, QString>& campos) {
+    auto t = AbreEn(kDatos, archivo);
+    t->Append();
+    for (auto it = campos.begin(); it != campos.end(); ++it) t->FieldByName(it.key()).SetAsString(it.value());
+    t->Post();
+  };
+  agrega(kTablaMovimientos, {{"CLDOC_MI", QString::number(documento)},
+                             {"TIMOV_MI", "57"},
+                             {"NUDOC_MI", "M" + QString::number(documento)},
+                             {"CLPRO_MI", producto.CLPRO_I},
+                             {"CANTI_MI", texto},
+                             {"FEDOC_MI", "01/03/2010"}});
+  agrega(kTablaKardex,
+         {{"CLPRO_I", producto.CLPRO_I}, {"ENTRA_I", texto}, {"SALID_I", "0"}, {"EXIST_I", texto}, {"INVEN_I", texto}});
 }
 
 // A product of the data folder's INVENTAR.DBF by its key, description,

@@ -216,17 +216,7 @@ class GuardadoAjeno : public VentaPrueba {
       p.PPUBL_I = Dinero::DeReal(10);
       p.CPROM_I = Dinero::DeReal(6);
       p.UMEDI_I = "pz";
-      p.EXIST_I = inicial;
-      AgregaProducto(p);
-      const QString texto = QString::number(inicial);
-      AgregaFila(kTablaMovimientos, {{"CLDOC_MI", QString::number(++documento)},
-                                     {"TIMOV_MI", "57"},
-                                     {"NUDOC_MI", "M" + QString::number(documento)},
-                                     {"CLPRO_MI", clave},
-                                     {"CANTI_MI", texto},
-                                     {"FEDOC_MI", "01/03/2010"}});
-      AgregaFila(kTablaKardex, {{"CLPRO_I", clave}, {"ENTRA_I", texto}, {"SALID_I", "0"}, {"EXIST_I", texto},
-                                {"INVEN_I", texto}});
+      AgregaProductoConInicial(p, inicial, ++documento);
     }
     ui::PuertaModal::LimpiaMensajes();
   }

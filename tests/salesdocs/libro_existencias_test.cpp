@@ -179,19 +179,9 @@ class LibroExistencias : public VentaPrueba,
       p.ULCOS_I = Dinero::DeReal(6);
       p.CPROM_I = Dinero::DeReal(6);
       p.UMEDI_I = "pz";
-      p.EXIST_I = inicial;
       p.ALMAC_I = "1";
       if (clave == u"KIT1") p.KITXX_I = "S";
-      AgregaProducto(p);
-      const QString texto = QString::number(inicial);
-      AgregaFila(kTablaMovimientos, {{"CLDOC_MI", QString::number(++documento)},
-                                     {"TIMOV_MI", "57"},
-                                     {"NUDOC_MI", "M" + QString::number(documento)},
-                                     {"CLPRO_MI", clave},
-                                     {"CANTI_MI", texto},
-                                     {"FEDOC_MI", "01/03/2010"}});
-      AgregaFila(kTablaKardex, {{"CLPRO_I", clave}, {"ENTRA_I", texto}, {"SALID_I", "0"}, {"EXIST_I", texto},
-                                {"INVEN_I", texto}});
+      AgregaProductoConInicial(p, inicial, ++documento);
     }
     AgregaFila(kTablaKits, {{"CLPRO_I", "KIT1"}, {"CLPRO_K", "P2"}, {"CANTI_K", "2"}, {"DESCR_K", "P2 DEL JUEGO"}});
     consulta_ = std::make_unique<TFormaConProduct>();
