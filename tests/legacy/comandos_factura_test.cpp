@@ -80,33 +80,16 @@ void Captura(TFormaFactura& f, const QList<std::pair<QString, QString>>& lineas)
   f.BotonGuardar->click();
 }
 
-// The named fields of the rows of a data-folder table that pass the
-// filter, joined by "|".
-QStringList Filas(const QString& archivo, const QStringList& campos,
-                  const std::function<bool(const db::Dataset&)>& filtro = {}) {
-  db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla(archivo);
-  t.Open();
-  QStringList filas;
-  for (t.First(); !t.Eof(); t.Next()) {
-    if (filtro && !filtro(t)) continue;
-    QStringList fila;
-    for (const QString& c : campos) fila << t.FieldByName(c).AsString();
-    filas << fila.join(u'|');
-  }
-  return filas;
-}
-
 QString Existencia(const QString& clave) {
   const QStringList f =
-      Filas("INVENTAR.DBF", {"EXIST_I"}, [&](const db::Dataset& t) { return t.FieldByName("CLPRO_I").AsString() == clave; });
+      FilasFactura("INVENTAR.DBF", {"EXIST_I"},
+                   [&](const db::Dataset& t) { return t.FieldByName("CLPRO_I").AsString() == clave; });
   return f.value(0);
 }
 
 QStringList Conceptos(const QString& concepto) {
-  return Filas("Movinven.DBF", {"CLPRO_MI", "CANTI_MI", "NUDOC_MI"},
-               [&](const db::Dataset& t) { return t.FieldByName("TIMOV_MI").AsString() == concepto; });
+  return FilasFactura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI", "NUDOC_MI"},
+                      [&](const db::Dataset& t) { return t.FieldByName("TIMOV_MI").AsString() == concepto; });
 }
 
 // The password prompt answered with a password, and the question with
@@ -171,7 +154,7 @@ class ComandosFactura : public FacturaPrueba {
     Producto("B", 4, 20);
   }
   static QString Estado(const QString& numero) {
-    return Filas("Remision.dbf", {"STATU_F"}, [&](const db::Dataset& t) {
+    return FilasFactura("Remision.dbf", {"STATU_F"}, [&](const db::Dataset& t) {
              return t.FieldByName("CLDOC_F").AsString() == numero;
            }).value(0, "<ninguno>");
   }
@@ -217,11 +200,12 @@ TEST_F(ComandosFactura, CancelarUnaRemisionDevuelveSuExistenciaYEscribeSusMovimi
     EXPECT_TRUE(ui::PuertaModal::SinRespuesta().isEmpty());
     EXPECT_EQ(f.Estado->text(), "Cancelada");
     EXPECT_EQ(Estado(numero), "C");
-    EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "TREGI_FD"}), QStringList{"A|C"});
+    EXPECT_EQ(FilasFactura("RemisioD.dbf", {"CLPRO_FD", "TREGI_FD"}), QStringList{"A|C"});
     EXPECT_EQ(Existencia("A"), "50");
     EXPECT_EQ(Conceptos("54"), QStringList{"A|3|R" + numero + "-" + control});
     EXPECT_EQ(Conceptos("3").size(), 1);  // the save's row stays
-    EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"100|100"});  // a remission never raised them
+    // A remission never raised them.
+    EXPECT_EQ(FilasFactura("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"100|100"});
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Factura1.jnl"))));
 
     // Twice: told, nothing changes.
@@ -230,7 +214,7 @@ TEST_F(ComandosFactura, CancelarUnaRemisionDevuelveSuExistenciaYEscribeSusMovimi
     EXPECT_EQ(Mensajes(), QStringList{"La Factura Ya Fue Cancelada"});
     EXPECT_EQ(Existencia("A"), "50");
     EXPECT_EQ(Conceptos("54").size(), 1);
-    EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
+    EXPECT_EQ(FilasFactura("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
   });
 }
 
@@ -255,7 +239,7 @@ TEST_F(ComandosFactura, UnaDevolucionCanceladaDejaLaExistenciaComoAntesYLaCajaCh
     EXPECT_EQ(Existencia("C"), "20");
     EXPECT_EQ(Estado(numero), "C");
     EXPECT_EQ(Conceptos("3"), QStringList{"C|4|D30-300"});  // the cancel's reversal of the return's row
-    EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
+    EXPECT_EQ(FilasFactura("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
     EXPECT_EQ(f.Estado->text(), "Cancelada");
 
     // Petty cash: the question, then nothing.
@@ -344,9 +328,9 @@ TEST_F(ComandosFactura, EliminarDevuelveSoloLoQueElDocumentoTomo) {
   });
   AbreDocumentoFactura("facturae.dbf", "8", "1");
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList());
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD", "CONTROL", "CLPRO_FD"}), QStringList{"30|299|B"});
-  EXPECT_EQ(Filas("Facturae.dbf", {"CLDOC_F"}), QStringList());
+  EXPECT_EQ(FilasFactura("Remision.dbf", {"CLDOC_F"}), QStringList());
+  EXPECT_EQ(FilasFactura("RemisioD.dbf", {"CLDOC_FD", "CONTROL", "CLPRO_FD"}), QStringList{"30|299|B"});
+  EXPECT_EQ(FilasFactura("Facturae.dbf", {"CLDOC_F"}), QStringList());
   EXPECT_EQ(Existencia("A"), "50");
   EXPECT_EQ(Existencia("B"), "20");
 }
@@ -394,11 +378,11 @@ TEST_F(ComandosFactura, UnaEstacionMuertaAlCancelarLoTerminaUnaVez) {
     if (!vivo) ++muertes;
     AbreFactura("0", [&](TFormaFactura& f) { EXPECT_EQ(f.EditCLDOC_F->text(), numero); });
     EXPECT_EQ(Estado(numero), "C");
-    EXPECT_EQ(Filas("RemisioD.dbf", {"TREGI_FD"}), (QStringList{"C", "C"}));
+    EXPECT_EQ(FilasFactura("RemisioD.dbf", {"TREGI_FD"}), (QStringList{"C", "C"}));
     EXPECT_EQ(Existencia("A"), "50");
     EXPECT_EQ(Existencia("B"), "20");
     EXPECT_EQ(Conceptos("54"), (QStringList{"A|3|R" + numero + "-" + control, "B|2|R" + numero + "-" + control}));
-    EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
+    EXPECT_EQ(FilasFactura("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
     if (vivo) break;
   }
   EXPECT_GE(muertes, 4);
@@ -483,17 +467,17 @@ TEST_F(ComandosFactura, UnDocumentoCambiadoReemplazaPartidasExistenciaYMovimient
     const QString referencia = caso.letra + numero + "-" + control;
     EXPECT_EQ(Existencia("A"), "45");
     EXPECT_EQ(Existencia("B"), "20");
-    EXPECT_EQ(Filas(caso.partidas, {"CLPRO_FD", "CANTI_FD", "CONTROL"},
-                    [&](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == numero; }),
+    EXPECT_EQ(FilasFactura(caso.partidas, {"CLPRO_FD", "CANTI_FD", "CONTROL"},
+                           [&](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == numero; }),
               QStringList{"A|5|" + control});
-    EXPECT_EQ(Filas(caso.tabla, {"IMTOD_F"},
-                    [&](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == numero; }),
+    EXPECT_EQ(FilasFactura(caso.tabla, {"IMTOD_F"},
+                           [&](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == numero; }),
               QStringList{"50"});
-    EXPECT_EQ(Filas("Movinven.DBF", {"CLDOC_MI", "CLPRO_MI", "CANTI_MI", "TIMOV_MI"},
-                    [&](const db::Dataset& t) { return t.FieldByName("NUDOC_MI").AsString() == referencia; }),
+    EXPECT_EQ(FilasFactura("Movinven.DBF", {"CLDOC_MI", "CLPRO_MI", "CANTI_MI", "TIMOV_MI"},
+                           [&](const db::Dataset& t) { return t.FieldByName("NUDOC_MI").AsString() == referencia; }),
               QStringList{"8|A|5|" + caso.concepto});
     // 100 + 38 at the save, + 12 at the change; remissions leave it.
-    EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{caso.saldo + "|" + caso.saldo});
+    EXPECT_EQ(FilasFactura("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{caso.saldo + "|" + caso.saldo});
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Factura1.jnl"))));
     // The next case begins on the same stock and balance.
     for (const auto& [clave, existencia] : {std::pair{"A", "50"}, std::pair{"B", "20"}}) {
@@ -529,8 +513,8 @@ TEST_F(ComandosFactura, CancelarEnCambioRevierteUnaVezCadaRenglonDelGuardado) {
     Pregunta p;
     Responde(p);
     f.Cancelar1->trigger();
-    EXPECT_EQ(Filas("Movinven.DBF", {"TIMOV_MI", "CLPRO_MI", "CANTI_MI", "EXIST_MI"},
-                    [&](const db::Dataset& t) { return t.FieldByName("NUDOC_MI").AsString() == referencia; }),
+    EXPECT_EQ(FilasFactura("Movinven.DBF", {"TIMOV_MI", "CLPRO_MI", "CANTI_MI", "EXIST_MI"},
+                           [&](const db::Dataset& t) { return t.FieldByName("NUDOC_MI").AsString() == referencia; }),
               (QStringList{"3|A|3|0", "54|A|3|0"}));
     // The caller leaves the change.
     ui::SetTag(f.BotonCambios, 0);
@@ -547,7 +531,7 @@ TEST_F(ComandosFactura, EliminarUnaRemisionLaQuitaConSusPartidasYMovimientos) {
     f.Eliminar1->trigger();  // without right 22
     EXPECT_EQ(Mensajes(), QStringList{kSinAcceso});
   });
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}).size(), 1);
+  EXPECT_EQ(FilasFactura("Remision.dbf", {"CLDOC_F"}).size(), 1);
   ui::PuertaModal::LimpiaMensajes();
   AbreFactura("1", [](TFormaFactura& f) {
     EXPECT_FALSE(f.Eliminar1->isVisible());
@@ -557,9 +541,9 @@ TEST_F(ComandosFactura, EliminarUnaRemisionLaQuitaConSusPartidasYMovimientos) {
     EXPECT_EQ(p.texto, "¿ Esta Seguro que Desea Eliminar el Documento ?");
     EXPECT_EQ(Mensajes(), QStringList());
   });
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}), QStringList());
-  EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD"}), QStringList());
-  EXPECT_EQ(Filas("Movinven.DBF", {"CLPRO_MI"}), QStringList());
+  EXPECT_EQ(FilasFactura("Remision.dbf", {"CLDOC_F"}), QStringList());
+  EXPECT_EQ(FilasFactura("RemisioD.dbf", {"CLDOC_FD"}), QStringList());
+  EXPECT_EQ(FilasFactura("Movinven.DBF", {"CLPRO_MI"}), QStringList());
   EXPECT_EQ(Existencia("A"), "50");
   const QStringList borrados = fs::LeeLineas(fs::Une(kPrograma, "borrados.dat"));
   ASSERT_EQ(borrados.size(), 1);
@@ -591,10 +575,10 @@ TEST_F(ComandosFactura, UnaFacturaConMovimientosNoSeEliminaYUnaEliminadaLiberaSu
   });
   AbreDocumentoFactura("facturae.dbf", "8", "1");
   EXPECT_EQ(ui::PuertaModal::Pendientes(), 0);
-  EXPECT_EQ(Filas("Facturae.dbf", {"CLDOC_F"}), QStringList{"8"});
-  EXPECT_EQ(Filas("FacturaD.dbf", {"CLPRO_FD"}), QStringList{"A"});
+  EXPECT_EQ(FilasFactura("Facturae.dbf", {"CLDOC_F"}), QStringList{"8"});
+  EXPECT_EQ(FilasFactura("FacturaD.dbf", {"CLPRO_FD"}), QStringList{"A"});
   EXPECT_EQ(Existencia("B"), "21");
-  EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (QStringList{"20|", "21|", "22|F8"}));
+  EXPECT_EQ(FilasFactura("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (QStringList{"20|", "21|", "22|F8"}));
 }
 
 TEST_F(ComandosFactura, CancelaMovimientoVaciaLaCapturaYVuelveANavegar) {
@@ -681,7 +665,8 @@ class ImpresionComandos : public ComandosFactura {
     ComandosFactura::TearDown();
   }
   static QString Campo(const QString& campo) {
-    return Filas("Remision.dbf", {campo}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == "12"; })
+    return FilasFactura("Remision.dbf", {campo},
+                        [](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == "12"; })
         .value(0);
   }
 };

@@ -68,18 +68,6 @@ void AgregaProductoCaptura(const TRegistroProducto& p) {
   t.Post();
 }
 
-// A line typed into the grid: quantity and key into the row the capture
-// offers, then the description column entered.
-void Linea(TFormaFactura& f, const QString& cantidad, const QString& clave) {
-  db::Tabla& d = *f.TablaDeta;
-  if (d.State() != db::Dataset::Estado::Insertando) d.Append();
-  d.FieldByName("CANTIDAD").SetAsString(cantidad);
-  d.FieldByName("CLAVE").SetAsString(clave);
-  d.Post();
-  f.Detalle->SetSelectedIndex(1);
-  f.Detalle->SetSelectedIndex(2);
-}
-
 // The named fields of the rows of a table that pass the filter.
 QList<QStringList> FilasCaptura(const QString& archivo, const QStringList& campos,
                          const std::function<bool(const db::Dataset&)>& filtro = {}) {
@@ -133,7 +121,7 @@ RUTINA_HIJA(GuardaRemisionLegado) {
     prueba::EsperaPadre();
     retiene = db::Dataset::Estado::Insertando;
     f.BotonNuevo->click();
-    Linea(f, argumentos.value(0), "P1");
+    LineaFactura(f, argumentos.value(0), "P1");
     prueba::EsperaPadre();
     EditaFila(e);  // the header being edited, as a header field does
     retiene = db::Dataset::Estado::Editando;
@@ -162,8 +150,8 @@ RUTINA_HIJA(FacturaMuereAlGuardar) {
   ui::PuertaModal::Espera("TFormaFactura", [&](QDialog& d) {
     auto& f = static_cast<TFormaFactura&>(d);
     f.BotonNuevo->click();
-    Linea(f, "2", "P1");
-    Linea(f, "3", "P2");
+    LineaFactura(f, "2", "P1");
+    LineaFactura(f, "3", "P2");
     falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
     prueba::AvisaPadre("ARMADO");
     f.BotonGuardar->click();
@@ -224,9 +212,9 @@ TEST_F(FacturaCaptura, UnaRemisionCapturadaSeGuardaConExistenciasYMovimientos) {
     EXPECT_EQ(f.LabelPartidas->text(), "Partidas  0");
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 1);
     f.EditCLCLI_FExit();  // the customer field left
-    Linea(f, "2", "P1");
+    LineaFactura(f, "2", "P1");
     EXPECT_EQ(f.TablaDeta->FieldByName("PRODUCTO").AsString().isEmpty(), true);  // the new row offered
-    Linea(f, "3", "P2");
+    LineaFactura(f, "3", "P2");
     ui::PuertaModal::LimpiaMensajes();
     f.BotonGuardar->click();
     EXPECT_EQ(Mensajes(), QStringList());
@@ -258,7 +246,7 @@ TEST_F(FacturaCaptura, UnaRemisionCapturadaSeGuardaConExistenciasYMovimientos) {
 TEST_F(FacturaCaptura, SinNumeroOSinClienteNoSeGuardaYLaCapturaQueda) {
   AbreFactura("1", [](TFormaFactura& f) {
     f.BotonNuevo->click();
-    Linea(f, "1", "P1");
+    LineaFactura(f, "1", "P1");
     EditaFila(*f.TablaFacturae);
     f.TablaFacturae->FieldByName("CLDOC_F").Clear();
     f.EditCLDOC_F->setText("");
@@ -295,26 +283,26 @@ TEST_F(FacturaCaptura, LasLineasTomanElPrecioDeLaListaYRevisanLaExistencia) {
   AbreFactura("1", [](TFormaFactura& f) {
     f.BotonNuevo->click();
     // Policies on: a quantity on the largest limit takes that list's price.
-    Linea(f, "20", "P3");
+    LineaFactura(f, "20", "P3");
     f.TablaDeta->Prior();
     EXPECT_EQ(f.TablaDeta->FieldByName("PRECIO").AsString(), "38");
     f.TablaDeta->Next();
     // Two lines of one product counted together against its stock.
     ui::PuertaModal::LimpiaMensajes();
-    Linea(f, "12", "P3");
+    LineaFactura(f, "12", "P3");
     EXPECT_EQ(Mensajes(), QStringList{"Las Compras son Superiores a las Existencias 30 Solicitado 32"});
     EXPECT_TRUE(f.TablaDeta->FieldByName("PRODUCTO").AsString().isEmpty());
     // A text that names nothing.
     ui::PuertaModal::LimpiaMensajes();
     f.TablaDeta->Edit();
-    Linea(f, "1", "QQQQ");
+    LineaFactura(f, "1", "QQQQ");
     EXPECT_EQ(Mensajes(), QStringList{"El Producto No Se encuentra"});
     // A customer on list 3 takes it whatever the policies.
     f.EditCLCLI_F->setText("7");
     f.EditCLCLI_FExit();
     EXPECT_EQ(f.Nombre->text(), "LISTA TRES");
     f.TablaDeta->Edit();
-    Linea(f, "1", "P1");
+    LineaFactura(f, "1", "P1");
     f.TablaDeta->Prior();
     EXPECT_EQ(f.TablaDeta->FieldByName("PRECIO").AsString(), "8");
     prueba::RespondeCierre(2);
@@ -339,14 +327,14 @@ TEST_F(FacturaCaptura, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteS
       semejanza = f.LabelPartidas->text();
       prueba::Tecla(d, "Detalle", Qt::Key_Return);
     });
-    Linea(f, "1", "MARTILLO");
+    LineaFactura(f, "1", "MARTILLO");
     EXPECT_EQ(semejanza, "0.625");
     f.TablaDeta->Prior();
     EXPECT_EQ(f.TablaDeta->FieldByName("CLAVE").AsString(), "X3");
     EXPECT_EQ(f.TablaDeta->FieldByName("PRODUCTO").AsString(), "GRAN MARTILLO");
     f.TablaDeta->Next();
     ui::PuertaModal::LimpiaMensajes();
-    Linea(f, "1", "PINZASXY");
+    LineaFactura(f, "1", "PINZASXY");
     EXPECT_EQ(Mensajes(), QStringList{"El Producto No Se encuentra"});
     EXPECT_EQ(ui::Tag(f.EditClave), 1);
     EXPECT_TRUE(f.TablaDeta->FieldByName("PRODUCTO").AsString().isEmpty());
@@ -371,13 +359,13 @@ TEST_F(FacturaCaptura, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteS
       prueba::Teclea(d, "Edit4", "15");
       prueba::Pulsa(d, "BotonGuardar");
     });
-    Linea(f, "2", "PJ9");
+    LineaFactura(f, "2", "PJ9");
     EXPECT_EQ(pregunta, "El Producto No Se encuentra...¿Desea darlo de Alta?");
     EXPECT_EQ(clave, "PJ9");
     EXPECT_EQ(ui::Tag(f.EditClave), 1);
     // The column entered again finds the new product.
     f.TablaDeta->Edit();
-    Linea(f, "2", "PJ9");
+    LineaFactura(f, "2", "PJ9");
     f.TablaDeta->Prior();
     EXPECT_EQ(f.TablaDeta->FieldByName("PRODUCTO").AsString(), "PIJA NUEVA");
     EXPECT_EQ(f.TablaDeta->FieldByName("IMPORTE").AsString(), "30");
@@ -390,8 +378,8 @@ TEST_F(FacturaCaptura, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteS
 TEST_F(FacturaCaptura, SinExistenciaLaLineaNoSeEscribeNiSuMovimiento) {
   AbreFactura("1", [](TFormaFactura& f) {
     f.BotonNuevo->click();
-    Linea(f, "60", "P1");
-    Linea(f, "1", "P2");
+    LineaFactura(f, "60", "P1");
+    LineaFactura(f, "1", "P2");
     // Line 21 "N" when the save runs.
     f.EstadoFactura.FacturarSinExistencias = "N";
     ui::PuertaModal::LimpiaMensajes();
@@ -415,8 +403,8 @@ TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYSuCancelac
     ASSERT_EQ(otra.EsperaLinea(), "LISTO");
     AbreFactura("1", [](TFormaFactura& f) {
       f.BotonNuevo->click();
-      Linea(f, "2", "P1");
-      Linea(f, "3", "P2");
+      LineaFactura(f, "2", "P1");
+      LineaFactura(f, "3", "P2");
       ui::PuertaModal::LimpiaMensajes();
       f.BotonGuardar->click();
       EXPECT_EQ(Mensajes(), QStringList());
@@ -461,7 +449,7 @@ TEST_F(FacturaCaptura, UnaFacturaConDescuentoYTasaVaciaSubeElSaldoPorElSubtotal)
     EXPECT_EQ(f.EditCLDOC_F->text(), "4");
     f.BotonNuevo->click();
     EXPECT_EQ(f.EditCLDOC_F->text(), "5");
-    Linea(f, "1", "P9");
+    LineaFactura(f, "1", "P9");
     f.EditDESFI_F->setText("10");
     f.EditIMIM1_F->setText("");
     f.BotonGuardar->click();
@@ -494,9 +482,9 @@ TEST_F(FacturaCaptura, UnaDevolucionRegresaCadaLineaConSuMovimiento) {
     f.Base->setCurrentIndex(f.Base->findText(kBaseDevolucion));
     f.BaseChange();
     f.BotonNuevo->click();
-    Linea(f, "1", "P1");
-    Linea(f, "2", "P2");
-    Linea(f, "3", "P3");
+    LineaFactura(f, "1", "P1");
+    LineaFactura(f, "2", "P2");
+    LineaFactura(f, "3", "P3");
     f.BotonGuardar->click();
   });
   EXPECT_EQ(Existencia("P1"), "51");
@@ -546,7 +534,7 @@ TEST_F(FacturaCaptura, UnaDevolucionTecleadaGuardaSusLineasYLasRegresa) {
 TEST_F(FacturaCaptura, UnaRemisionDelBuferSinAcentoSeGuardaComoRemision) {
   AbreFactura("1", [](TFormaFactura& f) {
     f.BotonNuevo->click();
-    Linea(f, "1", "P1");
+    LineaFactura(f, "1", "P1");
     f.Base->addItem("Remision");
     f.Base->setCurrentIndex(f.Base->count() - 1);
     f.BotonGuardar->click();
@@ -615,7 +603,7 @@ TEST_F(FacturaCaptura, UnNumeroProvisionalRepetidoSeGuardaConElSiguiente) {
     f.BotonNuevo->click();
     EXPECT_EQ(f.EditCLDOC_F->text(), "13");
     AgregaRemision(13, {{"CONTROL", "777"}});
-    Linea(f, "1", "P1");
+    LineaFactura(f, "1", "P1");
     f.BotonGuardar->click();
     EXPECT_EQ(f.EditCLDOC_F->text(), "14");
   });
@@ -723,7 +711,7 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
     ui::PuertaModal::LimpiaMensajes();
     AbreFactura("1", [&](TFormaFactura& f) {
       f.BotonNuevo->click();
-      Linea(f, "1", "P1");
+      LineaFactura(f, "1", "P1");
       const QString titulo = f.windowTitle();
       falla::ArmaError(punto, 1, c.fallas);
       f.BotonGuardar->click();
@@ -756,8 +744,8 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
 TEST_F(FacturaCaptura, UnaTablaDeMovimientosOcupadaDetieneElGuardadoYF10LoTermina) {
   AbreFactura("1", [](TFormaFactura& f) {
     f.BotonNuevo->click();
-    Linea(f, "2", "P1");
-    Linea(f, "3", "P2");
+    LineaFactura(f, "2", "P1");
+    LineaFactura(f, "3", "P2");
     const QString titulo = f.windowTitle();
     {
       prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "Movinven.DBF"});

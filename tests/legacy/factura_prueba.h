@@ -13,9 +13,41 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+
+// A line typed into the window's grid: quantity and key into the row the
+// capture offers, then the description column entered (the line is
+// resolved).
+inline void LineaFactura(TFormaFactura& f, const QString& cantidad, const QString& clave) {
+  db::Tabla& d = *f.TablaDeta;
+  if (d.State() != db::Dataset::Estado::Insertando) d.Append();
+  d.FieldByName("CANTIDAD").SetAsString(cantidad);
+  d.FieldByName("CLAVE").SetAsString(clave);
+  d.Post();
+  f.Detalle->SetSelectedIndex(1);
+  f.Detalle->SetSelectedIndex(2);
+}
+
+// The named fields of the rows of a data-folder table that pass the
+// filter, joined by "|".
+inline QStringList FilasFactura(const QString& archivo, const QStringList& campos,
+                                const std::function<bool(const db::Dataset&)>& filtro = {}) {
+  db::Tabla t;
+  t.SetCarpeta(kDatos);
+  t.SetNombreTabla(archivo);
+  t.Open();
+  QStringList filas;
+  for (t.First(); !t.Eof(); t.Next()) {
+    if (filtro && !filtro(t)) continue;
+    QStringList fila;
+    for (const QString& c : campos) fila << t.FieldByName(c).AsString();
+    filas << fila.join(u'|');
+  }
+  return filas;
+}
 
 class FacturaPrueba : public VentaPrueba {
  protected:

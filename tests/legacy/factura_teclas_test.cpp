@@ -31,18 +31,6 @@ const QColor kAqua(0, 255, 255);
 
 QString Encabezado(TFormaFactura& f, const char* campo) { return f.TablaFacturae->FieldByName(campo).AsString(); }
 
-// A line typed into the capture: quantity and key in the row the capture
-// offers, then the description column entered (the line is resolved).
-void LineaTeclas(TFormaFactura& f, const QString& cantidad, const QString& clave) {
-  db::Tabla& d = *f.TablaDeta;
-  if (d.State() != db::Dataset::Estado::Insertando) d.Append();
-  d.FieldByName("CANTIDAD").SetAsString(cantidad);
-  d.FieldByName("CLAVE").SetAsString(clave);
-  d.Post();
-  f.Detalle->SetSelectedIndex(1);
-  f.Detalle->SetSelectedIndex(2);
-}
-
 // The keys of the lines written in the window's capture table, as another
 // cursor reads them (the row offered for the next line has none).
 QStringList Claves(TFormaFactura& f) {
@@ -167,7 +155,7 @@ TEST_F(TeclasFactura, EnterRecorreElEncabezadoDelNumeroALaFechaYLaFechaLlevaALaC
 TEST_F(TeclasFactura, ElPagoSeSumaYDaElCambioYUnTextoQueNoEsImporteSeQueda) {
   AbreFactura("2", [](TFormaFactura& f) {
     QTest::keyClick(&f, Qt::Key_F9);
-    LineaTeclas(f, "2", "P1");
+    LineaFactura(f, "2", "P1");
     ASSERT_EQ(f.TotalFact->text().trimmed(), "20.00");
     prueba::PulsaEnFoco(Qt::Key_F5);
     ASSERT_EQ(prueba::Foco(), f.CAMBIO_F);
@@ -209,8 +197,8 @@ TEST_F(TeclasFactura, F6PreguntaYBorraLaPartidaYLasTeclasLlevanACantidadPagoYRej
     ASSERT_EQ(prueba::Foco(), f.Base);
     prueba::PulsaEnFoco(Qt::Key_F4);
     EXPECT_EQ(NombreFoco(), "EditCantidad");
-    LineaTeclas(f, "2", "P1");
-    LineaTeclas(f, "3", "P2");
+    LineaFactura(f, "2", "P1");
+    LineaFactura(f, "3", "P2");
     ASSERT_EQ(Claves(f), QStringList({"P1", "P2"}));
     ASSERT_EQ(f.TotalFact->text().trimmed(), "32.00");
 
@@ -305,7 +293,7 @@ TEST_F(TeclasFactura, F7CalculaLaPartidaDeLaVentanaYCtrlF3LlevaAlEmpaque) {
     f.EditCLDOC_F->setFocus();
     prueba::PulsaEnFoco(Qt::Key_F7);
     QTest::keyClick(&f, Qt::Key_F9);
-    LineaTeclas(f, "2", "P2");
+    LineaFactura(f, "2", "P2");
     // The amount and the key of the line offered next: the calculator works
     // on this window's capture and the totals follow.
     ui::PuertaModal::Espera("TFormaCalculaxPrecio", [](QDialog& d) {

@@ -37,26 +37,11 @@ using ui::PuertaModal::Mensajes;
 constexpr double kSaldoInicial = 500;
 constexpr double kComprasIniciales = 700;
 
-QStringList FilasSaldo(const QString& archivo, const QStringList& campos,
-                  const std::function<bool(const db::Dataset&)>& filtro = {}) {
-  db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla(archivo);
-  t.Open();
-  QStringList filas;
-  for (t.First(); !t.Eof(); t.Next()) {
-    if (filtro && !filtro(t)) continue;
-    QStringList fila;
-    for (const QString& c : campos) fila << t.FieldByName(c).AsString();
-    filas << fila.join(u'|');
-  }
-  return filas;
-}
-
 // SALDO_C|COMPR_C of the customer, as amounts.
 QString SaldoDe(const QString& cliente) {
-  const QStringList f = FilasSaldo("CLIENTE.DBF", {"SALDO_C", "COMPR_C"},
-                              [&](const db::Dataset& t) { return t.FieldByName("CLCLI_C").AsString() == cliente; });
+  const QStringList f = FilasFactura("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}, [&](const db::Dataset& t) {
+    return t.FieldByName("CLCLI_C").AsString() == cliente;
+  });
   QStringList v = f.value(0).split(u'|');
   for (QString& importe : v) importe = (importe.isEmpty() ? Dinero() : Dinero::DeTexto(importe)).Texto();
   return v.join(u'|');
@@ -94,18 +79,6 @@ void AbreFacturas(const QString& numero, const std::function<void(TFormaFactura&
   });
   AbreDocumentoFactura("facturae.dbf", numero, "1");
   EXPECT_TRUE(corrio);
-}
-
-// A line typed into the legacy grid: quantity and key, then the
-// description column entered.
-void LineaSaldo(TFormaFactura& f, const QString& cantidad, const QString& clave) {
-  db::Tabla& d = *f.TablaDeta;
-  if (d.State() != db::Dataset::Estado::Insertando) d.Append();
-  d.FieldByName("CANTIDAD").SetAsString(cantidad);
-  d.FieldByName("CLAVE").SetAsString(clave);
-  d.Post();
-  f.Detalle->SetSelectedIndex(1);
-  f.Detalle->SetSelectedIndex(2);
 }
 
 // The legacy window's yes/no question answered "Si".
@@ -242,7 +215,7 @@ class SaldoFacturas : public FacturaPrueba {
           f.BotonNuevo->click();
           prueba::Reescribe(f.EditCLCLI_F, "20");
           f.EditCLCLI_FExit();
-          LineaSaldo(f, "10", "P1");
+          LineaFactura(f, "10", "P1");
           if (a.descuento) f.EditDESFI_F->setText(a.descuento);
           f.BotonGuardar->click();
           ASSERT_EQ(ui::Tag(f.BotonNuevo), 0);
@@ -417,9 +390,9 @@ TEST_F(SaldoFacturas, UnaEstacionMuertaAlEliminarUnaFacturaLaQuitaUnaVezDelSaldo
     ui::PuertaModal::LimpiaMensajes();
     AbreFactura("1", [](TFormaFactura&) {});
     EXPECT_EQ(Mensajes(), QStringList());
-    EXPECT_EQ(FilasSaldo("Facturae.dbf", {"CLDOC_F"}), QStringList());
-    EXPECT_EQ(FilasSaldo("FacturaD.dbf", {"CLDOC_FD"}), QStringList());
-    EXPECT_EQ(FilasSaldo("Remision.dbf", {"CLDOC_F", "REMIS_F"}), QStringList{"1|"});
+    EXPECT_EQ(FilasFactura("Facturae.dbf", {"CLDOC_F"}), QStringList());
+    EXPECT_EQ(FilasFactura("FacturaD.dbf", {"CLDOC_FD"}), QStringList());
+    EXPECT_EQ(FilasFactura("Remision.dbf", {"CLDOC_F", "REMIS_F"}), QStringList{"1|"});
     EXPECT_EQ(SaldoDe("20"), SaldoEsperado(kSaldoInicial, kComprasIniciales));
   };
   EXPECT_GE(prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaFacturaYMuere", {factura}, {{QString(), {}}}, revisa),
