@@ -267,10 +267,7 @@ TEST_F(AdministradorTest, ClaveDelAdministrador) {
   }
   // Callers that test a user's right read the typed text afterwards.
   TFormaAdministrador forma;
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "cajero");
-    prueba::Pulsa(d, "BitBtn1");
-  });
+  prueba::RespondeClave("cajero");
   forma.ShowModal();
   EXPECT_EQ(forma.Clave->text(), "cajero");
   EXPECT_TRUE(Mensajes().isEmpty());

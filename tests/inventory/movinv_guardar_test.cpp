@@ -315,10 +315,7 @@ TEST_F(GuardaMovimientos, EliminarUnaDevolucionConNotaDeshaceLaNota) {
   ventana_.reset();
   TFormaMovimientosInventario& w = Ventana();
   ASSERT_EQ(w.EditCLDOC_MI->text(), "1");
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "adm");
-    prueba::Pulsa(d, "BitBtn1");
-  });
+  prueba::RespondeClave("adm");
   w.Eliminar1->trigger();
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Renglones(), QStringList());
@@ -709,10 +706,7 @@ RUTINA_HIJA(EliminaYMuere) {
   });
   v.BotonBuscar->click();
   if (v.EditCLDOC_MI->text() != numero) return 2;
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "adm");
-    prueba::Pulsa(d, "BitBtn1");
-  });
+  prueba::RespondeClave("adm");
   if (!argumentos.value(1).isEmpty()) falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
   prueba::AvisaPadre("ARMADO");
   v.Eliminar1->trigger();
@@ -903,10 +897,7 @@ TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaque
   {
     TFormaMovimientosInventario& w = Ventana();
     ASSERT_EQ(w.EditCLDOC_MI->text(), "1");
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     w.Eliminar1->trigger();
   }
   TFormaMovimientosInventario& v = Nuevo(3);

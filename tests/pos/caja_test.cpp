@@ -299,16 +299,10 @@ TEST_F(Caja, UnValeImpresoPideLaClaveParaReimprimirseYSinRetiroFmtQuedaMarcado) 
   const auto reimprime = [](Pantalla& p) {
     Efectivo(p, 1, [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
   };
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "caja");
-    prueba::Pulsa(d, "BitBtn1");
-  });
+  prueba::RespondeClave("caja");
   Abre("2", reimprime);
   EXPECT_EQ(Trabajos().size(), 1);
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "adm");
-    prueba::Pulsa(d, "BitBtn1");
-  });
+  prueba::RespondeClave("adm");
   Abre("2", reimprime);
   EXPECT_EQ(Trabajos().size(), 2);
   EXPECT_EQ(Mensajes(), QStringList());
@@ -357,16 +351,10 @@ TEST_F(Caja, ConceptosEliminarYLaListaEnElEditor) {
       prueba::Reescribe(d.findChild<QLineEdit*>("EditCantidad"), "15");
       prueba::Pulsa(d, "Guardar");
       // "Eliminar" asks for the administrator: refused, then granted.
-      ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& c) {
-        prueba::Teclea(c, "Clave", "caja");
-        prueba::Pulsa(c, "BitBtn1");
-      });
+      prueba::RespondeClave("caja");
       prueba::Pulsa(d, "BitBtn4");
       EXPECT_EQ(static_cast<TFormaSalidasEfectivo&>(d).TablaRetiros->RecordCount(), 1);
-      ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& c) {
-        prueba::Teclea(c, "Clave", "adm");
-        prueba::Pulsa(c, "BitBtn1");
-      });
+      prueba::RespondeClave("adm");
       prueba::Pulsa(d, "BitBtn4");
       EXPECT_EQ(static_cast<TFormaSalidasEfectivo&>(d).TablaRetiros->RecordCount(), 0);
       EXPECT_EQ(prueba::Texto(d, "Total"), "Retiros  0");

@@ -215,10 +215,7 @@ TEST_F(Cancelar, UnaRemisionCanceladaDevuelveTodoLoQueSuVentaHizo) {
     ui::PuertaModal::LimpiaMensajes();
 
     // A password whose user lacks the right: refused, nothing changes.
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "cajera");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("cajera");
     p.Cancelar1->trigger();
     EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"No se tiene acceso a esta opción"});
     EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{""});

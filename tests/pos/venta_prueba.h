@@ -127,10 +127,7 @@ class VentaPrueba : public RaizPrueba {
   // The questions of a cancel answered: the administrator's password typed
   // in the prompt, then "Si".
   static void RespondeCancelacion() {
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
   }
 

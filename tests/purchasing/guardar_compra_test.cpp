@@ -223,10 +223,7 @@ class GuardaCompras : public ComprasPrueba {
   void CancelaRecepcion(int numero, bool pregunta) {
     TFormaCompras& v = Ventana();
     v.PosicionaCompra(QString::number(numero));
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     if (pregunta) ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     v.Cancelar1->trigger();
   }
@@ -1093,10 +1090,7 @@ RUTINA_HIJA(DevuelveRecepcionYMuere) {
     prueba::AvisaPadre("ARMADO");
   };
   if (argumentos.value(1) == u"cancela") {
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     arma();
     v->Cancelar1->trigger();
@@ -1415,10 +1409,7 @@ RUTINA_HIJA(MudaOCancelaYMuere) {
     prueba::AvisaPadre("ARMADO");
   };
   if (argumentos.value(1) == u"cancela") {
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     arma();
     v->Cancelar1->trigger();

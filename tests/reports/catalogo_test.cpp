@@ -447,10 +447,7 @@ TEST_F(CatalogoTest, UnRenglonQueOtraEstacionEditaNoSeModificaAqui) {
   prueba::ProcesoHijo otra("EditaCliente", {kDatosReporte});
   ASSERT_EQ(otra.EsperaLinea(), "EDITANDO");
   Navega("cliente.dbf", [&](TFormaCatalogo& c) {
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     prueba::Pulsa(c, "BotonCambios");
     ASSERT_FALSE(c.DetalleCatalogo->SoloLectura());
     ASSERT_TRUE(c.TablaConsulta->FindKey({"20"}));

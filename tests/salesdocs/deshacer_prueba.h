@@ -136,10 +136,7 @@ inline void EliminaMovimiento(const std::function<void()>& antes) {
   prueba::Pulsa(*v, "BotonBuscar");
   ASSERT_EQ(v->EditCLDOC_MI->text(), "3");
   antes();
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "adm");
-    prueba::Pulsa(d, "BitBtn1");
-  });
+  prueba::RespondeClave("adm");
   v->Eliminar1->trigger();
 }
 
@@ -165,10 +162,7 @@ inline void CambiaRecepcion(const std::function<void()>& antes) {
 inline void CancelaRecepcion(const std::function<void()>& antes) {
   auto v = Compras();
   antes();
-  ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-    prueba::Teclea(d, "Clave", "adm");
-    prueba::Pulsa(d, "BitBtn1");
-  });
+  prueba::RespondeClave("adm");
   ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
   v->Cancelar1->trigger();
 }

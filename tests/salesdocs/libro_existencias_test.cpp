@@ -320,10 +320,7 @@ class LibroExistencias : public VentaPrueba,
   void CancelaCompra(const QString& numero = {}) {
     TFormaCompras& v = Compras();
     if (!numero.isEmpty()) v.PosicionaCompra(numero);
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     v.Cancelar1->trigger();
     EXPECT_EQ(v.Estado->text(), "Cancelada") << Mensajes().join('|').toStdString();
@@ -396,10 +393,7 @@ class LibroExistencias : public VentaPrueba,
     });
     prueba::Pulsa(v, "BotonBuscar");
     ASSERT_EQ(v.EditCLDOC_MI->text(), QString::number(numero));
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     v.Eliminar1->trigger();
     EXPECT_TRUE(v.Tablamovinve->IsEmpty()) << Mensajes().join('|').toStdString();
     movimientos_.reset();
@@ -410,10 +404,7 @@ class LibroExistencias : public VentaPrueba,
   // computed first).
   void Conteo(const std::map<QString, double>& contados) {
     TFormaMovimientosInventario& v = Movimientos();
-    ui::PuertaModal::Espera("TFormaAdministrador", [](QDialog& d) {
-      prueba::Teclea(d, "Clave", "adm");
-      prueba::Pulsa(d, "BitBtn1");
-    });
+    prueba::RespondeClave("adm");
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     ui::PuertaModal::Espera("TFormaAjustar", [contados](QDialog& d) {
       auto& h = static_cast<TFormaAjustar&>(d);

@@ -41,6 +41,13 @@ void RespondeCierre(int respuesta) {
   });
 }
 
+void RespondeClave(const QString& clave) {
+  ui::PuertaModal::Espera("TFormaAdministrador", [clave](QDialog& d) {
+    Teclea(d, "Clave", clave);
+    Pulsa(d, "BitBtn1");
+  });
+}
+
 QWidget* Componente(const QWidget& raiz, const QString& nombre) {
   if (raiz.objectName() == nombre) return const_cast<QWidget*>(&raiz);
   QWidget* w = raiz.findChild<QWidget*>(nombre);

@@ -42,6 +42,9 @@ void Reescribe(QLineEdit* caja, const QString& texto);
 // Queues the answer to the next save question of a closing window
 // (TFormaCerrar): 1 "Si", 2 "No", 3 "Cancelar".
 void RespondeCierre(int respuesta);
+// Queues the password typed into the next administrator's prompt
+// (TFormaAdministrador) and accepted.
+void RespondeClave(const QString& clave);
 // The text shown by a label, edit or button.
 QString Texto(const QWidget& raiz, const QString& nombre);
 
