@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 instalado=$SECONDS
 
-# The test build optimises lightly (build type Pruebas, see CMakeLists.txt).
+# The test build compiles without optimising (build type Pruebas, see CMakeLists.txt).
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Pruebas >/dev/null
 cmake --build build -j "$JOBS"

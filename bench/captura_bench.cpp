@@ -168,9 +168,9 @@ void Captura(benchmark::State& estado, bool porCodigo) {
 }
 
 void BM_PartidaPorClave(benchmark::State& estado) { Captura(estado, false); }
-BENCHMARK(BM_PartidaPorClave)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartidaPorClave)->ArgsProduct({TamanosBench({30, 300})})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PartidaPorCodigo(benchmark::State& estado) { Captura(estado, true); }
-BENCHMARK(BM_PartidaPorCodigo)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartidaPorCodigo)->ArgsProduct({TamanosBench({30, 300})})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

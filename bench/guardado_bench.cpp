@@ -231,8 +231,8 @@ void BM_GuardarYCargarLarga(benchmark::State& estado) {
   estado.counters["marca_guardado_1000_ms"] = 1000;
 }
 BENCHMARK(BM_GuardarYCargarLarga)->Arg(30)->Iterations(TamanoBench(9, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GuardarYCargarLarga)->Arg(300)->Iterations(TamanoBench(5, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GuardarYCargarLarga)->Arg(1000)->Iterations(TamanoBench(3, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GuardarYCargarLarga)->Arg(TamanoBench(300, 30))->Iterations(TamanoBench(5, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GuardarYCargarLarga)->Arg(TamanoBench(1000, 30))->Iterations(TamanoBench(3, 1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Another station: saves five-line remissions until its input closes.
 int Estacion() {

@@ -8,9 +8,19 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
+#include <vector>
+
 inline bool MinimoBench() {
   static const bool minimo = qEnvironmentVariableIsSet("VORLAN_BENCH_MINIMO");
   return minimo;
 }
 
 inline int TamanoBench(int medida, int minima) { return MinimoBench() ? minima : medida; }
+
+// The sizes a case is measured at, or only the first (the smallest) with
+// $VORLAN_BENCH_MINIMO set: ->ArgsProduct({TamanosBench({30, 300})}).
+inline std::vector<int64_t> TamanosBench(std::vector<int64_t> medidas) {
+  if (MinimoBench()) medidas.resize(1);
+  return medidas;
+}
