@@ -13,6 +13,8 @@
 class TCommThread : public QThread {
  public:
   explicit TCommThread(const QString& nombre) {
+    // The thread's name in the system's thread lists: "Puerto COM3".
+    setObjectName(QStringLiteral("Puerto ") + nombre);
     try {
       puerto_.Abre(nombre);
     } catch (const plat::Error& e) {

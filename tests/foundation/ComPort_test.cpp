@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 
@@ -13,8 +14,17 @@
 
 namespace {
 
-// Threads of this process, to see the event thread come and go.
-int Hilos() { return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+// The event threads of ports this process has open, by the name each port's
+// thread takes ("Puerto COM3"): other threads of the process (Qt's pool, an
+// earlier case's) come and go on their own.
+int Hilos() {
+  int hilos = 0;
+  for (const QString& id : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile nombre("/proc/self/task/" + id + "/comm");
+    if (nombre.open(QIODevice::ReadOnly) && nombre.readAll().startsWith("Puerto ")) ++hilos;
+  }
+  return hilos;
+}
 
 class ComPortTest : public RaizPrueba {
  protected:
@@ -152,7 +162,7 @@ TEST_F(ComPortTest, PuertoQueNoExiste) {
 TEST_F(ComPortTest, CerrarTerminaElHilo) {
   const int antes = Hilos();
   puerto.OpenPort();
-  EXPECT_EQ(Hilos(), antes + 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes + 1; }, 1000));
   pty.Escribe("sin leer");
   puerto.ClosePort();
   puerto.ClosePort();
