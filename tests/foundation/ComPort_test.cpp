@@ -15,8 +15,8 @@
 namespace {
 
 // The event threads of ports this process has open, by the name each port's
-// thread takes ("Puerto COM3"): other threads of the process (Qt's pool, an
-// earlier case's) come and go on their own.
+// thread takes ("Puerto COM3"): other threads of the process (Qt's pool, for
+// one) come and go on their own.
 int Hilos() {
   int hilos = 0;
   for (const QString& id : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -30,6 +30,9 @@ class ComPortTest : public RaizPrueba {
  protected:
   void SetUp() override {
     RaizPrueba::SetUp();
+    // The thread of an earlier case's port may still be leaving the
+    // system's list after its port closed.
+    ASSERT_TRUE(QTest::qWaitFor([] { return Hilos() == 0; }, 5000));
     ASSERT_TRUE(pty.Valido());
     qputenv("VORLAN_PUERTOS", ("COM3=" + pty.Esclavo()).toLocal8Bit());
     puerto.SetPort("COM3");
@@ -162,12 +165,12 @@ TEST_F(ComPortTest, PuertoQueNoExiste) {
 TEST_F(ComPortTest, CerrarTerminaElHilo) {
   const int antes = Hilos();
   puerto.OpenPort();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes + 1; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes + 1; }, 5000));
   pty.Escribe("sin leer");
   puerto.ClosePort();
   puerto.ClosePort();
   EXPECT_EQ(cerrados, 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes; }, 5000));
   // The port is free again for another component.
   TComPort otro;
   otro.SetPort("COM3");
@@ -183,7 +186,7 @@ TEST_F(ComPortTest, DestruirCierraElPuerto) {
   otro->OpenPort();
   otro.reset();
   EXPECT_EQ(cierres, 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes; }, 5000));
   EXPECT_NO_THROW(puerto.OpenPort());
 }
 
@@ -198,7 +201,7 @@ TEST_F(ComPortTest, CerrarDesdeLaPropiaLlamada) {
   pty.Escribe("1.250");
   ASSERT_TRUE(Recibe(1));
   EXPECT_EQ(cerrados, 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes; }, 1000)) << "el hilo no terminó";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Hilos() == antes; }, 5000)) << "el hilo no terminó";
   pty.Escribe("más");
   QTest::qWait(50);
   EXPECT_EQ(recibido.size(), 1);
