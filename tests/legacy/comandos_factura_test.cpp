@@ -55,28 +55,14 @@ void Producto(const QString& clave, double precio, double existencia) {
   p.CPROM_I = Dinero::DeReal(precio / 2);
   p.UMEDI_I = "pza";
   p.EXIST_I = existencia;
-  db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla("INVENTAR.DBF");
-  t.Open();
-  t.Append();
-  p.Escribe(t);
-  t.Post();
+  AgregaProductoFactura(p);
 }
 
 // F9, each line typed into the grid (quantity and key, then the
 // description column entered), F10.
 void Captura(TFormaFactura& f, const QList<std::pair<QString, QString>>& lineas) {
   f.BotonNuevo->click();
-  for (const auto& [cantidad, clave] : lineas) {
-    db::Tabla& d = *f.TablaDeta;
-    if (d.State() != db::Dataset::Estado::Insertando) d.Append();
-    d.FieldByName("CANTIDAD").SetAsString(cantidad);
-    d.FieldByName("CLAVE").SetAsString(clave);
-    d.Post();
-    f.Detalle->SetSelectedIndex(1);
-    f.Detalle->SetSelectedIndex(2);
-  }
+  for (const auto& [cantidad, clave] : lineas) LineaFactura(f, cantidad, clave);
   f.BotonGuardar->click();
 }
 

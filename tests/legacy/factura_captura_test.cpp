@@ -58,16 +58,6 @@ TRegistroProducto Producto(const QString& clave, const QString& descripcion, dou
   return p;
 }
 
-void AgregaProductoCaptura(const TRegistroProducto& p) {
-  db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla("INVENTAR.DBF");
-  t.Open();
-  t.Append();
-  p.Escribe(t);
-  t.Post();
-}
-
 // The named fields of the rows of a table that pass the filter.
 QList<QStringList> FilasCaptura(const QString& archivo, const QStringList& campos,
                          const std::function<bool(const db::Dataset&)>& filtro = {}) {
@@ -176,13 +166,13 @@ class FacturaCaptura : public FacturaPrueba {
     AgregaRemision(12, {{"CONTROL", "120"}, {"CLCLI_F", "1"}});
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "MOSTRADOR"}, {"SALDO_C", "100"}});
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "7"}, {"NOMBR_C", "LISTA TRES"}, {"PREPR_C", "3"}, {"SALDO_C", "0"}});
-    AgregaProductoCaptura(Producto("P1", "TORNILLO", 10, 50));
-    AgregaProductoCaptura(Producto("P2", "CLAVO", 4, 20));
+    AgregaProductoFactura(Producto("P1", "TORNILLO", 10, 50));
+    AgregaProductoFactura(Producto("P2", "CLAVO", 4, 20));
     TRegistroProducto volumen = Producto("P3", "BROCA", 40, 30);
     volumen.POLI1_I = 5;
     volumen.POLI2_I = 10;
     volumen.POLI3_I = 20;  // the largest limit: list 3 from 20 up
-    AgregaProductoCaptura(volumen);
+    AgregaProductoFactura(volumen);
   }
 
   static QString Existencia(const QString& clave, const QString& campo = "EXIST_I") {
@@ -310,9 +300,9 @@ TEST_F(FacturaCaptura, LasLineasTomanElPrecioDeLaListaYRevisanLaExistencia) {
 }
 
 TEST_F(FacturaCaptura, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeAlta) {
-  AgregaProductoCaptura(Producto("X1", "MARTIZZZ", 5, 10));
-  AgregaProductoCaptura(Producto("X2", "PINZZZZZ", 6, 10));
-  AgregaProductoCaptura(Producto("X3", "GRAN MARTILLO", 7, 10));
+  AgregaProductoFactura(Producto("X1", "MARTIZZZ", 5, 10));
+  AgregaProductoFactura(Producto("X2", "PINZZZZZ", 6, 10));
+  AgregaProductoFactura(Producto("X3", "GRAN MARTILLO", 7, 10));
   // The lookup and quick registration windows, as the program makes them
   // at start.
   const auto catalogo = std::make_unique<TFormaConProduct>();
@@ -438,7 +428,7 @@ TEST_F(FacturaCaptura, UnaFacturaConDescuentoYTasaVaciaSubeElSaldoPorElSubtotal)
   AgregaFila("FacturaE.dbf", {{"CLDOC_F", "4"}, {"CONTROL", "40"}});
   TRegistroProducto gravado = Producto("P9", "GRAVADO", 116, 10);
   gravado.PIVA1_I = 16;
-  AgregaProductoCaptura(gravado);
+  AgregaProductoFactura(gravado);
   UneDocumentosFactura();
   bool vista = false;
   ui::PuertaModal::Espera("TFormaFactura", [&](QDialog& d) {

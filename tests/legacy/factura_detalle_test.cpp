@@ -56,16 +56,6 @@ TRegistroProducto Producto(const QString& clave, const QString& descripcion, dou
   return p;
 }
 
-void AgregaProductoDetalle(const TRegistroProducto& p) {
-  db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla("INVENTAR.DBF");
-  t.Open();
-  t.Append();
-  p.Escribe(t);
-  t.Post();
-}
-
 class FacturaDetalle : public FacturaPrueba {
  protected:
   void SetUp() override {
@@ -73,18 +63,18 @@ class FacturaDetalle : public FacturaPrueba {
     FijaLinea(ConfFacturarSinExistencias, "S");
     FijaLinea(ConfIva, "0");
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "MOSTRADOR"}});
-    AgregaProductoDetalle(Producto("P1", "TORNILLO", 10));
-    AgregaProductoDetalle(Producto("P2", "CLAVO", 4));
+    AgregaProductoFactura(Producto("P1", "TORNILLO", 10));
+    AgregaProductoFactura(Producto("P2", "CLAVO", 4));
     TRegistroProducto caja = Producto("CJ", "CAJA DE PIJAS", 2);
     caja.UEMPA_I = 12;
-    AgregaProductoDetalle(caja);
+    AgregaProductoFactura(caja);
     TRegistroProducto suelto = Producto("S0", "PIJA SUELTA", 1);
     suelto.UEMPA_I = 0;
-    AgregaProductoDetalle(suelto);
+    AgregaProductoFactura(suelto);
     TRegistroProducto bistec = Producto("B1", "BISTEC", 120);
     bistec.LIPRO_I = "CARNE";
     bistec.UMEDI_I = "kg";
-    AgregaProductoDetalle(bistec);
+    AgregaProductoFactura(bistec);
   }
 
   // F9, then the focus on the quantity edit.

@@ -4,6 +4,7 @@
 // window opened through the modal gate as a user would see it.
 
 #include "abre_factura.h"
+#include "inventory/RegistroProducto.h"
 #include "legacy/Factu.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
@@ -17,6 +18,17 @@
 
 #include <functional>
 #include <memory>
+
+// A product appended to the data folder's product table.
+inline void AgregaProductoFactura(const TRegistroProducto& p) {
+  db::Tabla t;
+  t.SetCarpeta(kDatos);
+  t.SetNombreTabla("INVENTAR.DBF");
+  t.Open();
+  t.Append();
+  p.Escribe(t);
+  t.Post();
+}
 
 // A line typed into the window's grid: quantity and key into the row the
 // capture offers, then the description column entered (the line is

@@ -129,13 +129,7 @@ class SaldoFacturas : public FacturaPrueba {
     p.PPUBL_I = Dinero(10);
     p.UMEDI_I = "pza";
     p.EXIST_I = 1000;
-    db::Tabla t;
-    t.SetCarpeta(kDatos);
-    t.SetNombreTabla("INVENTAR.DBF");
-    t.Open();
-    t.Append();
-    p.Escribe(t);
-    t.Post();
+    AgregaProductoFactura(p);
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "MOSTRADOR"}});
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"},
                                {"NOMBR_C", "FERRETERIA LUNA"},
