@@ -4,13 +4,19 @@
 
 #include "platform/db/Almacen.h"
 
+#include <optional>
+
 namespace db {
 
 FabricaAlmacen& FabricaDbf();
 
 // The path of a table's companion file with another extension ("dbt",
 // "mdx"): an existing file of that name in any case, else the name with the
-// extension in the case of the table's own.
-QString RutaCompanero(const QString& rutaTabla, const QString& extension);
+// extension in the case of the table's own. With `alDia`, looked for as
+// fs::HallaEntradaAlDia does (before the companions of a table go).
+QString RutaCompanero(const QString& rutaTabla, const QString& extension, bool alDia = false);
+// The existing companion file of that name in any case; none when there is
+// none.
+std::optional<QString> HallaCompanero(const QString& rutaTabla, const QString& extension, bool alDia = false);
 
 }  // namespace db

@@ -557,6 +557,10 @@ std::optional<QList<qint64>> ApartaEscrituraSinSuma(const QString& rutaIndice) {
   return registros;
 }
 
+plat::Error IndiceDanado(const QString& ruta, const QString& detalle) {
+  return plat::Error(Clase::Corrupto, MdxArchivo::MensajeDanado(ruta, detalle));
+}
+
 FabricaIndices& FabricaMdx() {
   static FabricaDeMdx fabrica;
   return fabrica;

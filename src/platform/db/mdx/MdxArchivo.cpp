@@ -201,8 +201,7 @@ struct MdxArchivo::Impl {
 
   // ---------------------------------------------------------------- errors
   [[noreturn]] void Corrupto(const QString& detalle) const {
-    throw plat::Error(plat::Clase::Corrupto,
-                      QStringLiteral("El archivo de índices %1 está dañado (%2)").arg(ruta, detalle));
+    throw plat::Error(plat::Clase::Corrupto, MensajeDanado(ruta, detalle));
   }
 
   // ---------------------------------------------------------------- locks
@@ -1812,6 +1811,10 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
     throw;
   }
   d.Cierra();
+}
+
+QString MdxArchivo::MensajeDanado(const QString& ruta, const QString& detalle) {
+  return QStringLiteral("El archivo de índices %1 está dañado (%2)").arg(ruta, detalle);
 }
 
 std::optional<QByteArray> MdxArchivo::ApartaPendienteSinSuma(const QString& ruta) {
