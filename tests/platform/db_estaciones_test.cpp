@@ -238,6 +238,21 @@ TEST_F(PruebaEstaciones, UsoExclusivoFallaMientrasOtroProcesoLaTieneAbierta) {
   EXPECT_TRUE(t->Active());
 }
 
+// Arguments: folder, table. Makes the table with a unique tag.
+RUTINA_HIJA(CreaTabla) {
+  Tabla::Crea(argumentos[0], argumentos[1], {{"CLAVE", 'C', 8, 0}}, {{"ICLAVE", "CLAVE", true, false}});
+  return 0;
+}
+
+// A table this station looked for and did not find, made by another
+// station under another case a moment later: it opens, with its index.
+TEST_F(PruebaEstaciones, UnaTablaQueOtraEstacionAcabaDeHacerEnOtroCasoSeAbre) {
+  EXPECT_EQ(ErrorDe([&] { Abre("nueva.dbf"); }).first, Clase::NoExiste);
+  ProcesoHijo hijo("CreaTabla", {kDatos, "NUEVA.DBF"});
+  ASSERT_EQ(hijo.Espera(), 0);
+  EXPECT_EQ(Abre("nueva.dbf")->IndexNames(), QStringList{"ICLAVE"});
+}
+
 TEST_F(PruebaEstaciones, UnProcesoMatadoMientrasAgregaDejaUnArchivoLegible) {
   for (int vuelta = 0; vuelta < 2; ++vuelta) {
     SCOPED_TRACE(vuelta);

@@ -294,14 +294,14 @@ QString TagMalNombrado(const QVector<DefTag>& tags, const QStringList& camposCon
     return false;
   };
   for (const DefTag& t : tags) {
+    bool registrado = false;
+    for (const DefTag& r : registrados) registrado = registrado || r.nombre.compare(t.nombre, Qt::CaseInsensitive) == 0;
+    if (registrado) continue;
     const QString expresion = NormalizaExpresion(t.expresion);
     for (const QString& campo : camposConTag)
       if (expresion == campo.toUpper() && t.nombre.size() < campo.size() &&
           campo.startsWith(t.nombre, Qt::CaseInsensitive) && !tiene(campo))
         return t.nombre;
-    bool registrado = false;
-    for (const DefTag& r : registrados) registrado = registrado || r.nombre.compare(t.nombre, Qt::CaseInsensitive) == 0;
-    if (registrado) continue;
     for (const DefTag& r : registrados)
       if (NormalizaExpresion(r.expresion) == expresion && !tiene(r.nombre)) return t.nombre;
   }

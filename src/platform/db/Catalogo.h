@@ -134,12 +134,12 @@ QVector<Diferencia> VerificaTablas(const Catalogo& catalogo, const Carpetas& car
 
 // The first tag of a table's index file whose name its tag table holds
 // damaged, as the table's descriptors and the program's layouts of the
-// table tell; "" when none:
-//   - a tag keyed on just a field that the descriptors mark, named by that
-//     field's name cut short, where no tag bears the field's name (a
+// table tell; "" when none. A tag the layouts (`registrados`) name is
+// sound; one they do not name is damaged when
+//   - it is keyed on just a field that the descriptors mark and named by
+//     that field's name cut short, where no tag bears the field's name (a
 //     field's tag bears its name);
-//   - a tag the layouts (`registrados`) do not name, keyed as one they name
-//     that the file lacks.
+//   - or it is keyed as a tag they name that the file lacks.
 QString TagMalNombrado(const QVector<DefTag>& tags, const QStringList& camposConTag, const QVector<DefTag>& registrados);
 
 // The catalogue of the program's own tables, which the table layer holds a

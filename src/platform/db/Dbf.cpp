@@ -1771,24 +1771,29 @@ namespace {
 // table's own (as the layer makes it, so a look under it usually finds it).
 std::pair<QString, QString> NombreCompanero(const QString& rutaTabla, const QString& extension) {
   const qsizetype barra = rutaTabla.lastIndexOf(u'/');
-  const QString carpeta = barra < 0 ? QStringLiteral(".") : rutaTabla.left(std::max<qsizetype>(barra, 1));
-  const QString archivo = rutaTabla.mid(barra + 1);
+  const QStringView archivo = QStringView(rutaTabla).mid(barra + 1);
   const qsizetype punto = archivo.lastIndexOf(u'.');
-  const QString ext = punto < 0 ? QString() : archivo.mid(punto + 1);
-  const bool mayusculas = !ext.isEmpty() && ext == ext.toUpper();
-  return {carpeta, (punto < 0 ? archivo : archivo.left(punto)) + u'.' +
-                       (mayusculas ? extension.toUpper() : extension.toLower())};
+  const QStringView ext = punto < 0 ? QStringView() : archivo.mid(punto + 1);
+  bool mayusculas = !ext.isEmpty();
+  for (const QChar c : ext) mayusculas = mayusculas && !c.isLower();
+  QString nombre;
+  nombre.reserve(archivo.size() + extension.size() + 1);
+  nombre.append(punto < 0 ? archivo : archivo.left(punto)).append(u'.');
+  nombre.append(mayusculas ? extension.toUpper() : extension.toLower());
+  return {barra < 0 ? QStringLiteral(".") : rutaTabla.left(std::max<qsizetype>(barra, 1)), nombre};
 }
 
 }  // namespace
 
-std::optional<QString> HallaCompanero(const QString& rutaTabla, const QString& extension, bool alDia) {
+std::optional<QString> HallaCompanero(const QString& rutaTabla, const QString& extension, HallaEn halla) {
   const auto [carpeta, nombre] = NombreCompanero(rutaTabla, extension);
-  return alDia ? fs::HallaEntradaAlDia(carpeta, nombre) : fs::HallaEntrada(carpeta, nombre);
+  return halla(carpeta, nombre);
 }
 
 QString RutaCompanero(const QString& rutaTabla, const QString& extension, bool alDia) {
-  if (const std::optional<QString> hallado = HallaCompanero(rutaTabla, extension, alDia)) return *hallado;
+  if (const std::optional<QString> hallado =
+          HallaCompanero(rutaTabla, extension, alDia ? fs::HallaEntradaAlDia : fs::HallaEntrada))
+    return *hallado;
   const auto [carpeta, nombre] = NombreCompanero(rutaTabla, extension);
   return carpeta == u'/' ? carpeta + nombre : carpeta + u'/' + nombre;
 }

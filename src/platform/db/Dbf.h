@@ -3,6 +3,7 @@
 // and its .dbt memo file. Always registered for the extension "dbf".
 
 #include "platform/db/Almacen.h"
+#include "platform/fs/Rutas.h"
 
 #include <optional>
 
@@ -15,8 +16,10 @@ FabricaAlmacen& FabricaDbf();
 // extension in the case of the table's own. With `alDia`, looked for as
 // fs::HallaEntradaAlDia does (before the companions of a table go).
 QString RutaCompanero(const QString& rutaTabla, const QString& extension, bool alDia = false);
-// The existing companion file of that name in any case; none when there is
-// none.
-std::optional<QString> HallaCompanero(const QString& rutaTabla, const QString& extension, bool alDia = false);
+// The existing companion file of that name in any case, looked for by
+// `halla` (fs::HallaEntrada or one of its kind); none when there is none.
+using HallaEn = std::optional<QString> (*)(const QString& carpeta, const QString& nombre);
+std::optional<QString> HallaCompanero(const QString& rutaTabla, const QString& extension,
+                                      HallaEn halla = fs::HallaEntrada);
 
 }  // namespace db

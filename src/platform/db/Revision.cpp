@@ -104,7 +104,7 @@ bool QuitaIndiceProduccion(const QString& carpeta, const QString& archivo) {
 
 QVector<DefTag> TagsDelIndice(const QString& carpeta, const QString& archivo) {
   const QString ruta = fs::Local(fs::Une(carpeta, archivo));
-  const std::optional<QString> mdx = HallaCompanero(ruta, QStringLiteral("mdx"), true);
+  const std::optional<QString> mdx = HallaCompanero(ruta, QStringLiteral("mdx"), fs::HallaEntradaAlDia);
   if (!mdx) return {};
   const std::unique_ptr<Almacen> tabla = FabricaDbf().Abre(ruta, archivo, {false, true});
   FabricaIndices* indices = FabricaDeIndices();

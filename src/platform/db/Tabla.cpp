@@ -231,11 +231,13 @@ QVector<DefCampo> Tabla::AbreCursor() {
 // descriptors or the program's layouts say is damaged: either is refused
 // as a damaged index, which "Reindexar" rebuilds.
 void Tabla::AbreIndiceProduccion(const QString& ruta) {
+  // A file the flag promises is looked for under its name first, then in
+  // the folder as it is now before it is missed; one it does not promise,
+  // seldom there, in the folder's listing as the process keeps it.
   const bool marcada = almacen_->TieneIndiceProduccion();
-  std::optional<QString> mdx = HallaCompanero(ruta, QStringLiteral("mdx"));
-  // A file the flag promises is looked for in the folder as it is now
-  // before it is missed.
-  if (!mdx && marcada) mdx = HallaCompanero(ruta, QStringLiteral("mdx"), true);
+  std::optional<QString> mdx =
+      HallaCompanero(ruta, QStringLiteral("mdx"), marcada ? fs::HallaEntrada : fs::HallaEntradaListada);
+  if (!mdx && marcada) mdx = HallaCompanero(ruta, QStringLiteral("mdx"), fs::HallaEntradaAlDia);
   if (!mdx) {
     if (marcada) {
       const QString falta = QFileInfo(RutaCompanero(ruta, QStringLiteral("mdx"))).fileName();

@@ -70,10 +70,15 @@ bool SelloDe(const QString& carpeta, Sello& sello) {
 //   - else it is read again.
 struct Listado {
   QHash<QString, QString> nombres;  // case-folded name -> name on disk
-  // Names not found in it that this process was given, under the case
-  // asked (case-folded name -> that name): what this process makes is
-  // found under another case before the listing has it.
-  QHash<QString, QString> dados;
+  // Names not found in it that this process was given in the last
+  // kVigencia, under the case asked (case-folded name -> that name and
+  // when): what this process makes is found under another case before the
+  // listing has it (after kVigencia it is read again if its folder changed).
+  struct Dado {
+    QString nombre;
+    Reloj::time_point cuando;
+  };
+  QHash<QString, Dado> dados;
   Sello sello;
   Reloj::time_point mirado;   // read, or the folder's stamp found the same
   Reloj::time_point primera;  // first read under this stamp
@@ -150,6 +155,32 @@ bool LeeCarpeta(const QString& carpeta, QHash<QString, QString>& nombres) {
   return true;
 }
 
+// How a name is looked for: under the name given first, then in the
+// folder's listing as Listado says (Reciente) or as it is now (AlDia); or
+// in the listing alone, under no name first (Listada).
+enum class Busqueda { Reciente, AlDia, Listada };
+
+// Keeps `nombre` as given out in the listing `l` (under the mutex).
+void Da(Listado& l, const QString& clave, const QString& nombre, Reloj::time_point ahora) {
+  if (l.dados.size() >= kMaxDados) l.dados.clear();
+  l.dados.insert(clave, {nombre, ahora});
+}
+
+// A path taken as it is (a local one) is given out too: a name not in the
+// listing of its folder, when this process keeps one, is kept as given.
+void DaRutaLocal(const QString& ruta) {
+  const qsizetype barra = ruta.lastIndexOf(u'/');
+  if (barra <= 0 || barra + 1 == ruta.size()) return;
+  CarpetasHalladas& h = Halladas();
+  const QString carpeta = ruta.left(barra);
+  const std::lock_guard cerrado(h.mutex);
+  const auto l = h.listados.find(carpeta);
+  if (l == h.listados.end()) return;
+  const QString nombre = ruta.mid(barra + 1);
+  const QString clave = nombre.toCaseFolded();
+  if (!l->nombres.contains(clave)) Da(*l, clave, nombre, Reloj::now());
+}
+
 // What a folder's listing answers for a name: the entry of that name
 // without regard to case as it was read, and else a name of another case
 // this process was given for it since (Listado::dados).
@@ -159,25 +190,29 @@ struct Respuesta {
 };
 
 // The answer of the listing of `carpeta` (Listado), read now when `alDia`
-// (then what its last reading gave). False when the folder is not there.
-bool BuscaEnListado(const QString& carpeta, const QString& nombre, bool alDia, Respuesta& respuesta) {
+// (then what its last reading gave); a name not there is kept as given out
+// when `dado`. False when the folder is not there.
+bool BuscaEnListado(const QString& carpeta, const QString& nombre, bool alDia, bool dado, Respuesta& respuesta) {
   CarpetasHalladas& h = Halladas();
   const QString clave = nombre.toCaseFolded();
+  const Reloj::time_point ahora = Reloj::now();
   // Under the mutex.
   const auto responde = [&](Listado& l) {
     const auto i = l.nombres.constFind(clave);
     respuesta.leido = i == l.nombres.constEnd() ? std::nullopt : std::optional<QString>(*i);
     if (respuesta.leido) return true;
-    const auto d = l.dados.constFind(clave);
-    if (d != l.dados.constEnd() && *d != nombre) {
-      respuesta.dado = *d;
-    } else if (d == l.dados.constEnd()) {
-      if (l.dados.size() >= kMaxDados) l.dados.clear();
-      l.dados.insert(clave, nombre);
+    auto d = l.dados.find(clave);
+    if (d != l.dados.end() && ahora - d->cuando >= kVigencia) {
+      l.dados.erase(d);
+      d = l.dados.end();
+    }
+    if (d != l.dados.end()) {
+      respuesta.dado = d->nombre;
+    } else if (dado) {
+      Da(l, clave, nombre, ahora);
     }
     return true;
   };
-  const Reloj::time_point ahora = Reloj::now();
   if (!alDia) {
     const std::lock_guard cerrado(h.mutex);
     const auto l = h.listados.find(carpeta);
@@ -212,36 +247,39 @@ bool BuscaEnListado(const QString& carpeta, const QString& nombre, bool alDia, R
   return responde(*h.listados.insert(carpeta, std::move(nuevo)));
 }
 
-std::optional<QString> Halla(const QString& carpeta, const QString& nombre, bool alDia) {
-  const QString exacto = carpeta + u'/' + nombre;
-  if (const std::optional<QString> hallada = Hallada(&CarpetasHalladas::rutas, exacto)) return *hallada;
+std::optional<QString> Halla(const QString& carpeta, const QString& nombre, Busqueda busqueda) {
+  const QString exacto = busqueda == Busqueda::Listada ? QString() : carpeta + u'/' + nombre;
   mode_t modo = 0;
-  if (TipoEntrada(exacto, modo)) return AnotaSiCarpeta(exacto, exacto, modo);
-  // The file found under another case the last time, when it is still
-  // there; gone, it was renamed or removed: the listing is read again.
-  bool leer = alDia;
-  if (const std::optional<QString> antes = Hallada(&CarpetasHalladas::archivos, exacto)) {
-    if (TipoEntrada(*antes, modo)) return AnotaSiCarpeta(exacto, *antes, modo);
-    CarpetasHalladas& h = Halladas();
-    const std::lock_guard cerrado(h.mutex);
-    h.archivos.remove(exacto);
-    leer = true;
+  bool leer = busqueda == Busqueda::AlDia;
+  if (busqueda != Busqueda::Listada) {
+    if (const std::optional<QString> hallada = Hallada(&CarpetasHalladas::rutas, exacto)) return *hallada;
+    if (TipoEntrada(exacto, modo)) return AnotaSiCarpeta(exacto, exacto, modo);
+    // The file found under another case the last time, when it is still
+    // there; gone, it was renamed or removed: the listing is read again.
+    if (const std::optional<QString> antes = Hallada(&CarpetasHalladas::archivos, exacto)) {
+      if (TipoEntrada(*antes, modo)) return AnotaSiCarpeta(exacto, *antes, modo);
+      CarpetasHalladas& h = Halladas();
+      const std::lock_guard cerrado(h.mutex);
+      h.archivos.remove(exacto);
+      leer = true;
+    }
   }
   // Under another case, as the folder's listing says; a name it gives that
   // is gone was renamed or removed since it was read: read again.
   for (bool leida = leer;; leida = true) {
     Respuesta r;
-    if (!BuscaEnListado(carpeta, nombre, leida, r)) return std::nullopt;
+    if (!BuscaEnListado(carpeta, nombre, leida, busqueda == Busqueda::Reciente, r)) return std::nullopt;
     if (r.leido) {
       const QString local = carpeta + u'/' + *r.leido;
-      if (TipoEntrada(local, modo)) return AnotaSiCarpeta(exacto, local, modo);
+      if (TipoEntrada(local, modo)) return exacto.isEmpty() ? local : AnotaSiCarpeta(exacto, local, modo);
       if (leida) return std::nullopt;
       continue;
     }
-    // A name given since, which this process may have made.
-    if (r.dado) {
+    // A name given since, which this process may have made (under the name
+    // given it was looked for already).
+    if (r.dado && (*r.dado != nombre || busqueda == Busqueda::Listada)) {
       const QString local = carpeta + u'/' + *r.dado;
-      if (TipoEntrada(local, modo)) return AnotaSiCarpeta(exacto, local, modo);
+      if (TipoEntrada(local, modo)) return exacto.isEmpty() ? local : AnotaSiCarpeta(exacto, local, modo);
     }
     return std::nullopt;
   }
@@ -250,17 +288,21 @@ std::optional<QString> Halla(const QString& carpeta, const QString& nombre, bool
 // The entry of `carpeta` named `nombre` without regard to case, or `nombre`
 // itself when there is none.
 QString EntradaSinCaso(const QString& carpeta, const QString& nombre, bool alDia) {
-  return Halla(carpeta, nombre, alDia).value_or(carpeta + u'/' + nombre);
+  return Halla(carpeta, nombre, alDia ? Busqueda::AlDia : Busqueda::Reciente).value_or(carpeta + u'/' + nombre);
 }
 
 }  // namespace
 
 std::optional<QString> HallaEntrada(const QString& carpeta, const QString& nombre) {
-  return Halla(carpeta, nombre, false);
+  return Halla(carpeta, nombre, Busqueda::Reciente);
 }
 
 std::optional<QString> HallaEntradaAlDia(const QString& carpeta, const QString& nombre) {
-  return Halla(carpeta, nombre, true);
+  return Halla(carpeta, nombre, Busqueda::AlDia);
+}
+
+std::optional<QString> HallaEntradaListada(const QString& carpeta, const QString& nombre) {
+  return Halla(carpeta, nombre, Busqueda::Listada);
 }
 
 QString Raiz() {
@@ -288,7 +330,10 @@ namespace {
 // now (a second folder made beside one another station made under another
 // case would split what they hold); the last component too when `alDia`.
 QString Resuelve(const QString& ruta, bool alDia) {
-  if (ruta.startsWith(u'/')) return ruta;
+  if (ruta.startsWith(u'/')) {
+    DaRutaLocal(ruta);
+    return ruta;
+  }
 
   QString base;
   QString resto = ruta;

@@ -54,6 +54,10 @@ QString LocalAlDia(const QString& ruta);
 // looks for it, or as LocalAlDia does).
 std::optional<QString> HallaEntrada(const QString& carpeta, const QString& nombre);
 std::optional<QString> HallaEntradaAlDia(const QString& carpeta, const QString& nombre);
+// The same looked for in the folder's listing alone, as Local keeps it
+// (no look under the name given first): for a name that is seldom there,
+// where one made in the last second may be missed.
+std::optional<QString> HallaEntradaListada(const QString& carpeta, const QString& nombre);
 
 // A local path in Windows form: under the root it becomes "X:\..."; other
 // absolute paths are returned with "\" separators unchanged otherwise.
