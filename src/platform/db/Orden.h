@@ -74,6 +74,7 @@ class Indices {
  public:
   virtual ~Indices() = default;
 
+  // The tags (no other handle changes them while this one is open).
   virtual QVector<DefTag> Tags() = 0;
   // An Orden over one tag (case-insensitive name); NoExiste
   // "La tabla X no tiene el índice Y" when missing.
