@@ -1542,8 +1542,11 @@ class MuerteEnCompra : public EstacionesCompra,
       EXPECT_EQ(ValorReal(DeKardex(clave, "ENTRA_I")) + ValorReal(DeKardex(clave, "SALID_I")), ValorReal(existencia));
       libros << QStringList{clave, existencia, DeProducto(clave, "CPROM_I"), DeProducto(clave, "ULCOS_I")}.join(u'|');
     }
-    for (const QString& fila : Filas(kTablaCostosCompra, {"CLDOC_CC", "CLPRO_CC", "PROAN_CC", "PROME_CC", "ESTAD_CC",
-                                                          "EXIAN_CC", "MODO_CC"}))
+    for (const QString& fila : Filas(kTablaCostosCompra, {"CLDOC_CC", "CLPRO_CC", "PROAN_CC", "PROME_CC", "ESTAD_CC"}))
+      libros << fila;
+    // The products' cost history.
+    for (const QString& fila : Filas("HistorialCostos.dbf", {"TIPO_HC", "CLDOC_HC", "CLPRO_HC", "EXIAN_HC", "PROAN_HC",
+                                                             "PROME_HC", "MODO_HC", "ESTAD_HC"}))
       libros << fila;
     return libros;
   }
