@@ -49,6 +49,7 @@ struct PlanEliminacion {
   QMap<QString, EfectoMovimiento> productos;  // what goes back, by key
   QMap<QString, EntradaConCosto> costos;      // of the products whose average it set
   QList<NotaCreditoLibrada> notas;            // the supplier credit notes its save booked
+  std::optional<qint64> notaSinRastro;        // the purchase of a note that cannot be traced
   // The cost histories without it of the products whose average it set
   // (HistorialCostos.h).
   QMap<QString, HistoriaSinEntrada> historias;
@@ -100,6 +101,7 @@ QString CodificaPlan(const PlanEliminacion& p) {
                       {"firmasRegistros", Firmas(p.firmasRegistros)},
                       {"productos", productos},
                       {"notas", notas},
+                      {"sinRastro", p.notaSinRastro ? QJsonValue(*p.notaSinRastro) : QJsonValue()},
                       {"historias", historias}};
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -115,6 +117,7 @@ PlanEliminacion DecodificaPlan(const QString& texto) {
     HistoriaSinEntrada h = HistoriaSinEntrada::DeJson(v);
     p.historias.insert(h.clave, h);
   }
+  if (o.value("sinRastro").isDouble()) p.notaSinRastro = o.value("sinRastro").toInteger();
   for (const QJsonValue& v : o.value("notas").toArray()) {
     const QJsonObject n = v.toObject();
     p.notas << NotaCreditoLibrada{n.value("registro").toInteger(), n.value("compra").toInteger(),
@@ -173,7 +176,8 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
         filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger() != ConceptoNotaCreditoProveedor)
       continue;
     if (!carpetaDatos.isEmpty())
-      p.notas = NotasCreditoDocumento(carpetaDatos, numero, filas.FieldByName(QStringLiteral("REFMO_MI")).AsString());
+      p.notas = NotasCreditoDocumento(carpetaDatos, numero, filas.FieldByName(QStringLiteral("REFMO_MI")).AsString(),
+                                      &p.notaSinRastro);
     break;
   }
   if (const auto efectos = AbreEfectosMovimiento(filas.Carpeta())) {
@@ -231,8 +235,8 @@ std::optional<EliminacionMovimiento> EliminacionMovimiento::De(const UnidadTraba
   return e;
 }
 
-void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const db::Tabla& movimientos,
-                       db::Tabla& productos, db::Tabla& kardex, const QString& carpetaDatos) {
+QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const db::Tabla& movimientos,
+                              db::Tabla& productos, db::Tabla& kardex, const QString& carpetaDatos) {
   u.Documento(QStringLiteral("Movimiento %1").arg(e.numero));
   db::Tabla filas;
   filas.SetCarpeta(movimientos.Carpeta());
@@ -372,4 +376,6 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     throw;
   }
   suelta();
+  if (plan.notaSinRastro) return {NotaSinRastro(*plan.notaSinRastro)};
+  return {};
 }

@@ -818,8 +818,10 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
       c.FieldByName(QStringLiteral("FEVEN_CP")).SetAsDate(fs::Hoy());
       c.FieldByName(QStringLiteral("OPERA_CP")).SetAsString(QStringLiteral("A"));
       c.FieldByName(QStringLiteral("CONCE_CP")).SetAsString(QStringLiteral("Nota de Crédito"));
-      // The document it was booked for, so its delete finds it.
+      // The document it was booked for, as the user sees it, and its link,
+      // by which its delete finds it.
       c.FieldByName(QStringLiteral("NUDOC_CP")).SetAsString(QString::number(documento.numero));
+      c.FieldByName(QStringLiteral("REFER_CP")).SetAsString(EnlaceNotaCredito(documento.numero));
     });
     compras->FindKey({compra});
     unidad.Cambia(cambia, *compras, [&](const db::Dataset& fila) {
@@ -877,17 +879,32 @@ std::unique_ptr<db::Tabla> AbreDatos(const QString& carpetaDatos, const QString&
   return t;
 }
 
-// The row the cursor stands on is the note booked for `documento`.
+// The row the cursor stands on is the note booked for `documento`: its
+// link, on a row that is not a purchase's charge.
 bool EsNotaDe(const db::Dataset& c, qint64 documento) {
-  return c.FieldByName(QStringLiteral("TIMOV_CP")).AsString() == kConceptoNotaCredito &&
+  return c.FieldByName(QStringLiteral("REFER_CP")).AsString() == EnlaceNotaCredito(documento) &&
+         c.FieldByName(QStringLiteral("TIMOV_CP")).AsInteger() != kConceptoCargoCompraNota;
+}
+
+// The row is a note an earlier version booked for a document of that
+// number: no link, the credit concept, the number as its "Documento".
+bool EsNotaSinEnlace(const db::Dataset& c, qint64 documento) {
+  return c.FieldByName(QStringLiteral("REFER_CP")).IsNull() &&
+         c.FieldByName(QStringLiteral("TIMOV_CP")).AsString() == kConceptoNotaCredito &&
          c.FieldByName(QStringLiteral("OPERA_CP")).AsString() == QStringLiteral("A") &&
          c.FieldByName(QStringLiteral("NUDOC_CP")).AsString() == QString::number(documento);
 }
 
 }  // namespace
 
+QString EnlaceNotaCredito(qint64 documento) { return QStringLiteral("M%1").arg(documento); }
+
+QString NotaSinRastro(qint64 compra) {
+  return QStringLiteral("la nota de crédito de la compra %1 no se pudo deshacer: revise su cuenta").arg(compra);
+}
+
 QList<NotaCreditoLibrada> NotasCreditoDocumento(const QString& carpetaDatos, qint64 documento,
-                                                const QString& referencia) {
+                                                const QString& referencia, std::optional<qint64>* sinRastro) {
   QList<NotaCreditoLibrada> notas;
   bool numero = false;
   const qint64 compra = referencia.trimmed().toLongLong(&numero);
@@ -895,10 +912,15 @@ QList<NotaCreditoLibrada> NotasCreditoDocumento(const QString& carpetaDatos, qin
   if (!numero || !db::Tabla::Existe(CarpetaDeTabla(tabla, db::Carpetas{carpetaDatos, {}, {}, {}}), tabla)) return notas;
   auto cuentas = AbreDatos(carpetaDatos, QStringLiteral("CUEPAGAR.DBF"), QStringLiteral("NUCOM"));
   cuentas->SetRange({compra}, {compra});
-  for (cuentas->First(); !cuentas->Eof(); cuentas->Next())
+  bool anterior = false;
+  for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
     if (EsNotaDe(*cuentas, documento))
       notas << NotaCreditoLibrada{cuentas->RecNo(), compra,
                                   registro::LeeImporte(cuentas->FieldByName(QStringLiteral("IMCUE_CP"))).value_or(Dinero())};
+    else if (EsNotaSinEnlace(*cuentas, documento))
+      anterior = true;
+  }
+  if (sinRastro && notas.isEmpty() && anterior) *sinRastro = compra;
   return notas;
 }
 

@@ -168,8 +168,10 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
 
 std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u) {
   if (const auto eliminacion = EliminacionMovimiento::De(u.Inicio())) {
-    EliminaMovimiento(u, *eliminacion, *Tablamovinve, *TablaInventario, *TablaKardex, carpetaDatos_);
+    const QStringList avisos =
+        EliminaMovimiento(u, *eliminacion, *Tablamovinve, *TablaInventario, *TablaKardex, carpetaDatos_);
     u.Termina();
+    for (const QString& aviso : avisos) MuestraMensaje(aviso);
     return {};
   }
   const GuardadoMovimiento g = GuardadoMovimiento::De(u.Inicio());
