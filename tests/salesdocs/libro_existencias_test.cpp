@@ -16,6 +16,7 @@
 
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/rutinas.h"
+#include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/Ajustar.h"
 #include "inventory/ConPro.h"
@@ -58,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -1416,6 +1418,92 @@ INSTANTIATE_TEST_SUITE_P(Cortado, LibroCambioCortado,
                          [](const auto& info) {
                            return NombreConReloj(std::get<0>(info.param), std::get<1>(info.param));
                          });
+
+// A station that saves a receipt of 50 P1 at 10 (number 1), the fault seam
+// armed at argumentos[0], pass argumentos[1].
+RUTINA_HIJA(LibroCompraYMuere) {
+  const auto aplicacion = estacion::AplicacionHija();
+  TFormaCompras v;
+  v.Usuario->setText("0");
+  v.Show();
+  QApplication::setActiveWindow(&v);
+  v.DisparaActivacion();
+  v.Nuevo1->trigger();
+  v.EditCLPRV_O->setFocus();
+  prueba::Reescribe(v.EditCLPRV_O, "S");
+  v.EditFEDOC_O->setFocus();
+  db::Tabla& c = *v.TablaDeta;
+  c.Append();
+  c.FieldByName("CANTIDAD").SetAsFloat(50);
+  c.FieldByName("CLAVE").SetAsString("P1");
+  c.FieldByName("PRODUCTO").SetAsString("PRODUCTO P1");
+  c.FieldByName("PRECIO").SetAsFloat(10);
+  c.Post();
+  v.CalculaTotalesCompra();
+  falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  prueba::AvisaPadre("ARMADO");
+  prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+  falla::Desarma();
+  return 0;
+}
+
+class LibroCompraCortada : public LibroExistencias {
+ protected:
+  // The cost history's rows that stand, in order: kind, document, the
+  // average each left.
+  static QStringList Historia() {
+    auto h = AbreEn(kDatos, "HistorialCostos.dbf");
+    QStringList r;
+    for (h->First(); !h->Eof(); h->Next())
+      if (h->FieldByName("ESTAD_HC").IsNull())
+        r << QStringList{h->FieldByName("TIPO_HC").AsString(), h->FieldByName("CLDOC_HC").AsString(),
+                         h->FieldByName("PROME_HC").AsString()}
+                 .join(u'|');
+    return r;
+  }
+};
+
+// A receipt whose station died after its row of the cost history (or before
+// it) and before its product's change, another entry saved meanwhile by a
+// station that finishes no purchase, then the receipt finished by the next
+// purchase window: the history holds the two entries in the order the
+// product took them, so the receipt's cancel does the later entry again.
+// 50 at 6, the entry of 100 at 8 (7.3333), the receipt of 50 at 10 (8);
+// cancelled: 7.3333, with nothing in the log.
+TEST_P(LibroCompraCortada, UnaCompraTerminadaTrasOtraEntradaQuedaDespuesEnLaHistoria) {
+  FijaCarpetaBitacora();
+  const QString bitacora = fs::Une(kDatos, "Bitacora.txt");
+  int intercaladas = 0, conFila = 0;
+  const auto revisa = [&](bool murio) {
+    // Begun (its header there), its product not yet moved.
+    if (!murio || !AbreEn(kDatos, "ComprasE.dbf", "ICOMENC")->FindKey({1}) || Existencia("P1") != 50) return;
+    ++intercaladas;
+    if (!Historia().isEmpty()) ++conFila;
+    Movimiento(ConceptoInventarioInicial, {{"100", "P1", "8"}});
+    EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 7.3333);
+    Compras();  // finishes the receipt
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+    EXPECT_EQ(Existencia("P1"), 200);
+    EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 8);
+    EXPECT_EQ(Historia(), (QStringList{"M|4|7.3333", "C|1|8"}));
+    CancelaCompra("1");
+    EXPECT_EQ(Existencia("P1"), 150);
+    EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 7.3333);
+    EXPECT_FALSE(fs::Existe(bitacora) && fs::DeCp1252(fs::LeeBytes(bitacora)).contains("Costo promedio"));
+  };
+  prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "LibroCompraYMuere", {}, {{guardado::puntos::kEscrito, {}}},
+                               revisa, 80);
+  std::printf("[libro] compra cortada antes de su producto: %d veces, %d con su fila en la historia\n", intercaladas,
+              conFila);
+  EXPECT_GE(intercaladas, 1);
+  EXPECT_GE(conFila, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cortada, LibroCompraCortada,
+                         ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true}),
+                                            ::testing::Values(kCambioCortado)),
+                         [](const auto& info) { return std::string(std::get<0>(info.param).nombre); });
 
 INSTANTIATE_TEST_SUITE_P(
     Deshechas, LibroExistencias,
