@@ -124,19 +124,25 @@ AsientoCosto::AsientoCosto(UnidadTrabajo& unidad, const QString& paso, db::Tabla
 void AsientoCosto::Reserva(const db::Dataset& producto) {
   if (!historial_) return;
   registro_ = u_.Agrega(*historial_, PasoReserva(), [&](db::Dataset& f) {
-    const double existencia = registro::LeeReal(Campo(producto, "EXIST_I")).value_or(0);
-    Campo(f, "TIPO_HC").SetAsString(QString(QChar::fromLatin1(origen_.tipo)));
-    Campo(f, "CLDOC_HC").SetAsInteger(origen_.documento);
-    if (origen_.control != 0) Campo(f, "CONTR_HC").SetAsInteger(origen_.control);
-    Campo(f, "CLPRO_HC").SetAsString(clave_);
-    EntradaRegistrada e;
-    e.existenciaAnterior = existencia;
-    e.cantidad = cantidad_;
-    e.valor = valor_;
-    e.modo = ModoEntrada(promedia_, existencia);
-    e.promedioAnterior = registro::LeeImporte(Campo(producto, "CPROM_I")).value_or(Dinero());
-    EscribeEntrada(f, e);
+    Llena(f, registro::LeeReal(Campo(producto, "EXIST_I")).value_or(0),
+          registro::LeeImporte(Campo(producto, "CPROM_I")).value_or(Dinero()), std::nullopt);
   });
+}
+
+void AsientoCosto::Llena(db::Dataset& f, double existencia, Dinero promedioAnterior,
+                         const std::optional<Dinero>& promedio) const {
+  Campo(f, "TIPO_HC").SetAsString(QString(QChar::fromLatin1(origen_.tipo)));
+  Campo(f, "CLDOC_HC").SetAsInteger(origen_.documento);
+  if (origen_.control != 0) Campo(f, "CONTR_HC").SetAsInteger(origen_.control);
+  Campo(f, "CLPRO_HC").SetAsString(clave_);
+  EntradaRegistrada e;
+  e.existenciaAnterior = existencia;
+  e.cantidad = cantidad_;
+  e.valor = valor_;
+  e.modo = ModoEntrada(promedia_, existencia);
+  e.promedioAnterior = promedioAnterior;
+  e.promedio = promedio;
+  EscribeEntrada(f, e);
 }
 
 void AsientoCosto::Confirma(const UnidadTrabajo::Cambio& cambio) {
@@ -162,20 +168,8 @@ void AsientoCosto::Confirma(const UnidadTrabajo::Cambio& cambio) {
   });
   if (!escrito || !suya() || Texto(h, "ESTAD_HC") != kSinEfecto) return;
   // The entry went in after another one: its row anew, as it was done.
-  u_.Agrega(h, PasoNueva(), [&](db::Dataset& f) {
-    Campo(f, "TIPO_HC").SetAsString(QString(QChar::fromLatin1(origen_.tipo)));
-    Campo(f, "CLDOC_HC").SetAsInteger(origen_.documento);
-    if (origen_.control != 0) Campo(f, "CONTR_HC").SetAsInteger(origen_.control);
-    Campo(f, "CLPRO_HC").SetAsString(clave_);
-    EntradaRegistrada e;
-    e.existenciaAnterior = c.existencia;
-    e.cantidad = cantidad_;
-    e.valor = valor_;
-    e.modo = ModoEntrada(promedia_, *c.existencia);
-    e.promedioAnterior = c.promedioAnterior;
-    e.promedio = c.promedio;
-    EscribeEntrada(f, e);
-  });
+  u_.Agrega(h, PasoNueva(),
+            [&](db::Dataset& f) { Llena(f, *c.existencia, c.promedioAnterior.value_or(Dinero()), c.promedio); });
 }
 
 // --- The undo of an entry.

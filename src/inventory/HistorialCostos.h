@@ -90,6 +90,10 @@ class AsientoCosto {
   QString PasoNueva() const { return paso_ + QStringLiteral("HN"); }
 
  private:
+  // The row being appended: the entry, the stock and average it found, the
+  // average it left (none yet while reserved).
+  void Llena(db::Dataset& fila, double existencia, Dinero promedioAnterior, const std::optional<Dinero>& promedio) const;
+
   UnidadTrabajo& u_;
   QString paso_;
   db::Tabla* historial_;
