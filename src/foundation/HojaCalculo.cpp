@@ -1,5 +1,6 @@
 #include "foundation/HojaCalculo.h"
 
+#include "foundation/dinero.h"
 #include "foundation/rutinas.h"
 #include "platform/db/Campo.h"
 #include "platform/db/Esquema.h"
@@ -18,7 +19,12 @@ void AbreHojaCalculo(const QString& nombre) {
   proc::Ejecuta(programa + QStringLiteral(" \"") + nombre + u'"');
 }
 
+hoja::Tipo TipoCeldaNumero(int decimales) {
+  return decimales == Dinero::kDecimales ? hoja::Tipo::Importe : hoja::Tipo::Numero;
+}
+
 hoja::Tipo TipoCeldaCampo(const db::Campo& campo) {
   if (!db::EsNumerico(campo.Tipo())) return hoja::Tipo::Texto;
-  return campo.Decimales() == 4 ? hoja::Tipo::Importe : hoja::Tipo::Numero;
+  if (campo.Tipo() == db::TipoDato::Moneda) return hoja::Tipo::Importe;
+  return TipoCeldaNumero(campo.Decimales());
 }
