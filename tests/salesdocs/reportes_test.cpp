@@ -366,3 +366,47 @@ TEST_F(Reportes, LasExportacionesEscribenCadaImporteConDosDecimales) {
   });
   EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 }
+
+// Credit sales to a customer with their type typed in the payment box (F8)
+// in any case, with or without its accent: stored as the configured type,
+// so "Ventas a Crédito" lists them with their balance.
+TEST_F(Reportes, UnTipoDePagoTecleadoSeGuardaComoEstaConfiguradoYLaVentaACreditoSeLista) {
+  EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
+  AgregaFila("INVENTAR.DBF", {{"CLPRO_I", "C3"}, {"DSCPR_I", "CAFE"}, {"PPUBL_I", "21.28"}, {"EXIST_I", "100"}});
+  Abre("0", [&](Pantalla& p) {
+    for (const char* tecleado : {"credito", "CREDITO", "Crédito"}) {
+      SCOPED_TRACE(tecleado);
+      PulsaTecla(Qt::Key_F9);
+      prueba::Teclea(p, "EditCLCLI_F", "7");
+      prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
+      p.EditCantidad->setFocus(Qt::OtherFocusReason);
+      prueba::EscribeEnFoco("1");
+      PulsaTecla(Qt::Key_Return);
+      prueba::EscribeEnFoco("C3");
+      PulsaTecla(Qt::Key_Return);
+      PulsaTecla(Qt::Key_F8);
+      ASSERT_EQ(prueba::Foco(), p.TipoPago);
+      prueba::Teclea(p, "TipoPago", QString::fromUtf8(tecleado));
+      PulsaTecla(Qt::Key_F10);
+      ASSERT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join(u'|').toStdString();
+      EXPECT_EQ(p.TipoPago->currentText(), "Crédito");
+    }
+    const CorridaReporte c = Ejecuta(p, "VentasaCrdito1");
+    ASSERT_TRUE(c.mostrada);
+    // Remission 5 of the day and the three sales.
+    EXPECT_EQ(Primeros(c.paginas.mid(c.paginas.indexOf(QRegularExpression("^#?DOCUMENTOS.*")))),
+              (QStringList{"5", "6", "7", "8", "293.81"}))
+        << c.paginas.join(u'\n').toStdString();
+  });
+  QStringList pagos;
+  db::Tabla t;
+  t.SetCarpeta(kDatos);
+  t.SetNombreTabla("Remision.dbf");
+  t.Open();
+  for (t.First(); !t.Eof(); t.Next()) {
+    pagos << t.FieldByName("CLDOC_F").AsString() + "|" + t.FieldByName("PAGOX_F").AsString() + "|" +
+                 t.FieldByName("SALDO_F").AsString();
+  }
+  EXPECT_EQ(pagos.mid(5), (QStringList{"6|Crédito|24.47", "7|Crédito|24.47", "8|Crédito|24.47"}));
+  EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
