@@ -49,7 +49,8 @@ class VentanaGuionTest : public GuionPrueba {
     p.clave.clear();
     p.dialogo = false;
     const CorridaGuion c = Ejecuta(numeros,
-                                   "$" + titulo + "\r& Select CLAVE,IMPORTE,IMPORTE*2 from \"C:\\DATOS\\numeros.dbf\"\r"
+                                   "$" + ValorGuion::Leyenda(titulo) +
+                                       "\r& Select CLAVE,IMPORTE,IMPORTE*2 from \"C:\\DATOS\\numeros.dbf\"\r"
                                    "!CLAVE\r%c      t           \r#CLAVE  IMPORTE     \r@\r",
                                    p, ventana);
     ASSERT_TRUE(c.mostrada) << Mensajes().join(u'|').toStdString();
