@@ -16,7 +16,7 @@ void AbreHojaCalculo(const QString& nombre) {
   QString programa;
   LeeLineaConfig(kLineaHojaCalculo, programa);
   // A start that fails leaves the file for the user to open.
-  proc::Ejecuta(programa + QStringLiteral(" \"") + nombre + u'"');
+  proc::Ejecuta(programa + u' ' + proc::Argumento(nombre));
 }
 
 hoja::Tipo TipoCeldaNumero(int decimales) {
