@@ -58,7 +58,11 @@ int QuitaAlteracionesMuertas(const QString& local) {
 }
 
 int QuitaEn(const QString& local, int nivel) {
-  int quitados = db::QuitaTemporalesHuerfanos(local) + fs::QuitaTemporalesMuertos(local) + QuitaAlteracionesMuertas(local);
+  // The program's folders hold no hidden files of others: a temporary whose
+  // file was never put in place (another station finished that work) goes
+  // too.
+  int quitados = db::QuitaTemporalesHuerfanos(local) + fs::QuitaTemporalesMuertos(local, true) +
+                 QuitaAlteracionesMuertas(local);
   if (trabajos::EsCarpetaDeTrabajos(local)) quitados += trabajos::QuitaSobrantes(local);
   if (nivel == kNiveles) return quitados;
   const QDir dir(local);

@@ -205,7 +205,9 @@ void CorreCortePagado(TFormaCapturaRapida& p, const CortePagado& c) {
   if (c.forma == Forma::Concentrado) {
     ConcentraPagos(p, periodo);
     const GuionReporte guion = Lineas({"$" + titulo, "& Select CONCEPTO,CLIENTE,TOTAL,FECHA from " + ruta,
-                                periodo.corte.isEmpty() ? "?CONCEPTO=CONCEPTO" : "? CONCEPTO=CONCEPTO", "!CONCEPTO",
+                                periodo.corte.isEmpty() ? GuionReporte("?CONCEPTO=CONCEPTO")
+                                                        : GuionReporte("? CONCEPTO=CONCEPTO"),
+                                "!CONCEPTO",
                                 "%c                            c               t            c             ",
                                 "#CONCEPTO                     CLIENTE         IMPORTE      FECHA         ", "@"});
     EjecutaReporteSQL(caption, QString(), QString(), QString(), QString(), *p.TablaFacturae, guion, 0, QString(),
@@ -215,12 +217,13 @@ void CorreCortePagado(TFormaCapturaRapida& p, const CortePagado& c) {
     const bool sinCredito = c.forma == Forma::SinCredito;
     const GuionReporte guion =
         Lineas({"$" + titulo, "& Select DOCUMENTO,CLIENTE,CONCEPTO,TOTAL,FECHA from " + ruta,
-                sinCredito ? "?(DOCUMENTO=DOCUMENTO) and (CONCEPTO<>\"Credito\") " : "?DOCUMENTO=DOCUMENTO",
+                sinCredito ? GuionReporte("?(DOCUMENTO=DOCUMENTO) and (CONCEPTO<>\"Credito\") ")
+                           : GuionReporte("?DOCUMENTO=DOCUMENTO"),
                 "!DOCUMENTO,CONCEPTO",
-                sinCredito ? "%e          c          c       t            "
-                           : "%e          c               c                       t            c             ",
-                sinCredito ? "#DOCUMENTO  CLIENTE    PAGO    IMPORTE      "
-                           : "#DOCUMENTO  CLIENTE         PAGO                    IMPORTE      FECHA         ",
+                sinCredito ? GuionReporte("%e          c          c       t            ")
+                           : GuionReporte("%e          c               c                       t            c             "),
+                sinCredito ? GuionReporte("#DOCUMENTO  CLIENTE    PAGO    IMPORTE      ")
+                           : GuionReporte("#DOCUMENTO  CLIENTE         PAGO                    IMPORTE      FECHA         "),
                 "@"});
     EjecutaReporteSQL(caption, QStringLiteral("CLDOC_F"), QStringLiteral("FEDOC_F"), QStringLiteral("FEDOC_F"),
                       NumeroActual(p), *p.TablaFacturae, guion, 0, QString(), false, u' ');
@@ -232,8 +235,8 @@ void CorteComparativo(TFormaCapturaRapida& p) {
   const QString caption = Caption(p, QStringLiteral("CorteComparativo1"));
   const QString numero = NumeroActual(p);
   const QString encabezado = p.TablaFacturae->NombreTabla();
-  const char* const lineaTipos = "%c                       t            t              t             ";
-  const char* const lineaTitulos = "#PAGO                    IMPORTE       SUBTOTAL      IMPUESTO      ";
+  const GuionReporte lineaTipos = "%c                       t            t              t             ";
+  const GuionReporte lineaTitulos = "#PAGO                    IMPORTE       SUBTOTAL      IMPUESTO      ";
   if (!fs::ExisteArchivo(fs::Une(RutaDatosCorte, kMultiPagos))) {
     // No split payments: the header table itself.
     const GuionReporte guion =

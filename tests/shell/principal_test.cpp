@@ -421,8 +421,9 @@ TEST_F(Principal, LasTablasDeUnaVersionAnteriorGananSusCamposNuevosCuandoNadieLa
 // What stations killed in the middle of a write left in the program folder
 // and in the company's folders (line 8, line 59) goes at the start: copies
 // of tables never put in place, temporaries of files written whole (down to
-// the months of Control), lock files and capture copies of windows long
-// gone. What a live station is writing stays.
+// the months of Control; also of a file never put in place), lock files and
+// capture copies of windows long gone. What a live station is writing, or
+// wrote in the last ten minutes, stays.
 TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
   FijaLinea(ConfCarpetaInventario, "D:\\INVENTA");
   const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
@@ -461,6 +462,8 @@ TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
       {kPrograma, "total.dat", ".total.dat.Ab12Cd", true, false},
       {kPrograma, "", "Remision1.dbf.tmp-a8Xk2Q", false, false},
       {"C:\\VRL\\Control\\03-2010", "CO-R1-5.con", ".CO-R1-5.con.Qw3Er5", true, false},
+      // a control file never put in place: another station finished that sale
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-12-7-40242.4.con.Hj5Kl4", true, false},
       {kDatos1, "", "FacturaE.dbf.tmp-Zz9Yy8", false, false},
       {"C:\\VRL\\DATOS\\Control\\03-2010", "Conse.dat", ".Conse.dat.x9Y8z7", true, false},
       {"D:\\INVENTA", "", "Kardex.dbf.tmp-Mn0Bv1", false, false},
@@ -471,6 +474,8 @@ TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
       {kPrograma, "total.dat", ".total.dat.Po9Iu8", false, false},   // just made
       {kPrograma, "total.dat", ".total.dat.Lk7Jh6", true, true},     // its writer lives
       {kDatos1, "", "ComprasE.dbf.tmp-Gf5Ds4", false, true},
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-13-8-40242.5.con.Rt6Yu7", false, false},
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-14-9-40242.6.con.Nb2Mv3", true, true},
   };
   for (const Resto& r : quitados + quedan) deja(r.carpeta, r.archivo, r.resto, r.viejo, r.vivo);
   Arranca();
