@@ -211,6 +211,8 @@ Dinero CobrosDeCambios(const QString& carpetaRemisiones, qint64 numero, const QS
 
 int MudaClienteCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& control,
                       const QString& cliente, const QString& nombre) {
+  // A header without a customer names none to move to.
+  if (cliente.isEmpty()) return 0;
   return CambiaFilasCuenta(
       carpetaRemisiones, numero, control,
       [&cliente](const db::Dataset& fila) { return fila.FieldByName(QStringLiteral("CLCLI_CC")).AsString() != cliente; },

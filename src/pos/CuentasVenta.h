@@ -171,8 +171,9 @@ Dinero CobrosDeCambios(const QString& carpetaRemisiones, qint64 numero, const QS
 // A remission moved to another customer by a change: every row of its
 // account (number `numero`, filed under `control`) whose CLCLI_CC is not
 // `cliente` is filed under it, its name (NOMBR_CC, when it had one) made
-// `nombre`, so the account's payments follow the remission. Sets values:
-// run again, it gives the same rows. Returns the rows moved.
+// `nombre`, so the account's payments follow the remission; an empty
+// `cliente` moves nothing. Sets values: run again, it gives the same rows.
+// Returns the rows moved.
 int MudaClienteCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& control,
                       const QString& cliente, const QString& nombre);
 
