@@ -275,7 +275,7 @@ TEST_F(Principal, LasTablasSeHacenEnLasCarpetasDeLaEmpresaUno) {
   struct Caso {
     const char* inicio;  // the company the start file names before the start
     const char* linea59;
-    const char* kardex;  // where Kardex.dbf and EfectosMovimiento.dbf appear
+    const char* kardex;  // where Kardex.dbf, EfectosMovimiento.dbf and HistorialCostos.dbf appear
   };
   for (const Caso& c : {Caso{"C:\\VRL\\Gener1.cnf", "", "C:\\VRL\\DATOS"},
                         Caso{"C:\\VRL\\Gener1.cnf", "D:\\INVENTA", "D:\\INVENTA"},
@@ -288,18 +288,20 @@ TEST_F(Principal, LasTablasSeHacenEnLasCarpetasDeLaEmpresaUno) {
     for (const QString& carpeta : {kDatos1, kDatos2, QString("D:\\INVENTA")}) {
       EXPECT_EQ(db::Tabla::Existe(carpeta, "Kardex.dbf"), carpeta == c.kardex) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "EfectosMovimiento.dbf"), carpeta == c.kardex) << carpeta.toStdString();
+      EXPECT_EQ(db::Tabla::Existe(carpeta, "HistorialCostos.dbf"), carpeta == c.kardex) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "numerof.dbf"), carpeta == kDatos1) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "CostosCompra.dbf"), carpeta == kDatos1) << carpeta.toStdString();
     }
     programa_.reset();
     db::Tabla::Borra(c.kardex, "Kardex.dbf");
     db::Tabla::Borra(c.kardex, "EfectosMovimiento.dbf");
+    db::Tabla::Borra(c.kardex, "HistorialCostos.dbf");
   }
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
 // A company whose cost record and movement record an earlier version made,
-// without the fields of what each entry did to the average: the start adds
+// without the fields of the costs each entry found and left: the start adds
 // them to the table it can have to itself, every row kept in its place with
 // the new fields blank; one another station has open, or one that work a
 // station left half done may name, is left for a later start, and the
@@ -309,8 +311,8 @@ TEST_F(Principal, LasTablasDeUnaVersionAnteriorGananSusCamposNuevosCuandoNadieLa
     const char* archivo;
     QStringList nuevos;  // the fields added since
   };
-  const Antigua tablas[] = {{"CostosCompra.dbf", {"EXIAN_CC", "CANTI_CC", "VALOR_CC", "MODO_CC"}},
-                          {"EfectosMovimiento.dbf", {"EXIAN_EM", "CANTI_EM", "VALOR_EM", "MODO_EM"}}};
+  const Antigua tablas[] = {{"CostosCompra.dbf", {"ULTIM_CC", "ESTAD_CC"}},
+                          {"EfectosMovimiento.dbf", {"PROAN_EM", "PROME_EM"}}};
   // Each table as the earlier version made it, with rows 1 to 3 (the
   // second deleted) keyed by document 10, 20, 30.
   const auto antigua = [&](const Antigua& t) {
