@@ -13,6 +13,7 @@
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "reports/DialogoImprimir.h"
+#include "pos/RemisionFacturada.h"
 #include "salesdocs/BuferVenta.h"
 
 #include <QComboBox>
@@ -134,7 +135,7 @@ CierrePartidas CargaPartidaCierre(TFormaCapturaRapida& p, const QString& carpeta
   AbreEnCierre(l, carpeta, kPartidasRemision, QStringLiteral("CLDOC_FD"));
   double fpgc = 0;
   for (const qint64 n : numeros) {
-    if (!e.FindKey({n}) || !Campo(e, "REMIS_F").AsString().isEmpty()) continue;
+    if (!e.FindKey({n}) || facturacion::FacturaQueCobra(e)) continue;
     int contadas = 0;
     const QString clave = QString::number(n);
     l.SetRange({clave}, {clave});
@@ -156,6 +157,7 @@ CierrePartidas CargaPartidaCierre(TFormaCapturaRapida& p, const QString& carpeta
       r.impuesto += impuesto;
       r.subtotal += subtotal;
       r.descuento += subtotal + impuesto - total;
+      r.remisiones.append({n, Campo(e, "CONTROL").AsInteger()});
     }
     r.lineas += contadas;
   }
@@ -233,6 +235,7 @@ void FacturadeCierre1Click(TFormaCapturaRapida& p) {
   ui::SetTag(p.Base, 1);
   GuardaVentaEnBufer(p, u'F');
   CargaVentaDeBufer(p, u'F');
+  const qint64 registro = p.TablaFacturae->RecNo();
   p.TablaDeta->First();
   p.HabilitaCaptura();
   p.DocumentoNuevo = true;
@@ -242,9 +245,9 @@ void FacturadeCierre1Click(TFormaCapturaRapida& p) {
   // its remissions are written by the save itself, one unit of work with the
   // invoice, so a station killed midway finishes them (or the invoice) once.
   Campo(*p.TablaFacturae, "CLPED_F").SetAsString(OrigenCierre(numeros));
-  QStringList remisiones;
-  for (const qint64 n : numeros) remisiones << QString::number(n);
-  p.RemisionesDeFactura = carpeta + u'\n' + remisiones.join(u',');
+  // Only the remissions the line counted: those a live invoice bills are
+  // left out of it, and of its marks.
+  p.RemisionesDeFactura = facturacion::RemisionesFacturadas{carpeta, cierre.remisiones}.Texto();
   p.FacturaDeRemisiones = true;
   try {
     p.BotonGuardarClick();
@@ -253,7 +256,14 @@ void FacturadeCierre1Click(TFormaCapturaRapida& p) {
     throw;
   }
   p.FacturaDeRemisiones = false;
-  if (ui::Tag(p.BotonNuevo) != 0) return;  // the save told why it did not write
+  if (ui::Tag(p.BotonNuevo) != 0) {
+    // The save told why it did not write: nothing of the invoice stays, not
+    // even the header its load numbered.
+    DescartaDerivado(p, registro);
+    p.Base->setCurrentText(QStringLiteral("Remisión"));
+    p.BaseChange();
+    return;
+  }
   AvisaFacturaCierre(p.EditCLDOC_F->text().left(12));
 
   // The invoice is still on screen: it is what gets printed.
