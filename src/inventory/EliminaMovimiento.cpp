@@ -347,9 +347,12 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     filas.Open();
     const QList<qint64> tomadas = TomaFilas(filas, e.numero);
     // Its rows held, the document is taken: another station's work on it
-    // (a delete that took it first) stops this one before any write.
-    trabajos::TomaBajoBloqueo(&u, carpetaDatos, trabajos::ClaveDocumento(movimientos.NombreTabla(), QString::number(e.numero)),
-                              {});
+    // (a delete that took it first) stops this one before any write. What
+    // it gives back is read from those rows after the claim.
+    trabajos::TomaBajoBloqueo(&u, carpetaDatos,
+                              trabajos::Documento{movimientos.NombreTabla(), QStringLiteral("Movimiento"),
+                                                  QString::number(e.numero)},
+                              trabajos::Version::DelBloqueo(), nullptr, {});
     if (const auto hecho = u.Resultado(kPasoPlan)) {
       plan = DecodificaPlan(hecho->value(0));
     } else {

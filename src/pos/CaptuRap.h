@@ -78,6 +78,7 @@
 
 #include "foundation/ComPort.h"
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Colores.h"
@@ -772,6 +773,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // was stored), which the change's save takes out again.
   QString ClienteAnterior;
   Dinero SaldoAnterior;
+  // A document taken into change: its version as read under the lock at
+  // "Modificar" (trabajos::Version::Texto), which its save's claim compares.
+  QString VersionCambio;
   // After an invoice is written: its amount (cuentas::SaldoDeFactura) into
   // its customer's balance, less what a changed invoice's earlier saves put
   // in (ClienteAnterior, SaldoAnterior), its last purchase the date of
@@ -1230,10 +1234,14 @@ class TFormaCapturaRapida : public ui::Forma {
   // the cashier told which (or why it could not be read), and no change taken.
   bool RemisionFacturada();
   // The document whose header the screen stands on taken for a change
-  // (trabajos::TomaEncabezado, refused when it is cancelled): at
-  // "Modificar" without a journal, left in edit and kept locked
-  // (`retiene`), at its save with the save's journal `diario`.
-  void TomaDocumentoCambiado(UnidadTrabajo* diario, const QString& numero, bool retiene);
+  // (trabajos::TomaEncabezado, refused when it is cancelled or no longer
+  // the version `leida`): at "Modificar" without a journal, left in edit
+  // and kept locked (`retiene`), at its save with the save's journal
+  // `diario`.
+  void TomaDocumentoCambiado(UnidadTrabajo* diario, const QString& numero, const trabajos::Version& leida,
+                             bool retiene);
+  // The document the screen shows, as its claim names it.
+  trabajos::Documento DocumentoMostrado(const QString& numero) const;
   // The header and line tables on the plan's; the header table standing on
   // `registro` (0: anywhere). False when that row is gone.
   bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro);

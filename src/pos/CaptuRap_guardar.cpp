@@ -238,6 +238,7 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
     p.cantidadesReservadas = CantidadesReservadas;
     p.clienteAnterior = ClienteAnterior;
     p.saldoAnterior = SaldoAnterior;
+    p.version = VersionCambio;
   }
   return p;
 }
@@ -338,8 +339,9 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   guardado_->Documento(plan.tipo + u' ' + numero);
   if (plan.modo == PlanGuardado::Modo::Cambio && enFila) {
     // Taken with the save's journal under the header's lock, the one kept
-    // since "Modificar" (or taken anew by a run after a kill).
-    TomaDocumentoCambiado(guardado_.get(), numero, false);
+    // since "Modificar" (or taken anew by a run after a kill), where the
+    // change's capture was read.
+    TomaDocumentoCambiado(guardado_.get(), numero, trabajos::Version::DeTexto(plan.version), false);
   } else {
     guardado_->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
   }

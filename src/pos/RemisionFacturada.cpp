@@ -185,22 +185,15 @@ void RevisaParaFacturar(const db::Dataset& remision) {
   if (const std::optional<Cobro> c = FacturaQueCobra(remision)) throw trabajos::Rechazo(MensajeFacturada(numero, *c));
 }
 
-void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, qint64 control,
+void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, const QString& version,
                       const QString& carpetaDatos) {
   const QString texto = QString::number(numero);
-  const QString clave = trabajos::ClaveDocumento(remisiones.NombreTabla(), texto);
+  const trabajos::Documento remision{remisiones.NombreTabla(), QStringLiteral("Remisión"), texto};
   if (Editando(remisiones)) remisiones.Cancel();
   if (!remisiones.FindKey({numero}))
     throw trabajos::Rechazo(QStringLiteral("La Remisión %1 ya no existe en %2").arg(texto, remisiones.NombreTabla()));
-  trabajos::TomaEncabezado(
-      remisiones, &u, carpetaDatos, clave,
-      [&](const db::Dataset& fila) {
-        RevisaParaFacturar(fila);
-        if (control >= 0 && fila.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control)
-          throw trabajos::Rechazo(
-              QStringLiteral("La Remisión %1 cambió en otra estación: vuelva a abrirla para facturarla").arg(texto));
-      },
-      trabajos::Queda::Retenido);
+  trabajos::TomaEncabezado(remisiones, &u, carpetaDatos, remision, trabajos::Version::DeTexto(version),
+                           [](const db::Dataset& fila) { RevisaParaFacturar(fila); }, trabajos::Queda::Retenido);
   // Held past this edit: the lock stays until the caller lets it go.
   if (Editando(remisiones)) remisiones.Cancel();
 }
@@ -240,20 +233,23 @@ QList<qint64> Libera(UnidadTrabajo& u, const QString& paso, qint64 factura, qint
 
 QString RemisionesFacturadas::Texto() const {
   if (remisiones.isEmpty()) return QString();
-  QStringList partes;
-  for (const auto& [numero, control] : remisiones)
-    partes << (control < 0 ? QString::number(numero) : QStringLiteral("%1:%2").arg(numero).arg(control));
-  return carpeta + u'\n' + partes.join(u',');
+  QStringList lineas{carpeta};
+  for (const auto& [numero, version] : remisiones) lineas << QString::number(numero) + u' ' + version;
+  return lineas.join(u'\n');
 }
 
 RemisionesFacturadas RemisionesFacturadas::De(const QString& texto) {
   RemisionesFacturadas r;
   if (texto.isEmpty()) return r;
-  r.carpeta = texto.section(u'\n', 0, 0);
-  for (const QString& parte : texto.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
-    bool esControl = false;
-    const qint64 control = parte.section(u':', 1).toLongLong(&esControl);
-    r.remisiones.append({parte.section(u':', 0, 0).toLongLong(), esControl ? control : -1});
+  const QStringList lineas = texto.split(u'\n');
+  r.carpeta = lineas.value(0);
+  for (const QString& linea : lineas.mid(1)) {
+    if (!linea.contains(u' ')) {
+      for (const QString& n : linea.split(u',', Qt::SkipEmptyParts))
+        r.remisiones.append({n.toLongLong(), trabajos::Version::DelBloqueo().Texto()});
+      continue;
+    }
+    r.remisiones.append({linea.section(u' ', 0, 0).toLongLong(), linea.section(u' ', 1)});
   }
   return r;
 }
@@ -274,14 +270,14 @@ void Facturacion::Toma() {
   if (remisiones_.Vacia()) return;
   tabla_ = std::make_unique<db::Tabla>();
   Abre(*tabla_, remisiones_.carpeta, kRemisiones, QStringLiteral("INUMENC"), false);
-  for (const auto& [numero, control] : remisiones_.remisiones)
-    TomaParaFacturar(u_, *tabla_, numero, control, carpetaDatos_);
+  for (const auto& [numero, version] : remisiones_.remisiones)
+    TomaParaFacturar(u_, *tabla_, numero, version, carpetaDatos_);
 }
 
 void Facturacion::Marca(qint64 factura, Forma forma) {
   if (remisiones_.Vacia()) return;
   if (!tabla_) Toma();
-  for (const auto& [numero, control] : remisiones_.remisiones)
+  for (const auto& [numero, version] : remisiones_.remisiones)
     facturacion::Marca(u_, QStringLiteral("RF") + QString::number(numero), *tabla_, numero, factura, forma);
 }
 
@@ -299,8 +295,8 @@ std::optional<Cobro> TomaFacturaDeRemision(UnidadTrabajo& u, const db::Dataset& 
       // bills nothing.
       bool vigente = true;
       trabajos::TomaEncabezado(facturas, &u, carpetaDatos,
-                               trabajos::ClaveDocumento(kFacturas, QString::number(cobro->factura)),
-                               [&](const db::Dataset& fila) {
+                               trabajos::Documento{kFacturas, QStringLiteral("Factura"), QString::number(cobro->factura)},
+                               trabajos::Version::DelBloqueo(), [&](const db::Dataset& fila) {
                                  vigente = Texto(fila, "STATU_F") != QString(kEstadoCancelada);
                                });
       if (!vigente) cobro.reset();

@@ -25,7 +25,7 @@
 // (Libera).
 //
 //   u.Inicia(...);
-//   facturacion::TomaParaFacturar(u, remisiones, 3, control, datos);  // refused: nothing written
+//   facturacion::TomaParaFacturar(u, remisiones, 3, version, datos);  // refused: nothing written
 //   ...the invoice written...
 //   facturacion::Marca(u, "M3", remisiones, 3, factura, facturacion::Forma::Remision);
 
@@ -80,15 +80,17 @@ QString MensajeFacturada(const QString& remision, const Cobro& cobro);
 void RevisaParaFacturar(const db::Dataset& remision);
 
 // Takes remission `numero` of the open remission table `remisiones` (tag
-// INUMENC) for the invoice of `u` (begun): its header row locked and kept
-// locked (Tabla::RetieneRegistro) until the caller lets it go, read afresh,
-// the claims of other works looked for, RevisaParaFacturar made there, and
-// CONTROL found to be `control` (the version its lines were read from),
-// then the claim written; the table then stands on it. A work that holds it
-// already (a run again) takes it back without the checks. Throws
+// INUMENC) for the invoice of `u` (begun), in one step under its header's
+// lock (trabajos::TomaEncabezado): the row kept locked
+// (Tabla::RetieneRegistro) until the caller lets it go, read afresh, the
+// claims of other works looked for, RevisaParaFacturar made there, the row
+// found to be `version` (trabajos::Version::Texto, what its lines were read
+// from), then the claim written; the table then stands on it. A work that
+// holds it already (a run again) takes it back without the checks. Throws
 // trabajos::Rechazo naming the remission when it is held by another work or
-// past the wait, gone, or fails a check; nothing of the work is written.
-void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, qint64 control,
+// past the wait, gone, fails a check or changed; nothing of the work is
+// written.
+void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, const QString& version,
                       const QString& carpetaDatos);
 
 // Remission `numero` of `remisiones` marked billed by invoice `factura`, as
@@ -105,13 +107,14 @@ void Marca(UnidadTrabajo& u, const QString& paso, db::Tabla& remisiones, qint64 
 QList<qint64> Libera(UnidadTrabajo& u, const QString& paso, qint64 factura, qint64 salvo = 0);
 
 // The remissions an invoice made from them bills, as its capture read them:
-// each number with the CONTROL (the version) its lines were read from. A
-// save carries them in its data as text: the folder of their table, a line
-// break, then "<number>:<control>" each, separated by commas (a number
-// alone, as earlier versions wrote it, has no control to check).
+// each number with the version of its header its lines were read from
+// (trabajos::Version::Texto). A save carries them in its data as text: the
+// folder of their table, then a line for each, its number, a blank and its
+// version (an earlier version's list, the numbers separated by commas on
+// one line, reads as versions decided on the row under the lock).
 struct RemisionesFacturadas {
   QString carpeta;
-  QList<std::pair<qint64, qint64>> remisiones;  // number, CONTROL (-1: unknown)
+  QList<std::pair<qint64, QString>> remisiones;  // number, version
 
   bool Vacia() const { return remisiones.isEmpty(); }
   QString Texto() const;

@@ -2,6 +2,7 @@
 
 #include "pos/RemisionFacturada.h"
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
@@ -335,9 +336,9 @@ bool EsPartidaViva(db::Tabla& partidas) {
 
 // The header and line tables of a range's source, open; the walk over the
 // documents of the range, `cada` run with the line table and each number
-// and its header's CONTROL.
+// and its header's version (trabajos::Version::Texto).
 void RecorreRango(const QString& carpeta, const QString& partidas, const QString& rango, db::Tabla& lineas,
-                  const std::function<void(const QString&, qint64)>& cada, bool sinFacturados = false) {
+                  const std::function<void(const QString&, const QString&)>& cada, bool sinFacturados = false) {
   const QList<ParteRango> partes = ExpandeListaDocumentos(rango);
   const QString archivoEncabezados = EncabezadoDePartidas(partidas);
   if (archivoEncabezados.isEmpty())
@@ -357,7 +358,7 @@ void RecorreRango(const QString& carpeta, const QString& partidas, const QString
             (encabezados.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada) ||
              facturacion::FacturaQueCobra(encabezados)))
           continue;
-        cada(QString::number(n), hay ? encabezados.FieldByName(QStringLiteral("CONTROL")).AsInteger() : -1);
+        cada(QString::number(n), hay ? trabajos::Version::De(encabezados).Texto() : QString());
       }
   } catch (...) {
     lineas.Close();
@@ -375,7 +376,7 @@ int CuentaPartidasDeRango(const QString& carpeta, const QString& partidas, const
   lineas.SetReadOnly(true);
   RecorreRango(
       carpeta, partidas, rango, lineas,
-      [&](const QString& numero, qint64) {
+      [&](const QString& numero, const QString&) {
         lineas.SetRange({numero}, {numero});
         for (lineas.First(); !lineas.Eof(); lineas.Next())
           if (EsPartidaViva(lineas)) ++vivas;
@@ -423,13 +424,13 @@ int AgregaPartidasDeDocumento(db::Tabla& partidas, db::Dataset& captura, const Q
 }
 
 int CargaPartidasDeRango(db::Tabla& lineas, db::Dataset& captura, const QString& carpeta, const QString& partidas,
-                         const QString& rango, bool sinFacturados, QList<std::pair<qint64, qint64>>* documentos) {
+                         const QString& rango, bool sinFacturados, QList<std::pair<qint64, QString>>* documentos) {
   int agregadas = 0;
   RecorreRango(
       carpeta, partidas, rango, lineas,
-      [&](const QString& numero, qint64 control) {
+      [&](const QString& numero, const QString& version) {
         const int de = AgregaPartidasDeDocumento(lineas, captura, numero);
-        if (de > 0 && documentos) documentos->append({numero.toLongLong(), control});
+        if (de > 0 && documentos) documentos->append({numero.toLongLong(), version});
         agregadas += de;
       },
       sinFacturados);
@@ -437,7 +438,7 @@ int CargaPartidasDeRango(db::Tabla& lineas, db::Dataset& captura, const QString&
 }
 
 int CargaPartidasDeRango(TFormaCapturaRapida& p, const QString& carpeta, const QString& partidas,
-                         const QString& rango, bool sinFacturados, QList<std::pair<qint64, qint64>>* documentos) {
+                         const QString& rango, bool sinFacturados, QList<std::pair<qint64, QString>>* documentos) {
   return CargaPartidasDeRango(*p.TablaAuxiliar, *p.TablaDeta, carpeta, partidas, rango, sinFacturados, documentos);
 }
 

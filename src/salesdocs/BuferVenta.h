@@ -208,15 +208,15 @@ QList<qint64> ExpandeIntervalo(db::Tabla& encabezados, const ParteRango& parte);
 // (an invoice of remissions) the remissions cancelled or billed by a live
 // invoice (facturacion::FacturaQueCobra) are left out. Returns the lines
 // appended; `documentos`, when given, gets the number of each document
-// that gave lines and its header's CONTROL.
+// that gave lines and its header's version (trabajos::Version::Texto).
 int CargaPartidasDeRango(TFormaCapturaRapida& p, const QString& carpeta, const QString& partidas,
                          const QString& rango, bool sinFacturados = false,
-                         QList<std::pair<qint64, qint64>>* documentos = nullptr);
+                         QList<std::pair<qint64, QString>>* documentos = nullptr);
 // The same load through a line-table object `lineas` of the caller's
 // (opened on the source and closed again) into `captura`.
 int CargaPartidasDeRango(db::Tabla& lineas, db::Dataset& captura, const QString& carpeta, const QString& partidas,
                          const QString& rango, bool sinFacturados = false,
-                         QList<std::pair<qint64, qint64>>* documentos = nullptr);
+                         QList<std::pair<qint64, QString>>* documentos = nullptr);
 // The live lines of the documents of the range text in that line table,
 // counted without writing anything (the range's errors as above).
 int CuentaPartidasDeRango(const QString& carpeta, const QString& partidas, const QString& rango,

@@ -1,5 +1,6 @@
 #include "salesdocs/FacturaCierre.h"
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/advierte.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
@@ -157,7 +158,7 @@ CierrePartidas CargaPartidaCierre(TFormaCapturaRapida& p, const QString& carpeta
       r.impuesto += impuesto;
       r.subtotal += subtotal;
       r.descuento += subtotal + impuesto - total;
-      r.remisiones.append({n, Campo(e, "CONTROL").AsInteger()});
+      r.remisiones.append({n, trabajos::Version::De(e).Texto()});
     }
     r.lineas += contadas;
   }

@@ -27,8 +27,9 @@ struct CierrePartidas {
   Dinero impuesto;           // their IMIM2_F
   Dinero descuento;          // what their discounts took off: subtotal + tax - total, when above 0
   bool facturaExistente = false;  // a line already carried into an invoice
-  // The remissions counted, each with its CONTROL: those the invoice bills.
-  QList<std::pair<qint64, qint64>> remisiones;
+  // The remissions counted, each with its header's version
+  // (trabajos::Version::Texto): those the invoice bills.
+  QList<std::pair<qint64, QString>> remisiones;
 
   // The tax rate that gives the subtotal its tax, in per cent (0 without a
   // subtotal).

@@ -145,7 +145,8 @@ ValoresFila ValoresCon(const UnidadTrabajo::Datos& datos, const QString& prefijo
 facturacion::RemisionesFacturadas RemisionesDe(const UnidadTrabajo& u) {
   const QString lista = u.Dato(QStringLiteral("remisiones"));
   if (!lista.isEmpty()) return facturacion::RemisionesFacturadas::De(lista);
-  return {u.Dato(QStringLiteral("remisionCarpeta")), {{u.Dato(QStringLiteral("remisionNumero")).toLongLong(), -1}}};
+  return {u.Dato(QStringLiteral("remisionCarpeta")),
+          {{u.Dato(QStringLiteral("remisionNumero")).toLongLong(), u.Dato(QStringLiteral("remisionVersion"))}}};
 }
 
 facturacion::Forma FormaDe(const UnidadTrabajo& u) {
@@ -425,7 +426,8 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
   const qint64 control = Campo(remision, "CONTROL").AsInteger();
 
   FacturaDeRemisiones f;
-  f.remisiones = {remision.Carpeta(), {{Campo(remision, "CLDOC_F").AsInteger(), control}}};
+  // The version the screen shows, which its header and lines are copied from.
+  f.remisiones = {remision.Carpeta(), {{Campo(remision, "CLDOC_F").AsInteger(), trabajos::Version::De(remision).Texto()}}};
   f.remision = p.EditCLDOC_F->text();
   f.monedaNacional = true;
   if (p.BitacoraVenta) LeeNombreUsuario(p.usuario->text(), CarpetaPrograma(QString()), f.nombre);
@@ -614,7 +616,7 @@ void FacturaeImprimir1Click(TFormaCapturaRapida& p) {
   p.FacturaDeRemisiones = true;
   p.RemisionesDeFactura =
       facturacion::RemisionesFacturadas{p.TablaFacturae->Carpeta(),
-                                        {{remision, Campo(*p.TablaFacturae, "CONTROL").AsInteger()}}}
+                                        {{remision, trabajos::Version::De(*p.TablaFacturae).Texto()}}}
           .Texto();
   GuardaVentaEnBufer(p, u'C');
   CargaVentaDeBufer(p, u'F');

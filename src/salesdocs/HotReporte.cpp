@@ -1,5 +1,6 @@
 #include "salesdocs/HotReporte.h"
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/dialogos.h"
 #include "foundation/dinero.h"
 #include "foundation/rutinas.h"
@@ -245,6 +246,7 @@ void TFormaHotReporte::AgregaDocumentoMultiple(TFormaCapturaRapida& p) {
   DocumentoMultiple d;
   d.numero = numero;
   d.encabezado = RenglonDe(e);
+  d.version = trabajos::Version::De(e).Texto();
   // The stored lines of the document, read through a handle of their own so
   // the screen's line table stays as it is.
   db::Tabla lineas;
@@ -306,10 +308,7 @@ qint64 TFormaHotReporte::GeneraFacturaMultiple(TFormaCapturaRapida& p) {
   f.saldo = true;
   // Each document with the version its lines were collected from.
   f.remisiones.carpeta = CarpetaDeTabla(QStringLiteral("Remision.dbf"));
-  for (const DocumentoMultiple* d : documentos)
-    f.remisiones.remisiones.append(
-        {d->numero.toLongLong(),
-         d->encabezado.valores.value(d->encabezado.nombres.indexOf(QStringLiteral("CONTROL"))).toLongLong()});
+  for (const DocumentoMultiple* d : documentos) f.remisiones.remisiones.append({d->numero.toLongLong(), d->version});
   // The header: the first document's, its amounts the sums of those listed.
   const auto fija = [&f](const QString& campo, const QVariant& valor) {
     for (auto& [nombre, v] : f.encabezado)

@@ -44,6 +44,7 @@ struct DocumentoMultiple {
   QString numero;
   RenglonMultiple encabezado;
   QVector<RenglonMultiple> partidas;
+  QString version;  // its header's version as collected (trabajos::Version::Texto)
   bool eliminado = false;
 };
 
