@@ -43,6 +43,7 @@
 #include "pos/MovimientosVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RemisionFacturada.h"
 #include "pos/RestitucionVenta.h"
 #include "foundation/UnidadTrabajo.h"
 #include "pos/XPrecio.h"
@@ -57,6 +58,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -327,6 +329,15 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
           throw trabajos::Rechazo(kYaCancelada);
       },
       trabajos::Queda::Editando);
+  // The invoice that bills a remission, asked under its claim and taken
+  // with it: the cancel undoes it as the sale screen's cancel does.
+  std::optional<facturacion::Cobro> cobro;
+  try {
+    if (plan.letra == u'R') cobro = facturacion::TomaFacturaDeRemision(u, e, CarpetaDatos());
+  } catch (...) {
+    if (Editando(e)) e.Cancel();
+    throw;
+  }
   // The mark first, under the lock the step took.
   u.Fija(QStringLiteral("CH"), [&] {
     e.Edit();
@@ -350,6 +361,7 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   // remission's stock, sold accumulators, totals and kit components, and
   // the movement rows it wrote that are not yet reversed.
   RestituyeVentaFactura(plan, plan.letra == u'R', true);
+  if (cobro) facturacion::DeshaceFactura(u, *cobro, numero.toLongLong(), DeshaceCobroFactura(plan));
   // A return's lines came in only when the movements are on: they go out
   // again.
   if (plan.letra != u'D' || !plan.movimientos || !TablaInventario->Active()) return;
@@ -384,12 +396,23 @@ void TFormaFactura::RestituyeVentaFactura(const PlanGuardado& plan, bool partida
                  [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); });
 }
 
+facturacion::DeshaceCobro TFormaFactura::DeshaceCobroFactura(const PlanGuardado& plan) {
+  facturacion::DeshaceCobro d;
+  if (TablaInventario->Active()) d.productos = TablaInventario;
+  if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
+  if (TablaCliente->Active()) d.clientes = TablaCliente;
+  d.reintentos = [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); };
+  d.usuario = plan.usuario;
+  return d;
+}
+
 void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   UnidadTrabajo& u = *guardado_;
   const QString numero = plan.Valor(QStringLiteral("CLDOC_F")).toString();
   db::Tabla e;
   AbreTablaComando(e, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   const auto posiciona = [&] { return e.VeARegistro(plan.registro) && Fila(e, "CLDOC_F").AsString() == numero; };
+  std::optional<facturacion::Cobro> cobro;
   if (!u.Hecho(QStringLiteral("BE"))) {
     const trabajos::Documento documento{plan.tablaEncabezado, plan.tipo, numero};
     const QString clave = documento.Clave();
@@ -409,6 +432,9 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
                                    fila.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada);
                                u.Anota(kDevuelve, {cancelado ? QStringLiteral("N") : QStringLiteral("S")});
                              });
+    // The invoice that bills a remission (a live one may bill even one
+    // cancelled by an earlier version), taken with it and undone with it.
+    if (plan.letra == u'R') cobro = facturacion::TomaFacturaDeRemision(u, e, CarpetaDatos());
   }
   // What its save took comes back, unless a cancel gave it back; its
   // movement rows go with it.
@@ -424,8 +450,9 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
       if (!posiciona() || Fila(e, "STATU_F").AsString() == QString(kEstadoCancelada)) return cuentas::SaldoFactura();
       return cuentas::SaldoDeFactura(e);
     });
-    u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(u'F' + numero); });
+    facturacion::Libera(u, QStringLiteral("RL"), numero.toLongLong());
   }
+  if (cobro) facturacion::DeshaceFactura(u, *cobro, numero.toLongLong(), DeshaceCobroFactura(plan));
   u.Aplica(
       QStringLiteral("BR"),
       [&] {
@@ -522,6 +549,7 @@ void TFormaFactura::CancelaMovimiento1Click() {
   ui::SetTag(BotonNuevo, 0);
   ui::SetTag(BotonCambios, 0);
   EstadoFactura.ConversionPorLista = false;
+  remisionesFacturadas_ = {};
   EstadoFactura.DocumentoNuevo = false;
 }
 

@@ -85,15 +85,9 @@ void TFormaCapturaRapida::ConectaCancelacion() {
 bool TFormaCapturaRapida::FacturaConAbonos(qint64& factura) {
   try {
     const std::optional<facturacion::Cobro> cobro = facturacion::FacturaQueCobra(*TablaFacturae);
-    if (!cobro || cobro->factura <= 0) return false;
-    db::Tabla facturas;
-    facturas.SetCarpeta(cobro->carpeta);
-    facturas.SetNombreTabla(QStringLiteral("FacturaE.dbf"));
-    facturas.SetIndexName(QStringLiteral("INUMENC"));
-    facturas.SetReadOnly(true);
-    facturas.Open();
+    if (!cobro || !facturacion::ConAbonos(*cobro)) return false;
     factura = cobro->factura;
-    return facturas.FindKey({cobro->factura}) && facturas.FieldByName(QStringLiteral("ABONO_F")).AsFloat() > 0;
+    return true;
   } catch (const std::exception&) {
     return false;
   }

@@ -170,6 +170,13 @@ std::optional<Cobro> FacturaQueCobra(const db::Dataset& remision) {
   return std::nullopt;
 }
 
+bool ConAbonos(const Cobro& cobro) {
+  if (cobro.factura <= 0) return false;
+  db::Tabla facturas;
+  Abre(facturas, cobro.carpeta, kFacturas, QStringLiteral("INUMENC"), true);
+  return facturas.FindKey({cobro.factura}) && facturas.FieldByName(QStringLiteral("ABONO_F")).AsFloat() > 0;
+}
+
 QString MensajeCancelada(const QString& remision) {
   return QStringLiteral("La Remisión %1 está CANCELADA: no se puede facturar").arg(remision);
 }

@@ -70,6 +70,9 @@ QString CarpetaFacturas();
 // caller.
 std::optional<Cobro> FacturaQueCobra(const db::Dataset& remision);
 
+// The invoice has payments (ABONO_F above 0).
+bool ConAbonos(const Cobro& cobro);
+
 // The text of the refusals the checks below give.
 QString MensajeCancelada(const QString& remision);
 QString MensajeFacturada(const QString& remision, const Cobro& cobro);

@@ -80,31 +80,6 @@ void AvisaFacturaCierre(const QString& factura) {
                  QStringLiteral(" Puede Revisarla en el Módulo de Facturación de VRL"));
 }
 
-void MarcaRemisionesCierre(const QString& carpeta, const QList<qint64>& numeros, const QString& factura) {
-  // Each remission of the period not invoiced yet is marked; one that
-  // cannot be (held by another station) is named, the invoice standing.
-  QStringList sinMarca;
-  {
-    db::Tabla remisiones;
-    AbreEnCierre(remisiones, carpeta, kRemisiones, QStringLiteral("INUMENC"));
-    for (const qint64 n : numeros) {
-      try {
-        if (!remisiones.FindKey({n}) || !Campo(remisiones, "REMIS_F").AsString().isEmpty()) continue;
-        remisiones.Edit();
-        Campo(remisiones, "REMIS_F").SetAsString((QStringLiteral("F") + factura).left(13));
-        remisiones.Post();
-      } catch (const plat::Error&) {
-        if (Editando(remisiones)) remisiones.Cancel();
-        sinMarca << QString::number(n);
-      }
-    }
-  }
-  AvisaFacturaCierre(factura);
-  if (!sinMarca.isEmpty())
-    MuestraMensaje(QStringLiteral("No se pudieron marcar como facturadas las remisiones ") + sinMarca.join(u',') +
-                   QStringLiteral(": una Factura de Cierre posterior las tomaría otra vez"));
-}
-
 bool PreguntaImprimirCierre(QWidget* padre) {
   TFormaAdvertencia pregunta(padre);
   pregunta.Label1->setText(QStringLiteral("Desea Imprimir la Factura?"));

@@ -66,10 +66,6 @@ QList<qint64> RemisionesDelPeriodo(const QString& carpeta, const QDate& inicio,
 QString OrigenCierre(const QList<qint64>& numeros);
 // "Genero la Factura <n> Puede Revisarla ..." told.
 void AvisaFacturaCierre(const QString& factura);
-// Each remission of `numeros` in Remision.dbf of `carpeta` not invoiced
-// yet marked REMIS_F "F" + `factura`; then "Genero la Factura <n> ..." is
-// told, and the remissions that could not be marked are named.
-void MarcaRemisionesCierre(const QString& carpeta, const QList<qint64>& numeros, const QString& factura);
 // "Desea Imprimir la Factura?" answered "Si".
 bool PreguntaImprimirCierre(QWidget* padre);
 // The closing invoice's format: <program folder>\consulta\FacturaCierre.fmt.

@@ -409,7 +409,7 @@ qint64 EscribeFacturaDeRemisiones(TFormaCapturaRapida& p, const FacturaDeRemisio
   return TerminaFactura(*u);
 }
 
-qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
+qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones) {
   db::Tabla& remision = *p.TablaFacturae;
   // The invoice copies the remission as the screen shows it, header and
   // lines; its save takes the remission and finds it still that version
@@ -430,6 +430,10 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
   f.remisiones = {remision.Carpeta(), {{Campo(remision, "CLDOC_F").AsInteger(), trabajos::Version::De(remision).Texto()}}};
   f.remision = p.EditCLDOC_F->text();
   f.monedaNacional = true;
+  if (remisiones) {
+    f.remisiones = *remisiones;
+    f.monedaNacional = false;
+  }
   if (p.BitacoraVenta) LeeNombreUsuario(p.usuario->text(), CarpetaPrograma(QString()), f.nombre);
   const auto fija = [&f](const QString& campo, const QVariant& valor) {
     for (auto& [nombre, v] : f.encabezado)
@@ -582,12 +586,12 @@ void RegistraCobroFactura(UnidadTrabajo& u, db::Tabla& cuentas, const ValoresFil
   });
 }
 
-void Factura1Click(TFormaCapturaRapida& p) {
+void Factura1Click(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones) {
   if (!ValidaFacturacion(p, false)) return;
   AgregaEstado(p, QStringLiteral(" GENERANDO FACTURA..."));
   QThread::msleep(600);
   try {
-    GeneraFacturaDeRemision(p);
+    GeneraFacturaDeRemision(p, remisiones);
   } catch (const std::exception& e) {
     // Nothing of the invoice is left; the remission can be invoiced again.
     p.FacturaDerivada = false;

@@ -44,7 +44,9 @@ inline const QString kDocumentoYaFacturado = QStringLiteral("El Documento ya se 
 inline const QString kClienteNoExisteFactura =
     QStringLiteral("La Clave del Cliente no EXISTE es necesario darla de alta para Facturar");
 
-void Factura1Click(TFormaCapturaRapida& p);
+// `remisiones`, when given, are what the invoice bills in place of the
+// document shown (the unbilled sales put their lines into a new document).
+void Factura1Click(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones = nullptr);
 void FacturaeImprimir1Click(TFormaCapturaRapida& p);
 
 // An invoice made from remissions, as its unit of work writes it.
@@ -70,8 +72,9 @@ struct FacturaDeRemisiones {
 qint64 EscribeFacturaDeRemisiones(TFormaCapturaRapida& p, const FacturaDeRemisiones& f);
 // Generar > "Factura": the invoice of the remission shown, header and
 // lines as the screen shows them (refused when the remission changed since
-// it was shown), written as above; its number.
-qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p);
+// it was shown), written as above; its number. With `remisiones` it bills
+// those instead.
+qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones = nullptr);
 // The values of one invoice line per capture row with a key (all but its
 // number, CLDOC_FD).
 QList<ValoresFila> CopiaPartidasAFactura(TFormaCapturaRapida& p, qint64 control);

@@ -275,13 +275,11 @@ qint64 TFormaHotReporte::GeneraFacturaMultiple(TFormaCapturaRapida& p) {
   db::Tabla& pantalla = *p.TablaFacturae;
   // The fields the invoice tables hold.
   db::Tabla encabezados;
-  encabezados.SetCarpeta(facturacion::CarpetaFacturas());
-  encabezados.SetNombreTabla(QStringLiteral("FacturaE.dbf"));
+  ApuntaTabla(encabezados, QStringLiteral("FacturaE.dbf"));
   encabezados.SetReadOnly(true);
   encabezados.Open();
   db::Tabla partidas;
-  partidas.SetCarpeta(facturacion::CarpetaFacturas());
-  partidas.SetNombreTabla(QStringLiteral("FacturaD.dbf"));
+  ApuntaTabla(partidas, QStringLiteral("FacturaD.dbf"));
   partidas.SetReadOnly(true);
   partidas.Open();
 
