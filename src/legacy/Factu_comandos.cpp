@@ -538,8 +538,17 @@ void TFormaFactura::CancelaMovimiento1Click() {
       CierraCapturaFactura();
     } else {
       VaciaCapturaFactura();
-      // The provisional header row stays; its pending change goes.
+      // The provisional header row stays; its pending change goes. An
+      // invoice loaded from remissions (a range) is dropped whole: its
+      // header, which names no saved document, goes, unless a save of it
+      // has begun (F10 finishes that one).
       if (Editando(*TablaFacturae)) TablaFacturae->Cancel();
+      if (ui::Tag(Base) == 1 && HayFila(*TablaFacturae) && !(guardado_ && guardado_->Pendiente()) &&
+          TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsInteger() == EstadoFactura.Control) {
+        ui::SetTag(BotonNuevo, 0);
+        TablaFacturae->Delete();
+        ui::SetTag(Base, 0);
+      }
       EditCantidad->setFocus(Qt::OtherFocusReason);
     }
   } catch (const std::exception& e) {

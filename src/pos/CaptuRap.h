@@ -267,6 +267,9 @@ class TFormaCapturaRapida : public ui::Forma {
   qint64 FolioBaseRemision = 0, FolioAjusteRemision = 0;
   qint64 FolioBaseFactura = 0, FolioAjusteFactura = 0;
   bool FacturaDerivada = false;
+  // The header row a document read from the buffers posted when it was
+  // loaded (its record); abandoned unsaved, that row goes.
+  qint64 RegistroDerivado = 0;
   // While set, an invoice is saved as one made from remissions (kind "Z"):
   // its customer balance and its lines marked "F" (TDOCU_FD), but no stock
   // exit, product check or movement rows, which its remissions already had.

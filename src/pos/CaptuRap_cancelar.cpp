@@ -546,6 +546,14 @@ void TFormaCapturaRapida::CancelaMovimiento1Click() {
       EditCantidad->setFocus(Qt::OtherFocusReason);
       if (Editando(e)) e.Cancel();
       BloqueaCaptura();
+      // A document read from the buffers posted its header when it was
+      // loaded: given up unsaved, that header goes (a save begun keeps it,
+      // for F10 to finish). The screen stops writing totals into the
+      // header it stands on first: after the delete it stands on another
+      // document.
+      ui::SetTag(BotonNuevo, 0);
+      if (FacturaDerivada && RegistroDerivado > 0 && !GuardadoPendiente() && e.VeARegistro(RegistroDerivado))
+        e.Delete();
     }
     // The shared header table of the kind, never the station's provisional
     // one, stands on the saved document nearest the number kept.
@@ -562,6 +570,8 @@ void TFormaCapturaRapida::CancelaMovimiento1Click() {
   ui::SetTag(BotonNuevo, 0);
   ui::SetTag(BotonCambios, 0);
   LineasDeRango = false;
+  FacturaDerivada = false;
+  RegistroDerivado = 0;
   OlvidaFacturaDeRemisiones();
   DocumentoNuevo = false;
 }

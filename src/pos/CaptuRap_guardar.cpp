@@ -422,6 +422,7 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   // The range flag of the derived documents and "Guardar e Imprimir con
   // F10" (printing) act here.
   FacturaDerivada = false;
+  RegistroDerivado = 0;
   LineasDeRango = false;
   OlvidaFacturaDeRemisiones();
   try {

@@ -197,10 +197,18 @@ void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, co
   const QString texto = QString::number(numero);
   const trabajos::Documento remision{remisiones.NombreTabla(), QStringLiteral("Remisión"), texto};
   if (Editando(remisiones)) remisiones.Cancel();
-  if (!remisiones.FindKey({numero}))
-    throw trabajos::Rechazo(QStringLiteral("La Remisión %1 ya no existe en %2").arg(texto, remisiones.NombreTabla()));
-  trabajos::TomaEncabezado(remisiones, &u, carpetaDatos, remision, trabajos::Version::DeTexto(version),
-                           [](const db::Dataset& fila) { RevisaParaFacturar(fila); }, trabajos::Queda::Retenido);
+  const QString sinFila = QStringLiteral("La Remisión %1 ya no existe en %2").arg(texto, remisiones.NombreTabla());
+  if (!remisiones.FindKey({numero})) throw trabajos::Rechazo(sinFila);
+  try {
+    trabajos::TomaEncabezado(remisiones, &u, carpetaDatos, remision, trabajos::Version::DeTexto(version),
+                             [](const db::Dataset& fila) { RevisaParaFacturar(fila); }, trabajos::Queda::Retenido);
+  } catch (const trabajos::Rechazo&) {
+    throw;
+  } catch (const plat::Error& e) {
+    // Deleted by another station since it was found.
+    if (e.clase() == plat::Clase::NoExiste) throw trabajos::Rechazo(sinFila);
+    throw;
+  }
   // Held past this edit: the lock stays until the caller lets it go.
   if (Editando(remisiones)) remisiones.Cancel();
 }

@@ -470,6 +470,7 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
 
   const int control = NumeroControl();
   AgregaEncabezadoDeBufer(e, r, p.DocumentoOrigen, control);
+  p.RegistroDerivado = e.RecNo();
   p.ControlVenta = control;
   p.ControlDocumento = control;
   p.TotalAnterior = Dinero();
@@ -493,7 +494,8 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
   ui::SetTag(p.BotonCambios, 0);
 }
 
-void DescartaDerivado(TFormaCapturaRapida& p, qint64 registro) {
+void DescartaDerivado(TFormaCapturaRapida& p) {
+  const qint64 registro = p.RegistroDerivado;
   if (p.GuardadoPendiente()) return;
   db::Tabla& e = *p.TablaFacturae;
   // The capture first: emptying it totals the header again.
@@ -503,6 +505,9 @@ void DescartaDerivado(TFormaCapturaRapida& p, qint64 registro) {
   } catch (const plat::Error&) {
   }
   p.BloqueaCaptura();
+  // No longer a new document: the screen writes no totals into the header
+  // it stands on, another document's once this one goes.
+  ui::SetTag(p.BotonNuevo, 0);
   try {
     if (Editando(e)) e.Cancel();
     if (registro > 0 && e.VeARegistro(registro)) e.Delete();
@@ -513,6 +518,7 @@ void DescartaDerivado(TFormaCapturaRapida& p, qint64 registro) {
   ui::SetTag(p.BotonNuevo, 0);
   ui::SetTag(p.BotonCambios, 0);
   p.FacturaDerivada = false;
+  p.RegistroDerivado = 0;
   p.LineasDeRango = false;
   p.FacturaDeRemisiones = false;
   p.RemisionesDeFactura.clear();

@@ -182,11 +182,11 @@ void GuardaVentaEnBufer(TFormaCapturaRapida& p, QChar letra);
 void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango = QString());
 
 // A document read from the buffers whose save wrote nothing (it was
-// refused): the header row its load appended (record `registro` of the
-// screen's header table) removed, the capture emptied and the screen out of
-// capture, so no empty document stays. Nothing is done while a save of the
-// station is pending: F10 finishes that one.
-void DescartaDerivado(TFormaCapturaRapida& p, qint64 registro);
+// refused): the header row its load appended (RegistroDerivado) removed,
+// the capture emptied and the screen out of capture, so no empty document
+// stays. Nothing is done while a save of the station is pending: F10
+// finishes that one.
+void DescartaDerivado(TFormaCapturaRapida& p);
 
 // A range text such as "3-8", "5,7,8,9" or "1,3-5,9": its parts, each a
 // from-to pair (a single number is both ends). A part that is no whole

@@ -211,7 +211,6 @@ void FacturadeCierre1Click(TFormaCapturaRapida& p) {
   ui::SetTag(p.Base, 1);
   GuardaVentaEnBufer(p, u'F');
   CargaVentaDeBufer(p, u'F');
-  const qint64 registro = p.TablaFacturae->RecNo();
   p.TablaDeta->First();
   p.HabilitaCaptura();
   p.DocumentoNuevo = true;
@@ -235,7 +234,7 @@ void FacturadeCierre1Click(TFormaCapturaRapida& p) {
   if (ui::Tag(p.BotonNuevo) != 0) {
     // The save told why it did not write: nothing of the invoice stays, not
     // even the header its load numbered.
-    DescartaDerivado(p, registro);
+    DescartaDerivado(p);
     p.Base->setCurrentText(QStringLiteral("Remisión"));
     p.BaseChange();
     return;

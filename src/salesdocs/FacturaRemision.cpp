@@ -409,7 +409,8 @@ qint64 EscribeFacturaDeRemisiones(TFormaCapturaRapida& p, const FacturaDeRemisio
   return TerminaFactura(*u);
 }
 
-qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones) {
+qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
+                               const facturacion::RemisionesFacturadas* remisiones) {
   db::Tabla& remision = *p.TablaFacturae;
   // The invoice copies the remission as the screen shows it, header and
   // lines; its save takes the remission and finds it still that version
@@ -426,8 +427,10 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const facturacion::Remisi
   const qint64 control = Campo(remision, "CONTROL").AsInteger();
 
   FacturaDeRemisiones f;
-  // The version the screen shows, which its header and lines are copied from.
-  f.remisiones = {remision.Carpeta(), {{Campo(remision, "CLDOC_F").AsInteger(), trabajos::Version::De(remision).Texto()}}};
+  // The version the screen showed, which its lines are copied from.
+  f.remisiones = {remision.Carpeta(),
+                  {{Campo(remision, "CLDOC_F").AsInteger(),
+                    version.isEmpty() ? trabajos::Version::De(remision).Texto() : version}}};
   f.remision = p.EditCLDOC_F->text();
   f.monedaNacional = true;
   if (remisiones) {
@@ -587,11 +590,14 @@ void RegistraCobroFactura(UnidadTrabajo& u, db::Tabla& cuentas, const ValoresFil
 }
 
 void Factura1Click(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones) {
+  // The remission as the screen shows it, read before the checks read its
+  // row again: the version whose lines the invoice copies.
+  const QString version = HayFila(*p.TablaFacturae) ? trabajos::Version::De(*p.TablaFacturae).Texto() : QString();
   if (!ValidaFacturacion(p, false)) return;
   AgregaEstado(p, QStringLiteral(" GENERANDO FACTURA..."));
   QThread::msleep(600);
   try {
-    GeneraFacturaDeRemision(p, remisiones);
+    GeneraFacturaDeRemision(p, version, remisiones);
   } catch (const std::exception& e) {
     // Nothing of the invoice is left; the remission can be invoiced again.
     p.FacturaDerivada = false;
@@ -614,17 +620,18 @@ void Factura1Click(TFormaCapturaRapida& p, const facturacion::RemisionesFacturad
 }
 
 void FacturaeImprimir1Click(TFormaCapturaRapida& p) {
+  // The remission as the screen shows it: the version its lines come from.
+  const QString version = HayFila(*p.TablaFacturae) ? trabajos::Version::De(*p.TablaFacturae).Texto() : QString();
   if (!ValidaFacturacion(p, true)) return;
   const qint64 remision = Campo(*p.TablaFacturae, "CLDOC_F").AsInteger();
   // Saved as an invoice made from the remission, which its save marks.
   p.FacturaDeRemisiones = true;
   p.RemisionesDeFactura =
       facturacion::RemisionesFacturadas{p.TablaFacturae->Carpeta(),
-                                        {{remision, trabajos::Version::De(*p.TablaFacturae).Texto()}}}
+                                        {{remision, version}}}
           .Texto();
   GuardaVentaEnBufer(p, u'C');
   CargaVentaDeBufer(p, u'F');
-  const qint64 registro = p.TablaFacturae->RecNo();
   if (p.TablaFacturaD->Active()) p.TablaFacturaD->First();
   p.HabilitaCaptura();
   p.EditCLCLI_F->setFocus(Qt::OtherFocusReason);
@@ -637,7 +644,7 @@ void FacturaeImprimir1Click(TFormaCapturaRapida& p) {
   // the invoice, and the remission is shown again.
   if (p.FacturaDerivada || ui::Tag(p.BotonNuevo) == 1) {
     if (p.GuardadoPendiente()) return;
-    DescartaDerivado(p, registro);
+    DescartaDerivado(p);
     p.Base->setCurrentText(QStringLiteral("Remisión"));
     p.BaseChange();
     if (p.TablaFacturae->FindKey({remision})) p.MuestraDocumento();

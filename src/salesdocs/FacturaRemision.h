@@ -71,10 +71,12 @@ struct FacturaDeRemisiones {
 // message naming the remission) reaches the caller. Returns its number.
 qint64 EscribeFacturaDeRemisiones(TFormaCapturaRapida& p, const FacturaDeRemisiones& f);
 // Generar > "Factura": the invoice of the remission shown, header and
-// lines as the screen shows them (refused when the remission changed since
-// it was shown), written as above; its number. With `remisiones` it bills
-// those instead.
-qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones = nullptr);
+// lines as the screen shows them, written as above; refused when the
+// remission is no longer `version` (trabajos::Version::Texto of the row as
+// the screen read it; its row now when empty). Its number. With
+// `remisiones` it bills those instead.
+qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version = {},
+                               const facturacion::RemisionesFacturadas* remisiones = nullptr);
 // The values of one invoice line per capture row with a key (all but its
 // number, CLDOC_FD).
 QList<ValoresFila> CopiaPartidasAFactura(TFormaCapturaRapida& p, qint64 control);
