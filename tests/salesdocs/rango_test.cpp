@@ -584,6 +584,34 @@ TEST_F(FacturaDeCierre, LaFacturaDeCierreLlevaElSubtotalYElImpuestoDeLasRemision
   EXPECT_EQ(Filas(kDatos, "CLIENTE.DBF", {"CLCLI_C", "SALDO_C"}), (QList<QStringList>{{"1", ""}, {"100", "170"}}));
 }
 
+// A day with one remission invoiced already (Generar > "Factura" of
+// remission 3): the closing invoice bills the others, and marks them only.
+TEST_F(FacturaDeCierre, ConUnaRemisionYaFacturadaLaDeCierreFacturaLasDemas) {
+  {
+    auto t = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+    ASSERT_TRUE(t->FindKey({3}));
+    t->Edit();
+    t->FieldByName("CLCLI_F").SetAsString("1");
+    t->Post();
+  }
+  Abre("0", [](Pantalla& p) {
+    Muestra(p, 3);
+    p.Factura1->trigger();
+    ASSERT_EQ(p.TablaFacturae->FieldByName("REMIS_F").AsString(), "F1") << Mensajes().join('|').toStdString();
+    p.Base->setCurrentText("Remisión");
+    p.BaseChange();
+    Cierra(p, false);
+  });
+  EXPECT_EQ(Mensajes(), QStringList{"Genero la Factura 2 Puede Revisarla en el Módulo de Facturación de VRL"});
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "STATU_F", "IMTOD_F"}, "INUMENC"),
+            (QList<QStringList>{{"1", "R3", "G", "116"}, {"2", "CI(3-4)", "", "58"}}));
+  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD", "CLPRO_FD", "IMPOR_FD"}, "CLDOC_FD").mid(3),
+            (QList<QStringList>{{"2", "CIERRE", "58"}}));
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
+            (QList<QStringList>{{"2", ""}, {"3", "F1"}, {"4", "F2"}}));
+  EXPECT_EQ(Filas(kDatos, "CLIENTE.DBF", {"CLCLI_C", "SALDO_C"}), (QList<QStringList>{{"1", ""}, {"100", "58"}}));
+}
+
 TEST_F(FacturaDeCierre, LaLineaDeCierreSumaElTotalDeCadaRemisionUnaVez) {
   Abre("0", [](Pantalla& p) {
     const CierrePartidas c = CargaPartidaCierre(p, kDatos, {2, 3, 4});
