@@ -10,7 +10,10 @@
 // the sale screen gives it back (pos/RestitucionVenta.h), read from the
 // lines and movement rows that save wrote; a return's stock, which this
 // window's save put in, goes out again line by line of the capture table,
-// which holds the document's saved lines while it is shown.
+// which holds the document's saved lines while it is shown. A remission's
+// cancel or delete undoes the invoice that bills it as the sale screen's
+// cancel does (facturacion::DeshaceFactura), and an invoice's delete frees
+// the remissions it billed.
 
 #include "customers/CuentasCobrar.h"
 #include "customers/ImpresionCatalogo.h"
@@ -355,8 +358,8 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
     MarcaPartidasCanceladas(lineas, numero);
   });
   // The customer's balance and total sales stay: only an invoice's save
-  // raises them, never a remission's or a return's (and an invoice is not
-  // cancelled here).
+  // raises them, never a remission's or a return's; the invoice that bills
+  // a remission leaves them as the sale screen's cancel takes it out.
   // What the save took comes back as the sale screen gives it back: a
   // remission's stock, sold accumulators, totals and kit components, and
   // the movement rows it wrote that are not yet reversed.

@@ -12,7 +12,11 @@
 // live invoice and every cancelled one by none, an invoice's total is that
 // of the remissions it bills, stock is its history and Kardex.dbf, the sold
 // quantities are the movement rows, and each customer's balance is what
-// its live invoices put in.
+// its live invoices put in. Also: the legacy range killed at each write of
+// its save is whole or absent, marks included; "Factura" of a remission
+// changed at another station since it was shown is refused; and a
+// remission an earlier version's legacy range marked line by line gives
+// back its stock whichever route undoes it.
 
 #include "deshacer_prueba.h"
 #include "foundation/TomaDocumento.h"
@@ -385,5 +389,72 @@ TEST_F(FacturaDeLoMostrado, FacturaDeUnaRemisionCambiadaEnOtraEstacion) {
   RevisaCobros();
   RevisaLibro({{"P1", 45}, {"P2", 40}});
 }
+
+}  // namespace factura_unica
+
+namespace factura_unica {
+
+// --- Remissions an earlier version's legacy range marked line by line.
+
+// Remission 1 (3 P1) billed by invoice 7 as an earlier version's legacy
+// range left it: REMIS_F "F7" and every line of the remission marked
+// TDOCU_FD "F7"; invoice 7, made from it, raised its customer's balance by
+// 30. `libre`: invoice 7 was cancelled and the remission freed, its lines'
+// marks left.
+class MarcasAnteriores : public Deshacer, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    EnVenta([](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
+    ASSERT_EQ(Mensajes(), QStringList());
+    const bool libre = QString::fromLatin1(GetParam()) == u"CambioLiberada";
+    AgregaFila("FacturaE.dbf", {{"CLDOC_F", "7"}, {"CLCLI_F", "1"}, {"CLPED_F", "F1"}, {"SUBTO_F", "30"},
+                                {"IMTOD_F", "30"}, {"IMIM1_F", "0"}, {"STATU_F", libre ? "C" : ""}});
+    AgregaFila("FacturaD.dbf", {{"CLDOC_FD", "7"}, {"CLPRO_FD", "P1"}, {"CANTI_FD", "3"}, {"PUNPR_FD", "10"},
+                                {"TDOCU_FD", "F"}});
+    const auto marca = [](const QString& archivo, const char* campo, const QString& valor) {
+      auto t = AbreEn(kDatos, archivo);
+      for (t->First(); !t->Eof(); t->Next()) {
+        t->Edit();
+        t->FieldByName(campo).SetAsString(valor);
+        t->Post();
+      }
+    };
+    marca("RemisioD.dbf", "TDOCU_FD", "F7");
+    marca("Remision.dbf", "REMIS_F", libre ? "" : "F7");
+    if (!libre) {
+      marca("CLIENTE.DBF", "SALDO_C", "30");
+      marca("CLIENTE.DBF", "COMPR_C", "30");
+    }
+    ASSERT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), 47);
+  }
+};
+
+// Undone by any route, the remission gives back the 3 units its lines took
+// and its invoice goes out of the balance; freed and changed to 1 unit, it
+// gives back its 3 before taking 1.
+TEST_P(MarcasAnteriores, LaRemisionDevuelveLoQueTomaronSusPartidas) {
+  const QString como = QString::fromLatin1(GetParam());
+  if (como == u"Cancelacion") CancelaVenta([] {});
+  if (como == u"CancelacionEnDocumentos") CancelaEnDocumentos([] {});
+  if (como == u"EliminacionEnDocumentos") EliminaEnDocumentos([] {});
+  if (como == u"CambioLiberada") {
+    EnVenta([](Pantalla& p) {
+      p.Modificar1->trigger();
+      ASSERT_EQ(ui::Tag(p.BotonCambios), 1) << Mensajes().join('|').toStdString();
+      deshacer::FijaCantidades(*p.TablaDeta, {{"P1", 1}});
+      estacion::Pulsa(Qt::Key_F10);
+    });
+  }
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(FacturaDe(1), como == u"EliminacionEnDocumentos" ? -1 : 0);
+  RevisaCobros(como.toStdString());
+  RevisaLibro({{"P1", como == u"CambioLiberada" ? 49 : 50}, {"P2", 40}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rutas, MarcasAnteriores,
+                         ::testing::Values("Cancelacion", "CancelacionEnDocumentos", "EliminacionEnDocumentos",
+                                           "CambioLiberada"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace factura_unica
