@@ -9,9 +9,11 @@
 #include "platform/fs/Rutas.h"
 #include "shell/LineasConfiguracion.h"
 
+#include <memory>
+
 namespace {
 
-const QString kDiarioPagos = QStringLiteral("PagoRemision.jnl");
+const QString kDiarioPagos = QStringLiteral("PagoRemision%1.jnl");
 const QString kTipoPagos = QStringLiteral("PagoRemision");
 const QString kValor = QStringLiteral("v:");
 
@@ -42,11 +44,9 @@ trabajos::Documento RemisionPagada(const PlanPagoRemision& plan) {
   return {plan.tablaEncabezado, QStringLiteral("Remisión"), plan.numero};
 }
 
-// The journal of this program folder's payments: in the company's folder
-// of unfinished work, where a station of any PC finishes it.
-std::pair<QString, QString> DiarioPagos() {
-  return {trabajos::Carpeta(CarpetaDatosEmpresa()), trabajos::Archivo(kDiarioPagos)};
-}
+// The folder of the company's unfinished work, where a station of any PC
+// finishes a payment's journal.
+QString CarpetaPagos() { return trabajos::Carpeta(CarpetaDatosEmpresa()); }
 
 // Runs to its end what `u` holds pending.
 void TerminaPagoRemision(UnidadTrabajo& u) {
@@ -224,9 +224,13 @@ void EscribePagoRemision(UnidadTrabajo& u, const PlanPagoRemision& plan) {
 }
 
 void AplicaPagoRemision(const PlanPagoRemision& plan) {
-  const auto [carpeta, archivo] = DiarioPagos();
-  DiarioReclamado diario(carpeta, archivo, true);
-  UnidadTrabajo& u = *diario.Unidad();
+  // The first journal of this program folder's payments no other window
+  // holds ("PagoRemision1.jnl", "PagoRemision2.jnl"...): two account windows
+  // of one PC pay at once, each under its own.
+  std::unique_ptr<DiarioReclamado> diario;
+  for (int n = 1; !diario || !diario->Unidad(); ++n)
+    diario = std::make_unique<DiarioReclamado>(CarpetaPagos(), trabajos::Archivo(kDiarioPagos.arg(n)), false);
+  UnidadTrabajo& u = *diario->Unidad();
   TerminaPagoRemision(u);
   u.Inicia(plan.Datos(), trabajos::Quien(QStringLiteral("la ventana Cuentas X Cobrar")));
   try {
