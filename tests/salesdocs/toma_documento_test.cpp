@@ -39,6 +39,7 @@
 #include "support/RaizPrueba.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -243,7 +244,10 @@ bool EsAviso(const QString& m) {
                                      "No se pudo cancelar la compra 1: El Documento ya estaba Cancelado",
                                      "No se pudo cancelar la compra 1: El documento tiene un trabajo sin terminar de ",
                                      "El documento 1 ya no existe en "};
-  return std::any_of(avisos.begin(), avisos.end(), [&](const QString& a) { return m.startsWith(a); });
+  // A remission's own messages, of whichever number.
+  const QString dicho = QString(m).replace(QRegularExpression(QStringLiteral("^La Remisión \\d+")),
+                                           QStringLiteral("La Remisión 1"));
+  return std::any_of(avisos.begin(), avisos.end(), [&](const QString& a) { return dicho.startsWith(a); });
 }
 
 // The station held: argumentos are the case, the point and its pass. It
@@ -409,17 +413,23 @@ INSTANTIATE_TEST_SUITE_P(Trabajos, UnaEstacion,
 // other's): the changed lines (1 P1) under the remission's control, its
 // cancel mark, an invoice written, the payment of 20 among its rows (or
 // its rows gone with a cancel), the payment of 10 gone.
-bool Siguio(const QString& obra) {
+bool Siguio(const QString& obra, qint64 numero = 1) {
   auto e = AbreEn(kDatos, "Remision.dbf", "INUMENC");
-  if (!e->FindKey({1})) return false;
+  if (!e->FindKey({numero})) return false;
   const QString control = e->FieldByName("CONTROL").AsString();
   const bool cancelada = e->FieldByName("STATU_F").AsString() == "C";
   if (obra == "Cancelacion") return cancelada;
-  if (obra == "Factura") return !Columna("FacturaE.dbf", "CLDOC_F").isEmpty();
+  if (obra == "Factura") {
+    auto f = AbreEn(kDatos, "FacturaE.dbf");
+    for (f->First(); !f->Eof(); f->Next())
+      if (f->FieldByName("CLPED_F").AsString() == "R" + QString::number(numero)) return true;
+    return false;
+  }
   if (obra == "Cambio") {
     auto l = AbreEn(kDatos, "RemisioD.dbf");
     for (l->First(); !l->Eof(); l->Next())
-      if (l->FieldByName("CONTROL").AsString() == control && l->FieldByName("CLPRO_FD").AsString() == "P1")
+      if (l->FieldByName("CLDOC_FD").AsInteger() == numero && l->FieldByName("CONTROL").AsString() == control &&
+          l->FieldByName("CLPRO_FD").AsString() == "P1")
         return l->FieldByName("CANTI_FD").AsFloat() == 1;
     return false;
   }
@@ -479,22 +489,30 @@ INSTANTIATE_TEST_SUITE_P(Remision, Cruce, ::testing::ValuesIn(NombresCruce()),
 // --- Two screens released together.
 
 // A sale screen that, at each word of the parent, goes to the last
-// remission (End), cancels it and tells what it was told, or "APAGADO"
-// when the screen offers no cancel (it shows the remission cancelled
-// already); "FIN" ends it.
-RUTINA_HIJA(CancelaEnCadaRonda) {
+// remission (End), does the work `argumentos[0]` on it ("Cancelacion",
+// "Cambio": its lines to 1 unit each, "Factura": Generar > "Factura") and
+// tells what it was told, or "APAGADO" when the screen offers no such
+// command (it shows the remission cancelled already); "FIN" ends it.
+RUTINA_HIJA(ObraEnCadaRonda) {
   const auto aplicacion = estacion::AplicacionHija();
-  EnVenta([](Pantalla& p) {
+  UneDocumentosVenta();
+  const QString obra = argumentos.value(0);
+  EnVenta([&](Pantalla& p) {
     prueba::AvisaPadre("LISTO");
     while (prueba::EsperaPadre() == "YA") {
       ui::PuertaModal::Reinicia();
       estacion::Pulsa(Qt::Key_End);
-      if (!p.Cancelar1->isEnabled()) {
+      QAction* const comando = obra == "Cancelacion" ? p.Cancelar1 : obra == "Cambio" ? p.Modificar1 : p.Factura1;
+      if (!comando->isEnabled()) {
         prueba::AvisaPadre("APAGADO");
         continue;
       }
-      Venta::RespondeCancelacion();
-      p.Cancelar1->trigger();
+      if (obra == "Cancelacion") Venta::RespondeCancelacion();
+      comando->trigger();
+      if (obra == "Cambio" && ui::Tag(p.BotonCambios) == 1) {
+        FijaCantidades(*p.TablaDeta, {{"P1", 1}, {"P2", 1}});
+        estacion::Pulsa(Qt::Key_F10);
+      }
       prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
     }
   });
@@ -508,11 +526,11 @@ TEST_P(AlMismoTiempo, DosPantallasCancelanUnaRemisionYSeDevuelveUnaVezCadaRonda)
   RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
   // $VORLAN_RONDAS rounds, 50 unless told.
   const int rondas = qEnvironmentVariableIsSet("VORLAN_RONDAS") ? qEnvironmentVariableIntValue("VORLAN_RONDAS") : 50;
-  prueba::ProcesoHijo una("CancelaEnCadaRonda", {}, prueba::Montaje::Propio);
+  prueba::ProcesoHijo una("ObraEnCadaRonda", {"Cancelacion"}, prueba::Montaje::Propio);
   ASSERT_EQ(una.EsperaLinea(), "LISTO");
   std::unique_ptr<prueba::ProcesoHijo> otra;
   EnOtroPrograma(otroPC, [&] {
-    otra = std::make_unique<prueba::ProcesoHijo>("CancelaEnCadaRonda", QStringList{},
+    otra = std::make_unique<prueba::ProcesoHijo>("ObraEnCadaRonda", QStringList{"Cancelacion"},
                                                  otroPC ? prueba::Montaje::Otro : prueba::Montaje::Propio);
   });
   ASSERT_EQ(otra->EsperaLinea(), "LISTO");
@@ -559,5 +577,89 @@ TEST_P(AlMismoTiempo, DosPantallasCancelanUnaRemisionYSeDevuelveUnaVezCadaRonda)
 
 INSTANTIATE_TEST_SUITE_P(Equipos, AlMismoTiempo, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "DosPC" : "UnPC"; });
+
+// A change or an invoice of the remission and its cancel released
+// together, round after round (8 in the suite, $VORLAN_RONDAS or 50 with
+// $VORLAN_BARRIDO=completo), the two screens of one PC or of two PCs (the
+// cancel on PC B, which names the data folder by a drive of its own):
+// every round the remissions, their invoices and accounts and the stock
+// agree, and a screen whose work does not show was told why.
+class ConCancelacion : public Deshacer, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(ConCancelacion, CadaRondaLaRemisionYLasExistenciasConcuerdan) {
+  const QString obra = GetParam().first;
+  const bool otroPC = GetParam().second;
+  const int rondas = qEnvironmentVariableIsSet("VORLAN_RONDAS") ? qEnvironmentVariableIntValue("VORLAN_RONDAS")
+                     : qEnvironmentVariable("VORLAN_BARRIDO") == QStringLiteral("completo") ? 50
+                                                                                             : 8;
+  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
+  std::optional<otro_equipo::Equipo> b;
+  if (otroPC) b.emplace(kOtroPrograma, kDatos);
+  prueba::ProcesoHijo una("ObraEnCadaRonda", {obra}, prueba::Montaje::Propio);
+  ASSERT_EQ(una.EsperaLinea(), "LISTO");
+  std::unique_ptr<prueba::ProcesoHijo> cancela;
+  const auto arranca = [&] {
+    cancela = std::make_unique<prueba::ProcesoHijo>("ObraEnCadaRonda", QStringList{"Cancelacion"},
+                                                    prueba::Montaje::Propio);
+  };
+  if (b) b->Como(arranca);
+  else arranca();
+  ASSERT_EQ(cancela->EsperaLinea(), "LISTO");
+  QElapsedTimer reloj;
+  reloj.start();
+  std::map<QString, int> avisos;
+  int ambas = 0;
+  EnVenta([&](Pantalla& p) {
+    for (int ronda = 1; ronda <= rondas; ++ronda) {
+      SCOPED_TRACE("ronda " + std::to_string(ronda));
+      Vende(p, {{"3", "P1"}, {"2", "P2"}});
+      ASSERT_EQ(Mensajes(), QStringList());
+      una.Envia("YA");
+      cancela->Envia("YA");
+      const QString dijoUna = una.EsperaLinea();
+      const QString dijoCancela = cancela->EsperaLinea();
+      RevisaRemisiones();
+      int siguieron = 0;
+      for (const auto& [trabajo, dijo] : {std::pair{obra, dijoUna}, std::pair{QStringLiteral("Cancelacion"), dijoCancela}}) {
+        if (dijo == "APAGADO") {
+          ++avisos["(su comando apagado)"];
+          continue;
+        }
+        bool avisada = false;
+        for (const QString& m : dijo.mid(5).split(u'|', Qt::SkipEmptyParts)) {
+          if (EsInformativo(m)) continue;
+          EXPECT_TRUE(EsAviso(m)) << trabajo.toStdString() << ": " << m.toStdString();
+          ++avisos[QString(m).replace(QRegularExpression(QStringLiteral("^La Remisión \\d+")), "La Remisión N").left(60)];
+          avisada = true;
+        }
+        if (!avisada) {
+          ++siguieron;
+          EXPECT_TRUE(Siguio(trabajo, ronda)) << trabajo.toStdString() << " no dijo nada y no se ve";
+        }
+      }
+      ambas += siguieron == 2;
+      // The round's remission ends cancelled or standing, never between.
+      const QString estado = Columna("Remision.dbf", "STATU_F").value(ronda - 1);
+      EXPECT_TRUE(estado == "C" || estado.isEmpty() || estado == "G") << estado.toStdString();
+    }
+  });
+  una.Envia("FIN");
+  cancela->Envia("FIN");
+  EXPECT_EQ(una.Espera(), 0);
+  EXPECT_EQ(cancela->Espera(), 0);
+  RevisaLibro({{"P1", Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I")},
+               {"P2", Numero(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I")}});
+  QStringList dichos;
+  for (const auto& [aviso, veces] : avisos) dichos << QStringLiteral("%1 \"%2\"").arg(veces).arg(aviso);
+  std::printf("[con cancelación] %s %s: %d rondas en %.1f s, ambas siguieron %d; avisos: %s\n", qPrintable(obra),
+              otroPC ? "dos PC" : "un PC", rondas, reloj.elapsed() / 1000.0, ambas, qPrintable(dichos.join(", ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Remision, ConCancelacion,
+                         ::testing::Values(std::pair{"Cambio", false}, std::pair{"Cambio", true},
+                                           std::pair{"Factura", false}, std::pair{"Factura", true}),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, bool>>& i) {
+                           return std::string(i.param.first) + (i.param.second ? "DosPC" : "UnPC");
+                         });
 
 }  // namespace toma_documento
