@@ -58,6 +58,15 @@ namespace {
 
 const QString kNoGuardados = QStringLiteral("No Pueden Guardarse los Datos ha Ocurrido un Error");
 const QString kFaltaNumero = QStringLiteral("Falta el Número de Documento");
+const QString kSinPartidas = QStringLiteral("El documento no tiene partidas: no se guardó");
+
+// Whether the capture holds a line of a product.
+bool HayPartidas(db::Tabla& captura) {
+  PostPendiente(captura);
+  for (captura.First(); !captura.Eof(); captura.Next())
+    if (!captura.FieldByName(QStringLiteral("CLAVE")).AsString().trimmed().isEmpty()) return true;
+  return false;
+}
 const QString kFaltaCambio = QStringLiteral("Falta Calcular Cambio...");
 const QString kErrorFolios = QStringLiteral("Hay un error en la base de datos Folios");
 const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...error de conexión...") + QChar(u'\r') +
@@ -138,6 +147,17 @@ void TFormaCapturaRapida::BotonGuardarClick() {
   }
   if (!diario) {
     TieneTablaCaptura();
+    return;
+  }
+  // Without the product table the lines cannot be priced nor their stock
+  // taken: nothing is saved, the capture stays to be saved once it opens.
+  if (!ProductosAbiertos(true)) {
+    MuestraMensaje(kSinProductos);
+    return;
+  }
+  // No empty document is saved.
+  if (nuevo && !HayPartidas(*TablaDeta)) {
+    MuestraMensaje(kSinPartidas);
     return;
   }
   QChar letra = LetraDocumento(Base->currentText());

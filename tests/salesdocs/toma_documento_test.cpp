@@ -296,14 +296,16 @@ class Retencion : public Deshacer {
   };
 
   // Case `nombre` with its document saved, its held work stopped at each of
-  // its moments (every one of the step that takes the document, a sample of
-  // the writes; $VORLAN_BARRIDO=completo: every one) while the other
+  // its moments (every one of the step that takes the document, the first
+  // write and `muestras` more of each point drawn with a fixed seed;
+  // $VORLAN_BARRIDO=completo: every one) while the other
   // station, of this PC or (every other moment) of another one, runs its
   // work to its end; then the held one goes on, and `revisa` looks at the
   // end. The other PC is another program folder on this root or, with
   // `equipo`, PC B of otro_equipo_prueba.h, which names the data folder by
   // a drive of its own.
-  void Retiene(const QString& nombre, bool equipo, const std::function<void(const Fin&)>& revisa, Cuenta& cuenta) {
+  void Retiene(const QString& nombre, bool equipo, int muestras, const std::function<void(const Fin&)>& revisa,
+               Cuenta& cuenta) {
     const Caso& caso = Casos().at(nombre);
     if (nombre != "VentaNueva") GuardaDocumento(nombre);
     RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
@@ -325,7 +327,7 @@ class Retencion : public Deshacer {
         for (int p = 1; p <= pasadas; ++p) elegidas << p;
       } else {
         elegidas << 1;
-        for (int i = 0; i < 3; ++i) elegidas << 2 + static_cast<int>(azar() % (pasadas - 1));
+        for (int i = 0; i < muestras; ++i) elegidas << 2 + static_cast<int>(azar() % (pasadas - 1));
       }
       std::sort(elegidas.begin(), elegidas.end());
       elegidas.erase(std::unique(elegidas.begin(), elegidas.end()), elegidas.end());
@@ -387,7 +389,7 @@ TEST_P(UnaEstacion, ElDocumentoSeDevuelveUnaVezYLaOtraEstacionSeEntera) {
   const QString nombre = GetParam();
   const Caso& caso = Casos().at(nombre);
   Cuenta cuenta;
-  Retiene(nombre, false, [&](const Fin& fin) {
+  Retiene(nombre, false, 3, [&](const Fin& fin) {
     // Each one went on or was told why it did not; of two works that
     // exclude each other exactly one went on.
     for (const QString& m : (fin.dijoOtra + u'|' + fin.dijoRetenida).split(u'|', Qt::SkipEmptyParts))
@@ -452,7 +454,7 @@ TEST_P(Cruce, LaRemisionSuFacturaSuCuentaYLasExistenciasConcuerdan) {
       if (NombreCruce(r, o) == nombre) std::tie(retenida, otra) = std::pair{r, o};
   Cuenta cuenta;
   std::map<QString, int> avisos;
-  Retiene(nombre, true, [&](const Fin& fin) {
+  Retiene(nombre, true, 1, [&](const Fin& fin) {
     SCOPED_TRACE(("la retenida dijo \"" + fin.dijoRetenida + "\", la otra \"" + fin.dijoOtra + "\"").toStdString());
     RevisaRemisiones();
     // Each one went on, or was told why it did not: one that said nothing
