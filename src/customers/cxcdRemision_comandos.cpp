@@ -11,6 +11,7 @@
 #include "customers/cxcdRemision.h"
 #include "formats/Interprete.h"
 #include "formats/edicion.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/advierte.h"
 #include "foundation/buscar.h"
@@ -50,9 +51,10 @@ void TFormaRemCxCDetalle::MuestraEntrada(TFormaRemCuCobra& entrada, const QStrin
 
 bool TFormaRemCxCDetalle::TerminaTrabajosCuenta() {
   if (!HayEncabezado()) return true;
+  const trabajos::Documento remision{TablaFactura->NombreTabla(), QStringLiteral("Remisión"), Factura->text()};
   return trabajos::DespejaDocumento(
-      CarpetaDatosEmpresa(), trabajos::ClaveDocumento(TablaFactura->NombreTabla(), Factura->text()),
-      [this](const QString& m) { MuestraMensaje(m); }, [this] { CargaCuentaRemision(); });
+      CarpetaDatosEmpresa(), remision.Clave(), [this](const QString& m) { MuestraMensaje(m); },
+      [this] { CargaCuentaRemision(); }, remision.Nombre());
 }
 
 bool TFormaRemCxCDetalle::SigueDocumento(bool deUnMovimiento) {

@@ -1259,6 +1259,9 @@ class TFormaCapturaRapida : public ui::Forma {
                              bool retiene);
   // The document the screen shows, as its claim names it.
   trabajos::Documento DocumentoMostrado(const QString& numero) const;
+  // The notice that names this window to the stations a change's hold
+  // stops (trabajos::AnunciaRetenido) goes with the hold.
+  void RetiraCambioAnunciado();
   // The header and line tables on the plan's; the header table standing on
   // `registro` (0: anywhere). False when that row is gone.
   bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro);

@@ -533,6 +533,7 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   totalesGuardado_ = false;
   // A saved change lets its header row go.
   TablaFacturae->SueltaRetenidos();
+  RetiraCambioAnunciado();
   // Shown: the save's holds go before the ticket, which may wait on the
   // printer or the cashier, and while the screen gets ready for the next
   // document.
@@ -867,15 +868,16 @@ bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diari
 
 bool TFormaCapturaRapida::TerminaTrabajosDocumento() {
   if (!HayFila(*TablaFacturae)) return true;
-  const QString clave = trabajos::ClaveDocumento(TablaFacturae->NombreTabla(),
-                                                 TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString());
+  const trabajos::Documento documento =
+      DocumentoMostrado(TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString());
   const qint64 registro = TablaFacturae->RecNo();
   return trabajos::DespejaDocumento(
-      RutaDatosVenta, clave, [this](const QString& m) { MuestraMensaje(m); },
+      RutaDatosVenta, documento.Clave(), [this](const QString& m) { MuestraMensaje(m); },
       [&] {
         TablaFacturae->Refresh();
         if (TablaFacturae->VeARegistro(registro)) MuestraDocumento();
-      });
+      },
+      documento.Nombre());
 }
 
 // --- Closing.

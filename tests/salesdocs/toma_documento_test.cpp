@@ -238,11 +238,15 @@ bool EsAviso(const QString& m) {
                                      "No se Puede Generar Factura de un Documento CANCELADO...",
                                      "El Documento ya se FACTURO...",
                                      "La remisión se modificó mientras su cuenta estaba abierta",
+                                     "La Remisión 1 tiene un trabajo sin terminar de ",
                                      "El documento tiene un trabajo sin terminar de ",
+                                     "La Remisión 1 está en uso en ",
+                                     "La Recepción 1 tiene un trabajo sin terminar de ",
+                                     "El Movimiento 3 tiene un trabajo sin terminar de ",
                                      "Este documento esta siendo Modificado por otro usuario...",
                                      "No se Puede MODIFICAR un Documento CANCELADO...",
                                      "No se pudo cancelar la compra 1: El Documento ya estaba Cancelado",
-                                     "No se pudo cancelar la compra 1: El documento tiene un trabajo sin terminar de ",
+                                     "No se pudo cancelar la compra 1: La Recepción 1 tiene un trabajo sin terminar de ",
                                      "El documento 1 ya no existe en "};
   // A remission's own messages, of whichever number.
   const QString dicho = QString(m).replace(QRegularExpression(QStringLiteral("^La Remisión \\d+")),
