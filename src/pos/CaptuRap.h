@@ -549,6 +549,11 @@ class TFormaCapturaRapida : public ui::Forma {
   // Leaving the type during a capture: the type's discount or price list
   // from Descuento.DBF applied to the document.
   void TipoPagoExit();
+  // A type the cashier typed becomes the configured type it stands for
+  // (EligeTipoPago), in the box; one that stands for none is told, the box
+  // takes the focus again and the answer is false. A text the screen put
+  // there (a document shown, a new one's "Efectivo") is taken as it is.
+  bool TomaTipoPago();
   // The value of Descuento.DBF for a type (DescuentoDePago); throws
   // plat::Error when the table cannot be read.
   double DescuentoTipoPago(const QString& tipo) const;
@@ -1366,6 +1371,7 @@ class TFormaCapturaRapida : public ui::Forma {
   ui::TColor colorPanel2_ = ui::clBtnFace;
   QColor colorCampo_;            // the colour of the header field highlighted now
   QList<QKeyCombination> atajosMenu_;  // every menu item's shortcut
+  QString tipoPagoTecleado_;     // the payment box's text as the cashier typed it, until it is taken
 };
 
 // The leading run of characters from "." to "9" in code order (the point,

@@ -145,6 +145,8 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     EditCLDOC_F->setFocus(Qt::OtherFocusReason);
     return;
   }
+  // F10 with a payment type still being typed: stored as configured.
+  if (!TomaTipoPago()) return;
   if (!diario) {
     TieneTablaCaptura();
     return;
