@@ -44,6 +44,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>

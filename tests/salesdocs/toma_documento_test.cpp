@@ -492,6 +492,42 @@ std::vector<std::string> NombresCruce() {
 INSTANTIATE_TEST_SUITE_P(Remision, Cruce, ::testing::ValuesIn(NombresCruce()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
+// A payment of 20 on remission 1, the fault seam armed as the sweep says.
+RUTINA_HIJA(PagaYMuere) {
+  const auto aplicacion = estacion::AplicacionHija();
+  UneDocumentosVenta();
+  PagaVeinte([&] {
+    falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+    prueba::AvisaPadre("ARMADO");
+  });
+  return 0;
+}
+
+class PagoMuerto : public Deshacer {};
+
+// A payment killed at each of its writes: the next sale screen that starts
+// finishes it, once; the remission's account rows and its balance agree
+// (the payment is there whole or not at all), and its account shows it.
+TEST_F(PagoMuerto, LaSiguienteEstacionLoTerminaYLaCuentaConcuerda) {
+  GuardaDocumento("Remision");
+  const auto revisa = [&](bool murio) {
+    if (murio) EnVenta([](Pantalla&) {});
+    EXPECT_EQ(Mensajes(), QStringList());
+    RevisaRemisiones();
+    RevisaLibro({{"P1", 47}, {"P2", 38}});
+    const QStringList importes = Columna(kTablaCxCRemision, "IMCUE_CC");
+    EXPECT_TRUE(importes == QStringList{"10"} || importes == (QStringList{"10", "20"})) << importes.join('|').toStdString();
+    ui::PuertaModal::LimpiaMensajes();
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "PagaYMuere", {},
+                                                   {{db::puntos::kAntesDeEscribir, {}},
+                                                    {guardado::puntos::kAviso, {}},
+                                                    {guardado::puntos::kEscrito, {}}},
+                                                   revisa);
+  std::printf("[pago muerto] %d escrituras\n", muertes);
+  EXPECT_GE(muertes, 4);
+}
+
 // --- Two screens released together.
 
 // A sale screen that, at each word of the parent, goes to the last
