@@ -21,7 +21,6 @@
 #include "customers/CucobraRemision.h"
 #include "customers/cxcdRemision.h"
 #include "foundation/rutinas_bitacora.h"
-#include "inventory/Costeo.h"
 #include "legacy/abre_factura.h"
 #include "maintenance/IndiTodo.h"
 #include "platform/fs/Falla.h"
@@ -293,20 +292,9 @@ void LRango(const Paso& paso, const Antes& antes) {
 
 void Compra(const Paso& paso, const Antes& antes) {
   auto v = deshacer::Compras();
-  v->Nuevo1->trigger();
-  v->EditCLPRV_O->setFocus();
-  prueba::Reescribe(v->EditCLPRV_O, "S");
-  v->EditFEDOC_O->setFocus();
-  for (const Linea& l : paso.Lineas()) {
-    db::Tabla& c = *v->TablaDeta;
-    c.Append();
-    c.FieldByName("CANTIDAD").SetAsFloat(l.cantidad);
-    c.FieldByName("CLAVE").SetAsString(l.clave);
-    c.FieldByName("PRODUCTO").SetAsString("PRODUCTO " + l.clave);
-    c.FieldByName("PRECIO").SetAsFloat(l.costo.value_or(kCostoInicial));
-    c.Post();
-  }
-  v->CalculaTotalesCompra();
+  QList<deshacer::LineaCompra> lineas;
+  for (const Linea& l : paso.Lineas()) lineas.append({l.cantidad, l.clave, l.costo.value_or(kCostoInicial)});
+  deshacer::CapturaCompra(*v, "S", lineas);
   antes();
   prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
   if (ui::Tag(v->BotonNuevo) == 1) {
@@ -359,21 +347,10 @@ void CancelaCompra(const Paso& paso, const Antes& antes) {
 // quantity, key and, when given, the cost typed over the product's.
 void Movimiento(int concepto, const QList<Linea>& lineas, const Antes& antes) {
   auto v = deshacer::Movimientos();
-  prueba::Pulsa(*v, "BotonNuevo");
-  v->EditTIMOV_MI->setFocus();
-  prueba::EscribeEnFoco(QString::number(concepto));
-  v->Detalle->setFocus();
-  v->Detalle->SetSelectedIndex(0);
-  for (const Linea& l : lineas) {
-    prueba::EscribeEnFoco(QString::number(l.cantidad));
-    estacion::Pulsa(Qt::Key_Return);
-    estacion::Pulsa(Qt::Key_Return);
-    prueba::EscribeEnFoco(l.clave);
-    estacion::Pulsa(Qt::Key_Return);
-    estacion::Pulsa(Qt::Key_Return);
-    if (l.costo) prueba::EscribeEnFoco(QString::number(*l.costo));
-    for (int i = 0; i < 3; ++i) estacion::Pulsa(Qt::Key_Return);
-  }
+  QList<deshacer::LineaMovimiento> tecleadas;
+  for (const Linea& l : lineas)
+    tecleadas.append({QString::number(l.cantidad), l.clave, l.costo ? QString::number(*l.costo) : QString()});
+  deshacer::TecleaMovimiento(*v, concepto, tecleadas);
   antes();
   prueba::Pulsa(*v, "BotonGuardar");
   if (v->Capturando()) {
