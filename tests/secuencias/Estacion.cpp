@@ -34,6 +34,7 @@
 #include "salesdocs/FacturaCierre.h"
 #include "salesdocs/HotReporte.h"
 #include "salesdocs/RangoDocumentos.h"
+#include "shell/LugarTablas.h"
 #include "salesdocs/deshacer_prueba.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
@@ -365,8 +366,30 @@ void Entrada(const Paso& paso, const Antes& antes) {
 
 void Salida(const Paso& paso, const Antes& antes) { Movimiento(ConceptoAjusteSalida, paso.Lineas(), antes); }
 
+// Whether document `numero` of the movement table is one the movement window
+// wrote ("M<n>"): the window also finds by number the rows a sale wrote,
+// which its "Eliminar" deletes leaving their stock with the sale, as the
+// guide says; a sequence deletes only the window's own documents.
+bool EsDocumentoDeMovimientos(qint64 numero) {
+  db::Tabla t;
+  ApuntaTabla(t, kTablaMovimientos);
+  t.SetReadOnly(true);
+  t.Open();
+  bool hay = false;
+  for (t.First(); !t.Eof(); t.Next()) {
+    if (t.FieldByName("CLDOC_MI").AsInteger() != numero) continue;
+    if (!t.FieldByName("NUDOC_MI").AsString().startsWith(u'M')) return false;
+    hay = true;
+  }
+  return hay;
+}
+
 void BorraMovimiento(const Paso& paso, const Antes& antes) {
   const qint64 numero = paso.Documento(u'M');
+  if (!EsDocumentoDeMovimientos(numero)) {
+    Dice(QStringLiteral("[prueba] no existe el movimiento %1 de la ventana de movimientos").arg(numero));
+    return;
+  }
   auto v = deshacer::Movimientos();
   ui::PuertaModal::Espera("TFormaBusqueda", [numero](QDialog& d) {
     prueba::Teclea(d, "CajaBuscar", QString::number(numero));

@@ -14,82 +14,16 @@
 // Secuencias.PasosDados (VORLAN_SECUENCIAS_VERBOSO=1 prints the company
 // after each one).
 
-#include "secuencias/Corrida.h"
-#include "secuencias/Empresa.h"
-
-#include "pos/venta_prueba.h"
+#include "secuencias/SecuenciaPrueba.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <memory>
 
 namespace secuencias {
 namespace {
 
-class Secuencias : public VentaPrueba {
- protected:
-  void SetUp() override {
-    VentaPrueba::SetUp();
-    CreaEmpresa();
-    escenario_ = std::make_unique<Escenario>();
-  }
-  void TearDown() override {
-    escenario_.reset();
-    VentaPrueba::TearDown();
-  }
-
-  // Runs the steps as a plain test: a broken invariant fails it with the
-  // report and the company as it was left.
-  void Reproduce(const QStringList& textos) {
-    const QList<Paso> pasos = LeePasos(textos);
-    ASSERT_EQ(pasos.size(), textos.size()) << "un paso no se pudo leer";
-    const Resultado r = escenario_->Corre(pasos);
-    if (r.rotura) ADD_FAILURE() << Informe(std::nullopt, r, r.pasos).toStdString() << "\n" << r.foto.toStdString();
-  }
-
-  // Runs `cuantos` steps from the seed; a failure is shortened and reported.
-  void CorreSemilla(quint32 semilla, int cuantos) {
-    const Resultado r = escenario_->CorreSemilla(semilla, cuantos);
-    std::printf("[secuencias] semilla %u: %lld pasos en %.1f s%s\n", semilla, static_cast<long long>(r.pasos.size()),
-                r.segundos, r.rotura ? qPrintable(" rompe " + r.rotura->invariante) : "");
-    std::fflush(stdout);
-    if (!r.rotura) return;
-    // A fault of a kind some run shortened already ($VORLAN_FIRMAS names the
-    // file of those kinds, shared by parallel runs) is only named;
-    // $VORLAN_SIN_ACORTAR reports every one unshortened.
-    const QString firma = Firma(r);
-    std::printf("[secuencias] firma: %s\n", qPrintable(firma));
-    std::fflush(stdout);
-    if (qEnvironmentVariableIsSet("VORLAN_SIN_ACORTAR")) {
-      ADD_FAILURE() << Informe(semilla, r, r.pasos).toStdString();
-      return;
-    }
-    if (const QString firmas = qEnvironmentVariable("VORLAN_FIRMAS"); !firmas.isEmpty()) {
-      QFile archivo(firmas);
-      if (archivo.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text)) {
-        archivo.seek(0);
-        if (QString::fromUtf8(archivo.readAll()).split(u'\n').contains(firma)) {
-          ADD_FAILURE() << "Semilla " << semilla << ": " << firma.toStdString() << " (ya vista, sin acortar)";
-          return;
-        }
-        archivo.write((firma + u'\n').toUtf8());
-      }
-    }
-    const QList<Paso> corta = escenario_->Acorta(r.pasos, r.rotura->invariante);
-    const Resultado final = escenario_->Corre(corta);
-    ADD_FAILURE() << Informe(semilla, r, corta).toStdString() << "\nLa acortada rompe:\n"
-                  << (final.rotura ? final.rotura->fallas.join(u'\n').toStdString()
-                                   : std::string("(nada: la falla no se repitió)"))
-                  << "\n"
-                  << final.foto.toStdString();
-  }
-
-  std::unique_ptr<Escenario> escenario_;
-};
+using Secuencias = SecuenciaPrueba;
 
 // The steps read back from the text they print: what a replay pastes.
 TEST(PasosDeSecuencia, SeLeenComoSeEscriben) {
@@ -121,11 +55,11 @@ TEST(PasosDeSecuencia, SeLeenComoSeEscriben) {
 // The suite's seeds: each a sequence of its own (20 steps, holds and kills
 // among them) that keeps every invariant on the program as it is. A seed
 // that breaks one prints what and where, shortened.
-class SemillaFija : public Secuencias, public ::testing::WithParamInterface<quint32> {};
+class SemillaFija : public SecuenciaPrueba, public ::testing::WithParamInterface<quint32> {};
 
 TEST_P(SemillaFija, GuardaLosInvariantes) { CorreSemilla(GetParam(), 20); }
 
-INSTANTIATE_TEST_SUITE_P(Semillas, SemillaFija, ::testing::Values(1006u, 1024u, 2005u, 2020u, 2074u, 2138u),
+INSTANTIATE_TEST_SUITE_P(Semillas, SemillaFija, ::testing::Values(1015u, 1031u, 1045u, 1060u, 1129u, 2005u, 2028u, 2074u, 2086u, 2105u),
                          [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
