@@ -58,8 +58,10 @@ class Estaciones {
     const auto arranca = [&] {
       hijos_[e] = std::make_unique<prueba::ProcesoHijo>("EstacionSecuencia", QStringList{}, prueba::Montaje::Propio);
     };
-    if (e == kEstacionOtroEquipo) b_.Como(arranca);
-    else arranca();
+    if (e == kEstacionOtroEquipo)
+      b_.Como(arranca);
+    else
+      arranca();
     const QString lista = Lee(e);
     if (lista != u"LISTA") ADD_FAILURE() << "[estacion] la estación " << e << " no arrancó: " << lista.toStdString();
   }
@@ -296,7 +298,8 @@ QString Firma(const Resultado& r) {
   static const QRegularExpression numeros(QStringLiteral(R"([-\d.,]+)"));
   QString palabras = r.rotura->fallas.value(0).section(u'\n', 0, 0);
   palabras.replace(numeros, QStringLiteral("#"));
-  return r.rotura->invariante + u' ' + obras.join(u'+') + QStringLiteral(": ") + palabras.mid(r.rotura->invariante.size()).trimmed();
+  return r.rotura->invariante + u' ' + obras.join(u'+') + QStringLiteral(": ") +
+         palabras.mid(r.rotura->invariante.size()).trimmed();
 }
 
 QString Literal(const QList<Paso>& pasos) {

@@ -29,7 +29,7 @@ struct Rotura {
 };
 
 struct Resultado {
-  QList<Paso> pasos;  // the steps run (those drawn included)
+  QList<Paso> pasos;   // the steps run (those drawn included)
   QStringList dichos;  // what the station of each step was told
   std::optional<Rotura> rotura;
   QString foto;  // the company where the run stopped (Foto::Texto)

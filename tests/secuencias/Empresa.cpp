@@ -45,7 +45,8 @@ void CreaEmpresa() {
   EmpresaVenta::EscribeLineas(fs::Une(kPrograma, "mi.cnf"), {"con movimientos"});
   EmpresaVenta::EscribeLineas(fs::Une(kDatos, "impuesto.cnf"), {"0"});
   EmpresaVenta::EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Credito"});
-  EmpresaVenta::EscribeLineas(fs::Une(kPrograma, "Multiple.dat"), {"CLDOC_FD  ,DEPRO_FD    ,$PUNPR_FD,$IMPOR_FD  ", "CLPRO_FD,"});
+  EmpresaVenta::EscribeLineas(fs::Une(kPrograma, "Multiple.dat"),
+                              {"CLDOC_FD  ,DEPRO_FD    ,$PUNPR_FD,$IMPOR_FD  ", "CLPRO_FD,"});
   for (const auto& [cliente, nombre] : {std::pair{"1", "PUBLICO EN GENERAL"}, std::pair{"20", "FERRETERIA LUNA"},
                                         std::pair{"30", "ABARROTES SOL"}, std::pair{"100", "VENTAS DEL DIA"}})
     EmpresaVenta::AgregaFila("CLIENTE.DBF", {{"CLCLI_C", cliente}, {"NOMBR_C", nombre}});
@@ -72,9 +73,9 @@ void CreaEmpresa() {
   for (const auto& [kit, componentes] : kKits)
     for (const auto& [componente, unidades] : componentes)
       EmpresaVenta::AgregaFila(kTablaKits, {{"CLPRO_I", kit},
-                                     {"CLPRO_K", componente},
-                                     {"CANTI_K", QString::number(unidades)},
-                                     {"DESCR_K", componente + " DEL JUEGO"}});
+                                            {"CLPRO_K", componente},
+                                            {"CANTI_K", QString::number(unidades)},
+                                            {"DESCR_K", componente + " DEL JUEGO"}});
   // The index catalogue "Reindexar" replays, read from the tables as its
   // "Lee indices" and "Guarda Archivo" write it.
   {

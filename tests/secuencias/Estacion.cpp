@@ -416,13 +416,25 @@ void Reindexa(const Paso&, const Antes& antes) {
 using Obra = void (*)(const Paso&, const Antes&);
 const std::map<QString, Obra>& Obras() {
   static const std::map<QString, Obra> obras = {
-      {"Venta", Venta},       {"Cambia", Cambia},         {"Cancela", Cancela},
-      {"Factura", Factura},   {"Rango", Rango},           {"Cierre", Cierre},
-      {"Agrega", Agrega},     {"Abono", Abono},           {"BorraAbono", BorraAbono},
-      {"LVenta", LVenta},     {"LCancela", LCancela},     {"LElimina", LElimina},
-      {"LRango", LRango},     {"Compra", Compra},         {"CambiaCompra", CambiaCompra},
-      {"CancelaCompra", CancelaCompra},                   {"Entrada", Entrada},
-      {"Salida", Salida},     {"BorraMovimiento", BorraMovimiento},
+      {"Venta", Venta},
+      {"Cambia", Cambia},
+      {"Cancela", Cancela},
+      {"Factura", Factura},
+      {"Rango", Rango},
+      {"Cierre", Cierre},
+      {"Agrega", Agrega},
+      {"Abono", Abono},
+      {"BorraAbono", BorraAbono},
+      {"LVenta", LVenta},
+      {"LCancela", LCancela},
+      {"LElimina", LElimina},
+      {"LRango", LRango},
+      {"Compra", Compra},
+      {"CambiaCompra", CambiaCompra},
+      {"CancelaCompra", CancelaCompra},
+      {"Entrada", Entrada},
+      {"Salida", Salida},
+      {"BorraMovimiento", BorraMovimiento},
       {"Reindexa", Reindexa},
   };
   return obras;
@@ -431,10 +443,14 @@ const std::map<QString, Obra>& Obras() {
 // A window of the kind opened and closed: its start finishes what a dead
 // station of its kind left.
 void AbreVentana(const QString& tipo) {
-  if (tipo == u"venta") EnVenta([](Pantalla&) {});
-  else if (tipo == u"legado") AbreVentanaFactura("0", [](TFormaFactura&) {});
-  else if (tipo == u"compras") deshacer::Compras();
-  else if (tipo == u"movimientos") deshacer::Movimientos();
+  if (tipo == u"venta")
+    EnVenta([](Pantalla&) {});
+  else if (tipo == u"legado")
+    AbreVentanaFactura("0", [](TFormaFactura&) {});
+  else if (tipo == u"compras")
+    deshacer::Compras();
+  else if (tipo == u"movimientos")
+    deshacer::Movimientos();
 }
 
 // What the station was told: the messages, the windows nobody answered,

@@ -63,9 +63,7 @@ QString TextoFila(const Fila& f, const QStringList& campos) {
 
 }  // namespace
 
-bool Vivo(const Documento& d) {
-  return d.Campo("STATU_F") != u"C" && d.encabezado.value("STDOC_O") != u"C";
-}
+bool Vivo(const Documento& d) { return d.Campo("STATU_F") != u"C" && d.encabezado.value("STDOC_O") != u"C"; }
 
 bool FilaViva(const Fila& linea) { return linea.value("TREGI_FD") != u"C" && linea.value("TREGI_OD") != u"C"; }
 
@@ -107,7 +105,8 @@ QString Foto::Texto() const {
                TextoFila(d.encabezado, {"CLDOC_F", "CONTROL", "STATU_F", "CLCLI_F", "PAGOX_F", "REMIS_F", "CLPED_F",
                                         "IMTOD_F", "ABONO_F", "SALDO_F", "FEDOC_F"});
       for (const Fila& l : d.lineas)
-        t << "    " + TextoFila(l, {"CLPRO_FD", "CANTI_FD", "PUNPR_FD", "IMPOR_FD", "TREGI_FD", "TDOCU_FD", "PCOMI_FD"});
+        t << "    " +
+                 TextoFila(l, {"CLPRO_FD", "CANTI_FD", "PUNPR_FD", "IMPOR_FD", "TREGI_FD", "TDOCU_FD", "PCOMI_FD"});
     }
   };
   ventas("remision", remisiones);
@@ -117,7 +116,8 @@ QString Foto::Texto() const {
     for (const Fila& l : d.lineas) t << "    " + TextoFila(l, {"CLPRO_OD", "CANTI_OD", "CUNIT_OD", "TREGI_OD"});
   }
   for (const Fila& m : filasMovimiento)
-    t << "movinven " + TextoFila(m, {"CLDOC_MI", "TIMOV_MI", "NUDOC_MI", "CLPRO_MI", "CANTI_MI", "COSUN_MI", "PUNIT_MI"});
+    t << "movinven " +
+             TextoFila(m, {"CLDOC_MI", "TIMOV_MI", "NUDOC_MI", "CLPRO_MI", "CANTI_MI", "COSUN_MI", "PUNIT_MI"});
   for (const Fila& c : cuentasRemision)
     t << "cxc " + TextoFila(c, {"NUFAC_CC", "CONTROL", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC"});
   for (const Fila& c : cuentasPagar)

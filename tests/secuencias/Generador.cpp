@@ -10,16 +10,15 @@ namespace {
 
 // The works and how often each is drawn.
 const QList<std::pair<QString, int>> kPesos = {
-    {"Venta", 14},        {"LVenta", 4},        {"Cambia", 8},       {"Cancela", 6},    {"LCancela", 3},
-    {"LElimina", 2},      {"Factura", 5},       {"Rango", 5},        {"LRango", 3},     {"Cierre", 2},
-    {"Agrega", 4},        {"Abono", 5},         {"BorraAbono", 3},   {"Compra", 7},     {"CambiaCompra", 4},
-    {"CancelaCompra", 4}, {"Entrada", 7},       {"Salida", 3},       {"BorraMovimiento", 4},
-    {"Reindexa", 1},
+    {"Venta", 14},        {"LVenta", 4},  {"Cambia", 8},     {"Cancela", 6},         {"LCancela", 3},
+    {"LElimina", 2},      {"Factura", 5}, {"Rango", 5},      {"LRango", 3},          {"Cierre", 2},
+    {"Agrega", 4},        {"Abono", 5},   {"BorraAbono", 3}, {"Compra", 7},          {"CambiaCompra", 4},
+    {"CancelaCompra", 4}, {"Entrada", 7}, {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
 };
 
 // The works on one remission, for the step that runs while another holds it.
-const QStringList kSobreRemision = {"Cambia", "Cancela", "Factura", "Rango", "Agrega",
-                                    "Abono",  "LCancela", "LRango", "BorraAbono"};
+const QStringList kSobreRemision = {"Cambia", "Cancela",  "Factura", "Rango",     "Agrega",
+                                    "Abono",  "LCancela", "LRango",  "BorraAbono"};
 const QStringList kSobreCompra = {"CambiaCompra", "CancelaCompra"};
 
 // The moments a station is held at, and the passes drawn for each.
@@ -83,8 +82,8 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
   p.obra = obra;
   QStringList& a = p.argumentos;
   const auto remision = [&](bool viva) { return documento != 0 ? documento : Remision(foto, viva); };
-  static const QStringList sobreRemisiones = {"Cambia", "Cancela", "LCancela", "LElimina", "Factura", "BorraAbono",
-                                              "Abono", "Rango", "LRango", "Agrega"};
+  static const QStringList sobreRemisiones = {"Cambia",     "Cancela", "LCancela", "LElimina", "Factura",
+                                              "BorraAbono", "Abono",   "Rango",    "LRango",   "Agrega"};
   if (sobreRemisiones.contains(obra) && foto.remisiones.empty()) return Obra(foto, "Venta");
   const auto lineasDe = [&](const Documento* d, const char* campo) {
     QStringList lineas;
@@ -101,7 +100,8 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
     return lineas.isEmpty() ? QStringList{QStringLiteral("P1x2")} : lineas;
   };
   if (obra == u"Venta") {
-    a << Uno(QStringList{"C1", "C1", "C20", "C30"}) << (Vez(0.5) ? "Credito" : "Efectivo") << Lineas(Entre(1, 2), false);
+    a << Uno(QStringList{"C1", "C1", "C20", "C30"}) << (Vez(0.5) ? "Credito" : "Efectivo")
+      << Lineas(Entre(1, 2), false);
     a = a.join(u' ').split(u' ');
   } else if (obra == u"LVenta") {
     a << Lineas(Entre(1, 2), false).split(u' ');

@@ -253,8 +253,7 @@ double Libro::PromedioEsperado(const QString& clave) const {
     double existencia = e.hallada;
     for (qsizetype j = 0; j < k; ++j)
       if (entradas[j].deshecha > e.hecha) existencia -= entradas[j].cantidad;
-    promedio = existencia <= 0 ? e.costo
-                               : (promedio * existencia + e.cantidad * e.costo) / (existencia + e.cantidad);
+    promedio = existencia <= 0 ? e.costo : (promedio * existencia + e.cantidad * e.costo) / (existencia + e.cantidad);
   }
   return promedio;
 }
@@ -268,7 +267,8 @@ void Libro::AnotaCostos(const Foto& foto, bool intercalado) {
     const auto a = antes_.compras.find(n);
     const bool antes = a != antes_.compras.end() && Vivo(a->second);
     const bool ahora = Vivo(c);
-    const bool cambiada = antes && ahora && (a->second.lineas != c.lineas || a->second.Campo("CONTROL") != c.Campo("CONTROL"));
+    const bool cambiada =
+        antes && ahora && (a->second.lineas != c.lineas || a->second.Campo("CONTROL") != c.Campo("CONTROL"));
     std::map<QString, double> deshechas;
     if (antes && (!ahora || cambiada)) {
       for (const Fila& l : a->second.lineas)
@@ -322,7 +322,8 @@ void Libro::RevisaClientes(const Foto& foto) const {
   std::map<QString, double> esperado;
   for (const auto& [n, f] : foto.facturas) {
     const auto o = origen_.find(n);
-    if (Vivo(f) && o != origen_.end() && suben.contains(o->second)) esperado[f.Campo("CLCLI_F")] += f.Importe("IMTOD_F");
+    if (Vivo(f) && o != origen_.end() && suben.contains(o->second))
+      esperado[f.Campo("CLCLI_F")] += f.Importe("IMTOD_F");
   }
   for (const auto& [clave, c] : foto.clientes) {
     if (sinSaldo_.contains(clave)) continue;
@@ -377,7 +378,8 @@ void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado
 
 void Libro::RevisaFinal(const Foto& foto) {
   if (!foto.diarios.isEmpty())
-    ADD_FAILURE() << "[diarios] terminadas todas las estaciones quedan diarios: " << foto.diarios.join(u',').toStdString();
+    ADD_FAILURE() << "[diarios] terminadas todas las estaciones quedan diarios: "
+                  << foto.diarios.join(u',').toStdString();
 }
 
 void Libro::RevisaDiarios(const Foto& foto) {

@@ -63,8 +63,8 @@ class Libro {
   struct Entrada {
     QString documento;  // "O<n>" or "M<n>"
     double cantidad, costo, hallada;
-    int hecha;           // the turn it was made
-    int deshecha = -1;   // the turn it was undone
+    int hecha;          // the turn it was made
+    int deshecha = -1;  // the turn it was undone
   };
 
   void AnotaCostos(const Foto& foto, bool intercalado);
