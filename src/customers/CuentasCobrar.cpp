@@ -126,8 +126,9 @@ QString FiltroControlCuenta(const QString& control) {
   return QStringLiteral("CONTROL =") + db::LiteralApostrofos(control);
 }
 
-int LlevaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& anterior, const QString& control) {
-  if (anterior.isEmpty() || anterior == control) return 0;
+int CambiaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& control,
+                      const std::function<bool(const db::Dataset& fila)>& elige,
+                      const std::function<void(db::Dataset& fila)>& cambia) {
   db::Tabla cuentas;
   cuentas.SetCarpeta(carpetaRemisiones);
   cuentas.SetNombreTabla(kTablaCxCRemision);
@@ -135,30 +136,38 @@ int LlevaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QStr
   EsperaBloqueos(cuentas);
   cuentas.Open();
   cuentas.SetRange({numero}, {numero});
-  // The records first: a row carried leaves the filter of the old control.
-  cuentas.SetFilter(FiltroControlCuenta(anterior));
+  // The records first: a row changed may leave the filter.
+  cuentas.SetFilter(FiltroControlCuenta(control));
   cuentas.SetFiltered(true);
   QList<qint64> registros;
-  for (cuentas.First(); !cuentas.Eof(); cuentas.Next()) registros << cuentas.RecNo();
+  for (cuentas.First(); !cuentas.Eof(); cuentas.Next())
+    if (elige(cuentas)) registros << cuentas.RecNo();
   cuentas.SetFiltered(false);
-  int llevadas = 0;
+  int cambiadas = 0;
   for (const qint64 registro : registros) {
     if (!cuentas.VeARegistro(registro)) continue;
     cuentas.Edit();
     try {
-      if (cuentas.FieldByName(QStringLiteral("CONTROL")).AsString() != anterior) {
+      if (cuentas.FieldByName(QStringLiteral("CONTROL")).AsString() != control) {
         cuentas.Cancel();
         continue;
       }
-      cuentas.FieldByName(QStringLiteral("CONTROL")).SetAsString(control);
+      cambia(cuentas);
       cuentas.Post();
-      ++llevadas;
+      ++cambiadas;
     } catch (...) {
       if (cuentas.State() != db::Dataset::Estado::Navegando) cuentas.Cancel();
       throw;
     }
   }
-  return llevadas;
+  return cambiadas;
+}
+
+int LlevaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& anterior, const QString& control) {
+  if (anterior.isEmpty() || anterior == control) return 0;
+  return CambiaFilasCuenta(
+      carpetaRemisiones, numero, anterior, [](const db::Dataset&) { return true; },
+      [&control](db::Dataset& fila) { fila.FieldByName(QStringLiteral("CONTROL")).SetAsString(control); });
 }
 
 Dinero SaldoRemision(Dinero total, const SumaCuenta& suma) { return (total + suma.saldo).Redondeada(2); }

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 namespace db {
 class Dataset;
@@ -88,12 +90,19 @@ bool BuscaConceptoCuenta(db::Tabla& conceptos, const QString& numero, QString& n
 // number is `control`.
 QString FiltroControlCuenta(const QString& control);
 
+// The rows of number `numero` of the remission accounts in
+// `carpetaRemisiones` filed under `control` that `elige` takes are each
+// read again under their lock and, still filed under it (one another
+// station filed elsewhere meanwhile stays), given to `cambia` and posted.
+// Returns how many. Errors reach the caller (the rows changed stay so).
+int CambiaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& control,
+                      const std::function<bool(const db::Dataset& fila)>& elige,
+                      const std::function<void(db::Dataset& fila)>& cambia);
+
 // A remission changed on the sale screen is filed under a new control
 // number: the rows of number `numero` of the remission accounts in
 // `carpetaRemisiones` filed under the control it had (`anterior`) are filed
-// under `control`, each read again under its lock (one another station
-// filed elsewhere meanwhile stays). Returns how many. Errors reach the
-// caller (the rows carried stay so).
+// under `control` (CambiaFilasCuenta). Returns how many.
 int LlevaFilasCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& anterior, const QString& control);
 
 // The balance of a remission's account: its total plus the charges less the

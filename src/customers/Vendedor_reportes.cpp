@@ -34,7 +34,7 @@ GuionReporte GuionComisiones(const QString& titulo, const QString& tabla, bool c
          "\r"
          "?(CLVEN_F=CLVEN_F OR CLVEN_F IS NULL)  \u00BF\r"
          "!CLVEN_F,CLDOC_F\r" +
-         (concentrado ? ">CLVEN_F\r" : "") +
+         (concentrado ? GuionReporte(">CLVEN_F\r") : GuionReporte("")) +
          "%c          c                  e              t                t             c             \r"
          "#VENDEDOR    NOMBRE            DOCUMENTO      SUBTOTAL         COMISION      FECHA_DOC.    \r"
          "@\r";

@@ -4,7 +4,18 @@
 #include "formats/Interprete_estado.h"
 #include "platform/Error.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+
+namespace {
+
+// The farthest one "saltar" may move the row counter: this many pages of
+// the run's rows, a page counted at most kRenglonesPaginaMaximos rows.
+constexpr int kPaginasPorSalto = 100;
+constexpr int kRenglonesPaginaMaximos = 1000;
+
+}  // namespace
 
 void ComandoSaltar(const LineaFormato& l) {
   if (!EsPalabra(l, u"saltar")) return;
@@ -16,14 +27,20 @@ void ComandoSaltar(const LineaFormato& l) {
   } else if (argumento == u"inicio") {
     e.Renglon = 0;
   } else {
-    // A jump moves within the page: one longer than the page's rows is a
-    // fault of the format, refused before it adds anything.
+    // A jump may go past the page's end (the next page break turns the
+    // page) but not past the bound above: text mode fills every row it
+    // passes, so a longer one would make pages without end, and a sum past
+    // int would overflow. It is a fault of the format, refused before it
+    // adds anything.
     const int n = EnteroArgumento(l.Token(2));
-    const int pagina = std::max(e.LineasPorPagina, 1);
-    if (n > pagina || n < -pagina)
-      throw plat::Error(plat::Clase::Conversion,
-                        QStringLiteral("saltar(%1) pasa de los %2 renglones de la página").arg(n).arg(pagina));
-    e.Renglon = std::max(0, e.Renglon + n);
+    const int pagina = std::clamp(e.LineasPorPagina, 1, kRenglonesPaginaMaximos);
+    const qint64 destino = std::max<qint64>(0, qint64{e.Renglon} + n);
+    if (destino > qint64{kPaginasPorSalto} * pagina)
+      throw plat::Error(plat::Clase::Conversion, QStringLiteral("saltar(%1) pasa de %2 páginas de %3 renglones")
+                                                     .arg(n)
+                                                     .arg(kPaginasPorSalto)
+                                                     .arg(pagina));
+    e.Renglon = static_cast<int>(destino);
   }
 }
 

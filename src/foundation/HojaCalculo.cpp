@@ -1,5 +1,6 @@
 #include "foundation/HojaCalculo.h"
 
+#include "foundation/dinero.h"
 #include "foundation/rutinas.h"
 #include "platform/db/Campo.h"
 #include "platform/db/Esquema.h"
@@ -15,10 +16,15 @@ void AbreHojaCalculo(const QString& nombre) {
   QString programa;
   LeeLineaConfig(kLineaHojaCalculo, programa);
   // A start that fails leaves the file for the user to open.
-  proc::Ejecuta(programa + QStringLiteral(" \"") + nombre + u'"');
+  proc::Ejecuta(programa + u' ' + proc::Argumento(nombre));
+}
+
+hoja::Tipo TipoCeldaNumero(int decimales) {
+  return decimales == Dinero::kDecimales ? hoja::Tipo::Importe : hoja::Tipo::Numero;
 }
 
 hoja::Tipo TipoCeldaCampo(const db::Campo& campo) {
   if (!db::EsNumerico(campo.Tipo())) return hoja::Tipo::Texto;
-  return campo.Decimales() == 4 ? hoja::Tipo::Importe : hoja::Tipo::Numero;
+  if (campo.Tipo() == db::TipoDato::Moneda) return hoja::Tipo::Importe;
+  return TipoCeldaNumero(campo.Decimales());
 }

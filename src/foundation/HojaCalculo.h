@@ -34,8 +34,15 @@ inline const QString kFiltroHojaCalculo =
 // is missing or wrong fails silently; the file stays.
 void AbreHojaCalculo(const QString& nombre);
 
-// The kind of cell a field's value is exported as: an amount for a number
-// of the amounts' layout (four decimals, foundation/Anchos.h), shown with
-// two decimals as the screens show amounts; a number for any other number;
-// a text otherwise.
+// The one rule for the cell an export writes a number in, given the
+// decimals it is kept with: kept as money is (four decimals, the amounts'
+// layout of foundation/Anchos.h, and Dinero), it is an amount, written as
+// the screens show amounts: thousands separators and two decimals
+// (#,##0.00), whatever its value (91.8 shows 91.80, 122 shows 122.00); any
+// other number (counts, quantities, factors of other layouts) is written
+// with the digits it has. Every export decides its number cells here.
+hoja::Tipo TipoCeldaNumero(int decimales);
+
+// The cell of a field's value: an amount for a currency field; for another
+// number, TipoCeldaNumero of the field's decimals; a text otherwise.
 hoja::Tipo TipoCeldaCampo(const db::Campo& campo);

@@ -1,19 +1,68 @@
 #include "foundation/RestosMuertos.h"
 
 #include "foundation/TrabajosPendientes.h"
+#include "platform/db/Tabla.h"
 #include "platform/db/Temporales.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
 // The folder and its subfolders this many levels down.
 constexpr int kNiveles = 2;
 
+// A table's layout changed by SQL (ALTER TABLE) is filled beside it as
+// "_alt<pid>_<table>" while the table is held whole, then the table is
+// deleted and the copy renamed over it. A copy whose table is there and can
+// be had whole is one a killed change left: it goes. A copy whose table is
+// gone was whole when its writer died between the delete and the rename: it
+// takes the table's place (the tags then wait for "Reindexar"). Returns
+// the files removed or put in place.
+int QuitaAlteracionesMuertas(const QString& local) {
+  static const QRegularExpression copia(QStringLiteral("^_alt\\d+_(.+\\.(dbf|db))$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QDir dir(local);
+  int quitados = 0;
+  for (const QString& archivo : dir.entryList({QStringLiteral("_alt*")}, QDir::Files)) {
+    const QRegularExpressionMatch m = copia.match(archivo);
+    if (!m.hasMatch()) continue;
+    const QString tabla = m.captured(1);
+    const qsizetype prefijo = m.capturedStart(1);
+    const QString base = archivo.left(archivo.lastIndexOf(u'.'));
+    const QStringList suyos = dir.entryList({base + QStringLiteral(".*")}, QDir::Files);
+    if (!QFileInfo::exists(dir.filePath(tabla))) {
+      for (const QString& f : suyos)
+        if (QFile::rename(dir.filePath(f), dir.filePath(f.mid(prefijo)))) ++quitados;
+      continue;
+    }
+    // Held whole here, no change of its layout is under way.
+    db::Tabla t;
+    t.SetCarpeta(local);
+    t.SetNombreTabla(tabla);
+    t.SetReadOnly(true);
+    t.SetExclusive(true);
+    try {
+      t.Open();
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (const QString& f : suyos)
+      if (QFile::remove(dir.filePath(f))) ++quitados;
+  }
+  return quitados;
+}
+
 int QuitaEn(const QString& local, int nivel) {
-  int quitados = db::QuitaTemporalesHuerfanos(local) + fs::QuitaTemporalesMuertos(local);
+  // The program's folders hold no hidden files of others: a temporary whose
+  // file was never put in place (another station finished that work) goes
+  // too.
+  int quitados = db::QuitaTemporalesHuerfanos(local) + fs::QuitaTemporalesMuertos(local, true) +
+                 QuitaAlteracionesMuertas(local);
   if (trabajos::EsCarpetaDeTrabajos(local)) quitados += trabajos::QuitaSobrantes(local);
   if (nivel == kNiveles) return quitados;
   const QDir dir(local);

@@ -2,6 +2,7 @@
 
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/ValoresFila.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
@@ -11,6 +12,95 @@
 #include <QThread>
 
 namespace trabajos {
+
+QString Documento::Clave() const { return ClaveDocumento(tabla, numero); }
+
+QString Documento::Nombre() const {
+  // A kind whose first word ends in "o" (Movimiento, Pedido) is masculine;
+  // the others of the system (Remisión, Factura, Devolución, Recepción,
+  // Orden de Compra) feminine.
+  const QString palabra = tipo.section(u' ', 0, 0);
+  const QString articulo = palabra.endsWith(u'o', Qt::CaseInsensitive) ? QStringLiteral("El") : QStringLiteral("La");
+  return articulo + u' ' + (tipo.isEmpty() ? QStringLiteral("documento") : tipo) + u' ' + numero.trimmed();
+}
+
+const QStringList& Version::Campos() {
+  static const QStringList campos = {QStringLiteral("CONTROL"), QStringLiteral("STATU_F"), QStringLiteral("REMIS_F"),
+                                     QStringLiteral("CLPED_F"), QStringLiteral("STDOC_O")};
+  return campos;
+}
+
+Version Version::De(const db::Dataset& fila) {
+  Version v(Tipo::Campos);
+  for (const QString& campo : Campos()) {
+    const db::Campo* c = fila.FindField(campo);
+    if (c) v.valores_.append({campo, c->IsNull() ? QVariant() : c->Value()});
+  }
+  return v;
+}
+
+Version Version::De(const QList<std::pair<QString, QVariant>>& valores) {
+  Version v(Tipo::Campos);
+  for (const QString& campo : Campos())
+    for (const auto& [nombre, valor] : valores)
+      if (nombre.compare(campo, Qt::CaseInsensitive) == 0) {
+        v.valores_.append({campo, valor});
+        break;
+      }
+  return v;
+}
+
+Version Version::DelBloqueo() { return Version(Tipo::DelBloqueo); }
+
+Version Version::Sin(const QString& campo) const {
+  Version v = *this;
+  v.valores_.removeIf([&](const auto& p) { return p.first.compare(campo, Qt::CaseInsensitive) == 0; });
+  return v;
+}
+
+QString Version::Texto() const {
+  switch (tipo_) {
+    case Tipo::DelBloqueo: return QStringLiteral("*");
+    case Tipo::Desconocida: return QString();
+    case Tipo::Campos: break;
+  }
+  // Never empty: "=" leads a version of fields, none of them perhaps.
+  return u'=' + CodificaValores(ValoresFila(valores_.begin(), valores_.end())).join(u'\t');
+}
+
+Version Version::DeTexto(const QString& texto) {
+  if (texto == u"*") return DelBloqueo();
+  if (!texto.startsWith(u'=')) return Version(Tipo::Desconocida);
+  Version v(Tipo::Campos);
+  const QString resto = texto.mid(1);
+  if (!resto.isEmpty()) {
+    const ValoresFila valores = DecodificaValores(resto.split(u'\t'));
+    v.valores_ = QList<std::pair<QString, QVariant>>(valores.begin(), valores.end());
+  }
+  return v;
+}
+
+QString Version::Difiere(const db::Dataset& fila) const {
+  switch (tipo_) {
+    case Tipo::DelBloqueo: return QString();
+    case Tipo::Desconocida: return QStringLiteral("?");
+    case Tipo::Campos: break;
+  }
+  for (const auto& valor : valores_) {
+    // A field the row lacks holds it blank.
+    if (!fila.FindField(valor.first)) {
+      if (valor.second.isValid() && !valor.second.toString().isEmpty()) return valor.first;
+      continue;
+    }
+    if (!Coinciden(fila, {valor})) return valor.first;
+  }
+  return QString();
+}
+
+QString MensajeCambiado(const Documento& documento) {
+  return QStringLiteral("%1 cambió en otra estación: vuelva a mostrar el documento y repita la operación")
+      .arg(documento.Nombre());
+}
 
 namespace {
 
@@ -47,7 +137,7 @@ bool EnEdicion(const db::Dataset& t) { return t.State() == db::Dataset::Estado::
 
 // Puts the row `t` stands on into edit (locked, read afresh), waiting
 // within the table layer's bound while another station or handle holds it.
-void EditaEsperando(db::Tabla& t, const QString& carpetaDatos, const QString& clave) {
+void EditaEsperando(db::Tabla& t, const QString& carpetaDatos, const Documento& documento) {
   QElapsedTimer reloj;
   reloj.start();
   for (;;) {
@@ -62,10 +152,9 @@ void EditaEsperando(db::Tabla& t, const QString& carpetaDatos, const QString& cl
   }
   // Held past the wait: the work that holds it is named when its journal
   // tells.
-  const Tenedor t2 = BuscaTenedor(carpetaDatos, clave, QString());
+  const Tenedor t2 = BuscaTenedor(carpetaDatos, documento.Clave(), QString());
   if (t2.hay) throw Rechazo(MensajeTrabajoAjeno(t2.quien, t2.vivo), plat::Clase::Bloqueado);
-  throw Rechazo(QStringLiteral("El documento %1 está en uso en otra estación").arg(clave.section(u' ', -1)),
-                plat::Clase::Bloqueado);
+  throw Rechazo(QStringLiteral("%1 está en uso en otra estación").arg(documento.Nombre()), plat::Clase::Bloqueado);
 }
 
 }  // namespace
@@ -76,12 +165,18 @@ namespace {
 
 // The step under the lock the caller holds: false when `unidad` held the
 // document already.
-bool Reclama(UnidadTrabajo* unidad, const QString& carpetaDatos, const QString& clave,
-             const std::function<void()>& revisa) {
+bool Reclama(UnidadTrabajo* unidad, const QString& carpetaDatos, const Documento& documento, const Version& leida,
+             const db::Dataset* fila, const std::function<void()>& revisa) {
+  const QString clave = documento.Clave();
   if (unidad && Tomado(*unidad, clave)) return false;
   const Tenedor t = BuscaTenedor(carpetaDatos, clave, unidad ? unidad->Ruta() : QString());
   if (t.hay) throw Rechazo(MensajeTrabajoAjeno(t.quien, t.vivo), plat::Clase::Bloqueado);
   if (revisa) revisa();
+  // The route's own checks first, which say more (cancelled already,
+  // invoiced already); then any other change since its plan was made.
+  // Without a row to compare, only a route that reads its plan there goes on.
+  const bool difiere = fila ? !leida.Difiere(*fila).isEmpty() : leida.Texto() != u"*";
+  if (difiere) throw Rechazo(MensajeCambiado(documento), plat::Clase::Estado);
   if (!unidad) return true;
   unidad->Toma(clave);
   unidad->Asegura();
@@ -90,28 +185,28 @@ bool Reclama(UnidadTrabajo* unidad, const QString& carpetaDatos, const QString& 
 
 }  // namespace
 
-void TomaBajoBloqueo(UnidadTrabajo* unidad, const QString& carpetaDatos, const QString& clave,
-                     const std::function<void()>& revisa) {
-  if (Reclama(unidad, carpetaDatos, clave, revisa)) falla::Punto(puntos::kTomado);
+void TomaBajoBloqueo(UnidadTrabajo* unidad, const QString& carpetaDatos, const Documento& documento,
+                     const Version& leida, const db::Dataset* fila, const std::function<void()>& revisa) {
+  if (Reclama(unidad, carpetaDatos, documento, leida, fila, revisa)) falla::Punto(puntos::kTomado);
 }
 
-void TomaEncabezado(db::Tabla& encabezado, UnidadTrabajo* unidad, const QString& carpetaDatos, const QString& clave,
-                    const Revision& revisa, Queda queda) {
+void TomaEncabezado(db::Tabla& encabezado, UnidadTrabajo* unidad, const QString& carpetaDatos,
+                    const Documento& documento, const Version& leida, const Revision& revisa, Queda queda) {
   const bool propia = !EnEdicion(encabezado);
-  if (unidad && Tomado(*unidad, clave)) {
+  if (unidad && Tomado(*unidad, documento.Clave())) {
     // Taken by a former run: the row is left as found, but for a hold to
     // keep (a first write done already puts nothing into edit).
     if (propia && queda == Queda::Retenido) {
-      EditaEsperando(encabezado, carpetaDatos, clave);
+      EditaEsperando(encabezado, carpetaDatos, documento);
       encabezado.RetieneRegistro();
     }
     return;
   }
   falla::Punto(puntos::kAntesDeTomar);
-  if (propia) EditaEsperando(encabezado, carpetaDatos, clave);
+  if (propia) EditaEsperando(encabezado, carpetaDatos, documento);
   try {
     if (propia && queda == Queda::Retenido) encabezado.RetieneRegistro();
-    Reclama(unidad, carpetaDatos, clave, [&] {
+    Reclama(unidad, carpetaDatos, documento, leida, &encabezado, [&] {
       if (revisa) revisa(encabezado);
     });
   } catch (...) {

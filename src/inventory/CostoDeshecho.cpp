@@ -26,23 +26,24 @@ bool EntradaRegistrada::Completa() const {
          (modo == kModoPromedio || modo == kModoReinicio || modo == kModoCosto);
 }
 
-std::optional<Repeticion> RepiteSinEntrada(const QList<EntradaRegistrada>& propias,
-                                           QList<EntradaRegistrada>& posteriores, double entrada) {
-  if (propias.isEmpty()) return std::nullopt;
-  for (qsizetype i = 0; i < propias.size(); ++i) {
-    if (!propias[i].Completa()) return std::nullopt;
-    if (i > 0 && *propias[i].promedioAnterior != *propias[i - 1].promedio) return std::nullopt;
-  }
-  Dinero dejado = *propias.last().promedio;
-  for (const EntradaRegistrada& p : posteriores) {
-    if (!p.Completa() || *p.promedioAnterior != dejado) return std::nullopt;
-    dejado = *p.promedio;
+std::optional<Repeticion> RepiteSinEntrada(QList<FilaHistoria>& filas) {
+  if (filas.isEmpty() || !filas.first().propia) return std::nullopt;
+  for (qsizetype i = 0; i < filas.size(); ++i) {
+    const EntradaRegistrada& e = filas[i].entrada;
+    if (!e.Completa()) return std::nullopt;
+    if (i > 0 && *e.promedioAnterior != *filas[i - 1].entrada.promedio) return std::nullopt;
   }
   Repeticion r;
-  r.final = dejado;
-  Dinero promedio = *propias.first().promedioAnterior;
-  for (EntradaRegistrada& p : posteriores) {
-    const double existencia = *p.existenciaAnterior - entrada;
+  r.final = *filas.last().entrada.promedio;
+  Dinero promedio = *filas.first().entrada.promedioAnterior;
+  double quitadas = 0;  // the entry's units among the stock the later rows found
+  for (FilaHistoria& f : filas) {
+    EntradaRegistrada& p = f.entrada;
+    if (f.propia) {
+      quitadas += p.cantidad;
+      continue;
+    }
+    const double existencia = *p.existenciaAnterior - quitadas;
     const char modo = p.modo == kModoCosto ? kModoCosto : ModoEntrada(true, existencia);
     p.existenciaAnterior = existencia;
     p.promedioAnterior = promedio;

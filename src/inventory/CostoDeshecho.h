@@ -5,8 +5,9 @@
 // every window.
 //   - The average, where the entry's save recorded what it did (averaged
 //     over the stock before it, set to its own cost over a stock of 0 or
-//     less, or set to its own cost under another method) and so did every
-//     later entry of its record that stands, and the product still holds
+//     less, or set to its own cost under another method) in the product's
+//     one cost history (HistorialCostos.h), and so did every later entry
+//     of any kind that stands there, and the product still holds
 //     the average the last of them left: the average the product would
 //     hold had the entry never been, each later entry done again as its
 //     save did it over the stock it found less the units the entry brought
@@ -82,20 +83,24 @@ struct EntradaRegistrada {
   bool Completa() const;
 };
 
-// The average had the entry `propias` (its records, in order) never been:
-// the average it found, then each later entry that stands (`posteriores`,
-// in order) done again as its mode says over the stock it found less
-// `entrada` (the units the entry brought in). `posteriores` comes back as
-// those entries stand without it (the stock and average each found, the
-// mode and the average each left). nullopt when a record lacks its facts
-// or an entry found another average than the one before it left (something
-// unrecorded set it between).
+// One row of a product's history, from the undone entry's first row on:
+// one of the entry's own (`propia`) or a later entry's that stands.
+struct FilaHistoria {
+  bool propia = false;
+  EntradaRegistrada entrada;
+};
+// The average had the entry never been: the average its first row found,
+// then each later row done again as its mode says over the stock it found
+// less the units of the entry's rows before it. The later rows come back as
+// they stand without it (the stock and average each found, the mode and
+// the average each left). nullopt when a row lacks its facts or found
+// another average than the row before it left (something unrecorded set
+// it between).
 struct Repeticion {
   Dinero promedio;  // the average without the entry
-  Dinero final;     // the average the last of them left as recorded
+  Dinero final;     // the average the last row left as recorded
 };
-std::optional<Repeticion> RepiteSinEntrada(const QList<EntradaRegistrada>& propias,
-                                           QList<EntradaRegistrada>& posteriores, double entrada);
+std::optional<Repeticion> RepiteSinEntrada(QList<FilaHistoria>& filas);
 
 // The costs of a product holding `actual` and `existencia` units (before the
 // entry's units leave it) once `entrada` is undone; `promedia`: its method is

@@ -1,7 +1,6 @@
 #include "inventory/EfectosMovimiento.h"
 
 #include "inventory/CamposRegistro.h"
-#include "inventory/CostoDeshecho.h"
 #include "inventory/RegistroMovimiento.h"
 #include "platform/db/Tabla.h"
 
@@ -22,12 +21,6 @@ void EfectoMovimiento::Escribe(db::Dataset& fila, qint64 numero) const {
   campo("SALID_EM").SetAsFloat(salidas);
   registro::Escribe(campo("PROAN_EM"), promedioAnterior);
   registro::Escribe(campo("PROME_EM"), promedio);
-  // A table of an older version has no room for what the line did.
-  if (!modo || !existenciaAnterior || !fila.FindField(QStringLiteral("MODO_EM"))) return;
-  campo("EXIAN_EM").SetAsFloat(*existenciaAnterior);
-  campo("CANTI_EM").SetAsFloat(cantidadCosto);
-  campo("VALOR_EM").SetAsFloat(valor);
-  campo("MODO_EM").SetAsString(QString(QChar::fromLatin1(modo)));
 }
 
 EfectoMovimiento EfectoMovimiento::Lee(const db::Dataset& fila) {
@@ -38,12 +31,6 @@ EfectoMovimiento EfectoMovimiento::Lee(const db::Dataset& fila) {
   e.salidas = registro::Cantidad(fila, "SALID_EM");
   e.promedioAnterior = registro::LeeImporte(fila.FieldByName(QStringLiteral("PROAN_EM")));
   e.promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("PROME_EM")));
-  const db::Campo* modo = fila.FindField(QStringLiteral("MODO_EM"));
-  if (!modo || modo->IsNull()) return e;
-  e.modo = ModoDeTexto(modo->AsString());
-  e.existenciaAnterior = registro::LeeReal(fila.FieldByName(QStringLiteral("EXIAN_EM")));
-  e.cantidadCosto = registro::Cantidad(fila, "CANTI_EM");
-  e.valor = fila.FieldByName(QStringLiteral("VALOR_EM")).AsFloat();
   return e;
 }
 

@@ -13,12 +13,9 @@
 //             Kardex.dbf (whose EXIST_I grows by their sum); 0 when the
 //             totals are not kept;
 //   PROAN_EM, PROME_EM  the average cost the line found in the product and
-//             the one it left, blank when it left the average alone;
-//   EXIAN_EM, CANTI_EM, VALOR_EM, MODO_EM  for a line that set the
-//             average: the stock it found, its units at their own cost,
-//             their exact value and what it did (CostoDeshecho.h:
-//             ModoEntrada); a delete of an earlier document rewrites them
-//             as the line would have done without it, or blanks MODO_EM.
+//             the one it left, blank when it left the average alone (what
+//             it did to the average, for the delete to do the later entries
+//             again, is in the product's cost history, HistorialCostos.h).
 
 #include "foundation/dinero.h"
 
@@ -42,10 +39,6 @@ struct EfectoMovimiento {
   double entradas = 0;    // added to ENTRA_I
   double salidas = 0;     // added to SALID_I (an exit adds a negative amount)
   std::optional<Dinero> promedioAnterior, promedio;
-  // What the line did to the average (EntradaRegistrada of CostoDeshecho.h).
-  std::optional<double> existenciaAnterior;
-  double cantidadCosto = 0, valor = 0;
-  char modo = 0;
 
   // Adds a later line of the same product: the quantities add up, the
   // average found is the first line's and the one left the last line's.

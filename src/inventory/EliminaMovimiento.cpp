@@ -8,6 +8,7 @@
 #include "inventory/DocumentoMovimiento.h"
 #include "inventory/EdicionFila.h"
 #include "inventory/EfectosMovimiento.h"
+#include "inventory/HistorialCostos.h"
 #include "inventory/PosteoMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
@@ -37,34 +38,6 @@ struct EntradaConCosto {
   double valor = 0;  // Σ quantity × COSUN_MI
 };
 
-// A record row of a later document that set the product's average, as it
-// stands without the document deleted (RepiteSinEntrada); found again among
-// that document's rows by the digest of its bytes (none: by record only).
-struct EfectoPosterior {
-  qint64 registro = 0;
-  EntradaRegistrada entrada;
-  qint64 documento = 0;
-  QByteArray firma;
-};
-
-// The average of a product without the document, and the later record rows
-// to rewrite (or, without `repeticion`, to mark as no longer knowing).
-struct CostoSinDocumento {
-  std::optional<Repeticion> repeticion;
-  QList<EfectoPosterior> posteriores;
-};
-
-EntradaRegistrada EntradaDe(const EfectoMovimiento& e) {
-  EntradaRegistrada r;
-  r.existenciaAnterior = e.existenciaAnterior;
-  r.cantidad = e.cantidadCosto;
-  r.valor = e.valor;
-  r.modo = e.modo;
-  r.promedioAnterior = e.promedioAnterior;
-  r.promedio = e.promedio;
-  return r;
-}
-
 // What the delete does, read once before its first write. Its rows are
 // named by record and by the digest of their bytes (Tabla::FirmaActual): a
 // finish finds each among the document's rows by its bytes, wherever a pack
@@ -76,7 +49,10 @@ struct PlanEliminacion {
   QMap<QString, EfectoMovimiento> productos;  // what goes back, by key
   QMap<QString, EntradaConCosto> costos;      // of the products whose average it set
   QList<NotaCreditoLibrada> notas;            // the supplier credit notes its save booked
-  QMap<QString, CostoSinDocumento> sinDocumento;  // of the products whose average it set
+  std::optional<qint64> notaSinRastro;        // the purchase of a note that cannot be traced
+  // The cost histories without it of the products whose average it set
+  // (HistorialCostos.h).
+  QMap<QString, HistoriaSinEntrada> historias;
 
   void Acumula(const EfectoMovimiento& e) {
     const auto i = productos.find(e.clave);
@@ -114,27 +90,8 @@ QString CodificaPlan(const PlanEliminacion& p) {
                              {"cantidadConCosto", c.cantidad},
                              {"valorConCosto", c.valor}};
   }
-  QJsonArray sin;
-  for (auto i = p.sinDocumento.cbegin(); i != p.sinDocumento.cend(); ++i) {
-    QJsonArray posteriores;
-    for (const EfectoPosterior& e : i->posteriores) {
-      const EntradaRegistrada& r = e.entrada;
-      posteriores << QJsonObject{{"registro", e.registro},
-                                 {"documento", e.documento},
-                                 {"firma", QString::fromLatin1(e.firma.toHex())},
-                                 {"ea", r.existenciaAnterior ? QJsonValue(*r.existenciaAnterior) : QJsonValue()},
-                                 {"c", r.cantidad},
-                                 {"v", r.valor},
-                                 {"m", r.modo ? QString(QChar::fromLatin1(r.modo)) : QString()},
-                                 {"pa", registro::ImporteAJson(r.promedioAnterior)},
-                                 {"p", registro::ImporteAJson(r.promedio)}};
-    }
-    const auto& r = i->repeticion;
-    sin << QJsonObject{{"clave", i.key()},
-                       {"sin", registro::ImporteAJson(r ? std::optional(r->promedio) : std::nullopt)},
-                       {"final", registro::ImporteAJson(r ? std::optional(r->final) : std::nullopt)},
-                       {"posteriores", posteriores}};
-  }
+  QJsonArray historias;
+  for (const HistoriaSinEntrada& h : p.historias) historias << h.AJson();
   QJsonArray notas;
   for (const NotaCreditoLibrada& n : p.notas)
     notas << QJsonObject{{"registro", n.registro}, {"compra", n.compra}, {"importe", n.importe.Texto()}};
@@ -144,7 +101,8 @@ QString CodificaPlan(const PlanEliminacion& p) {
                       {"firmasRegistros", Firmas(p.firmasRegistros)},
                       {"productos", productos},
                       {"notas", notas},
-                      {"sin", sin}};
+                      {"sinRastro", p.notaSinRastro ? QJsonValue(*p.notaSinRastro) : QJsonValue()},
+                      {"historias", historias}};
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -155,27 +113,11 @@ PlanEliminacion DecodificaPlan(const QString& texto) {
   for (const QJsonValue& r : o.value("registros").toArray()) p.registros << r.toInteger();
   p.firmasFilas = Firmas(o.value("firmasFilas").toArray());
   p.firmasRegistros = Firmas(o.value("firmasRegistros").toArray());
-  for (const QJsonValue& v : o.value("sin").toArray()) {
-    const QJsonObject k = v.toObject();
-    CostoSinDocumento& c = p.sinDocumento[k.value("clave").toString()];
-    const auto sin = registro::ImporteDeJson(k.value("sin"));
-    const auto final = registro::ImporteDeJson(k.value("final"));
-    if (sin && final) c.repeticion = Repeticion{*sin, *final};
-    for (const QJsonValue& e : k.value("posteriores").toArray()) {
-      const QJsonObject o2 = e.toObject();
-      EfectoPosterior ep;
-      ep.registro = o2.value("registro").toInteger();
-      ep.documento = o2.value("documento").toInteger();
-      ep.firma = QByteArray::fromHex(o2.value("firma").toString().toLatin1());
-      if (o2.value("ea").isDouble()) ep.entrada.existenciaAnterior = o2.value("ea").toDouble();
-      ep.entrada.cantidad = o2.value("c").toDouble();
-      ep.entrada.valor = o2.value("v").toDouble();
-      ep.entrada.modo = ModoDeTexto(o2.value("m").toString());
-      ep.entrada.promedioAnterior = registro::ImporteDeJson(o2.value("pa"));
-      ep.entrada.promedio = registro::ImporteDeJson(o2.value("p"));
-      c.posteriores << ep;
-    }
+  for (const QJsonValue& v : o.value("historias").toArray()) {
+    HistoriaSinEntrada h = HistoriaSinEntrada::DeJson(v);
+    p.historias.insert(h.clave, h);
   }
+  if (o.value("sinRastro").isDouble()) p.notaSinRastro = o.value("sinRastro").toInteger();
   for (const QJsonValue& v : o.value("notas").toArray()) {
     const QJsonObject n = v.toObject();
     p.notas << NotaCreditoLibrada{n.value("registro").toInteger(), n.value("compra").toInteger(),
@@ -234,51 +176,21 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
         filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger() != ConceptoNotaCreditoProveedor)
       continue;
     if (!carpetaDatos.isEmpty())
-      p.notas = NotasCreditoDocumento(carpetaDatos, numero, filas.FieldByName(QStringLiteral("REFMO_MI")).AsString());
+      p.notas = NotasCreditoDocumento(carpetaDatos, numero, filas.FieldByName(QStringLiteral("REFMO_MI")).AsString(),
+                                      &p.notaSinRastro);
     break;
   }
   if (const auto efectos = AbreEfectosMovimiento(filas.Carpeta())) {
-    // Its own rows that set an average, in record order, by product.
-    QMap<QString, QList<EntradaRegistrada>> propias;
-    QMap<QString, qint64> primera;
     efectos->SetRange({numero}, {numero});
-    QList<std::pair<qint64, QByteArray>> propiosRegistros;
+    QList<std::pair<qint64, QByteArray>> propios;
     for (efectos->First(); !efectos->Eof(); efectos->Next()) {
-      propiosRegistros.append({efectos->RecNo(), efectos->FirmaActual()});
-      const EfectoMovimiento e = EfectoMovimiento::Lee(*efectos);
-      p.Acumula(e);
-      if (!e.promedio) continue;
-      propias[e.clave] << EntradaDe(e);
-      if (!primera.contains(e.clave) || efectos->RecNo() < primera[e.clave]) primera[e.clave] = efectos->RecNo();
+      propios.append({efectos->RecNo(), efectos->FirmaActual()});
+      p.Acumula(EfectoMovimiento::Lee(*efectos));
     }
-    std::sort(propiosRegistros.begin(), propiosRegistros.end());
-    for (const auto& [registro, firma] : std::as_const(propiosRegistros)) {
+    std::sort(propios.begin(), propios.end());
+    for (const auto& [registro, firma] : std::as_const(propios)) {
       p.registros << registro;
       p.firmasRegistros << firma;
-    }
-    // The rows of later documents that set those averages.
-    if (!propias.isEmpty()) {
-      efectos->CancelRange();
-      for (efectos->First(); !efectos->Eof(); efectos->Next()) {
-        const QString clave = efectos->FieldByName(QStringLiteral("CLPRO_EM")).AsString();
-        if (!primera.contains(clave) || efectos->RecNo() <= primera[clave] || p.registros.contains(efectos->RecNo()))
-          continue;
-        const EfectoMovimiento e = EfectoMovimiento::Lee(*efectos);
-        if (e.promedio)
-          p.sinDocumento[clave].posteriores
-              << EfectoPosterior{efectos->RecNo(), EntradaDe(e),
-                                 efectos->FieldByName(QStringLiteral("CLDOC_EM")).AsInteger(), efectos->FirmaActual()};
-      }
-      for (auto i = propias.cbegin(); i != propias.cend(); ++i) {
-        CostoSinDocumento& c = p.sinDocumento[i.key()];
-        std::sort(c.posteriores.begin(), c.posteriores.end(),
-                  [](const EfectoPosterior& a, const EfectoPosterior& b) { return a.registro < b.registro; });
-        QList<EntradaRegistrada> despues;
-        for (const EfectoPosterior& e : c.posteriores) despues << e.entrada;
-        c.repeticion = RepiteSinEntrada(*i, despues, p.productos.value(i.key()).existencia);
-        if (c.repeticion)
-          for (qsizetype k = 0; k < despues.size(); ++k) c.posteriores[k].entrada = despues[k];
-      }
     }
   }
   if (!p.registros.isEmpty()) {
@@ -323,8 +235,8 @@ std::optional<EliminacionMovimiento> EliminacionMovimiento::De(const UnidadTraba
   return e;
 }
 
-void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const db::Tabla& movimientos,
-                       db::Tabla& productos, db::Tabla& kardex, const QString& carpetaDatos) {
+QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const db::Tabla& movimientos,
+                              db::Tabla& productos, db::Tabla& kardex, const QString& carpetaDatos) {
   u.Documento(QStringLiteral("Movimiento %1").arg(e.numero));
   db::Tabla filas;
   filas.SetCarpeta(movimientos.Carpeta());
@@ -342,25 +254,34 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     }
   };
 
+  const OrigenCosto origen{kOrigenMovimiento, e.numero, 0};
+  std::unique_ptr<db::Tabla> historial;
   PlanEliminacion plan;
   try {
     filas.Open();
     const QList<qint64> tomadas = TomaFilas(filas, e.numero);
     // Its rows held, the document is taken: another station's work on it
-    // (a delete that took it first) stops this one before any write.
-    trabajos::TomaBajoBloqueo(&u, carpetaDatos, trabajos::ClaveDocumento(movimientos.NombreTabla(), QString::number(e.numero)),
-                              {});
-    if (const auto hecho = u.Resultado(kPasoPlan)) {
-      plan = DecodificaPlan(hecho->value(0));
-    } else {
-      plan = LeePlan(filas, tomadas, e.numero, carpetaDatos);
-      u.Anota(kPasoPlan, {CodificaPlan(plan)});
-    }
+    // (a delete that took it first) stops this one before any write. What
+    // it gives back is read from those rows after the claim.
+    trabajos::TomaBajoBloqueo(&u, carpetaDatos,
+                              trabajos::Documento{movimientos.NombreTabla(), QStringLiteral("Movimiento"),
+                                                  QString::number(e.numero)},
+                              trabajos::Version::DelBloqueo(), nullptr, {});
+    const auto hecho = u.Resultado(kPasoPlan);
+    plan = hecho ? DecodificaPlan(hecho->value(0)) : LeePlan(filas, tomadas, e.numero, carpetaDatos);
     if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0)
       productos.SetIndexName(kTagClaveProducto);
     for (const QString& clave : plan.productos.keys())
       if (productos.FindKey({clave}))
         RetieneFila(productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(clave));
+    historial = AbreHistorialCostos(productos.Carpeta());
+    if (!hecho) {
+      // The cost histories read with the products held: no entry goes in
+      // between.
+      for (const EfectoMovimiento& d : std::as_const(plan.productos))
+        if (d.promedio) plan.historias.insert(d.clave, LeeHistoriaSinEntrada(historial.get(), origen, d.clave));
+      u.Anota(kPasoPlan, {CodificaPlan(plan)});
+    }
     if (!plan.notas.isEmpty()) {
       compras = std::make_unique<db::Tabla>();
       ApuntaTabla(*compras, QStringLiteral("ComprasE.dbf"), db::Carpetas{carpetaDatos, {}, {}, {}});
@@ -386,7 +307,8 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     for (const EfectoMovimiento& d : plan.productos) {
       const QString n = QString::number(++i);
       if (!productos.FindKey({d.clave})) continue;
-      u.Cambia(QStringLiteral("E") + n, productos, [&](const db::Dataset& fila) {
+      const HistoriaSinEntrada historia = plan.historias.value(d.clave);
+      const UnidadTrabajo::Cambio cambio = u.Cambia(QStringLiteral("E") + n, productos, [&](const db::Dataset& fila) {
         ValoresFila v;
         const double existencia = registro::Cantidad(fila, "EXIST_I");
         if (d.existencia != 0) v.append({QStringLiteral("EXIST_I"), existencia - d.existencia});
@@ -398,7 +320,8 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
           entrada.valor = plan.costos.value(d.clave).valor;
           entrada.promedioEncontrado = d.promedioAnterior;
           entrada.promedioDejado = d.promedio;
-          if (const auto& r = plan.sinDocumento.value(d.clave).repeticion) {
+          entrada.promedioPosterior = !historia.posteriores.isEmpty();
+          if (const auto& r = historia.repeticion) {
             entrada.promedioSin = r->promedio;
             entrada.promedioFinal = r->final;
           }
@@ -406,10 +329,13 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
           const CostosProducto c =
               CostoDeshecho({actual, Dinero()}, existencia,
                             MetodoPromedio(fila.FieldByName(QStringLiteral("TICOS_I")).AsString()), entrada);
-          if (c.promedio != actual) v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
+          // Always written when its history tells, so that its marks know
+          // which way it went.
+          if (c.promedio != actual || historia.registrada) v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
         }
         return v;
       });
+      AsientaDeshecha(u, QStringLiteral("H") + n, historial.get(), origen, historia, cambio);
       if (kardex.Active() && (d.entradas != 0 || d.salidas != 0))
         SumaKardex(u, QStringLiteral("K") + n, kardex, d.clave, -d.entradas, -d.salidas, -(d.entradas + d.salidas),
                    registro::Cantidad(productos, "EXIST_I"));
@@ -437,35 +363,6 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
         if (localiza()) filas.Delete();
       });
     }
-    // The later documents' records take what their lines would have done
-    // without this one, or lose what can no longer be told.
-    int h = 0;
-    for (auto c = plan.sinDocumento.cbegin(); c != plan.sinDocumento.cend(); ++c) {
-      if (c->posteriores.isEmpty()) continue;
-      u.Fija(QStringLiteral("H") + QString::number(++h), [&] {
-        const auto efectos = AbreEfectosMovimiento(filas.Carpeta());
-        if (!efectos) return;
-        for (const EfectoPosterior& e : c->posteriores) {
-          // Among its document's rows (one rewritten already no longer
-          // holds the bytes it was found by).
-          if (!e.firma.isEmpty()) efectos->SetRange({e.documento}, {e.documento});
-          if (!(e.firma.isEmpty() ? efectos->VeARegistro(e.registro) : efectos->VeAFila(e.registro, e.firma)) ||
-              efectos->FieldByName(QStringLiteral("CLPRO_EM")).AsString() != c.key() ||
-              !efectos->FindField(QStringLiteral("MODO_EM")))
-            continue;
-          efectos->Edit();
-          if (c->repeticion) {
-            efectos->FieldByName(QStringLiteral("EXIAN_EM")).SetAsFloat(e.entrada.existenciaAnterior.value_or(0));
-            registro::Escribe(efectos->FieldByName(QStringLiteral("PROAN_EM")), e.entrada.promedioAnterior);
-            registro::Escribe(efectos->FieldByName(QStringLiteral("PROME_EM")), e.entrada.promedio);
-            efectos->FieldByName(QStringLiteral("MODO_EM")).SetAsString(QString(QChar::fromLatin1(e.entrada.modo)));
-          } else {
-            efectos->FieldByName(QStringLiteral("MODO_EM")).Clear();
-          }
-          efectos->Post();
-        }
-      });
-    }
     if (!plan.registros.isEmpty()) {
       const auto efectos = AbreEfectosMovimiento(filas.Carpeta());
       if (efectos) efectos->SetRange({e.numero}, {e.numero});
@@ -482,4 +379,6 @@ void EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, const d
     throw;
   }
   suelta();
+  if (plan.notaSinRastro) return {NotaSinRastro(*plan.notaSinRastro)};
+  return {};
 }

@@ -12,15 +12,20 @@
 //
 // The rows deleted are the document's rows with a quantity (those the
 // window shows). A return with a credit note (concept 20) takes back the
-// note its save booked (PosteoMovimiento.h: DeshaceNotaCreditoProveedor):
-// the purchase and its supplier owe again what the note had taken off. What goes back, product by product in key order:
+// note its save booked, found by its link (PosteoMovimiento.h:
+// NotasCreditoDocumento, DeshaceNotaCreditoProveedor): the purchase and its
+// supplier owe again what the note had taken off; a note of an earlier
+// version, which carries no link, stays and the user is told. What goes
+// back, product by product in key order:
 //   - of a document its save recorded (EfectosMovimiento.h), what each line
 //     moved: the stock it actually moved (an exit that met the clamp at
 //     zero gives back what it took, not its quantity), the totals of
 //     Kardex.dbf it added, and the average cost it set, undone by the rule
-//     of CostoDeshecho.h over the stock on hand: its entries that averaged
-//     (purchases and initial inventories with a cost) leave at the cost
-//     their rows carry (COSUN_MI);
+//     of CostoDeshecho.h: the product's cost history (HistorialCostos.h)
+//     done again without it, read with the product rows held, else over the
+//     stock on hand: its entries that averaged (purchases and initial
+//     inventories with a cost) leave at the cost their rows carry
+//     (COSUN_MI);
 //   - of a document saved before that record existed, each row the
 //     movement window wrote (one without CONTROL) as the recount counts it:
 //     its quantity, entry or exit by its concept;
@@ -44,6 +49,7 @@
 
 #include "foundation/UnidadTrabajo.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -68,6 +74,7 @@ struct EliminacionMovimiento {
 // `carpetaDatos` the data folder of the purchases and payables (empty: no
 // credit note is looked for; the document's claims are looked for there
 // too). The caller ends the unit. A document another station's work holds
-// gives a trabajos::Rechazo, the unit ended.
-void EliminaMovimiento(UnidadTrabajo& unidad, const EliminacionMovimiento& e, const db::Tabla& movimientos,
+// gives a trabajos::Rechazo, the unit ended. Returns what the user is to be
+// told: the credit note that could not be traced (NotaSinRastro).
+QStringList EliminaMovimiento(UnidadTrabajo& unidad, const EliminacionMovimiento& e, const db::Tabla& movimientos,
                        db::Tabla& productos, db::Tabla& kardex, const QString& carpetaDatos);

@@ -94,9 +94,10 @@ QString FactorStockGuion(const QString& linea72) {
 }
 
 GuionReporte GuionListadoInventario(const ListadoInventario& listado, const QString& titulo, const QString& factor) {
-  return "$" + ValorGuion::Leyenda(titulo) + "\r& Select " + GuionReporte(listado.columnas) + " from " +
-         TablaGuion(kArchivoProductosGuion) + "\r" + GuionReporte(listado.condicion).Reemplaza("{factor}", ValorGuion::NumeroEscrito(factor)) +
-         "\r" + listado.orden + "\r" + listado.tipos + "\r" + listado.encabezado + "\r@\r";
+  return "$" + ValorGuion::Leyenda(titulo) + "\r& Select " + listado.columnas + " from " +
+         TablaGuion(kArchivoProductosGuion) + "\r" +
+         GuionReporte(listado.condicion).Reemplaza("{factor}", ValorGuion::NumeroEscrito(factor)) + "\r" +
+         listado.orden + "\r" + listado.tipos + "\r" + listado.encabezado + "\r@\r";
 }
 
 GuionReporte GuionCaducidadProducto(const QString& titulo, const QString& clave) {

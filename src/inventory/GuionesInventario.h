@@ -20,11 +20,11 @@
 // One of the plain listings of the product table.
 struct ListadoInventario {
   const char* item;         // the menu item's object name ("Stocks1")
-  const char* columnas;     // the select list
-  const char* condicion;    // the "?" line; {factor} stands for ConfFactorStock
-  const char* orden;        // the "!" line
-  const char* tipos;        // the "%" line
-  const char* encabezado;   // the "#" line
+  TextoGuion columnas;      // the select list
+  TextoGuion condicion;     // the "?" line; {factor} stands for ConfFactorStock
+  TextoGuion orden;         // the "!" line
+  TextoGuion tipos;         // the "%" line
+  TextoGuion encabezado;    // the "#" line
 };
 
 // The fifteen plain listings, in menu order.

@@ -31,7 +31,7 @@ const QString kColumnasTablaGeneral = QStringLiteral(
 GuionReporte GuionEntradasSalidas(const QString& titulo, bool entradas) {
   return "$" + ValorGuion::Leyenda(titulo) + "\r"
          "& Select CLDOC_MI,CLPRO_MI,DESCR_MI,CANTI_MI,COSUN_MI,FEDOC_MI from " + TablaGuion(QStringLiteral("Movinven.DBF")) +
-         "\r" + (entradas ? "?(TIMOV_MI>50) " : "?(TIMOV_MI<51) ") + "\u00BF\r"
+         "\r" + (entradas ? GuionReporte("?(TIMOV_MI>50) ") : GuionReporte("?(TIMOV_MI<51) ")) + "\u00BF\r"
          "!CLDOC_MI\r"
          "%e           c            c                 t             t              c         \r"
          "#DOCUMENTO  PRODUCTO      DESCRIPCION       CANTIDAD      COSTO          FECHA     \r"

@@ -343,7 +343,7 @@ void TFormaInventario::RevisaExistenciasRapido1Click() {
   const bool escrita = EscribeLista(archivo, lineas);
   TerminaRecorrido(ultimo);
   if (!escrita) return;
-  const proc::Resultado abierto = proc::Ejecuta(QStringLiteral("notepad.exe ") + archivo);
+  const proc::Resultado abierto = proc::Ejecuta(QStringLiteral("notepad.exe ") + proc::Argumento(archivo));
   if (!abierto) MuestraMensaje(QStringLiteral("No se pudo abrir la lista de existencias: ") + abierto.error);
 }
 

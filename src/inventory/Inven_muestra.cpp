@@ -31,7 +31,7 @@
 
 namespace {
 
-QString Texto(const db::Dataset& d, const char* campo) { return d.FieldByName(QString::fromLatin1(campo)).AsString(); }
+QString TextoProducto(const db::Dataset& d, const char* campo) { return d.FieldByName(QString::fromLatin1(campo)).AsString(); }
 double Numero(const db::Dataset& d, const char* campo) { return d.FieldByName(QString::fromLatin1(campo)).AsFloat(); }
 
 // A date and time kept as days since 30/12/1899 with the fraction of the day.
@@ -60,12 +60,12 @@ void TFormaInventario::MuestraProducto() {
     LimpiaCifrasProducto();
     return;
   }
-  EditCLPRO_I->setText(Texto(t, "CLPRO_I"));
-  Series->setChecked(Texto(t, "SERIE_I") == u"S");
-  Kit->setChecked(Texto(t, "KITXX_I") == u"S");
-  PanelImagen->SetCaption(Texto(t, "IMAGE_I"));
+  EditCLPRO_I->setText(TextoProducto(t, "CLPRO_I"));
+  Series->setChecked(TextoProducto(t, "SERIE_I") == u"S");
+  Kit->setChecked(TextoProducto(t, "KITXX_I") == u"S");
+  PanelImagen->SetCaption(TextoProducto(t, "IMAGE_I"));
   MuestraExistencia();
-  if (Texto(t, "ALMAC_I").isEmpty() && t.State() == db::Dataset::Estado::Navegando) {
+  if (TextoProducto(t, "ALMAC_I").isEmpty() && t.State() == db::Dataset::Estado::Navegando) {
     t.Edit();
     t.FieldByName(QStringLiteral("ALMAC_I")).SetAsString(QStringLiteral("1"));
     t.Post();
@@ -108,7 +108,7 @@ void TFormaInventario::MuestraExistencia() {
 
   // The picture; a product without one shows blanco.bmp of the current
   // folder, or none.
-  const QString imagen = Texto(t, "IMAGE_I");
+  const QString imagen = TextoProducto(t, "IMAGE_I");
   if (!imagen.isEmpty()) {
     if (fs::ExisteArchivo(imagen)) {
       try {

@@ -26,6 +26,7 @@
 #include "platform/ui/ControlesDatos.h"
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/PuertaModal.h"
+#include "shell/ActualizaTabla.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
 
@@ -118,39 +119,52 @@ void TFormaInventario::RutasKardex1Click() {
   MuestraRutasKardex();
 }
 
-// Adds the price columns PLIS101_I to PLIS200_I the product table lacks,
-// one ALTER TABLE each, which needs the table to itself: the product
-// lookup lets it go first. While another station (or window) has it open
-// nothing can be added, and the user is told once; a column refused for
-// any other reason is left for a later run. Each column added is told.
+// Adds the price columns PLIS101_I to PLIS200_I the product table lacks
+// through the one step that changes a table's layout (shell/
+// ActualizaTabla.h): the table to itself, no work begun that may name its
+// rows and no change notice on it, every row kept under its number, the file
+// replaced in one step. The window lets its own handles go first (the
+// product lookup, the second table, the query). Each column added is told;
+// a table the step cannot take now is left as it is and the user is told
+// why.
 void TFormaInventario::AgregaPrecios1Click() {
   if (Editando()) return;
   const QString clave = TablaInventario->Active() && !TablaInventario->IsEmpty()
                             ? TablaInventario->FieldByName(QStringLiteral("CLPRO_I")).AsString()
                             : QString();
   CierraConsultaProductos();
-  for (int n = kPrimeraListaExtra; n <= kUltimaListaExtra; ++n) {
-    TablaInventario->Open();
-    TablaInventario2->Close();
-    try {
-      const QString campo = CampoPrecioLista(n);
-      if (TablaInventario->FindField(campo)) continue;
-      const QString tabla = fs::Une(TablaInventario->Carpeta(), kTablaProductos);
-      TablaInventario->Close();
-      Query1->Close();
-      Query1->SetSQL(QStringLiteral("ALTER TABLE ") + db::LiteralComillas(tabla) + QStringLiteral(" ADD ") + campo +
-                     QStringLiteral(" NUMERIC(8,2)"));
-      Query1->Open();
+  db::DefTabla precios;
+  precios.archivo = kTablaProductos;
+  for (int n = kPrimeraListaExtra; n <= kUltimaListaExtra; ++n)
+    precios.campos << db::DefCampo{CampoPrecioLista(n), QChar('N'), 8, 2};
+  const QString carpeta = TablaInventario->Carpeta();
+  TablaInventario->Close();
+  TablaInventario2->Close();
+  Query1->Close();
+  TablaRetenida retenida = TablaRetenida::No;
+  try {
+    for (const QString& campo : AgregaCamposFaltantes(precios, carpeta, CarpetaDatos, CarpetaPrograma, &retenida))
       ui::MensajeSimple(campo);
-    } catch (const plat::Error& e) {
-      if (e.clase() == plat::Clase::EnUso) {
-        MuestraMensaje(QStringLiteral("La tabla %1 está abierta en otra estación o ventana; ciérrela para agregar los "
-                                      "precios")
-                           .arg(kTablaProductos));
-        break;
-      }
-    } catch (const std::exception&) {
-    }
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+  }
+  switch (retenida) {
+    case TablaRetenida::No:
+      break;
+    case TablaRetenida::EnUso:
+      MuestraMensaje(QStringLiteral("La tabla %1 está abierta en otra estación o ventana; ciérrela para agregar los "
+                                    "precios")
+                         .arg(kTablaProductos));
+      break;
+    case TablaRetenida::TrabajoPendiente:
+      MuestraMensaje(QStringLiteral("No se agregaron los precios: hay un guardado sin terminar en la empresa o en "
+                                    "esta estación que puede nombrar productos; termínelo y vuelva a intentarlo"));
+      break;
+    case TablaRetenida::Avisos:
+      MuestraMensaje(QStringLiteral("No se agregaron los precios: la tabla %1 tiene cambios sin terminar de otra "
+                                    "estación; vuelva a intentarlo cuando se terminen")
+                         .arg(kTablaProductos));
+      break;
   }
   TablaInventario->Close();
   TablaInventario->Open();

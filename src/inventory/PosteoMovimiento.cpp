@@ -7,6 +7,7 @@
 #include "inventory/CostoDeshecho.h"
 #include "inventory/EdicionFila.h"
 #include "inventory/EfectosMovimiento.h"
+#include "inventory/HistorialCostos.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "inventory/TotalesProveedor.h"
@@ -128,6 +129,9 @@ struct Linea {
 //   M<k>      the row of line k (the provisional row, or one appended);
 //   E<k>      the product's stock before line k (the totals keep it);
 //   S<k>      the product's stock, average cost and date after line k;
+//   S<k>H, S<k>HC, S<k>HN  the row of line k in the product's cost history
+//             (HistorialCostos.h: AsientoCosto), for a line that sets the
+//             average;
 //   R<k>      the record of what line k moved (EfectosMovimiento.h);
 //   DP:<key>, DS<k>, DM<k>  the same at a transfer's destination (DP: a
 //             product made there);
@@ -245,6 +249,7 @@ class Posteo {
       tomados_.insert(clave);
     }
     efectos_ = AbreEfectosMovimiento(movimientos_.Carpeta());
+    historial_ = AbreHistorialCostos(productos_.Carpeta());
     if (e_.traspaso) PreparaDestino();
   }
 
@@ -311,7 +316,7 @@ class Posteo {
       } else {
         ultimo_ = u_.Agrega(t, paso, [&](db::Dataset&) { LlenaRenglon(t, p, l.concepto, numero); });
       }
-      Registra(l, numero, AplicaExistencia(l));
+      Registra(l, numero, AplicaExistencia(l, numero));
     }
   }
 
@@ -348,14 +353,27 @@ class Posteo {
   // the line's document (a negative line's concept-8 row moves the stock
   // the document's way back). What the change did; nothing when the line
   // moves no product.
-  std::optional<UnidadTrabajo::Cambio> AplicaExistencia(const Linea& l) {
+  std::optional<UnidadTrabajo::Cambio> AplicaExistencia(const Linea& l, qint64 numero) {
     const TPartidaCapturaMovimiento& p = *l.p;
     if (!tomados_.contains(p.CLAVE) || !productos_.FindKey({p.CLAVE})) return std::nullopt;
     // The stock before this line, which the totals keep (the row is held:
     // nobody else moves it).
     u_.Anota(QStringLiteral("E") + l.k,
              {CodificaValor(registro::LeeReal(productos_.FieldByName(QStringLiteral("EXIST_I"))).value_or(0))});
-    return u_.Cambia(QStringLiteral("S") + l.k, productos_, [&](const db::Dataset& fila) { return Existencia(l, fila); });
+    // A line that sets the average takes its place in the product's cost
+    // history before its change is written.
+    std::optional<AsientoCosto> asiento;
+    const double cantidad = Cantidad(p);
+    if (LineaConCosto(l.concepto, p.COSTO) && cantidad > 0) {
+      asiento.emplace(u_, QStringLiteral("S") + l.k, historial_.get(), OrigenCosto{kOrigenMovimiento, numero, 0},
+                      p.CLAVE, cantidad, cantidad * p.COSTO->Real(),
+                      MetodoPromedio(productos_.FieldByName(QStringLiteral("TICOS_I")).AsString()));
+      asiento->Reserva(productos_);
+    }
+    const UnidadTrabajo::Cambio cambio =
+        u_.Cambia(QStringLiteral("S") + l.k, productos_, [&](const db::Dataset& fila) { return Existencia(l, fila); });
+    if (asiento) asiento->Confirma(cambio);
+    return cambio;
   }
 
   // The record of what line l of document `numero` moved: the stock and
@@ -365,26 +383,15 @@ class Posteo {
     EfectoMovimiento e;
     e.clave = l.p->CLAVE;
     if (cambio && !cambio->dejado) {
-      std::optional<double> antes;
       for (qsizetype k = 0; k < cambio->escritos.size(); ++k) {
         const auto& [campo, escrito] = cambio->escritos[k];
         const QVariant encontrado = cambio->encontrados.value(k).second;
         if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
           e.existencia = escrito.toDouble() - encontrado.toDouble();
-          antes = encontrado.toDouble();
         } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
           e.promedioAnterior = Dinero::Lee(encontrado.toString()).value_or(Dinero());
           e.promedio = Dinero::Lee(escrito.toString()).value_or(Dinero());
         }
-      }
-      // What the line did to the average: over the stock it found, at its
-      // own cost (CostoPromedio).
-      const double cantidad = Cantidad(*l.p);
-      if (e.promedio && antes && cantidad > 0 && l.p->COSTO && productos_.FindKey({e.clave})) {
-        e.existenciaAnterior = antes;
-        e.cantidadCosto = cantidad;
-        e.valor = cantidad * l.p->COSTO->Real();
-        e.modo = ModoEntrada(MetodoPromedio(productos_.FieldByName(QStringLiteral("TICOS_I")).AsString()), *antes);
       }
     }
     if (cambio && kardex_.Active()) {
@@ -590,6 +597,16 @@ class Posteo {
       for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l)
         paso([&] { u_.QuitaAgregada(QStringLiteral("R") + l->k, QStringLiteral("UR") + l->k, *efectos_); });
     });
+    // The lines' rows of the cost history go with their changes.
+    paso([&] {
+      if (!historial_) historial_ = AbreHistorialCostos(productos_.Carpeta());
+      if (!historial_) return;
+      for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l)
+        for (const QString& h : {QStringLiteral("HN"), QStringLiteral("H")}) {
+          const QString agrega = QStringLiteral("S") + l->k + h;
+          paso([&] { u_.QuitaAgregada(agrega, QStringLiteral("U") + agrega, *historial_); });
+        }
+    });
     cancela(movimientos_);
     for (auto l = lineas_.rbegin(); l != lineas_.rend(); ++l) {
       const QString agrega = QStringLiteral("M") + l->k;
@@ -645,6 +662,7 @@ class Posteo {
   std::set<QString> tomados_;  // keys whose product row is held
 
   std::unique_ptr<db::Tabla> efectos_;  // the record of what the lines moved; null without one
+  std::unique_ptr<db::Tabla> historial_;  // the products' cost history; null without one
   std::unique_ptr<db::Tabla> movimientosDestino_, productosDestino_;
   std::unique_ptr<db::Numeracion> numeracionDestino_;
   qint64 numeroDestino_ = 0;
@@ -800,8 +818,10 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
       c.FieldByName(QStringLiteral("FEVEN_CP")).SetAsDate(fs::Hoy());
       c.FieldByName(QStringLiteral("OPERA_CP")).SetAsString(QStringLiteral("A"));
       c.FieldByName(QStringLiteral("CONCE_CP")).SetAsString(QStringLiteral("Nota de Crédito"));
-      // The document it was booked for, so its delete finds it.
+      // The document it was booked for, as the user sees it, and its link,
+      // by which its delete finds it.
       c.FieldByName(QStringLiteral("NUDOC_CP")).SetAsString(QString::number(documento.numero));
+      c.FieldByName(QStringLiteral("REFER_CP")).SetAsString(EnlaceNotaCredito(documento.numero));
     });
     compras->FindKey({compra});
     unidad.Cambia(cambia, *compras, [&](const db::Dataset& fila) {
@@ -859,17 +879,32 @@ std::unique_ptr<db::Tabla> AbreDatos(const QString& carpetaDatos, const QString&
   return t;
 }
 
-// The row the cursor stands on is the note booked for `documento`.
+// The row the cursor stands on is the note booked for `documento`: its
+// link, on a row that is not a purchase's charge.
 bool EsNotaDe(const db::Dataset& c, qint64 documento) {
-  return c.FieldByName(QStringLiteral("TIMOV_CP")).AsString() == kConceptoNotaCredito &&
+  return c.FieldByName(QStringLiteral("REFER_CP")).AsString() == EnlaceNotaCredito(documento) &&
+         c.FieldByName(QStringLiteral("TIMOV_CP")).AsInteger() != kConceptoCargoCompraNota;
+}
+
+// The row is a note an earlier version booked for a document of that
+// number: no link, the credit concept, the number as its "Documento".
+bool EsNotaSinEnlace(const db::Dataset& c, qint64 documento) {
+  return c.FieldByName(QStringLiteral("REFER_CP")).IsNull() &&
+         c.FieldByName(QStringLiteral("TIMOV_CP")).AsString() == kConceptoNotaCredito &&
          c.FieldByName(QStringLiteral("OPERA_CP")).AsString() == QStringLiteral("A") &&
          c.FieldByName(QStringLiteral("NUDOC_CP")).AsString() == QString::number(documento);
 }
 
 }  // namespace
 
+QString EnlaceNotaCredito(qint64 documento) { return QStringLiteral("M%1").arg(documento); }
+
+QString NotaSinRastro(qint64 compra) {
+  return QStringLiteral("la nota de crédito de la compra %1 no se pudo deshacer: revise su cuenta").arg(compra);
+}
+
 QList<NotaCreditoLibrada> NotasCreditoDocumento(const QString& carpetaDatos, qint64 documento,
-                                                const QString& referencia) {
+                                                const QString& referencia, std::optional<qint64>* sinRastro) {
   QList<NotaCreditoLibrada> notas;
   bool numero = false;
   const qint64 compra = referencia.trimmed().toLongLong(&numero);
@@ -877,10 +912,15 @@ QList<NotaCreditoLibrada> NotasCreditoDocumento(const QString& carpetaDatos, qin
   if (!numero || !db::Tabla::Existe(CarpetaDeTabla(tabla, db::Carpetas{carpetaDatos, {}, {}, {}}), tabla)) return notas;
   auto cuentas = AbreDatos(carpetaDatos, QStringLiteral("CUEPAGAR.DBF"), QStringLiteral("NUCOM"));
   cuentas->SetRange({compra}, {compra});
-  for (cuentas->First(); !cuentas->Eof(); cuentas->Next())
+  bool anterior = false;
+  for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
     if (EsNotaDe(*cuentas, documento))
       notas << NotaCreditoLibrada{cuentas->RecNo(), compra,
                                   registro::LeeImporte(cuentas->FieldByName(QStringLiteral("IMCUE_CP"))).value_or(Dinero())};
+    else if (EsNotaSinEnlace(*cuentas, documento))
+      anterior = true;
+  }
+  if (sinRastro && notas.isEmpty() && anterior) *sinRastro = compra;
   return notas;
 }
 

@@ -151,7 +151,8 @@ struct DocumentoNotaCredito {
 // as steps of the unit of work `unidad`: one CUEPAGAR.DBF row (NUCOM_CP the
 // purchase, CLPRO_CP the supplier cut to 20, IMCUE_CP and ABONO_CP the
 // amount, TIMOV_CP 10, FEAPL_CP and FEVEN_CP today, OPERA_CP "A", CONCE_CP
-// "Nota de Crédito"), the purchase's ABONO_O raised and SALDO_O lowered by
+// "Nota de Crédito", NUDOC_CP the document's number for the user to see,
+// REFER_CP its link, EnlaceNotaCredito), the purchase's ABONO_O raised and SALDO_O lowered by
 // the amount, and so the balance SALDO_CP of its charge row (concept 51)
 // when it has one. The purchase row is taken first (bounded wait); the row
 // and the purchase's amounts stand together or not at all. Returns false, writing nothing, when no
@@ -160,8 +161,14 @@ struct DocumentoNotaCredito {
 bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, const DocumentoNotaCredito& documento,
                           Dinero importe);
 
-// A supplier credit note a movement document's save booked: its row names
-// the document in NUDOC_CP.
+// The link of the credit note movement document `documento` booked: the
+// document's kind and number ("M12"), in REFER_CP of its CUEPAGAR.DBF row,
+// a field the account window neither shows nor offers for editing (the
+// "Documento" NUDOC_CP the user may retype). Only the note's row carries
+// it: the charge row of a purchase keeps the purchase's reference there.
+QString EnlaceNotaCredito(qint64 documento);
+
+// A supplier credit note a movement document's save booked.
 struct NotaCreditoLibrada {
   qint64 registro = 0;  // its CUEPAGAR.DBF row
   qint64 compra = 0;    // NUCOM_CP
@@ -169,10 +176,16 @@ struct NotaCreditoLibrada {
 };
 
 // The notes booked for movement document `documento` against the purchase
-// whose number `referencia` holds, in the tables of the data folder. A note
-// booked before notes named their document is not found: it stays.
+// whose number `referencia` holds, in the tables of the data folder, found
+// by their link only: a user's note with the same "Documento" is never
+// one of them. `sinRastro` is set to the purchase when its account holds a
+// note an earlier version booked for a document of that number (no link:
+// concept 10 of credit, that number in NUDOC_CP), which cannot be told from
+// a user's: it stays, and the user is to be told.
 QList<NotaCreditoLibrada> NotasCreditoDocumento(const QString& carpetaDatos, qint64 documento,
-                                                const QString& referencia);
+                                                const QString& referencia, std::optional<qint64>* sinRastro = nullptr);
+// What the user is told of such a note of purchase `compra`.
+QString NotaSinRastro(qint64 compra);
 
 // Undoes `nota` of document `documento` as steps of `unidad` named from
 // `prefijo`, each counting once: its row deleted, the purchase's ABONO_O

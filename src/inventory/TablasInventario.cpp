@@ -51,7 +51,7 @@ DefTabla EsquemaInventar() {
       C("DSCPR_I", 60),
       C("CODIG_I", 12),
       C("UMEDI_I", 3),
-      Linea("LIPRO_I"),
+      ancho::Linea("LIPRO_I"),
       Factor("UEMPA_I"),
       Cantidad("EXIFA_I"),
       ClaveProveedor("CLPR1_I"),
@@ -150,9 +150,18 @@ void RegistraTablasInventario(db::Catalogo& catalogo) {
   catalogo.Registra(kInventario.Esquema(
       "EfectosMovimiento.dbf", CarpetaTabla::Inventario, OrigenTabla::Empresa,
       {NumeroDocumento("CLDOC_EM"), ClaveProducto("CLPRO_EM"), Cantidad("EXIST_EM"), Cantidad("ENTRA_EM"),
-       Cantidad("SALID_EM"), Importe("PROAN_EM"), Importe("PROME_EM"), Cantidad("EXIAN_EM"), Cantidad("CANTI_EM"),
-       ValorExacto("VALOR_EM"), Marca("MODO_EM")},
+       Cantidad("SALID_EM"), Importe("PROAN_EM"), Importe("PROME_EM")},
       {Tag("CLDOC_EM")}));
+
+  // One cost history per product: each entry line that set or averaged a
+  // product's average cost, of receipts and movement documents alike, in
+  // the order the product took them (HistorialCostos.h).
+  catalogo.Registra(kInventario.Esquema(
+      "HistorialCostos.dbf", CarpetaTabla::Inventario, OrigenTabla::Empresa,
+      {Marca("TIPO_HC"), NumeroDocumento("CLDOC_HC"), Control("CONTR_HC"), ClaveProducto("CLPRO_HC"),
+       Cantidad("EXIAN_HC"), Cantidad("CANTI_HC"), ValorExacto("VALOR_HC"), Marca("MODO_HC"), Importe("PROAN_HC"),
+       Importe("PROME_HC"), Marca("ESTAD_HC")},
+      {Tag("CLPRO_HC")}));
 
   // The movement mirror: copies of remission and purchase-receipt lines.
   catalogo.Registra(kInventario.Esquema(

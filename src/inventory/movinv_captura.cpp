@@ -27,8 +27,8 @@
 
 namespace {
 
-const QString kCampoCantidad = QStringLiteral("CANTIDAD");
-const QString kCampoClave = QStringLiteral("CLAVE");
+const QString kCapturaCantidad = QStringLiteral("CANTIDAD");
+const QString kCapturaClave = QStringLiteral("CLAVE");
 
 bool Escribiendo(const db::Dataset& d) {
   return d.State() == db::Dataset::Estado::Editando || d.State() == db::Dataset::Estado::Insertando;
@@ -158,7 +158,7 @@ void TFormaMovimientosInventario::EditTIMOV_MIKeyDown(int& tecla) {
 
 void TFormaMovimientosInventario::DetalleColEnter() {
   if (!Capturando() || !TablaDeta->Active()) return;
-  const bool sinCantidad = !HayLinea(*TablaDeta) || TablaDeta->FieldByName(kCampoCantidad).IsNull();
+  const bool sinCantidad = !HayLinea(*TablaDeta) || TablaDeta->FieldByName(kCapturaCantidad).IsNull();
   switch (Detalle->SelectedIndex()) {
     case ColEmpaque:
       if (sinCantidad) Detalle->SetSelectedIndex(ColCantidad);
@@ -181,7 +181,7 @@ void TFormaMovimientosInventario::DetalleColExit() {
 
 void TFormaMovimientosInventario::CalculaImporte() {
   db::Campo& importe = TablaDeta->FieldByName(QStringLiteral("IMPORTE"));
-  const double cantidad = TablaDeta->FieldByName(kCampoCantidad).AsFloat();
+  const double cantidad = TablaDeta->FieldByName(kCapturaCantidad).AsFloat();
   const Dinero precio = registro::LeeImporte(TablaDeta->FieldByName(QStringLiteral("PRECIO"))).value_or(Dinero());
   const Dinero calculado = precio * cantidad;
   if (registro::LeeImporte(importe) == calculado) return;
@@ -190,7 +190,7 @@ void TFormaMovimientosInventario::CalculaImporte() {
 }
 
 void TFormaMovimientosInventario::BuscaProductoLinea() {
-  const QString texto = TablaDeta->FieldByName(kCampoClave).AsString();
+  const QString texto = TablaDeta->FieldByName(kCapturaClave).AsString();
   if (!TablaInventario->Active() || !LocalizaProducto(*TablaInventario, texto)) {
     Detalle->SetSelectedIndex(ColClave);
     MuestraMensaje(kProductoNoEncontrado);
@@ -231,7 +231,7 @@ void TFormaMovimientosInventario::DetalleKeyDown(int& tecla) {
     if (!Detalle->CierraEditor()) return;
     if (Escribiendo(*TablaDeta)) TablaDeta->Post();
     EditaLinea(*TablaDeta);
-    db::Campo& clave = TablaDeta->FieldByName(kCampoClave);
+    db::Campo& clave = TablaDeta->FieldByName(kCapturaClave);
     const QString tecleada = clave.AsString();
     QString elegida = tecleada;
     BuscaProducto(tecleada, NoAlmacen->value(), elegida);

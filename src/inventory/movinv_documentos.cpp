@@ -35,7 +35,7 @@
 namespace {
 
 const QString kCampoNumeroDocumentos = QStringLiteral("CLDOC_MI");
-const QString kFiltroCantidad = QStringLiteral("CANTI_MI > 0");
+const QString kFiltroConCantidad = QStringLiteral("CANTI_MI > 0");
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void TFormaMovimientosInventario::MuestraDocumento(Llegada llegada) {
   db::Tabla& t = *Tablamovinve;
   if (!t.IsEmpty()) numeroDocumento_ = t.FieldByName(kCampoNumeroDocumentos).AsInteger();
   t.SetRange({numeroDocumento_}, {numeroDocumento_});
-  t.SetFilter(kFiltroCantidad);
+  t.SetFilter(kFiltroConCantidad);
   t.SetFiltered(true);
   if (llegada == Llegada::Navegacion) QuitaProvisionales(t, numeroDocumento_);
   EnlazaCabecera();

@@ -47,7 +47,7 @@ const QString kPendienteEliminacion =
     QStringLiteral("No se pudo terminar de eliminar el movimiento %1 de esta estación: %2");
 const QString kSinNota = QStringLiteral("No se registró la nota de crédito del proveedor: ");
 
-QString Si(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
+QString SiNo(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
 
 // What the station is told of a unit it left unfinished.
 QString TextoPendiente(const UnidadTrabajo& u, const QString& error) {
@@ -119,8 +119,8 @@ bool TFormaMovimientosInventario::Guarda(bool conNota) {
 bool TFormaMovimientosInventario::EjecutaGuardado(const GuardadoMovimiento& guardado, bool nota, bool bitacora,
                                                   std::vector<qint64>* numeros) {
   UnidadTrabajo::Datos datos = guardado.Datos();
-  datos.append({QStringLiteral("nota"), Si(nota)});
-  datos.append({QStringLiteral("bitacora"), Si(bitacora)});
+  datos.append({QStringLiteral("nota"), SiNo(nota)});
+  datos.append({QStringLiteral("bitacora"), SiNo(bitacora)});
   if (bitacora) {
     QString nombre;
     LeeNombreUsuario(Usuario->text(), carpetaPrograma_, nombre);
@@ -168,8 +168,10 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
 
 std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u) {
   if (const auto eliminacion = EliminacionMovimiento::De(u.Inicio())) {
-    EliminaMovimiento(u, *eliminacion, *Tablamovinve, *TablaInventario, *TablaKardex, carpetaDatos_);
+    const QStringList avisos =
+        EliminaMovimiento(u, *eliminacion, *Tablamovinve, *TablaInventario, *TablaKardex, carpetaDatos_);
     u.Termina();
+    for (const QString& aviso : avisos) MuestraMensaje(aviso);
     return {};
   }
   const GuardadoMovimiento g = GuardadoMovimiento::De(u.Inicio());

@@ -138,6 +138,9 @@ PlanGuardado TFormaFactura::PlanCancelacionFactura() {
   p.controlAnterior = p.control;
   p.registro = e.RecNo();
   p.LeeEncabezado(e);
+  // What the command undoes is this version of the document: its claim
+  // compares it with the row under the lock.
+  p.version = trabajos::Version::De(e).Texto();
   p.Fija(QStringLiteral("CLCLI_F"), EditCLCLI_F->text());
   FijaTablasPlanFactura(p);
   p.concepto = p.letra == u'R' ? 54 : 3;
@@ -317,7 +320,8 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   // Taken under the header's lock, whether it was cancelled meanwhile read
   // again there: of two stations cancelling it at once, one goes on.
   trabajos::TomaEncabezado(
-      e, &u, CarpetaDatos(), trabajos::ClaveDocumento(plan.tablaEncabezado, numero),
+      e, &u, CarpetaDatos(), trabajos::Documento{plan.tablaEncabezado, plan.tipo, numero},
+      trabajos::Version::DeTexto(plan.version),
       [](const db::Dataset& fila) {
         if (fila.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada))
           throw trabajos::Rechazo(kYaCancelada);
@@ -387,7 +391,8 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   AbreTablaComando(e, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   const auto posiciona = [&] { return e.VeARegistro(plan.registro) && Fila(e, "CLDOC_F").AsString() == numero; };
   if (!u.Hecho(QStringLiteral("BE"))) {
-    const QString clave = trabajos::ClaveDocumento(plan.tablaEncabezado, numero);
+    const trabajos::Documento documento{plan.tablaEncabezado, plan.tipo, numero};
+    const QString clave = documento.Clave();
     // A run again after a kill holds the document already, and may have
     // deleted its header before its journal said so.
     if (!trabajos::Tomado(u, clave) && !posiciona())
@@ -395,8 +400,10 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
                         QStringLiteral("El documento %1 ya no existe en %2").arg(numero, plan.tablaEncabezado));
     // Taken under the header's lock, where whether a cancel gave its stock
     // back already is read again (another station's may have, since the
-    // question was asked) and kept for a run again.
-    trabajos::TomaEncabezado(e, &u, CarpetaDatos(), clave,
+    // question was asked) and kept for a run again: its status is decided
+    // there, the rest of its version is the plan's.
+    trabajos::TomaEncabezado(e, &u, CarpetaDatos(), documento,
+                             trabajos::Version::DeTexto(plan.version).Sin(QStringLiteral("STATU_F")),
                              [&](const db::Dataset& fila) {
                                const bool cancelado =
                                    fila.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada);

@@ -53,11 +53,11 @@ const QVector<ItemReporteFactura> kItems = {
     {"CanceladasnoImpresas1", "Canceladas no Impresas", false},
 };
 
-const char* const kTiposArticulo =
+constexpr char kTiposArticulo[] =
     R"~(%e          c            t               t              t                  t             m             c)~";
-const char* const kTitulosArticulo =
+constexpr char kTitulosArticulo[] =
     R"~(#DOCUMENTO  PRODUCTO     CANTIDAD        COSTO_X_CANT.  PRECIO_X_CANT.     UTILIDAD      %PROM.UTILID. FECHA     )~";
-const char* const kArticulo =
+constexpr char kArticulo[] =
     R"~(& Select CLDOC_FD,CLPRO_FD,CANTI_FD,CANTI_FD*COPRO_FD,(CANTI_FD*PREDE_FD),(CANTI_FD*PREDE_FD)-(CANTI_FD*COPRO_FD),((PREDE_FD-COPRO_FD)/PREDE_FD)*100,FEDOC_FD from [L])~";
 
 // What this window runs differently from the sale screen's rows; a row not
@@ -107,17 +107,17 @@ const CambiosFila kCambios[] = {
 // The Z cuts: remissions open, invoiced and cancelled, returns and cash
 // withdrawals of the header table's folder.
 struct SeccionZ {
-  const char* titulo;
-  const char* tabla;
-  const char* condicion;
-  const char* tipos;         // "Corte Z"
-  const char* titulos;       // "Corte Z"
-  const char* tiposResumen;  // "Corte Z (RESUMEN)"
+  TextoGuion titulo;
+  TextoGuion tabla;
+  TextoGuion condicion;
+  TextoGuion tipos;         // "Corte Z"
+  TextoGuion titulos;       // "Corte Z"
+  TextoGuion tiposResumen;  // "Corte Z (RESUMEN)"
 };
-const char* const kTitulosZ = R"~(#DOCUMENTOS  CLAVE        IMPORTE       SUBTOTAL      IMPUESTO      FECHA     FPGC    )~";
-const char* const kTitulosZ3 = R"~(#DOCUMENTOS  CLAVE        IMPORTE       SUBTOTAL      IMPUESTO      FECHA     FPGC   )~";
-const char* const kTitulosResumen = R"~(#DOCUMENTOS  CLAVE        IMPORTE       SUBTOTAL      IMPUESTO      FECHA     )~";
-const char* const kTiposResumen = R"~(%e           c        t           t           t           c)~";
+constexpr char kTitulosZ[] = R"~(#DOCUMENTOS  CLAVE        IMPORTE       SUBTOTAL      IMPUESTO      FECHA     FPGC    )~";
+constexpr char kTitulosZ3[] = R"~(#DOCUMENTOS  CLAVE        IMPORTE       SUBTOTAL      IMPUESTO      FECHA     FPGC   )~";
+constexpr char kTitulosResumen[] = R"~(#DOCUMENTOS  CLAVE        IMPORTE       SUBTOTAL      IMPUESTO      FECHA     )~";
+constexpr char kTiposResumen[] = R"~(%e           c        t           t           t           c)~";
 const SeccionZ kSeccionesZ[] = {
     {" REMISIONES ", "remision.dbf", R"~(?((STATU_F<>"C" OR STATU_F IS NULL)AND REMIS_F IS NULL ) ¿)~",
      R"~(%e           c        t           t           t           c          t         )~", kTitulosZ, kTiposResumen},
@@ -134,7 +134,7 @@ const SeccionZ kSeccionesZ[] = {
 };
 // clang-format on
 
-const char* CaptionDe(const QString& clave) {
+TextoGuion CaptionDe(const QString& clave) {
   for (const ItemReporteFactura& i : kItems)
     if (clave == QLatin1String(i.clave)) return i.caption;
   return nullptr;
@@ -155,7 +155,7 @@ ArgumentosReporteVenta ArgumentosPropios(const QString& titulo, const QString& c
   return a;
 }
 
-ArgumentosReporteVenta CorteZ(const char* caption, bool resumen, const ContextoReporte& x) {
+ArgumentosReporteVenta CorteZ(TextoGuion caption, bool resumen, const ContextoReporte& x) {
   QVector<SeccionGuion> secciones;
   for (const SeccionZ& z : kSeccionesZ) {
     const bool retiros = secciones.size() == 4;
@@ -165,24 +165,24 @@ ArgumentosReporteVenta CorteZ(const char* caption, bool resumen, const ContextoR
     if (secciones.isEmpty())
       s.titulo += ValorGuion::Leyenda(x.usuario) + " HORA : " + ValorGuion::Leyenda(TextoHora(x.momento.time()));
     if (retiros)
-      s.consulta = resumen ? "& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F from "
-                           : "& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD from ";
+      s.consulta = resumen ? GuionReporte("& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F from ")
+                           : GuionReporte("& Select CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD from ");
     else
-      s.consulta = resumen ? "& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F from "
-                           : "& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F from ";
+      s.consulta = resumen ? GuionReporte("& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F from ")
+                           : GuionReporte("& Select cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F from ");
     s.consulta += "[HF]" + GuionReporte(z.tabla);
     s.condicion = z.condicion;
-    s.orden = retiros ? "!CLDOC_F" : "!cldoc_f";
+    s.orden = retiros ? GuionReporte("!CLDOC_F") : GuionReporte("!cldoc_f");
     s.tipos = resumen ? z.tiposResumen : z.tipos;
-    s.titulos = resumen ? kTitulosResumen : z.titulos;
+    s.titulos = resumen ? GuionReporte(kTitulosResumen) : GuionReporte(z.titulos);
     secciones.append(s);
   }
-  return ArgumentosPropios(U(caption) + QStringLiteral(" VENTAS REMISION "), QStringLiteral("CLDOC_F"),
+  return ArgumentosPropios(U(caption.Texto()) + QStringLiteral(" VENTAS REMISION "), QStringLiteral("CLDOC_F"),
                            QStringLiteral("FEDOC_F"), Datos::Encabezado, x.numeroActual, resumen ? 2 : 1,
                            GuionDeSecciones(secciones, x.lugar, true));
 }
 
-ArgumentosReporteVenta Concentrar(const char* caption, const ContextoReporte& x) {
+ArgumentosReporteVenta Concentrar(TextoGuion caption, const ContextoReporte& x) {
   SeccionGuion s;
   s.titulo = "$" + GuionReporte(caption);
   s.consulta = "& Select CLCLI_F,NOMBR_F,CLDOC_F,SUBTO_F-(SUBTO_F*(DECOT_F/100)),IMIM2_F,IMTOD_F,FEDOC_F from [H]";
@@ -191,13 +191,13 @@ ArgumentosReporteVenta Concentrar(const char* caption, const ContextoReporte& x)
   s.corte = ">CLCLI_F";
   s.tipos = "%c          c          e             t              t             t            c";
   s.titulos = "#CLIENTE    NOMBRE     DOCUMENTO     SUBTOTAL       IVA           TOTAL        FECHA     ";
-  return ArgumentosPropios(U(caption), QStringLiteral("CLDOC_F"), QStringLiteral("FEDOC_F"), Datos::Encabezado,
+  return ArgumentosPropios(U(caption.Texto()), QStringLiteral("CLDOC_F"), QStringLiteral("FEDOC_F"), Datos::Encabezado,
                            QStringLiteral("0"), 0, GuionDeSecciones({s}, x.lugar));
 }
 
 // The union's second half names line columns in the header table: the
 // runner answers it as it answers any statement that does not run.
-ArgumentosReporteVenta Comparativo(const char* caption, const ContextoReporte& x) {
+ArgumentosReporteVenta Comparativo(TextoGuion caption, const ContextoReporte& x) {
   SeccionGuion s;
   s.titulo = "$" + GuionReporte(caption);
   s.consulta =
@@ -206,7 +206,7 @@ ArgumentosReporteVenta Comparativo(const char* caption, const ContextoReporte& x
   s.orden = "!cldoc_fd";
   s.tipos = "%e          c            t               f              t               c";
   s.titulos = "#DOCUMENTO  PRODUCTO     CANTIDAD        PRECIO         IMPORTE         FECHA     ";
-  return ArgumentosPropios(U(caption), QStringLiteral("CLDOC_FD"), QStringLiteral("FEDOC_FD"), Datos::Partidas,
+  return ArgumentosPropios(U(caption.Texto()), QStringLiteral("CLDOC_FD"), QStringLiteral("FEDOC_FD"), Datos::Partidas,
                            x.numeroActual, 0, GuionDeSecciones({s}, x.lugar));
 }
 
@@ -215,8 +215,8 @@ ArgumentosReporteVenta Comparativo(const char* caption, const ContextoReporte& x
 // names it by "[PAGADA]" (ContextoReporte::pagada).
 std::optional<FilaReporteVenta> FilaDeFactura(const QString& clave) {
   const FilaReporteVenta* base = FilaReporte(clave);
-  const char* caption = CaptionDe(clave);
-  if (!base || !caption) return std::nullopt;
+  const TextoGuion caption = CaptionDe(clave);
+  if (!base || caption.isNull()) return std::nullopt;
   FilaReporteVenta fila = *base;
   for (const CambiosFila& c : kCambios)
     if (clave == QLatin1String(c.clave)) fila = FilaConCambios(fila, c);
@@ -300,8 +300,8 @@ const QVector<ItemReporteFactura>& ItemsReporteFactura() { return kItems; }
 
 std::optional<ArgumentosReporteVenta> ArgumentosReporteFactura(const QString& clave, const ContextoReporte& contexto,
                                                            const QString& caja) {
-  const char* caption = CaptionDe(clave);
-  if (!caption) return std::nullopt;
+  const TextoGuion caption = CaptionDe(clave);
+  if (caption.isNull()) return std::nullopt;
   if (const std::optional<FilaReporteVenta> fila = FilaDeFactura(clave)) {
     ContextoReporte x = contexto;
     x.pagada = PagadaEn(caja);
@@ -315,7 +315,7 @@ std::optional<ArgumentosReporteVenta> ArgumentosReporteFactura(const QString& cl
 
 void TFormaFactura::ConstruyeReportesFactura() {
   for (const ItemReporteFactura& i : kItems) {
-    QAction* a = Reportes1->addAction(U(i.caption));
+    QAction* a = Reportes1->addAction(U(i.caption.Texto()));
     a->setObjectName(QString::fromLatin1(i.clave));
     a->setVisible(!i.oculto);
     const QString clave = a->objectName();

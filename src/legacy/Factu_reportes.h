@@ -14,7 +14,7 @@
 // The menu's items in order: component name, caption, hidden.
 struct ItemReporteFactura {
   const char* clave;
-  const char* caption;
+  TextoGuion caption;
   bool oculto;
 };
 const QVector<ItemReporteFactura>& ItemsReporteFactura();

@@ -78,6 +78,7 @@
 
 #include "foundation/ComPort.h"
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Colores.h"
@@ -541,6 +542,11 @@ class TFormaCapturaRapida : public ui::Forma {
   // Leaving the type during a capture: the type's discount or price list
   // from Descuento.DBF applied to the document.
   void TipoPagoExit();
+  // A type the cashier typed becomes the configured type it stands for
+  // (EligeTipoPago), in the box; one that stands for none is told, the box
+  // takes the focus again and the answer is false. A text the screen put
+  // there (a document shown, a new one's "Efectivo") is taken as it is.
+  bool TomaTipoPago();
   // The value of Descuento.DBF for a type (DescuentoDePago); throws
   // plat::Error when the table cannot be read.
   double DescuentoTipoPago(const QString& tipo) const;
@@ -774,6 +780,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // was stored), which the change's save takes out again.
   QString ClienteAnterior;
   Dinero SaldoAnterior;
+  // A document taken into change: its version as read under the lock at
+  // "Modificar" (trabajos::Version::Texto), which its save's claim compares.
+  QString VersionCambio;
   // After an invoice is written: its amount (cuentas::SaldoDeFactura) into
   // its customer's balance, less what a changed invoice's earlier saves put
   // in (ClienteAnterior, SaldoAnterior), its last purchase the date of
@@ -1238,10 +1247,14 @@ class TFormaCapturaRapida : public ui::Forma {
   // cashier told which (or why it could not be read), and no change taken.
   bool RemisionFacturada();
   // The document whose header the screen stands on taken for a change
-  // (trabajos::TomaEncabezado, refused when it is cancelled): at
-  // "Modificar" without a journal, left in edit and kept locked
-  // (`retiene`), at its save with the save's journal `diario`.
-  void TomaDocumentoCambiado(UnidadTrabajo* diario, const QString& numero, bool retiene);
+  // (trabajos::TomaEncabezado, refused when it is cancelled or no longer
+  // the version `leida`): at "Modificar" without a journal, left in edit
+  // and kept locked (`retiene`), at its save with the save's journal
+  // `diario`.
+  void TomaDocumentoCambiado(UnidadTrabajo* diario, const QString& numero, const trabajos::Version& leida,
+                             bool retiene);
+  // The document the screen shows, as its claim names it.
+  trabajos::Documento DocumentoMostrado(const QString& numero) const;
   // The header and line tables on the plan's; the header table standing on
   // `registro` (0: anywhere). False when that row is gone.
   bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro);
@@ -1346,6 +1359,7 @@ class TFormaCapturaRapida : public ui::Forma {
   ui::TColor colorPanel2_ = ui::clBtnFace;
   QColor colorCampo_;            // the colour of the header field highlighted now
   QList<QKeyCombination> atajosMenu_;  // every menu item's shortcut
+  QString tipoPagoTecleado_;     // the payment box's text as the cashier typed it, until it is taken
 };
 
 // The leading run of characters from "." to "9" in code order (the point,

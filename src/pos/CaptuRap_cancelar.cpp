@@ -278,6 +278,9 @@ PlanGuardado TFormaCapturaRapida::PlanCancelacion(int autoriza) {
   p.controlAnterior = p.control;
   p.registro = e.RecNo();
   p.LeeEncabezado(e);
+  // The cancel gives back what this version of the document holds: its
+  // claim refuses it when the row under the lock is another.
+  p.version = trabajos::Version::De(e).Texto();
   // The payment type and customer as the screen shows them.
   p.Fija(QStringLiteral("PAGOX_F"), TipoPago->currentText());
   p.Fija(QStringLiteral("CLCLI_F"), EditCLCLI_F->text());
@@ -310,9 +313,12 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   const QString numero = e.FieldByName(QStringLiteral("CLDOC_F")).AsString();
   numeroGuardado_ = numero;
   // Taken under the header's lock, whether it was cancelled meanwhile read
-  // again there: of two stations cancelling it at once, one goes on.
+  // again there: of two stations cancelling it at once, one goes on; one
+  // changed or invoiced since the plan read it is not cancelled from a
+  // plan of another version.
   trabajos::TomaEncabezado(
-      e, &u, RutaDatosVenta, trabajos::ClaveDocumento(plan.tablaEncabezado, numero),
+      e, &u, RutaDatosVenta, trabajos::Documento{plan.tablaEncabezado, plan.tipo, numero},
+      trabajos::Version::DeTexto(plan.version),
       [](const db::Dataset& fila) {
         if (Campo(fila, "STATU_F") == QString(kEstadoCancelada)) throw trabajos::Rechazo(kYaCancelada);
       },
@@ -444,9 +450,13 @@ void TFormaCapturaRapida::BotonCambiosClick() {
   // The document is taken here, its header put into edit and its record
   // lock kept until the change is saved or abandoned: another station's
   // edit of it fails at once, and one that undoes it finds it taken.
-  // Whether it was cancelled is read again under that lock.
+  // Whether it was cancelled is read again under that lock, and the change
+  // is made from the document as read there (shown again below): its plan
+  // is that reading, which its save's claim compares.
   try {
-    TomaDocumentoCambiado(nullptr, e.FieldByName(QStringLiteral("CLDOC_F")).AsString(), true);
+    TomaDocumentoCambiado(nullptr, e.FieldByName(QStringLiteral("CLDOC_F")).AsString(),
+                          trabajos::Version::DelBloqueo(), true);
+    VersionCambio = trabajos::Version::De(e).Texto();
   } catch (const plat::Error& error) {
     SueltaEncabezado();
     MuestraMensaje(error.mensaje());
@@ -565,10 +575,15 @@ bool TFormaCapturaRapida::RemisionFacturada() {
   return true;
 }
 
-void TFormaCapturaRapida::TomaDocumentoCambiado(UnidadTrabajo* diario, const QString& numero, bool retiene) {
+trabajos::Documento TFormaCapturaRapida::DocumentoMostrado(const QString& numero) const {
+  return {TablaFacturae->NombreTabla(), Base->currentText(), numero};
+}
+
+void TFormaCapturaRapida::TomaDocumentoCambiado(UnidadTrabajo* diario, const QString& numero,
+                                                const trabajos::Version& leida, bool retiene) {
   db::Tabla& e = *TablaFacturae;
   trabajos::TomaEncabezado(
-      e, diario, RutaDatosVenta, trabajos::ClaveDocumento(e.NombreTabla(), numero),
+      e, diario, RutaDatosVenta, DocumentoMostrado(numero), leida,
       [](const db::Dataset& fila) {
         if (Campo(fila, "STATU_F") == QString(kEstadoCancelada)) throw trabajos::Rechazo(kNoModificarCancelado);
       },

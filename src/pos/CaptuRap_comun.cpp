@@ -121,7 +121,7 @@ void CambiaCapturaEmpaque(const QString& usuario, QAction* item, std::initialize
 
 void EditaCampoTara() {
   const proc::Resultado r =
-      proc::Ejecuta(QStringLiteral("notepad.exe  ") + CarpetaPrograma(QStringLiteral("\\especial.cnf")));
+      proc::Ejecuta(QStringLiteral("notepad.exe  ") + proc::Argumento(CarpetaPrograma(QStringLiteral("\\especial.cnf"))));
   if (!r) {
     MuestraMensaje(QStringLiteral("No se pudo abrir el editor: ") + r.error);
     return;

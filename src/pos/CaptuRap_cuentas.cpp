@@ -97,6 +97,14 @@ void TFormaCapturaRapida::LlevaCuentaCambiada(const QString& numero) {
     LlevaFilasCuenta(plan.carpetaRemisiones, numero.toLongLong(), anterior,
                      TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsString());
   });
+  // Moved to another customer, the account's rows go with the remission.
+  u.Fija(QStringLiteral("CxCCliente"), [&] {
+    if (!EnEncabezadoGuardado(numero)) return;
+    cuentas::MudaClienteCuenta(plan.carpetaRemisiones, numero.toLongLong(),
+                               TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsString(),
+                               plan.Valor(QStringLiteral("CLCLI_F")).toString(),
+                               plan.Valor(QStringLiteral("NOMBR_F")).toString());
+  });
   if (plan.PagadoEnMostrador()) CobraCambioMostrador(numero);
   u.Fija(QStringLiteral("CxCCambio"), [&] {
     if (!EnEncabezadoGuardado(numero)) return;
@@ -108,7 +116,10 @@ void TFormaCapturaRapida::CobraCambioMostrador(const QString& numero) {
   const PlanGuardado& plan = *plan_;
   UnidadTrabajo& u = *guardado_;
   // Decided once, from the account as the save found it: run again, the
-  // rows it appended would make it another amount.
+  // rows it appended would make it another amount. The cut in course when
+  // the cashier took it is decided with it, as the cancel's return row
+  // takes it: its cut counts the take, whatever cut a finish after a kill
+  // runs in.
   const QString paso = QStringLiteral("CxCCobroCambio");
   std::optional<QStringList> cobro = u.Resultado(paso);
   const QString cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
@@ -117,7 +128,11 @@ void TFormaCapturaRapida::CobraCambioMostrador(const QString& numero) {
     if (EnEncabezadoGuardado(numero)) {
       const bool mostrador = plan.abonaMostrador && cliente == cuentas::kClienteMostrador;
       const Dinero importe = cuentas::CobroCambioMostrador(plan.carpetaRemisiones, *TablaFacturae, mostrador);
-      if (importe != Dinero()) *cobro = {importe.Texto()};
+      if (importe != Dinero()) {
+        *cobro = {importe.Texto()};
+        if (const std::optional<qint64> corte = cuentas::CorteDelMostrador(plan.carpetaDatos, Conf.ConCortes))
+          *cobro << QString::number(*corte);
+      }
     }
     u.Anota(paso, *cobro);
   }
@@ -126,8 +141,10 @@ void TFormaCapturaRapida::CobraCambioMostrador(const QString& numero) {
   venta.numero = numero.toLongLong();
   venta.control = QString::number(plan.control);
   venta.cliente = cliente;
+  std::optional<qint64> corte;
+  if (cobro->size() > 1) corte = cobro->value(1).toLongLong();
   EscrituraGuardado escritura(u, QStringLiteral("CxCMostradorCambio"));
-  cuentas::AgregaPagoContado(escritura, plan.carpetaRemisiones, venta, Dinero::DeTexto(cobro->value(0)));
+  cuentas::AgregaPagoContado(escritura, plan.carpetaRemisiones, venta, Dinero::DeTexto(cobro->value(0)), corte);
 }
 
 void TFormaCapturaRapida::DevolucionCuentaCobrar(EscrituraVenta& escritura) {

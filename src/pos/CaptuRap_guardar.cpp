@@ -136,6 +136,8 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     EditCLDOC_F->setFocus(Qt::OtherFocusReason);
     return;
   }
+  // F10 with a payment type still being typed: stored as configured.
+  if (!TomaTipoPago()) return;
   if (!diario) {
     TieneTablaCaptura();
     return;
@@ -237,6 +239,7 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
     p.cantidadesReservadas = CantidadesReservadas;
     p.clienteAnterior = ClienteAnterior;
     p.saldoAnterior = SaldoAnterior;
+    p.version = VersionCambio;
   }
   return p;
 }
@@ -338,8 +341,9 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   guardado_->Documento(plan.tipo + u' ' + numero);
   if (plan.modo == PlanGuardado::Modo::Cambio && enFila) {
     // Taken with the save's journal under the header's lock, the one kept
-    // since "Modificar" (or taken anew by a run after a kill).
-    TomaDocumentoCambiado(guardado_.get(), numero, false);
+    // since "Modificar" (or taken anew by a run after a kill), where the
+    // change's capture was read.
+    TomaDocumentoCambiado(guardado_.get(), numero, trabajos::Version::DeTexto(plan.version), false);
   } else {
     guardado_->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
   }
@@ -407,10 +411,16 @@ void TFormaCapturaRapida::TomaRemisionesFacturadas() {
     }
     // Taken for the invoice under that hold: one another station's work
     // holds, or invoiced since it was read, stops the invoice before its
-    // first write.
+    // first write. The invoice's plan took it uninvoiced (its lines were
+    // loaded from the remissions not invoiced yet); a run again after an
+    // error, which may have marked it itself, decides on the row.
+    const trabajos::Version leida =
+        primera ? trabajos::Version::De(ValoresFila{{QStringLiteral("REMIS_F"), QVariant()}})
+                : trabajos::Version::DelBloqueo();
     try {
       trabajos::TomaEncabezado(*remisiones, guardado_.get(), RutaDatosVenta,
-                               trabajos::ClaveDocumento(remisiones->NombreTabla(), n), [&](const db::Dataset& fila) {
+                               trabajos::Documento{remisiones->NombreTabla(), QStringLiteral("Remisión"), n}, leida,
+                               [&](const db::Dataset& fila) {
                                  const QString marca = fila.FieldByName(QStringLiteral("REMIS_F")).AsString();
                                  if (primera && !marca.isEmpty())
                                    throw trabajos::Rechazo(

@@ -50,8 +50,14 @@ void TFormaCapturaRapida::ConectaPagos() {
   TipoPago->setEditable(true);
   TipoPago->setInsertPolicy(QComboBox::NoInsert);
   TipoPago->setCompleter(nullptr);
-  ui::Conecta(TipoPago, &QComboBox::textActivated, this, [this] { TipoPagoChange(); });
-  ui::Conecta(TipoPago->lineEdit(), &QLineEdit::textEdited, this, [this] { TipoPagoChange(); });
+  ui::Conecta(TipoPago, &QComboBox::textActivated, this, [this] {
+    tipoPagoTecleado_.clear();
+    TipoPagoChange();
+  });
+  ui::Conecta(TipoPago->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& texto) {
+    tipoPagoTecleado_ = texto;
+    TipoPagoChange();
+  });
   ui::Eventos& tipo = ui::Eventos::De(TipoPago);
   ui::Conecta(&tipo, &ui::Eventos::Exit, this, [this] { TipoPagoExit(); });
   ui::Conecta(&tipo, &ui::Eventos::KeyDown, this,
@@ -88,7 +94,31 @@ void TFormaCapturaRapida::TipoPagoChange() {
 void TFormaCapturaRapida::TipoPagoKeyDown(int& tecla) {
   if (!EsEnterPagos(tecla)) return;
   tecla = 0;
+  // The form's Enter moves the focus first: leaving the box took the type,
+  // or told why not (the box then takes the focus back).
+  const bool pendiente = !tipoPagoTecleado_.isEmpty() && TipoPago->currentText() == tipoPagoTecleado_;
+  if (EnfocadoEn(TipoPago) ? !TomaTipoPago() : pendiente) return;
   (IniciaenClave1->isChecked() ? EditClave : EditCantidad)->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormaCapturaRapida::TomaTipoPago() {
+  const QString texto = TipoPago->currentText();
+  if (tipoPagoTecleado_.isEmpty() || texto != tipoPagoTecleado_) return true;
+  const TipoPagoElegido elegido = EligeTipoPago(texto, TiposPagoConfigurados(RutaDatosVenta));
+  if (!elegido.aviso.isEmpty()) {
+    MuestraMensaje(elegido.aviso);
+    QTimer::singleShot(0, TipoPago, [this] {
+      TipoPago->setFocus(Qt::OtherFocusReason);
+      TipoPago->lineEdit()->selectAll();
+    });
+    return false;
+  }
+  tipoPagoTecleado_.clear();
+  if (elegido.tipo != texto) {
+    TipoPago->setEditText(elegido.tipo);
+    TipoPagoChange();
+  }
+  return true;
 }
 
 double TFormaCapturaRapida::DescuentoTipoPago(const QString& tipo) const {
@@ -96,6 +126,7 @@ double TFormaCapturaRapida::DescuentoTipoPago(const QString& tipo) const {
 }
 
 void TFormaCapturaRapida::TipoPagoExit() {
+  if (!TomaTipoPago()) return;
   const QString tipo = TipoPago->currentText();
   if (!Permitido(BotonRedondo2) || tipo.isEmpty()) return;
   double valor = kSinDescuentoPago;

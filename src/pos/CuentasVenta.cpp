@@ -45,6 +45,9 @@ Dinero ImporteDe(const db::Dataset& fila, const char* campo) {
   return Dinero::DeReal(fila.FieldByName(QString::fromLatin1(campo)).AsFloat());
 }
 
+// The concept of the counter's cash rows of sale `numero`.
+QString ConceptoContado(qint64 numero) { return QStringLiteral("Efectivo Contado ") + QString::number(numero); }
+
 // CucobrarRemision.DBF of the folder, open.
 void AbreCuentas(db::Tabla& tabla, const QString& carpeta, bool conIndice) {
   tabla.SetCarpeta(carpeta);
@@ -52,6 +55,19 @@ void AbreCuentas(db::Tabla& tabla, const QString& carpeta, bool conIndice) {
   EsperaBloqueos(tabla);
   if (conIndice) tabla.SetIndexName(kTagCuentaCobrar);
   tabla.Open();
+}
+
+// The account of document `numero` filed under `control` in
+// CucobrarRemision.DBF of the folder, open read-only on its range.
+void LeeCuenta(db::Tabla& cuentas, const QString& carpeta, qint64 numero, const QString& control) {
+  cuentas.SetCarpeta(carpeta);
+  cuentas.SetNombreTabla(kTablaCxCRemision);
+  cuentas.SetIndexName(kTagCuentaCobrar);
+  cuentas.SetReadOnly(true);
+  cuentas.Open();
+  cuentas.SetRange({numero}, {numero});
+  cuentas.SetFilter(FiltroControlCuenta(control));
+  cuentas.SetFiltered(true);
 }
 
 // The customer `cliente` found in `clientes` (on its key tag).
@@ -142,36 +158,69 @@ bool AbonaContadoMostrador(EscrituraVenta& escritura, const QString& carpetaRemi
 }
 
 Dinero CobroCambioMostrador(const QString& carpetaRemisiones, const db::Tabla& encabezado, bool mostrador) {
-  const qint64 numero = encabezado.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
   db::Tabla cuentas;
-  cuentas.SetCarpeta(carpetaRemisiones);
-  cuentas.SetNombreTabla(kTablaCxCRemision);
-  cuentas.SetIndexName(kTagCuentaCobrar);
-  cuentas.SetReadOnly(true);
-  cuentas.Open();
-  cuentas.SetRange({numero}, {numero});
-  cuentas.SetFilter(FiltroControlCuenta(encabezado.FieldByName(QStringLiteral("CONTROL")).AsString()));
-  cuentas.SetFiltered(true);
+  LeeCuenta(cuentas, carpetaRemisiones, encabezado.FieldByName(QStringLiteral("CLDOC_F")).AsInteger(),
+            encabezado.FieldByName(QStringLiteral("CONTROL")).AsString());
   const SumaCuenta suma = SumaMovimientosCuenta(cuentas);
   if (suma.movimientos == 0 && !mostrador) return Dinero();
   return SaldoRemision(ImporteDe(encabezado, "IMTOD_F"), suma);
 }
 
 void AgregaPagoContado(EscrituraVenta& escritura, const QString& carpetaRemisiones, const VentaCuenta& venta,
-                       Dinero importe) {
-  const QString numero = QString::number(venta.numero);
+                       Dinero importe, std::optional<qint64> corte) {
+  ValoresFila fila{{QStringLiteral("NUFAC_CC"), venta.numero},
+                   {QStringLiteral("CONCE_CC"), ConceptoContado(venta.numero)},
+                   {QStringLiteral("TIMOV_CC"), kConceptoPagoEfectivo},
+                   {QStringLiteral("FEAPL_CC"), fs::Hoy()},
+                   {QStringLiteral("FEVEN_CC"), fs::Hoy()},
+                   {QStringLiteral("IMCUE_CC"), Importe(importe)},
+                   {QStringLiteral("ABONO_CC"), Importe(importe)},
+                   {QStringLiteral("CONTROL"), venta.control},
+                   {QStringLiteral("OPERA_CC"), kOperacionAbono},
+                   {QStringLiteral("CLCLI_CC"), venta.cliente}};
+  if (corte) fila.append({QStringLiteral("CORTE"), *corte});
   db::Tabla cuentas;
   AbreCuentas(cuentas, carpetaRemisiones, false);
-  escritura.Agrega(cuentas, {{QStringLiteral("NUFAC_CC"), venta.numero},
-                             {QStringLiteral("CONCE_CC"), QStringLiteral("Efectivo Contado ") + numero},
-                             {QStringLiteral("TIMOV_CC"), kConceptoPagoEfectivo},
-                             {QStringLiteral("FEAPL_CC"), fs::Hoy()},
-                             {QStringLiteral("FEVEN_CC"), fs::Hoy()},
-                             {QStringLiteral("IMCUE_CC"), Importe(importe)},
-                             {QStringLiteral("ABONO_CC"), Importe(importe)},
-                             {QStringLiteral("CONTROL"), venta.control},
-                             {QStringLiteral("OPERA_CC"), kOperacionAbono},
-                             {QStringLiteral("CLCLI_CC"), venta.cliente}});
+  escritura.Agrega(cuentas, fila);
+}
+
+std::optional<qint64> CorteDelMostrador(const QString& carpetaDatos, bool conCortes) {
+  if (!conCortes) return std::nullopt;
+  try {
+    return UltimoCorte(carpetaDatos);
+  } catch (const plat::Error&) {
+    // Without the cuts the row is written unstamped.
+    return std::nullopt;
+  }
+}
+
+Dinero CobrosDeCambios(const QString& carpetaRemisiones, qint64 numero, const QString& control) {
+  db::Tabla cuentas;
+  LeeCuenta(cuentas, carpetaRemisiones, numero, control);
+  const QString concepto = ConceptoContado(numero);
+  Dinero cobrado;
+  for (cuentas.First(); !cuentas.Eof(); cuentas.Next()) {
+    if (cuentas.FieldByName(QStringLiteral("CORTE")).IsNull() ||
+        cuentas.FieldByName(QStringLiteral("TIMOV_CC")).AsString().trimmed() != kConceptoPagoEfectivo ||
+        cuentas.FieldByName(QStringLiteral("CONCE_CC")).AsString() != concepto)
+      continue;
+    cobrado += ImporteDe(cuentas, "IMCUE_CC");
+  }
+  return cobrado;
+}
+
+int MudaClienteCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& control,
+                      const QString& cliente, const QString& nombre) {
+  // A header without a customer names none to move to.
+  if (cliente.isEmpty()) return 0;
+  return CambiaFilasCuenta(
+      carpetaRemisiones, numero, control,
+      [&cliente](const db::Dataset& fila) { return fila.FieldByName(QStringLiteral("CLCLI_CC")).AsString() != cliente; },
+      [&](db::Dataset& fila) {
+        fila.FieldByName(QStringLiteral("CLCLI_CC")).SetAsString(cliente);
+        db::Campo& nombreFila = fila.FieldByName(QStringLiteral("NOMBR_CC"));
+        if (!nombreFila.IsNull()) nombreFila.SetAsString(nombre);
+      });
 }
 
 bool DevolucionCuentaCobrar(EscrituraVenta& escritura, const QString& carpetaRemisiones,
@@ -185,13 +234,8 @@ bool DevolucionCuentaCobrar(EscrituraVenta& escritura, const QString& carpetaRem
                    {QStringLiteral("FEVEN_CC"), fs::Hoy()},
                    {QStringLiteral("IMCUE_CC"), Importe(-venta.total)},
                    {QStringLiteral("CARGO_CC"), Importe(-venta.total)}};
-  if (conCortes) {
-    try {
-      fila.append({QStringLiteral("CORTE"), UltimoCorte(carpetaDatos)});
-    } catch (const plat::Error&) {
-      // Without the cuts the row is written unstamped.
-    }
-  }
+  if (const std::optional<qint64> corte = CorteDelMostrador(carpetaDatos, conCortes))
+    fila.append({QStringLiteral("CORTE"), *corte});
   db::Tabla cuentas;
   AbreCuentas(cuentas, carpetaRemisiones, false);
   escritura.Agrega(cuentas, fila);

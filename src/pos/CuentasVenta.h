@@ -36,6 +36,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -149,9 +150,32 @@ Dinero CobroCambioMostrador(const QString& carpetaRemisiones, const db::Tabla& e
 // The counter's cash row of a sale, what the cashier took: "Efectivo
 // Contado <n>" (concept "7", a payment of `importe`, dated today) appended
 // to CucobrarRemision.DBF of `carpetaRemisiones` under the sale's control
-// and customer.
+// and customer, stamped with the cash cut `corte` when given (a change's
+// take; a new sale's row carries none, its document counts in its cut).
 void AgregaPagoContado(EscrituraVenta& escritura, const QString& carpetaRemisiones, const VentaCuenta& venta,
-                       Dinero importe);
+                       Dinero importe, std::optional<qint64> corte = std::nullopt);
+
+// The cash cut a row the counter writes now is stamped with: the cut in
+// course (UltimoCorte of `carpetaDatos`) when `conCortes` (configuration
+// line 95); none without it or when Cortes.DBF cannot be read.
+std::optional<qint64> CorteDelMostrador(const QString& carpetaDatos, bool conCortes);
+
+// What the counter took at the changes of remission `numero` filed under
+// `control`: the sum of its account's counter rows ("Efectivo Contado
+// <n>", concept "7") that carry a cash cut. A new sale's own row carries
+// none (its document is counted in the cut it was sold in); each change's
+// carries the cut that took it. A cut's report counts the remission at its
+// total less these, and each of them in its own cut.
+Dinero CobrosDeCambios(const QString& carpetaRemisiones, qint64 numero, const QString& control);
+
+// A remission moved to another customer by a change: every row of its
+// account (number `numero`, filed under `control`) whose CLCLI_CC is not
+// `cliente` is filed under it, its name (NOMBR_CC, when it had one) made
+// `nombre`, so the account's payments follow the remission; an empty
+// `cliente` moves nothing. Sets values: run again, it gives the same rows.
+// Returns the rows moved.
+int MudaClienteCuenta(const QString& carpetaRemisiones, qint64 numero, const QString& control,
+                      const QString& cliente, const QString& nombre);
 
 // The return row "Devolucion <n>" (concept "12", a charge of minus the
 // total) of a cancelled remission paid "Efectivo" or "Tarjeta", stamped

@@ -6,6 +6,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
+#include "pos/PartidasDocumento.h"
 #include "shell/LugarTablas.h"
 
 double FactorDePago(const QString& tipo) { return tipo == QLatin1String("T.CREDITO") ? 1.025 : 1.0; }
@@ -33,6 +34,36 @@ std::optional<QStringList> TiposDePago(const QString& carpeta) {
   const QString ruta = fs::Une(carpeta, QStringLiteral("pagos.cnf"));
   if (!fs::ExisteArchivo(ruta)) return std::nullopt;
   return fs::LeeLineas(ruta);
+}
+
+QStringList TiposPagoConfigurados(const QString& carpeta) {
+  const std::optional<QStringList> lineas = TiposDePago(carpeta);
+  if (!lineas) return kTiposPagoIniciales;
+  QStringList tipos;
+  for (const QString& linea : *lineas) {
+    if (!linea.trimmed().isEmpty()) tipos << linea.trimmed();
+  }
+  return tipos;
+}
+
+TipoPagoElegido EligeTipoPago(const QString& tecleado, const QStringList& tipos) {
+  const auto comparable = [](const QString& texto) { return QuitaAcentos(texto.trimmed()).toCaseFolded(); };
+  const QString buscado = comparable(tecleado);
+  if (buscado.isEmpty()) return {};
+  QStringList empiezan;
+  for (const QString& tipo : tipos) {
+    const QString propio = comparable(tipo);
+    if (propio == buscado) return {tipo, {}};
+    if (propio.startsWith(buscado)) empiezan << tipo;
+  }
+  if (empiezan.size() == 1) return {empiezan.front(), {}};
+  if (empiezan.size() > 1) {
+    return {{}, QStringLiteral("El tipo de pago \"%1\" puede ser %2: escriba más letras o elíjalo de la lista")
+                    .arg(tecleado.trimmed(), empiezan.join(QStringLiteral(", ")))};
+  }
+  return {{}, QStringLiteral("El tipo de pago \"%1\" no es uno de los configurados (%2): escríbalo como está en la "
+                             "lista o elíjalo de ella")
+                  .arg(tecleado.trimmed(), tipos.join(QStringLiteral(", ")))};
 }
 
 bool EsImporteAritmetico(const QString& texto) {

@@ -35,6 +35,22 @@ double DescuentoDePago(const QString& carpeta, const QString& tipo);
 // The lines of pagos.cnf in the folder; nullopt when there is no such file.
 std::optional<QStringList> TiposDePago(const QString& carpeta);
 
+// The types the folder's payment boxes take: the lines of its pagos.cnf
+// that are not blank, or kTiposPagoIniciales when it has none.
+QStringList TiposPagoConfigurados(const QString& carpeta);
+
+// What a text typed in a payment box stands for among the configured
+// types, without regard to case, accents or the blanks around it: the type
+// it names, or else the only one it begins ("cre" for "Crédito"). `tipo`
+// is that type as configured; an empty text stands for no type (a document
+// paid later). A text that names none, or begins more than one, is refused:
+// `tipo` empty and `aviso` says why, in Spanish.
+struct TipoPagoElegido {
+  QString tipo;
+  QString aviso;
+};
+TipoPagoElegido EligeTipoPago(const QString& tecleado, const QStringList& tipos);
+
 // An amount as the cashier may type it: digits, points, blanks and the
 // signs + - * /, with at least one digit. Anything else (letters) is no
 // amount and is refused rather than taken as 0.

@@ -60,6 +60,7 @@ UnidadTrabajo::Datos PlanGuardado::Datos() const {
       {"abonaMostrador", Si(abonaMostrador)},
       {"autoriza", QString::number(autoriza)},
       {"facturadas", remisionesFacturadas},
+      {"version", version},
   };
   QStringList filas;
   for (const qint64 f : convertidas) filas << QString::number(f);
@@ -124,6 +125,7 @@ PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
     else if (clave == u"abonaMostrador") p.abonaMostrador = valor == u"S";
     else if (clave == u"autoriza") p.autoriza = valor.toLongLong();
     else if (clave == u"facturadas") p.remisionesFacturadas = valor;
+    else if (clave == u"version") p.version = valor;
     else if (clave == u"convertidas")
       for (const QString& f : valor.split(u',', Qt::SkipEmptyParts)) p.convertidas << f.toLongLong();
   }

@@ -76,6 +76,10 @@ struct PlanGuardado {
   // stock; a row typed into it takes its own. A new one is all carried.
   QList<qint64> convertidas;
   QList<std::pair<QString, QVariant>> encabezado;  // every field of the header row
+  // A change or cancel: the version of the document its plan was made
+  // from (trabajos::Version::Texto), which its claim compares with the row
+  // under the lock.
+  QString version;
   // Movement rows earlier saves of the window could not write (the table
   // held elsewhere past its retries): this save writes them first.
   QList<RenglonMovimientoVenta> movimientosPendientes;

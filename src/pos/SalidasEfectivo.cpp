@@ -254,7 +254,7 @@ void TFormaSalidasEfectivo::ListaConceptosClick() {
 }
 
 void TFormaSalidasEfectivo::ListaConceptosDblClick() {
-  const proc::Resultado r = proc::Ejecuta(QStringLiteral("notepad.exe ") + fs::Une(CarpetaDatos(), kSalidas));
+  const proc::Resultado r = proc::Ejecuta(QStringLiteral("notepad.exe ") + proc::Argumento(fs::Une(CarpetaDatos(), kSalidas)));
   if (!r) MuestraMensaje(QStringLiteral("No se pudo abrir la lista de conceptos: ") + r.error);
 }
 

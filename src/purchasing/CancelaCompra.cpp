@@ -67,7 +67,8 @@ UnidadTrabajo::Datos PlanCancelacionCompra::Datos() const {
           {QStringLiteral("partidas"), tablaPartidas},
           {QStringLiteral("bitacora"), bitacora ? QStringLiteral("S") : QStringLiteral("N")},
           {QStringLiteral("usuario"), nombreUsuario},
-          {QStringLiteral("movimientos"), movimientos ? QStringLiteral("S") : QStringLiteral("N")}};
+          {QStringLiteral("movimientos"), movimientos ? QStringLiteral("S") : QStringLiteral("N")},
+          {QStringLiteral("version"), version}};
 }
 
 std::optional<PlanCancelacionCompra> PlanCancelacionCompra::De(const UnidadTrabajo::Datos& datos) {
@@ -91,8 +92,19 @@ std::optional<PlanCancelacionCompra> PlanCancelacionCompra::De(const UnidadTraba
   p.bitacora = dato("bitacora") == QStringLiteral("S");
   p.nombreUsuario = dato("usuario");
   p.movimientos = dato("movimientos") == QStringLiteral("S");
+  p.version = dato("version");
   return p;
 }
+
+namespace {
+
+// The document of the plan, as its claim names it.
+trabajos::Documento DocumentoCompra(const PlanCancelacionCompra& plan) {
+  const TipoCompra* tipo = TipoCompraDe(plan.letra);
+  return {plan.tablaEncabezado, tipo ? tipo->texto : QStringLiteral("Compra"), plan.numero};
+}
+
+}  // namespace
 
 void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const qint64 numero = plan.numero.toLongLong();
@@ -106,8 +118,8 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
     // since the question was asked, or a cancel by another station, stops
     // it before any write. A former run of this cancel took it already
     // and goes on (its own mark may be written).
-    trabajos::TomaEncabezado(*encabezado, &u, plan.carpetaDatos,
-                             trabajos::ClaveDocumento(plan.tablaEncabezado, plan.numero),
+    trabajos::TomaEncabezado(*encabezado, &u, plan.carpetaDatos, DocumentoCompra(plan),
+                             trabajos::Version::DeTexto(plan.version),
                              [&](const db::Dataset& fila) {
                                if (fila.FieldByName(QStringLiteral("STDOC_O")).AsString() == kMarcaCancelada)
                                  throw trabajos::Rechazo(QStringLiteral("El Documento ya estaba Cancelado"));
@@ -182,8 +194,8 @@ void EliminaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   // this delete took it already and goes on.
   encabezado->Edit();
   try {
-    trabajos::TomaEncabezado(*encabezado, &u, plan.carpetaDatos,
-                             trabajos::ClaveDocumento(plan.tablaEncabezado, plan.numero), [&](const db::Dataset&) {
+    trabajos::TomaEncabezado(*encabezado, &u, plan.carpetaDatos, DocumentoCompra(plan),
+                             trabajos::Version::DeTexto(plan.version), [&](const db::Dataset&) {
                                if (TienePagosCompra(plan.carpetaDatos, numero)) throw trabajos::Rechazo(kCompraConPagos);
                                if (recepcion && !PagosSinCancelar(plan.carpetaDatos, plan.numero))
                                  throw trabajos::Rechazo(kCompraConPagosSinCancelar);

@@ -70,6 +70,7 @@ struct PlanCancelacionCompra {
   bool bitacora = false;     // configuration line 85 "S"
   QString nombreUsuario;     // for the log line
   bool movimientos = false;  // the kind's movement switch "S" (the delete)
+  QString version;           // the header as the window read it (trabajos::Version::Texto)
 
   UnidadTrabajo::Datos Datos() const;
   // The plan of a journal started by a cancel or delete; nullopt for

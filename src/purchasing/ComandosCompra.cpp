@@ -147,6 +147,7 @@ PlanCancelacionCompra PlanDocumentoMostrado(const TFormaCompras& v, QChar letra)
   plan.carpetaInventario = v.TablaInventario->Carpeta();
   plan.tablaEncabezado = v.TablaComprasE->NombreTabla();
   plan.tablaPartidas = v.TablaComprasD->NombreTabla();
+  plan.version = trabajos::Version::De(*v.TablaComprasE).Texto();
   return plan;
 }
 

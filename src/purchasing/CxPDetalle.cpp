@@ -407,10 +407,11 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
   t->Edit();
   // Held, the receipt is taken for the payment: another station's work
   // that took it first (a cancel, say) refuses it, as a cancel read here
-  // does.
+  // does. The balance is summed again from its rows under the hold.
   try {
-    trabajos::TomaEncabezado(*t, nullptr, CarpetaDatosEmpresa(), trabajos::ClaveDocumento(tabla, QString::number(numero)),
-                             [numero](const db::Dataset& fila) {
+    trabajos::TomaEncabezado(*t, nullptr, CarpetaDatosEmpresa(),
+                             trabajos::Documento{tabla, kRecepcion, QString::number(numero)},
+                             trabajos::Version::DelBloqueo(), [numero](const db::Dataset& fila) {
                                if (fila.FieldByName(QStringLiteral("STDOC_O")).AsString() == QStringLiteral("C"))
                                  throw trabajos::Rechazo(kCompraCancelada.arg(numero));
                              });

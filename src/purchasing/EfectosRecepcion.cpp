@@ -4,6 +4,7 @@
 #include "inventory/ComprasVigentes.h"
 #include "inventory/CostoDeshecho.h"
 #include "inventory/EdicionFila.h"
+#include "inventory/HistorialCostos.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
@@ -46,14 +47,6 @@ struct CostoPropio {
   qint64 registro = 0;
   bool sobrepasado = false;  // "V"
   std::optional<Dinero> promedioAnterior, ultimoAnterior, promedio, ultimo;
-  EntradaRegistrada entrada;  // what its save did to the average
-};
-
-// A standing cost row of a later receipt: what its save did, and so what it
-// would have done without the receipt given back.
-struct CostoPosterior {
-  qint64 registro = 0;
-  EntradaRegistrada entrada;
 };
 
 // What the receipt's version took of one product, and what the give-back of
@@ -66,12 +59,12 @@ struct ProductoDevuelto {
   double cantidadConCosto = 0, valor = 0;
   std::optional<double> existenciaDejada;  // FINAL of its last line
   QList<CostoPropio> propios;  // in record order
-  QList<CostoPosterior> posteriores;  // standing cost rows of later receipts, in record order
+  QList<qint64> posteriores;   // standing cost rows of later receipts, in record order
   bool ultimoPosterior = false;  // one of them set the last cost
-  // The average without the receipt and the one the product must still
-  // hold for it (CostoDeshecho.h); the later rows then hold what their
-  // saves would have done without it.
-  std::optional<Repeticion> repeticion;
+  // The product's cost history without the receipt (inventory/
+  // HistorialCostos.h): the average without it, the later entries of any
+  // kind done again.
+  HistoriaSinEntrada historia;
   // The last cost before its first recorded receipt, and the net cost of the
   // last receipt line that stands without this receipt.
   std::optional<Dinero> ultimoInicial, ultimoVigente;
@@ -85,11 +78,11 @@ struct ProductoDevuelto {
     e.cantidad = cantidadConCosto;
     e.valor = valor;
     e.existenciaDejada = existenciaDejada;
-    e.promedioPosterior = !posteriores.isEmpty();
+    e.promedioPosterior = !posteriores.isEmpty() || !historia.posteriores.isEmpty();
     e.ultimoPosterior = ultimoPosterior;
-    if (repeticion) {
-      e.promedioSin = repeticion->promedio;
-      e.promedioFinal = repeticion->final;
+    if (historia.repeticion) {
+      e.promedioSin = historia.repeticion->promedio;
+      e.promedioFinal = historia.repeticion->final;
     }
     if (propios.isEmpty()) return e;
     e.promedioDejado = propios.last().promedio;
@@ -125,21 +118,6 @@ std::optional<double> ExistenciaFinal(const db::Dataset& linea) {
   return final->AsFloat();
 }
 
-// What the save of a cost row did to the average; a row of an older table
-// knows only the averages.
-EntradaRegistrada LeeEntrada(const db::Dataset& c) {
-  EntradaRegistrada e;
-  e.promedioAnterior = ImporteOpcional(c, "PROAN_CC");
-  e.promedio = ImporteOpcional(c, "PROME_CC");
-  const db::Campo* modo = c.FindField(QStringLiteral("MODO_CC"));
-  if (!modo || modo->IsNull()) return e;
-  e.modo = ModoDeTexto(modo->AsString());
-  if (!c.FieldByName(QStringLiteral("EXIAN_CC")).IsNull()) e.existenciaAnterior = Real(c, "EXIAN_CC");
-  e.cantidad = Real(c, "CANTI_CC");
-  e.valor = Real(c, "VALOR_CC");
-  return e;
-}
-
 CostoPropio LeeCosto(const db::Dataset& c) {
   CostoPropio r;
   r.registro = c.RecNo();
@@ -148,7 +126,6 @@ CostoPropio LeeCosto(const db::Dataset& c) {
   r.ultimoAnterior = ImporteOpcional(c, "ULTAN_CC");
   r.promedio = ImporteOpcional(c, "PROME_CC");
   r.ultimo = ImporteOpcional(c, "ULTIM_CC");
-  r.entrada = LeeEntrada(c);
   return r;
 }
 
@@ -214,21 +191,11 @@ Devolucion Lee(const RecepcionDevuelta& r) {
           p.ultimoInicial = ImporteOpcional(*costos, "ULTAN_CC");
         }
         if (registro > propios.first() && !propios.contains(registro) && Texto(*costos, "ESTAD_CC") != kDevuelta) {
-          p.posteriores << CostoPosterior{registro, LeeEntrada(*costos)};
+          p.posteriores << registro;
           if (ImporteOpcional(*costos, "ULTIM_CC")) p.ultimoPosterior = true;
         }
       }
-      std::sort(p.posteriores.begin(), p.posteriores.end(),
-                [](const CostoPosterior& a, const CostoPosterior& b) { return a.registro < b.registro; });
-      // The receipt undone as if it had never been, when every row says
-      // what its save did.
-      QList<EntradaRegistrada> suyas, despues;
-      for (const CostoPropio& c : p.propios) suyas << c.entrada;
-      for (const CostoPosterior& c : p.posteriores) despues << c.entrada;
-      if (const auto r = RepiteSinEntrada(suyas, despues, p.entrada)) {
-        p.repeticion = r;
-        for (qsizetype k = 0; k < despues.size(); ++k) p.posteriores[k].entrada = despues[k];
-      }
+      std::sort(p.posteriores.begin(), p.posteriores.end());
     }
   }
   const db::Carpetas empresa{r.carpetaDatos, r.carpetaInventario, {}, {}};
@@ -240,27 +207,6 @@ Devolucion Lee(const RecepcionDevuelta& r) {
 }
 
 // --- The journal's text of what is given back, and back.
-
-QJsonValue EntradaAJson(const EntradaRegistrada& e) {
-  return QJsonObject{{"ea", e.existenciaAnterior ? QJsonValue(*e.existenciaAnterior) : QJsonValue()},
-                     {"c", e.cantidad},
-                     {"v", e.valor},
-                     {"m", e.modo ? QString(QChar::fromLatin1(e.modo)) : QString()},
-                     {"pa", registro::ImporteAJson(e.promedioAnterior)},
-                     {"p", registro::ImporteAJson(e.promedio)}};
-}
-
-EntradaRegistrada EntradaDeJson(const QJsonValue& v) {
-  const QJsonObject o = v.toObject();
-  EntradaRegistrada e;
-  if (o.value("ea").isDouble()) e.existenciaAnterior = o.value("ea").toDouble();
-  e.cantidad = o.value("c").toDouble();
-  e.valor = o.value("v").toDouble();
-  e.modo = ModoDeTexto(o.value("m").toString());
-  e.promedioAnterior = registro::ImporteDeJson(o.value("pa"));
-  e.promedio = registro::ImporteDeJson(o.value("p"));
-  return e;
-}
 
 QString Codifica(const Devolucion& d) {
   QJsonArray productos;
@@ -274,7 +220,7 @@ QString Codifica(const Devolucion& d) {
                              {"ua", registro::ImporteAJson(c.ultimoAnterior)},
                              {"p", registro::ImporteAJson(c.promedio)},
                              {"u", registro::ImporteAJson(c.ultimo)}};
-    for (const CostoPosterior& c : p.posteriores) posteriores << QJsonObject{{"registro", c.registro}, {"e", EntradaAJson(c.entrada)}};
+    for (const qint64 r : p.posteriores) posteriores << r;
     productos << QJsonObject{{"clave", i.key()},
                              {"entrada", p.entrada},
                              {"cantidad", p.cantidad},
@@ -287,8 +233,7 @@ QString Codifica(const Devolucion& d) {
                              {"ultimoPosterior", p.ultimoPosterior},
                              {"ultimoInicial", registro::ImporteAJson(p.ultimoInicial)},
                              {"ultimoVigente", registro::ImporteAJson(p.ultimoVigente)},
-                             {"sin", registro::ImporteAJson(p.repeticion ? std::optional(p.repeticion->promedio) : std::nullopt)},
-                             {"final", registro::ImporteAJson(p.repeticion ? std::optional(p.repeticion->final) : std::nullopt)}};
+                             {"historia", p.historia.AJson()}};
   }
   return QString::fromUtf8(QJsonDocument(productos).toJson(QJsonDocument::Compact));
 }
@@ -308,13 +253,10 @@ Devolucion Decodifica(const QString& texto) {
       const QJsonObject k = c.toObject();
       p.propios << CostoPropio{k.value("registro").toInteger(), k.value("sobrepasado").toBool(),
                                registro::ImporteDeJson(k.value("pa")), registro::ImporteDeJson(k.value("ua")),
-                               registro::ImporteDeJson(k.value("p")), registro::ImporteDeJson(k.value("u")), EntradaRegistrada{}};
+                               registro::ImporteDeJson(k.value("p")), registro::ImporteDeJson(k.value("u"))};
     }
-    for (const QJsonValue& r : o.value("posteriores").toArray())
-      p.posteriores << CostoPosterior{r.toObject().value("registro").toInteger(), EntradaDeJson(r.toObject().value("e"))};
-    const auto sin = registro::ImporteDeJson(o.value("sin"));
-    const auto final = registro::ImporteDeJson(o.value("final"));
-    if (sin && final) p.repeticion = Repeticion{*sin, *final};
+    for (const QJsonValue& r : o.value("posteriores").toArray()) p.posteriores << r.toInteger();
+    p.historia = HistoriaSinEntrada::DeJson(o.value("historia"));
     p.ultimoPosterior = o.value("ultimoPosterior").toBool();
     p.ultimoInicial = registro::ImporteDeJson(o.value("ultimoInicial"));
     p.ultimoVigente = registro::ImporteDeJson(o.value("ultimoVigente"));
@@ -329,43 +271,41 @@ void MarcaCosto(db::Tabla& costos, qint64 registro, const QString& estado) {
              [&] { costos.FieldByName(QStringLiteral("ESTAD_CC")).SetAsString(estado); });
 }
 
-// A later receipt's cost row once the receipt given back is out: what its
-// save would have done without it (`repetida`), else marked as no longer
-// knowing it, so its own give-back takes the rule for older rows.
-void RehaceCosto(db::Tabla& costos, const CostoPosterior& c, bool repetida) {
-  if (!costos.VeARegistro(c.registro) || !costos.FindField(QStringLiteral("MODO_CC"))) return;
-  const QString ocupado = QStringLiteral("La fila %1 de %2 está en uso en otra estación").arg(c.registro).arg(kTablaCostosCompra);
-  if (!repetida) {
-    if (!costos.FieldByName(QStringLiteral("MODO_CC")).IsNull())
-      CambiaFila(costos, ocupado, [&] { costos.FieldByName(QStringLiteral("MODO_CC")).Clear(); });
-    return;
-  }
-  CambiaFila(costos, ocupado, [&] {
-    const EntradaRegistrada& e = c.entrada;
-    costos.FieldByName(QStringLiteral("EXIAN_CC")).SetAsFloat(e.existenciaAnterior.value_or(0));
-    registro::Escribe(costos.FieldByName(QStringLiteral("PROAN_CC")), e.promedioAnterior);
-    registro::Escribe(costos.FieldByName(QStringLiteral("PROME_CC")), e.promedio);
-    costos.FieldByName(QStringLiteral("MODO_CC")).SetAsString(QString(QChar::fromLatin1(e.modo)));
-  });
-}
-
 }  // namespace
 
 QSet<QString> DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const RecepcionDevuelta& r) {
   const QString anotado = prefijo + QStringLiteral("V");
-  Devolucion devolucion;
-  if (const auto hecho = u.Resultado(anotado)) {
-    devolucion = Decodifica(hecho->value(0));
-  } else {
-    devolucion = Lee(r);
+  const OrigenCosto origen{kOrigenRecepcion, r.numero.toLongLong(), r.control.toLongLong()};
+  const auto hecho = u.Resultado(anotado);
+  Devolucion devolucion = hecho ? Decodifica(hecho->value(0)) : Lee(r);
+  std::unique_ptr<db::Tabla> productos, kardex, historial;
+  if (!devolucion.isEmpty()) {
+    productos = AbreTablaCompra(r.carpetaInventario, kTablaProductos, kTagClaveProducto);
+    kardex = AbreTablaCompra(r.carpetaInventario, kTablaKardex, kTagKardex);
+    historial = AbreHistorialCostos(r.carpetaInventario);
+  }
+  // The products are held, in key order, from the reading of their cost
+  // histories to their changes: no entry goes in between.
+  struct Suelta {
+    db::Tabla* t;
+    ~Suelta() {
+      try {
+        if (t && t->Active()) t->SueltaRetenidos();
+      } catch (const std::exception&) {
+      }
+    }
+  } suelta{productos.get()};
+  for (auto p = devolucion.cbegin(); p != devolucion.cend(); ++p)
+    if (productos->FindKey({p.key()}))
+      RetieneFila(*productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(p.key()));
+  if (!hecho) {
+    for (auto p = devolucion.begin(); p != devolucion.end(); ++p)
+      p->historia = LeeHistoriaSinEntrada(historial.get(), origen, p.key());
     u.Anota(anotado, {Codifica(devolucion)});
   }
   QSet<QString> ultimosPosteriores;
   for (auto p = devolucion.cbegin(); p != devolucion.cend(); ++p)
     if (p->ultimoPosterior) ultimosPosteriores.insert(p.key());
-  if (devolucion.isEmpty()) return ultimosPosteriores;
-  const auto productos = AbreTablaCompra(r.carpetaInventario, kTablaProductos, kTagClaveProducto);
-  const auto kardex = AbreTablaCompra(r.carpetaInventario, kTablaKardex, kTagKardex);
   std::unique_ptr<db::Tabla> costos;
   int i = 0;
   for (auto p = devolucion.cbegin(); p != devolucion.cend(); ++p) {
@@ -373,19 +313,23 @@ QSet<QString> DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const 
     const QString& clave = p.key();
     const ProductoDevuelto& d = *p;
     if (productos->FindKey({clave})) {
-      u.Cambia(prefijo + QStringLiteral("E") + n, *productos, [&](const db::Dataset& fila) {
+      const UnidadTrabajo::Cambio cambio = u.Cambia(prefijo + QStringLiteral("E") + n, *productos, [&](const db::Dataset& fila) {
         const double existencia = Real(fila, "EXIST_I");
         ValoresFila v{{QStringLiteral("EXIST_I"), existencia - d.entrada}};
         if (d.cajas != 0) v.append({QStringLiteral("EXIFA_I"), Real(fila, "EXIFA_I") - d.cajas});
-        // Its costs undone over what is on hand (inventory/CostoDeshecho.h).
+        // Its costs undone over what is on hand (inventory/CostoDeshecho.h);
+        // the average always written when its history tells, so that its
+        // marks know which way it went.
         const CostosProducto actual{Importe(fila, "CPROM_I"), Importe(fila, "ULCOS_I")};
         const QString metodo = Texto(fila, "TICOS_I");
         const CostosProducto c =
             CostoDeshecho(actual, existencia, metodo.trimmed().isEmpty() || EsCostoPromedio(metodo), d.Entrada());
-        if (c.promedio != actual.promedio) v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
+        if (c.promedio != actual.promedio || d.historia.registrada)
+          v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
         if (c.ultimo != actual.ultimo) v.append({QStringLiteral("ULCOS_I"), c.ultimo.Texto()});
         return v;
       });
+      AsientaDeshecha(u, prefijo + QStringLiteral("H") + n, historial.get(), origen, d.historia, cambio);
       if (d.cantidad != 0)
         ActualizaKardexProducto(*kardex, -1, clave, d.cantidad, Real(*productos, "EXIST_I"), ColumnaKardex::Entradas,
                                 &u, prefijo + QStringLiteral("K") + n);
@@ -394,10 +338,7 @@ QSet<QString> DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const 
     u.Fija(prefijo + QStringLiteral("M") + n, [&] {
       if (!costos) costos = AbreTablaCompra(r.carpetaDatos, kTablaCostosCompra, {});
       for (const CostoPropio& c : d.propios) MarcaCosto(*costos, c.registro, kDevuelta);
-      for (const CostoPosterior& c : d.posteriores) {
-        MarcaCosto(*costos, c.registro, kSobrepasada);
-        RehaceCosto(*costos, c, d.repeticion.has_value());
-      }
+      for (const qint64 c : d.posteriores) MarcaCosto(*costos, c, kSobrepasada);
     });
   }
   return ultimosPosteriores;
@@ -409,16 +350,13 @@ std::unique_ptr<db::Tabla> AbreCostosCompra(const QString& carpetaDatos) {
 }
 
 void RegistraCostoRecepcion(UnidadTrabajo& u, const QString& paso, db::Tabla& costos, const QString& numero,
-                            const QString& clave, const UnidadTrabajo::Cambio& cambio, const EntradaCosto& entrada) {
+                            const QString& clave, const UnidadTrabajo::Cambio& cambio) {
   if (cambio.dejado) return;
   std::optional<Dinero> promedioAnterior, ultimoAnterior, promedio, ultimo;
-  std::optional<double> existenciaAnterior;
   for (qsizetype k = 0; k < cambio.escritos.size(); ++k) {
     const QString& campo = cambio.escritos[k].first;
     const QVariant encontrado = cambio.encontrados.value(k).second;
-    if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
-      if (!existenciaAnterior) existenciaAnterior = encontrado.toDouble();
-    } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
+    if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
       if (!promedioAnterior) promedioAnterior = ImporteDe(encontrado);
       promedio = ImporteDe(cambio.escritos[k].second);
     } else if (campo.compare(QStringLiteral("ULCOS_I"), Qt::CaseInsensitive) == 0) {
@@ -434,13 +372,5 @@ void RegistraCostoRecepcion(UnidadTrabajo& u, const QString& paso, db::Tabla& co
     registro::Escribe(c.FieldByName(QStringLiteral("ULTAN_CC")), ultimoAnterior);
     registro::Escribe(c.FieldByName(QStringLiteral("PROME_CC")), promedio);
     registro::Escribe(c.FieldByName(QStringLiteral("ULTIM_CC")), ultimo);
-    // What the save did to the average (a table of an older version has no
-    // room for it: its rows are given back by the rule for older rows).
-    if (!existenciaAnterior || entrada.cantidad <= 0 || !c.FindField(QStringLiteral("MODO_CC"))) return;
-    c.FieldByName(QStringLiteral("EXIAN_CC")).SetAsFloat(*existenciaAnterior);
-    c.FieldByName(QStringLiteral("CANTI_CC")).SetAsFloat(entrada.cantidad);
-    c.FieldByName(QStringLiteral("VALOR_CC")).SetAsFloat(entrada.cantidad * entrada.costo);
-    c.FieldByName(QStringLiteral("MODO_CC"))
-        .SetAsString(QString(QChar::fromLatin1(ModoEntrada(entrada.promedia, *existenciaAnterior))));
   });
 }

@@ -18,13 +18,10 @@
 //     (PROME_CC, ULTIM_CC; the last cost blank where the line did not set
 //     it), ESTAD_CC: blank while it stands, "D" once given back, "V"
 //     when an earlier receipt of the product was given back after it (the
-//     costs it found no longer stand); and what it did to the average: the
-//     stock it found (EXIAN_CC), its units and their exact value at its
-//     net cost (CANTI_CC, VALOR_CC) and MODO_CC (inventory/CostoDeshecho.h:
-//     "P" averaged, "R" set to its cost over a stock of 0 or less, "C" set
-//     to its cost under another method). When an earlier receipt is given
-//     back, the later rows take what their saves would have done without
-//     it, or lose MODO_CC where that cannot be told.
+//     costs it found no longer stand);
+//   - and one row to the product's cost history (inventory/
+//     HistorialCostos.h), with the entries of movement documents: what it
+//     did to the average, in the order the product took it.
 //
 // The give-back, product by product in key order, of the lines of the
 // receipt's number that carry the version's CONTROL and are not cancelled:
@@ -32,9 +29,10 @@
 //     a line without them), EXIFA_I less their boxes, the entries and stock
 //     of Kardex.dbf less their quantity;
 //   - the costs by the one rule of inventory/CostoDeshecho.h: the average
-//     the product would hold without the receipt, the later receipts done
-//     again as their saves did them (rows of an older table: the average
-//     less the lines' quantity at their net cost over the stock on hand);
+//     the product would hold without the receipt, the later entries of its
+//     cost history (receipts and movement entries alike) done again as their
+//     saves did them (a receipt saved before that history: the average less
+//     the lines' quantity at their net cost over the stock on hand);
 //     the last cost back to the one the receipt found only when the product
 //     still holds the one it left and no later receipt set it (what it found
 //     having been overtaken, "V": the net cost of the last receipt line that
@@ -42,11 +40,13 @@
 //     rows of later receipts are then marked "V";
 //   - the receipt's cost rows are marked "D".
 //
-// What is given back (the lines, the cost rows, the purchases that stand) is
-// read once, before the first write, and journaled, so a run again after a
-// kill gives back the same, whatever other saves wrote meanwhile; each
-// product row is changed as a step that counts once (its stock by
-// difference), each mark as a step that sets values.
+// What is given back (the lines, the cost rows, the cost histories, the
+// purchases that stand) is read once, before the first write, and
+// journaled, so a run again after a kill gives back the same, whatever other
+// saves wrote meanwhile; the products' rows are held, in key order, from
+// the reading of their histories to the end. Each product row is changed
+// as a step that counts once (its stock by difference), each mark as a step
+// that sets values.
 
 #include "foundation/UnidadTrabajo.h"
 
@@ -84,19 +84,9 @@ QSet<QString> DevuelveRecepcion(UnidadTrabajo& unidad, const QString& prefijo, c
 // given back by the rule for receipts overtaken.
 std::unique_ptr<db::Tabla> AbreCostosCompra(const QString& carpetaDatos);
 
-// What a receipt line averaged in: its quantity at its net cost, and
-// whether its product's method is the average.
-struct EntradaCosto {
-  double cantidad = 0;
-  double costo = 0;
-  bool promedia = true;
-};
-
 // Appends to `costos` the cost row of one receipt line as the save's step
 // `paso` of `unidad`: the costs the product change `cambio` (its CPROM_I and
-// ULCOS_I) found and wrote, and what it did to the average: the stock it
-// found (its EXIST_I before), `entrada` and the mode (inventory/
-// CostoDeshecho.h: ModoEntrada). A change that wrote no cost, or one left
+// ULCOS_I) found and wrote. A change that wrote no cost, or one left
 // unwritten, gets none.
 void RegistraCostoRecepcion(UnidadTrabajo& unidad, const QString& paso, db::Tabla& costos, const QString& numero,
-                            const QString& clave, const UnidadTrabajo::Cambio& cambio, const EntradaCosto& entrada);
+                            const QString& clave, const UnidadTrabajo::Cambio& cambio);

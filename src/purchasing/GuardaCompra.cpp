@@ -1,10 +1,14 @@
 #include "purchasing/GuardaCompra.h"
 
+#include "inventory/HistorialCostos.h"
+
 #include "customers/CuentasCobrar.h"
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/DocumentoMovimiento.h"
+#include "inventory/EdicionFila.h"
+#include "inventory/HistorialCostos.h"
 #include "inventory/PosteoMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
@@ -495,6 +499,7 @@ void GuardadoCompra::Partidas() {
   }
   // The costs each receipt line finds and leaves, for its cancel or change.
   if (plan_.EsRecepcion() && !costos_) costos_ = AbreCostosCompra(plan_.base.carpetaDatos);
+  if (plan_.EsRecepcion() && !historial_) historial_ = AbreHistorialCostos(plan_.carpetaInventario);
   for (captura_.First(); !captura_.Eof(); captura_.Next()) {
     const QString fila = QString::number(captura_.RecNo());
     if (productos) EfectoPartida(fila, *productos, *kardex);
@@ -533,6 +538,27 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
 
   const double cantidad = Real(captura_, "CANTIDAD");
   const double precio = Real(captura_, "PRECIO");
+  // A receipt line takes its place in the product's cost history before its
+  // change is written, the product row held between the two.
+  std::optional<AsientoCosto> asiento;
+  if (recepcion) {
+    RetieneFila(productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(clave));
+    productos.FindKey({clave});
+    const QString metodo = Texto(productos, "TICOS_I");
+    const double neto = fs::AjustaReal6(CostoNetoPartida(captura_, descuentoDocumento));
+    asiento.emplace(u_, paso, historial_.get(), OrigenCosto{kOrigenRecepcion, numero_.toLongLong(), plan_.base.control},
+                    clave, cantidad, cantidad * neto, metodo.trimmed().isEmpty() || EsCostoPromedio(metodo));
+    asiento->Reserva(productos);
+  }
+  struct Suelta {
+    db::Tabla& t;
+    ~Suelta() {
+      try {
+        t.SueltaRetenidos();
+      } catch (const std::exception&) {
+      }
+    }
+  } suelta{productos};
   const UnidadTrabajo::Cambio cambio = u_.Cambia(paso + QStringLiteral(".1"), productos, [&](const db::Dataset& p) {
     ValoresFila v;
     const double inicial = Real(p, "EXIST_I");
@@ -597,6 +623,7 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
     captura_.Post();
     return v;
   });
+  if (asiento) asiento->Confirma(cambio);
   if (empezado) {
     // Run again, the line's stock before and after and the sale price the
     // step set come from what the step journaled, not from the capture (a
@@ -629,10 +656,7 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
   if (recepcion) {
     const bool producto = productos.FindKey({clave});
     const QString metodo = producto ? Texto(productos, "TICOS_I").trimmed().toUpper() : QString();
-    if (costos_)
-      RegistraCostoRecepcion(u_, QStringLiteral("CC") + fila, *costos_, numero_, clave, cambio,
-                             {cantidad, fs::AjustaReal6(CostoNetoPartida(captura_, descuentoDocumento)),
-                              metodo.isEmpty() || EsCostoPromedio(metodo)});
+    if (costos_) RegistraCostoRecepcion(u_, QStringLiteral("CC") + fila, *costos_, numero_, clave, cambio);
     if (!producto) return;
     if (metodo == u"PEPS" || metodo == u"UEPS") AgregaCapaCosto(fila, clave, cantidad);
   }

@@ -20,9 +20,10 @@
 // header (a new one appended as the last number + 1 under the numbering
 // lock), the supplier's balance and total purchased, the charge row of the
 // payables, then for each line the product (stock, boxes, last and average
-// cost, sale prices), its totals row, its cost row (the costs it found and
-// left, for its cancel or change), its cost layer and the line row (with the
-// stock before and after); the header marked as applied, the movement
+// cost, sale prices; held from its row in the product's cost history,
+// inventory/HistorialCostos.h, to its change's end), its totals row, its
+// cost row (the costs it found and left, for its cancel or change), its
+// cost layer and the line row (with the stock before and after); the header marked as applied, the movement
 // mirror, the control snapshot, the marker file, the saved phase, the
 // document log and the movement check.
 //
@@ -150,6 +151,7 @@ class GuardadoCompra {
   // replaces set (DevuelveRecepcion).
   QSet<QString> ultimosPosteriores_;
   std::unique_ptr<db::Tabla> productos_, kardex_, proveedores_, cuentas_, movimientos_, movimientos2_, costos_;
+  std::unique_ptr<db::Tabla> historial_;  // the products' cost history (HistorialCostos.h)
 };
 
 // --- The routines of the save that stand alone.

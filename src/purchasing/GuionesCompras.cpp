@@ -174,7 +174,7 @@ QString ValorActualReporte(const db::Tabla& tabla, const QString& campo) {
 ArgumentosReporteCompra ArgumentosDeFilaCompra(const FilaReporteCompra& fila, const ContextoReporteCompra& c) {
   const unsigned e = fila.extras;
   ArgumentosReporteCompra a;
-  a.titulo = QString::fromUtf8(fila.titulo);
+  a.titulo = QString::fromUtf8(fila.titulo.Texto());
   a.datos = fila.datos;
   QString fecha;
   switch (fila.datos) {

@@ -12,6 +12,7 @@
 #include "pos/EscrituraGuardado.h"
 #include "purchasing/ConsultaCuePagar.h"
 #include "purchasing/CuentaPagar.h"
+#include "purchasing/DocumentosCompra.h"
 #include "shell/LineasConfiguracion.h"
 
 namespace {
@@ -52,8 +53,10 @@ QList<PagoAplicado> PagaRecepciones(UnidadTrabajo& u, const PlanPagoMasivo& plan
       // Held, the receipt is taken for the run: one another station's work
       // took first (a cancel, say) is passed by, unpaid.
       try {
-        trabajos::TomaEncabezado(compras, &u, CarpetaDatosEmpresa(), trabajos::ClaveDocumento(plan.tablaCompras, numero),
-                                 {});
+        // What it owes is read below, with it held.
+        trabajos::TomaEncabezado(compras, &u, CarpetaDatosEmpresa(),
+                                 trabajos::Documento{plan.tablaCompras, kRecepcion, numero},
+                                 trabajos::Version::DelBloqueo(), {});
       } catch (const trabajos::Rechazo&) {
         compras.Cancel();
         continue;

@@ -131,7 +131,7 @@ void InstalaReportesCuentasPagar(TFormaConsultaCuePagar& v) {
   une(ui::AccionNombrada(menu, "Consulta1", QStringLiteral("Consulta")),
       [w] { ConsultaCuentasPagar(w, LineaConf(ConfCarpetaDatos)); });
   const auto fila = [&](const FilaReporteCompra& f) {
-    QAction* item = ui::AccionNombrada(menu, f.clave, QString::fromUtf8(f.titulo));
+    QAction* item = ui::AccionNombrada(menu, f.clave, QString::fromUtf8(f.titulo.Texto()));
     // The supplier balances are hidden.
     item->setVisible(f.datos != DatosReporteCompra::Proveedores);
     une(item, [w, &f] { EjecutaReporteCuentasPagar(VentanaDeConsultaCxP(*w), f); });

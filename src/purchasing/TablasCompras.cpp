@@ -154,13 +154,11 @@ void RegistraTablasCompras(db::Catalogo& catalogo) {
       "Costeo.dbf", CarpetaTabla::Datos, OrigenTabla::Empresa,
       {DocumentoTexto("CLDOC_I"), ClaveProducto("CLPRO_I"), C("CANTI_I", 20), C("FECHA_I", 10)},
       {Tag("CLPRO_I")}));
-  // The cost each receipt line found and left in its product, and what its
-  // save did to the average, for the give-back of a cancel or change
-  // (EfectosRecepcion.h).
+  // The cost each receipt line found and left in its product, for the
+  // give-back of a cancel or change (EfectosRecepcion.h).
   catalogo.Registra(kCompras.Esquema(
       kTablaCostosCompra, CarpetaTabla::Datos, OrigenTabla::Empresa,
       {NumeroDocumento("CLDOC_CC"), ClaveProducto("CLPRO_CC"), Importe("PROAN_CC"), Importe("ULTAN_CC"),
-       Importe("PROME_CC"), Importe("ULTIM_CC"), Marca("ESTAD_CC"), Cantidad("EXIAN_CC"), Cantidad("CANTI_CC"),
-       ValorExacto("VALOR_CC"), Marca("MODO_CC")},
+       Importe("PROME_CC"), Importe("ULTIM_CC"), Marca("ESTAD_CC")},
       {Tag("CLDOC_CC"), Tag("CLPRO_CC")}));
 }

@@ -104,9 +104,17 @@ void TFormaBarras::EscribeExportacionReporte() {
 }
 
 // exel.tmp's lines as rows: the titles, then key and text as texts and the
-// columns of type "f" or "e" as numbers.
+// columns of type "f" or "e" as numbers: amounts, as the viewer totals them
+// and shows them, or whole numbers under a title that starts with "-", as
+// the screen shows those.
 void TFormaBarras::LibroDeExportacion(const QString& nombre) const {
-  const std::array<QString, 10> tipos = LeeTitulosReporte()[1].Textos;
+  const std::array<TTitulosReporte, 3> etiquetas = LeeTitulosReporte();
+  const std::array<QString, 10>& titulosColumnas = etiquetas[0].Textos;
+  const std::array<QString, 10>& tipos = etiquetas[1].Textos;
+  const auto tipoCelda = [&](qsizetype c) {
+    if (c < 2 || c >= 10 || !EsColumnaImporte(tipos[c])) return hoja::Tipo::Texto;
+    return TipoCeldaNumero(titulosColumnas[c].startsWith(u'-') ? 0 : Dinero::kDecimales);
+  };
   const QString origen = ArchivoTrabajoReporte(kArchivoExportacion);
   QFile texto(fs::Local(origen));
   if (!texto.open(QIODevice::ReadOnly)) {
@@ -121,8 +129,7 @@ void TFormaBarras::LibroDeExportacion(const QString& nombre) const {
     if (titulos && campos.size() > 1 && campos.last().isEmpty()) campos.removeLast();
     hoja::Fila fila;
     for (qsizetype c = 0; c < campos.size(); ++c) {
-      const bool numero = !titulos && c >= 2 && c < 10 && EsColumnaImporte(tipos[c]);
-      fila << hoja::Celda{campos[c], numero ? hoja::Tipo::Numero : hoja::Tipo::Texto};
+      fila << hoja::Celda{campos[c], titulos ? hoja::Tipo::Texto : tipoCelda(c)};
     }
     libro.Agrega(fila);
   }

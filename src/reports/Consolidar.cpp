@@ -39,12 +39,14 @@ struct Figura {
   const char* vigentes;    // the rows that count, whatever the kind
 };
 
-// A cancelled receipt keeps its total and balance: it neither bought nor
-// owes anything.
+// One rule for cancelled documents: a cancelled remission keeps its total
+// and a cancelled receipt its total and balance, yet neither sold, bought
+// nor owes anything, so neither counts in any figure.
+constexpr char kRemisionesVigentes[] = R"(STATU_F<>"C" OR STATU_F IS NULL)";
 constexpr char kComprasVigentes[] = R"(STDOC_O<>"C" OR STDOC_O IS NULL)";
 
 constexpr Figura kFigurasConsolidar[TFormaConsolidar::kFiguras] = {
-    {"Total de Remisiones  ", "IMTOD_F", "remision.dbf", "FEDOC_F", true, "", ""},
+    {"Total de Remisiones  ", "IMTOD_F", "remision.dbf", "FEDOC_F", true, "", kRemisionesVigentes},
     {"Total de Compras     ", "IMDOC_O", "comprasE.dbf", "FEDOC_O", true, "", kComprasVigentes},
     {"Abonos en Compras    ", "IMDOC_O-SALDO_O", "comprasE.dbf", "FEDOC_O", true, "", kComprasVigentes},
     {"Saldo en Compras     ", "SALDO_O", "comprasE.dbf", "FEDOC_O", true, "", kComprasVigentes},

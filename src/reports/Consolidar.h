@@ -7,10 +7,11 @@
 // Every figure is one query over a company table in its own folder
 // (shell/LugarTablas.h: the remissions and products may live apart from the
 // data folder the main menu puts in LabelRuta); one that cannot be read,
-// or a sum without rows, is 0, without a message. With "Por Periódo" the
-// remission and purchase figures take only the documents dated from
-// FechaInicio to FechaFinal; the stock figures always cover the whole
-// product table (products with stock above 0).
+// or a sum without rows, is 0, without a message. A cancelled document (a
+// remission STATU_F "C", a receipt STDOC_O "C") counts in no figure. With
+// "Por Periódo" the remission and purchase figures take only the documents
+// dated from FechaInicio to FechaFinal; the stock figures always cover the
+// whole product table (products with stock above 0).
 //
 // Showing the window computes and charts the figures; "Consolida" computes
 // them again (the gauge goes 16, 33, 50, 66, 83, 100), "Graficar" charts
@@ -68,7 +69,7 @@ class TFormaConsolidar : public ui::Forma {
   // One figure: the sum of `expresion` over the company table `tabla`;
   // kind 1 between the two dates on `campoFecha`, kind 2 under `condicion`,
   // kind 3 over every row; with `vigentes`, of those rows only the ones it
-  // keeps (the receipts not cancelled). Its amount text.
+  // keeps (the documents not cancelled). Its amount text.
   QString SumaConsolidar(const QString& expresion, const QString& tabla, const QString& campoFecha, int tipo,
                          const QString& condicion, const QString& vigentes = {});
 

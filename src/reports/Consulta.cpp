@@ -193,7 +193,7 @@ void TFormaConsulta::CargaListaVistas(const QString& lista, const QString& copia
 void TFormaConsulta::SpeedButton2Click() { Close(); }
 
 void TFormaConsulta::BitBtn1Click() {
-  const proc::Resultado r = proc::Ejecuta(QStringLiteral("notepad.exe ") + Archivo->currentText());
+  const proc::Resultado r = proc::Ejecuta(QStringLiteral("notepad.exe ") + proc::Argumento(Archivo->currentText()));
   if (!r) MuestraMensaje(QStringLiteral("No se pudo abrir el editor de consultas: ") + r.error);
 }
 

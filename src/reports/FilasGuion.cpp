@@ -72,7 +72,7 @@ GuionReporte GuionDeSecciones(const QVector<SeccionGuion>& secciones, const Luga
   return LlenaRutasGuion(guion, lugar);
 }
 
-SeccionGuion SeccionDeLineas(const GuionReporte& titulo, const char* consulta, const char* condicion, const char* orden,
-                             const char* corte, const char* tipos, const char* titulos) {
+SeccionGuion SeccionDeLineas(const GuionReporte& titulo, TextoGuion consulta, TextoGuion condicion, TextoGuion orden,
+                             TextoGuion corte, TextoGuion tipos, TextoGuion titulos) {
   return {titulo, consulta, condicion, orden, corte, tipos, titulos};
 }

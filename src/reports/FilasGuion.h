@@ -71,20 +71,20 @@ GuionReporte GuionDeSecciones(const QVector<SeccionGuion>& secciones, const Luga
 template <class Datos>
 struct FilaGuion {
   const char* clave;      // the menu item's component name
-  const char* titulo;     // its caption
-  const char* consulta;   // "&" line
-  const char* condicion;  // "?" line, or nullptr
-  const char* orden;      // "!" line, or nullptr
-  const char* corte;      // ">" line, or nullptr
-  const char* tipos;      // "%" line
-  const char* titulos;    // "#" line
+  TextoGuion titulo;      // its caption
+  TextoGuion consulta;    // "&" line
+  TextoGuion condicion;   // "?" line, or nullptr
+  TextoGuion orden;       // "!" line, or nullptr
+  TextoGuion corte;       // ">" line, or nullptr
+  TextoGuion tipos;       // "%" line
+  TextoGuion titulos;     // "#" line
   Datos datos;
   unsigned extras;
 };
 
 // The section of a row's lines under the title line `titulo` ("$...").
-SeccionGuion SeccionDeLineas(const GuionReporte& titulo, const char* consulta, const char* condicion, const char* orden,
-                             const char* corte, const char* tipos, const char* titulos);
+SeccionGuion SeccionDeLineas(const GuionReporte& titulo, TextoGuion consulta, TextoGuion condicion, TextoGuion orden,
+                             TextoGuion corte, TextoGuion tipos, TextoGuion titulos);
 template <class Datos>
 SeccionGuion SeccionDeFila(const FilaGuion<Datos>& fila, const GuionReporte& titulo) {
   return SeccionDeLineas(titulo, fila.consulta, fila.condicion, fila.orden, fila.corte, fila.tipos, fila.titulos);

@@ -15,7 +15,8 @@ namespace {
 // clause.
 GuionReporte Patron(const QString& antes, const QString& valor, const QString& despues) {
   const QString patron = db::PatronLike(valor);
-  return " LIKE " + ValorGuion::Apostrofos(antes + patron + despues) + (patron == valor ? "" : db::kEscapeLike);
+  return " LIKE " + ValorGuion::Apostrofos(antes + patron + despues) +
+         (patron == valor ? GuionReporte("") : GuionReporte(db::kEscapeLike));
 }
 
 }  // namespace
@@ -24,8 +25,9 @@ GuionReporte ComparacionSQL(const QString& palabra, const QString& valor) {
   if (palabra == u"=" && valor.isEmpty()) return " IS NULL";
   if (palabra == u"<>" && valor.isEmpty()) return " LIKE NOT NULL";
   // The word is one of the list's own: written as the program's.
-  for (const char* c : {"=", "<", ">", "<>", "<=", ">="})
-    if (palabra == QLatin1String(c)) return GuionReporte(c) + " " + ValorGuion::Texto(valor);
+  for (const TextoGuion c : {TextoGuion("="), TextoGuion("<"), TextoGuion(">"), TextoGuion("<>"), TextoGuion("<="),
+                             TextoGuion(">=")})
+    if (palabra == QLatin1String(c.Texto())) return c + " " + ValorGuion::Texto(valor);
   if (palabra == u"&") return "W";
   if (palabra == u"Inicia_Con") return Patron(QString(), valor, QStringLiteral("%"));
   if (palabra == u"Termina_Con") return Patron(QStringLiteral("%"), valor, QString());

@@ -137,42 +137,44 @@ ValorGuion ValorGuion::Carpeta(const QString& carpeta) { return Sella(kValorCarp
 
 // --- GuionReporte
 
-GuionReporte::GuionReporte(const char* texto) : texto_(texto ? QString::fromUtf8(texto) : QString()) {}
-
 GuionReporte::GuionReporte(const ValorGuion& valor) : texto_(valor.sellado_) {}
+
+QString GuionReporte::Texto() const { return literal_.isNull() ? texto_ : QString::fromUtf8(literal_.Texto()); }
 
 GuionReporte& GuionReporte::operator+=(const GuionReporte& otro) {
   // Null joined to anything is no longer null.
-  if (texto_.isNull() && !otro.texto_.isNull()) texto_ = QStringLiteral("");
-  texto_ += otro.texto_;
+  const bool nulo = isNull() && otro.isNull();
+  texto_ = Texto() + otro.Texto();
+  if (!nulo && texto_.isNull()) texto_ = QStringLiteral("");
+  literal_ = nullptr;
   return *this;
 }
 
 qsizetype GuionReporte::indexOf(const char* texto, qsizetype desde) const {
-  return texto_.indexOf(QString::fromUtf8(texto), desde);
+  return Texto().indexOf(QString::fromUtf8(texto), desde);
 }
 
 GuionReporte GuionReporte::mid(qsizetype desde, qsizetype n) const {
   GuionReporte g;
-  g.texto_ = texto_.mid(desde, n);
+  g.texto_ = Texto().mid(desde, n);
   return g;
 }
 
 GuionReporte GuionReporte::Reemplaza(const char* marca, const GuionReporte& por) const {
   if (isNull()) return *this;
   GuionReporte g;
-  g.texto_ = QString(texto_).replace(QString::fromUtf8(marca), por.texto_);
+  g.texto_ = Texto().replace(QString::fromUtf8(marca), por.Texto());
   return g;
 }
 
 GuionReporte GuionReporte::Reemplaza(QChar marca, const GuionReporte& por) const {
   if (isNull()) return *this;
   GuionReporte g;
-  g.texto_ = QString(texto_).replace(marca, por.texto_);
+  g.texto_ = Texto().replace(marca, por.Texto());
   return g;
 }
 
-QString GuionReporte::Abierto() const { return texto_.isNull() ? QString() : AbreGuion(texto_); }
+QString GuionReporte::Abierto() const { return isNull() ? QString() : AbreGuion(Texto()); }
 
 // --- Opening
 

@@ -19,15 +19,43 @@
 //                    "?(PAGOX_F=" + ValorGuion::Apostrofos("Pagada en " + caja) + ") \u00BF\r"
 //                    "@\r";
 //
-// The program's own text is a string of the program (UTF-8): literals and
-// the report tables' lines (FilasGuion.h). A QString or QByteArray is not
-// taken, and no builder turns one into bytes for it (the report routes'
-// test reads the sources for that too).
+// The program's own text is a string literal of the program (UTF-8), the
+// report tables' lines (FilasGuion.h) included: a TextoGuion, which the
+// compiler makes of the literal and of nothing else. A QString, a
+// QByteArray, a std::string or the bytes of any of them (constData(),
+// c_str(), a char buffer filled while the program runs) do not compile as
+// script text; the build checks that (cmake/SelloGuion.cmake).
 
 #include <QDate>
 #include <QString>
 
+#include <cstddef>
+
 class GuionReporte;
+
+// A piece of a script's program text, as the report tables keep their lines
+// (FilasGuion.h): a string literal, or null (nullptr, a line a section
+// leaves out). Made at compile time only: the constructor reads every
+// character of the text, which the compiler can do only for text it has
+// whole, so a buffer or a pointer filled while the program runs does not
+// compile.
+class TextoGuion {
+ public:
+  template <std::size_t N>
+  consteval TextoGuion(const char (&texto)[N]) : texto_(texto) {
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+      if (texto[i] == '\0') throw "un texto de guion no lleva NUL";
+    }
+    if (texto[N - 1] != '\0') throw "un texto de guion es una cadena literal";
+  }
+  consteval TextoGuion(std::nullptr_t) {}
+
+  bool isNull() const { return texto_ == nullptr; }
+  const char* Texto() const { return texto_; }
+
+ private:
+  const char* texto_ = nullptr;
+};
 
 class ValorGuion {
  public:
@@ -72,24 +100,30 @@ class GuionReporte {
  public:
   // Null: a line a section leaves out (FilasGuion.h).
   GuionReporte() = default;
-  // The program's own text (nullptr is null), and a sealed value: both
-  // read as script pieces where a script is expected.
-  GuionReporte(const char* texto);
+  // The program's own text: a string literal, made into script text by the
+  // compiler only (see TextoGuion); nullptr is null.
+  template <std::size_t N>
+  consteval GuionReporte(const char (&texto)[N]) : literal_(texto) {}
+  consteval GuionReporte(std::nullptr_t) {}
+  // A line of a report table (FilasGuion.h).
+  GuionReporte(TextoGuion texto) : literal_(texto) {}
+  // A sealed value.
   GuionReporte(const ValorGuion& valor);
   // Text from outside goes through a seal (ValorGuion).
   GuionReporte(const QString&) = delete;
   GuionReporte(const QByteArray&) = delete;
 
-  bool isNull() const { return texto_.isNull(); }
-  bool isEmpty() const { return texto_.isEmpty(); }
+  bool isNull() const { return literal_.isNull() && texto_.isNull(); }
+  bool isEmpty() const { return Texto().isEmpty(); }
 
   GuionReporte& operator+=(const GuionReporte& otro);
-  GuionReporte& operator+=(const char* texto) { return *this += GuionReporte(texto); }
-  bool operator==(const GuionReporte&) const = default;
+  bool operator==(const GuionReporte& otro) const {
+    return isNull() == otro.isNull() && Texto() == otro.Texto();
+  }
 
   // The program's own text worked as text. Positions count the sealed form;
   // a cut through a value leaves its seal broken (the run then fails).
-  qsizetype size() const { return texto_.size(); }
+  qsizetype size() const { return Texto().size(); }
   qsizetype indexOf(const char* texto, qsizetype desde = 0) const;
   GuionReporte mid(qsizetype desde, qsizetype n = -1) const;
   // Every `marca` (program text) replaced by `por`.
@@ -98,7 +132,7 @@ class GuionReporte {
   GuionReporte Reemplaza(QChar marca, const GuionReporte& por) const;
 
   // The script as the runner reads it, its values sealed.
-  const QString& Sellado() const { return texto_; }
+  QString Sellado() const { return Texto(); }
   // The script with every value opened as a statement writes it (a text
   // as its literal, NUL and all) and a title shows it: what the script says,
   // for tests and for statements made of the same pieces outside scripts.
@@ -106,18 +140,15 @@ class GuionReporte {
   QString Abierto() const;
 
  private:
+  // The text: a literal as the compiler left it, until it is worked.
+  QString Texto() const;
+
   QString texto_;
+  TextoGuion literal_ = nullptr;
 };
 
 // Joining pieces of a script: program text, values and scripts in any order.
 inline GuionReporte operator+(GuionReporte a, const GuionReporte& b) { return a += b; }
-inline GuionReporte operator+(GuionReporte a, const char* b) { return a += GuionReporte(b); }
-inline GuionReporte operator+(const char* a, const GuionReporte& b) { return GuionReporte(a) += b; }
-inline GuionReporte operator+(GuionReporte a, const ValorGuion& b) { return a += GuionReporte(b); }
-inline GuionReporte operator+(const ValorGuion& a, const GuionReporte& b) { return GuionReporte(a) += b; }
-inline GuionReporte operator+(const ValorGuion& a, const ValorGuion& b) { return GuionReporte(a) += b; }
-inline GuionReporte operator+(const char* a, const ValorGuion& b) { return GuionReporte(a) += b; }
-inline GuionReporte operator+(const ValorGuion& a, const char* b) { return GuionReporte(a) += b; }
 
 // Sealed script text (a whole script or some of its lines) with every value
 // opened as GuionReporte::Abierto opens it. Throws as AbreTextoGuion.

@@ -153,7 +153,7 @@ void TFormaReporteSQL::ExportaGuion(const QString& nombre) {
       for (; totales != LineasTotalesGuion.cend() && totales->renglones <= renglones; ++totales) {
         hoja::Fila fila;
         for (const std::optional<Dinero>& importe : totales->importes) {
-          fila << (importe ? hoja::Celda{TextoRealGuion(importe->Real()), hoja::Tipo::Numero} : hoja::Celda{});
+          fila << (importe ? hoja::Celda{TextoRealGuion(importe->Real()), TipoCeldaNumero(Dinero::kDecimales)} : hoja::Celda{});
         }
         salida.Agrega(fila, true);
       }
@@ -174,7 +174,7 @@ void TFormaReporteSQL::ExportaGuion(const QString& nombre) {
         } catch (const plat::Error&) {
           valor = 0;
         }
-        fila << hoja::Celda{TextoRealGuion(valor), hoja::Tipo::Numero};
+        fila << hoja::Celda{TextoRealGuion(valor), TipoCeldaCampo(campo)};
       }
       salida.Agrega(fila, true);
       ++renglones;

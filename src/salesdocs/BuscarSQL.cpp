@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -233,12 +234,27 @@ void TFormaBuscaSQL::MuestraCondiciones() {
 }
 
 QString TFormaBuscaSQL::TextoConsulta() const {
+  // A field name comes from Campos.DBF: it enters the statement only as one
+  // of the table's own fields, spelt as the table has it.
+  db::Tabla tabla;
+  tabla.SetCarpeta(Datos.CarpetaDatos);
+  tabla.SetNombreTabla(TablaActual);
+  tabla.SetReadOnly(true);
+  tabla.Open();
+  const QStringList propios = tabla.NombresCampos();
+  tabla.Close();
   QString condiciones;
   QString columnas;
   for (const CondicionBusqueda& c : Condiciones) {
+    const auto propio = std::find_if(propios.begin(), propios.end(), [&c](const QString& nombre) {
+      return nombre.compare(c.campo.trimmed(), Qt::CaseInsensitive) == 0;
+    });
+    if (propio == propios.end())
+      throw plat::Error(plat::Clase::Sql, QStringLiteral("El campo \"%1\" del catálogo de campos no es de la tabla %2")
+                                              .arg(c.campo, TablaActual));
     if (!condiciones.isEmpty()) condiciones += QStringLiteral(" and ");
-    condiciones += c.campo + u' ' + CondicionSQLBusqueda(c.operador, c.valor);
-    columnas += u',' + c.campo;
+    condiciones += *propio + u' ' + CondicionSQLBusqueda(c.operador, c.valor);
+    columnas += u',' + *propio;
   }
   QString texto = SelectActual + columnas + QStringLiteral(" From \"") + fs::Une(Datos.CarpetaDatos, TablaActual) + u'"';
   if (!Condiciones.isEmpty()) texto += QStringLiteral(" WHERE ") + condiciones;

@@ -19,7 +19,8 @@
 // shows them as the user reads them, MemoCodigo (F12) in coded form
 // "field,operator,value" (a date value as month/day/year); the query is built
 // from the triples, never from the memos' text, so a value holding a comma
-// or a quote stays one value.
+// or a quote stays one value; a field name, taken from Campos.DBF, goes in
+// only as one of the table's own fields (another is refused with a message).
 
 #include "platform/ui/Forma.h"
 

@@ -12,8 +12,10 @@
 #include "platform/fs/Rutas.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
+#include "customers/CuentasCobrar.h"
 #include "pos/CaptuRap.h"
 #include "pos/Corte.h"
+#include "pos/CuentasVenta.h"
 #include "pos/ListaSQL.h"
 #include "reports/Barras.h"
 #include "reports/CerrojoTabla.h"
@@ -100,6 +102,25 @@ std::unique_ptr<db::Consulta> Consulta(const QString& sql) {
 }
 
 Dinero Importe(const db::Campo& c) { return Dinero::DeTexto(c.AsString().trimmed().isEmpty() ? QStringLiteral("0") : c.AsString()); }
+
+// The remission accounts a cut's documents are read against: a cut of the
+// remissions only (the counter settles nothing else); empty otherwise.
+QString CuentasDelCorte(TFormaCapturaRapida& p, const PeriodoCorte& periodo) {
+  if (periodo.corte.isEmpty() ||
+      p.TablaFacturae->NombreTabla().compare(QStringLiteral("Remision.dbf"), Qt::CaseInsensitive) != 0)
+    return QString();
+  return CarpetaDeTabla(kTablaCxCRemision);
+}
+
+// What a document (a row of the query, with CLDOC_F, CONTROL and IMTOD_F)
+// counts in its cut: its total, less what the counter took at its changes,
+// which the cut that took each counts through its stamped account row.
+Dinero ImporteEnCorte(const db::Dataset& documento, const QString& cuentas) {
+  const Dinero total = Importe(documento.FieldByName(QStringLiteral("IMTOD_F")));
+  if (cuentas.isEmpty()) return total;
+  return total - cuentas::CobrosDeCambios(cuentas, documento.FieldByName(QStringLiteral("CLDOC_F")).AsInteger(),
+                                          documento.FieldByName(QStringLiteral("CONTROL")).AsString());
+}
 
 // The hold of a work table for one run; false (after saying so) when
 // another copy keeps it.
@@ -205,7 +226,9 @@ void CorreCortePagado(TFormaCapturaRapida& p, const CortePagado& c) {
   if (c.forma == Forma::Concentrado) {
     ConcentraPagos(p, periodo);
     const GuionReporte guion = Lineas({"$" + titulo, "& Select CONCEPTO,CLIENTE,TOTAL,FECHA from " + ruta,
-                                periodo.corte.isEmpty() ? "?CONCEPTO=CONCEPTO" : "? CONCEPTO=CONCEPTO", "!CONCEPTO",
+                                periodo.corte.isEmpty() ? GuionReporte("?CONCEPTO=CONCEPTO")
+                                                        : GuionReporte("? CONCEPTO=CONCEPTO"),
+                                "!CONCEPTO",
                                 "%c                            c               t            c             ",
                                 "#CONCEPTO                     CLIENTE         IMPORTE      FECHA         ", "@"});
     EjecutaReporteSQL(caption, QString(), QString(), QString(), QString(), *p.TablaFacturae, guion, 0, QString(),
@@ -215,12 +238,13 @@ void CorreCortePagado(TFormaCapturaRapida& p, const CortePagado& c) {
     const bool sinCredito = c.forma == Forma::SinCredito;
     const GuionReporte guion =
         Lineas({"$" + titulo, "& Select DOCUMENTO,CLIENTE,CONCEPTO,TOTAL,FECHA from " + ruta,
-                sinCredito ? "?(DOCUMENTO=DOCUMENTO) and (CONCEPTO<>\"Credito\") " : "?DOCUMENTO=DOCUMENTO",
+                sinCredito ? GuionReporte("?(DOCUMENTO=DOCUMENTO) and (CONCEPTO<>\"Credito\") ")
+                           : GuionReporte("?DOCUMENTO=DOCUMENTO"),
                 "!DOCUMENTO,CONCEPTO",
-                sinCredito ? "%e          c          c       t            "
-                           : "%e          c               c                       t            c             ",
-                sinCredito ? "#DOCUMENTO  CLIENTE    PAGO    IMPORTE      "
-                           : "#DOCUMENTO  CLIENTE         PAGO                    IMPORTE      FECHA         ",
+                sinCredito ? GuionReporte("%e          c          c       t            ")
+                           : GuionReporte("%e          c               c                       t            c             "),
+                sinCredito ? GuionReporte("#DOCUMENTO  CLIENTE    PAGO    IMPORTE      ")
+                           : GuionReporte("#DOCUMENTO  CLIENTE         PAGO                    IMPORTE      FECHA         "),
                 "@"});
     EjecutaReporteSQL(caption, QStringLiteral("CLDOC_F"), QStringLiteral("FEDOC_F"), QStringLiteral("FEDOC_F"),
                       NumeroActual(p), *p.TablaFacturae, guion, 0, QString(), false, u' ');
@@ -232,8 +256,8 @@ void CorteComparativo(TFormaCapturaRapida& p) {
   const QString caption = Caption(p, QStringLiteral("CorteComparativo1"));
   const QString numero = NumeroActual(p);
   const QString encabezado = p.TablaFacturae->NombreTabla();
-  const char* const lineaTipos = "%c                       t            t              t             ";
-  const char* const lineaTitulos = "#PAGO                    IMPORTE       SUBTOTAL      IMPUESTO      ";
+  const GuionReporte lineaTipos = "%c                       t            t              t             ";
+  const GuionReporte lineaTitulos = "#PAGO                    IMPORTE       SUBTOTAL      IMPUESTO      ";
   if (!fs::ExisteArchivo(fs::Une(RutaDatosCorte, kMultiPagos))) {
     // No split payments: the header table itself.
     const GuionReporte guion =
@@ -326,20 +350,22 @@ void ConcentraPagos(TFormaCapturaRapida& p, const PeriodoCorte& periodo) {
   RehaceTabla(kCortePag,
               QStringLiteral("(FECHA DATE,DOCUMENTO NUMERIC(10,0),TOTAL NUMERIC(10,2),CONCEPTO CHAR(25),CLIENTE CHAR(15))"),
               QStringLiteral("CONCEPTO"));
-  QString sql = QStringLiteral("Select CLDOC_F,PAGOX_F,IMTOD_F,IMIM2_F,FEDOC_F,CLCLI_F from ") + Comillas(RutaEncabezado(p)) + u'\r';
+  QString sql = QStringLiteral("Select CLDOC_F,PAGOX_F,IMTOD_F,IMIM2_F,FEDOC_F,CLCLI_F,CONTROL from ") +
+                Comillas(RutaEncabezado(p)) + u'\r';
   if (periodo.corte.isEmpty())
     sql += QStringLiteral(" where (STATU_F<>\"C\" OR STATU_F IS NULL) and (PAGOX_F=\"Efectivo\" or PAGOX_F=\"Tarjeta\" ) ") +
            EntreFechas(QStringLiteral("FEDOC_F"), periodo.desde, periodo.hasta);
   else
     sql += QStringLiteral(" where  (PAGOX_F=\"Efectivo\" or PAGOX_F=\"Tarjeta\" )  and  CORTE=") + periodo.corte;
   auto documentos = Consulta(sql);
+  const QString cuentas = CuentasDelCorte(p, periodo);
   auto trabajo = AbreTrabajo(CarpetaTempo(), kCortePag, QStringLiteral("CONCEPTO"));
   db::Tabla& t = *trabajo;
   const auto campo = [&t](const char* n) -> db::Campo& { return t.FieldByName(QString::fromLatin1(n)); };
   for (documentos->First(); !documentos->Eof(); documentos->Next()) {
     const QString pago = documentos->FieldByName(QStringLiteral("PAGOX_F")).AsString();
     if (pago != u"Efectivo" && pago != u"Tarjeta") continue;
-    const Dinero importe = Importe(documentos->FieldByName(QStringLiteral("IMTOD_F")));
+    const Dinero importe = ImporteEnCorte(*documentos, cuentas);
     if (t.FindKey({pago})) {
       t.Edit();
       campo("FECHA").SetAsDate(documentos->FieldByName(QStringLiteral("FEDOC_F")).AsDate());
@@ -385,7 +411,7 @@ void DetallaPagos(TFormaCapturaRapida& p, const PeriodoCorte& periodo) {
   RehaceTabla(kCortePag,
               QStringLiteral("(FECHA DATE,DOCUMENTO NUMERIC(10,0),TOTAL NUMERIC(10,2),CONCEPTO CHAR(18),CLIENTE CHAR(25))"),
               QString());
-  QString sql = QStringLiteral("Select CLDOC_F,PAGOX_F,IMTOD_F,IMIM2_F,FEDOC_F,CLCLI_F,NOMBR_F from ") +
+  QString sql = QStringLiteral("Select CLDOC_F,PAGOX_F,IMTOD_F,IMIM2_F,FEDOC_F,CLCLI_F,NOMBR_F,CONTROL from ") +
                 Comillas(RutaEncabezado(p)) + u'\r';
   if (periodo.corte.isEmpty())
     sql += QStringLiteral(" where (STATU_F<>\"C\" OR STATU_F IS NULL)") +
@@ -393,6 +419,7 @@ void DetallaPagos(TFormaCapturaRapida& p, const PeriodoCorte& periodo) {
   else
     sql += QStringLiteral(" Where (PAGOX_F=\"Efectivo\" or PAGOX_F=\"Tarjeta\" ) and  CORTE=\"") + periodo.corte + u'"';
   auto documentos = Consulta(sql);
+  const QString cuentas = CuentasDelCorte(p, periodo);
   auto trabajo = AbreTrabajo(CarpetaTempo(), kCortePag, QString());
   db::Tabla& t = *trabajo;
   const auto campo = [&t](const char* n) -> db::Campo& { return t.FieldByName(QString::fromLatin1(n)); };
@@ -402,7 +429,7 @@ void DetallaPagos(TFormaCapturaRapida& p, const PeriodoCorte& periodo) {
     campo("FECHA").SetAsDate(de("FEDOC_F").AsDate());
     campo("DOCUMENTO").SetAsString(de("CLDOC_F").AsString());
     campo("CONCEPTO").SetAsString(de("PAGOX_F").AsString());
-    campo("TOTAL").SetAsString(Importe(de("IMTOD_F")).Texto());
+    campo("TOTAL").SetAsString(ImporteEnCorte(*documentos, cuentas).Texto());
     campo("CLIENTE").SetAsString(de("NOMBR_F").AsString());
     t.Post();
   }

@@ -27,9 +27,14 @@ int ListaRemisionesPendientes(TFormaCapturaRapida& pantalla, const PeriodoCorte&
 
 // CORTE_PAG.DBF, concentrated: one row per payment kind ("Efectivo",
 // "Tarjeta") and per receivable concept ("CxC " + concept). By dates the
-// receivables are today's, by cut those of the cut.
+// receivables are today's, by cut those of the cut. By cut each amount
+// counts in the cut whose drawer took it: a remission changed and paid at
+// the counter counts in its own cut at its total less what its changes
+// took (cuentas::CobrosDeCambios), each of which its stamped counter row
+// brings into the cut that took it.
 void ConcentraPagos(TFormaCapturaRapida& pantalla, const PeriodoCorte& periodo);
-// CORTE_PAG.DBF, detailed: one row per document and per receivable movement.
+// CORTE_PAG.DBF, detailed: one row per document and per receivable
+// movement, by cut counted as ConcentraPagos counts them.
 void DetallaPagos(TFormaCapturaRapida& pantalla, const PeriodoCorte& periodo);
 // An empty copy of the fields and tags of a document table of the folder
 // `origen`, named "tmp_" + its name, in `destino`; false when it could not

@@ -10,12 +10,12 @@ namespace {
 // A section of "Corte Z": name (after the caption), query, conditions,
 // order, kinds and titles.
 struct SeccionZ {
-  const char* nombre;
-  const char* consulta;
-  const char* condicion;
-  const char* orden;
-  const char* tipos;
-  const char* titulos;
+  TextoGuion nombre;
+  TextoGuion consulta;
+  TextoGuion condicion;
+  TextoGuion orden;
+  TextoGuion tipos;
+  TextoGuion titulos;
 };
 
 // "Corte Z", section by section. "¿" is U+00BF.
@@ -112,7 +112,7 @@ QStringList Titulos(std::initializer_list<const char*> titulos) {
   for (const char* t : titulos) l << U(t);
   return l;
 }
-GuionReporte Repite(const char* pieza, int veces) {
+GuionReporte Repite(const GuionReporte& pieza, int veces) {
   GuionReporte s = "";
   for (int i = 0; i < veces; ++i) s += pieza;
   return s;
@@ -127,9 +127,8 @@ GuionReporte FuenteZ(int modelo) {
 // A "%" or "#" line of the model's prefix with the items in its columns
 // (LineaEnColumnas); laid out from the program's words, it goes in as the
 // words of a kind or heading line.
-GuionReporte EnColumnas(const char* modelo, const QStringList& elementos) {
-  const char prefijo[2] = {modelo[0], '\0'};
-  return prefijo + ValorGuion::Leyenda(LineaEnColumnas(U(modelo), elementos).mid(1));
+GuionReporte EnColumnas(TextoGuion modelo, const QStringList& elementos) {
+  return GuionReporte(modelo).mid(0, 1) + ValorGuion::Leyenda(LineaEnColumnas(U(modelo.Texto()), elementos).mid(1));
 }
 
 SeccionGuion Construye(const Cambio& c) {
@@ -141,7 +140,8 @@ SeccionGuion Construye(const Cambio& c) {
   } else if (c.columnas || c.fuente) {
     const GuionReporte consulta = z.consulta;
     const GuionReporte columnas = c.columnas ? *c.columnas : consulta.mid(9, consulta.indexOf(" from ") - 9);
-    s.consulta = "& Select " + columnas + (c.dosBlancos ? "  from " : " from ") + (c.fuente ? *c.fuente : FuenteZ(c.modelo));
+    s.consulta = "& Select " + columnas + (c.dosBlancos ? GuionReporte("  from ") : GuionReporte(" from ")) +
+                 (c.fuente ? *c.fuente : FuenteZ(c.modelo));
   } else {
     s.consulta = z.consulta;
   }
@@ -156,9 +156,9 @@ SeccionGuion Construye(const Cambio& c) {
 // The fixed condition of a "Corte Z" section without its "?".
 GuionReporte CondicionZ(int modelo) { return GuionReporte(kCorteZ[modelo - 1].condicion).mid(1); }
 
-const char* const kColumnasRetiros =
+constexpr char kColumnasRetiros[] =
     "CLDOC_F,CONCEPTO,CANTIDAD,CANTIDAD,CANTIDAD,FEDOC_F,CANTIDAD,NUM_CONCEP*0,NUM_CONCEP*0";
-const char* const kColumnasFpgc = "cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F,FPGCX_F*0";
+constexpr char kColumnasFpgc[] = "cldoc_f,CLCLI_F,imtod_f,SUBTO_F,IMIM2_F,FEDOC_F,FPGCX_F,FPGCX_F*0";
 
 QVector<Cambio> CambiosCorte(const QString& clave, const ContextoReporte& x) {
   const QStringList base = Titulos({"DOCUMENTOS", "CLAVE", "IMPORTE", "SUBTOTAL", "IMPUESTO", "FECHA"});
@@ -396,7 +396,7 @@ QVector<SeccionGuion> SeccionesCorte(const CorteVenta& corte, const ContextoRepo
 
 ArgumentosReporteVenta ArgumentosDeCorte(const CorteVenta& corte, const ContextoReporte& x) {
   ArgumentosReporteVenta a;
-  const QString caption = U(corte.titulo);
+  const QString caption = U(corte.titulo.Texto());
   const QString fecha = TextoFecha(x.momento.date());
   switch (corte.forma) {
     case TituloCorte::Completo:

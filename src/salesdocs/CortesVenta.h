@@ -28,7 +28,7 @@ enum class TituloCorte {
 
 struct CorteVenta {
   const char* clave;   // the menu item's component name
-  const char* titulo;  // its caption
+  TextoGuion titulo;   // its caption
   int tipo;            // the runner's summary layout
   bool cuentaCeros;    // CuentaDocumentosEnCero first
   TituloCorte forma;

@@ -211,11 +211,16 @@ qint64 TerminaFactura(UnidadTrabajo& u, db::Tabla* pantalla) {
                                                    .arg(u.Dato(QStringLiteral("remisionNumero")), t.NombreTabla()));
     return t;
   };
-  const QString clave =
-      trabajos::ClaveDocumento(u.Dato(QStringLiteral("remisionTabla")), u.Dato(QStringLiteral("remisionNumero")));
+  const trabajos::Documento tomada{u.Dato(QStringLiteral("remisionTabla")), QStringLiteral("Remisión"),
+                                   u.Dato(QStringLiteral("remisionNumero"))};
+  const QString clave = tomada.Clave();
   if (!trabajos::Tomado(u, clave)) {
+    // Its lines were copied from the remission as the screen showed it: one
+    // another station changed since is not invoiced from them.
     try {
-      trabajos::TomaEncabezado(situaRemision(), &u, CarpetaDatosEmpresa(), clave, [](const db::Dataset& fila) {
+      trabajos::TomaEncabezado(situaRemision(), &u, CarpetaDatosEmpresa(), tomada,
+                               trabajos::Version::DeTexto(u.Dato(QStringLiteral("remisionVersion"))),
+                               [](const db::Dataset& fila) {
         if (Campo(fila, "STATU_F").AsString() == QStringLiteral("C")) throw trabajos::Rechazo(kCancelado);
         if (const QString marca = Campo(fila, "REMIS_F").AsString(); !marca.isEmpty())
           throw trabajos::Rechazo(kDocumentoYaFacturado + u' ' + marca);
@@ -421,6 +426,8 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
       }
     }
   } retenida{remision, !Editando(remision)};
+  // The version the screen shows, which its lines were copied from.
+  const QString version = trabajos::Version::De(remision).Texto();
   try {
     EditaFila(remision);
     remision.RetieneRegistro();
@@ -452,6 +459,7 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
       {"remisionTabla", remision.NombreTabla()},
       {"remisionRegistro", QString::number(remision.RecNo())},
       {"remisionNumero", p.EditCLDOC_F->text()},
+      {"remisionVersion", version},
       {"bitacora", Si(p.BitacoraVenta)},
   };
   if (p.BitacoraVenta) {

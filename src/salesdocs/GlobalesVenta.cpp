@@ -127,9 +127,9 @@ GuionReporte GuionGlobal(const MiembroGlobal& m) {
   const auto linea = [&g](const GuionReporte& l) { g += l + "\r"; };
   linea("$" + GuionReporte(m.titulo));
   linea("& Select " + GuionReporte(m.columnas) + " from " + TablaDetaGuion());
-  if (m.condicion) linea(m.condicion);
+  if (!m.condicion.isNull()) linea(m.condicion);
   linea(m.orden);
-  if (m.corte) linea(m.corte);
+  if (!m.corte.isNull()) linea(m.corte);
   linea(m.tipos);
   linea(m.titulos);
   linea("@");
@@ -294,7 +294,7 @@ void EjecutaGlobal(TFormaCapturaRapida& p, const MiembroGlobal& m) {
   }
 
   const QString busca = t.IsEmpty() ? QString() : t.FieldByName(clave).AsString();
-  EjecutaReporteSQL(U(m.titulo), clave, QString(), QString(), busca, t, GuionGlobal(m), 0, QString(), false, u' ');
+  EjecutaReporteSQL(U(m.titulo.Texto()), clave, QString(), QString(), busca, t, GuionGlobal(m), 0, QString(), false, u' ');
 }
 
 void InstalaGlobalesVenta(TFormaCapturaRapida& p) {

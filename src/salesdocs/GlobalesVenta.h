@@ -20,13 +20,13 @@ class Tabla;
 
 struct MiembroGlobal {
   const char* clave;      // the menu item's component name
-  const char* titulo;     // its caption
-  const char* columnas;   // the select list of the script
-  const char* condicion;  // "?" line, or nullptr
-  const char* orden;      // "!" line
-  const char* corte;      // ">" line, or nullptr
-  const char* tipos;      // "%" line
-  const char* titulos;    // "#" line
+  TextoGuion titulo;      // its caption
+  TextoGuion columnas;    // the select list of the script
+  TextoGuion condicion;   // "?" line, or nullptr
+  TextoGuion orden;       // "!" line
+  TextoGuion corte;       // ">" line, or nullptr
+  TextoGuion tipos;       // "%" line
+  TextoGuion titulos;     // "#" line
   bool porLinea;          // summed per product line, not per product
   bool conCosto;          // COSTO sums the cost of sales, not the profit
 };

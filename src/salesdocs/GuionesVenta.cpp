@@ -283,10 +283,10 @@ const FilaReporteVenta* FilaReporte(const QString& clave) {
 
 FilaReporteVenta FilaConCambios(const FilaReporteVenta& fila, const CambiosFila& c) {
   FilaReporteVenta f = fila;
-  const auto cambia = [](const char*& linea, const char* nueva) {
-    if (nueva) linea = *nueva ? nueva : nullptr;
+  const auto cambia = [](TextoGuion& linea, TextoGuion nueva) {
+    if (!nueva.isNull()) linea = *nueva.Texto() ? nueva : TextoGuion(nullptr);
   };
-  if (c.titulo) f.titulo = c.titulo;
+  if (!c.titulo.isNull()) f.titulo = c.titulo;
   cambia(f.consulta, c.consulta);
   cambia(f.condicion, c.condicion);
   cambia(f.orden, c.orden);
@@ -299,10 +299,11 @@ FilaReporteVenta FilaConCambios(const FilaReporteVenta& fila, const CambiosFila&
 
 ArgumentosReporteVenta ArgumentosDeFila(const FilaReporteVenta& fila, const ContextoReporte& contexto) {
   const unsigned x = fila.extras;
-  const QString titulo = x & TituloPantalla ? contexto.tituloPantalla : Texto(fila.titulo);
+  const QString titulo = x & TituloPantalla ? contexto.tituloPantalla : Texto(fila.titulo.Texto());
   // The screen's caption is the window's: sealed as words of a title.
   const GuionReporte enGuion = x & TituloPantalla ? GuionReporte(ValorGuion::Leyenda(titulo)) : GuionReporte(fila.titulo);
-  const SeccionGuion s = SeccionDeFila(fila, "$" + enGuion + (x & TituloRetiros ? " RETIROS " : ""));
+  const SeccionGuion s =
+      SeccionDeFila(fila, "$" + enGuion + (x & TituloRetiros ? GuionReporte(" RETIROS ") : GuionReporte("")));
 
   ArgumentosReporteVenta a;
   a.titulo = titulo;

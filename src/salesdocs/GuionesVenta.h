@@ -68,13 +68,13 @@ const FilaReporteVenta* FilaReporte(const QString& clave);
 // out; `quita` and `agrega` change its extras.
 struct CambiosFila {
   const char* clave;
-  const char* titulo;
-  const char* consulta;
-  const char* condicion;
-  const char* orden;
-  const char* corte;
-  const char* tipos;
-  const char* titulos;
+  TextoGuion titulo;
+  TextoGuion consulta;
+  TextoGuion condicion;
+  TextoGuion orden;
+  TextoGuion corte;
+  TextoGuion tipos;
+  TextoGuion titulos;
   unsigned quita;
   unsigned agrega;
 };

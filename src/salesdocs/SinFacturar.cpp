@@ -40,12 +40,12 @@ QString USinFacturar(const char* s) { return QString::fromUtf8(s); }
 
 // What differs between the two unbilled commands.
 struct MiembroSinFacturar {
-  const char* titulo;
+  TextoGuion titulo;
   bool concentrado;  // every row, in physical order; with tax and unit
-  const char* columnas;
-  const char* orden;  // "!" line, or nullptr
-  const char* tipos;
-  const char* titulos;
+  TextoGuion columnas;
+  TextoGuion orden;  // "!" line, or nullptr
+  TextoGuion tipos;
+  TextoGuion titulos;
 };
 
 const MiembroSinFacturar kConcentrado = {
@@ -73,7 +73,7 @@ GuionReporte GuionSinFacturar(const MiembroSinFacturar& m) {
   linea("$" + GuionReporte(m.titulo));
   linea("& Select " + GuionReporte(m.columnas) + " from " + TablaDetaGuion());
   linea("? CLAVE=CLAVE");
-  if (m.orden) linea(m.orden);
+  if (!m.orden.isNull()) linea(m.orden);
   linea(m.tipos);
   linea(m.titulos);
   linea("@");
@@ -171,7 +171,7 @@ void SinFacturar(TFormaCapturaRapida& p, const MiembroSinFacturar& m) {
     t.Post();
   }
   const QString busca = t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("CLAVE")).AsString();
-  EjecutaReporteSQL(USinFacturar(m.titulo), QStringLiteral("CLAVE"), QString(), QString(), busca, t, GuionSinFacturar(m), 0, QString(),
+  EjecutaReporteSQL(USinFacturar(m.titulo.Texto()), QStringLiteral("CLAVE"), QString(), QString(), busca, t, GuionSinFacturar(m), 0, QString(),
                     false, u' ');
 
   {

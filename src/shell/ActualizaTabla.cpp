@@ -26,7 +26,12 @@ bool HayGuardadoComenzado(const QString& carpeta) {
 }  // namespace
 
 QStringList AgregaCamposFaltantes(const db::DefTabla& def, const QString& carpeta, const QString& carpetaDatos,
-                                  const QString& programa) {
+                                  const QString& programa, TablaRetenida* retenida) {
+  const auto retiene = [&](TablaRetenida r) {
+    if (retenida) *retenida = r;
+    return QStringList();
+  };
+  retiene(TablaRetenida::No);
   db::Tabla tabla;
   tabla.SetCarpeta(carpeta);
   tabla.SetNombreTabla(def.archivo);
@@ -51,13 +56,16 @@ QStringList AgregaCamposFaltantes(const db::DefTabla& def, const QString& carpet
     }
     return true;
   };
-  if (!abre(false) || faltantes().isEmpty() || !abre(true)) return {};
+  if (!abre(false)) return retiene(TablaRetenida::EnUso);
+  if (faltantes().isEmpty()) return {};
+  if (!abre(true)) return retiene(TablaRetenida::EnUso);
   // Held here, no station can begin a write of it; what one began before
   // is looked for now. Another station may have added the fields meanwhile.
   const QVector<db::DefCampo> faltan = faltantes();
-  if (faltan.isEmpty() || HayGuardadoComenzado(trabajos::Carpeta(carpetaDatos)) || HayGuardadoComenzado(programa) ||
-      pendientes::TieneAvisos(carpeta, def.archivo))
-    return {};
+  if (faltan.isEmpty()) return {};
+  if (HayGuardadoComenzado(trabajos::Carpeta(carpetaDatos)) || HayGuardadoComenzado(programa))
+    return retiene(TablaRetenida::TrabajoPendiente);
+  if (pendientes::TieneAvisos(carpeta, def.archivo)) return retiene(TablaRetenida::Avisos);
   tabla.AgregaCampos(faltan);
   QStringList nombres;
   for (const db::DefCampo& campo : faltan) nombres << campo.nombre;

@@ -19,10 +19,20 @@
 #include <QString>
 #include <QStringList>
 
-// Adds to the table `def` of `carpeta` the registered fields it lacks, as
+// Why a table was left as it is for later.
+enum class TablaRetenida {
+  No,              // nothing was missing, or the fields were added
+  EnUso,           // another station or window has it open
+  TrabajoPendiente,  // a journal of the company or of this station holds a save begun
+  Avisos,          // a change notice names it
+};
+
+// Adds to the table `def` of `carpeta` the fields of `def` it lacks, as
 // above; `carpetaDatos` is the company's data folder and `programa` this
 // station's program folder (Windows form). Returns the names of the fields
-// added (none when nothing was missing or the table was left for later).
-// plat::Error for a failure other than the table being in use.
+// added (none when nothing was missing or the table was left for later,
+// which `retenida` then says). The one step every change of a table's
+// layout goes through: the start's, and the product window's "Agrega
+// Precios". plat::Error for a failure other than the table being in use.
 QStringList AgregaCamposFaltantes(const db::DefTabla& def, const QString& carpeta, const QString& carpetaDatos,
-                                  const QString& programa);
+                                  const QString& programa, TablaRetenida* retenida = nullptr);

@@ -23,6 +23,7 @@ constexpr Lugar kLugares[] = {
     {u"inventar", db::CarpetaTabla::Inventario},
     {u"kardex", db::CarpetaTabla::Inventario},
     {u"efectosmovimiento", db::CarpetaTabla::Inventario},
+    {u"historialcostos", db::CarpetaTabla::Inventario},
     {u"movinven", db::CarpetaTabla::Inventario},
     {u"movinven2", db::CarpetaTabla::Inventario},
     {u"movimientos", db::CarpetaTabla::Inventario},

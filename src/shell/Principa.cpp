@@ -410,10 +410,11 @@ void TFormaPrincipal::FormShow() {
     fs::CreaCarpeta(fs::Une(datos, QStringLiteral("Bitacora")));
 
   // Tables later versions added, made where the company lacks them: the
-  // per-product totals, the cost record of the purchase receipts and the
-  // record of what each movement document's lines moved. One an earlier
-  // version made gains the fields added since, when it can be had.
-  for (const char* archivo : {"Kardex.dbf", "CostosCompra.dbf", "EfectosMovimiento.dbf"}) {
+  // per-product totals, the cost record of the purchase receipts, the
+  // record of what each movement document's lines moved and the products'
+  // cost history. One an earlier version made gains the fields added since,
+  // when it can be had.
+  for (const char* archivo : {"Kardex.dbf", "CostosCompra.dbf", "EfectosMovimiento.dbf", "HistorialCostos.dbf"}) {
     Ignora([&] {
       const QString tabla = QString::fromLatin1(archivo);
       const QString carpeta = CarpetaDeTabla(tabla);

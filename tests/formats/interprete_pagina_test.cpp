@@ -255,19 +255,22 @@ TEST_F(PaginaTest, CasosDeLosComandos) {
   };
   const Caso casos[] = {
       {u'i', {"saltar(3)", "saltar(-5)", "@1,1,A"}, {"p1 63,120 A"}},
-      // a jump moves within the page's 50 rows, either way; a longer one is
-      // a fault of the format, told as such, and the row stays where it was
-      {u'i', {"saltar(2)", "saltar(50)", "saltar(-50)", "@1,1,A"}, {"p1 63,360 A"}},
-      {u'i', {"saltar(2)", "saltar(51)", "@1,1,A"},
-       {"p1 63,360 A", "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(51)"}},
+      // a jump may pass the page's end; the row counter goes up to 100
+      // pages of the run's rows (50 by default), and a longer jump is a
+      // fault of the format, told as such, the row left where it was
+      {u'i', {"saltar(2)", "saltar(51)", "saltar(-50)", "@1,1,A"}, {"p1 63,480 A"}},
+      {u'p', {"saltar(2)", "saltar(4998)", "saltar(1)", "@1,1,A"},
+       {"p1 1,5001 A", "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(1)"}},
       {u'p', {"saltar(2147483)", "@1,1,A"},
        {"p1 1,1 A", "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(2147483)"}},
-      {u'p', {"saltar(-2147483647)", "saltar(2147483647)", "@1,1,A"},
-       {"p1 1,1 A", "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(-2147483647)",
-        "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(2147483647)"}},
-      // the page is as long as the format says
-      {u'i', {"lineas(10)", "saltar(11)", "saltar(10)", "@1,1,A"},
-       {"p1 63,1320 A", "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(11)"}},
+      // no sum overflows: a jump back of any length stops at row 0
+      {u'p', {"saltar(3)", "saltar(-2147483648)", "saltar(2147483647)", "@1,1,A"},
+       {"p1 1,1 A", "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(2147483647)"}},
+      // the page is as long as the format says, and counted up to 1000 rows
+      {u'i', {"lineas(10)", "saltar(1000)", "saltar(1)", "@1,1,A"},
+       {"p1 63,120120 A", "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(1)"}},
+      {u'p', {"lineas(2147483647)", "saltar(100001)", "saltar(100000)", "@1,1,A"},
+       {"p1 1,100001 A", "mensaje Error en el Formato Revise su Estructura", "mensaje Linea Afectada saltar(100001)"}},
       // a 6600-unit page in 60 rows: rows of 110
       {u'i', {"separa(60)", "texto(1,2,A)"}, {"p1 63,220 A"}},
       {u'p', {"separa(60)", "texto(1,2,A)"}, {"p1 1,2 A"}},

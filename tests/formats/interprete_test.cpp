@@ -150,6 +150,20 @@ TEST_F(InterpreteTest, TresRegistrosPorPaginaCadaPaginaConSuEncabezado) {
   EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 }
 
+TEST_F(InterpreteTest, UnSaltoMasLargoQueLaPaginaPasaALaSiguiente) {
+  // Each record jumps past the 9 rows of the page, so the next one starts
+  // a page of its own.
+  const QStringList formato{"impresora,laser", "lineas(9)", "&", "@1,1,+descr_f", "saltar(12)", "&"};
+  Corre(formato, u'i');
+  EXPECT_EQ(Impresos(), (std::vector<TextoImpreso>{
+                            {1, 63, 120, "Leche entera"}, {2, 63, 120, "Queso"}, {3, 63, 120, "Pan"}}));
+  EXPECT_EQ(Trabajo(), (std::vector<Tipo>{Tipo::Comienza, Tipo::Pagina, Tipo::Pagina, Tipo::Termina}));
+  Corre(formato, u'p');
+  EXPECT_EQ(PaginasPrevia(),
+            (std::map<int, QStringList>{{1, {"Leche entera"}}, {2, {"Queso"}}, {3, {"Pan"}}}));
+  EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
+
 TEST_F(InterpreteTest, UnTextoDelEncabezadoBajoElLimiteAbrePagina) {
   // Texts of the header context past LineasPorPagina - 1 rows start a page.
   Corre({"impresora,laser", "lineas(5)", "$", "texto(1,0,Hoja)", "$", "saltar(4)", "@1,0,Cuatro", "@1,0,Otra"},

@@ -1,7 +1,10 @@
 // A station takes a document for its work in one step under the lock of
 // the document's header row: a claim of another station's work on it,
 // alive or dead, refuses it naming that station; the work's own checks,
-// made on the row as read there, refuse it too; otherwise the claim is in
+// made on the row as read there, refuse it too, and so does a row of
+// another version than the one the work's plan was made from (its
+// control, status, invoice marks), unless the work makes its plan from
+// the row as read there; otherwise the claim is in
 // the work's journal when the step returns, where every other station
 // looks for it. Refused, nothing is claimed and the row is free; taken,
 // the row is left as asked (free, being edited, or kept locked), and a
@@ -12,6 +15,7 @@
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
+#include "foundation/ValoresFila.h"
 #include "platform/db/Tabla.h"
 #include "support/Proceso.h"
 
@@ -21,7 +25,8 @@
 
 namespace toma_documento_base {
 
-const QString kClave = QStringLiteral("REMISION.DBF 7");
+const trabajos::Documento kRemision{"Remision.dbf", "Remisión", "7"};
+const QString kClave = kRemision.Clave();
 const QString kCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
 
 // A window of another station begins a work that holds the document
@@ -42,15 +47,17 @@ RUTINA_HIJA(TrabajoSobreDocumento) {
 }
 
 // The remission header table of the company, remission 7 in it with the
-// status given.
+// status given, control 40, not invoiced.
 void CreaRemision(const QString& estado) {
-  db::Tabla::Crea(kDatosEmpresa, "Remision.dbf", {{"CLDOC_F", 'N', 10, 0}, {"STATU_F", 'C', 1, 0}});
+  db::Tabla::Crea(kDatosEmpresa, "Remision.dbf",
+                  {{"CLDOC_F", 'N', 10, 0}, {"CONTROL", 'N', 10, 0}, {"STATU_F", 'C', 1, 0}, {"REMIS_F", 'C', 8, 0}});
   db::Tabla t;
   t.SetCarpeta(kDatosEmpresa);
   t.SetNombreTabla("Remision.dbf");
   t.Open();
   t.Append();
   t.FieldByName("CLDOC_F").SetAsInteger(7);
+  t.FieldByName("CONTROL").SetAsInteger(40);
   t.FieldByName("STATU_F").SetAsString(estado);
   t.Post();
 }
@@ -85,7 +92,26 @@ struct Caso {
   bool tomadoAntes = false;  // this work took the document before (a run again)
   trabajos::Queda queda = trabajos::Queda::Suelto;
   QString rechazo;  // what the step says; "" when it takes the document
+  // What the work's plan read: "" the row as it is, "control" control 39,
+  // "factura" invoiced already (REMIS_F "F3"), "sinControl" control 39 but
+  // the control decided under the lock, "bloqueo" nothing (the plan made
+  // from the row under the lock), "ninguna" a plan that recorded none.
+  QString leida;
 };
+
+// The version a case's plan read.
+trabajos::Version Leida(const QString& como, const db::Dataset& fila) {
+  const trabajos::Version tal = trabajos::Version::De(fila);
+  ValoresFila valores{{"CONTROL", qint64{40}}, {"STATU_F", fila.FieldByName("STATU_F").AsString()}, {"REMIS_F", {}}};
+  if (como == "control" || como == "sinControl") valores[0].second = qint64{39};
+  if (como == "factura") valores[2].second = QStringLiteral("F3");
+  if (como == "bloqueo") return trabajos::Version::DelBloqueo();
+  if (como == "ninguna") return trabajos::Version::DeTexto({});
+  // Kept in a plan's journal and read back, as a work run again reads it.
+  const trabajos::Version v = trabajos::Version::DeTexto(
+      como.isEmpty() ? tal.Texto() : trabajos::Version::De(valores).Texto());
+  return como == "sinControl" ? v.Sin("CONTROL") : v;
+}
 
 class TomaDocumento : public EmpresaPrueba, public ::testing::WithParamInterface<Caso> {};
 
@@ -114,7 +140,7 @@ TEST_P(TomaDocumento, SeTomaBajoElBloqueoDelEncabezadoOSeDiceQuienLoTiene) {
   QString dicho;
   try {
     trabajos::TomaEncabezado(
-        *encabezado, &u, kDatosEmpresa, kClave,
+        *encabezado, &u, kDatosEmpresa, kRemision, Leida(caso.leida, *encabezado),
         [&](const db::Dataset& fila) {
           ++revisiones;
           if (fila.FieldByName("STATU_F").AsString() == "C") throw trabajos::Rechazo(kCancelada);
@@ -126,6 +152,11 @@ TEST_P(TomaDocumento, SeTomaBajoElBloqueoDelEncabezadoOSeDiceQuienLoTiene) {
   QString esperado = caso.rechazo;
   if (esperado == "vivo") esperado = trabajos::MensajeTrabajoAjeno(quien, true);
   if (esperado == "muerto") esperado = trabajos::MensajeTrabajoAjeno(quien, false);
+  if (esperado == "cambio") {
+    esperado = trabajos::MensajeCambiado(kRemision);
+    EXPECT_EQ(esperado,
+              "La Remisión 7 cambió en otra estación: vuelva a mostrar el documento y repita la operación");
+  }
   EXPECT_EQ(dicho, esperado);
   // The checks run only when no claim stands in the way and the work had
   // not taken it.
@@ -149,14 +180,24 @@ TEST_P(TomaDocumento, SeTomaBajoElBloqueoDelEncabezadoOSeDiceQuienLoTiene) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, TomaDocumento,
-    ::testing::Values(Caso{"Libre", "", "", false, false, trabajos::Queda::Suelto, ""},
-                      Caso{"LibreEditando", "", "", false, false, trabajos::Queda::Editando, ""},
-                      Caso{"LibreRetenido", "", "", false, false, trabajos::Queda::Retenido, ""},
-                      Caso{"OtroDocumentoTomado", "", "REMISION.DBF 8", true, false, trabajos::Queda::Editando, ""},
-                      Caso{"TomadoPorUnaEstacionViva", "", kClave, true, false, trabajos::Queda::Editando, "vivo"},
-                      Caso{"TomadoPorUnaEstacionMuerta", "", kClave, false, false, trabajos::Queda::Retenido, "muerto"},
-                      Caso{"YaCancelado", "C", "", false, false, trabajos::Queda::Editando, kCancelada},
-                      Caso{"TomadoAntesPorEsteTrabajo", "C", "", false, true, trabajos::Queda::Editando, ""}),
+    ::testing::Values(Caso{"Libre", "", "", false, false, trabajos::Queda::Suelto, "", ""},
+                      Caso{"LibreEditando", "", "", false, false, trabajos::Queda::Editando, "", ""},
+                      Caso{"LibreRetenido", "", "", false, false, trabajos::Queda::Retenido, "", ""},
+                      Caso{"OtroDocumentoTomado", "", "REMISION.DBF 8", true, false, trabajos::Queda::Editando, "", ""},
+                      Caso{"TomadoPorUnaEstacionViva", "", kClave, true, false, trabajos::Queda::Editando, "vivo", ""},
+                      Caso{"TomadoPorUnaEstacionMuerta", "", kClave, false, false, trabajos::Queda::Retenido, "muerto", ""},
+                      Caso{"YaCancelado", "C", "", false, false, trabajos::Queda::Editando, kCancelada, ""},
+                      Caso{"TomadoAntesPorEsteTrabajo", "C", "", false, true, trabajos::Queda::Editando, "", ""},
+                      Caso{"OtroControl", "", "", false, false, trabajos::Queda::Retenido, "cambio", "control"},
+                      Caso{"FacturadaDesdeElPlan", "", "", false, false, trabajos::Queda::Editando, "cambio",
+                           "factura"},
+                      Caso{"CanceladaDesdeElPlanLoDiceSuRevision", "C", "", false, false, trabajos::Queda::Editando,
+                           kCancelada, "control"},
+                      Caso{"ControlDecididoBajoElBloqueo", "", "", false, false, trabajos::Queda::Suelto, "",
+                           "sinControl"},
+                      Caso{"PlanHechoBajoElBloqueo", "", "", false, false, trabajos::Queda::Suelto, "", "bloqueo"},
+                      Caso{"PlanSinVersion", "", "", false, false, trabajos::Queda::Suelto, "cambio", "ninguna"},
+                      Caso{"OtroControlTomadoAntes", "", "", false, true, trabajos::Queda::Editando, "", "control"}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
 
 }  // namespace toma_documento_base

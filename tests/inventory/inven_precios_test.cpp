@@ -2,23 +2,34 @@
 // commands: the policy window, the extra price columns, the price grid and
 // the extra data folders.
 
+#include "foundation/CambiosPendientes.h"
+#include "foundation/RestosMuertos.h"
+#include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/ConPro.h"
 #include "inventory/Politica.h"
 #include "inventory/PreciosPref.h"
 #include "inventory/RutaKardex.h"
+#include "platform/db/PuntosFalla.h"
+#include "platform/fs/Falla.h"
+#include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/ControlesDatos.h"
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
+#include "support/Proceso.h"
 #include "ventana_inventario.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -272,6 +283,147 @@ TEST_F(PreciosInventario, AgregaPreciosAgregaLasColumnasQueFaltanYLaRejillaLasMu
   Pulsa(f, "BotonNuevo");
   EXPECT_FALSE(agrega->isEnabled());
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// A station whose product window runs "Agrega Precios", the fault seam
+// armed at argumentos[0], pass argumentos[1].
+RUTINA_HIJA(AgregaPreciosYMuere) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char nombre[] = "estacion";
+  static char* argv[] = {nombre, nullptr};
+  ui::Aplicacion aplicacion(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  TFormaInventario f;
+  f.Usuario->setText("0");
+  f.Show();
+  QApplication::setActiveWindow(&f);
+  f.DisparaActivacion();
+  falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  prueba::AvisaPadre("ARMADO");
+  f.Componente<QAction>("AgregaPrecios1")->trigger();
+  falla::Desarma();
+  return 0;
+}
+
+// "Agrega Precios" changes the product table's layout only through the
+// guarded step: under a change notice on a product row, or a save begun in
+// the company, the table is left byte for byte and the user is told why;
+// done, or cut by a kill at any of its writes, every row keeps its number
+// (a deleted one too), the table is whole and indexed, and the next start
+// leaves nothing of it behind.
+TEST_F(PreciosInventario, AgregaPreciosSoloCambiaLaTablaPorElPasoGuardado) {
+  Lineas({});
+  CreaInventario(kDatos, {}, 101, 150);
+  for (const char* clave : {"A1", "B2", "C3", "D4"})
+    Producto({{"CLPRO_I", clave}, {"PLIS120_I", "7.5"}, {"ALMAC_I", "1"}});
+  {
+    auto t = Abre("INVENTAR.DBF", "ICLPRO");
+    ASSERT_TRUE(t->FindKey({"B2"}));
+    t->Delete();
+  }
+  const QString tabla = fs::Une(kDatos, "INVENTAR.DBF");
+  // Each key at its record, its price 120, and the tags as the rows make them.
+  const auto filas = [] {
+    auto t = Abre("INVENTAR.DBF", "ICLPRO");
+    QStringList r;
+    for (const char* clave : {"A1", "B2", "C3", "D4"})
+      r << (t->FindKey({clave}) ? QStringLiteral("%1@%2:%3").arg(clave).arg(t->RecNo()).arg(t->FieldByName("PLIS120_I").AsString())
+                                : QStringLiteral("%1 borrado").arg(clave));
+    EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+    return r;
+  };
+  const QStringList enSuLugar{"A1@1:7.5", "B2 borrado", "C3@3:7.5", "D4@4:7.5"};
+  ASSERT_EQ(filas(), enSuLugar);
+  const auto agregadas = [] { return Campos(kDatos).contains("PLIS151_I"); };
+  QAction* agrega = Ventana().Componente<QAction>("AgregaPrecios1");
+
+  // A change notice on D4, as a station killed while changing it leaves one.
+  QString aviso;
+  {
+    auto t = Abre("INVENTAR.DBF", "ICLPRO");
+    ASSERT_TRUE(t->FindKey({"D4"}));
+    t->Edit();
+    aviso = pendientes::NombreAviso(*t);
+    pendientes::Anuncia(aviso, *t, {}, {{"EXIST_I", 0}}, {{"EXIST_I", 5}});
+    t->Cancel();
+    pendientes::Suelta(aviso);
+  }
+  const QByteArray antes = fs::LeeBytes(tabla);
+  agrega->trigger();
+  EXPECT_EQ(Mensajes(), QStringList{"No se agregaron los precios: la tabla INVENTAR.DBF tiene cambios sin terminar de "
+                                    "otra estación; vuelva a intentarlo cuando se terminen"});
+  EXPECT_EQ(fs::LeeBytes(tabla), antes);
+  pendientes::Quita(aviso);
+  // A save a station began and did not end.
+  ui::PuertaModal::LimpiaMensajes();
+  const QString diario = fs::Une(trabajos::Carpeta(kDatos), "otro.Guardado1.jnl");
+  fs::CreaCarpeta(trabajos::Carpeta(kDatos));
+  UnidadTrabajo(trabajos::Carpeta(kDatos), "otro.Guardado1.jnl").Inicia({{"tipo", "R"}});
+  agrega->trigger();
+  EXPECT_EQ(Mensajes(), QStringList{"No se agregaron los precios: hay un guardado sin terminar en la empresa o en esta "
+                                    "estación que puede nombrar productos; termínelo y vuelva a intentarlo"});
+  EXPECT_EQ(fs::LeeBytes(tabla), antes);
+  fs::BorraArchivo(diario);
+  forma_.reset();
+
+  // Killed at every write, or run whole: the old table or the new one.
+  const auto sinRestos = [] {
+    QuitaRestosMuertos(kDatos);
+    const QStringList restos = QDir(fs::Local(kDatos)).entryList({"*.tmp-*", "_alt*", ".INVENTAR*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(restos, QStringList());
+  };
+  int terminadas = 0;
+  const auto revisa = [&](bool murio) {
+    EXPECT_EQ(filas(), enSuLugar);
+    const bool nueva = agregadas();
+    if (!murio) {
+      EXPECT_TRUE(nueva);
+    }
+    if (nueva) ++terminadas;
+    EXPECT_EQ(Campos(kDatos).last(), nueva ? "PLIS200_I" : "PLIS150_I");
+    sinRestos();
+  };
+  const int pasadas = prueba::MuereEnCadaEscritura(
+      fs::Local("C:\\"), "AgregaPreciosYMuere", {}, {{db::puntos::kCopiaSinInstalar, {}}, {db::puntos::kAntesDeEscribir, {}}},
+      revisa);
+  std::printf("[agrega precios] %d pasadas, %d con la tabla nueva\n", pasadas, terminadas);
+  EXPECT_GE(pasadas, 2);
+  EXPECT_GE(terminadas, 1);
+}
+
+// What an SQL ALTER TABLE killed halfway left beside a table: a copy whose
+// table stands goes at the start; one whose table was already deleted takes
+// its place, every row with it.
+TEST_F(PreciosInventario, LaCopiaDeUnAlterTableCortadoSeQuitaOTomaElLugarDeSuTabla) {
+  CreaInventario(kDatos, {}, 101, 101);
+  Producto({{"CLPRO_I", "A1"}, {"ALMAC_I", "1"}});
+  const QString local = fs::Local(kDatos);
+  // The copy as the change fills it: the new layout, without tags.
+  const auto copia = [&](const QString& nombre) {
+    db::Tabla::Crea(kDatos, nombre, AbreTabla(kDatos, "INVENTAR.DBF")->Definiciones());
+    auto t = AbreTabla(kDatos, nombre);
+    t->Append();
+    t->FieldByName("CLPRO_I").SetAsString("A1");
+    t->Post();
+  };
+  copia("_alt4242_INVENTAR.DBF");
+  // Its table held by another station: a change of it may be under way.
+  {
+    auto otra = Abre("INVENTAR.DBF");
+    EXPECT_EQ(QuitaRestosMuertos(kDatos), 0);
+  }
+  EXPECT_TRUE(QFile::exists(QDir(local).filePath("_alt4242_INVENTAR.DBF")));
+  EXPECT_GE(QuitaRestosMuertos(kDatos), 1);
+  EXPECT_FALSE(QFile::exists(QDir(local).filePath("_alt4242_INVENTAR.DBF")));
+  EXPECT_EQ(Claves(), QStringList{"A1"});
+
+  // Killed between the table's delete and the copy's rename.
+  copia("_alt77_INVENTAR.DBF");
+  db::Tabla::Borra(kDatos, "INVENTAR.DBF");
+  EXPECT_GE(QuitaRestosMuertos(kDatos), 1);
+  EXPECT_FALSE(QFile::exists(QDir(local).filePath("_alt77_INVENTAR.DBF")));
+  EXPECT_EQ(Claves(), QStringList{"A1"});
 }
 
 TEST_F(PreciosInventario, LasRutasDelKardexSeEditanEnSuTabla) {

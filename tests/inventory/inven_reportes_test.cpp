@@ -154,7 +154,7 @@ TEST_F(ReportesInventario, CadaListadoEntregaSuGuionYVuelveAlProducto) {
     EXPECT_TRUE(lineas[2].endsWith(kRango)) << lineas[2].toStdString();
     EXPECT_EQ(lineas[6], "@");
     // As many kinds and headings as selected columns.
-    const int columnas = QString::fromUtf8(l.columnas).count(u',') + 1;
+    const int columnas = QString::fromUtf8(l.columnas.Texto()).count(u',') + 1;
     EXPECT_EQ(TokensTiposGuion(lineas[4].mid(1)).size(), columnas);
     EXPECT_EQ(AnchosDeEncabezado(lineas[5].mid(1)).size(), size_t(columnas));
     if (const auto e = exactos.find(l.item); e != exactos.end()) {

@@ -325,6 +325,75 @@ TEST_F(GuardaMovimientos, EliminarUnaDevolucionConNotaDeshaceLaNota) {
   EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}), QStringList{"PR1|500|100|400"});
 }
 
+// The note of a return is found by the link its save wrote, never by the
+// "Documento" the account window lets the user type: a user's note of the
+// purchase with the same number is never touched, and the return's own
+// note whose "Documento" the user changed is still undone. A note an
+// earlier version booked carries no link: it stays, and the user is told.
+TEST_F(GuardaMovimientos, LaNotaDeUnaDevolucionSeEncuentraPorSuEnlaceYNoPorSuDocumento) {
+  Agrega("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "ABONO_O", "SALDO_O"}, {{15, "PR1", 500, 50, 450}});
+  Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "SALDO_CP", "NUDOC_CP"},
+         {{15, "PR1", 51, "C", 500, 500, 450, "15"}, {15, "PR1", 10, "A", 50, QVariant(), QVariant(), "1"}});
+  const QStringList cuenta{"TIMOV_CP", "OPERA_CP", "IMCUE_CP", "SALDO_CP", "NUDOC_CP"};
+  const QStringList compra{"CLDOC_O", "ABONO_O", "SALDO_O"};
+  const QStringList proveedor{"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"};
+  const auto devolucion = [&] {
+    TFormaMovimientosInventario& v = Nuevo(20, "PR1", "15");
+    Linea("2", "P1");        // 2 × 18.5
+    Linea("3", "P2", "20");  // 3 × 20
+    Guarda(v);
+    EXPECT_EQ(Mensajes(), QStringList());
+    const QString numero = v.EditCLDOC_MI->text();
+    ventana_.reset();
+    return numero;
+  };
+  const auto elimina = [&](const QString& numero) {
+    TFormaMovimientosInventario& w = Ventana();
+    ui::PuertaModal::LimpiaMensajes();
+    EXPECT_EQ(w.EditCLDOC_MI->text(), numero);
+    prueba::RespondeClave("adm");
+    w.Eliminar1->trigger();
+    EXPECT_EQ(Renglones(), QStringList());
+    ventana_.reset();
+  };
+  const auto productos = [] { return QStringList{Producto("P1").section(u'|', 0, 1), Producto("P2").section(u'|', 0, 1)}; };
+  const QStringList antes = productos();
+
+  ASSERT_EQ(devolucion(), "1");
+  ASSERT_EQ(Filas("CUEPAGAR.DBF", cuenta), (QStringList{"51|C|500|353|15", "10|A|50||1", "10|A|97||1"}));
+  ASSERT_EQ(Filas("ComprasE.dbf", compra), QStringList{"15|147|353"});
+  // The user retypes the return note's "Documento".
+  {
+    auto c = Abre("CUEPAGAR.DBF");
+    ASSERT_TRUE(c->VeARegistro(3));
+    c->Edit();
+    c->FieldByName("NUDOC_CP").SetAsString("NC-4411");
+    c->Post();
+  }
+  elimina("1");
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(productos(), antes);
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", cuenta), (QStringList{"51|C|500|450|15", "10|A|50||1"}));
+  EXPECT_EQ(Filas("ComprasE.dbf", compra), QStringList{"15|50|450"});
+  EXPECT_EQ(Filas("PROVEEDO.DBF", proveedor), QStringList{"PR1|500|50|450"});
+
+  // A return whose note an earlier version booked: no link.
+  ASSERT_EQ(devolucion(), "1");
+  {
+    auto c = Abre("CUEPAGAR.DBF");
+    c->Last();
+    ASSERT_EQ(c->FieldByName("IMCUE_CP").AsString(), "97");
+    c->Edit();
+    c->FieldByName("REFER_CP").Clear();
+    c->Post();
+  }
+  elimina("1");
+  EXPECT_EQ(Mensajes(), QStringList{"la nota de crédito de la compra 15 no se pudo deshacer: revise su cuenta"});
+  EXPECT_EQ(productos(), antes);
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", cuenta), (QStringList{"51|C|500|353|15", "10|A|50||1", "10|A|97||1"}));
+  EXPECT_EQ(Filas("ComprasE.dbf", compra), QStringList{"15|147|353"});
+}
+
 TEST_F(GuardaMovimientos, UnTraspasoLlevaLaMercanciaAlAlmacenDestino) {
   CreaDestino();
   {

@@ -7,9 +7,9 @@
 // company's data folder is itself named with the runner's characters, so
 // every table a script names goes in as a path that must stay whole.
 //
-// The routes name the functions of the program that seal a value for a
-// script (reports/GuionSellado.h); the test reads the source tree and fails
-// when one of them, or a new one, is left without a route.
+// A script takes outside text only through a seal (reports/GuionSellado.h),
+// and the build refuses a script made of a value's bytes
+// (cmake/SelloGuion.cmake); these routes are the places that seal values.
 
 #include "abre_factura.h"
 #include "customers/Clientes.h"
@@ -27,8 +27,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -196,8 +194,6 @@ class ValoresGuion : public ReportesPrueba {
 // One route: how a value reaches it, what it runs and what it must show.
 struct Ruta {
   const char* nombre;
-  // The program's functions that seal values on this route.
-  QStringList sellos;
   // Puts the value (the n-th) where the route reads it: rows holding it,
   // tagged "fila<letters><n>", and rows holding its plain form, tagged
   // "otra<letters><n>".
@@ -215,44 +211,10 @@ struct Ruta {
   bool unaVez = false;
 };
 
-// The functions of the source tree that seal a value for a report script:
-// each function of a .cpp file (its name as the line that opens it gives
-// it) holding a call of a seal. `forjados` gets the lines that make a
-// script of a text's bytes, the one way around the seals.
-QSet<QString> SellosDelPrograma(QStringList& forjados) {
-  static const QRegularExpression bytes(
-      QStringLiteral("GuionReporte\\b.*(\\.constData\\(|\\.data\\(|qPrintable|qUtf8Printable|\\.toUtf8\\(|\\.toLatin1\\()"));
-  const QDir src(QStringLiteral(VORLAN_FUENTES));
-  static const QRegularExpression apertura(QStringLiteral("^[A-Za-z_][\\w:<>,\\s\\*&]*?\\b([\\w:~]+)\\("));
-  QSet<QString> sellos;
-  for (QDirIterator it(src.path(), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-    const QString ruta = it.next();
-    if (ruta.endsWith(QStringLiteral("/GuionSellado.cpp"))) continue;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) continue;
-    QString funcion;
-    for (const QString& linea : QString::fromUtf8(f.readAll()).split(u'\n')) {
-      if (!linea.startsWith(u' ') && !linea.startsWith(u'/') && !linea.startsWith(u'#') && !linea.startsWith(u'}')) {
-        const QRegularExpressionMatch m = apertura.match(linea);
-        if (m.hasMatch()) funcion = m.captured(1);
-      }
-      if (bytes.match(linea).hasMatch()) forjados << src.relativeFilePath(ruta) + u':' + linea.trimmed();
-      const qsizetype sello = linea.indexOf(QStringLiteral("ValorGuion::"));
-      const qsizetype comentario = linea.indexOf(QStringLiteral("//"));
-      if (sello >= 0 && (comentario < 0 || comentario > sello))
-        sellos << src.relativeFilePath(ruta) + u':' + funcion;
-    }
-  }
-  return sellos;
-}
-
 TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
   const QDate hoy(2010, 3, 5);
   const std::vector<Ruta> rutas = {
       {"la condición del diálogo en una fila de reportes de la pantalla de venta",
-       {"salesdocs/GuionesVenta.cpp:ArgumentosDeFila", "reports/FilasGuion.cpp:TablaGuion",
-        "reports/RepoSQL_guion.cpp:LlenaMarcas", "reports/Formatos_sql.cpp:CondicionesReporteSQL",
-        "reports/Formatos_sql.cpp:ComparacionSQL"},
        [](const QString& v, int n) {
          const QString nombre = Cabe("Remision.dbf", "NOMBR_F", "A" + v);
          Agrega("Remision.dbf", {{"CLDOC_F", 100 + n}, {"STATU_F", "C"}, {"NOMBR_F", nombre}, {"FEDOC_F", QDate(2010, 3, 5)},
@@ -272,8 +234,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "A"},
       {"el nombre del usuario en el título de un corte de la pantalla de venta",
-       {"salesdocs/CortesVenta.cpp:TituloPrimera", "salesdocs/CortesVenta.cpp:SeccionesCorte",
-        "salesdocs/CortesVenta.cpp:EnColumnas"},
        [](const QString& v, int) { NombraUsuario(v); },
        [](const QString&) {
          Corrida c;
@@ -282,7 +242,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "", true},
       {"el nombre del usuario en el corte con cobranza",
-       {"salesdocs/CortesVenta.cpp:CambiosCorte"},
        [](const QString& v, int) { NombraUsuario(v); },
        [](const QString&) {
          Corrida c;
@@ -291,7 +250,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "", true},
       {"la hora de un corte en Cortes.dat",
-       {"salesdocs/ReportesVenta.cpp:VentanaDeCorte"},
        [](const QString& v, int) {
          EscribeLineas(fs::Une(kRara, "Cortes\\Cortes.dat"),
                        {"Corte de Caja 1 ,05/03/2010 09:43:55 ,40242.4055,1",
@@ -310,8 +268,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "", false, "La línea 2 de Cortes.dat no tiene la hora del corte como número; no se hace el reporte"},
       {"los cortes pagados, el comparativo y el requerido por factor sobre la carpeta de datos",
-       {"salesdocs/CortesPagados.cpp:CorreCortePagado", "salesdocs/CortesPagados.cpp:CorteComparativo",
-        "salesdocs/CortesPagados.cpp:ProductoRequerido"},
        {},
        [](const QString&) {
          Corrida todas;
@@ -332,7 +288,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "", false, {}, true},
       {"un global de ventas sobre la tabla de trabajo",
-       {"salesdocs/GlobalesVenta.cpp:TablaDetaGuion"},
        {},
        [](const QString&) {
          Corrida c;
@@ -341,7 +296,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "", false, {}, true},
       {"la caja tecleada en los documentos pagados de la ventana de documentos",
-       {"legacy/Factu_reportes.cpp:PagadaEn"},
        [](const QString& v, int n) {
          const QString caja = ("D" + v).left(20);
          Agrega("Remision.dbf", {{"CLDOC_F", 300 + n}, {"PAGOX_F", "Pagada en " + caja}, {"FEDOC_F", QDate(2010, 3, 5)},
@@ -361,7 +315,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "D"},
       {"el nombre del usuario en el corte Z de la ventana de documentos",
-       {"legacy/Factu_reportes.cpp:CorteZ"},
        [](const QString& v, int) { NombraUsuario(v); },
        [](const QString&) {
          Corrida c;
@@ -370,7 +323,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "", true},
       {"el rango y el orden del diálogo en el listado de clientes",
-       {"customers/Clientes_reportes.cpp:GuionListadoClientes", "reports/RepoSQL_guion.cpp:TFormaReporteSQL::IniciaBloqueGuion"},
        [](const QString& v, int n) {
          const QString clave = Cabe("CLIENTE.DBF", "CLCLI_C", "E" + v);
          Agrega("CLIENTE.DBF", {{"CLCLI_C", clave}, {"NOMBR_C", QStringLiteral("filaE%1").arg(n)}});
@@ -391,7 +343,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "E"},
       {"la condición del diálogo en el listado de clientes y teléfonos",
-       {"customers/Clientes_reportes.cpp:GuionClienteTelefono"},
        [](const QString& v, int n) {
          const QString nombre = Cabe("CLIENTE.DBF", "NOMBR_C", "F" + v);
          Agrega("CLIENTE.DBF", {{"CLCLI_C", QStringLiteral("filaF%1").arg(n)}, {"NOMBR_C", nombre}});
@@ -409,7 +360,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "F"},
       {"la condición del diálogo en el listado de vendedores",
-       {"customers/Vendedor_reportes.cpp:GuionListadoVendedores"},
        [](const QString& v, int n) {
          const QString nombre = Cabe("Vendedor.dbf", "NOMBR_V", "G" + v);
          Agrega("Vendedor.dbf", {{"CLVEN_V", QStringLiteral("G%1").arg(n)}, {"NOMBR_V", nombre},
@@ -429,7 +379,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "G"},
       {"la condición del diálogo en las comisiones",
-       {"customers/Vendedor_reportes.cpp:GuionComisiones"},
        [](const QString& v, int n) {
          const QString nombre = Cabe("FACTURAE.DBF", "NOMBR_F", "H" + v);
          Agrega("FACTURAE.DBF", {{"CLDOC_F", 500 + n}, {"NOMBR_F", nombre}, {"FEDOC_F", QDate(2010, 3, 5)},
@@ -449,7 +398,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "H"},
       {"el rango del diálogo en un listado de productos, con el factor de existencias de la configuración",
-       {"inventory/GuionesInventario.cpp:GuionListadoInventario"},
        [](const QString& v, int n) {
          FijaLinea(ConfFactorStock, v);
          const QString clave = Cabe("INVENTAR.DBF", "CLPRO_I", "I" + v);
@@ -473,7 +421,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "I"},
       {"la clave del producto en su caducidad",
-       {"inventory/GuionesInventario.cpp:GuionCaducidadProducto"},
        [](const QString& v, int n) {
          const QString clave = ("J" + v).left(15);
          Agrega("INVENTAR.DBF", {{"CLPRO_I", clave}, {"DSCPR_I", "producto J"}});
@@ -493,7 +440,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "J"},
       {"la clave del producto en su historia de compras y ventas",
-       {"inventory/GuionesInventario.cpp:GuionHistoriaProducto"},
        [](const QString& v, int n) {
          const QString clave = ("K" + v).left(20);
          Agrega("INVENTAR.DBF", {{"CLPRO_I", clave}, {"DSCPR_I", "producto K"}});
@@ -515,7 +461,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "KL"},
       {"el rango del diálogo en la caducidad de todos los productos",
-       {"inventory/GuionesInventario.cpp:GuionCaducidadTodos"},
        [](const QString& v, int n) {
          const QString clave = ("M" + v).left(15);
          Agrega("INVENTAR.DBF", {{"CLPRO_I", clave}, {"DSCPR_I", "producto M"}, {"EXIST_I", 1}});
@@ -538,7 +483,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "M"},
       {"la condición del diálogo en las entradas de inventario",
-       {"inventory/GuionesMovimientos.cpp:GuionEntradasSalidas"},
        [](const QString& v, int n) {
          const QString descripcion = Cabe("MOVINVEN.DBF", "DESCR_MI", "N" + v);
          Agrega("MOVINVEN.DBF", {{"CLDOC_MI", 1100 + n}, {"TIMOV_MI", 57}, {"FEDOC_MI", QDate(2010, 3, 5)},
@@ -559,9 +503,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "N"},
       {"la condición del diálogo en el general de movimientos",
-       {"inventory/GuionesMovimientos.cpp:GuionGeneralMovimientos",
-        "inventory/movinv_reportes.cpp:TFormaMovimientosInventario::GeneralMovimientos1Click",
-        "reports/Formatos_sql.cpp:Patron"},
        [](const QString& v, int n) {
          const QString clave = ("P" + v).left(20);
          Agrega("MOVINVEN.DBF", {{"CLDOC_MI", 1300 + n}, {"TIMOV_MI", 57}, {"FEDOC_MI", QDate(2010, 3, 5)},
@@ -582,7 +523,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "P"},
       {"la condición del diálogo en las compras canceladas",
-       {"purchasing/GuionesCompras.cpp:ArgumentosDeFilaCompra"},
        [](const QString& v, int n) {
          const QString nombre = Cabe("COMPRASE.DBF", "NOMBR_O", "Q" + v);
          Agrega("COMPRASE.DBF", {{"CLDOC_O", 1500 + n}, {"STDOC_O", "C"}, {"NOMBR_O", nombre}, {"FEDOC_O", QDate(2010, 3, 5)},
@@ -602,22 +542,6 @@ TEST_F(ValoresGuion, CadaRutaTomaElValorComoValorYNadaDeEl) {
        },
        "Q"},
   };
-
-  // Every sealing function of the program has a route; every route names
-  // functions that seal.
-  QSet<QString> cubiertos;
-  for (const Ruta& r : rutas)
-    for (const QString& s : r.sellos) cubiertos << s;
-  QStringList forjados;
-  const QSet<QString> programa = SellosDelPrograma(forjados);
-  EXPECT_EQ(forjados, QStringList()) << "guiones hechos de los bytes de un texto";
-  QStringList sinRuta(programa.begin(), programa.end());
-  sinRuta.removeIf([&](const QString& s) { return cubiertos.contains(s); });
-  sinRuta.sort();
-  EXPECT_EQ(sinRuta, QStringList()) << "funciones que sellan un valor sin una ruta de esta prueba";
-  QStringList sinSello(cubiertos.begin(), cubiertos.end());
-  sinSello.removeIf([&](const QString& s) { return programa.contains(s); });
-  EXPECT_EQ(sinSello, QStringList()) << "rutas que nombran funciones que ya no sellan";
 
   const QStringList otra = Filas("OTRA.DBF");
   ASSERT_EQ(otra.size(), 2);

@@ -194,6 +194,10 @@ TEST_F(TextoTest, SeQuitanLosTemporalesDeEscriturasMuertasYQuedanLosVivos) {
   EXPECT_EQ(fs::QuitaTemporalesMuertos(carpeta), 2);
   for (const Caso& c : casos) EXPECT_EQ(QFile::exists(carpeta + "/" + c.nombre), c.queda) << c.nombre;
   EXPECT_EQ(fs::LeeBytes(carpeta + "/total.dat"), "1");
+  // Asked for them, also the one beside no file.
+  EXPECT_EQ(fs::QuitaTemporalesMuertos(carpeta, true), 1);
+  EXPECT_FALSE(QFile::exists(carpeta + "/.nada.dat.Ab12Cd"));
+  EXPECT_TRUE(QFile::exists(carpeta + "/.total.dat.Zx4Cv6"));
   for (const int fd : sostenidos) ::close(fd);
 }
 

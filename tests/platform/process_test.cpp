@@ -47,6 +47,23 @@ TEST_F(ProcesosTest, LineasDeOrdenWindows) {
   EXPECT_EQ(proc::Traduce("calc.exe", "C:\\VRL").carpeta, Local("C:\\VRL"));
 }
 
+// A text added to a command line as one argument comes back whole, blanks,
+// quotes and backslashes as they were.
+TEST_F(ProcesosTest, UnArgumentoEntreComillasLlegaEntero) {
+  Mapa("notepad.exe=mousepad");
+  struct Caso {
+    QString texto;
+    QString llega;
+  };
+  for (const Caso& c : {Caso{"C:\\Mis Datos\\Salidas.cnf", Local("C:\\Mis Datos\\Salidas.cnf")},
+                        Caso{"C:\\VRL\\DATOS\\", Local("C:\\VRL\\DATOS\\")},
+                        Caso{"dijo \"hola\" y \\\"adiós\\", "dijo \"hola\" y \\\"adiós\\"},
+                        Caso{"", ""}}) {
+    const proc::Orden orden = proc::Traduce("notepad.exe " + proc::Argumento(c.texto));
+    EXPECT_EQ(orden.argumentos, QStringList{c.llega}) << c.texto.toStdString();
+  }
+}
+
 TEST_F(ProcesosTest, ProgramaWindowsSinEquivalenteFaltaComoUnoQueNoExiste) {
   prueba::LanzadorGrabador lanzador;
   for (const QString& linea : {QString("calc.exe"), QString("c:\\VRL\\GUNDEL.exe"), QString("notepad c:\\VRL\\x.txt"),

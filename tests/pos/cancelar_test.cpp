@@ -512,16 +512,21 @@ TEST_F(Cancelar, UnaEstacionMuertaAlCancelarLaRemisionDeUnaFacturaLaQuitaUnaVezD
 
 namespace {
 
-// A station that takes remission 1 into change, leaves its line at 5
-// units, takes 50 at the counter (F5, Enter) and saves, killed at the given
-// pass of the "written, not yet journaled" point.
+// A station that takes remission 1 into change, moves it to the customer
+// typed first when one is given, leaves its line at 5 units, takes 50 at
+// the counter (F5, Enter) and saves, killed at the given (last) pass of the
+// "written, not yet journaled" point.
 RUTINA_HIJA(ModificaCobraYMuere) {
   fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
   return EstacionHija("1", [&](Pantalla& p) {
     p.Modificar1->trigger();
+    if (argumentos.size() > 1) {
+      prueba::Teclea(p, "EditCLCLI_F", argumentos.first());
+      prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
+    }
     CambiaPrimeraLinea(p, 5);
     Recibe("50");
-    falla::Arma(QString::fromLatin1(guardado::puntos::kEscrito), argumentos.value(0).toInt());
+    falla::Arma(QString::fromLatin1(guardado::puntos::kEscrito), argumentos.last().toInt());
     prueba::AvisaPadre("ARMADO");
     Pulsa(Qt::Key_F10);
   });
@@ -531,7 +536,8 @@ RUTINA_HIJA(ModificaCobraYMuere) {
 
 // A counter sale settled at once, changed to 50 and paid at the counter by
 // a station killed at every write of the save: started again, the change
-// is saved with the counter's row of the 20 taken, once.
+// is saved with the counter's row of the 20 taken, once, stamped with the
+// cut in course (3).
 TEST_F(Cancelar, UnaEstacionMuertaAlGuardarUnCambioCobradoLoTerminaConUnCobro) {
   EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
   Abre("1", [&](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
@@ -541,11 +547,42 @@ TEST_F(Cancelar, UnaEstacionMuertaAlGuardarUnCambioCobradoLoTerminaConUnCobro) {
     Abre("1", [&](Pantalla&) {});
     EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
     EXPECT_EQ(Filas("Remision.dbf", {"IMTOD_F", "ABONO_F", "SALDO_F", "STATU_F"}), QStringList{"50|50|0|G"});
-    EXPECT_EQ(Cuentas("1"), (QStringList{"Efectivo Contado 1|7|30|", "Efectivo Contado 1|7|20|"}));
+    EXPECT_EQ(Cuentas("1"), (QStringList{"Efectivo Contado 1|7|30|", "Efectivo Contado 1|7|20|3"}));
     EXPECT_EQ(Existencia("P1"), "45");
   };
   const int muertes =
       prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "ModificaCobraYMuere", {}, {{QString(), {}}}, revisa, 60);
+  EXPECT_GE(muertes, 5);
+}
+
+// The same counter sale moved to customer 20 by the change, by a station
+// killed at every write of the save: started again, every row of its
+// account is the new customer's, the counter's take of the change too, and
+// the header names him.
+TEST_F(Cancelar, UnaEstacionMuertaAlMudarUnaRemisionDeClienteLeLlevaSuCuenta) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}});
+  Abre("1", [&](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
+  // A payment of 10 on account, with the name of the customer it was taken
+  // from: the change takes what the account leaves of 50, 10.
+  AgregaFila("CucobrarRemision.DBF",
+             {{"NUFAC_CC", "1"}, {"CONTROL", Filas("Remision.dbf", {"CONTROL"}).value(0)}, {"CLCLI_CC", "1"},
+              {"NOMBR_CC", "PUBLICO EN GENERAL"}, {"TIMOV_CC", "3"}, {"CONCE_CC", "Abono"}, {"OPERA_CC", "A"},
+              {"IMCUE_CC", "10"}, {"ABONO_CC", "10"}});
+  ASSERT_EQ(Filas("CucobrarRemision.DBF", {"CONCE_CC", "CLCLI_CC"}),
+            (QStringList{"Efectivo Contado 1|1", "Abono|1"}));
+  const auto revisa = [&](bool) {
+    ui::PuertaModal::LimpiaMensajes();
+    Abre("1", [&](Pantalla&) {});
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    EXPECT_EQ(Filas("Remision.dbf", {"CLCLI_F", "NOMBR_F", "IMTOD_F", "SALDO_F"}),
+              QStringList{"20|FERRETERIA LUNA|50|0"});
+    EXPECT_EQ(Filas("CucobrarRemision.DBF", {"CONCE_CC", "IMCUE_CC", "CLCLI_CC", "NOMBR_CC", "CORTE"}),
+              (QStringList{"Efectivo Contado 1|30|20||", "Abono|10|20|FERRETERIA LUNA|",
+                           "Efectivo Contado 1|10|20||3"}));
+  };
+  const int muertes =
+      prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "ModificaCobraYMuere", {"20"}, {{QString(), {}}}, revisa, 60);
   EXPECT_GE(muertes, 5);
 }
 

@@ -182,6 +182,39 @@ TEST_F(CuentasVenta, CancelarQuitaSusCuentasYDejaLaDevolucion) {
             "57|Devolucion 57|12|-232.5|-232.5||||3|05/03/2010");
 }
 
+// What the counter took at a remission's changes, which the cut reports
+// count in the cuts that took them: its counter rows carrying a cut (a
+// cut 0 too, made before any cut), not its sale's own unstamped row, nor a
+// payment of the account window, a return, another document's rows of the
+// same number or another number's.
+TEST_F(CuentasVenta, LosCobrosDeLosCambiosSonLasFilasDelMostradorConCorte) {
+  struct Fila {
+    const char* numero;
+    const char* control;
+    const char* concepto;
+    const char* texto;
+    const char* importe;
+    const char* corte;
+  };
+  const Fila filas[] = {
+      {"9", "500", "7", "Efectivo Contado 9", "30", ""},   // the sale's own
+      {"9", "500", "7", "Efectivo Contado 9", "20", "4"},  // a change after cut 4
+      {"9", "500", "7", "Efectivo Contado 9", "-5", "0"},  // a change before any cut
+      {"9", "500", "3", "Abono", "10", "4"},
+      {"9", "500", "12", "Devolucion 9", "-45", "4"},
+      {"9", "499", "7", "Efectivo Contado 9", "8", "4"},
+      {"19", "500", "7", "Efectivo Contado 19", "7", "4"},
+  };
+  for (const Fila& f : filas) {
+    QMap<QString, QString> campos{{"NUFAC_CC", f.numero}, {"CONTROL", f.control}, {"TIMOV_CC", f.concepto},
+                                  {"CONCE_CC", f.texto},  {"OPERA_CC", "A"},       {"IMCUE_CC", f.importe}};
+    if (*f.corte) campos["CORTE"] = f.corte;
+    AgregaFila("CucobrarRemision.DBF", campos);
+  }
+  EXPECT_EQ(cuentas::CobrosDeCambios(kDatos, 9, "500"), Dinero(15));
+  EXPECT_EQ(cuentas::CobrosDeCambios(kDatos, 9, "501"), Dinero());
+}
+
 // Another station: `n` counter sales from number `desde` settled, each
 // raising customer 20's balance by 10.
 RUTINA_HIJA(VendeAlMostrador) {

@@ -526,8 +526,10 @@ TEST_F(Documentos, UnCambioBorraSusLineasViejasYUnEncabezadoFaltanteSeRehace) {
   AgregaLinea(30, 299, "P4", {{"DEPRO_FD", "QUESO DE OTRO CONTROL"}});
   Abre("2", [](Pantalla& p) {
     ASSERT_EQ(p.EditCLDOC_F->text(), "30");
-    // The change itself (taking the document into capture) stood in for.
+    // The change itself (taking the document into capture, the version it
+    // read there) stood in for.
     ui::SetTag(p.BotonCambios, 1);
+    p.VersionCambio = trabajos::Version::De(*p.TablaFacturae).Texto();
     CambiaPartida(p, 1, "CANTIDAD", 4);
     p.GuardaPorTipo(u'F');
     const QString control = QString::number(p.ControlDocumento);

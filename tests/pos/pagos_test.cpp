@@ -119,6 +119,58 @@ TEST_F(Pagos, ElTipoDaElFactorDeLaTarjetaACreditoYElCampoDeLaCuenta) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
+// The box takes the configured types only: a typed text becomes the type
+// it names or the only one it begins, without regard to case or accents;
+// one that names none, or begins two, is told, the box keeps the focus and
+// F10 saves nothing until it is mended.
+TEST_F(Pagos, ElTipoTecleadoSeCompletaAUnoConfiguradoOSeRechaza) {
+  EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Tarjeta", "Cheque", "Crédito", "T.CREDITO"});
+  const QString ambiguo = "El tipo de pago \"c\" puede ser Cheque, Crédito: escriba más letras o elíjalo de la lista";
+  const QString ajeno =
+      "El tipo de pago \"vales\" no es uno de los configurados (Efectivo, Tarjeta, Cheque, Crédito, T.CREDITO): "
+      "escríbalo como está en la lista o elíjalo de ella";
+  struct Caso {
+    const char* tecleado;
+    int tecla;  // Enter, F5 (leaving the box) or F10
+    const char* tipo;
+    QString mensaje;
+  };
+  const Caso casos[] = {
+      {" efectivo ", Qt::Key_Return, "Efectivo", ""},
+      {"CRÉDITO", Qt::Key_F5, "Crédito", ""},
+      {"che", Qt::Key_Return, "Cheque", ""},
+      {"t.c", Qt::Key_F5, "T.CREDITO", ""},
+      {"c", Qt::Key_F10, "c", ambiguo},
+      {"vales", Qt::Key_F5, "vales", ajeno},
+      {"vales", Qt::Key_Return, "vales", ajeno},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QString("%1 %2").arg(c.tecleado).arg(c.tecla).toStdString());
+    Abre("2", [&](Pantalla& p) {
+      Venta();
+      PulsaPagos(Qt::Key_F8);
+      prueba::Teclea(p, "TipoPago", QString::fromUtf8(c.tecleado));
+      PulsaPagos(c.tecla);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(p.TipoPago->currentText(), QString::fromUtf8(c.tipo));
+      EXPECT_EQ(Mensajes(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
+      // The type completed does what it does typed whole.
+      EXPECT_EQ(p.FactorPrecioPago, QString(c.tipo) == "T.CREDITO" ? 1.025 : 1.0);
+      if (c.mensaje.isEmpty()) return;
+      // Refused: the box again, nothing saved; mended, it is taken.
+      EXPECT_EQ(prueba::Foco(), p.TipoPago);
+      EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
+      p.TipoPago->lineEdit()->selectAll();
+      prueba::Teclea(p, "TipoPago", "tarj");
+      PulsaPagos(Qt::Key_F10);
+      EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+      EXPECT_EQ(p.TipoPago->currentText(), "Tarjeta");
+    });
+    ui::PuertaModal::LimpiaMensajes();
+  }
+  EXPECT_EQ(Filas("Remision.dbf", {"PAGOX_F"}).mid(1), (QList<QStringList>{{"Tarjeta"}, {"Tarjeta"}, {"Tarjeta"}}));
+}
+
 TEST_F(Pagos, LaFilaDelTipoEnDescuentoDaElDescuentoOLaListaDelDocumento) {
   for (const QMap<QString, QString>& fila : QList<QMap<QString, QString>>{
            {{"TIPOPAGO", "Vale"}, {"DESCUENTO", "5"}},
@@ -127,6 +179,8 @@ TEST_F(Pagos, LaFilaDelTipoEnDescuentoDaElDescuentoOLaListaDelDocumento) {
            {{"TIPOPAGO", "Ambos"}, {"PRECIO", "3"}, {"DESCUENTO", "8"}},
            {{"TIPOPAGO", "Nada"}}})
     AgregaFila("Descuento.DBF", fila);
+  // The types offered: the table's and one it has no row for.
+  EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Vale", "Cero", "Mayoreo", "Ambos", "Nada", "Otro"});
   struct Caso {
     const char* tipo;
     const char* descuento;  // DESFI_F, 2 before

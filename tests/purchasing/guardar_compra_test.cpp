@@ -278,6 +278,35 @@ TEST_F(GuardaCompras, UnaRecepcionNuevaConTodosSusEfectos) {
   EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, kDiarioCompras)));
 }
 
+// A cancel whose later entries cannot be done again (the average was
+// changed by hand between them, which the cost history does not hold)
+// says so in the data folder's log, takes the reversal over what is on
+// hand, and leaves the later receipt's row as its save recorded it.
+TEST_F(GuardaCompras, UnaCancelacionQueNoPuedeRehacerLoPosteriorLoDiceEnLaBitacora) {
+  FijaCarpetaBitacora();
+  NuevaRecepcion({{10, "P", 7}}).Guardar1->trigger();  // receipt 5: 10 at 7 over 10 at 5, 6
+  compras_.reset();
+  FijaProducto("P", {{"CPROM_I", 6.5}});
+  NuevaRecepcion({{20, "P", 9}}).Guardar1->trigger();  // receipt 6: 20 at 9 over 20 at 6.5, 7.75
+  compras_.reset();
+  ASSERT_EQ(DeProducto("P", "CPROM_I"), "7.75");
+  const QStringList historia{"TIPO_HC", "CLDOC_HC", "EXIAN_HC", "CANTI_HC", "PROAN_HC", "PROME_HC", "MODO_HC", "ESTAD_HC"};
+  const QString posterior = "C|6|20|20|6.5|7.75|P|";
+  ASSERT_EQ(Filas("HistorialCostos.dbf", historia), (QStringList{"C|5|10|10|5|6|P|", posterior}));
+
+  CancelaRecepcion(5, true);
+  compras_.reset();
+  EXPECT_EQ(Mensajes(), QStringList());
+  // (7.75 × 40 − 10 × 7) ÷ 30.
+  EXPECT_EQ(DeProducto("P", "EXIST_I") + u'|' + DeProducto("P", "CPROM_I"), "30|8");
+  EXPECT_EQ(Filas("HistorialCostos.dbf", historia), (QStringList{"C|5|10|10|5|6|P|D", posterior}));
+  const QString log = fs::DeCp1252(fs::LeeBytes(fs::Une(kDatos, "Bitacora.txt")));
+  EXPECT_TRUE(log.contains("Costo promedio de P: al deshacer la compra 5 no se pudieron rehacer las entradas que le "
+                           "siguieron"))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains("quedó en 8 por la reversión sobre la existencia")) << log.toStdString();
+}
+
 // Another station holding a receipt's header in edit until the parent
 // answers.
 RUTINA_HIJA(RetieneCompra) {
@@ -1542,8 +1571,11 @@ class MuerteEnCompra : public EstacionesCompra,
       EXPECT_EQ(ValorReal(DeKardex(clave, "ENTRA_I")) + ValorReal(DeKardex(clave, "SALID_I")), ValorReal(existencia));
       libros << QStringList{clave, existencia, DeProducto(clave, "CPROM_I"), DeProducto(clave, "ULCOS_I")}.join(u'|');
     }
-    for (const QString& fila : Filas(kTablaCostosCompra, {"CLDOC_CC", "CLPRO_CC", "PROAN_CC", "PROME_CC", "ESTAD_CC",
-                                                          "EXIAN_CC", "MODO_CC"}))
+    for (const QString& fila : Filas(kTablaCostosCompra, {"CLDOC_CC", "CLPRO_CC", "PROAN_CC", "PROME_CC", "ESTAD_CC"}))
+      libros << fila;
+    // The products' cost history.
+    for (const QString& fila : Filas("HistorialCostos.dbf", {"TIPO_HC", "CLDOC_HC", "CLPRO_HC", "EXIAN_HC", "PROAN_HC",
+                                                             "PROME_HC", "MODO_HC", "ESTAD_HC"}))
       libros << fila;
     return libros;
   }

@@ -45,13 +45,14 @@ class ConsolidarTest : public ReportePrueba {
  protected:
   void SetUp() override {
     ReportePrueba::SetUp();
-    Tabla("remision.dbf", {{"CLDOC_F", u'N', 10, 0}, {"IMTOD_F", u'N', 14, 2}, {"FEDOC_F", u'D', 8}},
+    // Remission 5 and receipt 4, cancelled, keep their totals (the receipt
+    // its balance too): they count in no figure, whole or by period.
+    Tabla("remision.dbf", {{"CLDOC_F", u'N', 10, 0}, {"IMTOD_F", u'N', 14, 2}, {"FEDOC_F", u'D', 8}, {"STATU_F", u'C', 1}},
           {{1, 100.10, QDate(2024, 2, 29)},
-           {2, 200.20, QDate(2024, 3, 1)},
+           {2, 200.20, QDate(2024, 3, 1), "G"},
            {3, 300.30, QDate(2024, 3, 31)},
-           {4, 400.40, QDate(2024, 4, 1)}});
-    // Receipt 4, cancelled, keeps its total and balance: it counts in no
-    // figure, whole or by period.
+           {4, 400.40, QDate(2024, 4, 1)},
+           {5, 999.99, QDate(2024, 3, 15), "C"}});
     Tabla("ComprasE.dbf",
           {{"CLDOC_O", u'N', 10, 0}, {"IMDOC_O", u'N', 14, 2}, {"SALDO_O", u'N', 14, 2}, {"FEDOC_O", u'D', 8},
            {"STDOC_O", u'C', 1}},

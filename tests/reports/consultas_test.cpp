@@ -250,7 +250,8 @@ TEST_F(ConsultasTest, F12BorraSoloVistas) {
 }
 
 TEST_F(ConsultasTest, EditarConsultaAbreLaVistaEnElEditor) {
-  const QString vista = EscribeVista("editar.vis", {"A.CLCLI_C"});
+  // A blank in its name: the view still reaches the editor as one file.
+  const QString vista = EscribeVista("editar ventas.vis", {"A.CLCLI_C"});
   prueba::LanzadorGrabador lanzador;
   EscribeLineas(kPrograma + QStringLiteral("\\programas.map"), {"notepad.exe=editor-de-texto"});
   AbreConsulta(vista, [](TFormaConsulta& consulta) { prueba::Pulsa(consulta, "BitBtn1"); });

@@ -21,10 +21,6 @@
 #include <optional>
 #include <vector>
 
-// A script the test writes as text, taken as the program's own (its
-// values, if any, sealed in it already).
-inline GuionReporte GuionDePrueba(const QString& texto) { return GuionReporte(texto.toUtf8().constData()); }
-
 struct Proveedor {
   QString clave;
   QString nombre;
@@ -34,13 +30,13 @@ struct Proveedor {
 };
 
 // The supplier-balance report of the supplier catalogue.
-inline QString GuionSaldos(const QString& condicion = QStringLiteral("?(SALDO_P>0.01) \u00BF"),
-                           const QString& orden = QStringLiteral("!CLAVE_P")) {
-  return QStringLiteral("$Saldos de Proveedores\r& Select CLAVE_P,NOMBR_P,CARGO_P,ABONO_P,SALDO_P from "
-                        "\"C:\\DATOS\\proveedo.dbf\"\r") +
-         condicion + u'\r' + orden +
-         QStringLiteral("\r%e           c              t            t            t           \r"
-                        "#PROVEEDOR   NOMBRE         CARGOS       ABONOS       SALDO       \r@\r");
+inline GuionReporte GuionSaldos(const GuionReporte& condicion = "?(SALDO_P>0.01) \u00BF",
+                                const GuionReporte& orden = "!CLAVE_P") {
+  return "$Saldos de Proveedores\r& Select CLAVE_P,NOMBR_P,CARGO_P,ABONO_P,SALDO_P from "
+         "\"C:\\DATOS\\proveedo.dbf\"\r" +
+         condicion + "\r" + orden +
+         "\r%e           c              t            t            t           \r"
+         "#PROVEEDOR   NOMBRE         CARGOS       ABONOS       SALDO       \r@\r";
 }
 
 // What a command hands the runner, and what the user does in its dialog.
@@ -121,12 +117,7 @@ class GuionPrueba : public ReportePrueba {
 
   // Runs the script; `ventana` (when given) acts on the shown window
   // before it is closed.
-  static CorridaGuion Ejecuta(db::Tabla& tabla, const QString& guion, const PedidoGuion& p = {},
-                              const std::function<void(TFormaReporteSQL&)>& ventana = nullptr) {
-    return EjecutaGuion(tabla, GuionDePrueba(guion), p, ventana);
-  }
-  // The same for a script a builder of the program made.
-  static CorridaGuion EjecutaGuion(db::Tabla& tabla, const GuionReporte& guion, const PedidoGuion& p = {},
+  static CorridaGuion Ejecuta(db::Tabla& tabla, const GuionReporte& guion, const PedidoGuion& p = {},
                               const std::function<void(TFormaReporteSQL&)>& ventana = nullptr) {
     if (p.dialogo) {
       ui::PuertaModal::Espera("TFormaFormatos", [llena = p.llena](QDialog& d) {

@@ -22,6 +22,8 @@ const QString kTitulo = QStringLiteral("*Reporte de Saldos de Proveedores");
 const QString kEncabezado = QStringLiteral("PROVEEDOR   NOMBRE         CARGOS       ABONOS       SALDO       ");
 const QString kTabla = QStringLiteral("\"C:\\DATOS\\proveedo.dbf\"");
 const QString kSelect = QStringLiteral(" Select CLAVE_P,NOMBR_P,CARGO_P,ABONO_P,SALDO_P from ") + kTabla;
+// The table as a script names it.
+const GuionReporte kTablaGuion = "\"C:\\DATOS\\proveedo.dbf\"";
 const QString kRenglon1 = QStringLiteral("      1     ACME                 500.00       200.00       300.00 ");
 const QString kRenglon3 = QStringLiteral("      3     GAMA                 150.50         0.00       150.50 ");
 const QString kSubrayado = B(27) + QStringLiteral("____________ ____________ ____________ ");
@@ -87,7 +89,7 @@ TEST_F(GuionTest, LaCarpetaDeDatosSeLeeComoSeLlama) {
     seccion.consulta = "& Select CLAVE_P,NOMBR_P,SALDO_P from \"#\\proveedo.dbf\"";
     const GuionReporte porMarca = GuionDeSecciones({seccion}, lugar);
     for (const GuionReporte& guion : {porRuta, porMarca}) {
-      const CorridaGuion c = EjecutaGuion(propia, guion);
+      const CorridaGuion c = Ejecuta(propia, guion);
       ASSERT_TRUE(c.mostrada) << Mensajes().join(u'|').toStdString();
       EXPECT_TRUE(c.paginas.value(4).contains("PROPIO")) << c.paginas.join(u'\n').toStdString();
       EXPECT_FALSE(c.paginas.join(u'\n').contains("ACME")) << c.paginas.join(u'\n').toStdString();
@@ -103,7 +105,7 @@ TEST_F(GuionTest, ElRangoPropuestoVaDeLaMenorALaMayorClave) {
   struct Caso {
     const char* que;
     std::function<db::Tabla&()> tabla;
-    QString guion;
+    GuionReporte guion;
     QString clave;
     QString menor, mayor;
     QString orden;
@@ -159,7 +161,7 @@ TEST_F(GuionTest, CasosDelLenguaje) {
   EscribeCampos({{"proveedo.dbf", "CLAVE_P", "Clave", "ftString"},
                  {"proveedo.dbf", "NOMBR_P", "Nombre", "ftString"},
                  {"proveedo.dbf", "SALDO_P", "Saldo", "ftFloat"}});
-  const QString otraVista = QStringLiteral("$Otra Vista\r%c c\r#CLAVE     NOMBRE \r@\r");
+  const GuionReporte otraVista = "$Otra Vista\r%c c\r#CLAVE     NOMBRE \r@\r";
   const PedidoGuion normal;
   PedidoGuion porNombre;
   porNombre.llena = [](TFormaFormatos& f) { f.Orden->setCurrentIndex(f.Orden->findText("Nombre")); };
@@ -170,7 +172,7 @@ TEST_F(GuionTest, CasosDelLenguaje) {
 
   struct Caso {
     const char* nombre;
-    QString guion;
+    GuionReporte guion;
     PedidoGuion pedido;
     std::optional<QString> sql;
     std::optional<QStringList> paginas;
@@ -209,21 +211,21 @@ TEST_F(GuionTest, CasosDelLenguaje) {
        QStringList{kTitulo, kEncabezado, "", "", kSubrayado, B(27) + "        0.00         0.00         0.00 ", "",
                    "", "."}},
       {"corte sin sumas",
-       "$Saldos de Proveedores\r& Select CLAVE_P,NOMBR_P,CARGO_P,ABONO_P,SALDO_P from " + kTabla +
-           "\r?(SALDO_P>0.01) \u00BF\r!CLAVE_P\r>CLAVE_P\r%e           c              c            c            c\r#" +
-           kEncabezado + "\r@\r",
+       "$Saldos de Proveedores\r& Select CLAVE_P,NOMBR_P,CARGO_P,ABONO_P,SALDO_P from " + kTablaGuion +
+           "\r?(SALDO_P>0.01) \u00BF\r!CLAVE_P\r>CLAVE_P\r%e           c              c            c            c\r"
+           "#PROVEEDOR   NOMBRE         CARGOS       ABONOS       SALDO       \r@\r",
        normal, std::nullopt,
        QStringList{kTitulo, kEncabezado, "", "", "      1     ACME           500          200          300          ",
                    "      3     GAMA           150.5        0            150.5        ", B(66), B(66), "", B(66), B(66),
                    "", "", "."}},
       {"tipos T p e",
-       "& Select NOMBR_P,SALDO_P,ABONO_P from " + kTabla +
+       "& Select NOMBR_P,SALDO_P,ABONO_P from " + kTablaGuion +
            "\r?(SALDO_P>0.01) \u00BF\r!CLAVE_P\r%p,1,3  T  e\r#NOMBRE  SALDO        ABONO   \r@\r",
        normal, std::nullopt,
        QStringList{"", "ACM           300.00     200  ", "GAM           150.50          ", B(30), B(30), "", "",
                    "."}},
       {"al reves", GuionSaldos(), alReves, std::nullopt, QStringList{kTitulo, kEncabezado, "", "", kRenglon3, kRenglon1}},
-      {"error de SQL", GuionSaldos().replace("NOMBR_P", "NOHAY_P"), normal, std::nullopt, std::nullopt, true},
+      {"error de SQL", GuionSaldos().Reemplaza("NOMBR_P", "NOHAY_P"), normal, std::nullopt, std::nullopt, true},
       // A script's text holding the mark that opens a value (a folder's
       // name could) runs nothing.
       {"marca de valor suelta", GuionSaldos("?(SALDO_P>0.01) \uFDD0\u00BF"), normal, std::nullopt, std::nullopt, true},
@@ -320,18 +322,18 @@ TEST_F(GuionTest, ClavesConApostrofoYGuionesSinLimites) {
   EXPECT_TRUE(c.paginas[4].contains("O'BRIEN HNOS"));
 
   // Twelve blocks of sixty columns: every block laid out and totalled.
-  QString columnas = "SALDO_P";
-  QString tipos = "%t";
-  QString titulos = "#C01         ";
+  GuionReporte columnas = "SALDO_P";
+  GuionReporte tipos = "%t";
+  GuionReporte titulos = "#C01         ";
   for (int i = 2; i <= 60; ++i) {
-    columnas += ",SALDO_P*" + QString::number(i);
+    columnas += ",SALDO_P*" + ValorGuion::Numero(i);
     tipos += "  t";
-    titulos += QStringLiteral("C%1         ").arg(i, 2, 10, QChar(u'0'));
+    titulos += ValorGuion::Leyenda(QStringLiteral("C%1         ").arg(i, 2, 10, QChar(u'0')));
   }
-  QString guion;
+  GuionReporte guion = "";
   for (int b = 1; b <= 12; ++b) {
-    guion += QStringLiteral("$Bloque %1\r& Select %2 from ").arg(b).arg(columnas) + kTabla +
-             QStringLiteral("\r?(SALDO_P>=%1)\r!CLAVE_P\r").arg(b > 6 ? 5 : 0) + tipos + u'\r' + titulos + "\r@\r";
+    guion += "$Bloque " + ValorGuion::Leyenda(QString::number(b)) + "\r& Select " + columnas + " from " + kTablaGuion +
+             "\r?(SALDO_P>=" + ValorGuion::Numero(b > 6 ? 5 : 0) + ")\r!CLAVE_P\r" + tipos + "\r" + titulos + "\r@\r";
   }
   PedidoGuion todo;
   todo.dialogo = false;
@@ -394,7 +396,7 @@ TEST_F(GuionTest, UnReporteLargoMuestraSuPrimeraPaginaMientrasSigue) {
     QStringList todas;
     QString paginasAlFinal;
   };
-  const auto corre = [&](const QString& tipoNombre) {
+  const auto corre = [&](const GuionReporte& tipoNombre) {
     Vista vista;
     ui::PuertaModal::Espera("TFormaReporteSQL", [&](QDialog& d) {
       auto& v = static_cast<TFormaReporteSQL&>(d);
@@ -411,14 +413,12 @@ TEST_F(GuionTest, UnReporteLargoMuestraSuPrimeraPaginaMientrasSigue) {
         vista.paginasAlFinal = v.PanelPaginas->text();
       }
     });
-    const QString guion = GuionSaldos(QStringLiteral("?(SALDO_P>0.01) \u00BF")).replace(
-        QStringLiteral("%e           c "), QStringLiteral("%e           ") + tipoNombre + u' ');
-    EjecutaReporteSQL("Saldos de Proveedores", "CLAVE_P", "", "", "", proveedores, GuionDePrueba(guion), 0, "", false,
-                      u' ');
+    const GuionReporte guion = GuionSaldos().Reemplaza("%e           c ", "%e           " + tipoNombre + " ");
+    EjecutaReporteSQL("Saldos de Proveedores", "CLAVE_P", "", "", "", proveedores, guion, 0, "", false, u' ');
     return vista;
   };
 
-  const Vista bien = corre(QStringLiteral("c"));
+  const Vista bien = corre("c");
   EXPECT_FALSE(bien.terminada);
   EXPECT_EQ(bien.escritas, TFormaReporteSQL::RenglonesPorPaginaGuion);
   ASSERT_GE(bien.hoja.size(), 5);
@@ -435,7 +435,7 @@ TEST_F(GuionTest, UnReporteLargoMuestraSuPrimeraPaginaMientrasSigue) {
   EXPECT_TRUE(ui::PuertaModal::Mensajes().isEmpty()) << ui::PuertaModal::Mensajes().join(u'|').toStdString();
 
   // Supplier 251's name does not read as a number in an "s" column.
-  const Vista mal = corre(QStringLiteral("s"));
+  const Vista mal = corre("s");
   UmbralProgresoGuion = 1000;
   EXPECT_FALSE(mal.terminada);
   EXPECT_TRUE(mal.todas.isEmpty()) << "the window closed";
@@ -461,7 +461,7 @@ TEST_F(GuionTest, CadaRenglonMuestraSusValoresRepitanONo) {
     saldos += Dinero::DeReal(filas.back().saldo);
   }
   db::Tabla& proveedores = Proveedores(filas);
-  const CorridaGuion c = Ejecuta(proveedores, GuionSaldos(QStringLiteral("?(SALDO_P>=0) \u00BF")));
+  const CorridaGuion c = Ejecuta(proveedores, GuionSaldos("?(SALDO_P>=0) \u00BF"));
   ASSERT_EQ(c.paginas.size(), 4 + kProveedores + 5);
 
   const std::vector<int> anchos = AnchosDeEncabezado(kEncabezado);

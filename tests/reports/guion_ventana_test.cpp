@@ -43,13 +43,14 @@ class VentanaGuionTest : public GuionPrueba {
     std::vector<QVariantList> filas;
     for (int i = 1; i <= n; ++i) filas.push_back({Clave(i), i * 1.25});
     db::Tabla& numeros =
-        Tabla("numeros.dbf", {{"CLAVE", 'C', 6, 0}, {"IMPORTE", 'N', 12, 2}}, {{"CLAVE", "CLAVE"}}, filas);
+        Tabla("numeros.dbf", {{"CLAVE", 'C', 6, 0}, {"IMPORTE", 'N', 16, 4}}, {{"CLAVE", "CLAVE"}}, filas);
     PedidoGuion p;
     p.titulo = titulo;
     p.clave.clear();
     p.dialogo = false;
     const CorridaGuion c = Ejecuta(numeros,
-                                   "$" + titulo + "\r& Select CLAVE,IMPORTE,IMPORTE*2 from \"C:\\DATOS\\numeros.dbf\"\r"
+                                   "$" + ValorGuion::Leyenda(titulo) +
+                                       "\r& Select CLAVE,IMPORTE,IMPORTE*2 from \"C:\\DATOS\\numeros.dbf\"\r"
                                    "!CLAVE\r%c      t           \r#CLAVE  IMPORTE     \r@\r",
                                    p, ventana);
     ASSERT_TRUE(c.mostrada) << Mensajes().join(u'|').toStdString();
@@ -243,11 +244,12 @@ TEST_F(VentanaGuionTest, ExportaPaginasOLosRenglones) {
     } else if (archivo.endsWith(".xlsx")) {
       const LibroLeido libro = LeeLibro(archivo);
       EXPECT_EQ(libro.error, "");
-      // The rows, then the total line the screen shows after them.
+      // The rows, then the total line the screen shows after them; an
+      // amount field, one worked out of it and the total with two decimals.
       ASSERT_EQ(libro.filas.size(), 113u);
       EXPECT_EQ(libro.filas[0], (QStringList{"CLAVE", "IMPORTE"}));
-      EXPECT_EQ(libro.filas[1], (QStringList{"0001", "=1.25 [0.00]", "=2.5 [0.0]"}));
-      EXPECT_EQ(libro.filas[112], (QStringList{"", "=7770 [0]"}));
+      EXPECT_EQ(libro.filas[1], (QStringList{"0001", "=1.25 [#,##0.00]", "=2.5 [#,##0.00]"}));
+      EXPECT_EQ(libro.filas[112], (QStringList{"", "=7770 [#,##0.00]"}));
     } else {
       const QStringList lineas = fs::LeeLineas(archivo);
       ASSERT_EQ(lineas.size(), 113);

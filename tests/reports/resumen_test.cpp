@@ -51,14 +51,14 @@ class ResumenTest : public GuionPrueba {
   }
 
   // The seven blocks of a cut, every column summed.
-  static QString GuionCorte() {
-    QString guion;
+  static GuionReporte GuionCorte() {
+    GuionReporte guion = "";
     for (int b = 1; b <= 7; ++b) {
-      guion += QStringLiteral("$Bloque %1\r& Select C1,C2,C3,C4,C5,C6,C7,C8,C9 from \"C:\\DATOS\\cortes.dbf\"\r"
-                              "?BLOQUE=%1\r!C1\r%t  t  t  t  t  t  t  t  t\r"
-                              "#C1           C2           C3           C4           C5           C6           C7"
-                              "           C8           C9           \r@\r")
-                    .arg(b);
+      guion += "$Bloque " + ValorGuion::Leyenda(QString::number(b)) +
+               "\r& Select C1,C2,C3,C4,C5,C6,C7,C8,C9 from \"C:\\DATOS\\cortes.dbf\"\r"
+               "?BLOQUE=" + ValorGuion::Numero(b) + "\r!C1\r%t  t  t  t  t  t  t  t  t\r"
+               "#C1           C2           C3           C4           C5           C6           C7"
+               "           C8           C9           \r@\r";
     }
     return guion;
   }
@@ -196,9 +196,9 @@ TEST_F(ResumenTest, SoloLineasDeResumenPorGrupo) {
       Cortes({{6, {0, 1, 10, 0, 0, 0, 0, 0, 0}}, {6, {0, 1, 5, 0, 0, 0, 0, 0, 0}}, {6, {0, 2, 7, 0, 0, 0, 0, 0, 0}}});
   // Five blocks of calculation lines keep their numbers: the withdrawals
   // are block 6, broken by their classification.
-  const QString guion = QString("<1\r@\r").repeated(5) +
-                        "$Retiros\r& Select C2,C1,C3 from \"C:\\DATOS\\cortes.dbf\"\r?BLOQUE=6\r!C2\r>C2\r"
-                        "%c  c  t\r#TIPO     X   IMPORTE     \r@\r";
+  const GuionReporte guion = "<1\r@\r<1\r@\r<1\r@\r<1\r@\r<1\r@\r"
+                             "$Retiros\r& Select C2,C1,C3 from \"C:\\DATOS\\cortes.dbf\"\r?BLOQUE=6\r!C2\r>C2\r"
+                             "%c  c  t\r#TIPO     X   IMPORTE     \r@\r";
   const CorridaGuion c = Ejecuta(cortes, guion, Tipo(4));
   ASSERT_TRUE(c.mostrada) << Mensajes().join(u'|').toStdString();
   const QString subrayado = BResumen(13) + "____________ ";

@@ -245,9 +245,10 @@ TEST_F(ExportaTest, ExelTmpYElArchivoPorSuNombre) {
                           renglon("TOTALES", "", "1234.5", "", "0") + "\r\n";
   const std::vector<QStringList> libro = {
       {"Clave", "Nombre", "Importe", "-Piezas", "Línea"},
-      {"0012", "JOSÉ PÉREZ", "=1234.5 [0.0]", "=3 [0]", "Ñandú"},
+      // amounts with two decimals; the "-" column's whole numbers as they are
+      {"0012", "JOSÉ PÉREZ", "=1234.5 [#,##0.00]", "=3 [0]", "Ñandú"},
       {"0013", "ANA", "abc", "=10 [0]", "Café"},
-      {"TOTALES", "", "=1234.5 [0.0]", "", "0"},
+      {"TOTALES", "", "=1234.5 [#,##0.00]", "", "0"},
   };
   struct Caso {
     const char* tecleado;

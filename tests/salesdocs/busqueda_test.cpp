@@ -197,6 +197,36 @@ TEST_F(Busqueda, ValoresVaciosComillasYComas) {
   EXPECT_TRUE(Mensajes()[0].contains("31/02/2024")) << Mensajes()[0].toStdString();
 }
 
+// A field name of Campos.DBF enters the query only as a field of the
+// table, spelt as the table has it: a catalogue row naming something else
+// (here a condition of its own) is refused with a message, and nothing runs.
+TEST_F(Busqueda, UnCampoDelCatalogoQueNoEsDeLaTablaNoEntraEnLaConsulta) {
+  AgregaFila("Campos.DBF",
+             {{"TABLA", "facturae.dbf"}, {"CAMPO", "CLDOC_F>0"}, {"DESCRIBE", "Cualquiera"}, {"TIPO", "ftString"},
+              {"TAMO", "0"}},
+             kPrograma);
+  AgregaFila("Campos.DBF",
+             {{"TABLA", "facturae.dbf"}, {"CAMPO", "nombr_f"}, {"DESCRIBE", "Cliente"}, {"TIPO", "ftString"},
+              {"TAMO", "0"}},
+             kPrograma);
+  Abre("0", [](TFormaCapturaRapida& p) {
+    Busca(p, [](TFormaBuscaSQL& b) {
+      Agrega(b, "Cualquiera", "=", "NADIE");
+      prueba::Pulsa(b, "BitBtn2");
+      EXPECT_FALSE(b.Query1->Active());
+      EXPECT_EQ(Documentos(b), QStringList());
+      prueba::Pulsa(b, "Button1");
+      Agrega(b, "Cliente", "=", "ANA");
+      prueba::Pulsa(b, "BitBtn2");
+      EXPECT_EQ(Documentos(b), QStringList{"5"});
+      EXPECT_TRUE(b.Query1->SQL().contains("WHERE NOMBR_F = \"ANA\"")) << b.Query1->SQL().toStdString();
+      b.Close();
+    });
+  });
+  EXPECT_EQ(Mensajes(),
+            QStringList{"El campo \"CLDOC_F>0\" del catálogo de campos no es de la tabla Remision.dbf"});
+}
+
 TEST_F(Busqueda, DetalleYDobleClicMuestranElDocumento) {
   Abre("0", [](TFormaCapturaRapida& p) {
     Busca(p, [](TFormaBuscaSQL& b) {

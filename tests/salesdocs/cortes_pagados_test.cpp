@@ -213,6 +213,79 @@ TEST_F(CortesPagados, PorCortesElAnteriorYParcialesElElegido) {
   });
 }
 
+// The paid cuts over the counter whose sales are changed and paid there.
+class CortesDelMostrador : public MostradorPrueba {
+ protected:
+  // The cut window answers with cut `corte`.
+  static CorridaReporte EnCorte(Pantalla& p, const char* comando, int corte) {
+    ui::PuertaModal::Espera("TFormaCorte", [corte](QDialog& d) {
+      db::Tabla& cortes = *static_cast<TFormaCorte&>(d).TablaCortes;
+      ASSERT_TRUE(cortes.FindKey({corte}));
+      prueba::Pulsa(d, "BotonAceptar");
+    });
+    CorridaReporte c = Ejecuta(p, comando);
+    EXPECT_TRUE(c.mostrada) << comando << ": " << Mensajes().join(u'|').toStdString();
+    ui::PuertaModal::Reinicia();
+    return c;
+  }
+
+  // CORTE_PAG.DBF of a detailed cut as "document|concept|total" rows.
+  static QStringList Detalle() {
+    QStringList filas;
+    for (const auto& f : Filas(kTempo, "CORTE_PAG.DBF"))
+      filas << f["DOCUMENTO"] + u'|' + f["CONCEPTO"] + u'|' + Dinero::DeTexto(f["TOTAL"]).Texto();
+    filas.sort();
+    return filas;
+  }
+};
+
+// Remissions 6 (30) and 7 (50) are sold in cut 2, which "Generar Corte"
+// closes; then 6 is changed to 50 (20 more taken), 7 to 20 (30 given back)
+// and 8 is sold at 10 and changed to 40 (30 more) within the next cut. Each
+// cut counts what its drawer took: the cut of the sales their first totals,
+// the next one the takes of the changes, whatever the remissions total now.
+TEST_F(CortesDelMostrador, CadaCorteCuentaLoQueTomoSuCaja) {
+  Abre("0", [&](Pantalla& p) {
+    Vende(p, {{"3", "P1"}});
+    Vende(p, {{"5", "P1"}});
+    ASSERT_EQ(p.EditCLDOC_F->text(), "7");
+    GeneraCorte(p);
+    CambiaYCobra(p, 6, 5);
+    CambiaYCobra(p, 7, 2);
+    Vende(p, {{"1", "P1"}});
+    CambiaYCobra(p, 8, 4);
+    EXPECT_EQ(Mensajes(), QStringList());
+    ASSERT_EQ(Filas(kDatos, "Cortes.DBF").size(), 2);
+    QStringList totales;
+    for (const auto& f : Filas(kDatos, "Remision.dbf"))
+      if (f["CLDOC_F"].toInt() > 5) totales << f["CLDOC_F"] + u'|' + f["PAGOX_F"] + u'|' + f["IMTOD_F"];
+    ASSERT_EQ(totales, (QStringList{"6|Efectivo|50", "7|Efectivo|20", "8|Efectivo|40"}));
+
+    // The documents cut 2 closed, chosen as the cut after theirs ("Por
+    // Cortes"): the drawer took 30 and 50.
+    EnCorte(p, "CortePagadosConcentradoporPeriodo1", 2);
+    EXPECT_EQ(Conceptos(), (QMap<QString, Dinero>{{"Efectivo", D("80")}}));
+    EnCorte(p, "Detallado1", 2);
+    const auto fila = [](const char* documento, const char* concepto, const char* total) {
+      return QString::fromLatin1(documento) + u'|' + QString::fromUtf8(concepto).left(18) + u'|' + D(total).Texto();
+    };
+    EXPECT_EQ(Detalle(), (QStringList{fila("6", "Efectivo", "30"), fila("7", "Efectivo", "50")}));
+
+    // The cut in course ("Parciales"): 20 more for 6, 30 given back for 7,
+    // 8 sold at 10 and 30 more: 30 in all.
+    EnCorte(p, "CortePagadosConcentradoParcial1", 2);
+    EXPECT_EQ(Conceptos(), (QMap<QString, Dinero>{{"Efectivo", D("10")},
+                                                   {"CxC Efectivo Contado 6", D("20")},
+                                                   {"CxC Efectivo Contado 7", D("-30")},
+                                                   {"CxC Efectivo Contado 8", D("30")}}));
+    // The detailed table's concept holds 18 characters.
+    EnCorte(p, "CorteDetalladoParcial1", 2);
+    EXPECT_EQ(Detalle(), (QStringList{fila("6", "CxC Efectivo Contado 6", "20"),
+                                      fila("7", "CxC Efectivo Contado 7", "-30"),
+                                      fila("8", "CxC Efectivo Contado 8", "30"), fila("8", "Efectivo", "10")}));
+  });
+}
+
 TEST_F(CortesPagados, ComparativoReparteLosPagosEnPartes) {
   AgregaRemision(9, {{"IMTOD_F", "100"}, {"SUBTO_F", "100"}, {"FEDOC_F", "05/03/2010"}, {"PAGOX_F", "Efectivo"},
                      {"CONTROL", "777"}});

@@ -229,3 +229,29 @@ TEST_F(Cortes, LosCortesConCobranza) {
     EXPECT_EQ(Documentos(c, 3), QStringList({"5"}));
   });
 }
+
+namespace {
+
+class CorteZDelMostrador : public MostradorPrueba {};
+
+}  // namespace
+
+// A counter sale moved to customer 7 by "Modificar" and paid at the counter:
+// "Corte Z con CxC" lists the account's payments under the customer the
+// remission now has, the counter's first take and the change's alike.
+TEST_F(CorteZDelMostrador, UnaRemisionMudadaDeClienteLlevaSusAbonosEnElCorteZConCxC) {
+  Abre("0", [&](Pantalla& p) {
+    Vende(p, {{"3", "P1"}});
+    ASSERT_EQ(p.EditCLDOC_F->text(), "6");
+    CorridaReporte c = Ejecuta(p, "CorteZconCxC1");
+    EXPECT_EQ(Documentos(c, 1), QStringList({"1", "6"}));
+    EXPECT_EQ(Documentos(c, 2), QStringList({"5"}));
+
+    CambiaYCobra(p, 6, 5, "7");
+    EXPECT_EQ(Mensajes(), QStringList());
+    c = Ejecuta(p, "CorteZconCxC1");
+    EXPECT_EQ(Documentos(c, 1), QStringList({"1"}));
+    EXPECT_EQ(Documentos(c, 2), QStringList({"5", "6", "6"}));
+    EXPECT_EQ(c.totales[1][2], Dinero(100 + 30 + 20));
+  });
+}

@@ -16,6 +16,7 @@
 
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/rutinas.h"
+#include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/Ajustar.h"
 #include "inventory/ConPro.h"
@@ -59,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -102,10 +104,14 @@ struct Opciones {
 
 using deshacer::LineaMovimiento;
 
-// A product's average and last cost (CPROM_I, ULCOS_I).
+// A product's average and last cost (CPROM_I, ULCOS_I), and its average
+// when negative stock is refused (when it differs).
 struct Costo {
+  Costo(double p, double u) : promedio(p), ultimo(u) {}
+  Costo(double p, double u, double psn) : promedio(p), ultimo(u), promedioSinNegativas(psn) {}
   double promedio;
   double ultimo;
+  std::optional<double> promedioSinNegativas;
 };
 
 // The clock of a sequence: standing still, a change keeps the control of
@@ -513,7 +519,8 @@ class LibroExistencias : public VentaPrueba,
                     : Numero(kTablaProductos, kTagClaveProducto, clave, "VANCA_I"),
                 vendida);
       if (const auto c = s.costos.find(clave); c != s.costos.end()) {
-        EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "CPROM_I"), c->second.promedio);
+        EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "CPROM_I"),
+                  o.negativas ? c->second.promedio : c->second.promedioSinNegativas.value_or(c->second.promedio));
         EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "ULCOS_I"), c->second.ultimo);
       }
       // Each unit on a sale's lines has its row (a kit's components none).
@@ -1003,6 +1010,130 @@ const Secuencia kCostos[] = {
      },
      {{"P1", {-5, 55, 0, 50}}},
      {{"P1", {6, 6}}}},
+    // Receipts and movement entries are one history: undoing either does
+    // the later entries of both kinds again. A receipt of 50 at 10 (8), an
+    // initial inventory of 100 at 8 (8), the receipt cancelled: 50 at 6
+    // and 100 at 8 stand, (300 + 800) ÷ 150.
+    {"CompraYEntradaConCostoCanceladaLaCompra",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Movimiento(ConceptoInventarioInicial, {{"100", "P1", "8"}});
+       t.CancelaCompra();
+     },
+     {{"P1", {150, 0}}},
+     {{"P1", {7.3333, 6}}}},
+    // The mirror: an entry of 50 at 10 (8), a receipt of 100 at 8 (8), the
+    // movement document deleted.
+    {"EntradaConCostoYCompraEliminadaLaEntrada",
+     [](LibroExistencias& t) {
+       t.Movimiento(ConceptoInventarioInicial, {{"50", "P1", "10"}});
+       const qint64 entrada = LibroExistencias::UltimoMovimiento();
+       t.Compra({{100, "P1"}}, 8);
+       t.BorraMovimiento(entrada);
+     },
+     {{"P1", {150, 0}}},
+     {{"P1", {7.3333, 8}}}},
+    // As the first, the receipt then taken into "Modificar" and saved as it
+    // was: undone (7.3333 over 150), then 50 at 10 over them again.
+    {"CompraYEntradaConCostoCompraGuardadaSinCambios",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Movimiento(ConceptoInventarioInicial, {{"100", "P1", "8"}});
+       t.CambiaCompra({});
+     },
+     {{"P1", {200, 0}}},
+     {{"P1", {8, 10}}}},
+    // An ordinary day from a stock sold out: a receipt of 50 at 10 (10),
+    // 100 entered by a movement at the cost the window offers (10), the
+    // receipt cancelled as entered by mistake: the 100 entered cost 10.
+    {"SinExistenciaCompraYEntradaAlCostoOfrecidoCanceladaLaCompra",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"50", "P1"}}); });
+       t.Compra({{50, "P1"}}, 10);
+       t.Movimiento(ConceptoInventarioInicial, {{"100", "P1"}});
+       t.CancelaCompra();
+     },
+     {{"P1", {100, 50}}},
+     {{"P1", {10, 6}}}},
+    // The mirror from a stock sold out: an entry of 50 at 10 (10), a receipt
+    // of 100 at 7 (8), the entry deleted: the receipt over nothing sets 7.
+    {"SinExistenciaEntradaConCostoYCompraEliminadaLaEntrada",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"50", "P1"}}); });
+       t.Movimiento(ConceptoInventarioInicial, {{"50", "P1", "10"}});
+       const qint64 entrada = LibroExistencias::UltimoMovimiento();
+       t.Compra({{100, "P1"}}, 7);
+       t.BorraMovimiento(entrada);
+     },
+     {{"P1", {100, 50}}},
+     {{"P1", {7, 7}}}},
+    // From -5 (55 of 50 sold): a receipt of 10 at 7 (set to 7 over -5), an
+    // entry of 10 at 9 (8.3333 over the 5 left), the receipt cancelled: the
+    // entry found -5 and sets 9. With negative stock refused the sale took
+    // 50: 7, then 8 over 10, and the same 9.
+    {"DesdeNegativoCompraYEntradaConCostoCanceladaLaCompra",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+       t.Compra({{10, "P1"}}, 7);
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "9"}});
+       t.CancelaCompra();
+     },
+     {{"P1", {5, 55, 10, 50}}},
+     {{"P1", {9, 6}}}},
+    {"DesdeNegativoEntradaConCostoYCompraEliminadaLaEntrada",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "7"}});
+       const qint64 entrada = LibroExistencias::UltimoMovimiento();
+       t.Compra({{10, "P1"}}, 9);
+       t.BorraMovimiento(entrada);
+     },
+     {{"P1", {5, 55, 10, 50}}},
+     {{"P1", {9, 9}}}},
+    // From -5: receipt A 10 at 7 (7), an entry of 10 at 9 (8.3333), receipt
+    // B 10 at 11 (9.4), A cancelled: the entry sets 9 over -5, B averages
+    // 10.3333 over the 5 it leaves; the last cost stays B's. Negative stock
+    // refused: 9 over nothing, then B over 10 leaves 10.
+    {"DesdeNegativoCompraEntradaYCompraCanceladaLaPrimera",
+     [](LibroExistencias& t) {
+       t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+       t.Compra({{10, "P1"}}, 7);
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "9"}});
+       t.Compra({{10, "P1"}}, 11);
+       t.CancelaCompra("1");
+     },
+     {{"P1", {15, 55, 20, 50}}},
+     {{"P1", {10.3333, 11, 10}}}},
+    // Under "PEPS" and "UEPS" each entry of either kind sets its own cost:
+    // the one undone leaves the cost of the other, whichever came last.
+    {"PepsCompraYEntradaConCostoCanceladaLaCompra",
+     [](LibroExistencias& t) {
+       LibroExistencias::FijaMetodo("P1", "PEPS");
+       t.Compra({{10, "P1"}}, 7);
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "9"}});
+       t.CancelaCompra();
+     },
+     {{"P1", {60, 0}}},
+     {{"P1", {9, 6}}}},
+    {"UepsEntradaConCostoYCompraCanceladaLaCompra",
+     [](LibroExistencias& t) {
+       LibroExistencias::FijaMetodo("P1", "UEPS");
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "7"}});
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra();
+     },
+     {{"P1", {60, 0}}},
+     {{"P1", {7, 6}}}},
+    {"UepsEntradaConCostoYCompraEliminadaLaEntrada",
+     [](LibroExistencias& t) {
+       LibroExistencias::FijaMetodo("P1", "UEPS");
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "7"}});
+       const qint64 entrada = LibroExistencias::UltimoMovimiento();
+       t.Compra({{10, "P1"}}, 9);
+       t.BorraMovimiento(entrada);
+     },
+     {{"P1", {60, 0}}},
+     {{"P1", {9, 9}}}},
 };
 
 // Sequences that undo a sale: cancels, changes and changes of changes, the
@@ -1257,6 +1388,92 @@ INSTANTIATE_TEST_SUITE_P(Cortado, LibroCambioCortado,
                          [](const auto& info) {
                            return NombreConReloj(std::get<0>(info.param), std::get<1>(info.param));
                          });
+
+// A station that saves a receipt of 50 P1 at 10 (number 1), the fault seam
+// armed at argumentos[0], pass argumentos[1].
+RUTINA_HIJA(LibroCompraYMuere) {
+  const auto aplicacion = estacion::AplicacionHija();
+  TFormaCompras v;
+  v.Usuario->setText("0");
+  v.Show();
+  QApplication::setActiveWindow(&v);
+  v.DisparaActivacion();
+  v.Nuevo1->trigger();
+  v.EditCLPRV_O->setFocus();
+  prueba::Reescribe(v.EditCLPRV_O, "S");
+  v.EditFEDOC_O->setFocus();
+  db::Tabla& c = *v.TablaDeta;
+  c.Append();
+  c.FieldByName("CANTIDAD").SetAsFloat(50);
+  c.FieldByName("CLAVE").SetAsString("P1");
+  c.FieldByName("PRODUCTO").SetAsString("PRODUCTO P1");
+  c.FieldByName("PRECIO").SetAsFloat(10);
+  c.Post();
+  v.CalculaTotalesCompra();
+  falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  prueba::AvisaPadre("ARMADO");
+  prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+  falla::Desarma();
+  return 0;
+}
+
+class LibroCompraCortada : public LibroExistencias {
+ protected:
+  // The cost history's rows that stand, in order: kind, document, the
+  // average each left.
+  static QStringList Historia() {
+    auto h = AbreEn(kDatos, "HistorialCostos.dbf");
+    QStringList r;
+    for (h->First(); !h->Eof(); h->Next())
+      if (h->FieldByName("ESTAD_HC").IsNull())
+        r << QStringList{h->FieldByName("TIPO_HC").AsString(), h->FieldByName("CLDOC_HC").AsString(),
+                         h->FieldByName("PROME_HC").AsString()}
+                 .join(u'|');
+    return r;
+  }
+};
+
+// A receipt whose station died after its row of the cost history (or before
+// it) and before its product's change, another entry saved meanwhile by a
+// station that finishes no purchase, then the receipt finished by the next
+// purchase window: the history holds the two entries in the order the
+// product took them, so the receipt's cancel does the later entry again.
+// 50 at 6, the entry of 100 at 8 (7.3333), the receipt of 50 at 10 (8);
+// cancelled: 7.3333, with nothing in the log.
+TEST_P(LibroCompraCortada, UnaCompraTerminadaTrasOtraEntradaQuedaDespuesEnLaHistoria) {
+  FijaCarpetaBitacora();
+  const QString bitacora = fs::Une(kDatos, "Bitacora.txt");
+  int intercaladas = 0, conFila = 0;
+  const auto revisa = [&](bool murio) {
+    // Begun (its header there), its product not yet moved.
+    if (!murio || !AbreEn(kDatos, "ComprasE.dbf", "ICOMENC")->FindKey({1}) || Existencia("P1") != 50) return;
+    ++intercaladas;
+    if (!Historia().isEmpty()) ++conFila;
+    Movimiento(ConceptoInventarioInicial, {{"100", "P1", "8"}});
+    EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 7.3333);
+    Compras();  // finishes the receipt
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+    EXPECT_EQ(Existencia("P1"), 200);
+    EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 8);
+    EXPECT_EQ(Historia(), (QStringList{"M|4|7.3333", "C|1|8"}));
+    CancelaCompra("1");
+    EXPECT_EQ(Existencia("P1"), 150);
+    EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 7.3333);
+    EXPECT_FALSE(fs::Existe(bitacora) && fs::DeCp1252(fs::LeeBytes(bitacora)).contains("Costo promedio"));
+  };
+  prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "LibroCompraYMuere", {}, {{guardado::puntos::kEscrito, {}}},
+                               revisa, 80);
+  std::printf("[libro] compra cortada antes de su producto: %d veces, %d con su fila en la historia\n", intercaladas,
+              conFila);
+  EXPECT_GE(intercaladas, 1);
+  EXPECT_GE(conFila, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cortada, LibroCompraCortada,
+                         ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true}),
+                                            ::testing::Values(kCambioCortado)),
+                         [](const auto& info) { return std::string(std::get<0>(info.param).nombre); });
 
 INSTANTIATE_TEST_SUITE_P(
     Deshechas, LibroExistencias,

@@ -7,6 +7,7 @@
 
 #include "platform/db/Consulta.h"
 #include "platform/db/Tabla.h"
+#include "platform/ui/Forma.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/venta_prueba.h"
 #include "reports/Formatos.h"
@@ -201,6 +202,60 @@ class ReportesPrueba : public VentaPrueba {
       for (const QString& m : mensajes) ui::PuertaModal::RegistraMensaje(m);
     }
     return *corrida;
+  }
+};
+
+// The fixture day and a counter that sells, cuts and changes its sales
+// through the screen: receivables of remissions settled at the counter
+// (lines 96 and 99), cuts on (line 95), no tax, product P1 at 10,
+// "Modificar" shown and the header skipped at F9; cut 1 closes the fixture
+// day.
+class MostradorPrueba : public ReportesPrueba {
+ protected:
+  void SetUp() override {
+    ReportesPrueba::SetUp();
+    FijaLinea(ConfIva, "0");
+    FijaLinea(ConfConCortes, "S");
+    FijaLinea(ConfCxCRemisiones, "S");
+    FijaLinea(ConfPagarCxCMostrador, "S");
+    EscribeOpciones({{1, "S"}});
+    EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+    AgregaFila("INVENTAR.DBF", {{"CLPRO_I", "P1"}, {"DSCPR_I", "TORNILLO"}, {"PPUBL_I", "10"}, {"EXIST_I", "100"},
+                                {"UMEDI_I", "pz"}});
+    AgregaFila("Cortes.DBF", {{"CORTE", "1"}, {"INICIO", "1"}, {"FIN", "5"}});
+  }
+
+  // "Generar Corte" on the screen, the cut added as the window proposes it.
+  static void GeneraCorte(TFormaCapturaRapida& p) {
+    ui::PuertaModal::Espera("TFormaCorte", [](QDialog& d) {
+      prueba::Pulsa(d, "BotonCorte");
+      static_cast<ui::Forma&>(d).Close();
+    });
+    p.MainMenu1->findChild<QAction*>("GenerarCorte1")->trigger();
+  }
+
+  // Remission `numero` shown and taken into change ("Modificar"): moved to
+  // the customer typed with Enter when one is given, its line left at
+  // `cantidad` P1, the new total received at the counter (F5, Enter), F10.
+  static void CambiaYCobra(TFormaCapturaRapida& p, int numero, int cantidad, const QString& cliente = {}) {
+    ASSERT_TRUE(p.TablaFacturae->FindKey({numero}));
+    p.MuestraDocumento();
+    p.Modificar1->trigger();
+    ASSERT_EQ(ui::Tag(p.BotonCambios), 1) << ui::PuertaModal::Mensajes().join(u'|').toStdString();
+    if (!cliente.isEmpty()) {
+      prueba::Teclea(p, "EditCLCLI_F", cliente);
+      prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
+    }
+    p.TablaDeta->First();
+    p.TablaDeta->Edit();
+    p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
+    p.TablaDeta->Post();
+    PulsaTecla(Qt::Key_F5);
+    prueba::PulsaEnFoco(Qt::Key_A, Qt::ControlModifier);
+    prueba::EscribeEnFoco(QString::number(cantidad * 10));
+    PulsaTecla(Qt::Key_Return);
+    PulsaTecla(Qt::Key_F10);
+    ASSERT_EQ(ui::Tag(p.BotonCambios), 0) << ui::PuertaModal::Mensajes().join(u'|').toStdString();
   }
 };
 

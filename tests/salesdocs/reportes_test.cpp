@@ -8,10 +8,13 @@
 #include "platform/ui/Aplicacion.h"
 #include "pos/Corte.h"
 #include "reportes_prueba.h"
+#include "reports/Barras.h"
 #include "reports/Consulta.h"
 #include "reports/Vistas.h"
 #include "salesdocs/CortesVenta.h"
 #include "salesdocs/GlobalesVenta.h"
+#include "support/LanzadorGrabador.h"
+#include "support/LibroPrueba.h"
 #include "support/Proceso.h"
 
 #include <QComboBox>
@@ -311,4 +314,99 @@ TEST_F(Reportes, UnReporteNoVaciaElEncabezadoDeLaPantalla) {
     }
     EXPECT_GT(vistos, 10);
   });
+}
+
+// "Corte de Caja" (the chart viewer) and "Ventas a Crédito" (a report
+// script) exported to a workbook: every amount is a number shown with
+// thousands and two decimals, whatever its value (34.8, 100, 0.1).
+TEST_F(Reportes, LasExportacionesEscribenCadaImporteConDosDecimales) {
+  fs::CreaCarpeta("C:\\EXPORTA");
+  prueba::LanzadorGrabador lanzador;
+  // The cells of a workbook's rows below its titles, from column `desde`.
+  const auto importes = [](const QString& archivo, int desde) {
+    const LibroLeido libro = LeeLibro(archivo);
+    EXPECT_EQ(libro.error, "");
+    QStringList celdas;
+    for (size_t i = 1; i < libro.filas.size(); ++i) celdas << libro.filas[i].mid(desde);
+    return celdas;
+  };
+  Abre("0", [&](Pantalla& p) {
+    ui::PuertaModal::Espera("TFormaFormatos", [](QDialog& d) {
+      auto& f = static_cast<TFormaFormatos&>(d);
+      f.Inicial->setDate({2010, 3, 5});
+      f.Final->setDate({2010, 3, 5});
+      prueba::Pulsa(d, "BitBtn4");
+      prueba::EsperaProgreso();
+    });
+    ui::PuertaModal::Espera("TFormaBarras", [](QDialog& d) {
+      ui::PuertaModal::Espera("Guardar", [](QDialog& g) { prueba::EligeArchivo(g, "C:\\EXPORTA\\corte.xlsx"); });
+      prueba::Pulsa(d, "BotonExporta");
+    });
+    p.MainMenu1->findChild<QAction*>("CortedeCaja1")->trigger();
+    // Documents and their total and subtotal, then the totals line.
+    QStringList corte;
+    for (const QString& celda : importes("C:\\EXPORTA\\corte.xlsx", 2)) {
+      if (!celda.isEmpty()) corte << celda;
+    }
+    EXPECT_TRUE(corte.contains("=34.8 [#,##0.00]")) << corte.join(u'|').toStdString();
+    EXPECT_TRUE(corte.contains("=100 [#,##0.00]")) << corte.join(u'|').toStdString();
+    EXPECT_GE(corte.size(), 8);
+    for (const QString& celda : std::as_const(corte)) EXPECT_TRUE(celda.endsWith(" [#,##0.00]")) << celda.toStdString();
+
+    ui::PuertaModal::Espera("TFormaFormatos", [](QDialog& d) { prueba::Pulsa(d, "BitBtn4"); });
+    ui::PuertaModal::Espera("TFormaReporteSQL", [](QDialog& d) {
+      ui::PuertaModal::Espera("Guardar", [](QDialog& g) { prueba::EligeArchivo(g, "C:\\EXPORTA\\credito.xlsx"); });
+      prueba::Pulsa(d, "BotonExporta");
+    });
+    p.MainMenu1->findChild<QAction*>("VentasaCrdito1")->trigger();
+    // Remission 5: its total, subtotal, tax and balance.
+    const QStringList credito = importes("C:\\EXPORTA\\credito.xlsx", 2);
+    EXPECT_EQ(credito.mid(0, 4), (QStringList{"=220.4 [#,##0.00]", "=200 [#,##0.00]", "=32 [#,##0.00]",
+                                              "=120.4 [#,##0.00]"}));
+  });
+  EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
+
+// Credit sales to a customer with their type typed in the payment box (F8)
+// in any case, with or without its accent: stored as the configured type,
+// so "Ventas a Crédito" lists them with their balance.
+TEST_F(Reportes, UnTipoDePagoTecleadoSeGuardaComoEstaConfiguradoYLaVentaACreditoSeLista) {
+  EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
+  AgregaFila("INVENTAR.DBF", {{"CLPRO_I", "C3"}, {"DSCPR_I", "CAFE"}, {"PPUBL_I", "21.28"}, {"EXIST_I", "100"}});
+  Abre("0", [&](Pantalla& p) {
+    for (const char* tecleado : {"credito", "CREDITO", "Crédito"}) {
+      SCOPED_TRACE(tecleado);
+      PulsaTecla(Qt::Key_F9);
+      prueba::Teclea(p, "EditCLCLI_F", "7");
+      prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
+      p.EditCantidad->setFocus(Qt::OtherFocusReason);
+      prueba::EscribeEnFoco("1");
+      PulsaTecla(Qt::Key_Return);
+      prueba::EscribeEnFoco("C3");
+      PulsaTecla(Qt::Key_Return);
+      PulsaTecla(Qt::Key_F8);
+      ASSERT_EQ(prueba::Foco(), p.TipoPago);
+      prueba::Teclea(p, "TipoPago", QString::fromUtf8(tecleado));
+      PulsaTecla(Qt::Key_F10);
+      ASSERT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join(u'|').toStdString();
+      EXPECT_EQ(p.TipoPago->currentText(), "Crédito");
+    }
+    const CorridaReporte c = Ejecuta(p, "VentasaCrdito1");
+    ASSERT_TRUE(c.mostrada);
+    // Remission 5 of the day and the three sales.
+    EXPECT_EQ(Primeros(c.paginas.mid(c.paginas.indexOf(QRegularExpression("^#?DOCUMENTOS.*")))),
+              (QStringList{"5", "6", "7", "8", "293.81"}))
+        << c.paginas.join(u'\n').toStdString();
+  });
+  QStringList pagos;
+  db::Tabla t;
+  t.SetCarpeta(kDatos);
+  t.SetNombreTabla("Remision.dbf");
+  t.Open();
+  for (t.First(); !t.Eof(); t.Next()) {
+    pagos << t.FieldByName("CLDOC_F").AsString() + "|" + t.FieldByName("PAGOX_F").AsString() + "|" +
+                 t.FieldByName("SALDO_F").AsString();
+  }
+  EXPECT_EQ(pagos.mid(5), (QStringList{"6|Crédito|24.47", "7|Crédito|24.47", "8|Crédito|24.47"}));
+  EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 }

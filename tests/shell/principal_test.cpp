@@ -275,7 +275,7 @@ TEST_F(Principal, LasTablasSeHacenEnLasCarpetasDeLaEmpresaUno) {
   struct Caso {
     const char* inicio;  // the company the start file names before the start
     const char* linea59;
-    const char* kardex;  // where Kardex.dbf and EfectosMovimiento.dbf appear
+    const char* kardex;  // where Kardex.dbf, EfectosMovimiento.dbf and HistorialCostos.dbf appear
   };
   for (const Caso& c : {Caso{"C:\\VRL\\Gener1.cnf", "", "C:\\VRL\\DATOS"},
                         Caso{"C:\\VRL\\Gener1.cnf", "D:\\INVENTA", "D:\\INVENTA"},
@@ -288,18 +288,20 @@ TEST_F(Principal, LasTablasSeHacenEnLasCarpetasDeLaEmpresaUno) {
     for (const QString& carpeta : {kDatos1, kDatos2, QString("D:\\INVENTA")}) {
       EXPECT_EQ(db::Tabla::Existe(carpeta, "Kardex.dbf"), carpeta == c.kardex) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "EfectosMovimiento.dbf"), carpeta == c.kardex) << carpeta.toStdString();
+      EXPECT_EQ(db::Tabla::Existe(carpeta, "HistorialCostos.dbf"), carpeta == c.kardex) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "numerof.dbf"), carpeta == kDatos1) << carpeta.toStdString();
       EXPECT_EQ(db::Tabla::Existe(carpeta, "CostosCompra.dbf"), carpeta == kDatos1) << carpeta.toStdString();
     }
     programa_.reset();
     db::Tabla::Borra(c.kardex, "Kardex.dbf");
     db::Tabla::Borra(c.kardex, "EfectosMovimiento.dbf");
+    db::Tabla::Borra(c.kardex, "HistorialCostos.dbf");
   }
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
 // A company whose cost record and movement record an earlier version made,
-// without the fields of what each entry did to the average: the start adds
+// without the fields of the costs each entry found and left: the start adds
 // them to the table it can have to itself, every row kept in its place with
 // the new fields blank; one another station has open, or one that work a
 // station left half done may name, is left for a later start, and the
@@ -309,8 +311,8 @@ TEST_F(Principal, LasTablasDeUnaVersionAnteriorGananSusCamposNuevosCuandoNadieLa
     const char* archivo;
     QStringList nuevos;  // the fields added since
   };
-  const Antigua tablas[] = {{"CostosCompra.dbf", {"EXIAN_CC", "CANTI_CC", "VALOR_CC", "MODO_CC"}},
-                          {"EfectosMovimiento.dbf", {"EXIAN_EM", "CANTI_EM", "VALOR_EM", "MODO_EM"}}};
+  const Antigua tablas[] = {{"CostosCompra.dbf", {"ULTIM_CC", "ESTAD_CC"}},
+                          {"EfectosMovimiento.dbf", {"PROAN_EM", "PROME_EM"}}};
   // Each table as the earlier version made it, with rows 1 to 3 (the
   // second deleted) keyed by document 10, 20, 30.
   const auto antigua = [&](const Antigua& t) {
@@ -419,8 +421,9 @@ TEST_F(Principal, LasTablasDeUnaVersionAnteriorGananSusCamposNuevosCuandoNadieLa
 // What stations killed in the middle of a write left in the program folder
 // and in the company's folders (line 8, line 59) goes at the start: copies
 // of tables never put in place, temporaries of files written whole (down to
-// the months of Control), lock files and capture copies of windows long
-// gone. What a live station is writing stays.
+// the months of Control; also of a file never put in place), lock files and
+// capture copies of windows long gone. What a live station is writing, or
+// wrote in the last ten minutes, stays.
 TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
   FijaLinea(ConfCarpetaInventario, "D:\\INVENTA");
   const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
@@ -459,6 +462,8 @@ TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
       {kPrograma, "total.dat", ".total.dat.Ab12Cd", true, false},
       {kPrograma, "", "Remision1.dbf.tmp-a8Xk2Q", false, false},
       {"C:\\VRL\\Control\\03-2010", "CO-R1-5.con", ".CO-R1-5.con.Qw3Er5", true, false},
+      // a control file never put in place: another station finished that sale
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-12-7-40242.4.con.Hj5Kl4", true, false},
       {kDatos1, "", "FacturaE.dbf.tmp-Zz9Yy8", false, false},
       {"C:\\VRL\\DATOS\\Control\\03-2010", "Conse.dat", ".Conse.dat.x9Y8z7", true, false},
       {"D:\\INVENTA", "", "Kardex.dbf.tmp-Mn0Bv1", false, false},
@@ -469,6 +474,8 @@ TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
       {kPrograma, "total.dat", ".total.dat.Po9Iu8", false, false},   // just made
       {kPrograma, "total.dat", ".total.dat.Lk7Jh6", true, true},     // its writer lives
       {kDatos1, "", "ComprasE.dbf.tmp-Gf5Ds4", false, true},
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-13-8-40242.5.con.Rt6Yu7", false, false},
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-14-9-40242.6.con.Nb2Mv3", true, true},
   };
   for (const Resto& r : quitados + quedan) deja(r.carpeta, r.archivo, r.resto, r.viejo, r.vivo);
   Arranca();

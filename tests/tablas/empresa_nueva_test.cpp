@@ -54,7 +54,7 @@ TEST_F(EmpresaNueva, CadaTablaRegistradaSeCreaYAbreConSusIndices) {
     for (const db::DefTag& g : t.tags) tabla.SetIndexName(g.nombre);
   }
   EXPECT_EQ(hechas.size(), esperadas);
-  EXPECT_EQ(esperadas, 63);
+  EXPECT_EQ(esperadas, 64);
   EXPECT_EQ(Textos(VerificaTablasEmpresa(carpetas)), QStringList());
   // Nothing is made twice.
   EXPECT_TRUE(CreaTablasEmpresa(carpetas).isEmpty());

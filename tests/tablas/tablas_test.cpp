@@ -85,8 +85,8 @@ TEST(Tablas, ListaDeLasTablasRegistradas) {
   std::printf("Empresa %d, programa %d, por corrida %d, en total %d\n", cuenta[0], cuenta[1], cuenta[2],
               int(Cat().Tablas().size()));
   // Every table of the company and of the program folder that the system
-  // names: 52 of the company, 11 of the program folder.
-  EXPECT_EQ(cuenta[0], 52);
+  // names: 53 of the company, 11 of the program folder.
+  EXPECT_EQ(cuenta[0], 53);
   EXPECT_EQ(cuenta[1], 11);
 }
 

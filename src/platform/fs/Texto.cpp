@@ -248,7 +248,7 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes) {
   }
 }
 
-int QuitaTemporalesMuertos(const QString& carpeta) {
+int QuitaTemporalesMuertos(const QString& carpeta, bool sinArchivo) {
   const QDir dir(carpeta);
   const QStringList nombres = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
   const time_t limite = ::time(nullptr) - kTemporalMuertoSegundos;
@@ -261,7 +261,7 @@ int QuitaTemporalesMuertos(const QString& carpeta) {
     for (qsizetype i = nombre.size() - kAzar; i < nombre.size() && azar; ++i)
       azar = nombre[i].isLetterOrNumber() && nombre[i].unicode() < 0x80;
     const QString de = nombre.mid(1, nombre.size() - kAzar - 2);
-    if (!azar || de.isEmpty() || !nombres.contains(de)) continue;
+    if (!azar || de.isEmpty() || (!sinArchivo && !nombres.contains(de))) continue;
     const QByteArray ruta = QFile::encodeName(dir.filePath(nombre));
     const int fd = ::open(ruta.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;

@@ -61,7 +61,9 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes);
 // nobody wrote for some minutes (an earlier program took no lock; no write
 // lasts that long). One is removed while held, so no writer can take it
 // back. Returns how many went; one that cannot be looked at is left.
-int QuitaTemporalesMuertos(const QString& carpeta);
+// `sinArchivo` takes also those beside no file (a file never put in place),
+// for a folder whose hidden files can only be its owner's temporaries.
+int QuitaTemporalesMuertos(const QString& carpeta, bool sinArchivo = false);
 // The process's file-creation mask, for files made under a temporary name
 // (read once: reading it means setting it).
 unsigned MascaraDelProceso();

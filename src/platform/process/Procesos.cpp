@@ -230,6 +230,23 @@ void FijaLanzador(Lanzador* lanzador) { lanzadorInstalado = lanzador; }
 
 Orden Traduce(const QString& linea, const QString& carpeta) { return Parte(linea, carpeta).orden; }
 
+QString Argumento(const QString& texto) {
+  QString argumento(1, u'"');
+  qsizetype barras = 0;
+  for (const QChar c : texto) {
+    if (c == u'\\') {
+      ++barras;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and one more escapes it.
+    if (c == u'"') argumento += QString(barras * 2 + 1, u'\\');
+    else argumento += QString(barras, u'\\');
+    argumento += c;
+    barras = 0;
+  }
+  return argumento + QString(barras * 2, u'\\') + u'"';
+}
+
 Resultado Ejecuta(const QString& linea, const QString& carpeta) {
   try {
     Partida partida = Parte(linea, carpeta);

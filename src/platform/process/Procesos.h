@@ -87,6 +87,13 @@ struct Resultado {
 // a plat::Error of kind NoExiste naming the program.
 Orden Traduce(const QString& linea, const QString& carpeta = QString());
 
+// A text as one argument of a Windows command line, whatever it holds
+// (blanks, quotes, a final backslash): between double quotes, a quote
+// inside it escaped and the backslashes before a quote doubled, as the
+// line is read back.
+//   proc::Ejecuta(QStringLiteral("notepad.exe ") + proc::Argumento(ruta));
+QString Argumento(const QString& texto);
+
 // Starts the command line and returns at once. `carpeta` is the working
 // folder in Windows form (empty = ours).
 Resultado Ejecuta(const QString& linea, const QString& carpeta = QString());
