@@ -1,7 +1,9 @@
-// Sequences the checker found breaking an invariant on the program as it
-// is, each shortened by it (from the seed named) and kept as a plain test.
-// They stay disabled while the fault they show stands; each is enabled
-// with the fix that mends it, and then guards it. A replay's numbers are
+// Sequences the checker found breaking an invariant, each shortened by it
+// (from the seed named) and kept as a plain test. Those whose fault stands
+// are disabled; each is enabled with the fix that mends it, and then
+// guards it. A held or killed step names the pass of a write of the
+// program as it was when the sequence was found: a change of the program's
+// writes may move that moment, and the replay then shows another one. A replay's numbers are
 // those its own steps make: R1 is the first remission it saves, O1 its
 // first receipt, M5 the first movement document after the initial ones.
 
@@ -18,7 +20,7 @@ class FallasConocidas : public SecuenciaPrueba {};
 // remission (raises a line and saves): the cancel then gives back the lines
 // from before the change, so the changed units stay taken (stock and
 // Kardex.dbf low, VANCA_I high). Seed 70101.
-TEST_F(FallasConocidas, DISABLED_UnaCancelacionDevuelveLasPartidasDeAntesDelCambioDeOtraEstacion) {
+TEST_F(FallasConocidas, UnaCancelacionDevuelveLasPartidasDeAntesDelCambioDeOtraEstacion) {
   Reproduce({
       "d1 e2 Venta C1 Efectivo P3x2",
       "d1 e3 LVenta KIT1x1",
@@ -29,7 +31,7 @@ TEST_F(FallasConocidas, DISABLED_UnaCancelacionDevuelveLasPartidasDeAntesDelCamb
 }
 
 // The same with the legacy window's "Cancelar" held. Seed 70420.
-TEST_F(FallasConocidas, DISABLED_UnaCancelacionDelLegadoDevuelveLasPartidasDeAntesDelCambio) {
+TEST_F(FallasConocidas, UnaCancelacionDelLegadoDevuelveLasPartidasDeAntesDelCambio) {
   Reproduce({
       "d1 e2 Venta C20 Credito P3x3",
       "d3 e2 LCancela R1 [alto documento.antes-de-tomar#1]",
@@ -40,7 +42,7 @@ TEST_F(FallasConocidas, DISABLED_UnaCancelacionDelLegadoDevuelveLasPartidasDeAnt
 // A cancel held after its checks while another station invoices the
 // remission (Generar > "Factura"): the remission ends cancelled, its
 // invoice live. Seed 70072.
-TEST_F(FallasConocidas, DISABLED_UnaFacturaHechaMientrasSeCancelaQuedaViva) {
+TEST_F(FallasConocidas, UnaFacturaHechaMientrasSeCancelaQuedaViva) {
   Reproduce({
       "d1 e1 Venta C1 Credito P3x5",
       "d1 e3 Cancela R1 [alto documento.antes-de-tomar#1]",
@@ -206,7 +208,7 @@ TEST_F(FallasConocidas, DISABLED_CancelarEnElLegadoUnaRemisionFacturadaDejaSuFac
 // A receipt cancelled after a movement entry with a cost: the average
 // redoes the entry over the stock without the receipt only when both are
 // of one kind. Seed 70384.
-TEST_F(FallasConocidas, DISABLED_CancelarUnaCompraNoRehaceLaEntradaDeMovimientoPosterior) {
+TEST_F(FallasConocidas, CancelarUnaCompraNoRehaceLaEntradaDeMovimientoPosterior) {
   Reproduce({
       "d1 e2 Compra KIT1x30@5",
       "d1 e1 Entrada 51 KIT1x20@5",
@@ -217,7 +219,7 @@ TEST_F(FallasConocidas, DISABLED_CancelarUnaCompraNoRehaceLaEntradaDeMovimientoP
 
 // A receipt and a later movement entry both undone: the product keeps an
 // average neither left. Seed 70417.
-TEST_F(FallasConocidas, DISABLED_DeshacerUnaCompraYUnaEntradaNoDejaElPromedioInicial) {
+TEST_F(FallasConocidas, DeshacerUnaCompraYUnaEntradaNoDejaElPromedioInicial) {
   Reproduce({
       "d1 e3 Compra P1x5@7",
       "d1 e1 Entrada 51 P1x10@12",
@@ -306,6 +308,16 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaConLaNumeracionDeMovimientosRetenidaPie
   Reproduce({
       "d1 e3 Venta C20 Efectivo P1x5 P3x1 [alto tabla.antes-de-escribir#9]",
       "d1 e2 Venta C1 Credito P1x1",
+  });
+}
+
+// A sale while another station's receipt holds the product's row: the
+// line takes no stock (Existe.dbf notes it) but its movement row is written,
+// so VANCA_I, the movement rows and the recount disagree. Seed 2074.
+TEST_F(FallasConocidas, DISABLED_UnaVentaConUnProductoRetenidoEscribeSuRenglonSinExistencia) {
+  Reproduce({
+      "d2 e1 Compra KIT1x35@5 [alto tabla.antes-de-escribir#9]",
+      "d2 e3 Venta C1 Efectivo KIT1x5",
   });
 }
 
