@@ -112,8 +112,6 @@ std::pair<int, bool> Ejecuta(Estaciones& estaciones, const QList<Paso>& tanda, i
       QString otro;
       if (tanda.size() > 1) {
         otro = estaciones.Pide(tanda[1].estacion, Orden(tanda[1], indice + 1));
-        // A second step held too goes on at once.
-        if (otro == u"DETENIDA") otro = estaciones.Pide(tanda[1].estacion, "SIGUE");
       }
       dichos << estaciones.Pide(e, "SIGUE").mid(5);
       if (tanda.size() == 1) return {1, false};
@@ -195,8 +193,10 @@ Resultado Escenario::Corre(const QList<Paso>& pasos, std::optional<quint32> semi
           porCorrer = generador->Siguiente(foto, static_cast<int>(r.pasos.size()));
         if (porCorrer.isEmpty()) break;
         QList<Paso> tanda{porCorrer[0]};
+        // A held step's next one runs while it is held, when it is of
+        // another station and not itself held or killed.
         if (porCorrer[0].falla == Paso::Falla::Alto && porCorrer.size() > 1 &&
-            porCorrer[1].estacion != porCorrer[0].estacion)
+            porCorrer[1].estacion != porCorrer[0].estacion && porCorrer[1].falla == Paso::Falla::Ninguna)
           tanda << porCorrer[1];
         const int indice = static_cast<int>(r.pasos.size());
         turno = indice;

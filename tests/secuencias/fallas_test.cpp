@@ -107,6 +107,17 @@ TEST_F(FallasConocidas, DISABLED_UnAbonoMientrasOtraEstacionFacturaNoQuedaEnElSa
   });
 }
 
+// Two payments typed into one remission's account at once: the header's
+// balance keeps only one of them. Seed 90096 (on the program with the
+// claim's check of the plan).
+TEST_F(FallasConocidas, DISABLED_DosAbonosALaVezDejanElSaldoConUnoSolo) {
+  Reproduce({
+      "d1 e3 Venta C20 Credito KIT1x2",
+      "d2 e2 Abono R1 25 [alto tabla.antes-de-escribir#2]",
+      "d2 e1 Abono R1 20",
+  });
+}
+
 // The legacy window's "Cancelar" of a remission with payments leaves them
 // in its account (the sale screen's cancel takes them out). Seed 70186.
 TEST_F(FallasConocidas, DISABLED_LaCancelacionDelLegadoDejaLosAbonos) {
@@ -159,6 +170,17 @@ TEST_F(FallasConocidas, DISABLED_ElRangoDelLegadoFacturaOtraVezUnaRemisionDelCie
       "d1 e1 Venta C1 Efectivo P3x2 P1x1",
       "d1 e1 Cierre",
       "d1 e1 LRango R1-1",
+  });
+}
+
+// The closing invoice bills a remission the legacy window cancelled. Seed
+// 90044.
+TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreFacturaUnaRemisionCanceladaEnElLegado) {
+  Reproduce({
+      "d1 e1 Venta C20 Credito P2x4",
+      "d1 e3 LCancela R1",
+      "d1 e3 Venta C20 Credito P3x3",
+      "d1 e3 Cierre",
   });
 }
 
@@ -265,6 +287,17 @@ TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreMuertaQuedaSinPartidas) {
 TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoMuertaQuedaSinPartidas) {
   Reproduce({
       "d2 e1 LVenta P2x5 [muere tabla.antes-de-escribir#2]",
+  });
+}
+
+// The legacy window's save refused while another station holds the
+// remissions' numbering ("La numeración de la tabla Remision.dbf está
+// ocupada por otra estación") leaves a remission header with its total and
+// no lines. Seed 90057.
+TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPartidas) {
+  Reproduce({
+      "d1 e2 Venta C20 Credito P3x2 [alto tabla.antes-de-escribir#1]",
+      "d1 e1 LVenta P2x1",
   });
 }
 
