@@ -46,6 +46,7 @@
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
 #include "pos/CapturaLineas.h"
+#include "pos/RemisionFacturada.h"
 #include "pos/TablaCaptura.h"
 
 #include <QColor>
@@ -284,16 +285,21 @@ class TFormaFactura : public ui::Forma {
   // capture, in their saved order; with `componentes` (a cancel or delete,
   // which give their stock back) the kit components too.
   void CargaPartidasFactura(bool componentes = false);
-  // The lines of the remissions first..last for a closing invoice.
-  void CargaPartidasCierre(qint64 primero, qint64 ultimo);
+  // The lines of the remissions first..last for a closing invoice, of
+  // those no live invoice bills (facturacion::FacturaQueCobra); returns the
+  // remissions that gave lines, each with its header's version.
+  QList<std::pair<qint64, QString>> CargaPartidasCierre(qint64 primero, qint64 ultimo);
   // Every line of the number marked cancelled; every line of the number
   // not cancelled marked `marca`.
   void CancelaPartidasFactura(const QString& numero);
   static void MarcaPartidasFactura(db::Tabla& lineas, const QString& numero, const QString& marca);
   // The live lines of the documents of a list ("1,3-5") of a line table
-  // (the one on screen when not named) of the data folder into the capture;
-  // one document's; the numbers of a list's documents.
-  int PartidasDeListaFactura(const QString& lista, const QString& partidas = QString());
+  // (the one on screen when not named) of the data folder into the capture
+  // (with `facturadas`, an invoice of remissions: only of those neither
+  // cancelled nor billed by a live invoice, which it gets with their
+  // versions); one document's; the numbers of a list's documents.
+  int PartidasDeListaFactura(const QString& lista, const QString& partidas = QString(),
+                             facturacion::RemisionesFacturadas* facturadas = nullptr);
   int PartidasDeDocumentoFactura(db::Tabla& partidas, const QString& numero);
   // The numbers are those of the documents of a header table of the data
   // folder (the one on screen when not named).
@@ -381,7 +387,9 @@ class TFormaFactura : public ui::Forma {
   void TerminaDiarioAjenoFactura(const trabajos::Diario& diario);
   // Starts `datos` in the station's journal (IniciaDiarioDeEstacion).
   void IniciaDiarioFactura(UnidadTrabajo& diario, const UnidadTrabajo::Datos& datos);
-  // The origin marks of a document built from a list.
+  // The origin marks of a document built from a list of orders or
+  // quotations (remissions are marked by the one rule of
+  // facturacion::Facturacion).
   void MarcaOrigenesFactura(const QString& lista, const QString& letraOrigen, const QString& destino,
                             qint64 numero);
 
@@ -470,6 +478,9 @@ class TFormaFactura : public ui::Forma {
   // work): its lines' stock, accumulators and totals when `partidas`, its
   // movement rows not yet reversed when `movimientos`.
   void RestituyeVentaFactura(const PlanGuardado& plan, bool partidas, bool movimientos);
+  // What a cancel or delete of a remission needs to undo the invoice that
+  // bills it (facturacion::DeshaceFactura): this window's tables.
+  facturacion::DeshaceCobro DeshaceCobroFactura(const PlanGuardado& plan);
   // The movement rows of the document on screen deleted (reference: kind
   // letter, number, "-", CONTROL); MovimientoReutilizado := the first's
   // number.
@@ -503,16 +514,11 @@ class TFormaFactura : public ui::Forma {
   // ConvierteFactura, or, when it fails, the error told and the document
   // given up; false then.
   bool DerivaFactura(QChar letra, QWidget* foco);
-  // The remission an invoice being saved is made from ("<folder>\n<number>",
-  // carried by the save's journal), and its marks once the invoice is saved:
-  // REMIS_F "F" + the invoice, its lines TREGI_FD "F" (a failure told).
-  QString remisionFacturada_;
-  void MarcaRemisionDeFactura(const QString& remision, const QString& factura);
-  // The same for the remissions of a closing invoice ("<folder>\n<n>,<n>..."):
-  // each not invoiced yet marked REMIS_F "F" + the invoice, then the
-  // invoice's number told.
-  QString remisionesCierre_;
-  void MarcaCierreDeFactura(const QString& remisiones, const QString& factura);
+  // The remissions an invoice being made from them bills (its invoice of a
+  // remission, its closing invoice, its range of remissions), as its
+  // capture read them; carried by the save's journal, which takes them
+  // before its first write and marks them as steps of its unit of work.
+  facturacion::RemisionesFacturadas remisionesFacturadas_;
 
  protected:
   void FormShow() override;

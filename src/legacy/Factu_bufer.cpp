@@ -6,6 +6,7 @@
 #include "legacy/Factu.h"
 
 #include "customers/CucobraRemision.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/dialogos.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/RegistroProducto.h"
@@ -14,6 +15,7 @@
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
 #include "pos/PartidasDocumento.h"
+#include "pos/RemisionFacturada.h"
 #include "pos/TablaCaptura.h"
 #include "salesdocs/BuferVenta.h"
 #include "salesdocs/GraficasVenta.h"
@@ -84,8 +86,17 @@ void TFormaFactura::CargaDocumentoDeBufer(QChar letra) {
   MuestraEncabezadoBufer(*this, r);
 
   VaciaCapturaFactura();
-  if (EstadoFactura.ConversionPorLista) PartidasDeListaFactura(EstadoFactura.ListaOrigen, partidasOrigen);
-  else AgregaPartidasDeBufer(*TablaDeta, partidas);
+  remisionesFacturadas_ = {};
+  if (EstadoFactura.ConversionPorLista) {
+    // An invoice of a list of remissions carries those neither cancelled
+    // nor billed by a live invoice, which its save takes and marks.
+    const bool deRemisiones =
+        letra == u'F' && partidasOrigen.compare(u"RemisioD.dbf", Qt::CaseInsensitive) == 0;
+    remisionesFacturadas_.carpeta = CarpetaDeTabla(QStringLiteral("Remision.dbf"));
+    PartidasDeListaFactura(EstadoFactura.ListaOrigen, partidasOrigen, deRemisiones ? &remisionesFacturadas_ : nullptr);
+  } else {
+    AgregaPartidasDeBufer(*TablaDeta, partidas);
+  }
 }
 
 void TFormaFactura::RestauraPartidasDeBufer() {
@@ -128,8 +139,9 @@ void TFormaFactura::CargaPartidasFactura(bool componentes) {
   CargaPartidasDeControl(*TablaFacturaD, *TablaDeta, numero, control, componentes);
 }
 
-void TFormaFactura::CargaPartidasCierre(qint64 primero, qint64 ultimo) {
+QList<std::pair<qint64, QString>> TFormaFactura::CargaPartidasCierre(qint64 primero, qint64 ultimo) {
   VaciaCapturaFactura();
+  QList<std::pair<qint64, QString>> facturadas;
   db::Tabla encabezados;
   encabezados.SetCarpeta(TablaFacturae->Carpeta());
   encabezados.SetNombreTabla(TablaFacturae->NombreTabla());
@@ -141,10 +153,9 @@ void TFormaFactura::CargaPartidasCierre(qint64 primero, qint64 ultimo) {
   // The numbers of the remissions of the range, each with its lines: the
   // line table's key is text, so its own order is not the numbers'.
   for (const qint64 numero : ExpandeIntervalo(encabezados, {primero, ultimo})) {
-    if (!encabezados.FindKey({numero}) ||
-        !encabezados.FieldByName(QStringLiteral("REMIS_F")).AsString().trimmed().isEmpty())
-      continue;
+    if (!encabezados.FindKey({numero}) || facturacion::FacturaQueCobra(encabezados)) continue;
     const QString clave = QString::number(numero);
+    int cargadas = 0;
     l.SetRange({clave}, {clave});
     for (l.First(); !l.Eof(); l.Next()) {
       const QString marca = l.FieldByName(QStringLiteral("TREGI_FD")).AsString();
@@ -158,10 +169,13 @@ void TFormaFactura::CargaPartidasCierre(qint64 primero, qint64 ultimo) {
         TablaDeta->Cancel();
         throw;
       }
+      ++cargadas;
     }
     l.CancelRange();
+    if (cargadas > 0) facturadas.append({numero, trabajos::Version::De(encabezados).Texto()});
   }
   if (hayCierre) MuestraMensaje(QStringLiteral("Existe una Factura de Cierre para esta Fecha..."));
+  return facturadas;
 }
 
 void TFormaFactura::CancelaPartidasFactura(const QString& numero) {
@@ -178,10 +192,12 @@ void TFormaFactura::MarcaPartidasFactura(db::Tabla& l, const QString& numero, co
   l.CancelRange();
 }
 
-int TFormaFactura::PartidasDeListaFactura(const QString& lista, const QString& partidas) {
+int TFormaFactura::PartidasDeListaFactura(const QString& lista, const QString& partidas,
+                                          facturacion::RemisionesFacturadas* facturadas) {
   db::Tabla lineas;
   const QString archivo = partidas.isEmpty() ? TablaFacturaD->NombreTabla() : partidas;
-  return CargaPartidasDeRango(lineas, *TablaDeta, CarpetaDeTabla(archivo), archivo, lista);
+  return CargaPartidasDeRango(lineas, *TablaDeta, CarpetaDeTabla(archivo), archivo, lista, facturadas != nullptr,
+                              facturadas ? &facturadas->remisiones : nullptr);
 }
 
 int TFormaFactura::PartidasDeDocumentoFactura(db::Tabla& partidas, const QString& numero) {

@@ -10,7 +10,10 @@
 // the sale screen gives it back (pos/RestitucionVenta.h), read from the
 // lines and movement rows that save wrote; a return's stock, which this
 // window's save put in, goes out again line by line of the capture table,
-// which holds the document's saved lines while it is shown.
+// which holds the document's saved lines while it is shown. A remission's
+// cancel or delete undoes the invoice that bills it as the sale screen's
+// cancel does (facturacion::DeshaceFactura), and an invoice's delete frees
+// the remissions it billed.
 
 #include "customers/CuentasCobrar.h"
 #include "customers/ImpresionCatalogo.h"
@@ -43,6 +46,7 @@
 #include "pos/MovimientosVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RemisionFacturada.h"
 #include "pos/RestitucionVenta.h"
 #include "foundation/UnidadTrabajo.h"
 #include "pos/XPrecio.h"
@@ -57,6 +61,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -327,6 +332,15 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
           throw trabajos::Rechazo(kYaCancelada);
       },
       trabajos::Queda::Editando);
+  // The invoice that bills a remission, asked under its claim and taken
+  // with it: the cancel undoes it as the sale screen's cancel does.
+  std::optional<facturacion::Cobro> cobro;
+  try {
+    if (plan.letra == u'R') cobro = facturacion::TomaFacturaDeRemision(u, e, CarpetaDatos());
+  } catch (...) {
+    if (Editando(e)) e.Cancel();
+    throw;
+  }
   // The mark first, under the lock the step took.
   u.Fija(QStringLiteral("CH"), [&] {
     e.Edit();
@@ -344,12 +358,13 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
     MarcaPartidasCanceladas(lineas, numero);
   });
   // The customer's balance and total sales stay: only an invoice's save
-  // raises them, never a remission's or a return's (and an invoice is not
-  // cancelled here).
+  // raises them, never a remission's or a return's; the invoice that bills
+  // a remission leaves them as the sale screen's cancel takes it out.
   // What the save took comes back as the sale screen gives it back: a
   // remission's stock, sold accumulators, totals and kit components, and
   // the movement rows it wrote that are not yet reversed.
   RestituyeVentaFactura(plan, plan.letra == u'R', true);
+  if (cobro) facturacion::DeshaceFactura(u, *cobro, numero.toLongLong(), DeshaceCobroFactura(plan));
   // A return's lines came in only when the movements are on: they go out
   // again.
   if (plan.letra != u'D' || !plan.movimientos || !TablaInventario->Active()) return;
@@ -384,12 +399,23 @@ void TFormaFactura::RestituyeVentaFactura(const PlanGuardado& plan, bool partida
                  [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); });
 }
 
+facturacion::DeshaceCobro TFormaFactura::DeshaceCobroFactura(const PlanGuardado& plan) {
+  facturacion::DeshaceCobro d;
+  if (TablaInventario->Active()) d.productos = TablaInventario;
+  if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
+  if (TablaCliente->Active()) d.clientes = TablaCliente;
+  d.reintentos = [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); };
+  d.usuario = plan.usuario;
+  return d;
+}
+
 void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   UnidadTrabajo& u = *guardado_;
   const QString numero = plan.Valor(QStringLiteral("CLDOC_F")).toString();
   db::Tabla e;
   AbreTablaComando(e, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   const auto posiciona = [&] { return e.VeARegistro(plan.registro) && Fila(e, "CLDOC_F").AsString() == numero; };
+  std::optional<facturacion::Cobro> cobro;
   if (!u.Hecho(QStringLiteral("BE"))) {
     const trabajos::Documento documento{plan.tablaEncabezado, plan.tipo, numero};
     const QString clave = documento.Clave();
@@ -409,6 +435,9 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
                                    fila.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada);
                                u.Anota(kDevuelve, {cancelado ? QStringLiteral("N") : QStringLiteral("S")});
                              });
+    // The invoice that bills a remission (a live one may bill even one
+    // cancelled by an earlier version), taken with it and undone with it.
+    if (plan.letra == u'R') cobro = facturacion::TomaFacturaDeRemision(u, e, CarpetaDatos());
   }
   // What its save took comes back, unless a cancel gave it back; its
   // movement rows go with it.
@@ -424,8 +453,9 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
       if (!posiciona() || Fila(e, "STATU_F").AsString() == QString(kEstadoCancelada)) return cuentas::SaldoFactura();
       return cuentas::SaldoDeFactura(e);
     });
-    u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(u'F' + numero); });
+    facturacion::Libera(u, QStringLiteral("RL"), numero.toLongLong());
   }
+  if (cobro) facturacion::DeshaceFactura(u, *cobro, numero.toLongLong(), DeshaceCobroFactura(plan));
   u.Aplica(
       QStringLiteral("BR"),
       [&] {
@@ -511,8 +541,17 @@ void TFormaFactura::CancelaMovimiento1Click() {
       CierraCapturaFactura();
     } else {
       VaciaCapturaFactura();
-      // The provisional header row stays; its pending change goes.
+      // The provisional header row stays; its pending change goes. An
+      // invoice loaded from remissions (a range) is dropped whole: its
+      // header, which names no saved document, goes, unless a save of it
+      // has begun (F10 finishes that one).
       if (Editando(*TablaFacturae)) TablaFacturae->Cancel();
+      if (ui::Tag(Base) == 1 && HayFila(*TablaFacturae) && !(guardado_ && guardado_->Pendiente()) &&
+          TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsInteger() == EstadoFactura.Control) {
+        ui::SetTag(BotonNuevo, 0);
+        TablaFacturae->Delete();
+        ui::SetTag(Base, 0);
+      }
       EditCantidad->setFocus(Qt::OtherFocusReason);
     }
   } catch (const std::exception& e) {
@@ -522,6 +561,7 @@ void TFormaFactura::CancelaMovimiento1Click() {
   ui::SetTag(BotonNuevo, 0);
   ui::SetTag(BotonCambios, 0);
   EstadoFactura.ConversionPorLista = false;
+  remisionesFacturadas_ = {};
   EstadoFactura.DocumentoNuevo = false;
 }
 

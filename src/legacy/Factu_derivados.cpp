@@ -11,6 +11,7 @@
 // provisional header the load posted when nothing of the save was written,
 // and takes the window back to the document it showed.
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_fecha.h"
@@ -22,7 +23,9 @@
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "pos/CaptuRap_comun.h"
+#include "pos/DocumentosVenta.h"
 #include "pos/EstadoComandos.h"
+#include "pos/RemisionFacturada.h"
 #include "foundation/UnidadTrabajo.h"
 #include "salesdocs/BuferVenta.h"
 #include "salesdocs/CopiaDocumento.h"
@@ -154,6 +157,7 @@ void TFormaFactura::RegresaAVistaFactura(const VistaFactura& vista) {
   ui::SetTag(BotonCambios, 0);
   EstadoFactura.DocumentoNuevo = false;
   EstadoFactura.ConversionPorLista = false;
+  remisionesFacturadas_ = {};
   try {
     if (TablaFacturae->NombreTabla() != vista.encabezado || TablaFacturae->Carpeta() != vista.carpeta ||
         !TablaFacturae->Active())
@@ -180,7 +184,13 @@ void TFormaFactura::FacturaDeRemisionFactura(bool imprime) {
   db::Tabla& e = *TablaFacturae;
   if (!HayFila(e)) return;
   if (!ConfirmaGenerarFactura(this)) return;
-  if (!FilaDerivados(e, "REMIS_F").AsString().trimmed().isEmpty()) {
+  // A remission billed by a live invoice is not billed again, nor one
+  // cancelled (the save's claim checks both again under the lock).
+  if (FilaDerivados(e, "STATU_F").AsString() == QString(kEstadoCancelada)) {
+    MuestraMensaje(QStringLiteral("No se Puede Generar Factura de un Documento CANCELADO..."));
+    return;
+  }
+  if (facturacion::FacturaQueCobra(e)) {
     MuestraMensaje(kDocumentoYaFacturado);
     return;
   }
@@ -193,17 +203,19 @@ void TFormaFactura::FacturaDeRemisionFactura(bool imprime) {
   MuestraClienteFactura(*this, clientes);
   const VistaFactura vista = VistaActualFactura();
   const qint64 remision = vista.numero;
+  // The version its lines come from, as the window shows it.
+  const QString version = trabajos::Version::De(e).Texto();
   EstadoFactura.DocumentoOrigen = CodigoOrigen(Base->currentText(), EditCLDOC_F->text());
   EstadoFactura.ConversionPorLista = false;
   // Saved with the letter "Z": the stock and movements left with the
   // remission.
   ui::SetTag(Base, 1);
   if (!DerivaFactura(u'F', EditCLCLI_F)) return;
-  // The remission is marked by the save once the invoice stands.
-  remisionFacturada_ = CarpetaDeTabla(QStringLiteral("Remision.dbf")) + u'\n' + QString::number(remision);
+  // The remission is taken by the save and marked once the invoice stands.
+  remisionesFacturadas_ = {CarpetaDeTabla(QStringLiteral("Remision.dbf")), {{remision, version}}};
   QString factura;
   const bool guardada = GuardaDerivadoFactura(factura);
-  remisionFacturada_.clear();
+  remisionesFacturadas_ = {};
   if (!guardada) {
     DescartaDerivadoFactura(vista);
     return;
@@ -220,38 +232,6 @@ void TFormaFactura::FacturaDeRemisionFactura(bool imprime) {
   EstadoFactura.LineaFormato = vista.lineaFormato;
   EstadoFactura.RutaFormato = vista.rutaFormato;
   if (TablaFacturae->FindKey({remision})) MuestraDocumentoFactura();
-}
-
-void TFormaFactura::MarcaRemisionDeFactura(const QString& remision, const QString& factura) {
-  const QString numero = remision.section(u'\n', 1);
-  try {
-    db::Tabla e;
-    ApuntaTabla(e, QStringLiteral("Remision.dbf"));
-    e.SetIndexName(QStringLiteral("INUMENC"));
-    e.Open();
-    MarcaRemisionFacturada(e, numero.toLongLong(), (QStringLiteral("F") + factura).left(8));
-    db::Tabla l;
-    ApuntaTabla(l, QStringLiteral("RemisioD.dbf"));
-    l.SetIndexName(QStringLiteral("CLDOC_FD"));
-    l.Open();
-    MarcaPartidasFactura(l, numero, QStringLiteral("F"));
-  } catch (const std::exception& error) {
-    MuestraMensaje(QStringLiteral("La Factura %1 se guardó, pero la remisión %2 no se pudo marcar como facturada: ")
-                       .arg(factura, numero) +
-                   plat::TextoError(error));
-  }
-}
-
-void TFormaFactura::MarcaCierreDeFactura(const QString& remisiones, const QString& factura) {
-  QList<qint64> numeros;
-  for (const QString& n : remisiones.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) numeros << n.toLongLong();
-  try {
-    MarcaRemisionesCierre(remisiones.section(u'\n', 0, 0), numeros, factura);
-  } catch (const std::exception& error) {
-    MuestraMensaje(QStringLiteral("La Factura %1 se guardó, pero sus remisiones no se pudieron marcar como facturadas: ")
-                       .arg(factura) +
-                   plat::TextoError(error));
-  }
 }
 
 // --- Remission, order, return.
@@ -299,9 +279,10 @@ void TFormaFactura::FacturadeCierre1Click() {
   }
   const VistaFactura vista = VistaActualFactura();
   QList<qint64> numeros;
+  QList<std::pair<qint64, QString>> facturadas;
   try {
     numeros = RemisionesDelPeriodo(vista.carpeta, *inicio, vista.encabezado);
-    if (!numeros.isEmpty()) CargaPartidasCierre(numeros.first(), numeros.last());
+    if (!numeros.isEmpty()) facturadas = CargaPartidasCierre(numeros.first(), numeros.last());
   } catch (const std::exception& error) {
     // A period not read whole makes no invoice.
     ui::MuestraExcepcion(error);
@@ -328,17 +309,17 @@ void TFormaFactura::FacturadeCierre1Click() {
   EstadoFactura.DocumentoOrigen = OrigenCierre(numeros);
   ui::SetTag(Base, 1);
   if (!DerivaFactura(u'F', EditCLCLI_F)) return;
-  // The remissions are marked by the save once the invoice stands.
-  QStringList lista;
-  for (const qint64 n : numeros) lista << QString::number(n);
-  remisionesCierre_ = vista.carpeta + u'\n' + lista.join(u',');
+  // The remissions whose lines it carries are taken by the save and marked
+  // once the invoice stands.
+  remisionesFacturadas_ = {vista.carpeta, facturadas};
   QString factura;
   const bool guardada = GuardaDerivadoFactura(factura);
-  remisionesCierre_.clear();
+  remisionesFacturadas_ = {};
   if (!guardada) {
     DescartaDerivadoFactura(vista);
     return;
   }
+  AvisaFacturaCierre(factura.left(12));
   // The invoice is still on screen: it is what gets printed.
   if (PreguntaImprimirCierre(this)) {
     const FormatoPrestado formato(EstadoFactura.RutaFormato, FormatoFacturaCierre());
@@ -356,9 +337,12 @@ void TFormaFactura::RangodeDocumentos1Click() {
   // The range's live lines counted where the load takes them from, before
   // anything is written: a range that yields too few starts no document.
   int vivas = 0;
+  // An invoice of remissions carries those neither cancelled nor billed.
+  const bool deRemisiones =
+      eleccion->letra == u'F' && TablaFacturaD->NombreTabla().compare(u"RemisioD.dbf", Qt::CaseInsensitive) == 0;
   try {
     vivas = CuentaPartidasDeRango(CarpetaDeTabla(TablaFacturaD->NombreTabla()), TablaFacturaD->NombreTabla(),
-                                  eleccion->rango);
+                                  eleccion->rango, deRemisiones);
   } catch (const std::exception& error) {
     ui::MuestraExcepcion(error);
     return;
@@ -372,6 +356,7 @@ void TFormaFactura::RangodeDocumentos1Click() {
   EstadoFactura.LetraOrigen = Base->currentText().left(8);
   EstadoFactura.ConversionPorLista = true;
   ui::SetTag(Base, 1);
+  // The load names the remissions it took; the save takes and marks them.
   DerivaFactura(eleccion->letra, EditCLDOC_F);
 }
 

@@ -55,6 +55,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -205,10 +206,13 @@ void TFormaFactura::BotonGuardarClick() {
     datos.append({QStringLiteral("ultimoFolio"), QString::number(EstadoFactura.UltimoFolio)});
     datos.append({QStringLiteral("tecleado"), EditCLDOC_F->text().trimmed()});
     datos.append({QStringLiteral("descuento"), descuento});
-    datos.append({QStringLiteral("lista"), EstadoFactura.ConversionPorLista ? EstadoFactura.ListaOrigen : QString()});
+    // An invoice of remissions takes and marks them (remisionesFacturadas);
+    // a document of a list of other documents marks them as its origins.
+    const bool deRemisiones = letra == u'Z' && !remisionesFacturadas_.Vacia();
+    datos.append({QStringLiteral("lista"), EstadoFactura.ConversionPorLista && !deRemisiones ? EstadoFactura.ListaOrigen
+                                                                                               : QString()});
     datos.append({QStringLiteral("letraOrigen"), EstadoFactura.LetraOrigen});
-    datos.append({QStringLiteral("remisionFacturada"), remisionFacturada_});
-    datos.append({QStringLiteral("remisionesCierre"), remisionesCierre_});
+    datos.append({QStringLiteral("remisionesFacturadas"), deRemisiones ? remisionesFacturadas_.Texto() : QString()});
     IniciaDiarioFactura(*diario, datos);
   } catch (const std::exception& e) {
     MuestraMensaje(TextoError(e));
@@ -259,21 +263,7 @@ void TFormaFactura::TerminaGuardadoFactura() {
     MuestraMensaje(TextoError(e));
     return;
   }
-  const QString lista = diario->Dato(QStringLiteral("lista"));
-  const QString letraOrigen = diario->Dato(QStringLiteral("letraOrigen"));
-  const QString remision = diario->Dato(QStringLiteral("remisionFacturada"));
-  const QString cierre = diario->Dato(QStringLiteral("remisionesCierre"));
   diario->Termina();
-  if (!lista.isEmpty()) {
-    try {
-      MarcaOrigenesFactura(lista, letraOrigen, plan.tipo, numero.toLongLong());
-    } catch (const std::exception&) {
-    }
-  }
-  // The remission of an invoice made from it, marked once the invoice
-  // stands (now, or when a stopped save is finished).
-  if (!remision.isEmpty()) MarcaRemisionDeFactura(remision, numero);
-  if (!cierre.isEmpty()) MarcaCierreDeFactura(cierre, numero);
   FinGuardadoFactura(numero);
   // Then what stations that died left half saved.
   TerminaGuardadosAjenosFactura();
@@ -393,6 +383,19 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   EstadoFactura.MovimientoReutilizado = 0;
   UnidadTrabajo& u = *guardado_;
   const QChar letra = plan.letra;
+  // The remissions an invoice made from them bills, taken before its first
+  // write and checked there (live, billed by no live invoice, the version
+  // its lines were read from): one refused refuses the save, nothing
+  // written. An earlier version's journal names them under other keys.
+  facturacion::RemisionesFacturadas remisiones =
+      facturacion::RemisionesFacturadas::De(u.Dato(QStringLiteral("remisionesFacturadas")));
+  for (const char* anterior : {"remisionFacturada", "remisionesCierre"})
+    if (remisiones.Vacia()) remisiones = facturacion::RemisionesFacturadas::De(u.Dato(QString::fromLatin1(anterior)));
+  std::optional<facturacion::Facturacion> facturadas;
+  if (!remisiones.Vacia()) {
+    facturadas.emplace(u, remisiones, CarpetaDatos());
+    facturadas->Toma();
+  }
   db::Tabla encabezado;
   AbreTablaGuardado(encabezado, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   // The document's number, fixed once under the numbering lock.
@@ -410,6 +413,13 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   if (letra == u'D' && plan.movimientos) RegresaExistenciasFactura(plan, numero);
   EscribeDocumentoFactura(plan);
   if (letra == u'F' || letra == u'Z') SaldoClienteFactura(plan);
+  // The origins' marks, steps of the save once the document stands.
+  if (facturadas) facturadas->Marca(numero.toLongLong(), facturacion::Forma::Remision);
+  if (const QString lista = u.Dato(QStringLiteral("lista")); !lista.isEmpty()) {
+    u.Fija(QStringLiteral("OR"), [&] {
+      MarcaOrigenesFactura(lista, u.Dato(QStringLiteral("letraOrigen")), plan.tipo, numero.toLongLong());
+    });
+  }
 }
 
 void TFormaFactura::EjecutaCambioFactura(const PlanGuardado& plan) {
@@ -829,15 +839,18 @@ void TFormaFactura::FinGuardadoFactura(const QString& numero) {
   EstadoFactura.DocumentoNuevo = false;
   EstadoFactura.MovimientoReutilizado = 0;
   EstadoFactura.ConversionPorLista = false;
+  remisionesFacturadas_ = {};
   HabilitaBotonesFactura(true, true, false, true, true, true, false);
   CierraCapturaFactura();
 }
 
 void TFormaFactura::MarcaOrigenesFactura(const QString& lista, const QString& letraOrigen, const QString& destino,
                                          qint64 numero) {
+  // Remissions are billed through the one rule (facturacion::Facturacion),
+  // never marked here: their lines took their stock and carry no mark of
+  // the invoice.
   static const QHash<QChar, std::pair<QString, QString>> pares = {
       {u'F', {QStringLiteral("FacturaE.dbf"), QStringLiteral("FacturaD.dbf")}},
-      {u'R', {QStringLiteral("Remision.dbf"), QStringLiteral("RemisioD.dbf")}},
       {u'P', {QStringLiteral("Pedido.dbf"), QStringLiteral("PedidoD.dbf")}},
       {u'C', {QStringLiteral("Cotizaci.dbf"), QStringLiteral("CotizacD.dbf")}}};
   const auto par = pares.find(letraOrigen.isEmpty() ? QChar() : letraOrigen[0].toUpper());

@@ -89,6 +89,7 @@
 #include "pos/CapturaLineas.h"
 #include "pos/MovimientosVenta.h"
 #include "pos/OpcionesEncabezado.h"
+#include "pos/RemisionFacturada.h"
 #include "pos/TablaCaptura.h"
 #include "pos/TotalesVenta.h"
 
@@ -266,15 +267,19 @@ class TFormaCapturaRapida : public ui::Forma {
   qint64 FolioBaseRemision = 0, FolioAjusteRemision = 0;
   qint64 FolioBaseFactura = 0, FolioAjusteFactura = 0;
   bool FacturaDerivada = false;
+  // The header row a document read from the buffers posted when it was
+  // loaded (its record); abandoned unsaved, that row goes.
+  qint64 RegistroDerivado = 0;
   // While set, an invoice is saved as one made from remissions (kind "Z"):
   // its customer balance and its lines marked "F" (TDOCU_FD), but no stock
   // exit, product check or movement rows, which its remissions already had.
   // Set by the commands that make such an invoice and by the change of one;
   // cleared when the document is saved or abandoned.
   bool FacturaDeRemisiones = false;
-  // The remissions the invoice in capture is made of, which its save marks
-  // invoiced: their folder, a line feed, their numbers separated by commas;
-  // empty for none. Cleared with FacturaDeRemisiones.
+  // The remissions the invoice in capture is made of, which its save takes
+  // and marks invoiced, each with the CONTROL its lines were read from
+  // (facturacion::RemisionesFacturadas::Texto); empty for none. Cleared with
+  // FacturaDeRemisiones.
   QString RemisionesDeFactura;
   bool CierreTrasGuardar = false;
   // The next document read from the buffer files takes its lines from a
@@ -721,10 +726,6 @@ class TFormaCapturaRapida : public ui::Forma {
   // not yet reversed. Run by a cancel and by the save of a change before
   // its old lines go.
   void RestituyeVentaGuardada(const VentaRestituida& venta, db::Tabla& lineas);
-  // During a cancel: what the invoice made from the remission (its
-  // reference REMIS_F) took of its own, from the lines typed into it, given
-  // back before it is marked cancelled.
-  void RestituyeFacturaGenerada(const QString& referencia);
   // A line of the document shown carries a conversion mark (TDOCU_FD): it
   // was made from other documents.
   bool PartidasConvertidas();
@@ -893,15 +894,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // Registro > "Cancela Movimiento": the capture thrown away, the saved
   // document nearest its number shown.
   void CancelaMovimiento1Click();
-  // The invoice named by the reference (kind letter + number) has payments.
-  bool FacturaConAbonos(const QString& referencia);
-  // The invoice named by the reference and its lines marked cancelled.
-  void CancelaFacturaGenerada(const QString& referencia);
-  // A cancel of a remission takes the standing invoice named by the
-  // reference out of its customer's SALDO_C and COMPR_C as the invoice's
-  // save put it in (cuentas::SaldoDeFactura): decided once, then one change
-  // of the customer row, each a step of the cancel's unit of work.
-  void QuitaFacturaDelSaldo(const QString& referencia);
+  // The live invoice that bills the remission shown
+  // (facturacion::FacturaQueCobra) has payments; `factura` gets its number.
+  bool FacturaConAbonos(qint64& factura);
   // Every line of the number in the line table marked cancelled.
   void MarcaPartidasCanceladas(const QString& numero);
   // The document's lines of its CONTROL, kit components included, into the
@@ -1243,8 +1238,8 @@ class TFormaCapturaRapida : public ui::Forma {
   // A change's hold of its header row ends: a pending edit of the header
   // is cancelled and the row kept locked since "Modificar" is let go.
   void SueltaEncabezado();
-  // The remission shown names an invoice that stands (REMIS_F): the
-  // cashier told which (or why it could not be read), and no change taken.
+  // A live invoice bills the remission shown (facturacion::FacturaQueCobra):
+  // the cashier told which (or why it could not be read), and no change taken.
   bool RemisionFacturada();
   // The document whose header the screen stands on taken for a change
   // (trabajos::TomaEncabezado, refused when it is cancelled or no longer
@@ -1267,17 +1262,15 @@ class TFormaCapturaRapida : public ui::Forma {
   // of the day's accumulator).
   void DevuelveVentaCambiada(const QString& numero);
   // The remissions of an invoice made from them (PlanGuardado's
-  // remisionesFacturadas) marked "F" + the invoice's number, as a step of
-  // the save, once the invoice is written; those already marked keep their
-  // mark, and those that cannot be marked are named to the cashier.
+  // remisionesFacturadas) marked billed by it, steps of the save once the
+  // invoice is written (facturacion::Facturacion::Marca).
   void MarcaRemisionesFacturadas(const QString& numero);
-  // The remissions an invoice made from them will mark, held (their rows
-  // locked, within the table layer's bound) from before the save's first
-  // write until they are marked, and read under the hold: before anything
-  // is written, one another station invoiced meanwhile refuses the save
-  // ("El Documento ya se FACTURO..." and its number). One another station
-  // holds past the wait is left out of the hold (it is named if it cannot
-  // be marked). A save run again after a kill only holds them.
+  // The remissions an invoice made from them will mark, taken by the save
+  // before its first write and held until it ends
+  // (facturacion::Facturacion::Toma): one cancelled, billed by a live
+  // invoice, changed since the capture read it, or held by another
+  // station's work refuses the save, nothing written, naming it. A save run
+  // again after a kill only holds them.
   void TomaRemisionesFacturadas();
   // The document in capture is no longer an invoice made from remissions.
   void OlvidaFacturaDeRemisiones();
@@ -1350,8 +1343,7 @@ class TFormaCapturaRapida : public ui::Forma {
   QStringList movimientosRecuperados_;
   QString errorMovimientos_;
   bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed
-  std::unique_ptr<db::Tabla> remisionesTomadas_;  // TomaRemisionesFacturadas's hold, during a save
-  QStringList remisionesSinTomar_;                // those it could not hold
+  std::unique_ptr<facturacion::Facturacion> facturacion_;  // TomaRemisionesFacturadas's hold, during a save
   bool preguntaCierre_ = false;              // FormCloseQuery is asking
   bool totalesGuardado_ = false;             // the save's end shows its document: the totals go to its header
 

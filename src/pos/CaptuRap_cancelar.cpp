@@ -42,6 +42,7 @@
 #include "pos/ExistenciasVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RemisionFacturada.h"
 #include "pos/RestitucionVenta.h"
 #include "pos/TablasVenta.h"
 #include "foundation/UnidadTrabajo.h"
@@ -67,46 +68,9 @@ const QString kNoModificarCancelado = QStringLiteral("No se Puede MODIFICAR un D
 const QString kSinCambios = QStringLiteral("No se Pueden Realizar Cambios");
 const QString kTipoSinCambios = QStringLiteral("No se Puede MODIFICAR un Documento de tipo %1...");
 const QString kRemisionFacturada = QStringLiteral("No se Puede MODIFICAR una Remisión FACTURADA... Factura %1");
-const QString kTablaFacturas = QStringLiteral("FacturaE.dbf");
-const QString kTablaPartidasFactura = QStringLiteral("FacturaD.dbf");
 
 QString Campo(const db::Dataset& t, const char* nombre) {
   return t.FieldByName(QString::fromLatin1(nombre)).AsString().trimmed();
-}
-
-// The number of a reference: the reference without its kind letter.
-QString NumeroReferencia(const QString& referencia) { return referencia.mid(1).trimmed(); }
-
-// A table of the invoices' pair (header or lines) opened on its tag.
-void AbreDeFacturas(db::Tabla& t, const QString& archivo, const QString& tag, bool soloLectura) {
-  ApuntaTabla(t, archivo);
-  t.SetIndexName(tag);
-  t.SetReadOnly(soloLectura);
-  t.Open();
-  if (!soloLectura) EsperaBloqueos(t);
-}
-
-// The invoice a reference names (REMIS_F: its kind letter and number): the
-// header table opened on it and its number, or nullopt when the reference
-// holds no number or no such invoice is there.
-std::optional<qint64> FacturaReferida(db::Tabla& facturas, const QString& referencia, bool soloLectura) {
-  bool esNumero = false;
-  const qint64 n = NumeroReferencia(referencia).toLongLong(&esNumero);
-  if (!esNumero) return std::nullopt;
-  AbreDeFacturas(facturas, kTablaFacturas, QStringLiteral("INUMENC"), soloLectura);
-  if (!facturas.FindKey({n})) return std::nullopt;
-  return n;
-}
-
-// The invoice a remission's reference (REMIS_F) names while it stands
-// (found and not cancelled): its number; empty for none. Table errors reach
-// the caller.
-QString FacturaVigente(const QString& referencia) {
-  if (!referencia.startsWith(u'F', Qt::CaseInsensitive)) return {};
-  db::Tabla facturas;
-  const std::optional<qint64> n = FacturaReferida(facturas, referencia, true);
-  if (!n || Campo(facturas, "STATU_F") == QString(kEstadoCancelada)) return {};
-  return QString::number(*n);
 }
 
 }  // namespace
@@ -118,59 +82,15 @@ void TFormaCapturaRapida::ConectaCancelacion() {
   ui::Conecta(BotonCambios, &QToolButton::clicked, this, [this] { BotonCambiosClick(); });
 }
 
-bool TFormaCapturaRapida::FacturaConAbonos(const QString& referencia) {
+bool TFormaCapturaRapida::FacturaConAbonos(qint64& factura) {
   try {
-    db::Tabla facturas;
-    return FacturaReferida(facturas, referencia, true) &&
-           facturas.FieldByName(QStringLiteral("ABONO_F")).AsFloat() > 0;
+    const std::optional<facturacion::Cobro> cobro = facturacion::FacturaQueCobra(*TablaFacturae);
+    if (!cobro || !facturacion::ConAbonos(*cobro)) return false;
+    factura = cobro->factura;
+    return true;
   } catch (const std::exception&) {
     return false;
   }
-}
-
-void TFormaCapturaRapida::CancelaFacturaGenerada(const QString& referencia) {
-  bool esNumero = false;
-  const qint64 n = NumeroReferencia(referencia).toLongLong(&esNumero);
-  if (!esNumero) return;
-  db::Tabla facturas;
-  if (FacturaReferida(facturas, referencia, false)) {
-    facturas.Edit();
-    facturas.FieldByName(QStringLiteral("STATU_F")).SetAsString(QString(kEstadoCancelada));
-    facturas.Post();
-  }
-  db::Tabla lineas;
-  AbreDeFacturas(lineas, kTablaPartidasFactura, QStringLiteral("CLDOC_FD"), false);
-  const QString numero = QString::number(n);
-  lineas.SetRange({numero}, {numero});
-  for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-    lineas.Edit();
-    lineas.FieldByName(QStringLiteral("TREGI_FD")).SetAsString(kMarcaLineaCancelada);
-    lineas.Post();
-  }
-}
-
-void TFormaCapturaRapida::RestituyeFacturaGenerada(const QString& referencia) {
-  db::Tabla facturas;
-  const std::optional<qint64> n = FacturaReferida(facturas, referencia, true);
-  if (!n) return;
-  db::Tabla lineas;
-  AbreDeFacturas(lineas, kTablaPartidasFactura, QStringLiteral("CLDOC_FD"), false);
-  VentaRestituida venta = VentaGuardada(QString::number(*n), facturas.FieldByName(QStringLiteral("CONTROL")).AsInteger(),
-                                        Campo(facturas, "STATU_F") != QString(kEstadoCancelada));
-  venta.letra = u'F';
-  venta.tipo = QStringLiteral("Factura");
-  venta.prefijo = QStringLiteral("VF");
-  RestituyeVentaGuardada(venta, lineas);
-}
-
-void TFormaCapturaRapida::QuitaFacturaDelSaldo(const QString& referencia) {
-  // Decided while the invoice stands: run again, it is cancelled.
-  QuitaSaldoGuardado(*guardado_, QStringLiteral("CxCFactura"), *TablaCliente, [&] {
-    db::Tabla facturas;
-    if (!FacturaReferida(facturas, referencia, true) || Campo(facturas, "STATU_F") == QString(kEstadoCancelada))
-      return cuentas::SaldoFactura();
-    return cuentas::SaldoDeFactura(facturas);
-  });
 }
 
 void TFormaCapturaRapida::MarcaPartidasCanceladas(const QString& numero) {
@@ -197,8 +117,7 @@ void TFormaCapturaRapida::Cancelar1Click() {
   LeeMarcasDocumento();
   // A document another station is changing is said at once.
   if (DocumentoEnCambioAjeno(*TablaFacturae)) return;
-  const QString referencia = Campo(*TablaFacturae, "REMIS_F");
-  if (!referencia.isEmpty() && FacturaConAbonos(referencia)) MuestraMensaje(kConAbonos + u'F' + referencia.mid(1));
+  if (qint64 factura = 0; FacturaConAbonos(factura)) MuestraMensaje(kConAbonos + u'F' + QString::number(factura));
 
   auto clave = std::make_unique<TFormaAdministrador>(this);
   clave->ShowModal();
@@ -324,6 +243,15 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
       },
       trabajos::Queda::Editando);
   const bool remision = plan.letra == u'R';
+  // The invoice that bills the remission, asked under its claim and taken
+  // with it: the cancel undoes that one, whatever the screen read.
+  std::optional<facturacion::Cobro> cobro;
+  try {
+    if (remision) cobro = facturacion::TomaFacturaDeRemision(u, e, RutaDatosVenta);
+  } catch (...) {
+    if (Editando(e)) e.Cancel();
+    throw;
+  }
   // The mark first, under the lock the step took.
   try {
     GrabaFilaDocumento(e, QStringLiteral("CH"), false, [&](db::Dataset& fila) {
@@ -357,13 +285,16 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
       EscrituraGuardado escritura(u, QStringLiteral("CxCBorra"));
       cuentas::BorraCuentaCobrarDocumento(escritura, plan.carpetaRemisiones, venta.numero, venta.control);
     }
-    const QString referencia = plan.Valor(QStringLiteral("REMIS_F")).toString().trimmed();
-    if (!referencia.isEmpty()) {
-      RestituyeFacturaGenerada(referencia);
-      QuitaFacturaDelSaldo(referencia);
-      u.Fija(QStringLiteral("CF"), [&] { CancelaFacturaGenerada(referencia); });
-      // Its other remissions, no longer billed, can be invoiced again.
-      u.Fija(QStringLiteral("RL"), [&] { LiberaRemisionesDeFactura(referencia, venta.numero); });
+    // The invoice that billed it is undone with it, and its other
+    // remissions can be invoiced again.
+    if (cobro) {
+      facturacion::DeshaceCobro d;
+      if (TablaInventario->Active()) d.productos = TablaInventario;
+      if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
+      d.clientes = TablaCliente;
+      d.reintentos = [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); };
+      d.usuario = plan.usuario;
+      facturacion::DeshaceFactura(u, *cobro, venta.numero, d);
     }
     try {
       EscrituraGuardado escritura(u, QStringLiteral("CxCDevolucion"));
@@ -413,7 +344,8 @@ void TFormaCapturaRapida::ReservaComponentesKit() {
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
     if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control || Campo(lineas, "TIPOX_FD") != u"X")
       continue;
-    if (const std::optional<EfectoPartida> e = EfectoPartidaVenta(lineas); e && e->existencia > 0)
+    if (const std::optional<EfectoPartida> e = EfectoPartidaVenta(lineas, LetraDocumento(Base->currentText()));
+        e && e->existencia > 0)
       AcumulaReservaProducto(Campo(lineas, "CLPRO_FD"), e->existencia);
   }
 }
@@ -563,15 +495,15 @@ void TFormaCapturaRapida::BotonCambiosClick() {
 
 bool TFormaCapturaRapida::RemisionFacturada() {
   if (LetraDocumento(Base->currentText()) != u'R') return false;
-  QString factura;
+  std::optional<facturacion::Cobro> cobro;
   try {
-    factura = FacturaVigente(Campo(*TablaFacturae, "REMIS_F"));
+    cobro = facturacion::FacturaQueCobra(*TablaFacturae);
   } catch (const plat::Error& error) {
     MuestraMensaje(error.mensaje());
     return true;
   }
-  if (factura.isEmpty()) return false;
-  MuestraMensaje(kRemisionFacturada.arg(factura));
+  if (!cobro) return false;
+  MuestraMensaje(kRemisionFacturada.arg(cobro->factura > 0 ? QString::number(cobro->factura) : cobro->marca));
   return true;
 }
 
@@ -614,6 +546,14 @@ void TFormaCapturaRapida::CancelaMovimiento1Click() {
       EditCantidad->setFocus(Qt::OtherFocusReason);
       if (Editando(e)) e.Cancel();
       BloqueaCaptura();
+      // A document read from the buffers posted its header when it was
+      // loaded: given up unsaved, that header goes (a save begun keeps it,
+      // for F10 to finish). The screen stops writing totals into the
+      // header it stands on first: after the delete it stands on another
+      // document.
+      ui::SetTag(BotonNuevo, 0);
+      if (FacturaDerivada && RegistroDerivado > 0 && !GuardadoPendiente() && e.VeARegistro(RegistroDerivado))
+        e.Delete();
     }
     // The shared header table of the kind, never the station's provisional
     // one, stands on the saved document nearest the number kept.
@@ -630,6 +570,8 @@ void TFormaCapturaRapida::CancelaMovimiento1Click() {
   ui::SetTag(BotonNuevo, 0);
   ui::SetTag(BotonCambios, 0);
   LineasDeRango = false;
+  FacturaDerivada = false;
+  RegistroDerivado = 0;
   OlvidaFacturaDeRemisiones();
   DocumentoNuevo = false;
 }

@@ -40,6 +40,7 @@
 #include "pos/PartidasDocumento.h"
 #include "pos/EscrituraGuardado.h"
 #include "pos/PlanGuardado.h"
+#include "pos/RemisionFacturada.h"
 #include "pos/RestitucionVenta.h"
 #include "pos/TablasVenta.h"
 #include "foundation/UnidadTrabajo.h"
@@ -313,8 +314,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     bool documentoNuevo;
     ~Fin() {
       p.plan_.reset();
-      p.remisionesTomadas_.reset();
-      p.remisionesSinTomar_.clear();
+      p.facturacion_.reset();
       p.DocumentoNuevo = documentoNuevo;
     }
   } fin{*this, documentoNuevo};
@@ -387,84 +387,13 @@ void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {
 }
 
 void TFormaCapturaRapida::TomaRemisionesFacturadas() {
-  const bool primera = !guardado_->HayEscrituras();
-  remisionesSinTomar_.clear();
-  // The first line names the folder the remissions were read from: the
-  // remission table's own, which the one routine answers.
-  auto remisiones = std::make_unique<db::Tabla>();
-  ApuntaTabla(*remisiones, QStringLiteral("Remision.dbf"));
-  remisiones->SetIndexName(QStringLiteral("INUMENC"));
-  EsperaBloqueos(*remisiones);
-  remisiones->Open();
-  for (const QString& n : plan_->remisionesFacturadas.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
-    if (!remisiones->FindKey({n.toLongLong()})) continue;
-    try {
-      remisiones->Edit();
-      remisiones->RetieneRegistro();
-    } catch (const plat::Error& e) {
-      // Held by another station past the wait (a change of it, say): the
-      // invoice goes on, and the remission is marked only if it is free and
-      // unmarked by then, else named to the cashier.
-      if (e.clase() != plat::Clase::Bloqueado) throw;
-      remisionesSinTomar_ << n;
-      continue;
-    }
-    // Taken for the invoice under that hold: one another station's work
-    // holds, or invoiced since it was read, stops the invoice before its
-    // first write. The invoice's plan took it uninvoiced (its lines were
-    // loaded from the remissions not invoiced yet); a run again after an
-    // error, which may have marked it itself, decides on the row.
-    const trabajos::Version leida =
-        primera ? trabajos::Version::De(ValoresFila{{QStringLiteral("REMIS_F"), QVariant()}})
-                : trabajos::Version::DelBloqueo();
-    try {
-      trabajos::TomaEncabezado(*remisiones, guardado_.get(), RutaDatosVenta,
-                               trabajos::Documento{remisiones->NombreTabla(), QStringLiteral("Remisión"), n}, leida,
-                               [&](const db::Dataset& fila) {
-                                 const QString marca = fila.FieldByName(QStringLiteral("REMIS_F")).AsString();
-                                 if (primera && !marca.isEmpty())
-                                   throw trabajos::Rechazo(
-                                       QStringLiteral("El Documento ya se FACTURO... remisión %1 (%2)").arg(n, marca));
-                               });
-    } catch (...) {
-      remisiones->Cancel();
-      throw;
-    }
-    remisiones->Cancel();
-  }
-  remisionesTomadas_ = std::move(remisiones);
+  facturacion_ = std::make_unique<facturacion::Facturacion>(
+      *guardado_, facturacion::RemisionesFacturadas::De(plan_->remisionesFacturadas), RutaDatosVenta);
+  facturacion_->Toma();
 }
 
 void TFormaCapturaRapida::MarcaRemisionesFacturadas(const QString& numero) {
-  const QString& facturadas = plan_->remisionesFacturadas;
-  const QString marca = (QStringLiteral("F") + numero).left(8);
-  QStringList sinMarca;
-  guardado_->Fija(QStringLiteral("RF"), [&] {
-    db::Tabla libres;
-    ApuntaTabla(libres, QStringLiteral("Remision.dbf"));
-    libres.SetIndexName(QStringLiteral("INUMENC"));
-    libres.Open();
-    for (const QString& n : facturadas.section(u'\n', 1).split(u',', Qt::SkipEmptyParts)) {
-      // A held one is empty unless another station invoiced it while this
-      // save was stopped by a kill; one that could not be held is read
-      // again under its lock now, without waiting.
-      db::Tabla& remisiones = remisionesSinTomar_.contains(n) ? libres : *remisionesTomadas_;
-      try {
-        if (!remisiones.FindKey({n.toLongLong()})) continue;
-        remisiones.Edit();
-        const QString actual = remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString();
-        remisiones.Cancel();
-        if (actual.isEmpty()) MarcaRemisionFacturada(remisiones, n.toLongLong(), marca);
-        else if (actual != marca) sinMarca << n;
-      } catch (const plat::Error&) {
-        if (Editando(remisiones)) remisiones.Cancel();
-        sinMarca << n;
-      }
-    }
-  });
-  if (!sinMarca.isEmpty())
-    MuestraMensaje(QStringLiteral("La Factura %1 se guardó, pero las remisiones %2 no se pudieron marcar como facturadas")
-                       .arg(numero, sinMarca.join(u',')));
+  facturacion_->Marca(numero.toLongLong(), facturacion::Forma::Remision);
 }
 
 void TFormaCapturaRapida::OlvidaFacturaDeRemisiones() {
@@ -495,6 +424,7 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   // The range flag of the derived documents and "Guardar e Imprimir con
   // F10" (printing) act here.
   FacturaDerivada = false;
+  RegistroDerivado = 0;
   LineasDeRango = false;
   OlvidaFacturaDeRemisiones();
   try {

@@ -161,11 +161,11 @@ TomaPartida TomaExistenciaPartida(UnidadTrabajo& u, db::Tabla& productos, db::Ta
   return t;
 }
 
-std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea) {
+std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea, QChar letra) {
   const auto campo = [&linea](const char* nombre) -> const db::Campo& {
     return linea.FieldByName(QString::fromLatin1(nombre));
   };
-  if (!campo("TDOCU_FD").AsString().isEmpty()) return std::nullopt;
+  if (letra != u'R' && !campo("TDOCU_FD").AsString().isEmpty()) return std::nullopt;
   const double cantidad = campo("CANTI_FD").AsFloat();
   const QString marca = campo("PCOMI_FD").AsString().trimmed();
   const bool componente = campo("TIPOX_FD").AsString() == u"X";

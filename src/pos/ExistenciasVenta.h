@@ -103,8 +103,11 @@ struct EfectoPartida {
   Dinero precio;          // ... and, times this, to VANMO_I
   double totales = 0;     // what it took from SALID_I and EXIST_I of Kardex.dbf
 };
-// Read from the line, as its save wrote it:
-//   - a line carried from other documents (TDOCU_FD) took nothing;
+// Read from the line of a document of the kind `letra` (the first letter
+// of its kind: "R" a remission, "F" an invoice), as its save wrote it:
+//   - an invoice's line carried from remissions (TDOCU_FD) took nothing; a
+//     remission's line took its stock whatever marks it carries (earlier
+//     versions marked the lines of a remission billed by an invoice);
 //   - the stock: INICIAL − FINAL, the product's stock just before and after
 //     the line (a quantity above the stock stopped at 0 took what there
 //     was; a stock write that failed wrote the same stock in both); a line
@@ -118,7 +121,7 @@ struct EfectoPartida {
 //     component; nothing when it is "0" (the totals write failed) or the
 //     line has no snapshot (an older version's save kept no totals).
 // nullopt: nothing at all.
-std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea);
+std::optional<EfectoPartida> EfectoPartidaVenta(const db::Dataset& linea, QChar letra);
 // The mark PCOMI_FD of a line whose totals row took nothing.
 inline const QString kSinTotales = QStringLiteral("0");
 // The mark PCOMI_FD of a kit component whose stock and totals its save

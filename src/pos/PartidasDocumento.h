@@ -98,15 +98,3 @@ void MarcaPartidasCanceladas(db::Tabla& lineas, const QString& numero);
 // lines a changed document replaces. The table is left restricted to the
 // number. Errors reach the caller (the lines deleted stay deleted).
 void BorraPartidasDeControl(db::Tabla& lineas, const QString& numero, qint64 control);
-
-// The remission `numero` of the open remission table (tag INUMENC) marked
-// invoiced (REMIS_F `marca`); false when it is not there. Errors reach the
-// caller, the row left as it was.
-bool MarcaRemisionFacturada(db::Tabla& remisiones, qint64 numero, const QString& marca);
-// The remissions the invoice named by `referencia` billed (REMIS_F: "F"
-// and the invoice's number), but `salvo`, freed of it in the remission
-// table (Remision.dbf where the company keeps it): the invoice was
-// cancelled or deleted, and they can be invoiced again. A reference of no
-// invoice (another letter) frees nothing. Returns their numbers. Errors reach the caller
-// (those freed stay freed).
-QList<qint64> LiberaRemisionesDeFactura(const QString& referencia, qint64 salvo = 0);

@@ -67,9 +67,10 @@ struct PlanGuardado {
   bool abonaMostrador = false;
   QStringList clavesReservadas, cantidadesReservadas;
   qint64 autoriza = 0;                // a cancel: the user who authorised it (ORIGE_F)
-  // An invoice made from remissions: their folder, a line feed, their
-  // numbers separated by commas; each is marked invoiced (REMIS_F) by the
-  // save once the invoice is written.
+  // An invoice made from remissions: those remissions, each with the
+  // CONTROL its lines were read from (facturacion::RemisionesFacturadas),
+  // taken before the save's first write and marked invoiced once the
+  // invoice is written.
   QString remisionesFacturadas;
   // An invoice made from other documents ("Z") taken into change: the
   // capture rows (their records) carried from them, whose lines take no

@@ -83,12 +83,13 @@ Restitucion Decodifica(const QStringList& v) {
   return r;
 }
 
-QList<PartidaRestituida> PartidasDeVersion(db::Tabla& lineas, const QString& numero, qint64 control) {
+QList<PartidaRestituida> PartidasDeVersion(db::Tabla& lineas, const VentaRestituida& venta) {
+  const QString& numero = venta.numero;
   QList<PartidaRestituida> partidas;
   lineas.SetRange({numero}, {numero});
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control) continue;
-    if (const std::optional<EfectoPartida> e = EfectoPartidaVenta(lineas))
+    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != venta.control) continue;
+    if (const std::optional<EfectoPartida> e = EfectoPartidaVenta(lineas, venta.letra))
       partidas.append({lineas.RecNo(), lineas.FieldByName(QStringLiteral("CLPRO_FD")).AsString(), *e});
   }
   return partidas;
@@ -147,7 +148,7 @@ Restitucion LeeRestitucion(UnidadTrabajo& u, const VentaRestituida& venta, const
   if (const auto hecha = u.Resultado(lista)) return Decodifica(*hecha);
   Restitucion r;
   if (venta.partidas && tablas.lineas && tablas.productos)
-    r.partidas = PartidasDeVersion(*tablas.lineas, venta.numero, venta.control);
+    r.partidas = PartidasDeVersion(*tablas.lineas, venta);
   if (tablas.movimientos) r.movimientos = MovimientosSinReversa(*tablas.movimientos, venta);
   u.Anota(lista, Codifica(r));
   return r;

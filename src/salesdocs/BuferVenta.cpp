@@ -1,5 +1,8 @@
 #include "salesdocs/BuferVenta.h"
 
+#include "pos/RemisionFacturada.h"
+
+#include "foundation/TomaDocumento.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
@@ -15,6 +18,7 @@
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
 #include "pos/ImportesVenta.h"
+#include "pos/RemisionFacturada.h"
 #include "pos/TablasVenta.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
@@ -331,9 +335,10 @@ bool EsPartidaViva(db::Tabla& partidas) {
 }
 
 // The header and line tables of a range's source, open; the walk over the
-// documents of the range, `cada` run with the line table and each number.
+// documents of the range, `cada` run with the line table and each number
+// and its header's version (trabajos::Version::Texto).
 void RecorreRango(const QString& carpeta, const QString& partidas, const QString& rango, db::Tabla& lineas,
-                  const std::function<void(const QString&)>& cada, bool sinFacturados = false) {
+                  const std::function<void(const QString&, const QString&)>& cada, bool sinFacturados = false) {
   const QList<ParteRango> partes = ExpandeListaDocumentos(rango);
   const QString archivoEncabezados = EncabezadoDePartidas(partidas);
   if (archivoEncabezados.isEmpty())
@@ -346,12 +351,14 @@ void RecorreRango(const QString& carpeta, const QString& partidas, const QString
   try {
     for (const ParteRango& parte : partes)
       for (const qint64 n : ExpandeIntervalo(encabezados, parte)) {
-        // A document another invoice was made of already is not invoiced
-        // again.
-        if (sinFacturados && encabezados.FindKey({n}) &&
-            !encabezados.FieldByName(QStringLiteral("REMIS_F")).AsString().isEmpty())
+        const bool hay = encabezados.FindKey({n});
+        // A remission cancelled, or billed by a live invoice, is not
+        // invoiced again.
+        if (sinFacturados && hay &&
+            (encabezados.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada) ||
+             facturacion::FacturaQueCobra(encabezados)))
           continue;
-        cada(QString::number(n));
+        cada(QString::number(n), hay ? trabajos::Version::De(encabezados).Texto() : QString());
       }
   } catch (...) {
     lineas.Close();
@@ -369,7 +376,7 @@ int CuentaPartidasDeRango(const QString& carpeta, const QString& partidas, const
   lineas.SetReadOnly(true);
   RecorreRango(
       carpeta, partidas, rango, lineas,
-      [&](const QString& numero) {
+      [&](const QString& numero, const QString&) {
         lineas.SetRange({numero}, {numero});
         for (lineas.First(); !lineas.Eof(); lineas.Next())
           if (EsPartidaViva(lineas)) ++vivas;
@@ -417,13 +424,13 @@ int AgregaPartidasDeDocumento(db::Tabla& partidas, db::Dataset& captura, const Q
 }
 
 int CargaPartidasDeRango(db::Tabla& lineas, db::Dataset& captura, const QString& carpeta, const QString& partidas,
-                         const QString& rango, bool sinFacturados, QList<qint64>* documentos) {
+                         const QString& rango, bool sinFacturados, QList<std::pair<qint64, QString>>* documentos) {
   int agregadas = 0;
   RecorreRango(
       carpeta, partidas, rango, lineas,
-      [&](const QString& numero) {
+      [&](const QString& numero, const QString& version) {
         const int de = AgregaPartidasDeDocumento(lineas, captura, numero);
-        if (de > 0 && documentos) documentos->append(numero.toLongLong());
+        if (de > 0 && documentos) documentos->append({numero.toLongLong(), version});
         agregadas += de;
       },
       sinFacturados);
@@ -431,7 +438,7 @@ int CargaPartidasDeRango(db::Tabla& lineas, db::Dataset& captura, const QString&
 }
 
 int CargaPartidasDeRango(TFormaCapturaRapida& p, const QString& carpeta, const QString& partidas,
-                         const QString& rango, bool sinFacturados, QList<qint64>* documentos) {
+                         const QString& rango, bool sinFacturados, QList<std::pair<qint64, QString>>* documentos) {
   return CargaPartidasDeRango(*p.TablaAuxiliar, *p.TablaDeta, carpeta, partidas, rango, sinFacturados, documentos);
 }
 
@@ -463,6 +470,7 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
 
   const int control = NumeroControl();
   AgregaEncabezadoDeBufer(e, r, p.DocumentoOrigen, control);
+  p.RegistroDerivado = e.RecNo();
   p.ControlVenta = control;
   p.ControlDocumento = control;
   p.TotalAnterior = Dinero();
@@ -472,13 +480,9 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
   if (p.LineasDeRango) {
     // An invoice of remissions leaves out those invoiced already and keeps
     // the others for its save to mark.
-    QList<qint64> documentos;
-    CargaPartidasDeRango(p, carpetaOrigen, partidasOrigen, rango, p.FacturaDeRemisiones, &documentos);
-    if (p.FacturaDeRemisiones) {
-      QStringList numeros;
-      for (const qint64 n : documentos) numeros << QString::number(n);
-      p.RemisionesDeFactura = carpetaOrigen + u'\n' + numeros.join(u',');
-    }
+    facturacion::RemisionesFacturadas documentos{carpetaOrigen, {}};
+    CargaPartidasDeRango(p, carpetaOrigen, partidasOrigen, rango, p.FacturaDeRemisiones, &documentos.remisiones);
+    if (p.FacturaDeRemisiones) p.RemisionesDeFactura = documentos.Texto();
   } else {
     AgregaPartidasDeBufer(*p.TablaDeta, partidas);
   }
@@ -488,6 +492,37 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
   p.HabilitaBotonesCaptura(false, false, true, false, false, false, true);
   ui::SetTag(p.BotonNuevo, 1);
   ui::SetTag(p.BotonCambios, 0);
+}
+
+void DescartaDerivado(TFormaCapturaRapida& p) {
+  const qint64 registro = p.RegistroDerivado;
+  if (p.GuardadoPendiente()) return;
+  db::Tabla& e = *p.TablaFacturae;
+  // The capture first: emptying it totals the header again.
+  try {
+    if (Editando(*p.TablaDeta)) p.TablaDeta->Cancel();
+    p.VaciaCaptura();
+  } catch (const plat::Error&) {
+  }
+  p.BloqueaCaptura();
+  // No longer a new document: the screen writes no totals into the header
+  // it stands on, another document's once this one goes.
+  ui::SetTag(p.BotonNuevo, 0);
+  try {
+    if (Editando(e)) e.Cancel();
+    if (registro > 0 && e.VeARegistro(registro)) e.Delete();
+  } catch (const plat::Error&) {
+    // What cannot be removed stays: a header without lines.
+  }
+  p.HabilitaBotonesCaptura(true, true, false, true, true, true, false);
+  ui::SetTag(p.BotonNuevo, 0);
+  ui::SetTag(p.BotonCambios, 0);
+  p.FacturaDerivada = false;
+  p.RegistroDerivado = 0;
+  p.LineasDeRango = false;
+  p.FacturaDeRemisiones = false;
+  p.RemisionesDeFactura.clear();
+  p.DocumentoNuevo = false;
 }
 
 // --- The conversion commands.

@@ -41,6 +41,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 class TFormaCapturaRapida;
 namespace db {
 class Dataset;
@@ -179,6 +181,13 @@ void GuardaVentaEnBufer(TFormaCapturaRapida& p, QChar letra);
 // (plat::Error Conversion) before anything is written.
 void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango = QString());
 
+// A document read from the buffers whose save wrote nothing (it was
+// refused): the header row its load appended (RegistroDerivado) removed,
+// the capture emptied and the screen out of capture, so no empty document
+// stays. Nothing is done while a save of the station is pending: F10
+// finishes that one.
+void DescartaDerivado(TFormaCapturaRapida& p);
+
 // A range text such as "3-8", "5,7,8,9" or "1,3-5,9": its parts, each a
 // from-to pair (a single number is both ends). A part that is no whole
 // number throws plat::Error (Conversion) naming it.
@@ -196,15 +205,18 @@ QList<qint64> ExpandeIntervalo(db::Tabla& encabezados, const ParteRango& parte);
 // Appends to the capture the live lines (not cancelled, not carried into
 // another document) of the documents of the range text, read from the line
 // table `partidas` in `carpeta` and its header table. With `sinFacturados`
-// the documents whose REMIS_F names an invoice made of them are left out.
-// Returns the lines appended; `documentos`, when given, gets the number of
-// each document that gave lines.
+// (an invoice of remissions) the remissions cancelled or billed by a live
+// invoice (facturacion::FacturaQueCobra) are left out. Returns the lines
+// appended; `documentos`, when given, gets the number of each document
+// that gave lines and its header's version (trabajos::Version::Texto).
 int CargaPartidasDeRango(TFormaCapturaRapida& p, const QString& carpeta, const QString& partidas,
-                         const QString& rango, bool sinFacturados = false, QList<qint64>* documentos = nullptr);
+                         const QString& rango, bool sinFacturados = false,
+                         QList<std::pair<qint64, QString>>* documentos = nullptr);
 // The same load through a line-table object `lineas` of the caller's
 // (opened on the source and closed again) into `captura`.
 int CargaPartidasDeRango(db::Tabla& lineas, db::Dataset& captura, const QString& carpeta, const QString& partidas,
-                         const QString& rango, bool sinFacturados = false, QList<qint64>* documentos = nullptr);
+                         const QString& rango, bool sinFacturados = false,
+                         QList<std::pair<qint64, QString>>* documentos = nullptr);
 // The live lines of the documents of the range text in that line table,
 // counted without writing anything (the range's errors as above).
 int CuentaPartidasDeRango(const QString& carpeta, const QString& partidas, const QString& rango,

@@ -1,5 +1,6 @@
 #include "salesdocs/FacturaCierre.h"
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/advierte.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
@@ -13,6 +14,7 @@
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "reports/DialogoImprimir.h"
+#include "pos/RemisionFacturada.h"
 #include "salesdocs/BuferVenta.h"
 
 #include <QComboBox>
@@ -78,31 +80,6 @@ void AvisaFacturaCierre(const QString& factura) {
                  QStringLiteral(" Puede Revisarla en el Módulo de Facturación de VRL"));
 }
 
-void MarcaRemisionesCierre(const QString& carpeta, const QList<qint64>& numeros, const QString& factura) {
-  // Each remission of the period not invoiced yet is marked; one that
-  // cannot be (held by another station) is named, the invoice standing.
-  QStringList sinMarca;
-  {
-    db::Tabla remisiones;
-    AbreEnCierre(remisiones, carpeta, kRemisiones, QStringLiteral("INUMENC"));
-    for (const qint64 n : numeros) {
-      try {
-        if (!remisiones.FindKey({n}) || !Campo(remisiones, "REMIS_F").AsString().isEmpty()) continue;
-        remisiones.Edit();
-        Campo(remisiones, "REMIS_F").SetAsString((QStringLiteral("F") + factura).left(13));
-        remisiones.Post();
-      } catch (const plat::Error&) {
-        if (Editando(remisiones)) remisiones.Cancel();
-        sinMarca << QString::number(n);
-      }
-    }
-  }
-  AvisaFacturaCierre(factura);
-  if (!sinMarca.isEmpty())
-    MuestraMensaje(QStringLiteral("No se pudieron marcar como facturadas las remisiones ") + sinMarca.join(u',') +
-                   QStringLiteral(": una Factura de Cierre posterior las tomaría otra vez"));
-}
-
 bool PreguntaImprimirCierre(QWidget* padre) {
   TFormaAdvertencia pregunta(padre);
   pregunta.Label1->setText(QStringLiteral("Desea Imprimir la Factura?"));
@@ -134,7 +111,7 @@ CierrePartidas CargaPartidaCierre(TFormaCapturaRapida& p, const QString& carpeta
   AbreEnCierre(l, carpeta, kPartidasRemision, QStringLiteral("CLDOC_FD"));
   double fpgc = 0;
   for (const qint64 n : numeros) {
-    if (!e.FindKey({n}) || !Campo(e, "REMIS_F").AsString().isEmpty()) continue;
+    if (!e.FindKey({n}) || facturacion::FacturaQueCobra(e)) continue;
     int contadas = 0;
     const QString clave = QString::number(n);
     l.SetRange({clave}, {clave});
@@ -156,6 +133,7 @@ CierrePartidas CargaPartidaCierre(TFormaCapturaRapida& p, const QString& carpeta
       r.impuesto += impuesto;
       r.subtotal += subtotal;
       r.descuento += subtotal + impuesto - total;
+      r.remisiones.append({n, trabajos::Version::De(e).Texto()});
     }
     r.lineas += contadas;
   }
@@ -242,9 +220,9 @@ void FacturadeCierre1Click(TFormaCapturaRapida& p) {
   // its remissions are written by the save itself, one unit of work with the
   // invoice, so a station killed midway finishes them (or the invoice) once.
   Campo(*p.TablaFacturae, "CLPED_F").SetAsString(OrigenCierre(numeros));
-  QStringList remisiones;
-  for (const qint64 n : numeros) remisiones << QString::number(n);
-  p.RemisionesDeFactura = carpeta + u'\n' + remisiones.join(u',');
+  // Only the remissions the line counted: those a live invoice bills are
+  // left out of it, and of its marks.
+  p.RemisionesDeFactura = facturacion::RemisionesFacturadas{carpeta, cierre.remisiones}.Texto();
   p.FacturaDeRemisiones = true;
   try {
     p.BotonGuardarClick();
@@ -253,7 +231,14 @@ void FacturadeCierre1Click(TFormaCapturaRapida& p) {
     throw;
   }
   p.FacturaDeRemisiones = false;
-  if (ui::Tag(p.BotonNuevo) != 0) return;  // the save told why it did not write
+  if (ui::Tag(p.BotonNuevo) != 0) {
+    // The save told why it did not write: nothing of the invoice stays, not
+    // even the header its load numbered.
+    DescartaDerivado(p);
+    p.Base->setCurrentText(QStringLiteral("Remisión"));
+    p.BaseChange();
+    return;
+  }
   AvisaFacturaCierre(p.EditCLDOC_F->text().left(12));
 
   // The invoice is still on screen: it is what gets printed.

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class QWidget;
 class TFormaCapturaRapida;
@@ -26,6 +27,9 @@ struct CierrePartidas {
   Dinero impuesto;           // their IMIM2_F
   Dinero descuento;          // what their discounts took off: subtotal + tax - total, when above 0
   bool facturaExistente = false;  // a line already carried into an invoice
+  // The remissions counted, each with its header's version
+  // (trabajos::Version::Texto): those the invoice bills.
+  QList<std::pair<qint64, QString>> remisiones;
 
   // The tax rate that gives the subtotal its tax, in per cent (0 without a
   // subtotal).
@@ -37,9 +41,10 @@ struct CierrePartidas {
 
 // The capture emptied and filled with the closing line over the remissions
 // numbered `numeros` (headers and lines of the remission tables in
-// `carpeta`): only remissions with no REMIS_F, only lines neither cancelled
-// nor carried into an invoice ("Existe una Factura de Cierre para esta
-// Fecha..." is told when one is). The line carries the remissions' subtotal
+// `carpeta`): only remissions no live invoice bills
+// (facturacion::FacturaQueCobra), only lines neither cancelled nor carried
+// into an invoice ("Existe una Factura de Cierre para esta Fecha..." is
+// told when one is). The line carries the remissions' subtotal
 // at their tax rate (their subtotal and tax when `impuestosIncluidos`,
 // prices holding their taxes), so the invoice's totals are the remissions'.
 // Returns what it counted.
@@ -61,10 +66,6 @@ QList<qint64> RemisionesDelPeriodo(const QString& carpeta, const QDate& inicio,
 QString OrigenCierre(const QList<qint64>& numeros);
 // "Genero la Factura <n> Puede Revisarla ..." told.
 void AvisaFacturaCierre(const QString& factura);
-// Each remission of `numeros` in Remision.dbf of `carpeta` not invoiced
-// yet marked REMIS_F "F" + `factura`; then "Genero la Factura <n> ..." is
-// told, and the remissions that could not be marked are named.
-void MarcaRemisionesCierre(const QString& carpeta, const QList<qint64>& numeros, const QString& factura);
 // "Desea Imprimir la Factura?" answered "Si".
 bool PreguntaImprimirCierre(QWidget* padre);
 // The closing invoice's format: <program folder>\consulta\FacturaCierre.fmt.

@@ -24,7 +24,9 @@
 #include "pos/ImportesVenta.h"
 #include "pos/Corte.h"
 #include "pos/NumeroFinal.h"
+#include "pos/EscrituraGuardado.h"
 #include "pos/PartidasDocumento.h"
+#include "pos/RemisionFacturada.h"
 #include "salesdocs/BuferVenta.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
@@ -59,17 +61,6 @@ void AgregaEstado(TFormaCapturaRapida& p, const QString& texto) {
 
 bool ClienteExiste(TFormaCapturaRapida& p) {
   return p.TablaCliente->Active() && p.TablaCliente->FindKey({p.EditCLCLI_F->text()});
-}
-
-// The folder of the invoice tables: the first line of rutaf.dat when it
-// names one (a file that cannot be read is as none), else the data folder.
-QString CarpetaFacturas() {
-  try {
-    const std::optional<QString> linea = PrimeraLinea(kArchivoRutaFacturas);
-    if (linea && !linea->trimmed().isEmpty()) return linea->trimmed();
-  } catch (const plat::Error&) {
-  }
-  return RutaDatosCorte;
 }
 
 void AbreTabla(db::Tabla& t, const QString& carpeta, const QString& archivo, const QString& tag) {
@@ -116,26 +107,23 @@ bool ValidaFacturacion(TFormaCapturaRapida& p, bool pregunta) {
   return true;
 }
 
-// The header's currency, when it has none, is the national one.
-void MonedaNacional(db::Tabla& e) {
-  if (!Campo(e, "NOMDI_F").IsNull()) return;
-  EditaFila(e);
-  Campo(e, "NOMDI_F").SetAsString(QStringLiteral("M.N."));
-  Campo(e, "DIVIS_F").SetAsFloat(1.0);
-  e.Post();
-}
-
 // The steps of the invoice's unit of work (UnidadTrabajo.h), journaled in
 // FacturaRemision<n>.jnl of the company's folder of unfinished work
-// (trabajos::AbreDiario), where a station of any PC finishes it:
+// (trabajos::AbreDiario), where a station of any PC finishes it, after its
+// remissions are taken (facturacion::Facturacion::Toma, nothing written when
+// one is refused):
 //   E      the header, numbered the highest + 1 under the numbering lock;
 //   L<k>   the invoice lines;
-//   R      the remission's mark (from here on the invoice stands);
+//   RF<n>  each remission's mark (from here on the invoice stands);
+//   MN     the remission's currency, when it had none ("Factura");
+//   CxCSaldo...  its customer's balance (the merged invoice);
+//   N      the note of the invoice on the screen's document (the merged
+//          invoice);
 //   C      the receipt of a paid invoice (a failure only leaves it out);
 //   BIT    the remission's log line.
-// Before the mark a failure undoes the rows written (DESHACE, then U...), so
-// the remission can be invoiced again; a kill in the middle of the undo goes
-// on undoing when the unit runs again.
+// Before the marks a failure undoes what was written (DESHACE, then U...),
+// so the remissions can be invoiced again; a kill in the middle of the undo
+// goes on undoing when the unit runs again.
 const QString kPasoDeshace = QStringLiteral("DESHACE");
 const QString kEncabezadoFactura = QStringLiteral("E:");
 const QString kCobro = QStringLiteral("C:");
@@ -152,8 +140,21 @@ ValoresFila ValoresCon(const UnidadTrabajo::Datos& datos, const QString& prefijo
   return v;
 }
 
-// Undoes the rows the unit wrote and ends it; false, the unit pending, when
-// a removal failed.
+// The remissions of the unit: its data's list, or the single remission an
+// earlier version's journal names.
+facturacion::RemisionesFacturadas RemisionesDe(const UnidadTrabajo& u) {
+  const QString lista = u.Dato(QStringLiteral("remisiones"));
+  if (!lista.isEmpty()) return facturacion::RemisionesFacturadas::De(lista);
+  return {u.Dato(QStringLiteral("remisionCarpeta")),
+          {{u.Dato(QStringLiteral("remisionNumero")).toLongLong(), u.Dato(QStringLiteral("remisionVersion"))}}};
+}
+
+facturacion::Forma FormaDe(const UnidadTrabajo& u) {
+  return u.Dato(QStringLiteral("forma")) == u"M" ? facturacion::Forma::Multiple : facturacion::Forma::Remision;
+}
+
+// Undoes what the unit wrote and ends it; false, the unit pending, when a
+// removal failed.
 bool QuitaFactura(UnidadTrabajo& u, db::Tabla& encabezados, db::Tabla& partidas, qsizetype lineas) {
   u.Anota(kPasoDeshace);
   bool todo = true;
@@ -168,6 +169,9 @@ bool QuitaFactura(UnidadTrabajo& u, db::Tabla& encabezados, db::Tabla& partidas,
     paso([&] {
       if (Editando(*t)) t->Cancel();
     });
+  // A remission marked already is freed of it.
+  if (const std::optional<QStringList> e = u.Resultado(QStringLiteral("EN")))
+    paso([&] { facturacion::Libera(u, QStringLiteral("UR"), e->value(0).toLongLong()); });
   for (qsizetype k = lineas; k >= 1; --k)
     paso([&] { u.QuitaAgregada(QStringLiteral("L%1").arg(k), QStringLiteral("UL%1").arg(k), partidas); });
   paso([&] { u.QuitaAgregada(QStringLiteral("E"), QStringLiteral("UE"), encabezados); });
@@ -175,102 +179,60 @@ bool QuitaFactura(UnidadTrabajo& u, db::Tabla& encabezados, db::Tabla& partidas,
   return todo;
 }
 
-// Runs the invoice's unit pending in `u` to its end (or its undo) and ends
-// it. `remision`, when given, is the table standing on the remission (the
-// screen's); otherwise the remission is found by the record the data name.
-// Returns the invoice number; throws, after the undo, on a failure before
-// the mark.
-qint64 TerminaFactura(UnidadTrabajo& u, db::Tabla* pantalla) {
-  const UnidadTrabajo::Datos& datos = u.Inicio();
-  const QString carpeta = u.Dato(QStringLiteral("carpeta"));
-  db::Tabla encabezados;
-  AbreTabla(encabezados, carpeta, kFacturaE, QStringLiteral("INUMENC"));
-  db::Tabla partidas;
-  AbreTabla(partidas, carpeta, kFacturaD, QStringLiteral("CLDOC_FD"));
-  QList<ValoresFila> lineas;
-  for (const auto& [clave, valor] : datos)
-    if (clave == u"linea") lineas << DecodificaValores(valor.split(u'\t'));
-  if (u.Hecho(kPasoDeshace)) {
-    const bool deshecha = QuitaFactura(u, encabezados, partidas, lineas.size());
-    throw plat::Error(plat::Clase::General, deshecha ? QStringLiteral("La factura se había interrumpido y se deshizo")
-                                                     : QStringLiteral("La factura interrumpida no se pudo deshacer"));
-  }
-  // The remission taken for the invoice under its lock (the screen's table
-  // holds it already), whether it was cancelled or invoiced read again
-  // there; a work that never took it is given up, nothing written.
-  std::optional<db::Tabla> propia;
-  const auto situaRemision = [&]() -> db::Tabla& {
-    if (!pantalla && !propia) {
-      propia.emplace();
-      AbreTabla(*propia, u.Dato(QStringLiteral("remisionCarpeta")), u.Dato(QStringLiteral("remisionTabla")), {});
-    }
-    db::Tabla& t = pantalla ? *pantalla : *propia;
-    const qint64 registro = u.Dato(QStringLiteral("remisionRegistro")).toLongLong();
-    if (!(HayFila(t) && t.RecNo() == registro) && !t.VeARegistro(registro))
-      throw plat::Error(plat::Clase::NoExiste, QStringLiteral("La remisión %1 ya no está en la tabla %2")
-                                                   .arg(u.Dato(QStringLiteral("remisionNumero")), t.NombreTabla()));
-    return t;
-  };
-  const trabajos::Documento tomada{u.Dato(QStringLiteral("remisionTabla")), QStringLiteral("Remisión"),
-                                   u.Dato(QStringLiteral("remisionNumero"))};
-  const QString clave = tomada.Clave();
-  if (!trabajos::Tomado(u, clave)) {
-    // Its lines were copied from the remission as the screen showed it: one
-    // another station changed since is not invoiced from them.
-    try {
-      trabajos::TomaEncabezado(situaRemision(), &u, CarpetaDatosEmpresa(), tomada,
-                               trabajos::Version::DeTexto(u.Dato(QStringLiteral("remisionVersion"))),
-                               [](const db::Dataset& fila) {
-        if (Campo(fila, "STATU_F").AsString() == QStringLiteral("C")) throw trabajos::Rechazo(kCancelado);
-        if (const QString marca = Campo(fila, "REMIS_F").AsString(); !marca.isEmpty())
-          throw trabajos::Rechazo(kDocumentoYaFacturado + u' ' + marca);
-      });
-    } catch (const std::exception&) {
-      if (!u.HayEscrituras()) u.Termina();
-      throw;
-    }
-  }
-  qint64 numero = 0;
-  try {
-    AgregaConSiguienteNumero(encabezados, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
-      return u.Agrega(
-          encabezados, QStringLiteral("E"),
-          [&](db::Dataset& e) {
-            EscribeValores(e, ValoresCon(datos, kEncabezadoFactura));
-            Campo(e, "CLDOC_F").SetAsInteger(siguiente);
-          },
-          true);
+// The remission's currency, when it has none, is the national one.
+void MonedaNacional(db::Tabla& e) {
+  if (!Campo(e, "NOMDI_F").IsNull()) return;
+  EditaFila(e);
+  Campo(e, "NOMDI_F").SetAsString(QStringLiteral("M.N."));
+  Campo(e, "DIVIS_F").SetAsFloat(1.0);
+  e.Post();
+}
+
+// The steps after the marks: the invoice stands.
+void TerminaFacturaHecha(UnidadTrabajo& u, const UnidadTrabajo::Datos& datos, qint64 numero) {
+  if (u.Dato(QStringLiteral("monedaNacional")) == u"S") {
+    u.Fija(QStringLiteral("MN"), [&] {
+      const facturacion::RemisionesFacturadas r = RemisionesDe(u);
+      db::Tabla remisiones;
+      AbreTabla(remisiones, r.carpeta, QStringLiteral("Remision.dbf"), QStringLiteral("INUMENC"));
+      for (const auto& [n, control] : r.remisiones)
+        if (remisiones.FindKey({n})) MonedaNacional(remisiones);
     });
-    numero = Campo(encabezados, "CLDOC_F").AsInteger();
-    const QString texto = QString::number(numero);
-    for (qsizetype k = 0; k < lineas.size(); ++k)
-      u.Agrega(partidas, QStringLiteral("L%1").arg(k + 1), [&](db::Dataset& l) {
-        EscribeValores(l, lineas[k]);
-        Campo(l, "CLDOC_FD").SetAsString(texto);
-      });
-    // The remission's mark last: the invoice stands whole before the
-    // remission says it is invoiced.
-    u.Fija(QStringLiteral("R"), [&] {
-      db::Tabla* remision = &situaRemision();
+  }
+  if (u.Dato(QStringLiteral("saldo")) == u"S") {
+    const ValoresFila encabezado = ValoresCon(datos, kEncabezadoFactura);
+    cuentas::SaldoVenta venta;
+    venta.factura = cuentas::SaldoDeFactura([&](const QString& campo) {
+      if (campo == u"CLDOC_F") return QVariant(numero);
+      for (const auto& [nombre, valor] : encabezado)
+        if (nombre.compare(campo, Qt::CaseInsensitive) == 0) return valor;
+      return QVariant();
+    });
+    venta.fecha = fs::Hoy();
+    db::Tabla clientes;
+    AbreTabla(clientes, CarpetaDeTabla(QStringLiteral("CLIENTE.DBF")), QStringLiteral("CLIENTE.DBF"),
+              QStringLiteral("ICLACLI"));
+    EscrituraGuardado escritura(u, QStringLiteral("CxCSaldo"));
+    cuentas::ActualizaSaldoCliente(escritura, clientes, venta);
+  }
+  if (const QString nota = u.Dato(QStringLiteral("nota")); !nota.isEmpty()) {
+    // "F <n>," noted once on the document the screen showed.
+    u.Fija(QStringLiteral("N"), [&] {
+      db::Tabla t;
+      AbreTabla(t, nota.section(u'\n', 0, 0), nota.section(u'\n', 1, 1), {});
+      if (!t.VeARegistro(nota.section(u'\n', 2, 2).toLongLong())) return;
+      const QString marca = QStringLiteral("F ") + QString::number(numero) + u',';
+      db::Campo& destino = Campo(t, "DESTI_F");
+      if (destino.AsString().contains(marca)) return;
+      t.Edit();
       try {
-        EditaFila(*remision);
-        // Read under the remission's lock: another station that invoiced
-        // it first (while this one was killed, say) keeps it, and this
-        // invoice is undone.
-        const QString marca = Campo(*remision, "REMIS_F").AsString();
-        if (!marca.isEmpty() && marca != QStringLiteral("F") + texto)
-          throw plat::Error(plat::Clase::General, kDocumentoYaFacturado + u' ' + marca);
-        Campo(*remision, "REMIS_F").SetAsString(QStringLiteral("F") + texto);
-        remision->Post();
+        destino.SetAsString(destino.AsString() + marca);
+        t.Post();
       } catch (...) {
-        if (Editando(*remision)) remision->Cancel();
+        if (Editando(t)) t.Cancel();
         throw;
       }
     });
-  } catch (const std::exception&) {
-    // Nothing of the invoice is left; the remission can be invoiced again.
-    QuitaFactura(u, encabezados, partidas, lineas.size());
-    throw;
   }
   const ValoresFila cobro = ValoresCon(datos, kCobro);
   if (!cobro.isEmpty()) {
@@ -293,6 +255,68 @@ qint64 TerminaFactura(UnidadTrabajo& u, db::Tabla* pantalla) {
         },
         [] { return QStringList(); });
   }
+}
+
+// Runs the invoice's unit pending in `u` to its end (or its undo) and ends
+// it. Returns the invoice number; throws, nothing left written, when a
+// remission is refused or a step before the marks fails.
+qint64 TerminaFactura(UnidadTrabajo& u) {
+  const UnidadTrabajo::Datos& datos = u.Inicio();
+  const QString carpeta = u.Dato(QStringLiteral("carpeta"));
+  db::Tabla encabezados;
+  AbreTabla(encabezados, carpeta, kFacturaE, QStringLiteral("INUMENC"));
+  db::Tabla partidas;
+  AbreTabla(partidas, carpeta, kFacturaD, QStringLiteral("CLDOC_FD"));
+  QList<ValoresFila> lineas;
+  for (const auto& [clave, valor] : datos)
+    if (clave == u"linea") lineas << DecodificaValores(valor.split(u'\t'));
+  if (u.Hecho(kPasoDeshace)) {
+    const bool deshecha = QuitaFactura(u, encabezados, partidas, lineas.size());
+    throw plat::Error(plat::Clase::General, deshecha ? QStringLiteral("La factura se había interrumpido y se deshizo")
+                                                     : QStringLiteral("La factura interrumpida no se pudo deshacer"));
+  }
+  // The remissions taken for the invoice, each checked under its lock
+  // (live, billed by no live invoice, the version its lines were read
+  // from); one refused gives the invoice up, nothing written.
+  std::optional<facturacion::Facturacion> remisiones(std::in_place, u, RemisionesDe(u), CarpetaDatosEmpresa());
+  try {
+    remisiones->Toma();
+  } catch (const std::exception&) {
+    if (!u.HayEscrituras()) u.Termina();
+    throw;
+  }
+  qint64 numero = 0;
+  try {
+    AgregaConSiguienteNumero(encabezados, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
+      return u.Agrega(
+          encabezados, QStringLiteral("E"),
+          [&](db::Dataset& e) {
+            EscribeValores(e, ValoresCon(datos, kEncabezadoFactura));
+            Campo(e, "CLDOC_F").SetAsInteger(siguiente);
+          },
+          true);
+    });
+    numero = Campo(encabezados, "CLDOC_F").AsInteger();
+    // What the undo needs of it, should a later step fail.
+    if (!u.Resultado(QStringLiteral("EN")).has_value()) u.Anota(QStringLiteral("EN"), {QString::number(numero)});
+    const QString texto = QString::number(numero);
+    for (qsizetype k = 0; k < lineas.size(); ++k)
+      u.Agrega(partidas, QStringLiteral("L%1").arg(k + 1), [&](db::Dataset& l) {
+        EscribeValores(l, lineas[k]);
+        Campo(l, "CLDOC_FD").SetAsString(texto);
+      });
+    // The remissions' marks last: the invoice stands whole before a
+    // remission says it is billed.
+    remisiones->Marca(numero, FormaDe(u));
+  } catch (const std::exception&) {
+    // Nothing of the invoice is left; the remissions can be invoiced again.
+    remisiones.reset();
+    QuitaFactura(u, encabezados, partidas, lineas.size());
+    throw;
+  }
+  // Marked, the remissions' rows are let go (the claims stay with the unit).
+  remisiones.reset();
+  TerminaFacturaHecha(u, datos, numero);
   u.Termina();
   return numero;
 }
@@ -309,52 +333,6 @@ bool ConfirmaGenerarFactura(QWidget* padre) {
 bool EsPagoCredito(const QString& tipoPago) {
   return tipoPago == QStringLiteral("Crédito") || tipoPago == QStringLiteral("Credito") ||
          tipoPago == QStringLiteral("CREDITO");
-}
-
-qint64 EscribeFactura(db::Tabla& encabezados, db::Tabla& partidas, const std::function<void(qint64)>& encabezado,
-                      const std::function<void(const QString&)>& lineas,
-                      const std::function<void(const QString&)>& marca) {
-  qint64 numero = 0;
-  // The highest number + 1, read and posted under the numbering lock.
-  const qint64 registro = AgregaConSiguienteNumero(encabezados, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
-    numero = siguiente;
-    encabezados.Append();
-    try {
-      encabezado(numero);
-      Campo(encabezados, "CLDOC_F").SetAsInteger(numero);
-      encabezados.Post();
-    } catch (...) {
-      if (Editando(encabezados)) encabezados.Cancel();
-      throw;
-    }
-    return encabezados.RecNo();
-  });
-  const QString texto = QString::number(numero);
-  try {
-    lineas(texto);
-    marca(texto);
-  } catch (...) {
-    // What could not be finished goes: its lines and its header row, each
-    // removal tried; the error that stopped the invoice is what the user
-    // hears of.
-    try {
-      if (Editando(partidas)) partidas.Cancel();
-      partidas.SetRange({texto}, {texto});
-      while (!partidas.IsEmpty()) {
-        partidas.First();
-        partidas.Delete();
-      }
-      partidas.CancelRange();
-    } catch (const plat::Error&) {
-    }
-    try {
-      if (Editando(encabezados)) encabezados.Cancel();
-      if (encabezados.VeARegistro(registro)) encabezados.Delete();
-    } catch (const plat::Error&) {
-    }
-    throw;
-  }
-  return numero;
 }
 
 UnidadTrabajo* DiarioFactura(TFormaCapturaRapida& p) {
@@ -380,7 +358,7 @@ namespace {
 // finished and written to the event log.
 void TerminaFacturaAjena(UnidadTrabajo& u, const QString& ventana) {
   const QString remision = u.Dato(QStringLiteral("remisionNumero"));
-  const qint64 numero = TerminaFactura(u, nullptr);
+  const qint64 numero = TerminaFactura(u);
   RegistraBitacora(QStringLiteral("Se terminó la factura %1 de la remisión %2, que %3 dejó a medias al detenerse")
                        .arg(numero)
                        .arg(remision, ventana));
@@ -406,42 +384,39 @@ const trabajos::Terminador kTerminaFacturas(QStringLiteral("FacturaRemision"), [
 
 }  // namespace
 
-qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
+qint64 EscribeFacturaDeRemisiones(TFormaCapturaRapida& p, const FacturaDeRemisiones& f) {
   UnidadTrabajo* u = DiarioFactura(p);
   if (!u) throw plat::Error(plat::Clase::Estado, QStringLiteral("La ventana no tiene tabla de captura"));
   // An invoice the station left unfinished is finished first.
-  if (u->Pendiente()) TerminaFactura(*u, nullptr);
+  if (u->Pendiente()) TerminaFactura(*u);
+  // Everything the invoice writes, fixed before its first write.
+  UnidadTrabajo::Datos datos = {
+      {"carpeta", facturacion::CarpetaFacturas()},
+      {"carpetaCuentas", CarpetaDeTabla(QStringLiteral("Cucobrar.dbf"))},
+      {"remisiones", f.remisiones.Texto()},
+      {"forma", f.forma == facturacion::Forma::Multiple ? QStringLiteral("M") : QStringLiteral("R")},
+      {"remisionNumero", f.remision},
+      {"bitacora", Si(!f.remision.isEmpty() && p.BitacoraVenta)},
+      {"nombre", f.nombre},
+      {"saldo", Si(f.saldo)},
+      {"monedaNacional", Si(f.monedaNacional)},
+      {"nota", f.nota},
+  };
+  for (const auto& [campo, valor] : f.encabezado) datos.append({kEncabezadoFactura + campo, CodificaValor(valor)});
+  for (const ValoresFila& linea : f.lineas) datos.append({QStringLiteral("linea"), CodificaValores(linea).join(u'\t')});
+  for (const auto& [campo, valor] : f.cobro) datos.append({kCobro + campo, CodificaValor(valor)});
+  u->Inicia(datos, trabajos::Quien(QStringLiteral("la ventana de venta ") + QString::number(p.Estacion().Numero())));
+  return TerminaFactura(*u);
+}
+
+qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
+                               const facturacion::RemisionesFacturadas* remisiones) {
   db::Tabla& remision = *p.TablaFacturae;
-  // The remission is held from here until it is marked, and whether it was
-  // invoiced is read again under the hold: of two stations invoicing it at
-  // once, the second is told so and writes nothing.
-  struct Retenida {
-    db::Tabla& t;
-    bool propia;
-    ~Retenida() {
-      try {
-        if (propia && Editando(t)) t.Cancel();
-        t.SueltaRetenidos();
-      } catch (const std::exception&) {
-      }
-    }
-  } retenida{remision, !Editando(remision)};
-  // The version the screen shows, which its lines were copied from.
-  const QString version = trabajos::Version::De(remision).Texto();
-  try {
-    EditaFila(remision);
-    remision.RetieneRegistro();
-  } catch (const plat::Error& e) {
-    if (e.clase() != plat::Clase::Bloqueado) throw;
-    throw plat::Error(plat::Clase::Bloqueado,
-                      QStringLiteral("La Remisión %1 se está facturando o modificando en otra estación")
-                          .arg(p.EditCLDOC_F->text()));
-  }
-  // Taken (and whether it was invoiced or cancelled read again under the
-  // hold) once the invoice is begun, in TerminaFactura.
-  const QString carpeta = CarpetaFacturas();
+  // The invoice copies the remission as the screen shows it, header and
+  // lines; its save takes the remission and finds it still that version
+  // (its CONTROL), so what the invoice copies is what the remission holds.
   db::Tabla encabezados;
-  AbreTabla(encabezados, carpeta, kFacturaE, QStringLiteral("INUMENC"));
+  AbreTabla(encabezados, facturacion::CarpetaFacturas(), kFacturaE, QStringLiteral("INUMENC"));
 
   // The amounts: the document's subtotal and tax less its discount, the
   // discount to cents (halves away from zero).
@@ -451,30 +426,25 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
   const QString tipoPago = p.TipoPago->currentText();
   const qint64 control = Campo(remision, "CONTROL").AsInteger();
 
-  // Everything the invoice writes, fixed before its first write.
-  UnidadTrabajo::Datos datos = {
-      {"carpeta", carpeta},
-      {"carpetaCuentas", CarpetaDeTabla(QStringLiteral("Cucobrar.dbf"))},
-      {"remisionCarpeta", remision.Carpeta()},
-      {"remisionTabla", remision.NombreTabla()},
-      {"remisionRegistro", QString::number(remision.RecNo())},
-      {"remisionNumero", p.EditCLDOC_F->text()},
-      {"remisionVersion", version},
-      {"bitacora", Si(p.BitacoraVenta)},
-  };
-  if (p.BitacoraVenta) {
-    QString nombre;
-    LeeNombreUsuario(p.usuario->text(), CarpetaPrograma(QString()), nombre);
-    datos.append({QStringLiteral("nombre"), nombre});
+  FacturaDeRemisiones f;
+  // The version the screen showed, which its lines are copied from.
+  f.remisiones = {remision.Carpeta(),
+                  {{Campo(remision, "CLDOC_F").AsInteger(),
+                    version.isEmpty() ? trabajos::Version::De(remision).Texto() : version}}};
+  f.remision = p.EditCLDOC_F->text();
+  f.monedaNacional = true;
+  if (remisiones) {
+    f.remisiones = *remisiones;
+    f.monedaNacional = false;
   }
-  ValoresFila encabezado;
-  const auto fija = [&encabezado](const QString& campo, const QVariant& valor) {
-    for (auto& [nombre, v] : encabezado)
+  if (p.BitacoraVenta) LeeNombreUsuario(p.usuario->text(), CarpetaPrograma(QString()), f.nombre);
+  const auto fija = [&f](const QString& campo, const QVariant& valor) {
+    for (auto& [nombre, v] : f.encabezado)
       if (nombre.compare(campo, Qt::CaseInsensitive) == 0) {
         v = valor;
         return;
       }
-    encabezado.append({campo, valor});
+    f.encabezado.append({campo, valor});
   };
   for (const QString& nombre : remision.NombresCampos())
     if (encabezados.FindField(nombre)) fija(nombre, remision.FieldByName(nombre).Value());
@@ -492,15 +462,15 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p) {
     fija(QStringLiteral("METOD_F"), tipoPago);
     fija(QStringLiteral("FORMA_F"), kFormaPago);
   }
-  for (const auto& [campo, valor] : encabezado) datos.append({kEncabezadoFactura + campo, CodificaValor(valor)});
-  for (const ValoresFila& linea : CopiaPartidasAFactura(p, control))
-    datos.append({QStringLiteral("linea"), CodificaValores(linea).join(u'\t')});
-  if (!EsPagoCredito(tipoPago))
-    for (const auto& [campo, valor] : CobroFactura(remision))
-      datos.append({kCobro + campo, CodificaValor(valor)});
+  f.lineas = CopiaPartidasAFactura(p, control);
+  if (!EsPagoCredito(tipoPago)) f.cobro = CobroFactura(remision);
 
-  u->Inicia(datos, trabajos::Quien(QStringLiteral("la ventana de venta ") + QString::number(p.Estacion().Numero())));
-  const qint64 numero = TerminaFactura(*u, &remision);
+  const qint64 numero = EscribeFacturaDeRemisiones(p, f);
+  // The screen shows the remission as the invoice left it.
+  const qint64 registro = remision.RecNo();
+  if (Editando(remision)) remision.Cancel();
+  remision.Refresh();
+  remision.VeARegistro(registro);
   AgregaEstado(p, QStringLiteral(" Genero ") + Campo(remision, "REMIS_F").AsString());
   return numero;
 }
@@ -511,7 +481,7 @@ bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p) {
     if (!u || !u->Pendiente()) return true;
     const QString remision = u->Dato(QStringLiteral("remisionNumero"));
     try {
-      TerminaFactura(*u, nullptr);
+      TerminaFactura(*u);
     } catch (const std::exception& e) {
       MuestraMensaje(QStringLiteral("No se pudo terminar la factura de la remisión %1 de esta ventana: %2")
                          .arg(remision, plat::TextoError(e)));
@@ -619,12 +589,15 @@ void RegistraCobroFactura(UnidadTrabajo& u, db::Tabla& cuentas, const ValoresFil
   });
 }
 
-void Factura1Click(TFormaCapturaRapida& p) {
+void Factura1Click(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones) {
+  // The remission as the screen shows it, read before the checks read its
+  // row again: the version whose lines the invoice copies.
+  const QString version = HayFila(*p.TablaFacturae) ? trabajos::Version::De(*p.TablaFacturae).Texto() : QString();
   if (!ValidaFacturacion(p, false)) return;
   AgregaEstado(p, QStringLiteral(" GENERANDO FACTURA..."));
   QThread::msleep(600);
   try {
-    GeneraFacturaDeRemision(p);
+    GeneraFacturaDeRemision(p, version, remisiones);
   } catch (const std::exception& e) {
     // Nothing of the invoice is left; the remission can be invoiced again.
     p.FacturaDerivada = false;
@@ -634,10 +607,9 @@ void Factura1Click(TFormaCapturaRapida& p) {
   db::Tabla& e = *p.TablaFacturae;
   if (p.TablaFacturaD->Active()) p.TablaFacturaD->First();
   // The remission is a saved document: it stays shown as one, its header
-  // locked and not held in edit, where a key typed would change it without
+  // not held in edit, where a key typed would change it without
   // "Modificar".
   p.DocumentoNuevo = true;
-  MonedaNacional(e);
   const QString numero = Campo(e, "CLDOC_F").AsString();
   if (p.TablaFacturaD->Active()) {
     p.TablaFacturaD->SetRange({numero}, {numero});
@@ -648,11 +620,16 @@ void Factura1Click(TFormaCapturaRapida& p) {
 }
 
 void FacturaeImprimir1Click(TFormaCapturaRapida& p) {
+  // The remission as the screen shows it: the version its lines come from.
+  const QString version = HayFila(*p.TablaFacturae) ? trabajos::Version::De(*p.TablaFacturae).Texto() : QString();
   if (!ValidaFacturacion(p, true)) return;
   const qint64 remision = Campo(*p.TablaFacturae, "CLDOC_F").AsInteger();
   // Saved as an invoice made from the remission, which its save marks.
   p.FacturaDeRemisiones = true;
-  p.RemisionesDeFactura = p.TablaFacturae->Carpeta() + u'\n' + QString::number(remision);
+  p.RemisionesDeFactura =
+      facturacion::RemisionesFacturadas{p.TablaFacturae->Carpeta(),
+                                        {{remision, version}}}
+          .Texto();
   GuardaVentaEnBufer(p, u'C');
   CargaVentaDeBufer(p, u'F');
   if (p.TablaFacturaD->Active()) p.TablaFacturaD->First();
@@ -661,9 +638,18 @@ void FacturaeImprimir1Click(TFormaCapturaRapida& p) {
   p.DocumentoNuevo = true;
   EditaFila(*p.TablaFacturae);
   p.BotonGuardarClick();
-  // A save refused or stopped leaves the invoice in capture, to be saved
-  // again; the remission is marked only once its invoice is saved.
-  if (p.FacturaDerivada || ui::Tag(p.BotonNuevo) == 1) return;
+  // A save stopped midway is finished by F10 (the remission is marked only
+  // once its invoice is saved); one refused before it wrote (the remission
+  // changed, cancelled or invoiced at another station) leaves nothing of
+  // the invoice, and the remission is shown again.
+  if (p.FacturaDerivada || ui::Tag(p.BotonNuevo) == 1) {
+    if (p.GuardadoPendiente()) return;
+    DescartaDerivado(p);
+    p.Base->setCurrentText(QStringLiteral("Remisión"));
+    p.BaseChange();
+    if (p.TablaFacturae->FindKey({remision})) p.MuestraDocumento();
+    return;
+  }
 
   MonedaNacional(*p.TablaFacturae);
   p.DocumentoOrigen = CodigoOrigen(QStringLiteral("F"), p.EditCLDOC_F->text());

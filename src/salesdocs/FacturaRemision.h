@@ -3,31 +3,34 @@
 // "Factura" and "Factura e Imprimir").
 //
 // "Factura" writes the invoice straight into the invoice tables (FacturaE /
-// FacturaD of the data folder, or of the folder rutaf.dat names): the
-// header copied from the remission's, numbered the highest invoice + 1
-// under the table's numbering lock, then one line per captured line with a
-// key, then the remission marked REMIS_F "F" + the number. Written in that
-// order as one whole: when a step fails, the invoice rows already written
-// are removed, the remission stays unmarked (it can be invoiced again) and
-// the user is told why. A paid invoice then gets its receipt row in
-// Cucobrar.dbf (a failure there is ignored: the invoice stands), and the
-// remission its log line. All of it is one unit of work of the station
-// (UnidadTrabajo.h): a station killed at any write finishes the invoice,
-// each row once, when the sale screen is next activated (or goes on
-// undoing one it was undoing).
+// FacturaD of the data folder, or of the folder rutaf.dat names), as one
+// unit of work of the station (UnidadTrabajo.h): the remission taken and
+// checked under its claim (live, billed by no live invoice, still the
+// version the screen shows), the header copied from the remission's as the
+// screen shows it, numbered the highest invoice + 1 under the table's
+// numbering lock, then one line per captured line with a key, then the
+// remission marked REMIS_F "F" + the number. When a step before the mark
+// fails, what was written is removed, the remission stays unmarked (it can
+// be invoiced again) and the user is told why. A paid invoice then gets its
+// receipt row in Cucobrar.dbf (a failure there is ignored: the invoice
+// stands), and the remission its log line. A station killed at any write
+// finishes the invoice, each row once, when the sale screen is next
+// activated (or goes on undoing one it was undoing). The merged invoice of
+// "Agregar Documento" (HotReporte.h) is written by the same unit.
 //
 // "Factura e Imprimir" (shown when configuration line 86 is "S") asks
 // first, converts the document into a new invoice through the buffer files
 // and saves it with the screen's ordinary save (the number kept) as an
 // invoice made from remissions: no stock and no movement rows (the
-// remission took them), its lines marked "F" and the remission marked
-// invoiced by the save itself. It comes back to the remission and prints
-// nothing.
+// remission took them), its lines marked "F", the remission taken by the
+// save before its first write and marked invoiced by it. It comes back to
+// the remission and prints nothing; a save refused leaves no invoice.
 
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/ValoresFila.h"
 #include "platform/db/Tabla.h"
 #include "pos/PartidasDocumento.h"
+#include "pos/RemisionFacturada.h"
 
 #include <QLabel>
 #include <QString>
@@ -41,22 +44,39 @@ inline const QString kDocumentoYaFacturado = QStringLiteral("El Documento ya se 
 inline const QString kClienteNoExisteFactura =
     QStringLiteral("La Clave del Cliente no EXISTE es necesario darla de alta para Facturar");
 
-void Factura1Click(TFormaCapturaRapida& p);
+// `remisiones`, when given, are what the invoice bills in place of the
+// document shown (the unbilled sales put their lines into a new document).
+void Factura1Click(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones = nullptr);
 void FacturaeImprimir1Click(TFormaCapturaRapida& p);
 
-// The invoice written and the remission marked, as above; throws (nothing
-// left written) on failure. Returns the invoice number.
-qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p);
-// An invoice written whole into the open header table (ordered by
-// "INUMENC") and line table: numbered the highest CLDOC_F + 1 under the
-// header table's numbering lock, its header filled by `encabezado` (given
-// the number; CLDOC_F is set after it) and posted, then its lines written by
-// `lineas`, then its source marked by `marca` (both given the number as
-// text). When a step fails, the invoice rows already written are removed and
-// the error reaches the caller. Returns the number.
-qint64 EscribeFactura(db::Tabla& encabezados, db::Tabla& partidas, const std::function<void(qint64)>& encabezado,
-                      const std::function<void(const QString&)>& lineas,
-                      const std::function<void(const QString&)>& marca);
+// An invoice made from remissions, as its unit of work writes it.
+struct FacturaDeRemisiones {
+  ValoresFila encabezado;                        // its header's fields (CLDOC_F set when written)
+  QList<ValoresFila> lineas;                     // each line's fields (CLDOC_FD set when written)
+  facturacion::RemisionesFacturadas remisiones;  // those it bills, as their lines were read
+  facturacion::Forma forma = facturacion::Forma::Remision;
+  ValoresFila cobro;            // the receipt row of a paid "Factura"; empty for none
+  bool saldo = false;           // it raises its customer's balance (the merged invoice)
+  bool monedaNacional = false;  // its remission takes the national currency when it has none
+  QString nota;                 // the document that notes it (DESTI_F): folder, table, record, a line each
+  QString remision;             // the remission whose log line tells it; empty for none
+  QString nombre;               // the user of that line
+};
+// The invoice written as one unit of work of the screen's station
+// (FacturaRemision<n>.jnl): its remissions taken first, each checked under
+// its claim (facturacion::Facturacion), then the header numbered the
+// highest + 1 under the numbering lock, the lines, the remissions marked,
+// then what follows the marks. When a remission is refused or a step
+// before the marks fails nothing of it stays and the error (its Spanish
+// message naming the remission) reaches the caller. Returns its number.
+qint64 EscribeFacturaDeRemisiones(TFormaCapturaRapida& p, const FacturaDeRemisiones& f);
+// Generar > "Factura": the invoice of the remission shown, header and
+// lines as the screen shows them, written as above; refused when the
+// remission is no longer `version` (trabajos::Version::Texto of the row as
+// the screen read it; its row now when empty). Its number. With
+// `remisiones` it bills those instead.
+qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version = {},
+                               const facturacion::RemisionesFacturadas* remisiones = nullptr);
 // The values of one invoice line per capture row with a key (all but its
 // number, CLDOC_FD).
 QList<ValoresFila> CopiaPartidasAFactura(TFormaCapturaRapida& p, qint64 control);

@@ -1,5 +1,6 @@
 #include "salesdocs/HotReporte.h"
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/dialogos.h"
 #include "foundation/dinero.h"
 #include "foundation/rutinas.h"
@@ -16,6 +17,7 @@
 #include "pos/CaptuRap_comun.h"
 #include "pos/Corte.h"
 #include "pos/DocumentosVenta.h"
+#include "pos/RemisionFacturada.h"
 #include "salesdocs/FacturaRemision.h"
 #include "shell/LugarTablas.h"
 
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,12 +48,6 @@ Dinero ImporteDeTexto(const QString& texto) {
   bool ok = false;
   const double valor = texto.trimmed().toDouble(&ok);
   return ok ? Dinero::DeReal(valor) : Dinero();
-}
-
-// Every named field the table has takes its value's text.
-void CopiaRenglon(const RenglonMultiple& r, db::Tabla& destino) {
-  for (int i = 0; i < r.nombres.size(); ++i)
-    if (db::Campo* campo = destino.FindField(r.nombres[i])) campo->SetAsString(r.valores.value(i));
 }
 
 QString Linea(const QStringList& piezas) {
@@ -249,6 +246,7 @@ void TFormaHotReporte::AgregaDocumentoMultiple(TFormaCapturaRapida& p) {
   DocumentoMultiple d;
   d.numero = numero;
   d.encabezado = RenglonDe(e);
+  d.version = trabajos::Version::De(e).Texto();
   // The stored lines of the document, read through a handle of their own so
   // the screen's line table stays as it is.
   db::Tabla lineas;
@@ -275,13 +273,14 @@ void TFormaHotReporte::BitBtn1Click() {
 
 qint64 TFormaHotReporte::GeneraFacturaMultiple(TFormaCapturaRapida& p) {
   db::Tabla& pantalla = *p.TablaFacturae;
+  // The fields the invoice tables hold.
   db::Tabla encabezados;
   ApuntaTabla(encabezados, QStringLiteral("FacturaE.dbf"));
-  encabezados.SetIndexName(QStringLiteral("INUMENC"));
+  encabezados.SetReadOnly(true);
   encabezados.Open();
   db::Tabla partidas;
   ApuntaTabla(partidas, QStringLiteral("FacturaD.dbf"));
-  partidas.SetIndexName(QStringLiteral("CLDOC_FD"));
+  partidas.SetReadOnly(true);
   partidas.Open();
 
   // The documents still listed, in the order added.
@@ -299,86 +298,67 @@ qint64 TFormaHotReporte::GeneraFacturaMultiple(TFormaCapturaRapida& p) {
     }
 
   const auto dePantalla = [&pantalla](const char* n) -> db::Campo& { return pantalla.FieldByName(QString::fromLatin1(n)); };
-  const QString documento = dePantalla("CLDOC_F").AsString();
-  const QVariant pais = dePantalla("PAISX_F").Value();
-  const QVariant estado = dePantalla("ESTAD_F").Value();
   const QString pago = dePantalla("PAGOX_F").AsString();
-  const int control = NumeroControl();
+  const qint64 control = NumeroControl();
 
-  const qint64 numero = EscribeFactura(
-      encabezados, partidas,
-      [&](qint64) {
-        const auto campo = [&encabezados](const char* n) -> db::Campo& {
-          return encabezados.FieldByName(QString::fromLatin1(n));
-        };
-        CopiaRenglon(Coleccion.encabezado, encabezados);
-        for (size_t i = 0; i < std::size(kImportes); ++i)
-          if (db::Campo* c = encabezados.FindField(QString::fromLatin1(kImportes[i])))
-            registro::Escribe(*c, std::optional<Dinero>(sumas[static_cast<qsizetype>(i)]));
-        campo("HORAF_F").SetAsFloat(NumeroFechaHora(fs::Ahora()));
-        for (const char* fecha : {"FEDOC_F", "FEVEN_F", "FEENT_F"}) campo(fecha).SetAsDate(fs::Hoy());
-        campo("CONTROL").SetAsInteger(control);
-        campo("TREGI_F").Clear();
-        campo("STATU_F").Clear();
-        campo("CLPED_F").SetAsString(documento);
-        campo("PAISX_F").SetValue(pais);
-        campo("ESTAD_F").SetValue(estado);
-        if (!pago.isEmpty()) campo("METOD_F").SetAsString(pago);
-      },
-      [&](const QString& n) {
-        for (const DocumentoMultiple* d : documentos)
-          for (const RenglonMultiple& r : d->partidas) {
-            partidas.Append();
-            try {
-              CopiaRenglon(r, partidas);
-              partidas.FieldByName(QStringLiteral("CLDOC_FD")).SetAsString(n);
-              partidas.FieldByName(QStringLiteral("CONTROL")).SetAsInteger(control);
-              partidas.Post();
-            } catch (...) {
-              if (Editando(partidas)) partidas.Cancel();
-              throw;
-            }
-          }
-      },
-      // The screen's document notes the invoice last, once it stands whole;
-      // a document still in capture is not posted by it.
-      [&](const QString& n) {
-        if (pantalla.State() == db::Dataset::Estado::Insertando) return;
-        try {
-          EditaFila(pantalla);
-          db::Campo& destino = pantalla.FieldByName(QStringLiteral("DESTI_F"));
-          destino.SetAsString(destino.AsString() + QStringLiteral("F ") + n + u',');
-          pantalla.Post();
-        } catch (...) {
-          if (Editando(pantalla)) pantalla.Cancel();
-          throw;
-        }
-      });
+  FacturaDeRemisiones f;
+  f.forma = facturacion::Forma::Multiple;
+  f.saldo = true;
+  // Each document with the version its lines were collected from.
+  f.remisiones.carpeta = CarpetaDeTabla(QStringLiteral("Remision.dbf"));
+  for (const DocumentoMultiple* d : documentos) f.remisiones.remisiones.append({d->numero.toLongLong(), d->version});
+  // The header: the first document's, its amounts the sums of those listed.
+  const auto fija = [&f](const QString& campo, const QVariant& valor) {
+    for (auto& [nombre, v] : f.encabezado)
+      if (nombre.compare(campo, Qt::CaseInsensitive) == 0) {
+        v = valor;
+        return;
+      }
+    f.encabezado.append({campo, valor});
+  };
+  const RenglonMultiple& primero = Coleccion.encabezado;
+  for (qsizetype i = 0; i < primero.nombres.size(); ++i)
+    if (encabezados.FindField(primero.nombres[i])) fija(primero.nombres[i], primero.valores.value(i));
+  for (size_t i = 0; i < std::size(kImportes); ++i)
+    if (encabezados.FindField(QString::fromLatin1(kImportes[i])))
+      fija(QString::fromLatin1(kImportes[i]), sumas[static_cast<qsizetype>(i)].Texto());
+  fija(QStringLiteral("HORAF_F"), NumeroFechaHora(fs::Ahora()));
+  for (const char* fecha : {"FEDOC_F", "FEVEN_F", "FEENT_F"}) fija(QString::fromLatin1(fecha), fs::Hoy());
+  fija(QStringLiteral("CONTROL"), control);
+  fija(QStringLiteral("TREGI_F"), QVariant());
+  fija(QStringLiteral("STATU_F"), QVariant());
+  // An invoice names no invoice of its own.
+  fija(QStringLiteral("REMIS_F"), QVariant());
+  fija(QStringLiteral("CLPED_F"), dePantalla("CLDOC_F").AsString());
+  fija(QStringLiteral("PAISX_F"), dePantalla("PAISX_F").Value());
+  fija(QStringLiteral("ESTAD_F"), dePantalla("ESTAD_F").Value());
+  if (!pago.isEmpty()) fija(QStringLiteral("METOD_F"), pago);
+  // Every line of the listed documents, whole, with the invoice's control;
+  // carried from the remissions, which took their stock (TDOCU_FD "F").
+  for (const DocumentoMultiple* d : documentos)
+    for (const RenglonMultiple& r : d->partidas) {
+      ValoresFila linea;
+      for (qsizetype i = 0; i < r.nombres.size(); ++i) {
+        const QString& nombre = r.nombres[i];
+        if (!partidas.FindField(nombre) || nombre.compare(u"CLDOC_FD", Qt::CaseInsensitive) == 0) continue;
+        QVariant valor = r.valores.value(i);
+        if (nombre.compare(u"CONTROL", Qt::CaseInsensitive) == 0) valor = control;
+        if (nombre.compare(u"TDOCU_FD", Qt::CaseInsensitive) == 0) valor = QStringLiteral("F");
+        linea.append({nombre, valor});
+      }
+      f.lineas << linea;
+    }
+  // The screen's document notes the invoice once it stands; a document
+  // still in capture does not.
+  if (pantalla.State() != db::Dataset::Estado::Insertando && HayFila(pantalla))
+    f.nota = pantalla.Carpeta() + u'\n' + pantalla.NombreTabla() + u'\n' + QString::number(pantalla.RecNo());
+
+  const qint64 numero = EscribeFacturaDeRemisiones(p, f);
   const QString texto = QString::number(numero);
   MuestraMensaje(QStringLiteral("Se Genero el Documento ") + texto);
   LabelFacturaFinal->setText(texto);
   p.LabelFactura->setText(QStringLiteral("Factura ") + texto);
   return numero;
-}
-
-void MarcaDocumentosFacturados(TFormaCapturaRapida& p, const QStringList& documentos, const QString& factura) {
-  db::Tabla encabezados;
-  ApuntaTabla(encabezados, p.TablaFacturae->NombreTabla());
-  encabezados.SetIndexName(QStringLiteral("INUMENC"));
-  encabezados.Open();
-  for (const QString& d : documentos) {
-    bool ok = false;
-    const qint64 numero = d.toLongLong(&ok);
-    if (!ok || !encabezados.FindKey({numero})) continue;
-    encabezados.Edit();
-    try {
-      encabezados.FieldByName(QStringLiteral("CLPED_F")).SetAsString(factura);
-      encabezados.Post();
-    } catch (...) {
-      if (Editando(encabezados)) encabezados.Cancel();
-      throw;
-    }
-  }
 }
 
 void TFormaHotReporte::BitBtn2Click() {
@@ -408,9 +388,20 @@ void TFormaHotReporte::BitBtn4Click() {
 void AgregarDocumento1Click(TFormaCapturaRapida& p) {
   db::Tabla& e = *p.TablaFacturae;
   if (!e.Active() || !HayFila(e)) return;
-  const QString factura = e.FieldByName(QStringLiteral("CLPED_F")).AsString();
-  if (!factura.isEmpty()) {
-    MuestraMensaje(QStringLiteral("Esta Remisión ya se Facturo en el documento ") + factura);
+  // A remission cancelled, billed by a live invoice (of any route), or made
+  // from another document (CLPED_F its origin) is not collected.
+  if (e.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada)) {
+    MuestraMensaje(QStringLiteral("No se Puede Generar Factura de un Documento CANCELADO..."));
+    return;
+  }
+  const QString origen = e.FieldByName(QStringLiteral("CLPED_F")).AsString().trimmed();
+  if (const std::optional<facturacion::Cobro> cobro = facturacion::FacturaQueCobra(e)) {
+    MuestraMensaje(QStringLiteral("Esta Remisión ya se Facturo en el documento ") +
+                   (cobro->factura > 0 ? QString::number(cobro->factura) : cobro->marca));
+    return;
+  }
+  if (!origen.isEmpty() && !std::all_of(origen.begin(), origen.end(), [](QChar c) { return c.isDigit(); })) {
+    MuestraMensaje(QStringLiteral("Esta Remisión ya se Facturo en el documento ") + origen);
     return;
   }
   std::unique_ptr<TFormaHotReporte> propia;
@@ -434,10 +425,7 @@ void AgregarDocumento1Click(TFormaCapturaRapida& p) {
     ui::MuestraExcepcion(error);
     return;
   }
-  // The invoice stands: the collection goes whatever the marks meet, so it
-  // is never invoiced twice.
-  const QStringList documentos = forma->Coleccion.Numeros();
+  // The invoice stands, its documents marked with it: the collection goes.
   forma->LimpiaColeccion();
-  MarcaDocumentosFacturados(p, documentos, forma->LabelFacturaFinal->text());
   e.Refresh();
 }

@@ -44,6 +44,7 @@ struct DocumentoMultiple {
   QString numero;
   RenglonMultiple encabezado;
   QVector<RenglonMultiple> partidas;
+  QString version;  // its header's version as collected (trabajos::Version::Texto)
   bool eliminado = false;
 };
 
@@ -97,12 +98,17 @@ class TFormaHotReporte : public ui::Forma {
   // its CONTROL); a document already collected, or a discounted one after
   // the first, is refused with its message and nothing is added.
   void AgregaDocumentoMultiple(TFormaCapturaRapida& pantalla);
-  // The merged invoice, written whole into FacturaE / FacturaD of the data
-  // folder (numbered under the numbering lock; removed when a step fails):
-  // the header of the first document collected, its amounts the sums of the
-  // documents still listed, dated today with a control number of its own;
-  // every line of the listed documents, whole, with the invoice's number
-  // and control; then "F <n>," added to DESTI_F of the screen's document.
+  // The merged invoice, written as one unit of work of the screen's station
+  // (EscribeFacturaDeRemisiones): the listed documents taken first, each
+  // checked under its claim (live, billed by no live invoice, still the
+  // version collected; one refused refuses the invoice, nothing written);
+  // the header of the first document collected, its amounts the sums of
+  // the documents still listed, dated today with a control number of its
+  // own; every line of the listed documents, whole, with the invoice's
+  // number and control, marked carried (TDOCU_FD "F": the remissions took
+  // the stock); each document marked CLPED_F := the invoice's number; its
+  // customer's balance raised as any invoice's save raises it; then "F
+  // <n>," added to DESTI_F of the screen's document.
   // Tells "Se Genero el Documento <n>" and leaves n in LabelFacturaFinal.
   // Errors reach the caller with nothing written.
   qint64 GeneraFacturaMultiple(TFormaCapturaRapida& pantalla);
@@ -120,18 +126,16 @@ class TFormaHotReporte : public ui::Forma {
   void FormShow() override;
 };
 
-// CLPED_F := the invoice number of each listed document found in the
-// screen's header table (opened apart, in the folder of its line table);
-// numbers not found are skipped.
-void MarcaDocumentosFacturados(TFormaCapturaRapida& pantalla, const QStringList& documentos, const QString& factura);
-
-// Generar > "Agregar Documento": a document already invoiced (CLPED_F) is
-// refused with "Esta Remisión ya se Facturo en el documento <x>"; otherwise
+// Generar > "Agregar Documento": a document cancelled is refused with
+// "No se Puede Generar Factura de un Documento CANCELADO...", one billed by a
+// live invoice (facturacion::FacturaQueCobra) or made from another document
+// (CLPED_F its origin) with "Esta Remisión ya se Facturo en el documento
+// <x>"; otherwise
 // it joins the collection and the window is shown. Multiple.dat missing
 // fails with its error before the window shows; the document stays
-// collected. Closed by "Generar Documento", the merged invoice is written,
-// the documents marked and the collection emptied; an invoice that fails
-// is told and the collection kept.
+// collected. Closed by "Generar Documento", the merged invoice is written
+// with its documents' marks and the collection emptied; an invoice that
+// fails or is refused is told and the collection kept.
 void AgregarDocumento1Click(TFormaCapturaRapida& pantalla);
 
 inline TFormaHotReporte* FormaHotReporte() { return ui::InstanciaDe<TFormaHotReporte>().data(); }

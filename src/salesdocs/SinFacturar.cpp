@@ -1,5 +1,6 @@
 #include "salesdocs/SinFacturar.h"
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/adminis.h"
 #include "foundation/dinero.h"
 #include "foundation/rutinas.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/RejillaDatos.h"
 #include "pos/CaptuRap.h"
 #include "pos/Caja.h"
+#include "pos/RemisionFacturada.h"
 #include "reports/RepoSQL.h"
 #include "salesdocs/FacturaRemision.h"
 #include "salesdocs/GlobalesVenta.h"
@@ -87,39 +89,22 @@ Dinero Columna(db::Consulta& q, int i) {
   return c.IsNull() ? Dinero() : Dinero::DeReal(c.AsFloat());
 }
 
-// Marks every remission the listing drew its lines from as invoiced by the
-// invoice, as "Factura" marks the remission it invoices; names those that
-// could not be marked.
-void MarcaRemisiones(const QSet<qint64>& remisiones, const QString& marca) {
+// The remissions the listing drew its lines from, each with its header's
+// version as it stands now: the invoice bills them, and its claim of each
+// refuses the invoice when one changed, was cancelled or was billed since.
+facturacion::RemisionesFacturadas RemisionesListadas(const QSet<qint64>& remisiones) {
+  facturacion::RemisionesFacturadas r;
+  r.carpeta = CarpetaDeTabla(QStringLiteral("Remision.dbf"));
   db::Tabla t;
-  ApuntaTabla(t, QStringLiteral("REMISION.DBF"));
-  t.Open();
+  ApuntaTabla(t, QStringLiteral("Remision.dbf"));
   t.SetIndexName(QStringLiteral("INUMENC"));
-  t.OnEditError = [](db::Dataset&, const plat::Error& e) {
-    return e.clase() == plat::Clase::Bloqueado || e.clase() == plat::Clase::EnUso ? db::AccionError::Retry
-                                                                                 : db::AccionError::Fail;
-  };
-  QStringList fallidas;
+  t.SetReadOnly(true);
+  t.Open();
   QList<qint64> lista(remisiones.begin(), remisiones.end());
   std::sort(lista.begin(), lista.end());
-  for (qint64 n : lista) {
-    try {
-      if (!t.FindKey({n})) throw plat::Error(plat::Clase::NoExiste, QStringLiteral("no existe"));
-      t.Edit();
-      try {
-        t.FieldByName(QStringLiteral("REMIS_F")).SetAsString(marca);
-        t.Post();
-      } catch (...) {
-        t.Cancel();
-        throw;
-      }
-    } catch (const std::exception& e) {
-      fallidas << QString::number(n) + QStringLiteral(" (") + QString::fromUtf8(e.what()) + u')';
-    }
-  }
-  if (!fallidas.isEmpty())
-    ui::MensajeSimple(QStringLiteral("No se pudieron marcar como facturadas las remisiones: ") +
-                      fallidas.join(QStringLiteral(", ")));
+  for (const qint64 n : lista)
+    r.remisiones.append({n, t.FindKey({n}) ? trabajos::Version::De(t).Texto() : QString()});
+  return r;
 }
 
 void SinFacturar(TFormaCapturaRapida& p, const MiembroSinFacturar& m) {
@@ -164,6 +149,7 @@ void SinFacturar(TFormaCapturaRapida& p, const MiembroSinFacturar& m) {
     t.Post();
   }
   q.Close();
+  const facturacion::RemisionesFacturadas facturadas = RemisionesListadas(remisiones);
   for (t.First(); !t.Eof(); t.Next()) {
     t.Edit();
     PonDinero(t, QStringLiteral("PORC_TOT"), PorcentajeDe(DineroDe(t, QStringLiteral("PRECIO")), ventas));
@@ -209,12 +195,9 @@ void SinFacturar(TFormaCapturaRapida& p, const MiembroSinFacturar& m) {
     d.Post();
   }
   if (m.concentrado) ui::MensajeSimple(QStringLiteral("agrego detalle correcto"));
-  Factura1Click(p);
+  // The invoice bills the listed remissions, each taken and marked by it.
+  Factura1Click(p, &facturadas);
   if (m.concentrado) ui::MensajeSimple(QStringLiteral("creo factura  correcto"));
-  const QString marca = p.TablaFacturae->Active() && !p.TablaFacturae->IsEmpty()
-                            ? p.TablaFacturae->FieldByName(QStringLiteral("REMIS_F")).AsString()
-                            : QString();
-  if (marca.startsWith(u'F')) MarcaRemisiones(remisiones, marca);
   // Leaves the new document the lines were put into.
   p.CancelaMovimiento1Click();
   if (m.concentrado) ui::MensajeSimple(QStringLiteral("actualiza facturad"));

@@ -245,13 +245,14 @@ TEST_F(ConsistenciaDemo, CadaAcumuladoEsElDeSusDocumentos) {
     return t.FieldByName(QString::fromLatin1(estado)).AsString() != QStringLiteral("C");
   };
   QHash<QString, Suma> productos, clientes, proveedores;
-  for (const auto& [encabezado, partidas] : {std::pair{"FacturaE.dbf", "FacturaD.dbf"}, {"Remision.dbf", "RemisioD.dbf"}}) {
+  for (const auto& [encabezado, partidas, letra] :
+       {std::tuple{"FacturaE.dbf", "FacturaD.dbf", u'F'}, {"Remision.dbf", "RemisioD.dbf", u'R'}}) {
     auto documentos = Lee(QString::fromLatin1(encabezado), "INUMENC");
     auto lineas = Lee(QString::fromLatin1(partidas));
     for (lineas->First(); !lineas->Eof(); lineas->Next()) {
       ASSERT_TRUE(documentos->FindKey({lineas->FieldByName("CLDOC_FD").AsInteger()}));
       if (!vivo(*documentos, "STATU_F") || !vivo(*lineas, "TREGI_FD")) continue;
-      const std::optional<EfectoPartida> efecto = EfectoPartidaVenta(*lineas);
+      const std::optional<EfectoPartida> efecto = EfectoPartidaVenta(*lineas, letra);
       if (!efecto || efecto->vendida == 0) continue;
       Suma& p = productos[lineas->FieldByName("CLPRO_FD").AsString()];
       p.cantidad += efecto->vendida;

@@ -218,9 +218,10 @@ TEST_F(Derivados, FacturaDeUnaRemisionMarcaLaRemisionSoloYaGuardada) {
   EXPECT_EQ(Dato("CLIENTE.DBF", "CLCLI_C", "5", "SALDO_C"), "170");
   EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (FilasDerivados{{"50"}, {"50"}, {"50"}}));
   EXPECT_EQ(Lee("Movinven.DBF", {"CLDOC_MI"}), FilasDerivados());
-  // The remission and its lines marked; the other remission untouched.
+  // The remission marked (its lines, which took the stock, carry no mark);
+  // the other remission untouched.
   EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (FilasDerivados{{"12", "F1"}, {"13", ""}}));
-  EXPECT_EQ(MarcasPartidas(12), QStringList(3, "F"));
+  EXPECT_EQ(MarcasPartidas(12), QStringList(3, ""));
   EXPECT_EQ(MarcasPartidas(13), QStringList(3, ""));
 }
 
@@ -299,7 +300,7 @@ TEST_F(Derivados, UnaFacturaCortadaMarcaLaRemisionAlTerminarse) {
   EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (FilasDerivados{{"1", "R12"}}));
   EXPECT_EQ(Lee("FacturaD.dbf", {"CLDOC_FD"}).size(), 3);
   EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}), FilasDerivados{{"F1"}});
-  EXPECT_EQ(MarcasPartidas(12), QStringList(3, "F"));
+  EXPECT_EQ(MarcasPartidas(12), QStringList(3, ""));
   EXPECT_EQ(Dato("CLIENTE.DBF", "CLCLI_C", "5", "SALDO_C"), "170");
 }
 
@@ -349,7 +350,7 @@ TEST_F(Derivados, ConLaCarpetaDeRemisionesLaRemisionSeMarcaEnElla) {
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (FilasDerivados{{"1", "R40"}}));
   EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}, {}, remisiones), (FilasDerivados{{"40", "F1"}}));
-  EXPECT_EQ(MarcasPartidas(40, remisiones), QStringList(3, "F"));
+  EXPECT_EQ(MarcasPartidas(40, remisiones), QStringList(3, ""));
   EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}), (FilasDerivados{{"12", ""}}));
 }
 
@@ -365,7 +366,7 @@ TEST_F(Derivados, FacturaEImprimirImprimeConElFormatoDeLaFacturaYDejaElDeLaVenta
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(TrabajosImpresos(), (FilasDerivados{{"R12", "1"}}));
   EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "TREGI_F"}), (FilasDerivados{{"1", "I"}}));
-  EXPECT_EQ(MarcasPartidas(12), QStringList(3, "F"));
+  EXPECT_EQ(MarcasPartidas(12), QStringList(3, ""));
 }
 
 // Two stations invoice two remissions at once: each invoice its own
@@ -390,7 +391,7 @@ TEST_F(Derivados, DosEstacionesFacturanDosRemisionesALaVez) {
   for (const QStringList& factura : facturas.mid(1)) {
     const QString remision = factura[1].mid(1);
     EXPECT_EQ(Dato("Remision.dbf", "CLDOC_F", remision, "REMIS_F"), "F" + factura[0]);
-    EXPECT_EQ(MarcasPartidas(remision.toInt()), QStringList(3, "F"));
+    EXPECT_EQ(MarcasPartidas(remision.toInt()), QStringList(3, ""));
     int lineas = 0;
     for (const QStringList& l : Lee("FacturaD.dbf", {"CLDOC_FD"}))
       if (l[0] == factura[0]) ++lineas;
@@ -406,7 +407,8 @@ class Cierre : public Derivados {
     Derivados::SetUp();
     // Remission 12 is of the day before; 20 to 24 of the period.
     for (int n = 20; n <= 24; ++n) Remision(n, "5", "05/03/2010");
-    // 22 was invoiced already; a line of 23 cancelled.
+    // 22 is billed by invoice 9; a line of 23 cancelled.
+    AgregaFila("FacturaE.dbf", {{"CLDOC_F", "9"}, {"CLCLI_F", "5"}});
     db::Tabla r;
     r.SetCarpeta(kDatos);
     r.SetNombreTabla("Remision.dbf");
@@ -438,7 +440,7 @@ TEST_F(Cierre, UnaFacturaDeLasRemisionesDelPeriodoLasMarcaYSeImprime) {
     Cierra(f);
     EXPECT_EQ(pregunta, "Desea Imprimir la Factura?");
     EXPECT_EQ(Mensajes(),
-              QStringList{"Genero la Factura 1 Puede Revisarla en el Módulo de Facturación de VRL"});
+              QStringList{"Genero la Factura 10 Puede Revisarla en el Módulo de Facturación de VRL"});
     EXPECT_EQ(f.Base->currentText(), "Remisión");
     EXPECT_EQ(f.EditCLDOC_F->text(), "24");
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
@@ -451,22 +453,22 @@ TEST_F(Cierre, UnaFacturaDeLasRemisionesDelPeriodoLasMarcaYSeImprime) {
   });
   // One invoice for customer 100 with the live lines of 20, 21, 23 and 24,
   // dated the period's start.
-  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLCLI_F", "CLPED_F", "FEDOC_F", "TREGI_F"}),
-            (FilasDerivados{{"1", "100", "CI(20-24)", "05/03/2010", "I"}}));
+  EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F", "CLCLI_F", "CLPED_F", "FEDOC_F", "TREGI_F"}, "INUMENC"),
+            (FilasDerivados{{"9", "5", "", "", ""}, {"10", "100", "CI(20-24)", "05/03/2010", "I"}}));
   FilasDerivados claves;
   for (const QStringList& l : Lee("FacturaD.dbf", {"CLDOC_FD", "CLPRO_FD"})) claves << l;
   EXPECT_EQ(claves.size(), 12);
-  EXPECT_EQ(claves.count(QStringList{"1", "P9"}), 0);
+  EXPECT_EQ(claves.count(QStringList{"10", "P9"}), 0);
   EXPECT_EQ(Dato("CLIENTE.DBF", "CLCLI_C", "100", "SALDO_C"), "280");
   EXPECT_EQ(Lee("INVENTAR.DBF", {"EXIST_I"}), (FilasDerivados{{"50"}, {"50"}, {"50"}}));
   EXPECT_EQ(Lee("Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
-            (FilasDerivados{{"12", ""}, {"20", "F1"}, {"21", "F1"}, {"22", "F9"}, {"23", "F1"}, {"24", "F1"}}));
+            (FilasDerivados{{"12", ""}, {"20", "F10"}, {"21", "F10"}, {"22", "F9"}, {"23", "F10"}, {"24", "F10"}}));
   EXPECT_EQ(TrabajosImpresos(), (FilasDerivados{{"100", "CI(20-24)"}}));
 }
 
 TEST_F(Cierre, UnPeriodoSinRemisionesOUnaCargaQueFallaNoCambianNada) {
   const auto sinCambios = [] {
-    EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), FilasDerivados());
+    EXPECT_EQ(Lee("FacturaE.dbf", {"CLDOC_F"}), FilasDerivados{{"9"}});
     EXPECT_EQ(Lee("Remision.dbf", {"REMIS_F"}, "INUMENC"), (FilasDerivados{{""}, {""}, {""}, {"F9"}, {""}, {""}}));
   };
   AbreFactura("1", [](TFormaFactura& f) {

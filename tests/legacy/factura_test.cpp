@@ -424,6 +424,8 @@ TEST_F(Factura, LasPartidasDeCierreOmitenCanceladasYRemisionesFacturadas) {
   AgregaRemision(30, {{"CONTROL", "1"}});
   AgregaPartida(30, 1, "A", "1", "1");
   AgregaPartida(30, 1, "B", "1", "1", {{"TREGI_FD", "C"}});
+  // 31 is billed by a live invoice.
+  AgregaFila("FacturaE.dbf", {{"CLDOC_F", "4"}});
   AgregaRemision(31, {{"CONTROL", "1"}, {"REMIS_F", "F4"}});
   AgregaPartida(31, 1, "C", "1", "1");
   AgregaRemision(32, {{"CONTROL", "1"}});

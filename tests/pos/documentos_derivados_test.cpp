@@ -567,7 +567,9 @@ TEST_F(DocumentosDerivados, DosEstacionesFacturanUnaRemisionYSoloUnaLaFactura) {
     ASSERT_EQ(otra.Espera(), 0);
     EXPECT_EQ(dichos.count(QString()), 1) << dichos.join(u'/').toStdString();
     const QString rechazo = dichos.value(dichos.indexOf(QString()) == 0 ? 1 : 0);
-    EXPECT_TRUE(rechazo.contains(kDocumentoYaFacturado) || rechazo.contains("se está facturando"))
+    // Told that the other one invoiced it, or holds it.
+    EXPECT_TRUE(rechazo.contains("ya se FACTURO") || rechazo.contains("en uso en otra estación") ||
+                rechazo.contains("trabajo sin terminar"))
         << rechazo.toStdString();
   }
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC").mid(3), (QList<QStringList>{{"31", "R7"}}));
@@ -586,7 +588,7 @@ TEST_F(DocumentosDerivados, DosEstacionesFacturanUnaRemisionYSoloUnaLaFactura) {
     ASSERT_EQ(otra.EsperaLinea(), "LISTO");
     otra.Envia("");
     const QString dicho = otra.EsperaLinea();
-    EXPECT_TRUE(dicho.contains(kDocumentoYaFacturado)) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains("ya se FACTURO")) << dicho.toStdString();
     ASSERT_EQ(otra.Espera(), 0);
   }
   Abre("2", [](Pantalla&) {});

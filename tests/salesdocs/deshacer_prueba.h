@@ -4,9 +4,10 @@
 // stands on its history (an initial inventory row and its totals row),
 // the windows driven as a user drives them (a sale's change or cancel on
 // the sale screen, a cancel or delete in the legacy document window, a
-// movement document's "Eliminar", a receipt's change or cancel), the
-// document each case undoes saved as a user saves it, and what the
-// company's ledger must hold afterwards.
+// movement document's "Eliminar", a receipt's change or cancel, the
+// invoices made from remissions of every route), the document each case
+// undoes saved as a user saves it, and what the company's ledger must hold
+// afterwards.
 
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/TrabajosPendientes.h"
@@ -19,30 +20,44 @@
 #include "inventory/movinv.h"
 #include "legacy/abre_factura.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
+#include "platform/ui/Aplicacion.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/CaptuRap_comun.h"
+#include "pos/CuentasVenta.h"
 #include "pos/ExistenciasVenta.h"
 #include "pos/captura_prueba.h"
 #include "pos/estacion_prueba.h"
 #include "purchasing/Compras.h"
 #include "salesdocs/ComandosDocumentos.h"
+#include "salesdocs/FacturaCierre.h"
+#include "salesdocs/HotReporte.h"
+#include "salesdocs/RangoDocumentos.h"
 #include "support/Maneja.h"
+#include "support/Proceso.h"
+#include "support/RaizPrueba.h"
 #include "vendido_prueba.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace deshacer {
 
@@ -115,6 +130,200 @@ inline void CancelaEnDocumentos(const std::function<void()>& antes) {
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     f.Cancelar1->trigger();
   });
+}
+
+// "Modificar", the lines to 1 unit each, F10; a change refused at
+// "Modificar" writes nothing more.
+inline void CambiaVentaSiPuede(const std::function<void()>& antes) {
+  EnVenta([&](Pantalla& p) {
+    antes();
+    p.Modificar1->trigger();
+    if (ui::Tag(p.BotonCambios) != 1) return;
+    FijaCantidades(*p.TablaDeta, {{"P1", 1}, {"P2", 1}});
+    estacion::Pulsa(Qt::Key_F10);
+  });
+}
+
+// "Eliminar" of the document the legacy window shows, confirmed.
+inline void EliminaEnDocumentos(const std::function<void()>& antes) {
+  AbreVentanaFactura("0", [&](TFormaFactura& f) {
+    antes();
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Eliminar1->trigger();
+  });
+}
+
+// --- The invoices made from remissions 1 and 2 (the last), each route as
+// a user takes it; `antes` runs right before the key that writes. An
+// invoice refused leaves no document in capture: it is given up as a user
+// gives it up.
+
+// Answers prepared for windows that never showed (a question an invoice
+// refused did not ask) are dropped; the messages stay.
+inline void SueltaRespuestas() {
+  const QStringList mensajes = Mensajes();
+  ui::PuertaModal::Reinicia();
+  for (const QString& m : mensajes) ui::PuertaModal::RegistraMensaje(m);
+}
+
+// The range dialog answered: the range and "Factura".
+inline void RespondeRango(const QString& rango) {
+  ui::PuertaModal::Espera("TFormaRango", [rango](QDialog& d) {
+    auto& r = static_cast<TFormaRango&>(d);
+    prueba::Reescribe(r.Edit1, rango);
+    r.Factura->setChecked(true);
+    prueba::Pulsa(d, "BitBtn1");
+  });
+}
+
+// Generar > "Factura" of the last remission.
+inline void FacturaVenta(const std::function<void()>& antes) {
+  EnVenta([&](Pantalla& p) {
+    antes();
+    p.Factura1->trigger();
+  });
+}
+
+// Generar > "Rango de Documentos" 1-2 as an invoice, saved with F10;
+// refused, given up ("Cancela Movimiento").
+inline void RangoVenta(const std::function<void()>& antes) {
+  EnVenta([&](Pantalla& p) {
+    RespondeRango("1-2");
+    p.MainMenu1->findChild<QAction*>("RangodeDocumentos1")->trigger();
+    if (ui::Tag(p.BotonNuevo) != 1) return;
+    antes();
+    estacion::Pulsa(Qt::Key_F10);
+    if (ui::Tag(p.BotonNuevo) == 1 && !p.GuardadoPendiente()) p.CancelaMovimiento1->trigger();
+  });
+}
+
+// Generar > "Factura de Cierre" of today's remissions, not printed.
+inline void CierreVenta(const std::function<void()>& antes) {
+  EnVenta([&](Pantalla& p) {
+    ui::PuertaModal::Espera("TDialogoImprimir", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn2"); });
+    antes();
+    // Run as its menu item runs it (hidden, it is not reached by the menu):
+    // an error is shown, never left to escape.
+    ui::Protege([&] { FacturadeCierre1Click(p); });
+    SueltaRespuestas();
+  });
+}
+
+// Generar > "Agregar Documento" of remissions 1 and 2, then "Generar
+// Documento" (shown again on remission 1 when 2 is refused).
+inline void MultipleVenta(const std::function<void()>& antes) {
+  EnVenta([&](Pantalla& p) {
+    TFormaHotReporte ventana;
+    bool generada = false;
+    const auto agrega = [&](qint64 n, bool genera) {
+      if (!p.TablaFacturae->FindKey({n})) return;
+      p.MuestraDocumento();
+      ui::PuertaModal::Espera("TFormaHotReporte", [&, genera](QDialog& d) {
+        auto& h = static_cast<TFormaHotReporte&>(d);
+        if (!genera) {
+          prueba::Pulsa(h, "BitBtn4");
+          return;
+        }
+        generada = true;
+        antes();
+        ui::PuertaModal::Espera("MessageDlg", [](QDialog& m) { m.done(QMessageBox::Yes); });
+        prueba::Pulsa(h, "BitBtn1");
+      });
+      p.MainMenu1->findChild<QAction*>("AgregarDocumento1")->trigger();
+      SueltaRespuestas();
+    };
+    agrega(1, false);
+    agrega(2, true);
+    if (!generada && !ventana.Coleccion.Vacia()) agrega(1, true);
+  });
+}
+
+// The legacy window's "Rango de Documentos" 1-2 as an invoice, saved with
+// F10; refused, given up ("Cancela Movimiento").
+inline void RangoEnDocumentos(const std::function<void()>& antes) {
+  AbreVentanaFactura("0", [&](TFormaFactura& f) {
+    RespondeRango("1-2");
+    f.RangodeDocumentos1->trigger();
+    if (ui::Tag(f.BotonNuevo) != 1) return;
+    antes();
+    f.BotonGuardar->click();
+    if (ui::Tag(f.BotonNuevo) == 1) f.CancelaMovimiento1->trigger();
+  });
+}
+
+// The invoices (number/total/status/origin) and the remissions
+// (number/REMIS_F/CLPED_F), for a failure's message.
+inline std::string Cobros() {
+  QStringList t;
+  auto e = AbreEn(kDatos, "FacturaE.dbf");
+  for (e->First(); !e->Eof(); e->Next()) {
+    QStringList f;
+    for (const char* campo : {"CLDOC_F", "IMTOD_F", "STATU_F", "CLPED_F"}) f << e->FieldByName(campo).AsString();
+    t << u'F' + f.join(u'/');
+  }
+  auto r = AbreEn(kDatos, "Remision.dbf");
+  for (r->First(); !r->Eof(); r->Next()) {
+    QStringList f;
+    for (const char* campo : {"CLDOC_F", "STATU_F", "REMIS_F", "CLPED_F"}) f << r->FieldByName(campo).AsString();
+    t << u'R' + f.join(u'/');
+  }
+  return t.join(u' ').toStdString();
+}
+
+// What bills the remissions: every live remission is billed by at most one
+// live invoice and every cancelled one by none, by the marks that name
+// them (REMIS_F "F<n>", CLPED_F "<n>"); each live invoice is named by a
+// live remission and its total is theirs, so no live invoice bills a
+// remission its marks do not name, or lines a remission no longer holds;
+// and each customer's SALDO_C and COMPR_C are what its live invoices put
+// in (cuentas::SaldoDeFactura). `mensaje` names the case.
+inline void RevisaCobros(const std::string& mensaje = {}) {
+  SCOPED_TRACE(mensaje);
+  struct Factura {
+    bool viva = false;
+    double total = 0;
+  };
+  std::map<qint64, Factura> facturas;
+  std::map<QString, Dinero> saldos;
+  auto e = AbreEn(kDatos, "FacturaE.dbf", "INUMENC");
+  for (e->First(); !e->Eof(); e->Next()) {
+    Factura& f = facturas[e->FieldByName("CLDOC_F").AsInteger()];
+    f.viva = e->FieldByName("STATU_F").AsString() != "C";
+    f.total = e->FieldByName("IMTOD_F").AsFloat();
+    if (!f.viva) continue;
+    const cuentas::SaldoFactura saldo = cuentas::SaldoDeFactura(*e);
+    saldos[saldo.cliente] += saldo.importe;
+  }
+  std::map<qint64, double> cobrado;
+  auto r = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+  for (r->First(); !r->Eof(); r->Next()) {
+    const QString numero = r->FieldByName("CLDOC_F").AsString();
+    QList<qint64> vivas;
+    const QString remision = r->FieldByName("REMIS_F").AsString();
+    if (remision.startsWith(u'F')) vivas << remision.mid(1).toLongLong();
+    bool solo = false;
+    const qint64 multiple = r->FieldByName("CLPED_F").AsString().toLongLong(&solo);
+    if (solo) vivas << multiple;
+    vivas.removeIf([&](qint64 n) { return !facturas[n].viva; });
+    EXPECT_LE(vivas.size(), 1) << "la remisión " << numero.toStdString() << " la cobran dos facturas";
+    if (vivas.isEmpty()) continue;
+    EXPECT_NE(r->FieldByName("STATU_F").AsString(), "C")
+        << "la remisión cancelada " << numero.toStdString() << " la cobra la factura " << vivas[0];
+    cobrado[vivas[0]] += r->FieldByName("IMTOD_F").AsFloat();
+  }
+  for (const auto& [n, f] : facturas) {
+    if (!f.viva) continue;
+    EXPECT_TRUE(cobrado.count(n)) << "la factura " << n << " no la nombra ninguna remisión viva";
+    EXPECT_NEAR(f.total, cobrado[n], 0.005) << "la factura " << n << "; facturas y remisiones: " << Cobros();
+  }
+  auto c = AbreEn(kDatos, "CLIENTE.DBF");
+  for (c->First(); !c->Eof(); c->Next()) {
+    const QString cliente = c->FieldByName("CLCLI_C").AsString();
+    const double esperado = saldos.count(cliente) ? saldos[cliente].Real() : 0;
+    EXPECT_NEAR(c->FieldByName("SALDO_C").AsFloat(), esperado, 0.005) << "SALDO_C del cliente " << cliente.toStdString();
+    EXPECT_NEAR(c->FieldByName("COMPR_C").AsFloat(), esperado, 0.005) << "COMPR_C del cliente " << cliente.toStdString();
+  }
 }
 
 inline std::unique_ptr<TFormaMovimientosInventario> Movimientos() {
@@ -227,6 +436,122 @@ inline void EnOtroPrograma(bool otro, const std::function<void()>& paso) {
   if (otro) qputenv("VORLAN_PROGRAM_FOLDER", kOtroPrograma.toLocal8Bit());
   paso();
   qunsetenv("VORLAN_PROGRAM_FOLDER");
+}
+
+// --- One station held at a moment of its work while another works on the
+// same document (the fault seam's falla::ArmaAlto: it waits there, alive,
+// its locks held).
+
+// A point of the fault seam and about how many passes a work has of it.
+struct Momento {
+  const char* punto;
+  int pasadas;
+};
+
+// The moments to hold at: every pass of a point with at most two (the step
+// that takes a document), a sample of the others (the writes: the first and
+// three drawn with a seed of `nombre`; every one with
+// $VORLAN_BARRIDO=completo).
+inline QList<std::pair<QString, int>> MomentosDe(const QString& nombre, const QList<Momento>& momentos) {
+  const bool completo = qEnvironmentVariable("VORLAN_BARRIDO") == QStringLiteral("completo");
+  unsigned semilla = 0;
+  for (const QChar c : nombre) semilla = semilla * 31 + c.unicode();
+  std::mt19937 azar(semilla);
+  QList<std::pair<QString, int>> elegidos;
+  for (const auto& [punto, pasadas] : momentos) {
+    const bool escritura = pasadas > 2;
+    QList<int> elegidas;
+    if (!escritura || completo) {
+      for (int p = 1; p <= pasadas; ++p) elegidas << p;
+    } else {
+      elegidas << 1;
+      for (int i = 0; i < 3; ++i) elegidas << 2 + static_cast<int>(azar() % (pasadas - 1));
+    }
+    std::sort(elegidas.begin(), elegidas.end());
+    elegidas.erase(std::unique(elegidas.begin(), elegidas.end()), elegidas.end());
+    for (const int p : elegidas) elegidos.append({QString::fromLatin1(punto), p});
+  }
+  return elegidos;
+}
+
+// The station held arms its moment with this as `antes` of its work: it
+// says "DETENIDA" there and waits for the parent's word.
+inline void DetieneEn(const QString& punto, int pasada) {
+  falla::ArmaAlto(punto, pasada, [] {
+    prueba::AvisaPadre("DETENIDA");
+    prueba::EsperaPadre();
+  });
+}
+
+// The other station's `antes`: it says "LISTO" and waits for the parent's
+// word.
+inline void EsperaTurno() {
+  prueba::AvisaPadre("LISTO");
+  prueba::EsperaPadre();
+}
+
+// What a round said: each station's messages ("|" between them), and
+// whether the other station was of another PC.
+struct Ronda {
+  QString otra, retenida;
+  bool otroPC = false;
+};
+
+// For each moment, from the company as it stands now (kept aside and put
+// back before each round and at the end): the other station (the child
+// routine `otra`, of another PC every second round, or every round when
+// `dosVentanas` is false) opens and waits (EsperaTurno); the held one
+// (`retenida`, its arguments and the moment's point and pass appended)
+// runs to its moment (DetieneEn); then the other does its work to its end,
+// then the held one goes on. Both tell "DIJO:" and their messages. A work
+// that never reaches the moment is a round not held. `revisa` checks each
+// held round's company and sayings. Returns the rounds held.
+inline int RecorreMomentos(const QString& retenida, const QString& otra, const QStringList& argumentos,
+                           const QList<std::pair<QString, int>>& momentos, bool dosVentanas,
+                           const std::function<void(const Ronda&)>& revisa) {
+  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
+  QTemporaryDir aparte;
+  const QString raiz = fs::Local("C:\\");
+  const QString copia = QDir(aparte.path()).absoluteFilePath("inicial");
+  RaizPrueba::CopiaArbol(raiz, copia);
+  int detenidas = 0;
+  for (qsizetype i = 0; i < momentos.size(); ++i) {
+    const auto& [punto, pasada] = momentos[i];
+    const bool otroPC = !dosVentanas || i % 2 == 1;
+    SCOPED_TRACE((punto + u' ' + QString::number(pasada) + (otroPC ? " otro PC" : " mismo PC")).toStdString());
+    RaizPrueba::CopiaArbol(copia, raiz);
+    ui::PuertaModal::LimpiaMensajes();
+    std::unique_ptr<prueba::ProcesoHijo> segunda;
+    EnOtroPrograma(otroPC, [&] {
+      segunda = std::make_unique<prueba::ProcesoHijo>(otra, argumentos,
+                                                      otroPC ? prueba::Montaje::Otro : prueba::Montaje::Propio);
+    });
+    if (segunda->EsperaLinea() != "LISTO") {
+      ADD_FAILURE() << "la otra estación no llegó a su turno";
+      continue;
+    }
+    prueba::ProcesoHijo primera(retenida, argumentos + QStringList{punto, QString::number(pasada)},
+                                prueba::Montaje::Propio);
+    const QString linea = primera.EsperaLinea();
+    if (linea != "DETENIDA") {
+      // The work never came to this moment: nothing to hold it at.
+      EXPECT_TRUE(linea.startsWith("DIJO:")) << linea.toStdString();
+      EXPECT_EQ(primera.Espera(), 0);
+      continue;
+    }
+    ++detenidas;
+    segunda->Envia("YA");
+    Ronda r;
+    r.otroPC = otroPC;
+    r.otra = segunda->EsperaLinea().section(u':', 1);
+    EXPECT_EQ(segunda->Espera(), 0);
+    primera.Envia("SIGUE");
+    r.retenida = primera.EsperaLinea().section(u':', 1);
+    EXPECT_EQ(primera.Espera(), 0);
+    revisa(r);
+  }
+  RaizPrueba::CopiaArbol(copia, raiz);
+  return detenidas;
 }
 
 

@@ -77,7 +77,7 @@ class Multiple : public VentaPrueba {
     remision(11, 600,
              {{"SUBTO_F", "12345678.75"}, {"IMTOD_F", "12345678.75"}, {"ESTAD_F", "JALISCO"}, {"DESTI_F", "A,"}});
     remision(12, 700, {{"DESFI_F", "5"}});
-    remision(13, 800, {{"CLPED_F", "25"}});
+    remision(13, 800, {{"CLPED_F", "20"}});
     const auto linea = [](int n, int control, const char* descripcion, const char* precio, const char* importe) {
       AgregaFila("RemisioD.dbf", {{"CLDOC_FD", QString::number(n)},
                                   {"CLPRO_FD", "P" + QString::number(n)},
@@ -166,7 +166,7 @@ TEST_F(Multiple, ColeccionaVistaYRechazos) {
     LimpiaMensajes();
     v = Agrega(p, 13);
     EXPECT_FALSE(v.mostrada);
-    EXPECT_EQ(Mensajes(), QStringList{"Esta Remisión ya se Facturo en el documento 25"});
+    EXPECT_EQ(Mensajes(), QStringList{"Esta Remisión ya se Facturo en el documento 20"});
 
     // "Eliminar" on 11: asked, told, its lines gone from the view and the
     // collection, the header lines kept.

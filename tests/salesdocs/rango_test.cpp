@@ -164,11 +164,16 @@ TEST_F(DocumentosDeLineas, UnRangoDeRemisionesDaUnaFacturaConSusLineasVivas) {
 // moves no stock and writes no movement rows (the remissions did both),
 // its lines carry the conversion mark, and the remissions it took are
 // marked invoiced, so neither a later range nor "Factura" invoices them
-// again; a remission invoiced before is left out.
+// again; a remission a live invoice bills is left out, one whose mark
+// names a cancelled invoice is billed.
 TEST_F(DocumentosDeLineas, UnaFacturaDeRangoNoMueveExistenciasYMarcaSusRemisiones) {
   EscribeLineas(fs::Une(kPrograma, "mi.cnf"), {"con movimientos"});
+  AgregaFila("FacturaE.dbf", {{"CLDOC_F", "1"}, {"STATU_F", "C"}});
+  AgregaFila("FacturaE.dbf", {{"CLDOC_F", "2"}});
   for (int n = 3; n <= 6; ++n) {
-    AgregaRemision(n, {{"CONTROL", QString::number(n * 100)}, {"CLCLI_F", "1"}, {"REMIS_F", n == 6 ? "F2" : ""}});
+    AgregaRemision(n, {{"CONTROL", QString::number(n * 100)},
+                       {"CLCLI_F", "1"},
+                       {"REMIS_F", n == 6 ? "F2" : n == 4 ? "F1" : ""}});
     AgregaLinea("RemisioD.dbf", n, "P1", {{"CANTI_FD", QString::number(n)}, {"DEPRO_FD", "TORNILLO"}});
   }
   Abre("2", [&](Pantalla& p) {
@@ -178,7 +183,7 @@ TEST_F(DocumentosDeLineas, UnaFacturaDeRangoNoMueveExistenciasYMarcaSusRemisione
     EXPECT_EQ(ColumnaCaptura(*p.TablaDeta, "CANTIDAD"), (QStringList{"3", "4", "5"}));
     p.BotonGuardarClick();
     ASSERT_EQ(ui::Tag(p.BotonNuevo), 0);
-    EXPECT_EQ(p.EditCLDOC_F->text(), "1");
+    EXPECT_EQ(p.EditCLDOC_F->text(), "3");
 
     // Invoiced: refused by another range and by "Factura".
     p.Base->setCurrentText("Remisión");
@@ -191,12 +196,12 @@ TEST_F(DocumentosDeLineas, UnaFacturaDeRangoNoMueveExistenciasYMarcaSusRemisione
   EXPECT_EQ(Mensajes(), (QStringList{"No se puede generar una factura no hay documentos en este rango...",
                                      "El Documento ya se FACTURO..."}));
   EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
-            (QList<QStringList>{{"3", "F1"}, {"4", "F1"}, {"5", "F1"}, {"6", "F2"}}));
+            (QList<QStringList>{{"3", "F3"}, {"4", "F3"}, {"5", "F3"}, {"6", "F2"}}));
   EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLPRO_FD", "CANTI_FD", "TDOCU_FD"}),
             (QList<QStringList>{{"P1", "3", "F"}, {"P1", "4", "F"}, {"P1", "5", "F"}}));
   EXPECT_EQ(Filas(kDatos, "INVENTAR.DBF", {"EXIST_I"}), QList<QStringList>{{"100"}});
   EXPECT_EQ(Filas(kDatos, "MOVINVEN.DBF", {"CLPRO_MI"}), QList<QStringList>());
-  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}), QList<QStringList>{{"1"}});
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}, "INUMENC"), (QList<QStringList>{{"1"}, {"2"}, {"3"}}));
 }
 
 // Cancelling one remission of a range invoice cancels the invoice and
@@ -579,6 +584,34 @@ TEST_F(FacturaDeCierre, LaFacturaDeCierreLlevaElSubtotalYElImpuestoDeLasRemision
   EXPECT_EQ(Filas(kDatos, "CLIENTE.DBF", {"CLCLI_C", "SALDO_C"}), (QList<QStringList>{{"1", ""}, {"100", "170"}}));
 }
 
+// A day with one remission invoiced already (Generar > "Factura" of
+// remission 3): the closing invoice bills the others, and marks them only.
+TEST_F(FacturaDeCierre, ConUnaRemisionYaFacturadaLaDeCierreFacturaLasDemas) {
+  {
+    auto t = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+    ASSERT_TRUE(t->FindKey({3}));
+    t->Edit();
+    t->FieldByName("CLCLI_F").SetAsString("1");
+    t->Post();
+  }
+  Abre("0", [](Pantalla& p) {
+    Muestra(p, 3);
+    p.Factura1->trigger();
+    ASSERT_EQ(p.TablaFacturae->FieldByName("REMIS_F").AsString(), "F1") << Mensajes().join('|').toStdString();
+    p.Base->setCurrentText("Remisión");
+    p.BaseChange();
+    Cierra(p, false);
+  });
+  EXPECT_EQ(Mensajes(), QStringList{"Genero la Factura 2 Puede Revisarla en el Módulo de Facturación de VRL"});
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "STATU_F", "IMTOD_F"}, "INUMENC"),
+            (QList<QStringList>{{"1", "R3", "G", "116"}, {"2", "CI(3-4)", "", "58"}}));
+  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD", "CLPRO_FD", "IMPOR_FD"}, "CLDOC_FD").mid(3),
+            (QList<QStringList>{{"2", "CIERRE", "58"}}));
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
+            (QList<QStringList>{{"2", ""}, {"3", "F1"}, {"4", "F2"}}));
+  EXPECT_EQ(Filas(kDatos, "CLIENTE.DBF", {"CLCLI_C", "SALDO_C"}), (QList<QStringList>{{"1", ""}, {"100", "58"}}));
+}
+
 TEST_F(FacturaDeCierre, LaLineaDeCierreSumaElTotalDeCadaRemisionUnaVez) {
   Abre("0", [](Pantalla& p) {
     const CierrePartidas c = CargaPartidaCierre(p, kDatos, {2, 3, 4});
@@ -590,7 +623,9 @@ TEST_F(FacturaDeCierre, LaLineaDeCierreSumaElTotalDeCadaRemisionUnaVez) {
 }
 
 TEST_F(FacturaDeCierre, SinPartidasNoGeneraYUnaLineaFacturadaSeAvisa) {
-  // Remission 4's lines are all carried into an invoice; 3 is invoiced.
+  // Remissions 3 and 4 are billed by invoice 9; 5's lines are all carried
+  // into an invoice.
+  AgregaFila("FacturaE.dbf", {{"CLDOC_F", "9"}});
   AgregaRemision(5, {{"CONTROL", "500"}, {"FEDOC_F", "05/03/2010"}, {"IMTOD_F", "10"}});
   AgregaLinea("RemisioD.dbf", 5, "P1", {{"TDOCU_FD", "F"}});
   {
@@ -610,7 +645,7 @@ TEST_F(FacturaDeCierre, SinPartidasNoGeneraYUnaLineaFacturadaSeAvisa) {
   EXPECT_EQ(Mensajes(), (QStringList{"Existe una Factura de Cierre para esta Fecha...",
                                      "No hay Partidas para estas Fechas, puede ser que ya se Genero la Factura de "
                                      "Cierre"}));
-  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}), QList<QStringList>());
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}), QList<QStringList>{{"9"}});
 }
 
 // Another station: holds a remission in edit until told.
@@ -667,19 +702,25 @@ TEST_F(FacturaDeCierre, UnaEstacionMuertaAMitadDeLaFacturaLaTerminaUnaVezAlVolve
   EXPECT_GT(muertes, 5);
 }
 
-TEST_F(FacturaDeCierre, UnaRemisionQueOtraEstacionTieneSeNombraYLaFacturaQueda) {
+// A remission another station holds when the invoice takes it: the
+// invoice is refused whole (it would bill a remission it cannot mark),
+// told, and nothing of it stays, not even the header its load numbered.
+TEST_F(FacturaDeCierre, UnaRemisionQueOtraEstacionTieneRechazaLaFacturaSinDejarNada) {
   prueba::ProcesoHijo otra("EditaRemision", {kDatos, "4"});
   ASSERT_EQ(otra.EsperaLinea(), "EDITANDO");
-  Abre("0", [](Pantalla& p) { Cierra(p, false); });
+  Abre("0", [](Pantalla& p) {
+    ui::PuertaModal::Espera("TDialogoImprimir", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    FacturadeCierre1Click(p);
+    EXPECT_EQ(p.Base->currentText(), "Remisión");
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+  });
   otra.Envia("");
   EXPECT_EQ(otra.Espera(), 0);
-  EXPECT_EQ(Mensajes(),
-            (QStringList{"La Factura 1 se guardó, pero las remisiones 4 no se pudieron marcar como facturadas",
-                         "Genero la Factura 1 Puede Revisarla en el Módulo de Facturación de VRL"}));
-  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "IMTOD_F"}),
-            (QList<QStringList>{{"1", "CI(3-4)", "174"}}));
-  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLPRO_FD", "IMPOR_FD"}), (QList<QStringList>{{"CIERRE", "174"}}));
+  ASSERT_EQ(Mensajes().size(), 1);
+  EXPECT_TRUE(Mensajes()[0].contains("4")) << Mensajes()[0].toStdString();
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}), QList<QStringList>());
+  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLPRO_FD"}), QList<QStringList>());
   EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
-            (QList<QStringList>{{"2", ""}, {"3", "F1"}, {"4", ""}}));
+            (QList<QStringList>{{"2", ""}, {"3", ""}, {"4", ""}}));
   EXPECT_TRUE(TrabajosImpresos().isEmpty());
 }

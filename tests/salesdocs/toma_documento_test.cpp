@@ -39,49 +39,36 @@ namespace toma_documento {
 // of some of these names.
 using deshacer::CambiaRecepcion;
 using deshacer::CambiaVenta;
+using deshacer::CambiaVentaSiPuede;
 using deshacer::CancelaEnDocumentos;
 using deshacer::CancelaRecepcion;
 using deshacer::CancelaVenta;
 using deshacer::Columna;
 using deshacer::Compras;
 using deshacer::Deshacer;
+using deshacer::DetieneEn;
+using deshacer::EliminaEnDocumentos;
 using deshacer::EliminaMovimiento;
 using deshacer::EnOtroPrograma;
 using deshacer::EnVenta;
+using deshacer::EsperaTurno;
 using deshacer::FijaCantidades;
 using deshacer::kIniciales;
 using deshacer::kOtroPrograma;
 using deshacer::kYaCancelada;
 using deshacer::Mensajes;
+using deshacer::Momento;
+using deshacer::MomentosDe;
 using deshacer::Movimientos;
 using deshacer::Numero;
 using deshacer::Pantalla;
+using deshacer::RecorreMomentos;
+using deshacer::Ronda;
 using deshacer::Venta;
 
 // --- The works, as a station drives them. `antes` runs right before the
 // key that starts the work (the held station arms its moment there, the
 // other one waits there for its turn).
-
-// "Modificar", the lines to 1 unit each, F10; a change refused at
-// "Modificar" writes nothing more.
-void CambiaVentaSiPuede(const std::function<void()>& antes) {
-  EnVenta([&](Pantalla& p) {
-    antes();
-    p.Modificar1->trigger();
-    if (ui::Tag(p.BotonCambios) != 1) return;
-    FijaCantidades(*p.TablaDeta, {{"P1", 1}, {"P2", 1}});
-    estacion::Pulsa(Qt::Key_F10);
-  });
-}
-
-// "Eliminar" of the document the legacy window shows, confirmed.
-void EliminaEnDocumentos(const std::function<void()>& antes) {
-  AbreVentanaFactura("0", [&](TFormaFactura& f) {
-    antes();
-    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
-    f.Eliminar1->trigger();
-  });
-}
 
 // A new remission of 3 P1 and 2 P2 saved with F10.
 void VendeNueva(const std::function<void()>& antes) {
@@ -135,10 +122,6 @@ QString Desenlace(const QString& caso) {
 // (a delete of a document another station cancelled first; a new sale
 // the other station could not see yet, or cancels once its save has
 // ended, held in what the screen writes after it).
-struct Momento {
-  const char* punto;
-  int pasadas;
-};
 struct Caso {
   std::function<void(const std::function<void()>&)> retenida, otra;
   bool dosVentanas;
@@ -195,12 +178,7 @@ bool EsAviso(const QString& m) {
 RUTINA_HIJA(TrabajaYSeDetiene) {
   const auto aplicacion = estacion::AplicacionHija();
   fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
-  Casos().at(argumentos.value(0)).retenida([&] {
-    falla::ArmaAlto(argumentos.value(1), argumentos.value(2).toInt(), [] {
-      prueba::AvisaPadre("DETENIDA");
-      prueba::EsperaPadre();
-    });
-  });
+  Casos().at(argumentos.value(0)).retenida([&] { DetieneEn(argumentos.value(1), argumentos.value(2).toInt()); });
   falla::Desarma();
   prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
   return 0;
@@ -211,10 +189,7 @@ RUTINA_HIJA(TrabajaYSeDetiene) {
 RUTINA_HIJA(DeshaceAlAviso) {
   const auto aplicacion = estacion::AplicacionHija();
   fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(12, 0, 0)));
-  Casos().at(argumentos.value(0)).otra([] {
-    prueba::AvisaPadre("LISTO");
-    prueba::EsperaPadre();
-  });
+  Casos().at(argumentos.value(0)).otra(EsperaTurno);
   prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
   return 0;
 }
@@ -225,79 +200,28 @@ TEST_P(UnaEstacion, ElDocumentoSeDevuelveUnaVezYLaOtraEstacionSeEntera) {
   const QString nombre = GetParam();
   const Caso& caso = Casos().at(nombre);
   if (nombre != "VentaNueva") GuardaDocumento(nombre);
-  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
-  QTemporaryDir aparte;
-  const QString raiz = fs::Local("C:\\");
-  const QString copia = QDir(aparte.path()).absoluteFilePath("inicial");
-  RaizPrueba::CopiaArbol(raiz, copia);
-  // The moments: every one of the step that takes the document, a sample
-  // of the writes.
-  const bool completo = qEnvironmentVariable("VORLAN_BARRIDO") == QStringLiteral("completo");
-  unsigned semilla = 0;
-  for (const QChar c : nombre) semilla = semilla * 31 + c.unicode();
-  std::mt19937 azar(semilla);
-  QList<std::pair<QString, int>> momentos;
-  for (const auto& [punto, pasadas] : caso.momentos) {
-    const bool escritura = pasadas > 2;
-    QList<int> elegidas;
-    if (!escritura || completo) {
-      for (int p = 1; p <= pasadas; ++p) elegidas << p;
-    } else {
-      elegidas << 1;
-      for (int i = 0; i < 3; ++i) elegidas << 2 + static_cast<int>(azar() % (pasadas - 1));
-    }
-    std::sort(elegidas.begin(), elegidas.end());
-    elegidas.erase(std::unique(elegidas.begin(), elegidas.end()), elegidas.end());
-    for (const int p : elegidas) momentos.append({QString::fromLatin1(punto), p});
-  }
-  int detenidas = 0, avisadas = 0, enOtroPC = 0;
+  int avisadas = 0, enOtroPC = 0;
   QElapsedTimer reloj;
   reloj.start();
-  for (qsizetype i = 0; i < momentos.size(); ++i) {
-    const auto& [punto, pasada] = momentos[i];
-    // The purchase window opens once per program folder: its other
-    // station is always of another PC.
-    const bool otroPC = !caso.dosVentanas || i % 2 == 1;
-    SCOPED_TRACE((punto + u' ' + QString::number(pasada) + (otroPC ? " otro PC" : " mismo PC")).toStdString());
-    RaizPrueba::CopiaArbol(copia, raiz);
-    ui::PuertaModal::LimpiaMensajes();
-    std::unique_ptr<prueba::ProcesoHijo> otra;
-    EnOtroPrograma(otroPC, [&] {
-      otra = std::make_unique<prueba::ProcesoHijo>("DeshaceAlAviso", QStringList{nombre},
-                                                   otroPC ? prueba::Montaje::Otro : prueba::Montaje::Propio);
-    });
-    ASSERT_EQ(otra->EsperaLinea(), "LISTO");
-    prueba::ProcesoHijo retenida("TrabajaYSeDetiene", {nombre, punto, QString::number(pasada)},
-                                 prueba::Montaje::Propio);
-    const QString primera = retenida.EsperaLinea();
-    if (primera != "DETENIDA") {
-      // The work never came to this moment: nothing to hold it at.
-      EXPECT_TRUE(primera.startsWith("DIJO:")) << primera.toStdString();
-      EXPECT_EQ(retenida.Espera(), 0);
-      continue;
-    }
-    ++detenidas;
-    if (otroPC) ++enOtroPC;
-    otra->Envia("YA");
-    const QString dijoOtra = otra->EsperaLinea().section(u':', 1);
-    EXPECT_EQ(otra->Espera(), 0);
-    retenida.Envia("SIGUE");
-    const QString dijoRetenida = retenida.EsperaLinea().section(u':', 1);
-    EXPECT_EQ(retenida.Espera(), 0);
-    // Each one went on or was told why it did not; of two works that
-    // exclude each other exactly one went on.
-    for (const QString& m : (dijoOtra + u'|' + dijoRetenida).split(u'|', Qt::SkipEmptyParts))
-      EXPECT_TRUE(EsAviso(m)) << m.toStdString();
-    if (!dijoOtra.isEmpty()) ++avisadas;
-    if (caso.exclusivas) {
-      EXPECT_NE(dijoOtra.isEmpty(), dijoRetenida.isEmpty()) << dijoOtra.toStdString();
-    }
-    const QString desenlace = Desenlace(nombre);
-    EXPECT_TRUE(caso.desenlaces.contains(desenlace)) << desenlace.toStdString();
-    RevisaLibro({{"P1", Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I")},
-                 {"P2", Numero(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I")}});
-  }
-  RaizPrueba::CopiaArbol(copia, raiz);
+  // The purchase window opens once per program folder: its other station
+  // is always of another PC.
+  const QList<std::pair<QString, int>> momentos = MomentosDe(nombre, caso.momentos);
+  const int detenidas =
+      RecorreMomentos("TrabajaYSeDetiene", "DeshaceAlAviso", {nombre}, momentos, caso.dosVentanas, [&](const Ronda& r) {
+        if (r.otroPC) ++enOtroPC;
+        // Each one went on or was told why it did not; of two works that
+        // exclude each other exactly one went on.
+        for (const QString& m : (r.otra + u'|' + r.retenida).split(u'|', Qt::SkipEmptyParts))
+          EXPECT_TRUE(EsAviso(m)) << m.toStdString();
+        if (!r.otra.isEmpty()) ++avisadas;
+        if (caso.exclusivas) {
+          EXPECT_NE(r.otra.isEmpty(), r.retenida.isEmpty()) << r.otra.toStdString();
+        }
+        const QString desenlace = Desenlace(nombre);
+        EXPECT_TRUE(caso.desenlaces.contains(desenlace)) << desenlace.toStdString();
+        RevisaLibro({{"P1", Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I")},
+                     {"P2", Numero(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I")}});
+      });
   std::printf("[una estación] %s: %d detenidas de %lld momentos (%d con la otra en otro PC), la otra avisada %d veces, "
               "%.1f s\n",
               qPrintable(nombre), detenidas, static_cast<long long>(momentos.size()), enOtroPC, avisadas,

@@ -1,0 +1,460 @@
+// One live invoice per remission, whatever route bills it and whatever
+// undoes it. Remissions 1 (3 P1, 2 P2) and 2 (2 P1) are invoiced by one
+// route (the sale screen's Generar > "Factura" of remission 2, its "Rango
+// de Documentos" 1-2, its closing invoice of the day, "Agregar Documento"
+// of both, the legacy window's "Rango de Documentos" 1-2); then remission 2
+// is undone (a cancel on the sale screen, a change there, the legacy
+// window's "Cancelar" and "Eliminar") or another route invoices again.
+// On one station one after the other, and on two: the invoicing station
+// held at each moment of its work (the step that takes each remission, a
+// sample of its writes) while the other does its part, on one PC and on
+// two. Whatever the order, every live remission is billed by at most one
+// live invoice and every cancelled one by none, an invoice's total is that
+// of the remissions it bills, stock is its history and Kardex.dbf, the sold
+// quantities are the movement rows, and each customer's balance is what
+// its live invoices put in. Also: the legacy range killed at each write of
+// its save is whole or absent, marks included; "Factura" of a remission
+// changed at another station since it was shown is refused; and a
+// remission an earlier version's legacy range marked line by line gives
+// back its stock whichever route undoes it.
+
+#include "deshacer_prueba.h"
+#include "foundation/TomaDocumento.h"
+#include "salesdocs/ComandosBusqueda.h"
+#include "foundation/UnidadTrabajo.h"
+#include "platform/db/PuntosFalla.h"
+#include "platform/fs/Reloj.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace factura_unica {
+
+using deshacer::CambiaVentaSiPuede;
+using deshacer::CancelaEnDocumentos;
+using deshacer::CancelaVenta;
+using deshacer::CierreVenta;
+using deshacer::Columna;
+using deshacer::Deshacer;
+using deshacer::DetieneEn;
+using deshacer::EliminaEnDocumentos;
+using deshacer::EnVenta;
+using deshacer::EsperaTurno;
+using deshacer::FacturaVenta;
+using deshacer::Mensajes;
+using deshacer::Momento;
+using deshacer::MomentosDe;
+using deshacer::MultipleVenta;
+using deshacer::Numero;
+using deshacer::Pantalla;
+using deshacer::RangoEnDocumentos;
+using deshacer::RangoVenta;
+using deshacer::RecorreMomentos;
+using deshacer::RevisaCobros;
+using deshacer::Ronda;
+
+using Trabajo = std::function<void(const std::function<void()>&)>;
+
+// A route that invoices remissions, and the moments of its work: each
+// remission it takes (before its lock is asked for, once its claim is
+// written) and its writes.
+struct Ruta {
+  Trabajo factura;
+  QList<Momento> momentos;
+  bool ambas;  // it bills remission 1 too
+};
+
+const std::map<QString, Ruta>& Rutas() {
+  using namespace trabajos::puntos;
+  using guardado::puntos::kEscrito;
+  const char* const escribir = db::puntos::kAntesDeEscribir;
+  static const std::map<QString, Ruta> rutas = {
+      {"Factura", {FacturaVenta, {{kAntesDeTomar, 1}, {kTomado, 1}, {escribir, 10}, {kEscrito, 8}}, false}},
+      {"Rango", {RangoVenta, {{kAntesDeTomar, 2}, {kTomado, 2}, {escribir, 14}, {kEscrito, 12}}, true}},
+      {"Cierre", {CierreVenta, {{kAntesDeTomar, 2}, {kTomado, 2}, {escribir, 12}, {kEscrito, 10}}, true}},
+      {"Multiple", {MultipleVenta, {{kAntesDeTomar, 2}, {kTomado, 2}, {escribir, 12}, {kEscrito, 10}}, true}},
+      {"RangoDocumentos", {RangoEnDocumentos, {{kAntesDeTomar, 2}, {kTomado, 2}, {escribir, 16}, {kEscrito, 14}}, true}},
+  };
+  return rutas;
+}
+
+// What undoes remission 2 once invoiced, or invoices it again: another
+// route, the one after the route in the table (the first after the last).
+QString OtraRuta(const QString& ruta) {
+  const auto i = Rutas().find(ruta);
+  const auto siguiente = std::next(i);
+  return siguiente == Rutas().end() ? Rutas().begin()->first : siguiente->first;
+}
+
+Trabajo Deshace(const QString& ruta, const QString& como) {
+  if (como == u"Cancelacion") return CancelaVenta;
+  if (como == u"Cambio") return CambiaVentaSiPuede;
+  if (como == u"CancelacionEnDocumentos") return CancelaEnDocumentos;
+  if (como == u"EliminacionEnDocumentos") return EliminaEnDocumentos;
+  return Rutas().at(OtraRuta(ruta)).factura;
+}
+
+// The invoice that bills remission `n` by its marks and stands: its number,
+// 0 for none.
+qint64 FacturaDe(qint64 n) {
+  auto r = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+  if (!r->FindKey({n})) return -1;
+  QList<qint64> nombradas;
+  if (const QString m = r->FieldByName("REMIS_F").AsString(); m.startsWith(u'F')) nombradas << m.mid(1).toLongLong();
+  bool solo = false;
+  if (const qint64 m = r->FieldByName("CLPED_F").AsString().toLongLong(&solo); solo) nombradas << m;
+  auto f = AbreEn(kDatos, "FacturaE.dbf", "INUMENC");
+  for (const qint64 factura : nombradas)
+    if (f->FindKey({factura}) && f->FieldByName("STATU_F").AsString() != "C") return factura;
+  return 0;
+}
+
+// What a station may be told when its part does not go on, or goes on
+// with a word: the remission billed, cancelled, changed, taken or gone;
+// the route's own questions and notices.
+bool EsAviso(const QString& m) {
+  static const QStringList avisos = {
+      "La Remisión ",  // ya se FACTURO, está CANCELADA, cambió en otra estación, ya no existe
+      "El documento tiene un trabajo sin terminar de ",
+      "El documento 2 está en uso en otra estación",
+      "El documento 1 está en uso en otra estación",
+      "El documento 2 ya no existe en ",
+      "Este documento esta siendo Modificado por otro usuario...",
+      "No se Puede MODIFICAR una Remisión FACTURADA... Factura ",
+      "No se Puede MODIFICAR un Documento CANCELADO...",
+      "No se Puede Generar Factura de un Documento CANCELADO...",
+      "El Documento ya se FACTURO...",
+      "El Documento Generó una Factura y Esta Tiene Aplicados Abono",
+      "Esta Remisión ya se Facturo en el documento ",
+      "El Documento ya Existe...",
+      "No se puede generar una factura no hay documentos en este rango...",
+      "No hay Partidas para estas Fechas, puede ser que ya se Genero la Factura de Cierre",
+      "Genero la Factura ",
+      "La numeración de la tabla FacturaE.dbf está ocupada por otra estación",
+      "Generar el Documento...",
+      "Se Genero el Documento ",
+      deshacer::kYaCancelada,
+  };
+  return std::any_of(avisos.begin(), avisos.end(), [&](const QString& a) { return m.startsWith(a); });
+}
+
+class FacturaUnica : public Deshacer, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    UneBusquedaDocumentos();
+    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "100"}, {"NOMBR_C", "PUBLICO EN GENERAL"}});
+    EnVenta([](Pantalla& p) {
+      Vende(p, {{"3", "P1"}, {"2", "P2"}});
+      Vende(p, {{"2", "P1"}});
+    });
+    ASSERT_EQ(Mensajes(), QStringList());
+    ASSERT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), 45);
+  }
+
+  QString Ruta() const { return QString::fromLatin1(GetParam().first); }
+  QString Como() const { return QString::fromLatin1(GetParam().second); }
+
+  // The company's books after a case: the ledger of stock (each product's
+  // stock its history and its Kardex.dbf row, the sold quantities its
+  // movement rows, nothing noted missing, no work left) and of billing.
+  static void RevisaCompania(const std::string& caso) {
+    RevisaCobros(caso);
+    RevisaLibro({{"P1", Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I")},
+                 {"P2", Numero(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I")}});
+  }
+};
+
+// The station that invoices, held: argumentos are the route, the undo, the
+// point and its pass.
+RUTINA_HIJA(FacturaYSeDetiene) {
+  const auto aplicacion = estacion::AplicacionHija();
+  UneDocumentosVenta();
+  UneBusquedaDocumentos();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  Rutas().at(argumentos.value(0)).factura([&] { DetieneEn(argumentos.value(2), argumentos.value(3).toInt()); });
+  falla::Desarma();
+  prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
+  return 0;
+}
+
+// The other station: at its turn it undoes remission 2, or invoices it by
+// another route.
+RUTINA_HIJA(DeshaceSuTurno) {
+  const auto aplicacion = estacion::AplicacionHija();
+  UneDocumentosVenta();
+  UneBusquedaDocumentos();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(12, 0, 0)));
+  Deshace(argumentos.value(0), argumentos.value(1))(EsperaTurno);
+  prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
+  return 0;
+}
+
+TEST_P(FacturaUnica, UnaEstacionTrasOtra) {
+  const QString ruta = Ruta(), como = Como();
+  Rutas().at(ruta).factura([] {});
+  for (const QString& m : Mensajes()) EXPECT_TRUE(EsAviso(m)) << m.toStdString();
+  ASSERT_GT(FacturaDe(2), 0) << Mensajes().join(u'|').toStdString();
+  EXPECT_EQ(FacturaDe(1) > 0, Rutas().at(ruta).ambas);
+  RevisaCompania("facturada");
+  ui::PuertaModal::LimpiaMensajes();
+
+  Deshace(ruta, como)([] {});
+  for (const QString& m : Mensajes()) EXPECT_TRUE(EsAviso(m)) << m.toStdString();
+  const double p1 = Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I");
+  if (como.startsWith(u"Cancelacion") || como == u"EliminacionEnDocumentos") {
+    // The remission's invoice goes with it, and remission 1 is billable
+    // again.
+    EXPECT_EQ(FacturaDe(2), como == u"EliminacionEnDocumentos" ? -1 : 0);
+    EXPECT_EQ(FacturaDe(1), 0);
+    EXPECT_EQ(p1, 47);
+  } else if (como == u"Cambio") {
+    // Refused: the invoice bills what the remission holds.
+    EXPECT_EQ(Mensajes().value(0).left(40), QStringLiteral("No se Puede MODIFICAR una Remisión FACTURADA... Factura ").left(40));
+    EXPECT_GT(FacturaDe(2), 0);
+    EXPECT_EQ(p1, 45);
+  } else {
+    // Invoiced once: the other route bills only what no invoice bills.
+    EXPECT_GT(FacturaDe(2), 0);
+    EXPECT_GT(FacturaDe(1), 0);
+    EXPECT_EQ(p1, 45);
+  }
+  RevisaCompania("deshecha");
+}
+
+TEST_P(FacturaUnica, DosEstacionesLaQueFacturaDetenida) {
+  const QString ruta = Ruta(), como = Como();
+  const QString nombre = ruta + u'/' + como;
+  const QList<std::pair<QString, int>> momentos = MomentosDe(nombre, Rutas().at(ruta).momentos);
+  QElapsedTimer reloj;
+  reloj.start();
+  int facturadas = 0;
+  const int detenidas =
+      RecorreMomentos("FacturaYSeDetiene", "DeshaceSuTurno", {ruta, como}, momentos, true, [&](const Ronda& r) {
+        for (const QString& m : (r.otra + u'|' + r.retenida).split(u'|', Qt::SkipEmptyParts))
+          EXPECT_TRUE(EsAviso(m)) << m.toStdString();
+        facturadas += FacturaDe(2) > 0;
+        RevisaCompania(nombre.toStdString());
+      });
+  std::printf("[dos estaciones] %s: %d detenidas de %lld momentos, la remisión 2 facturada al final en %d, %.1f s\n",
+              qPrintable(nombre), detenidas, static_cast<long long>(momentos.size()), facturadas,
+              reloj.elapsed() / 1000.0);
+  EXPECT_GT(detenidas, 3);
+}
+
+std::vector<std::pair<const char*, const char*>> Casos() {
+  std::vector<std::pair<const char*, const char*>> casos;
+  for (const char* ruta : {"Factura", "Rango", "Cierre", "Multiple", "RangoDocumentos"})
+    for (const char* como : {"Cancelacion", "Cambio", "CancelacionEnDocumentos", "EliminacionEnDocumentos", "OtraRuta"})
+      casos.push_back({ruta, como});
+  return casos;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cobro, FacturaUnica, ::testing::ValuesIn(Casos()),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, const char*>>& i) {
+                           return std::string(i.param.first) + "_" + i.param.second;
+                         });
+
+}  // namespace factura_unica
+
+namespace factura_unica {
+
+// --- The legacy window's range killed at its writes.
+
+class RangoCortado : public Deshacer {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    EnVenta([](Pantalla& p) {
+      Vende(p, {{"3", "P1"}, {"2", "P2"}});
+      Vende(p, {{"2", "P1"}});
+    });
+    ASSERT_EQ(Mensajes(), QStringList());
+  }
+
+  static void RevisaCompania(const std::string& caso) {
+    RevisaCobros(caso);
+    RevisaLibro({{"P1", 45}, {"P2", 38}});
+  }
+};
+
+// The legacy window's range 1-2 as an invoice, the fault seam armed at
+// argumentos[0], pass argumentos[1], right before F10.
+RUTINA_HIJA(RangoEnDocumentosMuere) {
+  const auto aplicacion = estacion::AplicacionHija();
+  UneDocumentosVenta();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  RangoEnDocumentos([&] {
+    falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+    prueba::AvisaPadre("ARMADO");
+  });
+  falla::Desarma();
+  return 0;
+}
+
+// Killed at any write of its save, the station started again finds the
+// invoice whole, its lines, its customer's balance and both remissions'
+// marks, or finds none and both remissions billable: never an invoice its
+// remissions do not name, nor a remission named by an invoice that is not
+// there.
+TEST_F(RangoCortado, UnaFacturaDeRangoCortadaQuedaEnteraOAusenteConSusMarcas) {
+  int enteras = 0;
+  const auto revisa = [&](bool murio) {
+    SCOPED_TRACE(murio ? "tras la muerte" : "sin morir");
+    ui::PuertaModal::LimpiaMensajes();
+    // The next station of the PC: its window finishes what the dead one left.
+    AbreVentanaFactura("0", [](TFormaFactura&) {});
+    EXPECT_EQ(Mensajes(), QStringList());
+    const qint64 factura = FacturaDe(2);
+    EXPECT_EQ(FacturaDe(1), factura);
+    if (factura > 0) {
+      ++enteras;
+      auto lineas = AbreEn(kDatos, "FacturaD.dbf", "CLDOC_FD");
+      lineas->SetRange({QString::number(factura)}, {QString::number(factura)});
+      QStringList claves;
+      for (lineas->First(); !lineas->Eof(); lineas->Next()) claves << lineas->FieldByName("CLPRO_FD").AsString();
+      claves.sort();
+      EXPECT_EQ(claves, (QStringList{"P1", "P1", "P2"}));
+    }
+    RevisaCompania("tras el corte");
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(
+      fs::Local("C:\\"), "RangoEnDocumentosMuere", {},
+      {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}}, revisa, 80);
+  std::printf("[rango cortado] %d pasadas, %d con la factura entera\n", muertes, enteras);
+  EXPECT_GT(muertes, 8);
+  EXPECT_GT(enteras, 0);
+}
+
+}  // namespace factura_unica
+
+namespace factura_unica {
+
+// --- An invoice copies the remission as its station read it.
+
+class FacturaDeLoMostrado : public Deshacer {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    EnVenta([](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
+    ASSERT_EQ(Mensajes(), QStringList());
+  }
+};
+
+// Another station: the last remission's P1 changed to 5 units.
+RUTINA_HIJA(CambiaACinco) {
+  const auto aplicacion = estacion::AplicacionHija();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(12, 0, 0)));
+  EnVenta([](Pantalla& p) {
+    p.Modificar1->trigger();
+    deshacer::FijaCantidades(*p.TablaDeta, {{"P1", 5}});
+    estacion::Pulsa(Qt::Key_F10);
+  });
+  prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
+  return 0;
+}
+
+// A remission changed at another station after this screen showed it:
+// "Factura" is refused and writes nothing; shown again, it is invoiced
+// from its new lines, header and lines agreeing.
+TEST_F(FacturaDeLoMostrado, FacturaDeUnaRemisionCambiadaEnOtraEstacion) {
+  EnVenta([](Pantalla& p) {
+    ASSERT_EQ(ColumnaCaptura(*p.TablaDeta, "CANTIDAD"), QStringList{"3"});
+    prueba::ProcesoHijo otra("CambiaACinco");
+    ASSERT_EQ(otra.EsperaLinea(), "DIJO:");
+    ASSERT_EQ(otra.Espera(), 0);
+    p.Factura1->trigger();
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión 1 cambió en otra estación")) << Mensajes()[0].toStdString();
+    EXPECT_EQ(AbreEn(kDatos, "FacturaE.dbf")->RecordCount(), 0);
+    EXPECT_EQ(AbreEn(kDatos, "FacturaD.dbf")->RecordCount(), 0);
+
+    ui::PuertaModal::LimpiaMensajes();
+    p.TablaFacturae->Refresh();
+    ASSERT_TRUE(p.TablaFacturae->FindKey({1}));
+    p.MuestraDocumento();
+    p.Factura1->trigger();
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  auto e = AbreEn(kDatos, "FacturaE.dbf");
+  ASSERT_EQ(e->RecordCount(), 1);
+  e->First();
+  EXPECT_EQ(e->FieldByName("IMTOD_F").AsFloat(), 50);
+  auto l = AbreEn(kDatos, "FacturaD.dbf");
+  QStringList lineas;
+  for (l->First(); !l->Eof(); l->Next())
+    lineas << l->FieldByName("CLPRO_FD").AsString() + " " + l->FieldByName("CANTI_FD").AsString();
+  EXPECT_EQ(lineas, QStringList{"P1 5"});
+  RevisaCobros();
+  RevisaLibro({{"P1", 45}, {"P2", 40}});
+}
+
+}  // namespace factura_unica
+
+namespace factura_unica {
+
+// --- Remissions an earlier version's legacy range marked line by line.
+
+// Remission 1 (3 P1) billed by invoice 7 as an earlier version's legacy
+// range left it: REMIS_F "F7" and every line of the remission marked
+// TDOCU_FD "F7"; invoice 7, made from it, raised its customer's balance by
+// 30. `libre`: invoice 7 was cancelled and the remission freed, its lines'
+// marks left.
+class MarcasAnteriores : public Deshacer, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    EnVenta([](Pantalla& p) { Vende(p, {{"3", "P1"}}); });
+    ASSERT_EQ(Mensajes(), QStringList());
+    const bool libre = QString::fromLatin1(GetParam()) == u"CambioLiberada";
+    AgregaFila("FacturaE.dbf", {{"CLDOC_F", "7"}, {"CLCLI_F", "1"}, {"CLPED_F", "F1"}, {"SUBTO_F", "30"},
+                                {"IMTOD_F", "30"}, {"IMIM1_F", "0"}, {"STATU_F", libre ? "C" : ""}});
+    AgregaFila("FacturaD.dbf", {{"CLDOC_FD", "7"}, {"CLPRO_FD", "P1"}, {"CANTI_FD", "3"}, {"PUNPR_FD", "10"},
+                                {"TDOCU_FD", "F"}});
+    const auto marca = [](const QString& archivo, const char* campo, const QString& valor) {
+      auto t = AbreEn(kDatos, archivo);
+      for (t->First(); !t->Eof(); t->Next()) {
+        t->Edit();
+        t->FieldByName(campo).SetAsString(valor);
+        t->Post();
+      }
+    };
+    marca("RemisioD.dbf", "TDOCU_FD", "F7");
+    marca("Remision.dbf", "REMIS_F", libre ? "" : "F7");
+    if (!libre) {
+      marca("CLIENTE.DBF", "SALDO_C", "30");
+      marca("CLIENTE.DBF", "COMPR_C", "30");
+    }
+    ASSERT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), 47);
+  }
+};
+
+// Undone by any route, the remission gives back the 3 units its lines took
+// and its invoice goes out of the balance; freed and changed to 1 unit, it
+// gives back its 3 before taking 1.
+TEST_P(MarcasAnteriores, LaRemisionDevuelveLoQueTomaronSusPartidas) {
+  const QString como = QString::fromLatin1(GetParam());
+  if (como == u"Cancelacion") CancelaVenta([] {});
+  if (como == u"CancelacionEnDocumentos") CancelaEnDocumentos([] {});
+  if (como == u"EliminacionEnDocumentos") EliminaEnDocumentos([] {});
+  if (como == u"CambioLiberada") {
+    EnVenta([](Pantalla& p) {
+      p.Modificar1->trigger();
+      ASSERT_EQ(ui::Tag(p.BotonCambios), 1) << Mensajes().join('|').toStdString();
+      deshacer::FijaCantidades(*p.TablaDeta, {{"P1", 1}});
+      estacion::Pulsa(Qt::Key_F10);
+    });
+  }
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(FacturaDe(1), como == u"EliminacionEnDocumentos" ? -1 : 0);
+  RevisaCobros(como.toStdString());
+  RevisaLibro({{"P1", como == u"CambioLiberada" ? 49 : 50}, {"P2", 40}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rutas, MarcasAnteriores,
+                         ::testing::Values("Cancelacion", "CancelacionEnDocumentos", "EliminacionEnDocumentos",
+                                           "CambioLiberada"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+}  // namespace factura_unica
