@@ -242,6 +242,9 @@ void EnLegado(qint64 numero, const std::function<void(TFormaFactura&)>& haz) {
       }
     }
     haz(f);
+    // A document left in capture (a save refused) is given up when the
+    // window closes, as the sale screen's is.
+    if (f.isVisible() && ui::Tag(f.BotonNuevo) == 1) prueba::RespondeCierre(2);
   });
 }
 

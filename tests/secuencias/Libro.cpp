@@ -318,7 +318,7 @@ void Libro::AnotaFacturas(const Foto& foto, const QList<Paso>& tanda) {
 }
 
 void Libro::RevisaClientes(const Foto& foto) const {
-  static const QStringList suben = {"Rango", "LRango", "Cierre"};
+  static const QStringList suben = {"Rango", "LRango", "Cierre", "Agrega"};
   std::map<QString, double> esperado;
   for (const auto& [n, f] : foto.facturas) {
     const auto o = origen_.find(n);

@@ -17,9 +17,9 @@
 //  [saldos]       each remission's stored balance is its total less what its
 //                 account rows paid, a cancelled remission keeps no payment;
 //                 each customer's balance and total sales are those of its
-//                 live invoices that raise them (those saved as invoices:
-//                 "Rango", the closing invoice, the legacy range; not those
-//                 Generar > "Factura" and "Agregar Documento" write, as the
+//                 live invoices that raise them (those saved from remissions:
+//                 "Rango", the closing invoice, the legacy range, "Agregar
+//                 Documento"; not those Generar > "Factura" writes, as the
 //                 guide says); the supplier's totals are
 //                 those of its live receipts, each receipt's balance its
 //                 total.

@@ -53,7 +53,7 @@ TEST_F(FallasConocidas, UnaFacturaHechaMientrasSeCancelaQuedaViva) {
 // Generar > "Factura" held after its checks while another station makes a
 // range invoice of the same remission: two invoices, the remission naming
 // one. Seed 70295.
-TEST_F(FallasConocidas, DISABLED_UnaFacturaYUnRangoAlMismoTiempoFacturanDosVeces) {
+TEST_F(FallasConocidas, UnaFacturaYUnRangoAlMismoTiempoFacturanDosVeces) {
   Reproduce({
       "d1 e2 Venta C20 Credito KIT1x4",
       "d1 e1 Factura R1 [alto documento.antes-de-tomar#1]",
@@ -82,6 +82,24 @@ TEST_F(FallasConocidas, DISABLED_UnRangoDeUnaRemisionAMedioGuardarDaUnaFacturaVa
   });
 }
 
+// A range of the legacy window refused because one of its remissions
+// changed at another station meanwhile, and given up when the window
+// closes: the invoice header its load numbered stays, live, with no lines
+// (and outside its customer's balance). Seed 1129 (on the program whose
+// invoices take their remissions under their claims).
+TEST_F(FallasConocidas, DISABLED_UnRangoDelLegadoRechazadoDejaSuEncabezado) {
+  Reproduce({
+      "d1 e2 Venta C30 Efectivo P3x1",
+      "d2 e2 Venta C1 Credito KIT1x2 [muere guardado.reservado#1]",
+      "d3 e1 Venta C1 Credito P2x4",
+      "d3 e2 Venta C30 Credito P1x3",
+      "d4 e2 LVenta KIT1x2",
+      "d4 e2 Venta C20 Efectivo P2x2",
+      "d4 e1 LRango R5-7 [alto documento.antes-de-tomar#1]",
+      "d4 e2 Cambia R7 P2x4",
+  });
+}
+
 // --- Payments.
 
 // A payment typed into the account of a cancelled remission is written, and
@@ -98,7 +116,7 @@ TEST_F(FallasConocidas, DISABLED_UnAbonoAUnaRemisionCanceladaSeGuarda) {
 // remission: its row is written, then the header's lock is refused ("El
 // registro 2 de la tabla REMISION.DBF está bloqueado por otro usuario") and
 // the header's balance stays without it. Seed 70289.
-TEST_F(FallasConocidas, DISABLED_UnAbonoMientrasOtraEstacionFacturaNoQuedaEnElSaldo) {
+TEST_F(FallasConocidas, UnAbonoMientrasOtraEstacionFacturaNoQuedaEnElSaldo) {
   Reproduce({
       "d1 e2 Venta C1 Credito P3x4",
       "d1 e1 Venta C1 Credito P2x5",
@@ -133,7 +151,7 @@ TEST_F(FallasConocidas, DISABLED_LaCancelacionDelLegadoDejaLosAbonos) {
 
 // The closing invoice of a day on which one remission is invoiced already
 // is refused, and leaves an invoice header with no lines. Seed 70087.
-TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreConUnaRemisionFacturadaDejaUnaFacturaVacia) {
+TEST_F(FallasConocidas, LaFacturaDeCierreConUnaRemisionFacturadaDejaUnaFacturaVacia) {
   Reproduce({
       "d1 e2 Venta C20 Efectivo KIT1x4",
       "d1 e2 Venta C30 Credito P2x2",
@@ -144,7 +162,7 @@ TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreConUnaRemisionFacturadaDejaUna
 
 // The legacy window's "Rango de Documentos" and then "Agregar Documento"
 // bill one remission twice. Seed 70122.
-TEST_F(FallasConocidas, DISABLED_AgregarDocumentoFacturaOtraVezUnaRemisionDelRangoDelLegado) {
+TEST_F(FallasConocidas, AgregarDocumentoFacturaOtraVezUnaRemisionDelRangoDelLegado) {
   Reproduce({
       "d1 e3 Venta C1 Credito P1x4",
       "d1 e2 Venta C20 Credito P3x5",
@@ -156,7 +174,7 @@ TEST_F(FallasConocidas, DISABLED_AgregarDocumentoFacturaOtraVezUnaRemisionDelRan
 
 // The legacy window's range re-bills a remission the sale screen
 // invoiced, and takes its mark. Seed 70016.
-TEST_F(FallasConocidas, DISABLED_ElRangoDelLegadoFacturaOtraVezUnaRemisionFacturada) {
+TEST_F(FallasConocidas, ElRangoDelLegadoFacturaOtraVezUnaRemisionFacturada) {
   Reproduce({
       "d2 e1 Venta C1 Credito KIT1x5",
       "d2 e3 Factura R1",
@@ -165,7 +183,7 @@ TEST_F(FallasConocidas, DISABLED_ElRangoDelLegadoFacturaOtraVezUnaRemisionFactur
 }
 
 // The same over a remission the closing invoice billed. Seed 70054.
-TEST_F(FallasConocidas, DISABLED_ElRangoDelLegadoFacturaOtraVezUnaRemisionDelCierre) {
+TEST_F(FallasConocidas, ElRangoDelLegadoFacturaOtraVezUnaRemisionDelCierre) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P3x2 P1x1",
       "d1 e1 Cierre",
@@ -175,7 +193,7 @@ TEST_F(FallasConocidas, DISABLED_ElRangoDelLegadoFacturaOtraVezUnaRemisionDelCie
 
 // The closing invoice bills a remission the legacy window cancelled. Seed
 // 90044.
-TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreFacturaUnaRemisionCanceladaEnElLegado) {
+TEST_F(FallasConocidas, LaFacturaDeCierreFacturaUnaRemisionCanceladaEnElLegado) {
   Reproduce({
       "d1 e1 Venta C20 Credito P2x4",
       "d1 e3 LCancela R1",
@@ -185,7 +203,7 @@ TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreFacturaUnaRemisionCanceladaEnE
 }
 
 // "Agregar Documento" takes a cancelled remission. Seed 70492.
-TEST_F(FallasConocidas, DISABLED_AgregarDocumentoFacturaUnaRemisionCancelada) {
+TEST_F(FallasConocidas, AgregarDocumentoFacturaUnaRemisionCancelada) {
   Reproduce({
       "d1 e2 Venta C1 Efectivo KIT1x1",
       "d1 e3 LCancela R1",
@@ -195,7 +213,7 @@ TEST_F(FallasConocidas, DISABLED_AgregarDocumentoFacturaUnaRemisionCancelada) {
 
 // A remission of the legacy window's range cancelled on the sale screen
 // gives back no stock (its lines carry the invoice mark). Seed 70013.
-TEST_F(FallasConocidas, DISABLED_CancelarUnaRemisionDelRangoDelLegadoNoDevuelveExistencias) {
+TEST_F(FallasConocidas, CancelarUnaRemisionDelRangoDelLegadoNoDevuelveExistencias) {
   Reproduce({
       "d1 e2 Venta C1 Efectivo KIT1x3",
       "d1 e1 LRango R1-3",
@@ -205,7 +223,7 @@ TEST_F(FallasConocidas, DISABLED_CancelarUnaRemisionDelRangoDelLegadoNoDevuelveE
 
 // The legacy window's "Eliminar" of a remission of its range: no stock
 // back, the invoice left billing a remission that is gone. Seed 70336.
-TEST_F(FallasConocidas, DISABLED_EliminarEnElLegadoUnaRemisionDeSuRangoNoDevuelveExistencias) {
+TEST_F(FallasConocidas, EliminarEnElLegadoUnaRemisionDeSuRangoNoDevuelveExistencias) {
   Reproduce({
       "d1 e3 Venta C1 Efectivo KIT1x2",
       "d1 e1 LVenta P1x2",
@@ -216,7 +234,7 @@ TEST_F(FallasConocidas, DISABLED_EliminarEnElLegadoUnaRemisionDeSuRangoNoDevuelv
 
 // The legacy window's "Cancelar" of a remission a range invoice bills
 // leaves that invoice live. Seed 70011.
-TEST_F(FallasConocidas, DISABLED_CancelarEnElLegadoUnaRemisionFacturadaDejaSuFacturaViva) {
+TEST_F(FallasConocidas, CancelarEnElLegadoUnaRemisionFacturadaDejaSuFacturaViva) {
   Reproduce({
       "d1 e2 Venta C30 Credito P1x5",
       "d1 e3 Venta C20 Efectivo P2x5",
@@ -256,7 +274,7 @@ TEST_F(FallasConocidas, DeshacerUnaCompraYUnaEntradaNoDejaElPromedioInicial) {
 // the mark of lines carried from another document: the recount counts them
 // as sold a second time (it would write that stock over the right one).
 // Seed 70060.
-TEST_F(FallasConocidas, DISABLED_ElRecuentoCuentaDosVecesLaFacturaDeAgregarDocumento) {
+TEST_F(FallasConocidas, ElRecuentoCuentaDosVecesLaFacturaDeAgregarDocumento) {
   Reproduce({
       "d1 e3 Venta C1 Credito P2x3",
       "d1 e1 Agrega R1",
@@ -265,10 +283,21 @@ TEST_F(FallasConocidas, DISABLED_ElRecuentoCuentaDosVecesLaFacturaDeAgregarDocum
 
 // "Agregar Documento" killed at its second write: an invoice header with no
 // lines stands, and no station finishes or undoes it.
-TEST_F(FallasConocidas, DISABLED_AgregarDocumentoMuertoDejaUnaFacturaSinPartidas) {
+TEST_F(FallasConocidas, AgregarDocumentoMuertoDejaUnaFacturaSinPartidas) {
   Reproduce({
       "d1 e2 Venta C1 Credito KIT1x5",
       "d1 e1 Agrega R1 [muere tabla.antes-de-escribir#2]",
+  });
+}
+
+// Generar > "Factura" killed in its save on one PC: the station of the PC
+// that names the data folder Z:\ cannot finish it ("La tabla Remision.dbf
+// no existe") and its journal stays. Seed 1015 (on the program whose
+// invoice and marks are one unit of work).
+TEST_F(FallasConocidas, DISABLED_UnaFacturaMuertaNoLaTerminaElOtroEquipo) {
+  Reproduce({
+      "d1 e1 Venta C1 Credito KIT1x5",
+      "d1 e2 Factura R1 [muere guardado.reservado#2]",
   });
 }
 

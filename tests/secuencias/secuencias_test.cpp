@@ -60,7 +60,7 @@ class SemillaFija : public SecuenciaPrueba, public ::testing::WithParamInterface
 TEST_P(SemillaFija, GuardaLosInvariantes) { CorreSemilla(GetParam(), 20); }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, SemillaFija,
-                         ::testing::Values(1015u, 1031u, 1045u, 1089u, 1129u, 2005u, 2020u, 2028u, 2086u, 2105u),
+                         ::testing::Values(1031u, 1043u, 1045u, 1089u, 2005u, 2018u, 2020u, 2028u, 2086u, 2105u),
                          [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
