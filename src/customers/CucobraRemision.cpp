@@ -266,12 +266,8 @@ void TFormaRemCuCobra::BotonSiClick() {
   if (Cuenta && Cuenta->Tag() == Borra) {
     // The row was put into edit only to hold it while the user decides.
     fila->Cancel();
-    if (Campo(*fila, "TIMOV_CC") == kConceptoCuentaPrincipal) {
-      MuestraMensaje(kCuentaPrincipalNoSeBorra);
-    } else {
-      RegistraBorrado(*fila);
-      fila->Delete();
-    }
+    if (Campo(*fila, "TIMOV_CC") == kConceptoCuentaPrincipal) MuestraMensaje(kCuentaPrincipalNoSeBorra);
+    else Cuenta->EscribeMovimiento();
     CierraCon(true);
     return;
   }
@@ -284,6 +280,14 @@ void TFormaRemCuCobra::BotonSiClick() {
     return;
   }
   CompletaMovimiento();
+  // The account window writes it with the balance it leaves, under the
+  // remission's claim; refused, what was typed is dropped and the user
+  // told why.
+  if (Cuenta) {
+    Cuenta->EscribeMovimiento();
+    CierraCon(true);
+    return;
+  }
   fila->Post();
   // The account again from the file, on the rows of its number.
   if (auto* tabla = qobject_cast<db::Tabla*>(fila)) {

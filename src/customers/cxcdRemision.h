@@ -24,7 +24,11 @@
 // header paid ("G") when it owes nothing and no other status stands, or
 // takes the paid mark off when it owes again; its last movement deleted,
 // the header owes its total again (SALDO_F = IMTOD_F, ABONO_F 0) and loses
-// the paid mark. Loading a remission without movements stores nothing.
+// the paid mark. The movement and the balance are one unit of work under
+// the remission's claim (PagoRemision.h): a remission cancelled, or held
+// by another station (in change, being cancelled or invoiced), takes no
+// movement, and the user is told which. Loading a remission without
+// movements stores nothing.
 // Movements are added, changed and deleted through the entry
 // window (CucobraRemision.h): Nuevo (F9), Cambio, Borrar (right 27; the
 // deletion logged in Bitacora\R-<number>.bit of the data folder when line
@@ -97,16 +101,16 @@ class TFormaRemCxCDetalle : public ui::Forma {
   void CargaCuentaRemision();
   // The balance of the account shown, with its state and due labels.
   void SaldoCuentaRemision();
-  // SaldoCuentaRemision, and the balance stored in the first movement and
-  // the header, the header marked (a change of the movements).
-  void GuardaSaldoCuentaRemision();
   void EncabezadoCuentaRemision();
   void VencimientoCuentaRemision();
-  // The status of the account's own header (the header table's row of the
-  // account's number and control): letter "G" marks a header without status
-  // paid, "D" takes the paid mark "G" off; any other status ("C" cancelled,
-  // "D" and "P" returned, "E" on hold) is never touched.
-  void MarcaDocumentoPagado(const QString& numero, QChar letra);
+  // The movement the entry window accepted, as it holds it in TablaCxC
+  // (being inserted or edited; for a delete, the row to delete), written
+  // by the window's command (Tag: 1 new, 2 change, 3 delete) as one unit of
+  // work under the remission's claim with the balance it leaves
+  // (PagoRemision.h); the edit of the row is given up either way. False,
+  // the user told why and nothing written, when the remission is
+  // cancelled, held by another station or gone.
+  bool EscribeMovimiento();
 
   // Commands.
   void BotonCxCClick();
@@ -146,24 +150,16 @@ class TFormaRemCxCDetalle : public ui::Forma {
   SumaCuenta SumaCuentaRemision();
   // SaldoCuenta in the balance labels, its state and the due labels.
   void MuestraSaldoRemision();
-  // The header's paid mark by the balance (MarcaDocumentoPagado); a failure
-  // is let go until the account's next change.
-  void MarcaPagadoSinError(Dinero saldo);
-
-  // With the header held in edit (read afresh): a change of the remission
-  // saved since its account was loaded filed it under a new control, and
-  // the rows still filed under the one loaded (written here meanwhile) go
-  // there too; the account then shows that control's rows.
-  void SigueControlDelEncabezado();
+  // After a command: the account loaded again from the file under the
+  // control its header holds now.
+  void RecargaCuenta();
   // Before every command: the header read afresh; when a change of the
   // remission saved meanwhile (here or at another station) filed it under
-  // a new control, SigueControlDelEncabezado under the header's lock and
-  // the account loaded again (its balance shown), on the movement the user
-  // stood on. False, and the command does not run, after the table's
-  // message when the header cannot be held for that (another change of it
-  // in progress), or, for a command on a movement (`deUnMovimiento`), when
-  // the window stood on none of the account's: the account is shown, and
-  // the user told to choose the movement again.
+  // a new control, the account of that control loaded (its balance shown),
+  // on the movement the user stood on. False, and the command does not
+  // run, for a command on a movement (`deUnMovimiento`) when the window
+  // stood on none of the account's: the account is shown, and the user
+  // told to choose the movement again.
   bool SigueDocumento(bool deUnMovimiento = false);
 
   bool hayEncabezado_ = false;  // the header table stands on the account's header

@@ -7,9 +7,11 @@
 #include "customers/CuentasCobrar.h"
 #include "customers/EdicionCatalogo.h"
 #include "customers/ImpresionCatalogo.h"
+#include "customers/PagoRemision.h"
 #include "customers/cxcdRemision.h"
 #include "formats/Interprete.h"
 #include "formats/edicion.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/advierte.h"
 #include "foundation/buscar.h"
@@ -49,9 +51,10 @@ void TFormaRemCxCDetalle::MuestraEntrada(TFormaRemCuCobra& entrada, const QStrin
 
 bool TFormaRemCxCDetalle::TerminaTrabajosCuenta() {
   if (!HayEncabezado()) return true;
+  const trabajos::Documento remision{TablaFactura->NombreTabla(), QStringLiteral("Remisión"), Factura->text()};
   return trabajos::DespejaDocumento(
-      CarpetaDatosEmpresa(), trabajos::ClaveDocumento(TablaFactura->NombreTabla(), Factura->text()),
-      [this](const QString& m) { MuestraMensaje(m); }, [this] { CargaCuentaRemision(); });
+      CarpetaDatosEmpresa(), remision.Clave(), [this](const QString& m) { MuestraMensaje(m); },
+      [this] { CargaCuentaRemision(); }, remision.Nombre());
 }
 
 bool TFormaRemCxCDetalle::SigueDocumento(bool deUnMovimiento) {
@@ -61,20 +64,10 @@ bool TFormaRemCxCDetalle::SigueDocumento(bool deUnMovimiento) {
   TablaFactura->Refresh();
   const QString control = TablaFactura->FieldByName(QStringLiteral("CONTROL")).AsString();
   if (control.isEmpty() || control == controlCuenta_) return true;
-  // A change of the remission was saved under a new control: the rows
-  // written here under the one loaded go there too, with the header held
-  // (a change of it held by another station is told, and nothing runs).
-  try {
-    TablaFactura->Edit();
-    SigueControlDelEncabezado();
-    TablaFactura->Cancel();
-  } catch (const plat::Error& e) {
-    if (TablaFactura->State() != db::Dataset::Estado::Navegando) TablaFactura->Cancel();
-    MuestraMensaje(e.mensaje());
-    return false;
-  }
-  // The account of the control it has now, on the row the user stood on.
-  ControlCuentaRemision = controlCuenta_;
+  // A change of the remission was saved under a new control, its account
+  // with it: the account of the control it has now, on the row the user
+  // stood on.
+  ControlCuentaRemision = control;
   CargaCuentaRemision();
   if (fila > 0 && TablaCxC->VeARegistro(fila)) return true;
   // No movement of it was chosen: it is shown now, to be chosen.
@@ -83,6 +76,48 @@ bool TFormaRemCxCDetalle::SigueDocumento(bool deUnMovimiento) {
     return false;
   }
   return true;
+}
+
+bool TFormaRemCxCDetalle::EscribeMovimiento() {
+  db::Tabla& fila = *TablaCxC;
+  PlanPagoRemision plan;
+  plan.comando = Tag() == CxcdNuevo    ? PlanPagoRemision::Comando::Nuevo
+                 : Tag() == CxcdCambio ? PlanPagoRemision::Comando::Cambio
+                                       : PlanPagoRemision::Comando::Borra;
+  plan.carpetaCuentas = fila.Carpeta();
+  plan.carpetaEncabezado = TablaFactura->Carpeta();
+  plan.tablaEncabezado = TablaFactura->NombreTabla();
+  plan.numero = Factura->text().trimmed();
+  plan.registro = TablaFactura->RecNo();
+  plan.control = controlCuenta_;
+  if (plan.comando != PlanPagoRemision::Comando::Nuevo) plan.fila = fila.RecNo();
+  if (plan.comando != PlanPagoRemision::Comando::Borra)
+    for (const QString& campo : fila.NombresCampos()) {
+      const db::Campo& c = fila.FieldByName(campo);
+      plan.valores.append({campo, c.IsNull() ? QVariant() : c.Value()});
+    }
+  // The row typed is the plan's now: the unit writes it.
+  if (fila.State() != db::Dataset::Estado::Navegando) fila.Cancel();
+  try {
+    AplicaPagoRemision(plan);
+  } catch (const std::exception& e) {
+    MuestraMensaje(plat::TextoError(e));
+    return false;
+  }
+  return true;
+}
+
+void TFormaRemCxCDetalle::RecargaCuenta() {
+  if (!HayEncabezado()) {
+    CargaCuentaRemision();
+    return;
+  }
+  try {
+    TablaFactura->Refresh();
+    ControlCuentaRemision = TablaFactura->FieldByName(QStringLiteral("CONTROL")).AsString();
+  } catch (const plat::Error&) {
+  }
+  CargaCuentaRemision();
 }
 
 void TFormaRemCxCDetalle::BotonCxCClick() {
@@ -102,7 +137,7 @@ void TFormaRemCxCDetalle::BotonCxCClick() {
   }
   SaldoCapturaCxC = SaldoCuenta;
   MuestraEntrada(entrada, QStringLiteral("Nueva cuenta"));
-  GuardaSaldoCuentaRemision();
+  RecargaCuenta();
 }
 
 void TFormaRemCxCDetalle::BotonCambiosClick() {
@@ -112,8 +147,8 @@ void TFormaRemCxCDetalle::BotonCambiosClick() {
   SetTag(CxcdCambio);
   TablaCxC->Edit();
   MuestraEntrada(entrada, QStringLiteral("Cambios a la cuenta"));
-  TablaCxC->Post();
-  GuardaSaldoCuentaRemision();
+  if (TablaCxC->State() != db::Dataset::Estado::Navegando) TablaCxC->Cancel();
+  RecargaCuenta();
 }
 
 void TFormaRemCxCDetalle::BotonEliminaClick() {
@@ -133,10 +168,9 @@ void TFormaRemCxCDetalle::BotonEliminaClick() {
   const qint64 registro = TablaCxC->RecNo();
   TablaCxC->Edit();
   MuestraEntrada(entrada, QStringLiteral("Deseas borrar la cuenta"));
+  if (TablaCxC->State() != db::Dataset::Estado::Navegando) TablaCxC->Cancel();
+  RecargaCuenta();
   const bool borrado = !TablaCxC->VeARegistro(registro);
-  // Without the row the account is loaded again.
-  if (borrado) CargaCuentaRemision();
-  GuardaSaldoCuentaRemision();
   if (!borrado) return;
   QString nombre, programa;
   CarpetaLocal(programa);

@@ -7,6 +7,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
+#include "platform/fs/Texto.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -102,6 +103,11 @@ QString MensajeCambiado(const Documento& documento) {
       .arg(documento.Nombre());
 }
 
+QString MensajeYaCancelado(const Documento& documento) {
+  const QString nombre = documento.Nombre();
+  return nombre + (nombre.startsWith(u"El ") ? QStringLiteral(" Ya Fue Cancelado") : QStringLiteral(" Ya Fue Cancelada"));
+}
+
 namespace {
 
 // The work of another journal that holds the document: who began it and
@@ -135,6 +141,33 @@ Tenedor BuscaTenedor(const QString& carpetaDatos, const QString& clave, const QS
 
 bool EnEdicion(const db::Dataset& t) { return t.State() == db::Dataset::Estado::Editando; }
 
+// The notice of a document held without a journal, beside the journal
+// `diario` (a path or a file name ending in ".jnl").
+QString NotaRetencion(const QString& diario) { return diario.chopped(4) + QStringLiteral(".ret"); }
+
+// The window whose notice says it holds `clave` while it lives; empty for
+// none. Notices of windows that ended go.
+QString QuienRetiene(const QString& carpetaDatos, const QString& clave) {
+  if (carpetaDatos.isEmpty()) return {};
+  const QString carpeta = Carpeta(carpetaDatos);
+  if (!fs::ExisteCarpeta(carpeta)) return {};
+  for (const QString& nota : fs::ListaCarpeta(carpeta, QStringLiteral("*.ret"))) {
+    const QString ruta = fs::Une(carpeta, nota);
+    const QString diario = nota.chopped(4) + QStringLiteral(".jnl");
+    try {
+      const Reclamo reclamo(carpeta, diario, false);
+      if (reclamo.Tiene()) {
+        fs::BorraArchivo(ruta);
+        continue;
+      }
+      const QStringList lineas = fs::LeeLineas(ruta);
+      if (lineas.value(0) == clave) return lineas.value(1);
+    } catch (const plat::Error&) {
+    }
+  }
+  return {};
+}
+
 // Puts the row `t` stands on into edit (locked, read afresh), waiting
 // within the table layer's bound while another station or handle holds it.
 void EditaEsperando(db::Tabla& t, const QString& carpetaDatos, const Documento& documento) {
@@ -153,13 +186,30 @@ void EditaEsperando(db::Tabla& t, const QString& carpetaDatos, const Documento& 
   // Held past the wait: the work that holds it is named when its journal
   // tells.
   const Tenedor t2 = BuscaTenedor(carpetaDatos, documento.Clave(), QString());
-  if (t2.hay) throw Rechazo(MensajeTrabajoAjeno(t2.quien, t2.vivo), plat::Clase::Bloqueado);
+  if (t2.hay) throw Rechazo(MensajeTrabajoAjeno(t2.quien, t2.vivo, documento.Nombre()), plat::Clase::Bloqueado);
+  const QString quien = QuienRetiene(carpetaDatos, documento.Clave());
+  if (!quien.isEmpty())
+    throw Rechazo(QStringLiteral("%1 está en uso en %2: espere a que termine y vuelva a intentarlo")
+                      .arg(documento.Nombre(), quien),
+                  plat::Clase::Bloqueado);
   throw Rechazo(QStringLiteral("%1 está en uso en otra estación").arg(documento.Nombre()), plat::Clase::Bloqueado);
 }
 
 }  // namespace
 
 bool Tomado(const UnidadTrabajo& unidad, const QString& clave) { return unidad.Documentos().contains(clave); }
+
+void AnunciaRetenido(const UnidadTrabajo& diario, const Documento& documento, const QString& quien) {
+  try {
+    fs::ReescribeLineas(NotaRetencion(diario.Pedida()), {documento.Clave(), quien});
+  } catch (const std::exception&) {
+  }
+}
+
+void RetiraRetenido(const UnidadTrabajo& diario) {
+  const QString nota = NotaRetencion(diario.Pedida());
+  if (fs::ExisteArchivo(nota)) fs::BorraArchivo(nota);
+}
 
 namespace {
 
@@ -170,7 +220,7 @@ bool Reclama(UnidadTrabajo* unidad, const QString& carpetaDatos, const Documento
   const QString clave = documento.Clave();
   if (unidad && Tomado(*unidad, clave)) return false;
   const Tenedor t = BuscaTenedor(carpetaDatos, clave, unidad ? unidad->Ruta() : QString());
-  if (t.hay) throw Rechazo(MensajeTrabajoAjeno(t.quien, t.vivo), plat::Clase::Bloqueado);
+  if (t.hay) throw Rechazo(MensajeTrabajoAjeno(t.quien, t.vivo, documento.Nombre()), plat::Clase::Bloqueado);
   if (revisa) revisa();
   // The route's own checks first, which say more (cancelled already,
   // invoiced already); then any other change since its plan was made.

@@ -44,6 +44,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -117,6 +118,9 @@ class Version {
 // What a station is told when `documento` changed at another station
 // since its work read it.
 QString MensajeCambiado(const Documento& documento);
+// What a cancel of `documento`, cancelled already, is told: "La Remisión 5
+// Ya Fue Cancelada".
+QString MensajeYaCancelado(const Documento& documento);
 
 // A document the step did not take: held by another station's work, or
 // its checks failed under its lock. Nothing of the work was written; its
@@ -164,6 +168,15 @@ void TomaEncabezado(db::Tabla& encabezado, UnidadTrabajo* unidad, const QString&
 // written.
 void TomaBajoBloqueo(UnidadTrabajo* unidad, const QString& carpetaDatos, const Documento& documento,
                      const Version& leida, const db::Dataset* fila, const std::function<void()>& revisa);
+
+// A window that keeps a document held past the step without a journal (a
+// change in capture: Queda::Retenido, no unit) names itself to the
+// stations its hold stops, who are told "La Remisión 5 está en uso en
+// <quien>": a notice beside the window's journal `diario` (whose claim it
+// keeps while it lives) from AnunciaRetenido until RetiraRetenido. Never
+// throws: without the notice the others are told "en otra estación".
+void AnunciaRetenido(const UnidadTrabajo& diario, const Documento& documento, const QString& quien);
+void RetiraRetenido(const UnidadTrabajo& diario);
 
 // Whether `unidad` already holds the document `clave` (Documento::Clave).
 bool Tomado(const UnidadTrabajo& unidad, const QString& clave);

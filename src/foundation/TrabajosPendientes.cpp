@@ -124,8 +124,9 @@ QList<Lugar> Lugares(const QString& carpeta) {
 void FijaCarpetasEmpresa(std::function<db::Carpetas()> carpetas) { CarpetasEnEfecto() = std::move(carpetas); }
 
 bool DespejaDocumento(const QString& carpetaDatos, const QString& documento,
-                      const std::function<void(const QString&)>& muestra, const std::function<void()>& vuelveALeer) {
-  const Desenlace d = TerminaMuertos(carpetaDatos, documento, muestra);
+                      const std::function<void(const QString&)>& muestra, const std::function<void()>& vuelveALeer,
+                      const QString& nombre) {
+  const Desenlace d = TerminaMuertos(carpetaDatos, documento, muestra, nombre);
   if (!d.ajeno.isEmpty()) {
     muestra(d.ajeno);
     return false;
@@ -140,14 +141,14 @@ bool DespejaDocumento(const QString& carpetaDatos, const QString& documento,
   return true;
 }
 
-QString MensajeTrabajoAjeno(const QString& quien, bool vivo) {
+QString MensajeTrabajoAjeno(const QString& quien, bool vivo, const QString& documento) {
   const QString estacion = quien.isEmpty() ? QStringLiteral("otra estación") : quien;
-  return vivo ? QStringLiteral("El documento tiene un trabajo sin terminar de %1: termínelo en esa estación y vuelva "
-                               "a intentarlo")
-                    .arg(estacion)
-              : QStringLiteral("El documento tiene un trabajo sin terminar de %1, que se detuvo y no se pudo terminar "
-                               "aquí: se terminará al abrir esa ventana en cualquier equipo")
-                    .arg(estacion);
+  const QString cual = documento.isEmpty() ? QStringLiteral("El documento") : documento;
+  return vivo ? QStringLiteral("%1 tiene un trabajo sin terminar de %2: termínelo en esa estación y vuelva a intentarlo")
+                    .arg(cual, estacion)
+              : QStringLiteral("%1 tiene un trabajo sin terminar de %2, que se detuvo y no se pudo terminar aquí: se "
+                               "terminará al abrir esa ventana en cualquier equipo")
+                    .arg(cual, estacion);
 }
 
 UnidadTrabajo& AbreDiario(const QString& programa, const QString& nombre, const QString& carpetaDatos,
@@ -270,7 +271,7 @@ QString NoTerminado(const QString& quien) {
 }
 
 Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento,
-                         const std::function<void(const QString&)>& aviso) {
+                         const std::function<void(const QString&)>& aviso, const QString& nombre) {
   // A finish runs saves, which look here again at their end: the outer
   // look goes on with what is left.
   static bool enCurso = false;
@@ -291,7 +292,7 @@ Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento,
       const bool suyo = !documento.isEmpty() && r.documentos.contains(documento);
       if (!reclamo.Tiene()) {
         if (r.pendiente && suyo) {
-          desenlace.ajeno = MensajeTrabajoAjeno(r.quien, true);
+          desenlace.ajeno = MensajeTrabajoAjeno(r.quien, true, nombre);
           return desenlace;
         }
         continue;
@@ -308,7 +309,7 @@ Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento,
       const auto rutinas = Rutinas().value(d.tipo);
       if (rutinas.isEmpty()) {
         if (suyo) {
-          desenlace.ajeno = MensajeTrabajoAjeno(r.quien, false);
+          desenlace.ajeno = MensajeTrabajoAjeno(r.quien, false, nombre);
           return desenlace;
         }
         continue;
@@ -322,7 +323,7 @@ Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento,
       if (!UnidadTrabajo::LeeResumen(ruta).pendiente) {
         ++desenlace.terminados;
       } else if (suyo) {
-        desenlace.ajeno = MensajeTrabajoAjeno(r.quien, false);
+        desenlace.ajeno = MensajeTrabajoAjeno(r.quien, false, nombre);
         return desenlace;
       }
     } catch (const std::exception& e) {

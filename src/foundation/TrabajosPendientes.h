@@ -167,7 +167,8 @@ QString NoTerminado(const QString& quien);
 // of kinds with none passed by. With `documento` (a ClaveDocumento), the
 // work held on that document decides `ajeno`: a message naming the
 // station when a live one holds it, or a dead one whose work could not be
-// finished here; empty when nothing stands on it. A journal this process
+// finished here; empty when nothing stands on it (`nombre`, the document's
+// kind and number, "La Remisión 5", names it there). A journal this process
 // claims is its own work, never looked at. Errors of a finish are given to
 // `aviso` (when given) and the journal is left.
 struct Desenlace {
@@ -175,7 +176,7 @@ struct Desenlace {
   QString ajeno;
 };
 Desenlace TerminaMuertos(const QString& carpetaDatos, const QString& documento = QString(),
-                         const std::function<void(const QString&)>& aviso = {});
+                         const std::function<void(const QString&)>& aviso = {}, const QString& nombre = QString());
 
 // The journals of the folder of unfinished work of `carpetaDatos` that hold
 // work begun and not ended, of any station (this process's too), with who
@@ -190,13 +191,16 @@ QString Describe(const Diario& diario);
 // ClaveDocumento): the work dead stations left on it finished, then
 // `vuelveALeer` (when given and something was finished) shows the
 // document as the finish left it; refused while a live station holds it.
-// Every message goes to `muestra`. False when the caller must not go on.
+// Every message goes to `muestra`, the document named by `nombre` (its kind
+// and number) when given. False when the caller must not go on.
 bool DespejaDocumento(const QString& carpetaDatos, const QString& documento,
                       const std::function<void(const QString&)>& muestra,
-                      const std::function<void()>& vuelveALeer = {});
+                      const std::function<void()>& vuelveALeer = {}, const QString& nombre = QString());
 
-// The message of a document another station's work holds.
-QString MensajeTrabajoAjeno(const QString& quien, bool vivo);
+// The message of a document another station's work holds, naming the
+// document (`documento`, its kind and number: "La Remisión 5") and the
+// station (`quien`).
+QString MensajeTrabajoAjeno(const QString& quien, bool vivo, const QString& documento = QString());
 
 // Removes from the folder of unfinished work `carpeta` the lock files and
 // capture copies of windows that ended without a journal pending (as

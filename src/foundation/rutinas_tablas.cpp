@@ -4,13 +4,17 @@
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_texto.h"
+#include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/RejillaDatos.h"
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 
 #include <exception>
 #include <optional>
@@ -47,7 +51,18 @@ QString MasUno(QString digitos) {
 
 void AbreTabla(db::Dataset& tabla) {
   try {
-    tabla.Open();
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+      try {
+        tabla.Open();
+        return;
+      } catch (const plat::Error& e) {
+        const bool ajena = e.clase() == plat::Clase::Bloqueado || e.clase() == plat::Clase::EnUso;
+        if (!ajena || reloj.elapsed() >= db::kEsperaMaximaMs) throw;
+      }
+      QThread::msleep(50);
+    }
   } catch (const std::exception&) {
     const QDateTime ahora = fs::Ahora();
     EscribeBitacoraLocal(QStringLiteral("Error Apertura ") + tabla.NombreTabla() + u' ' + TextoHora(ahora.time()) +

@@ -13,11 +13,13 @@ namespace ui {
 class RejillaDatos;
 }
 
-// Opens the dataset. Any failure (missing file or index, exclusive use
-// elsewhere) is written to the open-error log as
+// Opens the dataset. An open refused because another station holds the
+// table (exclusive use, a lock it keeps while it writes) is tried again
+// until the table layer's bound has passed. A failure then (or any other:
+// missing file or index) is written to the open-error log as
 //   "Error Apertura <table> <time> <date>"
 // and swallowed: nothing is shown and the dataset stays closed. Callers that
-// need to know test Active().
+// need to know test Active(), and never work on a table that is not.
 void AbreTabla(db::Dataset& tabla);
 
 // Makes the table re-read its records: the current record is edited and

@@ -67,7 +67,6 @@ namespace {
 
 const QString kSinAccesoCancelar = QStringLiteral("No se tiene acceso a esta opción");
 const QString kPreguntaCancelar = QStringLiteral("Esta Seguro que Desea CANCELAR este Documento ?");
-const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
 const QString kConMovimientos = QStringLiteral("El documento No Puede Eliminarse Posee Movimientos");
 const QString kVolverAPagar = QStringLiteral("El documento ya se Pago desea volver a pagarlo?");
 const QString kLineaServicioComandos = QStringLiteral("SERVI");
@@ -177,7 +176,8 @@ void TFormaFactura::Cancelar1Click() {
   } catch (const plat::Error&) {
   }
   if (Fila(*TablaFacturae, "STATU_F").AsString() == QString(kEstadoCancelada)) {
-    MuestraMensaje(kYaCancelada);
+    MuestraMensaje(trabajos::MensajeYaCancelado(
+        {TablaFacturae->NombreTabla(), Base->currentText(), Fila(*TablaFacturae, "CLDOC_F").AsString()}));
     return;
   }
   const QChar letra = Base->currentText().isEmpty() ? QChar() : Base->currentText()[0];
@@ -324,12 +324,12 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
                       QStringLiteral("El documento %1 ya no existe en %2").arg(numero, plan.tablaEncabezado));
   // Taken under the header's lock, whether it was cancelled meanwhile read
   // again there: of two stations cancelling it at once, one goes on.
+  const trabajos::Documento documento{plan.tablaEncabezado, plan.tipo, numero};
   trabajos::TomaEncabezado(
-      e, &u, CarpetaDatos(), trabajos::Documento{plan.tablaEncabezado, plan.tipo, numero},
-      trabajos::Version::DeTexto(plan.version),
-      [](const db::Dataset& fila) {
+      e, &u, CarpetaDatos(), documento, trabajos::Version::DeTexto(plan.version),
+      [&](const db::Dataset& fila) {
         if (fila.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada))
-          throw trabajos::Rechazo(kYaCancelada);
+          throw trabajos::Rechazo(trabajos::MensajeYaCancelado(documento));
       },
       trabajos::Queda::Editando);
   // The invoice that bills a remission, asked under its claim and taken

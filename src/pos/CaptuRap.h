@@ -95,6 +95,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QKeyCombination>
 #include <QList>
 #include <QString>
@@ -354,6 +355,12 @@ class TFormaCapturaRapida : public ui::Forma {
   // True when the screen has a capture table; otherwise the cashier is told
   // there is none free.
   bool TieneTablaCaptura();
+  // The product table is open: opened again when it is not (another station
+  // held it when the screen opened), with `espera` within the table layer's
+  // bound, otherwise once and only when the last try is that bound old (a
+  // key typed meanwhile is not held up by it). False while it stays closed:
+  // nothing is priced or saved without it.
+  bool ProductosAbiertos(bool espera);
 
   // --- A new document and its header.
   // New (F9, "Nueva Venta (F9)", "Nueva (F9)"): with right 20, the last
@@ -784,6 +791,8 @@ class TFormaCapturaRapida : public ui::Forma {
   // A document taken into change: its version as read under the lock at
   // "Modificar" (trabajos::Version::Texto), which its save's claim compares.
   QString VersionCambio;
+  // The last try to open the product table that failed (ProductosAbiertos).
+  QElapsedTimer IntentoProductos;
   // After an invoice is written: its amount (cuentas::SaldoDeFactura) into
   // its customer's balance, less what a changed invoice's earlier saves put
   // in (ClienteAnterior, SaldoAnterior), its last purchase the date of
@@ -1250,6 +1259,9 @@ class TFormaCapturaRapida : public ui::Forma {
                              bool retiene);
   // The document the screen shows, as its claim names it.
   trabajos::Documento DocumentoMostrado(const QString& numero) const;
+  // The notice that names this window to the stations a change's hold
+  // stops (trabajos::AnunciaRetenido) goes with the hold.
+  void RetiraCambioAnunciado();
   // The header and line tables on the plan's; the header table standing on
   // `registro` (0: anywhere). False when that row is gone.
   bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro);

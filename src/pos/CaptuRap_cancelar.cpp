@@ -63,7 +63,6 @@ namespace {
 const QString kConAbonos = QStringLiteral("El Documento Generó una Factura y Esta Tiene Aplicados Abono");
 const QString kSinAccesoCancelar = QStringLiteral("No se tiene acceso a esta opción");
 const QString kPreguntaCancelar = QStringLiteral("Esta Seguro que Desea CANCELAR este Documento ?");
-const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
 const QString kNoModificarCancelado = QStringLiteral("No se Puede MODIFICAR un Documento CANCELADO...");
 const QString kSinCambios = QStringLiteral("No se Pueden Realizar Cambios");
 const QString kTipoSinCambios = QStringLiteral("No se Puede MODIFICAR un Documento de tipo %1...");
@@ -144,7 +143,7 @@ void TFormaCapturaRapida::Cancelar1Click() {
   }
   LeeMarcasDocumento();
   if (Campo(*TablaFacturae, "STATU_F") == QString(kEstadoCancelada)) {
-    MuestraMensaje(kYaCancelada);
+    MuestraMensaje(trabajos::MensajeYaCancelado(DocumentoMostrado(Campo(*TablaFacturae, "CLDOC_F"))));
     return;
   }
   const QChar letra = Base->currentText().isEmpty() ? QChar() : Base->currentText()[0];
@@ -235,11 +234,12 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   // again there: of two stations cancelling it at once, one goes on; one
   // changed or invoiced since the plan read it is not cancelled from a
   // plan of another version.
+  const trabajos::Documento documento{plan.tablaEncabezado, plan.tipo, numero};
   trabajos::TomaEncabezado(
-      e, &u, RutaDatosVenta, trabajos::Documento{plan.tablaEncabezado, plan.tipo, numero},
-      trabajos::Version::DeTexto(plan.version),
-      [](const db::Dataset& fila) {
-        if (Campo(fila, "STATU_F") == QString(kEstadoCancelada)) throw trabajos::Rechazo(kYaCancelada);
+      e, &u, RutaDatosVenta, documento, trabajos::Version::DeTexto(plan.version),
+      [&](const db::Dataset& fila) {
+        if (Campo(fila, "STATU_F") == QString(kEstadoCancelada))
+          throw trabajos::Rechazo(trabajos::MensajeYaCancelado(documento));
       },
       trabajos::Queda::Editando);
   const bool remision = plan.letra == u'R';
@@ -520,12 +520,28 @@ void TFormaCapturaRapida::TomaDocumentoCambiado(UnidadTrabajo* diario, const QSt
         if (Campo(fila, "STATU_F") == QString(kEstadoCancelada)) throw trabajos::Rechazo(kNoModificarCancelado);
       },
       retiene ? trabajos::Queda::Retenido : trabajos::Queda::Suelto);
+  // Held without a journal until the change's save: the stations it stops
+  // are told which window holds it.
+  if (retiene && !diario) {
+    try {
+      if (const UnidadTrabajo* propio = Diario())
+        trabajos::AnunciaRetenido(*propio, DocumentoMostrado(numero),
+                                  trabajos::Quien(QStringLiteral("la ventana de venta ") +
+                                                  QString::number(estacion_.Numero())));
+    } catch (const plat::Error&) {
+    }
+  }
+}
+
+void TFormaCapturaRapida::RetiraCambioAnunciado() {
+  if (guardado_) trabajos::RetiraRetenido(*guardado_);
 }
 
 void TFormaCapturaRapida::SueltaEncabezado() {
   db::Tabla& e = *TablaFacturae;
   if (Editando(e)) e.Cancel();
   e.SueltaRetenidos();
+  RetiraCambioAnunciado();
 }
 
 // --- Abandon.

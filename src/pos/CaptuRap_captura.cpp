@@ -13,6 +13,7 @@
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Eventos.h"
 #include "pos/CaptuRap.h"
+#include "pos/TablaCaptura.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/ImportesVenta.h"
 #include "pos/PartidasVenta.h"
@@ -239,7 +240,7 @@ void TFormaCapturaRapida::VeAColumna(int columna) { Lineas.VeAColumna(columna); 
 bool TFormaCapturaRapida::BuscaProductoPorClave() {
   try {
     const QString clave = Partida("CLAVE").AsString();
-    return clave != kClaveComentario && TablaInventario->Active() && LocalizaProducto(*TablaInventario, clave);
+    return clave != kClaveComentario && ProductosAbiertos(false) && LocalizaProducto(*TablaInventario, clave);
   } catch (const plat::Error&) {
     return false;
   }
@@ -299,6 +300,15 @@ void TFormaCapturaRapida::BotonAgregarPartidaClick() {
 void TFormaCapturaRapida::LlenaPartida() {
   if (!HayFila(*TablaDeta) || Partida("CANTIDAD").IsNull()) {
     Detalle->SetSelectedIndex(Detalle->SelectedIndex() - 1);
+    return;
+  }
+  // Without the product table no key is looked up: the cashier is told why.
+  if (Partida("CLAVE").AsString() != kClaveComentario && !ProductosAbiertos(false)) {
+    MuestraMensaje(kSinProductos);
+    VaciaClave();
+    PostPendiente(*TablaDeta);
+    Detalle->SetSelectedIndex(1);
+    EditCantidad->setFocus(Qt::OtherFocusReason);
     return;
   }
   try {

@@ -81,6 +81,10 @@ void TFormaCapturaRapida::FormActivate() {
   MuestraUltimoDocumento();
   DerechoTexto(NumeroUsuario(), DerechoReportesFacturacion, Conf.DerechoReportes);
   if (!estacion_.Tiene()) MuestraMensaje(kSinTablaCaptura);
+  if (!TablaInventario->Active()) {
+    IntentoProductos.start();
+    MuestraMensaje(kSinProductos);
+  }
 }
 
 void TFormaCapturaRapida::PreparaTablasVenta() {
@@ -166,6 +170,22 @@ void TFormaCapturaRapida::FijaGenerarTipo(const QString& tipo) {
   const TipoVenta* t = TipoDe(tipo);
   QAction* const items[] = {Pedido1, Remisin1, Factura1, Devolucin1, NotadeCrdito1};
   for (int i = 0; i < 5; ++i) Permite(items[i], t->generar[i]);
+}
+
+bool TFormaCapturaRapida::ProductosAbiertos(bool espera) {
+  db::Tabla& productos = *TablaInventario;
+  if (productos.Active()) return true;
+  if (espera) {
+    AbreTabla(productos);
+  } else {
+    if (IntentoProductos.isValid() && IntentoProductos.elapsed() < db::kEsperaMaximaMs) return false;
+    try {
+      productos.Open();
+    } catch (const plat::Error&) {
+    }
+  }
+  if (!productos.Active()) IntentoProductos.start();
+  return productos.Active();
 }
 
 bool TFormaCapturaRapida::TieneTablaCaptura() {

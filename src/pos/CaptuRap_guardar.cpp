@@ -59,6 +59,15 @@ namespace {
 
 const QString kNoGuardados = QStringLiteral("No Pueden Guardarse los Datos ha Ocurrido un Error");
 const QString kFaltaNumero = QStringLiteral("Falta el Número de Documento");
+const QString kSinPartidas = QStringLiteral("El documento no tiene partidas: no se guardó");
+
+// Whether the capture holds a line of a product.
+bool HayPartidas(db::Tabla& captura) {
+  PostPendiente(captura);
+  for (captura.First(); !captura.Eof(); captura.Next())
+    if (!captura.FieldByName(QStringLiteral("CLAVE")).AsString().trimmed().isEmpty()) return true;
+  return false;
+}
 const QString kFaltaCambio = QStringLiteral("Falta Calcular Cambio...");
 const QString kErrorFolios = QStringLiteral("Hay un error en la base de datos Folios");
 const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...error de conexión...") + QChar(u'\r') +
@@ -141,6 +150,17 @@ void TFormaCapturaRapida::BotonGuardarClick() {
   if (!TomaTipoPago()) return;
   if (!diario) {
     TieneTablaCaptura();
+    return;
+  }
+  // Without the product table the lines cannot be priced nor their stock
+  // taken: nothing is saved, the capture stays to be saved once it opens.
+  if (!ProductosAbiertos(true)) {
+    MuestraMensaje(kSinProductos);
+    return;
+  }
+  // No empty document is saved.
+  if (nuevo && !HayPartidas(*TablaDeta)) {
+    MuestraMensaje(kSinPartidas);
     return;
   }
   QChar letra = LetraDocumento(Base->currentText());
@@ -445,6 +465,7 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   totalesGuardado_ = false;
   // A saved change lets its header row go.
   TablaFacturae->SueltaRetenidos();
+  RetiraCambioAnunciado();
   // Shown: the save's holds go before the ticket, which may wait on the
   // printer or the cashier, and while the screen gets ready for the next
   // document.
@@ -779,15 +800,16 @@ bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diari
 
 bool TFormaCapturaRapida::TerminaTrabajosDocumento() {
   if (!HayFila(*TablaFacturae)) return true;
-  const QString clave = trabajos::ClaveDocumento(TablaFacturae->NombreTabla(),
-                                                 TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString());
+  const trabajos::Documento documento =
+      DocumentoMostrado(TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsString());
   const qint64 registro = TablaFacturae->RecNo();
   return trabajos::DespejaDocumento(
-      RutaDatosVenta, clave, [this](const QString& m) { MuestraMensaje(m); },
+      RutaDatosVenta, documento.Clave(), [this](const QString& m) { MuestraMensaje(m); },
       [&] {
         TablaFacturae->Refresh();
         if (TablaFacturae->VeARegistro(registro)) MuestraDocumento();
-      });
+      },
+      documento.Nombre());
 }
 
 // --- Closing.

@@ -48,6 +48,10 @@ inline const QString kPlantillaCaptura = QStringLiteral("DetaCR.db");
 inline constexpr int kSinEstacion = 11;
 // What a screen without a station tells the cashier.
 inline const QString kSinTablaCaptura = QStringLiteral("No hay tabla de captura libre, cierre otra ventana de venta");
+// What a sale screen whose product table could not be opened tells.
+inline const QString kSinProductos =
+    QStringLiteral("No se pudo abrir la tabla de productos: otra estación la tiene ocupada. No se puede guardar la "
+                   "venta hasta que se libere; vuelva a intentarlo en un momento");
 
 // The table of station n: "deta.db" for 1, "deta<n>.db" otherwise (station
 // 11 names no file).

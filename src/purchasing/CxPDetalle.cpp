@@ -6,6 +6,7 @@
 #include "customers/EdicionCatalogo.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
 #include "foundation/describe.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_numero.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
 #include "pos/CaptuRap_comun.h"
+#include "pos/EscrituraGuardado.h"
 #include "purchasing/ConsultaCuePagar.h"
 #include "purchasing/CuentaPagar.h"
 #include "purchasing/DocumentosCompra.h"
@@ -73,6 +75,57 @@ QVariantHash PesoEnSaldo(const db::Dataset& fila) {
           {QStringLiteral("ABONO"), fila.FieldByName(QStringLiteral("OPERA_CP")).AsString() == kOperacionAbono}};
 }
 
+
+const QString kDiarioPagoCompra = QStringLiteral("PagoCompra%1.jnl");
+
+// The balance the rows of the account of `numero` leave, stored in its
+// charge row, its receipt (`recepcion` when the caller holds it) and its
+// supplier's totals as steps of the unit `u`.
+void AsientaPagoCompra(UnidadTrabajo& u, const QString& carpeta, qint64 numero, db::Tabla* recepcion) {
+  const auto abre = [&](db::Tabla& t, const QString& archivo, const QString& tag) {
+    t.SetCarpeta(carpeta);
+    t.SetNombreTabla(archivo);
+    t.SetIndexName(tag);
+    EsperaBloqueos(t);
+    t.Open();
+  };
+  db::Tabla cuentas, compras, proveedores;
+  abre(cuentas, kTablaCuentasPagar, QStringLiteral("NUCOM"));
+  db::Tabla* compra = recepcion;
+  if (!compra) {
+    abre(compras, TipoCompraDe(u'R')->encabezado, kTagEncabezadoCompra);
+    if (compras.FindKey({numero})) compra = &compras;
+  }
+  EscrituraGuardado escritura(u, QStringLiteral("S"));
+  AsientaCuentaPagar(escritura, cuentas, compra, numero);
+  if (!compra) return;
+  abre(proveedores, kTablaProveedores, QStringLiteral("ICLAPRO"));
+  AsientaSaldoProveedor(escritura, proveedores, carpeta, compra->FieldByName(QStringLiteral("CLPRV_O")).AsString());
+}
+
+// The first journal of this program folder's payables payments no other
+// window holds, what a dead run left in it finished.
+std::unique_ptr<DiarioReclamado> AbreDiarioPagoCompra() {
+  std::unique_ptr<DiarioReclamado> diario;
+  for (int n = 1; !diario || !diario->Unidad(); ++n)
+    diario = std::make_unique<DiarioReclamado>(trabajos::Carpeta(CarpetaDatosEmpresa()),
+                                               trabajos::Archivo(kDiarioPagoCompra.arg(n)), false);
+  UnidadTrabajo& u = *diario->Unidad();
+  if (u.Pendiente()) {
+    AsientaPagoCompra(u, u.Dato(QStringLiteral("carpeta")), u.Dato(QStringLiteral("numero")).toLongLong(), nullptr);
+    u.Termina();
+  }
+  return diario;
+}
+
+// A dead station's payment, of any PC, finished by whichever station looks
+// at the company's unfinished work: the balance its rows leave stored.
+const trabajos::Terminador kTerminaPagosCompra(QStringLiteral("PagoCompra"), [](const trabajos::Diario& d) {
+  UnidadTrabajo u(d.carpeta, d.archivo);
+  if (!u.Pendiente()) return;
+  AsientaPagoCompra(u, u.Dato(QStringLiteral("carpeta")), u.Dato(QStringLiteral("numero")).toLongLong(), nullptr);
+  u.Termina();
+});
 }  // namespace
 
 QVariantHash TFormaCxPDetalle::FilaGuardada(const db::Dataset& fila) const {
@@ -139,8 +192,14 @@ void TFormaCxPDetalle::CreaComponentes() {
   };
   // However a row is saved or deleted, the account's balance is stored in
   // its charge row and its receipt.
-  TablaCxP->AfterPost = [this](db::Dataset&) { GuardaSaldoCxP(); };
-  TablaCxP->AfterDelete = [this](db::Dataset&) { GuardaSaldoCxP(); };
+  TablaCxP->AfterPost = [this](db::Dataset&) {
+    filaEscrita_ = true;
+    GuardaSaldoCxP();
+  };
+  TablaCxP->AfterDelete = [this](db::Dataset&) {
+    filaEscrita_ = true;
+    GuardaSaldoCxP();
+  };
   TablaCxP->AfterCancel = [this](db::Dataset&) { SueltaRecepcionCxP(); };
   // The receipt's charge row (its first row of concept 51) is the account
   // itself: deleted, the receipt would owe its total against rows that add
@@ -375,9 +434,15 @@ void TFormaCxPDetalle::CompletaMovimientoCxP() {
 void TFormaCxPDetalle::GuardaSaldoCxP() {
   bool esNumero = false;
   const qint64 numero = NumeroCompra(&esNumero);
+  UnidadTrabajo* u = diarioPago_ ? diarioPago_->Unidad() : nullptr;
   if (esNumero && TablaCxP->Active()) {
     try {
-      AsientaCuentaPagar(TablaCxP->Carpeta(), numero, recepcion_.get());
+      if (u && u->Pendiente()) {
+        AsientaPagoCompra(*u, TablaCxP->Carpeta(), numero, recepcion_.get());
+        u->Termina();
+      } else {
+        AsientaCuentaPagar(TablaCxP->Carpeta(), numero, recepcion_.get());
+      }
     } catch (const plat::Error& e) {
       MuestraMensaje(e.mensaje());
     }
@@ -404,12 +469,17 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
   EsperaBloqueos(*t);
   t->Open();
   if (!t->FindKey({numero})) return;
+  // The row and the balance it leaves as one unit of work.
+  diarioPago_ = AbreDiarioPagoCompra();
+  UnidadTrabajo& u = *diarioPago_->Unidad();
+  u.Inicia({{QStringLiteral("carpeta"), TablaCxP->Carpeta()}, {QStringLiteral("numero"), QString::number(numero)}},
+           trabajos::Quien(QStringLiteral("la ventana de cuentas por pagar")));
   t->Edit();
   // Held, the receipt is taken for the payment: another station's work
   // that took it first (a cancel, say) refuses it, as a cancel read here
   // does. The balance is summed again from its rows under the hold.
   try {
-    trabajos::TomaEncabezado(*t, nullptr, CarpetaDatosEmpresa(),
+    trabajos::TomaEncabezado(*t, &u, CarpetaDatosEmpresa(),
                              trabajos::Documento{tabla, kRecepcion, QString::number(numero)},
                              trabajos::Version::DelBloqueo(), [numero](const db::Dataset& fila) {
                                if (fila.FieldByName(QStringLiteral("STDOC_O")).AsString() == QStringLiteral("C"))
@@ -417,6 +487,8 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
                              });
   } catch (...) {
     t->Cancel();
+    u.Termina();
+    diarioPago_.reset();
     throw;
   }
   recepcion_ = std::move(t);
@@ -444,12 +516,21 @@ bool TFormaCxPDetalle::DespejaCuentaCxP() {
 }
 
 void TFormaCxPDetalle::SueltaRecepcionCxP() {
-  if (!recepcion_) return;
-  try {
-    if (Editando(*recepcion_)) recepcion_->Cancel();
-  } catch (const plat::Error&) {
+  if (recepcion_) {
+    try {
+      if (Editando(*recepcion_)) recepcion_->Cancel();
+    } catch (const plat::Error&) {
+    }
+    recepcion_.reset();
   }
-  recepcion_.reset();
+  // A row given up wrote nothing; a balance that failed is left to the
+  // unit's finish, by the next station that looks at the account.
+  if (diarioPago_ && diarioPago_->Unidad()) {
+    UnidadTrabajo& u = *diarioPago_->Unidad();
+    if (u.Pendiente() && !u.HayEscrituras() && !filaEscrita_) u.Termina();
+  }
+  diarioPago_.reset();
+  filaEscrita_ = false;
 }
 
 // --- The grid.

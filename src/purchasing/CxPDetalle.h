@@ -40,6 +40,7 @@
 
 #include <memory>
 
+class DiarioReclamado;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -122,15 +123,19 @@ class TFormaCxPDetalle : public ui::Forma {
   // The receipt's number, supplier and dates into the current row.
   void CompletaMovimientoCxP();
   // The balance of the account shown stored in its charge row and its
-  // receipt (a failure told); the receipt held is let go.
+  // receipt (a failure told), ending the unit of work the row began; the
+  // receipt held is let go.
   void GuardaSaldoCxP();
-  // The receipt of the account shown held (its row locked, within the table
-  // layer's bounded wait) before a row of its account is posted or
-  // deleted, until its balance is stored: a payment here and a cancel or a
-  // change of the receipt on another station never overlap. plat::Error
-  // when another station holds it past the wait, or when it is cancelled
-  // (a cancelled receipt takes no movement). An account without its
-  // receipt holds nothing.
+  // The receipt of the account shown taken (trabajos::TomaEncabezado, its
+  // row locked within the table layer's bounded wait) before a row of its
+  // account is posted or deleted, in a unit of work journaled in the
+  // company's folder of unfinished work, until its balance is stored: the
+  // row and the balance it leaves are one unit, which a station of any PC
+  // finishes after a kill, and a payment here and a cancel or a change of
+  // the receipt on another station never overlap. trabajos::Rechazo, the
+  // row not written, when another station holds it or when it is
+  // cancelled (a cancelled receipt takes no movement). An account without
+  // its receipt holds nothing.
   void TomaRecepcionCxP();
   void SueltaRecepcionCxP();
   // The receipt `numero` as the journals of unfinished work name it.
@@ -156,6 +161,8 @@ class TFormaCxPDetalle : public ui::Forma {
 
   QString ultimoImporte_;  // IMCUE_CP, CARGO_CP or ABONO_CP: the last written in the row being edited
   std::unique_ptr<db::Tabla> recepcion_;  // the receipt held (TomaRecepcionCxP), else null
+  std::unique_ptr<DiarioReclamado> diarioPago_;  // the unit of the row being written, with its claim
+  bool filaEscrita_ = false;                     // the unit's row was posted or deleted
 };
 
 inline TFormaCxPDetalle* FormaCxPDetalle() { return ui::InstanciaDe<TFormaCxPDetalle>().data(); }

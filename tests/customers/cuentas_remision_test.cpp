@@ -11,6 +11,7 @@
 #include "customers/CucobraRemision.h"
 #include "customers/CuentasCobrar.h"
 #include "customers/CxCDocumento.h"
+#include "customers/PagoRemision.h"
 #include "customers/cxcdRemision.h"
 #include "formats/PaginaPrevia.h"
 #include "foundation/advierte.h"
@@ -119,7 +120,9 @@ class CuentasRemision : public ClientesPrueba {
 // The balance is the remission's total plus the charges less the payments.
 // Loaded, the account only shows it; a change of a movement (Cambio
 // accepted) stores it in the first movement and in the remission's own
-// header (matched by number and control), which is marked paid or owed.
+// header (matched by number and control), which is marked paid or owed. A
+// cancelled remission takes no change of its account: the user is told,
+// nothing is written.
 TEST_F(CuentasRemision, ElSaldoSeGuardaEnLaPrimeraCuentaYEnSuRemision) {
   struct Caso {
     const char* nombre;
@@ -133,8 +136,9 @@ TEST_F(CuentasRemision, ElSaldoSeGuardaEnLaPrimeraCuentaYEnSuRemision) {
       {"pagada en dos abonos", "1000", {{"A", "300"}, {"A", "700"}}, "", "$0.00", "Saldada", "1000", "0", "G", false},
       {"un cargo sobre el total", "100", {{"C", "50"}}, "G", "$150.00", "Deudor", "-50", "150", "", true},
       {"sin movimientos", "250", {}, "", "$250.00", "Deudor", "", "", "", true},
-      {"cancelada no se marca", "80", {{"A", "80"}}, "C", "$0.00", "Saldada", "80", "0", "C", false},
+      {"cancelada no admite movimientos", "80", {{"A", "80"}}, "C", "$0.00", "Saldada", "", "", "C", false},
   };
+  QStringList dichos;
   int numero = 100;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -156,6 +160,7 @@ TEST_F(CuentasRemision, ElSaldoSeGuardaEnLaPrimeraCuentaYEnSuRemision) {
       ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
       Pulsa(cuenta, "BotonCambios");
     }
+    if (c.estadoAntes == "C") dichos << RemisionCanceladaSinPagos(QString::number(numero));
 
     db::Tabla remision;
     remision.SetCarpeta(kDatosClientes);
@@ -174,14 +179,16 @@ TEST_F(CuentasRemision, ElSaldoSeGuardaEnLaPrimeraCuentaYEnSuRemision) {
       EXPECT_EQ(cuentas.FieldByName("SALDO_CC").AsString(), c.saldoGuardado);
     }
   }
-  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Mensajes(), dichos);
+  EXPECT_EQ(dichos, QStringList{"La Remisión 104 está cancelada: su cuenta no admite movimientos"});
 }
 
 // Every status by every balance: browsing the accounts (PgDn, PgUp, the
 // arrows) writes nothing at all; a change of an account's movement stores
 // its balance and puts the paid mark "G" on a remission without status
 // that owes nothing, or takes it off one that owes again. A cancelled
-// ("C"), returned ("D", "P") or held ("E") remission keeps its status.
+// ("C"), returned ("D", "P") or held ("E") remission keeps its status; a
+// cancelled one takes no change of its account at all.
 TEST_F(CuentasRemision, MirarUnaCuentaNoEscribeYSoloLaMarcaDePagadaVaYViene) {
   enum Saldo { Debe, Pagada, SinMovimientos };
   struct Caso {
@@ -216,12 +223,15 @@ TEST_F(CuentasRemision, MirarUnaCuentaNoEscribeYSoloLaMarcaDePagadaVaYViene) {
   cuenta.ShowModal();
   EXPECT_EQ(archivos(), antes);
 
+  QStringList dichos;
   for (const Caso& c : casos) {
     SCOPED_TRACE(QStringLiteral("%1 '%2' %3").arg(c.numero).arg(c.estado).arg(int(c.saldo)).toStdString());
     cuenta.MuestraCxCRemision(QString::number(c.numero), "500");
+    const bool cambia = c.saldo != SinMovimientos && c.estado != "C";
     if (c.saldo != SinMovimientos) {
       ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
       Pulsa(cuenta, "BotonCambios");
+      if (!cambia) dichos << RemisionCanceladaSinPagos(QString::number(c.numero));
     }
     QString esperado = c.estado;
     if (c.saldo == Pagada && c.estado.isEmpty()) esperado = "G";
@@ -233,9 +243,9 @@ TEST_F(CuentasRemision, MirarUnaCuentaNoEscribeYSoloLaMarcaDePagadaVaYViene) {
     ASSERT_TRUE(remision.Locate("CLDOC_F", {c.numero}));
     EXPECT_EQ(remision.FieldByName("STATU_F").AsString(), esperado);
     EXPECT_EQ(remision.FieldByName("SALDO_F").AsString(),
-              c.saldo == Debe ? "60" : c.saldo == Pagada ? "0" : "");
+              !cambia ? "" : c.saldo == Debe ? "60" : "0");
   }
-  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Mensajes(), dichos);
 }
 
 // Two remissions with one number are two accounts, told apart by CONTROL;

@@ -150,8 +150,11 @@ TEST_P(TomaDocumento, SeTomaBajoElBloqueoDelEncabezadoOSeDiceQuienLoTiene) {
     dicho = r.mensaje();
   }
   QString esperado = caso.rechazo;
-  if (esperado == "vivo") esperado = trabajos::MensajeTrabajoAjeno(quien, true);
-  if (esperado == "muerto") esperado = trabajos::MensajeTrabajoAjeno(quien, false);
+  if (esperado == "vivo") esperado = trabajos::MensajeTrabajoAjeno(quien, true, kRemision.Nombre());
+  if (esperado == "muerto") esperado = trabajos::MensajeTrabajoAjeno(quien, false, kRemision.Nombre());
+  if (caso.rechazo == "vivo") {
+    EXPECT_TRUE(esperado.startsWith("La Remisión 7 tiene un trabajo sin terminar de "));
+  }
   if (esperado == "cambio") {
     esperado = trabajos::MensajeCambiado(kRemision);
     EXPECT_EQ(esperado,
@@ -160,7 +163,7 @@ TEST_P(TomaDocumento, SeTomaBajoElBloqueoDelEncabezadoOSeDiceQuienLoTiene) {
   EXPECT_EQ(dicho, esperado);
   // The checks run only when no claim stands in the way and the work had
   // not taken it.
-  EXPECT_EQ(revisiones, caso.tomadoAntes || esperado.startsWith("El documento tiene") ? 0 : 1);
+  EXPECT_EQ(revisiones, caso.tomadoAntes || esperado.contains("tiene un trabajo sin terminar") ? 0 : 1);
   // The claim is in the journal file, as other stations read it, only when
   // taken.
   EXPECT_EQ(UnidadTrabajo::LeeResumen(u.Ruta()).documentos.contains(kClave), esperado.isEmpty());

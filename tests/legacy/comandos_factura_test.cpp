@@ -197,7 +197,7 @@ TEST_F(ComandosFactura, CancelarUnaRemisionDevuelveSuExistenciaYEscribeSusMovimi
     // Twice: told, nothing changes.
     Responde(p);
     f.Cancelar1->trigger();
-    EXPECT_EQ(Mensajes(), QStringList{"La Factura Ya Fue Cancelada"});
+    EXPECT_EQ(Mensajes(), QStringList{"La Remisión " + numero + " Ya Fue Cancelada"});
     EXPECT_EQ(Existencia("A"), "50");
     EXPECT_EQ(Conceptos("54").size(), 1);
     EXPECT_EQ(FilasFactura("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});

@@ -13,6 +13,7 @@
 #include "platform/ui/PuertaModal.h"
 #include "pos/DocumentosVenta.h"
 #include "pos/PartidasDocumento.h"
+#include "pos/TablaCaptura.h"
 #include "support/Maneja.h"
 #include "support/OcupaTabla.h"
 #include "support/Proceso.h"
@@ -618,6 +619,43 @@ TEST_F(Documentos, OtraEstacionAgregaUnaRemisionYFinLaMuestra) {
     EXPECT_EQ(Columna(p, "CLAVE"), QStringList({"P5", "P1"}));
   });
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// A sale screen opened while another station holds the product table past
+// the wait says so at once; no line is priced and F10 saves nothing (no
+// remission at all, never an empty one) while the table stays held. Once
+// it is free the screen opens it again and sells as usual.
+TEST_F(Documentos, UnaPantallaSinTablaDeProductosLoDiceYNoGuardaHastaQueSeLibere) {
+  auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, kTablaProductos});
+  ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+  Abre("2", [&](Pantalla& p) {
+    EXPECT_EQ(Mensajes(), QStringList{kSinProductos});
+    EXPECT_FALSE(p.TablaInventario->Active());
+    ui::PuertaModal::LimpiaMensajes();
+    CapturaCinco(p);
+    Pulsa(Qt::Key_F10);
+    EXPECT_TRUE(Mensajes().contains(kSinProductos)) << Mensajes().join('|').toStdString();
+    EXPECT_EQ(AbreEn(kDatos, "Remision.dbf")->RecordCount(), 0);
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
+    otra->Envia("fin");
+    EXPECT_EQ(otra->Espera(), 0);
+    otra.reset();
+    // Free now: F10 on lines that found no product saves nothing either.
+    ui::PuertaModal::LimpiaMensajes();
+    Pulsa(Qt::Key_F10);
+    EXPECT_EQ(AbreEn(kDatos, "Remision.dbf")->RecordCount(), 0);
+    ui::PuertaModal::LimpiaMensajes();
+    p.CancelaMovimiento1->trigger();
+    CapturaCinco(p);
+    Pulsa(Qt::Key_F10);
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+    EXPECT_EQ(Lineas(p.EditCLDOC_F->text(), {"CLPRO_FD", "CANTI_FD"}),
+              (QList<QStringList>{{"P1", "3"}, {"P2", "2"}, {"P3", "1"}, {"P4", "2.5"}, {"P5", "4"}}));
+    auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+    ASSERT_TRUE(productos->FindKey({"P1"}));
+    EXPECT_EQ(productos->FieldByName("EXIST_I").AsFloat(), 47.0);
+  });
 }
 
 TEST_F(Documentos, UnaTablaDeLineasOcupadaDetieneElGuardadoYF10LoTerminaConSuNumero) {

@@ -22,6 +22,7 @@
 #include "purchasing/CxPDetalle.h"
 #include "purchasing/MovimientoCxP.h"
 #include "foundation/UnidadTrabajo.h"
+#include "platform/db/PuntosFalla.h"
 #include "platform/fs/Falla.h"
 #include "reports/ImpresionRenglones.h"
 #include "shell/Principa.h"
@@ -695,6 +696,62 @@ TEST_F(CuentasPagar, UnMovimientoTecleadoEnLaRejilla) {
 // The movement editor: a new payment (only of a known concept), a change
 // and a deletion; after a new or deleted row the balance is stored in the
 // account's first row.
+// A payment of 100 added with the movement editor of receipt 1's account,
+// the fault seam armed as the arguments say.
+RUTINA_HIJA(PagaEnLaCuenta) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion aplicacion(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  fs::FijaAhora(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
+  auto conceptos = std::make_unique<TFormaConceptos>();
+  TFormaCxPDetalle cuenta;
+  cuenta.MuestraCxPDocumento("1");
+  ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
+    prueba::Reescribe(static_cast<TFormaMovimientoCxP&>(d).EditTIMOV_CP, "7");
+    Teclea(d, "EditIMCUE_CP", "100");
+    Pulsa(d, "BotonSi");
+  });
+  falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  prueba::AvisaPadre("ARMADO");
+  Pulsa(cuenta, "BotonNuevo");
+  prueba::AvisaPadre("TERMINADO");
+  return 0;
+}
+
+// A payment in a receipt's account killed at each of its writes: its row
+// and the balance it leaves are one unit of work, which the next look at
+// the account finishes. The receipt, its charge row and the supplier's
+// totals agree with the rows, whichever they are.
+TEST_F(CuentasPagar, UnPagoMuertoEnCadaEscrituraDejaElSaldoDeSusFilas) {
+  Compra(1, "S", "1000", "600");
+  Movimiento(1, "51", "C", "1000");
+  Movimiento(1, "7", "A", "400");
+  const auto revisa = [&](bool murio) {
+    if (murio) {
+      TFormaCxPDetalle cuenta;
+      cuenta.MuestraCxPDocumento("1");
+    }
+    EXPECT_EQ(Mensajes(), QStringList());
+    const QStringList filas = Filas("CUEPAGAR.DBF", {"TIMOV_CP", "IMCUE_CP", "SALDO_CP"});
+    const bool pagada = filas.size() == 3;
+    const QStringList esperadas =
+        pagada ? QStringList{"51|1000|500", "7|400|", "7|100|"} : QStringList{"51|1000|600", "7|400|"};
+    EXPECT_EQ(filas, esperadas);
+    EXPECT_EQ(Filas("COMPRASE.DBF", {"ABONO_O", "SALDO_O"}), QStringList{pagada ? "500|500" : "400|600"});
+    EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "PagaEnLaCuenta", {},
+                                                   {{db::puntos::kAntesDeEscribir, {}},
+                                                    {guardado::puntos::kAviso, {}},
+                                                    {guardado::puntos::kEscrito, {}}},
+                                                   revisa);
+  EXPECT_GE(muertes, 4);
+}
+
 TEST_F(CuentasPagar, ElEditorDeMovimientosAgregaCambiaYElimina) {
   Movimiento(1, "51", "C", "1000");
   Movimiento(1, "7", "A", "400");

@@ -5,10 +5,13 @@
 // the windows driven as a user drives them (a sale's change or cancel on
 // the sale screen, a cancel or delete in the legacy document window, a
 // movement document's "Eliminar", a receipt's change or cancel, the
-// invoices made from remissions of every route), the document each case
-// undoes saved as a user saves it, and what the company's ledger must hold
-// afterwards.
+// invoices made from remissions of every route, a payment added or deleted
+// in the remission's account window), the document each case undoes saved
+// as a user saves it, and what the company's ledger must hold afterwards.
 
+#include "customers/CucobraRemision.h"
+#include "customers/CuentasCobrar.h"
+#include "customers/cxcdRemision.h"
 #include "foundation/ArchivosPrograma.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas.h"
@@ -66,7 +69,7 @@ using ui::PuertaModal::Mensajes;
 
 inline const QString kOtroPrograma = QStringLiteral("C:\\VRL2");
 inline const std::map<QString, double> kIniciales = {{"P1", 50}, {"P2", 40}};
-inline const QString kYaCancelada = QStringLiteral("La Factura Ya Fue Cancelada");
+inline const QString kYaCancelada = QStringLiteral("La Remisión 1 Ya Fue Cancelada");
 
 inline double Numero(const QString& archivo, const QString& tag, const QString& clave, const char* campo) {
   auto t = AbreEn(kDatos, archivo, tag);
@@ -326,6 +329,45 @@ inline void RevisaCobros(const std::string& mensaje = {}) {
   }
 }
 
+// The account window of remission 1 (Alt+C of the sale screen), of the
+// control its header holds, as the administrator.
+inline void EnCuenta(const std::function<void(TFormaRemCxCDetalle&)>& haz) {
+  TFormaRemCxCDetalle cuenta;
+  cuenta.Usuario->setText("0");
+  // Through the window's own tables: another PC names the folders its way.
+  cuenta.AbreTablasDetalleCxC();
+  ASSERT_TRUE(cuenta.TablaFactura->FindKey({1}));
+  cuenta.MuestraCxCRemision("1", cuenta.TablaFactura->FieldByName("CONTROL").AsString());
+  haz(cuenta);
+}
+
+// "Nuevo" in that window: a payment (concept 3) of `importe`, accepted.
+inline void Paga(const QString& importe, const std::function<void()>& antes) {
+  EnCuenta([&](TFormaRemCxCDetalle& cuenta) {
+    ui::PuertaModal::Espera("TFormaRemCuCobra", [importe](QDialog& e) {
+      auto& entrada = static_cast<TFormaRemCuCobra&>(e);
+      prueba::Reescribe(entrada.EditTIMOV_CC, "3");
+      prueba::Tecla(e, "EditTIMOV_CC", Qt::Key_Return);
+      prueba::Reescribe(entrada.EditIMCUE_CC, importe);
+      prueba::Pulsa(e, "BotonSi");
+    });
+    antes();
+    prueba::Pulsa(cuenta, "BotonCxC");
+  });
+}
+inline void PagaVeinte(const std::function<void()>& antes) { Paga("20", antes); }
+
+// "Borrar" in that window of its last movement, confirmed.
+inline void BorraPago(const std::function<void()>& antes) {
+  EnCuenta([&](TFormaRemCxCDetalle& cuenta) {
+    cuenta.TablaCxC->Last();
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& e) { prueba::Pulsa(e, "BotonSi"); });
+    antes();
+    prueba::Pulsa(cuenta, "BotonElimina");
+  });
+}
+
 inline std::unique_ptr<TFormaMovimientosInventario> Movimientos() {
   auto v = std::make_unique<TFormaMovimientosInventario>();
   v->Usuario->setText("0");
@@ -450,9 +492,10 @@ struct Momento {
 
 // The moments to hold at: every pass of a point with at most two (the step
 // that takes a document), a sample of the others (the writes: the first and
-// three drawn with a seed of `nombre`; every one with
+// `muestras` drawn with a seed of `nombre`; every one with
 // $VORLAN_BARRIDO=completo).
-inline QList<std::pair<QString, int>> MomentosDe(const QString& nombre, const QList<Momento>& momentos) {
+inline QList<std::pair<QString, int>> MomentosDe(const QString& nombre, const QList<Momento>& momentos,
+                                                 int muestras = 3) {
   const bool completo = qEnvironmentVariable("VORLAN_BARRIDO") == QStringLiteral("completo");
   unsigned semilla = 0;
   for (const QChar c : nombre) semilla = semilla * 31 + c.unicode();
@@ -465,7 +508,7 @@ inline QList<std::pair<QString, int>> MomentosDe(const QString& nombre, const QL
       for (int p = 1; p <= pasadas; ++p) elegidas << p;
     } else {
       elegidas << 1;
-      for (int i = 0; i < 3; ++i) elegidas << 2 + static_cast<int>(azar() % (pasadas - 1));
+      for (int i = 0; i < muestras; ++i) elegidas << 2 + static_cast<int>(azar() % (pasadas - 1));
     }
     std::sort(elegidas.begin(), elegidas.end());
     elegidas.erase(std::unique(elegidas.begin(), elegidas.end()), elegidas.end());
@@ -505,11 +548,17 @@ struct Ronda {
 // runs to its moment (DetieneEn); then the other does its work to its end,
 // then the held one goes on. Both tell "DIJO:" and their messages. A work
 // that never reaches the moment is a round not held. `revisa` checks each
-// held round's company and sayings. Returns the rounds held.
+// held round's company and sayings. Returns the rounds held. The other PC
+// is another program folder on this root or, with `comoOtroPC` (a PC of
+// otro_equipo_prueba.h: Equipo::Como), that PC, which names the data
+// folder its own way.
 inline int RecorreMomentos(const QString& retenida, const QString& otra, const QStringList& argumentos,
                            const QList<std::pair<QString, int>>& momentos, bool dosVentanas,
-                           const std::function<void(const Ronda&)>& revisa) {
-  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
+                           const std::function<void(const Ronda&)>& revisa,
+                           const std::function<void(const std::function<void()>&)>& comoOtroPC = {}) {
+  // The other program folder as the caller made it (a PC's own settings
+  // kept), else a copy of this one.
+  if (!QFileInfo::exists(fs::Local(kOtroPrograma))) RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(kOtroPrograma));
   QTemporaryDir aparte;
   const QString raiz = fs::Local("C:\\");
   const QString copia = QDir(aparte.path()).absoluteFilePath("inicial");
@@ -522,10 +571,12 @@ inline int RecorreMomentos(const QString& retenida, const QString& otra, const Q
     RaizPrueba::CopiaArbol(copia, raiz);
     ui::PuertaModal::LimpiaMensajes();
     std::unique_ptr<prueba::ProcesoHijo> segunda;
-    EnOtroPrograma(otroPC, [&] {
-      segunda = std::make_unique<prueba::ProcesoHijo>(otra, argumentos,
-                                                      otroPC ? prueba::Montaje::Otro : prueba::Montaje::Propio);
-    });
+    const auto arranca = [&] {
+      segunda = std::make_unique<prueba::ProcesoHijo>(
+          otra, argumentos, otroPC && !comoOtroPC ? prueba::Montaje::Otro : prueba::Montaje::Propio);
+    };
+    if (otroPC && comoOtroPC) comoOtroPC(arranca);
+    else EnOtroPrograma(otroPC, arranca);
     if (segunda->EsperaLinea() != "LISTO") {
       ADD_FAILURE() << "la otra estación no llegó a su turno";
       continue;
@@ -573,6 +624,7 @@ class Deshacer : public VentaPrueba {
     AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "PUBLICO"}});
     AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "S"}, {"NOMBR_P", "ACEROS"}});
     AgregaFila("concepto.dbf", {{"NUMOV_MO", "51"}, {"CONCE_MO", "COMPRA"}});
+    AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "ABONO"}, {"TIPOO_MO", "A"}});
     for (const auto& [numero, nombre] : {std::pair{"51", "Compra"}, std::pair{"57", "Inventario Inicial"}})
       AgregaFila("comovinv.dbf", {{"NUCON_CM", numero}, {"DECON_CM", nombre}});
     // Each product's stock stands on its history: an initial inventory row
@@ -592,10 +644,12 @@ class Deshacer : public VentaPrueba {
     ui::PuertaModal::LimpiaMensajes();
   }
 
-  // The document the case undoes, saved as a user saves it.
+  // The document the case undoes, saved as a user saves it; the
+  // remission of the cases of its account with a payment of 10.
   void GuardaDocumento(const QString& caso) {
-    if (caso.contains("Venta") || caso.contains("Documentos")) {
+    if (caso.contains("Venta") || caso.contains("Documentos") || caso.contains("Remision")) {
       EnVenta([](Pantalla& p) { Vende(p, {{"3", "P1"}, {"2", "P2"}}); });
+      if (caso.contains("Remision")) Paga("10", [] {});
     } else if (caso.contains("Movimiento")) {
       // An entry of 10 P1 and 5 P2 (concept 51): document 3.
       TFormaMovimientosInventario& v = *(movimientos_ = Movimientos());
@@ -643,6 +697,89 @@ class Deshacer : public VentaPrueba {
       EXPECT_FALSE(fs::LeeLineas(bitacora).join(u'\n').contains("AVISO AL ADMINISTRADOR"));
     }
     EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files), QStringList());
+  }
+
+  // Every remission agrees with itself and with what it moved: cancelled,
+  // its lines are all marked and its stock is back, no invoice of it
+  // stands and no account row of its control is left; standing, its
+  // lines' stock is out, the invoice its REMIS_F names stands with its
+  // total and its lines' units, and its header's balance is its total plus
+  // the charges less the payments of its control's rows, as the account's
+  // first row stores it. No invoice stands that no standing remission
+  // names; no account row is filed under a control its remission no
+  // longer has.
+  static void RevisaRemisiones() {
+    const auto campo = [](const db::Dataset& t, const char* nombre) {
+      return t.FieldByName(QString::fromLatin1(nombre)).AsString();
+    };
+    std::map<QString, double> existencias(kIniciales.begin(), kIniciales.end());
+    QStringList nombradas;
+    auto e = AbreEn(kDatos, "Remision.dbf");
+    for (e->First(); !e->Eof(); e->Next()) {
+      const QString numero = campo(*e, "CLDOC_F");
+      SCOPED_TRACE("remisión " + numero.toStdString());
+      const bool cancelada = campo(*e, "STATU_F") == "C";
+      const QString control = campo(*e, "CONTROL");
+      const QString marca = campo(*e, "REMIS_F");
+      const double total = e->FieldByName("IMTOD_F").AsFloat();
+      std::map<QString, double> vendido;
+      auto lineas = AbreEn(kDatos, "RemisioD.dbf");
+      for (lineas->First(); !lineas->Eof(); lineas->Next()) {
+        if (campo(*lineas, "CLDOC_FD") != numero || campo(*lineas, "CONTROL") != control) continue;
+        EXPECT_EQ(campo(*lineas, "TREGI_FD") == "C", cancelada) << campo(*lineas, "CLPRO_FD").toStdString();
+        vendido[campo(*lineas, "CLPRO_FD")] += lineas->FieldByName("CANTI_FD").AsFloat();
+      }
+      if (!cancelada)
+        for (const auto& [clave, cantidad] : vendido) existencias[clave] -= cantidad;
+      // Its invoice.
+      if (!cancelada && !marca.isEmpty()) {
+        nombradas << marca.mid(1);
+        auto f = AbreEn(kDatos, "FacturaE.dbf", "INUMENC");
+        if (!f->FindKey({marca.mid(1).toLongLong()})) {
+          ADD_FAILURE() << "no está la factura " << marca.toStdString();
+        } else {
+          EXPECT_NE(campo(*f, "STATU_F"), "C") << marca.toStdString();
+          EXPECT_EQ(f->FieldByName("IMTOD_F").AsFloat(), total) << marca.toStdString();
+          std::map<QString, double> facturado;
+          auto partidas = AbreEn(kDatos, "FacturaD.dbf");
+          for (partidas->First(); !partidas->Eof(); partidas->Next())
+            if (campo(*partidas, "CLDOC_FD") == marca.mid(1) && campo(*partidas, "TREGI_FD") != "C")
+              facturado[campo(*partidas, "CLPRO_FD")] += partidas->FieldByName("CANTI_FD").AsFloat();
+          EXPECT_TRUE(facturado == vendido) << "las partidas de la factura " << marca.toStdString();
+        }
+      }
+      // Its account, and its balance.
+      auto cuentas = AbreEn(kDatos, kTablaCxCRemision);
+      double suma = 0;
+      int filas = 0;
+      double primera = 0;
+      for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
+        if (campo(*cuentas, "NUFAC_CC") != numero) continue;
+        const QString suyo = campo(*cuentas, "CONTROL");
+        if (suyo.isEmpty()) continue;  // a cancel's return row
+        EXPECT_EQ(suyo, control) << "una fila de su cuenta en otro control";
+        if (suyo != control) continue;
+        if (filas++ == 0) primera = cuentas->FieldByName("SALDO_CC").AsFloat();
+        const double importe = cuentas->FieldByName("IMCUE_CC").AsFloat();
+        suma += campo(*cuentas, "OPERA_CC") == "A" ? -importe : importe;
+      }
+      if (cancelada) {
+        EXPECT_EQ(filas, 0) << "filas de su cuenta tras cancelarla";
+      } else if (filas > 0) {
+        const double saldo = std::round((total + suma) * 100) / 100;
+        EXPECT_EQ(e->FieldByName("SALDO_F").AsFloat(), saldo);
+        EXPECT_EQ(e->FieldByName("ABONO_F").AsFloat(), std::round((total - saldo) * 100) / 100);
+        EXPECT_EQ(primera, saldo);
+      }
+    }
+    for (const auto& [clave, existencia] : existencias)
+      EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "EXIST_I"), existencia) << clave.toStdString();
+    // Only the invoices standing remissions name stand.
+    auto facturas = AbreEn(kDatos, "FacturaE.dbf");
+    for (facturas->First(); !facturas->Eof(); facturas->Next()) {
+      const QString n = campo(*facturas, "CLDOC_F");
+      EXPECT_EQ(campo(*facturas, "STATU_F") != "C", nombradas.contains(n)) << "la factura " << n.toStdString();
+    }
   }
 
   std::unique_ptr<TFormaMovimientosInventario> movimientos_;

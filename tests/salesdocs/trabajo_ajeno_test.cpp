@@ -322,7 +322,7 @@ TEST_F(TrabajoAjeno, LaObraSinTerminarDeUnaEstacionVivaDetieneLaCancelacionYLaNo
   // station holds it.
   EnOtroPrograma(true, [] { EnVenta([](Pantalla& p) { p.Cancelar1->trigger(); }); });
   ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join('|').toStdString();
-  EXPECT_TRUE(Mensajes()[0].startsWith("El documento tiene un trabajo sin terminar de la ventana de venta 1 del equipo "))
+  EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión 1 tiene un trabajo sin terminar de la ventana de venta 1 del equipo "))
       << Mensajes()[0].toStdString();
   EXPECT_TRUE(Mensajes()[0].contains("(C:\\VRL)")) << Mensajes()[0].toStdString();
   EXPECT_EQ(Columna("Remision.dbf", "STATU_F"), QStringList{""});
