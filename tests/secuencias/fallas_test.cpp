@@ -104,7 +104,7 @@ TEST_F(FallasConocidas, DISABLED_UnRangoDelLegadoRechazadoDejaSuEncabezado) {
 
 // A payment typed into the account of a cancelled remission is written, and
 // the cancelled remission stores it. Seed 70003.
-TEST_F(FallasConocidas, DISABLED_UnAbonoAUnaRemisionCanceladaSeGuarda) {
+TEST_F(FallasConocidas, UnAbonoAUnaRemisionCanceladaSeGuarda) {
   Reproduce({
       "d1 e1 Venta C20 Efectivo KIT1x5",
       "d1 e3 Cancela R1",
@@ -128,7 +128,7 @@ TEST_F(FallasConocidas, UnAbonoMientrasOtraEstacionFacturaNoQuedaEnElSaldo) {
 // Two payments typed into one remission's account at once: the header's
 // balance keeps only one of them. Seed 90096 (on the program with the
 // claim's check of the plan).
-TEST_F(FallasConocidas, DISABLED_DosAbonosALaVezDejanElSaldoConUnoSolo) {
+TEST_F(FallasConocidas, DosAbonosALaVezDejanElSaldoConUnoSolo) {
   Reproduce({
       "d1 e3 Venta C20 Credito KIT1x2",
       "d2 e2 Abono R1 25 [alto tabla.antes-de-escribir#2]",
