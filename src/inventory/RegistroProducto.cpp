@@ -4,9 +4,11 @@
 #include "foundation/rutinas_texto.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/EdicionFila.h"
+#include "inventory/RegistroMovimiento.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -170,6 +172,29 @@ double SumaExistencia(db::Tabla& productos, double cantidad, const AjusteExisten
 QString ProductoOcupado(const db::Tabla& productos) {
   return QStringLiteral("El producto %1 está en uso en otra estación")
       .arg(productos.FieldByName(QStringLiteral("CLPRO_I")).AsString());
+}
+
+void RetieneProductos(db::Tabla& productos, db::Tabla* kardex, QStringList claves) {
+  claves.removeAll(QString());
+  claves.removeDuplicates();
+  std::sort(claves.begin(), claves.end());
+  const auto tag = [](db::Tabla& t, const QString& nombre) {
+    if (t.IndexName().compare(nombre, Qt::CaseInsensitive) != 0) t.SetIndexName(nombre);
+  };
+  try {
+    tag(productos, kTagClaveProducto);
+    if (kardex) tag(*kardex, kTagKardex);
+    for (const QString& clave : claves) {
+      if (!productos.FindKey({clave})) continue;
+      const QString ocupado = ProductoOcupado(productos);
+      RetieneFila(productos, ocupado);
+      if (kardex && kardex->FindKey({clave})) RetieneFila(*kardex, ocupado);
+    }
+  } catch (...) {
+    productos.SueltaRetenidos();
+    if (kardex) kardex->SueltaRetenidos();
+    throw;
+  }
 }
 
 std::pair<ValoresFila, ValoresFila> CambiaProducto(db::Tabla& productos,

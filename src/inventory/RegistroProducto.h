@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -148,6 +149,18 @@ double SumaExistencia(db::Tabla& productos, double cantidad, const AjusteExisten
 // What a product row another station holds past the wait is told: "El
 // producto <key> está en uso en otra estación".
 QString ProductoOcupado(const db::Tabla& productos);
+
+// A writer that changes several products takes their rows before its first
+// write, so that it either has them all or writes nothing: each row of
+// `claves` that `productos` (tag ICLPRO) has and, with `kardex` (tag
+// CLPRO_I), the key's totals row where there is one, in key order, each
+// kept locked (Tabla::RetieneRegistro) until the writer lets them go
+// (SueltaRetenidos of both tables); its own changes of those rows go
+// through the same tables. A row another station holds is waited for within
+// the table layer's bound; then plat::Error (Bloqueado) "El producto <key>
+// está en uso en otra estación", and every row the two tables keep is let
+// go.
+void RetieneProductos(db::Tabla& productos, db::Tabla* kardex, QStringList claves);
 
 // Changes the product table's current row as SumaExistencia does (under its
 // lock, read afresh, with the bounded wait and message): `calcula` is given

@@ -3,6 +3,8 @@
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
+#include "inventory/EdicionFila.h"
+#include "inventory/RegistroProducto.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/TotalesProveedor.h"
 #include "platform/Error.h"
@@ -14,6 +16,7 @@
 #include "purchasing/GuardaCompra.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,12 +50,45 @@ void BuscaEncabezado(db::Tabla& encabezado, const PlanCancelacionCompra& plan) {
 }
 
 // What a receipt's lines of the plan's version took, given back as steps
-// named from `prefijo` (EfectosRecepcion.h).
-void DevuelveLineas(UnidadTrabajo& u, const QString& prefijo, const PlanCancelacionCompra& plan) {
-  DevuelveRecepcion(u, prefijo,
+// named from `prefijo` (EfectosRecepcion.h): the rows it changes taken
+// before the first write of the cancel or delete (Toma, under the header's
+// lock as its checks are made; again by a run that finishes it), so a
+// product another station holds past the wait refuses it with nothing
+// written.
+class LineasDevueltas {
+ public:
+  LineasDevueltas(UnidadTrabajo& u, const QString& prefijo, const PlanCancelacionCompra& plan)
+      : devolucion_(u, prefijo,
                     {plan.numero, plan.control, plan.carpetaDatos, plan.carpetaInventario, plan.carpetaDatos,
-                     plan.tablaPartidas, plan.carpetaDatos, plan.tablaEncabezado});
-}
+                     plan.tablaPartidas, plan.carpetaDatos, plan.tablaEncabezado}),
+        productos_(AbreTablaCompra(plan.carpetaInventario, kTablaProductos, kTagClaveProducto)),
+        kardex_(AbreTablaCompra(plan.carpetaInventario, kTablaKardex, kTagKardex)) {}
+
+  // The products' rows, and with `proveedores` standing on the supplier's
+  // row, that one too.
+  void Toma(db::Tabla* proveedores = nullptr) {
+    if (tomadas_) return;
+    RetieneProductos(*productos_, kardex_.get(), devolucion_.Claves());
+    if (proveedores) {
+      try {
+        RetieneFila(*proveedores, QStringLiteral("El proveedor %1 está en uso en otra estación")
+                                      .arg(proveedores->FieldByName(QStringLiteral("CLAVE_P")).AsString()));
+      } catch (...) {
+        productos_->SueltaRetenidos();
+        kardex_->SueltaRetenidos();
+        throw;
+      }
+    }
+    tomadas_ = true;
+  }
+  bool Tomadas() const { return tomadas_; }
+  void Devuelve() { devolucion_.Devuelve(*productos_, *kardex_); }
+
+ private:
+  DevolucionRecepcion devolucion_;
+  std::unique_ptr<db::Tabla> productos_, kardex_;
+  bool tomadas_ = false;
+};
 
 }  // namespace
 
@@ -111,13 +147,26 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const auto encabezado = AbreTablaCompra(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
   const auto buscaEncabezado = [&] { BuscaEncabezado(*encabezado, plan); };
   const bool recepcion = plan.letra == u'R';
+  // A receipt's products and supplier, taken with the document.
+  std::optional<LineasDevueltas> lineas;
+  std::unique_ptr<db::Tabla> proveedores;
+  if (recepcion) {
+    lineas.emplace(u, QStringLiteral("CD"), plan);
+    proveedores = AbreTablaCompra(plan.carpetaDatos, kTablaProveedores, QStringLiteral("ICLAPRO"));
+  }
+  const auto toma = [&](const db::Dataset& fila) {
+    if (!lineas) return;
+    lineas->Toma(VeAProveedor(*proveedores, fila.FieldByName(QStringLiteral("CLPRV_O")).AsString()) ? proveedores.get()
+                                                                                                   : nullptr);
+  };
   u.Fija(QStringLiteral("CE"), [&] {
     buscaEncabezado();
     // The document taken under its header's lock, the checks that let the
     // cancel go on made again there: a payment (which holds it too) posted
     // since the question was asked, or a cancel by another station, stops
-    // it before any write. A former run of this cancel took it already
-    // and goes on (its own mark may be written).
+    // it before any write, and so does a product or the supplier another
+    // station holds past the wait. A former run of this cancel took it
+    // already and goes on (its own mark may be written).
     trabajos::TomaEncabezado(*encabezado, &u, plan.carpetaDatos, DocumentoCompra(plan),
                              trabajos::Version::DeTexto(plan.version),
                              [&](const db::Dataset& fila) {
@@ -125,6 +174,7 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
                                  throw trabajos::Rechazo(QStringLiteral("El Documento ya estaba Cancelado"));
                                if (recepcion && TienePagosCompra(plan.carpetaDatos, numero))
                                  throw trabajos::Rechazo(kTienePagosCompra);
+                               toma(fila);
                              },
                              trabajos::Queda::Editando);
     // The mark under that same lock.
@@ -132,10 +182,15 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
     else FijaFila(*encabezado, {{"STDOC_O", kMarcaCancelada}});
   });
   if (!recepcion) return;
+  // A run that finishes the cancel takes them now.
+  if (!lineas->Tomadas()) {
+    buscaEncabezado();
+    toma(*encabezado);
+  }
 
   // What its lines took (stock, boxes, Kardex.dbf, costs) goes back; the
   // lines are marked only after, so a run again finds the same ones.
-  DevuelveLineas(u, QStringLiteral("CD"), plan);
+  lineas->Devuelve();
   u.Fija(QStringLiteral("CL"), [&] {
     const auto lineas = AbreTablaCompra(plan.carpetaDatos, plan.tablaPartidas, kTagPartidaCompra);
     MarcaPartidasCanceladas(*lineas, plan.numero, plan.control);
@@ -157,7 +212,6 @@ void CancelaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
     buscaEncabezado();
     const QString proveedor = encabezado->FieldByName(QStringLiteral("CLPRV_O")).AsString();
     const Dinero total = Dinero::DeReal(encabezado->FieldByName(QStringLiteral("IMDOC_O")).AsFloat());
-    const auto proveedores = AbreTablaCompra(plan.carpetaDatos, kTablaProveedores, QStringLiteral("ICLAPRO"));
     if (VeAProveedor(*proveedores, proveedor)) {
       EscrituraGuardado escritura(u, QStringLiteral("CS"));
       escritura.Cambia(*proveedores, [&](const db::Dataset& fila) {
@@ -188,10 +242,13 @@ void EliminaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
   const bool recepcion = plan.letra == u'R';
   const auto encabezado = AbreTablaCompra(plan.carpetaDatos, plan.tablaEncabezado, kTagEncabezadoCompra);
   BuscaEncabezado(*encabezado, plan);
+  std::optional<LineasDevueltas> lineas;
+  if (recepcion) lineas.emplace(u, QStringLiteral("ED"), plan);
   // The document taken and held to the end, and its payments looked at
   // again under its lock: a payment (which holds it too) posted since the
-  // question was asked stops the delete before any write. A former run of
-  // this delete took it already and goes on.
+  // question was asked stops the delete before any write, and so does a
+  // product another station holds past the wait. A former run of this
+  // delete took it already and goes on.
   encabezado->Edit();
   try {
     trabajos::TomaEncabezado(*encabezado, &u, plan.carpetaDatos, DocumentoCompra(plan),
@@ -199,8 +256,12 @@ void EliminaCompra(UnidadTrabajo& u, const PlanCancelacionCompra& plan) {
                                if (TienePagosCompra(plan.carpetaDatos, numero)) throw trabajos::Rechazo(kCompraConPagos);
                                if (recepcion && !PagosSinCancelar(plan.carpetaDatos, plan.numero))
                                  throw trabajos::Rechazo(kCompraConPagosSinCancelar);
+                               if (lineas) lineas->Toma();
                              });
-    if (recepcion) DevuelveLineas(u, QStringLiteral("ED"), plan);
+    if (lineas) {
+      lineas->Toma();
+      lineas->Devuelve();
+    }
     if (plan.movimientos) {
       const TipoCompra* tipo = TipoCompraDe(plan.letra);
       const QString documento =

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -273,35 +274,44 @@ void MarcaCosto(db::Tabla& costos, qint64 registro, const QString& estado) {
 
 }  // namespace
 
-QSet<QString> DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const RecepcionDevuelta& r) {
-  const QString anotado = prefijo + QStringLiteral("V");
-  const OrigenCosto origen{kOrigenRecepcion, r.numero.toLongLong(), r.control.toLongLong()};
-  const auto hecho = u.Resultado(anotado);
-  Devolucion devolucion = hecho ? Decodifica(hecho->value(0)) : Lee(r);
-  std::unique_ptr<db::Tabla> productos, kardex, historial;
-  if (!devolucion.isEmpty()) {
-    productos = AbreTablaCompra(r.carpetaInventario, kTablaProductos, kTagClaveProducto);
-    kardex = AbreTablaCompra(r.carpetaInventario, kTablaKardex, kTagKardex);
-    historial = AbreHistorialCostos(r.carpetaInventario);
+struct DevolucionRecepcion::Lectura {
+  Devolucion devolucion;
+  bool anotada = false;  // a former run journaled it
+};
+
+DevolucionRecepcion::DevolucionRecepcion(UnidadTrabajo& unidad, QString prefijo, RecepcionDevuelta recepcion)
+    : u_(unidad), prefijo_(std::move(prefijo)), r_(std::move(recepcion)) {}
+
+DevolucionRecepcion::~DevolucionRecepcion() = default;
+
+QStringList DevolucionRecepcion::Claves() {
+  if (!lectura_) {
+    auto l = std::make_unique<Lectura>();
+    const auto hecho = u_.Resultado(prefijo_ + QStringLiteral("V"));
+    l->anotada = hecho.has_value();
+    l->devolucion = hecho ? Decodifica(hecho->value(0)) : Lee(r_);
+    lectura_ = std::move(l);
   }
-  // The products are held, in key order, from the reading of their cost
-  // histories to their changes: no entry goes in between.
-  struct Suelta {
-    db::Tabla* t;
-    ~Suelta() {
-      try {
-        if (t && t->Active()) t->SueltaRetenidos();
-      } catch (const std::exception&) {
-      }
-    }
-  } suelta{productos.get()};
-  for (auto p = devolucion.cbegin(); p != devolucion.cend(); ++p)
-    if (productos->FindKey({p.key()}))
-      RetieneFila(*productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(p.key()));
-  if (!hecho) {
+  return lectura_->devolucion.keys();
+}
+
+QSet<QString> DevolucionRecepcion::Devuelve(db::Tabla& productos, db::Tabla& kardex) {
+  Claves();
+  UnidadTrabajo& u = u_;
+  const QString& prefijo = prefijo_;
+  const RecepcionDevuelta& r = r_;
+  Devolucion& devolucion = lectura_->devolucion;
+  const OrigenCosto origen{kOrigenRecepcion, r.numero.toLongLong(), r.control.toLongLong()};
+  std::unique_ptr<db::Tabla> historial;
+  if (!devolucion.isEmpty()) historial = AbreHistorialCostos(r.carpetaInventario);
+  if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0) productos.SetIndexName(kTagClaveProducto);
+  // What the cost histories say is read with the products held (by the
+  // caller, to the end): no entry goes in between.
+  if (!lectura_->anotada) {
     for (auto p = devolucion.begin(); p != devolucion.end(); ++p)
       p->historia = LeeHistoriaSinEntrada(historial.get(), origen, p.key());
-    u.Anota(anotado, {Codifica(devolucion)});
+    u.Anota(prefijo + QStringLiteral("V"), {Codifica(devolucion)});
+    lectura_->anotada = true;
   }
   QSet<QString> ultimosPosteriores;
   for (auto p = devolucion.cbegin(); p != devolucion.cend(); ++p)
@@ -312,8 +322,8 @@ QSet<QString> DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const 
     const QString n = QString::number(++i);
     const QString& clave = p.key();
     const ProductoDevuelto& d = *p;
-    if (productos->FindKey({clave})) {
-      const UnidadTrabajo::Cambio cambio = u.Cambia(prefijo + QStringLiteral("E") + n, *productos, [&](const db::Dataset& fila) {
+    if (productos.FindKey({clave})) {
+      const UnidadTrabajo::Cambio cambio = u.Cambia(prefijo + QStringLiteral("E") + n, productos, [&](const db::Dataset& fila) {
         const double existencia = Real(fila, "EXIST_I");
         ValoresFila v{{QStringLiteral("EXIST_I"), existencia - d.entrada}};
         if (d.cajas != 0) v.append({QStringLiteral("EXIFA_I"), Real(fila, "EXIFA_I") - d.cajas});
@@ -331,7 +341,7 @@ QSet<QString> DevuelveRecepcion(UnidadTrabajo& u, const QString& prefijo, const 
       });
       AsientaDeshecha(u, prefijo + QStringLiteral("H") + n, historial.get(), origen, d.historia, cambio);
       if (d.cantidad != 0)
-        ActualizaKardexProducto(*kardex, -1, clave, d.cantidad, Real(*productos, "EXIST_I"), ColumnaKardex::Entradas,
+        ActualizaKardexProducto(kardex, -1, clave, d.cantidad, Real(productos, "EXIST_I"), ColumnaKardex::Entradas,
                                 &u, prefijo + QStringLiteral("K") + n);
     }
     if (d.propios.isEmpty()) continue;

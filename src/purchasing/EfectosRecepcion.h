@@ -43,8 +43,8 @@
 // What is given back (the lines, the cost rows, the cost histories, the
 // purchases that stand) is read once, before the first write, and
 // journaled, so a run again after a kill gives back the same, whatever other
-// saves wrote meanwhile; the products' rows are held, in key order, from
-// the reading of their histories to the end. Each product row is changed
+// saves wrote meanwhile; the products' rows are held by the caller, in key
+// order, from before the reading of their histories to the end. Each product row is changed
 // as a step that counts once (its stock by difference), each mark as a step
 // that sets values.
 
@@ -52,6 +52,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -71,12 +72,39 @@ struct RecepcionDevuelta {
   QString tablaEncabezado;
 };
 
-// Gives back what that version took, as steps of `unidad` whose names start
-// with `prefijo`, and returns the products whose last cost a later receipt
-// set (a change's new version leaves it to that receipt). Errors of the
-// tables reach the caller (the journal keeps what was done); a product row
-// held by another station is waited for within the table layer's bound.
-QSet<QString> DevuelveRecepcion(UnidadTrabajo& unidad, const QString& prefijo, const RecepcionDevuelta& recepcion);
+// The give-back of a version, in two moves around the caller's taking of
+// the rows it changes (inventory/RegistroProducto.h), so that the caller
+// has them all before its first write or writes nothing:
+//
+//   DevolucionRecepcion d(unidad, QStringLiteral("CD"), r);
+//   RetieneProductos(productos, &kardex, d.Claves());
+//   d.Devuelve(productos, kardex);
+class DevolucionRecepcion {
+ public:
+  // Its steps' names start with `prefijo`.
+  DevolucionRecepcion(UnidadTrabajo& unidad, QString prefijo, RecepcionDevuelta recepcion);
+  ~DevolucionRecepcion();
+  DevolucionRecepcion(const DevolucionRecepcion&) = delete;
+  DevolucionRecepcion& operator=(const DevolucionRecepcion&) = delete;
+
+  // The products the version took in: read from its rows at the first call,
+  // or from the journal when a former run read them.
+  QStringList Claves();
+  // Gives back what the version took, as steps of the unit, on the caller's
+  // open product and totals tables of the inventory folder, which hold the
+  // rows of Claves() (RetieneProductos). Returns the products whose last
+  // cost a later receipt set (a change's new version leaves it to that
+  // receipt). Errors of the tables reach the caller (the journal keeps what
+  // was done).
+  QSet<QString> Devuelve(db::Tabla& productos, db::Tabla& kardex);
+
+ private:
+  struct Lectura;
+  UnidadTrabajo& u_;
+  QString prefijo_;
+  RecepcionDevuelta r_;
+  std::unique_ptr<Lectura> lectura_;
+};
 
 // The cost rows of the data folder, open for appending; nullptr when the
 // folder lacks the table (one an older version made, until the main window

@@ -287,12 +287,22 @@ QString GuardadoCompra::Ejecuta() {
   const bool nuevo = plan_.base.modo == PlanGuardado::Modo::Nuevo;
   // A changed receipt first gives back what its version before took, as its
   // save recorded it; the new lines then take theirs.
+  std::optional<DevolucionRecepcion> devolucion;
   if (!nuevo && plan_.EsRecepcion())
-    ultimosPosteriores_ =
-        DevuelveRecepcion(u_, QStringLiteral("A"),
-                          {plan_.Numero().trimmed(), QString::number(plan_.base.controlAnterior),
-                           plan_.base.carpetaDatos, plan_.carpetaInventario, plan_.base.carpetaPartidas,
-                           plan_.base.tablaPartidas, plan_.base.carpetaEncabezado, plan_.base.tablaEncabezado});
+    devolucion.emplace(u_, QStringLiteral("A"),
+                       RecepcionDevuelta{plan_.Numero().trimmed(), QString::number(plan_.base.controlAnterior),
+                                         plan_.base.carpetaDatos, plan_.carpetaInventario, plan_.base.carpetaPartidas,
+                                         plan_.base.tablaPartidas, plan_.base.carpetaEncabezado,
+                                         plan_.base.tablaEncabezado});
+  // Every shared row the save changes is taken before its first write, held
+  // to the end of its changes: another station's work that holds one past
+  // the wait refuses the save with nothing written.
+  TomaFilas(devolucion ? devolucion->Claves() : QStringList());
+  struct Suelta {
+    GuardadoCompra& g;
+    ~Suelta() { g.SueltaFilas(); }
+  } suelta{*this};
+  if (devolucion) ultimosPosteriores_ = devolucion->Devuelve(*productos_, *kardex_);
   Encabezado();
   CuentaPorPagar();
   ProveedorCompra();
@@ -310,9 +320,55 @@ QString GuardadoCompra::Ejecuta() {
   }
   if (plan_.EsOrden() && nuevo) SumaPendiente(1);
   if (plan_.EsRecepcion() && plan_.desdeOrden) SumaPendiente(-1);
+  SueltaFilas();
   Espejo();
   Rastros();
   return numero_;
+}
+
+void GuardadoCompra::TomaFilas(const QStringList& devueltas) {
+  try {
+    RetieneFilas(devueltas);
+  } catch (const plat::Error& e) {
+    // A save that has written nothing yet is not saved.
+    if (e.clase() != plat::Clase::Bloqueado || u_.HayEscrituras()) throw;
+    throw plat::Error(e.clase(), e.mensaje() + QStringLiteral("; no se guardó el documento"));
+  }
+}
+
+void GuardadoCompra::RetieneFilas(const QStringList& devueltas) {
+  const bool nuevo = plan_.base.modo == PlanGuardado::Modo::Nuevo;
+  // A changed order moves no product.
+  if (!plan_.EsOrden() || nuevo) {
+    QStringList claves = devueltas;
+    PostPendiente(captura_);
+    for (captura_.First(); !captura_.Eof(); captura_.Next()) claves << Texto(captura_, "CLAVE");
+    db::Tabla& productos = Abre(productos_, plan_.carpetaInventario, kTablaProductos, kTagClaveProducto);
+    db::Tabla* kardex =
+        plan_.EsOrden() ? nullptr : &Abre(kardex_, plan_.carpetaInventario, kTablaKardex, QStringLiteral("CLPRO_I"));
+    RetieneProductos(productos, kardex, claves);
+  }
+  if (!plan_.EsRecepcion()) return;
+  db::Tabla& t = Abre(proveedores_, plan_.base.carpetaDatos, kTablaProveedores, QStringLiteral("ICLAPRO"));
+  QStringList proveedores{plan_.Proveedor()};
+  if (plan_.MudaProveedor()) proveedores << plan_.proveedorAnterior;
+  std::sort(proveedores.begin(), proveedores.end());
+  try {
+    for (const QString& p : std::as_const(proveedores))
+      if (VeAProveedor(t, p)) RetieneFila(t, QStringLiteral("El proveedor %1 está en uso en otra estación").arg(p));
+  } catch (...) {
+    SueltaFilas();
+    throw;
+  }
+}
+
+void GuardadoCompra::SueltaFilas() {
+  for (const std::unique_ptr<db::Tabla>* t : {&productos_, &kardex_, &proveedores_}) {
+    try {
+      if (*t && (*t)->Active()) (*t)->SueltaRetenidos();
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 void GuardadoCompra::Encabezado() {
@@ -542,23 +598,12 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
   // change is written, the product row held between the two.
   std::optional<AsientoCosto> asiento;
   if (recepcion) {
-    RetieneFila(productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(clave));
-    productos.FindKey({clave});
     const QString metodo = Texto(productos, "TICOS_I");
     const double neto = fs::AjustaReal6(CostoNetoPartida(captura_, descuentoDocumento));
     asiento.emplace(u_, paso, historial_.get(), OrigenCosto{kOrigenRecepcion, numero_.toLongLong(), plan_.base.control},
                     clave, cantidad, cantidad * neto, metodo.trimmed().isEmpty() || EsCostoPromedio(metodo));
     asiento->Reserva(productos);
   }
-  struct Suelta {
-    db::Tabla& t;
-    ~Suelta() {
-      try {
-        t.SueltaRetenidos();
-      } catch (const std::exception&) {
-      }
-    }
-  } suelta{productos};
   const UnidadTrabajo::Cambio cambio = u_.Cambia(paso + QStringLiteral(".1"), productos, [&](const db::Dataset& p) {
     ValoresFila v;
     const double inicial = Real(p, "EXIST_I");

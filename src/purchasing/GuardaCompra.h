@@ -20,12 +20,18 @@
 // header (a new one appended as the last number + 1 under the numbering
 // lock), the supplier's balance and total purchased, the charge row of the
 // payables, then for each line the product (stock, boxes, last and average
-// cost, sale prices; held from its row in the product's cost history,
-// inventory/HistorialCostos.h, to its change's end), its totals row, its
+// cost, sale prices; its row in the product's cost history,
+// inventory/HistorialCostos.h, taken before its change), its totals row, its
 // cost row (the costs it found and left, for its cancel or change), its
 // cost layer and the line row (with the stock before and after); the header marked as applied, the movement
 // mirror, the control snapshot, the marker file, the saved phase, the
 // document log and the movement check.
+//
+// Before its first write the save takes every product row it changes, with
+// its totals row, and its supplier's row, held to the end of its changes
+// (inventory/RegistroProducto.h, RetieneProductos): a row another station
+// holds past the wait refuses the save, nothing written ("El producto P1
+// está en uso en otra estación").
 //
 // Every write goes through the unit: a product or supplier row is changed
 // by values computed from the row read afresh under its lock and journaled
@@ -124,6 +130,15 @@ class GuardadoCompra {
   QString Ejecuta();
 
  private:
+  // Takes the rows the save changes, before its first write, in the order
+  // every writer takes them: the products of its lines and of `devueltas`
+  // (what a change gives back) with their totals rows, then its
+  // supplier's (both suppliers' when a change moves it). plat::Error
+  // (Bloqueado) naming the product or supplier another station holds past
+  // the wait, nothing held. SueltaFilas lets them go.
+  void TomaFilas(const QStringList& devueltas);
+  void RetieneFilas(const QStringList& devueltas);
+  void SueltaFilas();
   void Encabezado();
   void ProveedorCompra();
   void CuentaPorPagar();

@@ -323,6 +323,64 @@ RUTINA_HIJA(RetieneCompra) {
   return 0;
 }
 
+// Another station holding a product's row in edit until the parent answers.
+RUTINA_HIJA(RetieneProductoCompra) {
+  db::Tabla t;
+  t.SetCarpeta(kDatos);
+  t.SetNombreTabla("INVENTAR.DBF");
+  t.SetIndexName("ICLPRO");
+  t.Open();
+  if (!t.FindKey({argumentos.value(0)})) return 1;
+  t.Edit();
+  prueba::AvisaPadre("LISTO");
+  prueba::EsperaPadre();
+  t.Cancel();
+  return 0;
+}
+
+// A product another station holds past the wait refuses a receipt's save
+// and its cancel before anything is written, naming the product: the
+// receipt stays captured (saved once the row is free), the saved one stays
+// live with its stock and its supplier's total, and no journal is left.
+TEST_F(GuardaCompras, UnProductoRetenidoPorOtraEstacionRechazaLaRecepcionYSuCancelacionSinEscribirNada) {
+  const auto retenido = [](const std::function<void()>& mientras) {
+    prueba::ProcesoHijo otra("RetieneProductoCompra", {"P"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    mientras();
+    otra.Envia("YA");
+    EXPECT_EQ(otra.Espera(), 0);
+  };
+  TFormaCompras& v = NuevaRecepcion({{10, "P", 7}});
+  retenido([&] { prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier); });
+  EXPECT_EQ(Mensajes(), QStringList{"El producto P está en uso en otra estación; no se guardó el documento"});
+  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O"}), QStringList{"4"});
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP"}), QStringList());
+  EXPECT_EQ(DeProveedor("COMPR_P"), "");
+  EXPECT_EQ(DeProducto("P", "EXIST_I"), "10");
+  EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, kDiarioCompras)));
+  EXPECT_EQ(ui::Tag(v.BotonNuevo), 1);
+  EXPECT_EQ(v.TablaDeta->RecordCount(), 1);
+  ui::PuertaModal::LimpiaMensajes();
+  prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(v.EditCLDOC_O->text(), "5");
+  EXPECT_EQ(DeProducto("P", "EXIST_I"), "20");
+
+  retenido([&] { CancelaRecepcion(5, true); });
+  EXPECT_EQ(Mensajes(),
+            QStringList{"No se pudo cancelar la compra 5: El producto P está en uso en otra estación"});
+  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "STDOC_O"}), (QStringList{"4|", "5|"}));
+  EXPECT_EQ(DeProducto("P", "EXIST_I"), "20");
+  EXPECT_EQ(DeProveedor("COMPR_P"), "81.2");
+  EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, kDiarioCompras)));
+  ui::PuertaModal::LimpiaMensajes();
+  CancelaRecepcion(5, true);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "STDOC_O"}), (QStringList{"4|", "5|C"}));
+  EXPECT_EQ(DeProducto("P", "EXIST_I"), "10");
+  EXPECT_EQ(DeProveedor("COMPR_P"), "0");
+}
+
 TEST_F(GuardaCompras, UnCambioAplicaSoloLaDiferencia) {
   TFormaCompras& v = NuevaRecepcion({{10, "P", 7}});
   v.Guardar1->trigger();

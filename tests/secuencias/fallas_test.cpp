@@ -344,7 +344,7 @@ TEST_F(FallasConocidas, DISABLED_ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminad
 // the middle of its save: the save is refused naming a table and a record,
 // and leaves its journal, unfinished until a purchase window opens again.
 // Seed 70098.
-TEST_F(FallasConocidas, DISABLED_UnaCompraConUnProductoRetenidoDejaSuDiario) {
+TEST_F(FallasConocidas, UnaCompraConUnProductoRetenidoDejaSuDiario) {
   Reproduce({
       "d1 e2 Venta C20 Credito P1x2 [alto tabla.antes-de-escribir#2]",
       "d1 e3 Compra P1x25@4",
@@ -354,7 +354,7 @@ TEST_F(FallasConocidas, DISABLED_UnaCompraConUnProductoRetenidoDejaSuDiario) {
 // A receipt's cancel while another station's movement document holds the
 // product: the receipt is marked cancelled, its stock stays, the supplier
 // keeps its total. Seed 70351.
-TEST_F(FallasConocidas, DISABLED_CancelarUnaCompraConUnProductoRetenidoLaDejaAMedias) {
+TEST_F(FallasConocidas, CancelarUnaCompraConUnProductoRetenidoLaDejaAMedias) {
   Reproduce({
       "d1 e1 Compra P1x35@5",
       "d1 e2 Compra P1x20@9",
