@@ -595,6 +595,14 @@ class TFormaFactura : public ui::Forma {
                               bool& sinTotales);
   // Kardex.dbf of the product table's folder, open on its key.
   void AbreKardexFactura(db::Tabla& kardex) const;
+  // Before the first write of a save of the plan: the rows of the products
+  // its lines take stock from (a return's restock too) and, for a change,
+  // those its saved lines give back, with their totals rows on the save's
+  // own handle of Kardex.dbf (kardexFactura_), held (ExistenciasVenta.h)
+  // until SueltaProductosFactura, which closes that handle. A product
+  // another station holds past the wait refuses the save, nothing written.
+  void TomaProductosFactura(const PlanGuardado& plan);
+  void SueltaProductosFactura();
   // The exit of `cantidad` (negative: a give-back) from the product the
   // inventory table stands on, never refused for lack of stock, as the
   // save's step `paso`: its change of the row is the step paso.c, so a run
@@ -628,6 +636,7 @@ class TFormaFactura : public ui::Forma {
   std::unique_ptr<trabajos::Reclamo> reclamo_;        // the claim on the station's journal, while the window lives
   std::unique_ptr<trabajos::Terminador> terminador_;  // this window finishes dead stations' journals of its kind
   std::unique_ptr<UnidadTrabajo> guardado_;
+  std::unique_ptr<db::Tabla> kardexFactura_;  // during a save, the handle its totals rows are held on
   bool diarioAjeno_ = false;  // guardado_ is a dead station's, being finished
   bool comandoDescartado_ = false;  // the dead station's cancel or delete never took its document
   QColor colorCampo_;

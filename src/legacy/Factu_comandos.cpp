@@ -394,6 +394,7 @@ void TFormaFactura::RestituyeVentaFactura(const PlanGuardado& plan, bool partida
   TablasRestitucion tablas;
   tablas.lineas = &lineas;
   if (TablaInventario->Active()) tablas.productos = TablaInventario;
+  tablas.kardex = kardexFactura_.get();
   if (movimientos && TablamovimientosInventario->Active()) tablas.movimientos = TablamovimientosInventario;
   RestituyeVenta(*guardado_, venta, tablas,
                  [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); });

@@ -374,8 +374,36 @@ void TFormaFactura::FijaTablasPlanFactura(PlanGuardado& p) const {
   p.movimientos = EstadoFactura.IntegraMovimientos == QStringLiteral("S");
 }
 
+void TFormaFactura::TomaProductosFactura(const PlanGuardado& plan) {
+  const QChar letra = plan.letra;
+  const bool mueve = letra == u'F' || letra == u'R' || (letra == u'D' && plan.movimientos &&
+                                                          plan.modo != PlanGuardado::Modo::Cambio);
+  if (!mueve || !TablaInventario->Active()) return;
+  QStringList claves = ClavesCaptura(*TablaDeta, nullptr);
+  if (plan.modo == PlanGuardado::Modo::Cambio)
+    claves += ClavesPartidas(plan.carpetaPartidas, plan.tablaPartidas, plan.Valor(QStringLiteral("CLDOC_F")).toString(),
+                             plan.controlAnterior);
+  kardexFactura_ = std::make_unique<db::Tabla>();
+  AbreKardexFactura(*kardexFactura_);
+  RetieneProductosDeUnidad(*guardado_, *TablaInventario, kardexFactura_.get(), claves, kNoSeGuardo);
+}
+
+void TFormaFactura::SueltaProductosFactura() {
+  try {
+    if (TablaInventario->Active()) TablaInventario->SueltaRetenidos();
+    kardexFactura_.reset();
+  } catch (const std::exception&) {
+  }
+}
+
 void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   GuardaPorLetraFactura(plan.letra);
+  // Every product row the save changes is taken once its documents are,
+  // before its first write (TomaProductosFactura), and held to its end.
+  struct Suelta {
+    TFormaFactura& f;
+    ~Suelta() { f.SueltaProductosFactura(); }
+  } suelta{*this};
   if (plan.modo == PlanGuardado::Modo::Cambio) {
     EjecutaCambioFactura(plan);
     return;
@@ -396,6 +424,7 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
     facturadas.emplace(u, remisiones, CarpetaDatos());
     facturadas->Toma();
   }
+  TomaProductosFactura(plan);
   db::Tabla encabezado;
   AbreTablaGuardado(encabezado, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   // The document's number, fixed once under the numbering lock.
@@ -426,6 +455,7 @@ void TFormaFactura::EjecutaCambioFactura(const PlanGuardado& plan) {
   UnidadTrabajo& u = *guardado_;
   const QString numero = plan.Valor(QStringLiteral("CLDOC_F")).toString();
   u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
+  TomaProductosFactura(plan);
   const QChar letra = plan.letra;
   const bool conExistencias = letra == u'F' || letra == u'R';
   // The movement rows of the document as saved go; the new ones take their
@@ -572,8 +602,9 @@ void TFormaFactura::EscribeDocumentoFactura(const PlanGuardado& plan) {
   // An invoice made from remissions takes no stock: its lines say so.
   if (plan.letra == u'Z') datos.conversion = QStringLiteral("F");
   const bool conExistencias = plan.letra == u'F' || plan.letra == u'R';
-  db::Tabla kardex;
-  if (conExistencias) AbreKardexFactura(kardex);
+  db::Tabla propia;
+  if (conExistencias && !kardexFactura_) AbreKardexFactura(propia);
+  db::Tabla& kardex = kardexFactura_ ? *kardexFactura_ : propia;
   db::Tabla& captura = *TablaDeta;
   PostPendiente(captura);
   for (captura.First(); !captura.Eof(); captura.Next()) {
@@ -645,8 +676,9 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
   s.sinNegativos = plan.sinNegativos;
   const bool decidida = u.Hecho(QStringLiteral("S") + s.fila);
   // The sale screen's exit and totals, each a step that a run after a kill
-  // tells from the row and its notice; a product row or totals row another
-  // station holds past the wait takes nothing and is noted in Existe.dbf.
+  // tells from the row and its notice; a write that took nothing (the rows
+  // are held since the save began: one a stopped station's run left
+  // unknown) is noted in Existe.dbf.
   const TomaPartida t = TomaExistenciaPartida(u, productos, kardex, s, [&](const QString& paso) {
     TFaltanteExistencia faltante;
     faltante.CLAVE = s.clave;
@@ -669,16 +701,17 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
     existencia = -1;
     return;
   }
-  // A product without a description is left as it is, with no movement row.
+  // A product without a description is left as it is, with no movement row;
+  // so is a line whose stock write took nothing: the rows count what the
+  // stock gave.
   if (t.estado.isEmpty()) return;
   existencia = t.final;
+  if (t.estado != kPasoAplicado) return;
   // A product without a public price takes the line's.
-  if (t.estado == kPasoAplicado) {
-    CambiaFilaEnUnidad(u, QStringLiteral("P") + s.fila, productos, ProductoOcupado(productos), [&](const db::Dataset& producto) {
-      if (producto.FieldByName(QStringLiteral("PPUBL_I")).AsFloat() != 0) return ValoresFila();
-      return ValoresFila{{QStringLiteral("PPUBL_I"), s.precio.Texto()}};
-    });
-  }
+  CambiaFilaEnUnidad(u, QStringLiteral("P") + s.fila, productos, ProductoOcupado(productos), [&](const db::Dataset& producto) {
+    if (producto.FieldByName(QStringLiteral("PPUBL_I")).AsFloat() != 0) return ValoresFila();
+    return ValoresFila{{QStringLiteral("PPUBL_I"), s.precio.Texto()}};
+  });
   // A line refused for lack of stock gets no movement row.
   GrabaMovimientoFactura(plan, numero, QStringLiteral("MI") + s.fila);
 }
@@ -695,8 +728,9 @@ void TFormaFactura::SalidaEnPasoFactura(const PlanGuardado& plan, const QString&
   // Its totals: what comes in (a return) among the entries, what goes out
   // again among the exits, with the stock before the clamp at zero.
   const bool entra = cantidad < 0;
-  db::Tabla kardex;
-  AbreKardexFactura(kardex);
+  db::Tabla propia;
+  if (!kardexFactura_) AbreKardexFactura(propia);
+  db::Tabla& kardex = kardexFactura_ ? *kardexFactura_ : propia;
   ActualizaKardexProducto(kardex, entra ? 1 : -1, FilaGuardar(*TablaInventario, "CLPRO_I").AsString(),
                           std::abs(cantidad), ValorNumerico(r.value(0)),
                           entra ? ColumnaKardex::Entradas : ColumnaKardex::Salidas, &u, paso + QStringLiteral("K"));

@@ -709,9 +709,11 @@ class TFormaCapturaRapida : public ui::Forma {
   // --- Stock of a saved line (the rules are ExistenciasVenta.h's).
   // The current capture row's exit from its product: -1 refused for lack
   // of stock (the cashier told, the row's quantity 0), 0 an unknown key,
-  // else the stock left; INICIAL and FINAL of the row noted. A product row
-  // held by another station past the retries goes to Existe.dbf and the
-  // line is written.
+  // else the stock left; INICIAL and FINAL of the row noted. A stock write
+  // that took nothing (a row another station held past the retries, which
+  // the save takes before it writes; one a stopped station's run left
+  // unknown) goes to Existe.dbf and the line is written, without its
+  // movement row (sinSalidaPartida_).
   double DescuentaExistenciaPartida();
   // With `paso`, during a save, a step of its unit of work.
   void ActualizaKardexProducto(int signo, const QString& clave, double cantidad, double existencia,
@@ -1202,6 +1204,12 @@ class TFormaCapturaRapida : public ui::Forma {
   PlanGuardado PlanDePantalla(QChar letra, bool nuevo, bool cambio);
   // Every write of the plan's save; then the journal ends.
   void EjecutaGuardado(const PlanGuardado& plan);
+  // Before the first write of the plan's save or cancel: the rows of the
+  // products it takes stock from or gives it back to, with their totals
+  // rows, held (ExistenciasVenta.h) until SueltaProductosGuardado. A product
+  // another station holds past the wait refuses it, nothing written.
+  void TomaProductosGuardado(const PlanGuardado& plan);
+  void SueltaProductosGuardado();
   // The started save of the journal run to its end, then the saved phase.
   void ContinuaGuardado();
   // The station's save journal (null without a station): in the company's
@@ -1355,6 +1363,7 @@ class TFormaCapturaRapida : public ui::Forma {
   QStringList movimientosRecuperados_;
   QString errorMovimientos_;
   bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed
+  bool sinSalidaPartida_ = false;            // ... its stock write took nothing
   std::unique_ptr<facturacion::Facturacion> facturacion_;  // TomaRemisionesFacturadas's hold, during a save
   bool preguntaCierre_ = false;              // FormCloseQuery is asking
   bool totalesGuardado_ = false;             // the save's end shows its document: the totals go to its header

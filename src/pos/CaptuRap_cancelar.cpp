@@ -248,6 +248,8 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
   std::optional<facturacion::Cobro> cobro;
   try {
     if (remision) cobro = facturacion::TomaFacturaDeRemision(u, e, RutaDatosVenta);
+    // The products it gives back, before its first write.
+    TomaProductosGuardado(plan);
   } catch (...) {
     if (Editando(e)) e.Cancel();
     throw;
@@ -290,6 +292,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     if (cobro) {
       facturacion::DeshaceCobro d;
       if (TablaInventario->Active()) d.productos = TablaInventario;
+      if (TablaKardex->Active()) d.kardex = TablaKardex;
       if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
       d.clientes = TablaCliente;
       d.reintentos = [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); };

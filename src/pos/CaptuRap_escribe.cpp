@@ -229,7 +229,9 @@ void TFormaCapturaRapida::EscribePartidasDocumento(QChar letra, const QString& n
       if (toma) {
         const double r = DescuentaExistenciaPartida();
         VerificaProductoPartida();
-        GuardaMovimientoPartida();
+        // A line whose stock write took nothing has no movement row: the
+        // rows count what the stock gave.
+        if (!sinSalidaPartida_) GuardaMovimientoPartida();
         if (r < 0 && plan.rechazaSinExistencia) continue;
       }
       // Its stock or totals write took nothing: its cancel or change gives

@@ -84,6 +84,7 @@ void TFormaCapturaRapida::ActualizaKardexProducto(int signo, const QString& clav
 
 double TFormaCapturaRapida::DescuentaExistenciaPartida() {
   totalesPartida_ = true;
+  sinSalidaPartida_ = false;
   const QString clave = Partida("CLAVE").AsString();
   if (clave.isEmpty() || clave == kClaveComentario || !TablaInventario->Active() || !TablaInventario->FindKey({clave}))
     return 0;
@@ -115,6 +116,7 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
   if (t.estado == kPasoAplicado) AnotaInstantanea(t.inicial, t.final, s.cantidad);
   else AnotaInstantanea(t.inicial, t.final);
   totalesPartida_ = t.totales;
+  sinSalidaPartida_ = t.estado == kPasoFaltante;
   return t.estado.isEmpty() ? 0 : t.final;
 }
 
@@ -215,6 +217,44 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
   }
 }
 
+void TFormaCapturaRapida::TomaProductosGuardado(const PlanGuardado& plan) {
+  const bool cancelacion = plan.modo == PlanGuardado::Modo::Cancelacion;
+  // Invoices and remissions take stock; a cancel gives back a remission's.
+  const bool mueve = cancelacion ? plan.letra == u'R' : plan.letra == u'F' || plan.letra == u'R' || plan.letra == u'Z';
+  if (!mueve || !TablaInventario->Active()) return;
+  QStringList claves;
+  if (!cancelacion) {
+    std::optional<db::Tabla> kits;
+    if (plan.kits) {
+      kits.emplace();
+      ApuntaTabla(*kits, kTablaKits);
+      kits->SetIndexName(QStringLiteral("CLPRO_I"));
+      kits->SetReadOnly(true);
+      kits->Open();
+    }
+    // The lines an invoice carries from remissions take nothing.
+    claves = ClavesCaptura(*TablaDeta, kits ? &*kits : nullptr, [&](const db::Dataset& fila) {
+      return !(plan.letra == u'Z' &&
+               (plan.modo != PlanGuardado::Modo::Cambio || plan.convertidas.contains(fila.RecNo())));
+    });
+  }
+  // What a change or a cancel gives back.
+  if (cancelacion || plan.modo == PlanGuardado::Modo::Cambio)
+    claves += ClavesPartidas(plan.carpetaPartidas, plan.tablaPartidas, plan.Valor(QStringLiteral("CLDOC_F")).toString(),
+                             cancelacion ? plan.control : plan.controlAnterior);
+  RetieneProductosDeUnidad(*guardado_, *TablaInventario, TablaKardex->Active() ? TablaKardex : nullptr, claves,
+                           cancelacion ? kNoSeCancelo : kNoSeGuardo);
+}
+
+void TFormaCapturaRapida::SueltaProductosGuardado() {
+  for (db::Tabla* t : {TablaInventario, TablaKardex}) {
+    try {
+      if (t->Active()) t->SueltaRetenidos();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
 void TFormaCapturaRapida::AcumulaReservaProducto(const QString& clave, double cantidad) {
   AcumulaReserva(ClavesReservadas, CantidadesReservadas, clave, cantidad);
 }
@@ -235,6 +275,7 @@ void TFormaCapturaRapida::RestituyeVentaGuardada(const VentaRestituida& venta, d
   TablasRestitucion tablas;
   tablas.lineas = &lineas;
   if (TablaInventario->Active()) tablas.productos = TablaInventario;
+  if (TablaKardex->Active()) tablas.kardex = TablaKardex;
   if (TablamovimientosInventario->Active()) tablas.movimientos = TablamovimientosInventario;
   RestituyeVenta(*guardado_, venta, tablas,
                  [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); });

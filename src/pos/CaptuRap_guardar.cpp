@@ -345,11 +345,18 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   DocumentoNuevo = DocumentoNuevo || plan.modo == PlanGuardado::Modo::Nuevo;
   ControlDocumento = static_cast<int>(plan.control);
   FactorPrecioPago = plan.factor;
+  // Every product row it changes is taken once its document is, before its
+  // first write (TomaProductosGuardado), and held to its end.
+  struct Suelta {
+    TFormaCapturaRapida& p;
+    ~Suelta() { p.SueltaProductosGuardado(); }
+  } suelta{*this};
   if (plan.modo == PlanGuardado::Modo::Cancelacion) {
     EscribeCancelacion(plan);
     return;
   }
   if (!plan.remisionesFacturadas.isEmpty()) TomaRemisionesFacturadas();
+  if (plan.modo != PlanGuardado::Modo::Cambio) TomaProductosGuardado(plan);
   bool enFila = true;
   if (plan.modo == PlanGuardado::Modo::Nuevo) AsignaNumeroFinal();
   else enFila = PosicionaEncabezado(plan, plan.registro);
@@ -367,6 +374,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   } else {
     guardado_->Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
   }
+  if (plan.modo == PlanGuardado::Modo::Cambio) TomaProductosGuardado(plan);
   if (plan.modo == PlanGuardado::Modo::Cambio && enFila) {
     DevuelveVentaCambiada(numero);
     BorraPartidasAnteriores();

@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
+#include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
 
 ValoresFila SalidaVenta(const db::Dataset& producto, double cantidad, Dinero precio, const QDate& fecha,
@@ -221,6 +222,46 @@ void ActualizaKardexProducto(db::Tabla& kardex, int signo, const QString& clave,
   const MovidaKardex m = Movida(signo, cantidad, columna);
   if (unidad) SumaKardex(*unidad, paso, kardex, clave, m.entradas, m.salidas, m.existencia, existencia);
   else SumaKardex(kardex, clave, m.entradas, m.salidas, m.existencia, existencia);
+}
+
+QStringList ClavesCaptura(db::Tabla& captura, db::Tabla* kits, const std::function<bool(const db::Dataset& fila)>& toma) {
+  QStringList claves;
+  PostPendiente(captura);
+  for (captura.First(); !captura.Eof(); captura.Next()) {
+    const QString clave = captura.FieldByName(QStringLiteral("CLAVE")).AsString();
+    if (clave.isEmpty() || (toma && !toma(captura))) continue;
+    claves << clave;
+    if (!kits || captura.FieldByName(QStringLiteral("TIPO")).AsString() != u"K") continue;
+    kits->SetRange({clave}, {clave});
+    for (kits->First(); !kits->Eof(); kits->Next()) claves << kits->FieldByName(QStringLiteral("CLPRO_K")).AsString();
+    kits->CancelRange();
+  }
+  return claves;
+}
+
+QStringList ClavesPartidas(const QString& carpeta, const QString& archivo, const QString& numero, qint64 control) {
+  QStringList claves;
+  db::Tabla lineas;
+  lineas.SetCarpeta(carpeta);
+  lineas.SetNombreTabla(archivo);
+  lineas.SetIndexName(QStringLiteral("CLDOC_FD"));
+  lineas.SetReadOnly(true);
+  lineas.Open();
+  lineas.SetRange({numero}, {numero});
+  for (lineas.First(); !lineas.Eof(); lineas.Next())
+    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() == control)
+      claves << lineas.FieldByName(QStringLiteral("CLPRO_FD")).AsString();
+  return claves;
+}
+
+void RetieneProductosDeUnidad(UnidadTrabajo& u, db::Tabla& productos, db::Tabla* kardex, const QStringList& claves,
+                              const QString& sinEscribir) {
+  try {
+    RetieneProductos(productos, kardex, claves);
+  } catch (const plat::Error& e) {
+    if (e.clase() != plat::Clase::Bloqueado || u.HayEscrituras()) throw;
+    throw plat::Error(e.clase(), e.mensaje() + sinEscribir);
+  }
 }
 
 void TFaltanteExistencia::Escribe(db::Dataset& faltantes) const {

@@ -162,6 +162,36 @@ void ActualizaKardexProducto(db::Tabla& kardex, int signo, const QString& clave,
                              ColumnaKardex columna = ColumnaKardex::Salidas, UnidadTrabajo* unidad = nullptr,
                              const QString& paso = {});
 
+// --- The rows a save takes before its first write.
+//
+// A save or undo of an invoice or remission takes every product row it
+// changes, and its totals row, before it writes anything, held to its end
+// (RetieneProductos of inventory/RegistroProducto.h, on the tables its
+// stock steps write through): a product another station holds past the wait
+// refuses it whole, nothing written, instead of leaving a line without its
+// stock. The shortage log Existe.dbf is then left for what a stopped
+// station's run leaves unknown.
+
+// The product keys the capture's rows take stock from: the CLAVE of each
+// row `toma` accepts (every row without it) and, for a kit row (TIPO "K")
+// with `kits` (KITS.DBF, tag CLPRO_I), its components. The capture's cursor
+// moves.
+QStringList ClavesCaptura(db::Tabla& captura, db::Tabla* kits,
+                          const std::function<bool(const db::Dataset& fila)>& toma = {});
+// The product keys of the saved lines of `numero` with CONTROL `control` in
+// the line table `archivo` of `carpeta` (read on a handle of its own), which
+// a change or cancel gives back.
+QStringList ClavesPartidas(const QString& carpeta, const QString& archivo, const QString& numero, qint64 control);
+// RetieneProductos for the unit of work `u`: when another station holds a
+// row past the wait and nothing of the unit is written yet, its message
+// ("El producto P1 está en uso en otra estación") is followed by
+// `sinEscribir` ("; no se guardó el documento").
+void RetieneProductosDeUnidad(UnidadTrabajo& u, db::Tabla& productos, db::Tabla* kardex, const QStringList& claves,
+                              const QString& sinEscribir);
+// What a save refused so is told after the product.
+inline const QString kNoSeGuardo = QStringLiteral("; no se guardó el documento");
+inline const QString kNoSeCancelo = QStringLiteral("; no se canceló el documento");
+
 // TFaltanteExistencia: a stock write that failed, one row of Existe.dbf.
 struct TFaltanteExistencia {
   QString CLAVE;       // product key

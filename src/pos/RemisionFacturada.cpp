@@ -344,6 +344,7 @@ void DeshaceFactura(UnidadTrabajo& u, const Cobro& cobro, qint64 remision, const
     TablasRestitucion tablas;
     tablas.lineas = &lineas;
     tablas.productos = d.productos;
+    tablas.kardex = d.kardex;
     tablas.movimientos = d.movimientos;
     RestituyeVenta(u, venta, tablas, d.reintentos);
   }

@@ -158,6 +158,7 @@ std::optional<Cobro> TomaFacturaDeRemision(UnidadTrabajo& u, const db::Dataset& 
 // What an undo needs to undo an invoice.
 struct DeshaceCobro {
   db::Tabla* productos = nullptr;    // INVENTAR.DBF, open; null: no stock comes back
+  db::Tabla* kardex = nullptr;       // Kardex.dbf, open; null: opened beside the products
   db::Tabla* movimientos = nullptr;  // MOVINVEN.DBF, open; null: no reversal rows
   db::Tabla* clientes = nullptr;     // CLIENTE.DBF, open
   EscrituraConReintentos reintentos;

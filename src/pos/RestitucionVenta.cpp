@@ -226,11 +226,14 @@ void RestituyeVenta(UnidadTrabajo& unidad, const VentaRestituida& venta, const T
     db::Tabla& productos = *tablas.productos;
     if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0)
       productos.SetIndexName(kTagClaveProducto);
-    db::Tabla kardex;
-    kardex.SetCarpeta(productos.Carpeta());
-    kardex.SetNombreTabla(kTablaKardex);
-    kardex.SetIndexName(kTagKardex);
-    kardex.Open();
+    db::Tabla propia;
+    if (!tablas.kardex) {
+      propia.SetCarpeta(productos.Carpeta());
+      propia.SetNombreTabla(kTablaKardex);
+      propia.SetIndexName(kTagKardex);
+      propia.Open();
+    }
+    db::Tabla& kardex = tablas.kardex ? *tablas.kardex : propia;
     for (const PartidaRestituida& p : r.partidas) RestituyePartida(unidad, venta, productos, kardex, p);
   }
   if (!r.movimientos.isEmpty() && tablas.movimientos) {

@@ -50,11 +50,13 @@ struct VentaRestituida {
   QString prefijo = QStringLiteral("V");  // of its steps: one per document a unit of work gives back
 };
 
-// The tables of the give-back, open. Kardex.dbf and Existe.dbf are those of
-// the product table's folder.
+// The tables of the give-back, open: those whose rows the caller holds
+// (RetieneProductos) are the ones it writes. Kardex.dbf and Existe.dbf are
+// those of the product table's folder.
 struct TablasRestitucion {
   db::Tabla* lineas = nullptr;       // the document's line table (tag CLDOC_FD); left on the number
   db::Tabla* productos = nullptr;    // INVENTAR.DBF; null: no stock is given back
+  db::Tabla* kardex = nullptr;       // Kardex.dbf (tag CLPRO_I); null: opened beside the products
   db::Tabla* movimientos = nullptr;  // MOVINVEN.DBF; null: the rows are not reversed (a delete removes them)
 };
 

@@ -383,41 +383,42 @@ TEST_F(FacturaCaptura, SinExistenciaLaLineaNoSeEscribeNiSuMovimiento) {
   EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P2", "-1"}}));
 }
 
-// The product row another station holds through the save: the line is
-// saved having taken nothing, which it says (INICIAL = FINAL, no totals) and
-// Existe.dbf notes; the other line takes its stock. The cancel then gives
-// back what was taken, and nothing of the held line.
-TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYSuCancelacionNoLoDevuelve) {
-  {
-    prueba::ProcesoHijo otra("SostieneProductoLegado", {kDatos, "INVENTAR.DBF", "ICLPRO", "P2"});
-    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
-    AbreFactura("1", [](TFormaFactura& f) {
-      f.BotonNuevo->click();
-      LineaFactura(f, "2", "P1");
-      LineaFactura(f, "3", "P2");
+// The product row another station holds through the save refuses it as
+// the sale screen's is refused, before any stock or line is written: the
+// document stays in capture, and saved once the row is free each line takes
+// its stock and writes its movement row.
+TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinTomarExistencias) {
+  const auto delDocumento = [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; };
+  AbreFactura("1", [&](TFormaFactura& f) {
+    f.BotonNuevo->click();
+    LineaFactura(f, "2", "P1");
+    LineaFactura(f, "3", "P2");
+    {
+      prueba::ProcesoHijo otra("SostieneProductoLegado", {kDatos, "INVENTAR.DBF", "ICLPRO", "P2"});
+      ASSERT_EQ(otra.EsperaLinea(), "LISTO");
       ui::PuertaModal::LimpiaMensajes();
       f.BotonGuardar->click();
-      EXPECT_EQ(Mensajes(), QStringList());
-      EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
-    });
-    otra.Envia("YA");
-    EXPECT_EQ(otra.Espera(), 0);
-  }
-  const auto delDocumento = [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; };
-  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL", "PCOMI_FD"}, delDocumento),
-            (QList<QStringList>{{"P1", "2", "50", "48", "1"}, {"P2", "3", "20", "20", "0"}}));
-  EXPECT_EQ(FilasCaptura("Existe.dbf", {"CLAVE", "CANTI", "MODULO", "MOVIMIENTO"}),
-            (QList<QStringList>{{"P2", "3", "Remisión", "3"}}));
-  EXPECT_EQ(Existencia("P2"), "20");
-  AbreFactura("1", [](TFormaFactura& f) {
-    ASSERT_EQ(f.EditCLDOC_F->text(), "13");
-    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
-    f.Cancelar1->trigger();
-    EXPECT_EQ(f.Estado->text(), "Cancelada") << Mensajes().join('|').toStdString();
+      otra.Envia("YA");
+      EXPECT_EQ(otra.Espera(), 0);
+    }
+    EXPECT_EQ(Mensajes(), QStringList{"El producto P2 está en uso en otra estación; no se guardó el documento"});
+    EXPECT_EQ(ui::Tag(f.BotonNuevo), 1);
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, delDocumento), QList<QStringList>());
+    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
+    EXPECT_EQ(FilasCaptura("Existe.dbf", {"CLAVE"}), QList<QStringList>());
+    EXPECT_EQ(Existencia("P1"), "50");
+    EXPECT_EQ(Existencia("P2"), "20");
+    ui::PuertaModal::LimpiaMensajes();
+    f.BotonGuardar->click();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
   });
-  EXPECT_EQ(Existencia("P1"), "50");
-  EXPECT_EQ(Existencia("P2"), "20");
-  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "0"}}));
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL", "PCOMI_FD"}, delDocumento),
+            (QList<QStringList>{{"P1", "2", "50", "48", "1"}, {"P2", "3", "20", "17", "1"}}));
+  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI"}), (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
+  EXPECT_EQ(FilasCaptura("Existe.dbf", {"CLAVE"}), QList<QStringList>());
+  EXPECT_EQ(Existencia("P1"), "48");
+  EXPECT_EQ(Existencia("P2"), "17");
 }
 
 // --- Invoices and returns.

@@ -659,40 +659,70 @@ TEST_F(Guardar, UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConS
   }
 }
 
-// The line whose product another station held took nothing, and says so:
-// a change of the remission under the same control gives nothing of it back
-// and takes it now, and the cancel after gives back what that change took.
-TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionQuedaEnExisteYElGuardadoTermina) {
+// A product another station holds past the wait refuses the save before
+// anything is written, naming the product: the sale stays in capture and
+// F10 saves it once the row is free, every line with its stock and its
+// movement row; its change and its cancel are refused so too and leave it
+// as it was.
+TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinEscribirNada) {
   EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
-  prueba::ProcesoHijo otra("RetieneProducto", {"P3"});
-  ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+  EscribeLineas(fs::Une(kPrograma, "mi.cnf"), {"con movimientos"});
+  const auto retenido = [](const std::function<void()>& mientras) {
+    prueba::ProcesoHijo otra("RetieneProducto", {"P3"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    mientras();
+    otra.Envia("YA");
+    EXPECT_EQ(otra.Espera(), 0);
+  };
+  const auto intacta = [](const char* p1, const char* p3) {
+    EXPECT_EQ(Producto("P1", "EXIST_I"), p1);
+    EXPECT_EQ(Producto("P3", "EXIST_I"), p3);
+    EXPECT_FALSE(fs::ExisteArchivo(Diario()));
+    EXPECT_EQ(FilasGuardar(kTablaFaltantes, {"CLAVE"}, kDatos), QStringList());
+  };
+  const QString retenida = "El producto P3 está en uso en otra estación; no se ";
   Abre("2", [&](Pantalla& p) {
     Captura({{"2", "P1"}, {"4", "P3"}});
+    retenido([&] { PulsaGuardar(Qt::Key_F10); });
+    EXPECT_EQ(Mensajes(), QStringList{retenida + "guardó el documento"});
+    EXPECT_EQ(p.EstadoCaptura->text(), "Capturando...");
+    EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList());
+    EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}), QStringList());
+    intacta("50", "50");
+    ui::PuertaModal::LimpiaMensajes();
     PulsaGuardar(Qt::Key_F10);
     EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
   });
-  otra.Envia("YA");
-  EXPECT_EQ(otra.Espera(), 0);
-  EXPECT_EQ(FilasGuardar(kTablaFaltantes, {"CLAVE", "CANTI", "MODULO", "MOVIMIENTO"}),
-            QStringList{"P3|4|Remisión|3"});
+  EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL", "PCOMI_FD"}),
-            (QStringList{"P1|2|50|48|1", "P3|4|50|50|0"}));
-  EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
-  EXPECT_EQ(Producto("P3", "EXIST_I"), "50");
-  EXPECT_FALSE(fs::ExisteArchivo(Diario()));
+            (QStringList{"P1|2|50|48|1", "P3|4|50|46|1"}));
+  EXPECT_EQ(FilasGuardar("MOVINVEN.DBF", {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"}, kDatos),
+            (QStringList{"P1|3|2", "P3|3|4"}));
+  intacta("48", "46");
 
   Abre("2", [&](Pantalla& p) {
     p.Modificar1->trigger();
     ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+    retenido([&] { PulsaGuardar(Qt::Key_F10); });
+    EXPECT_EQ(Mensajes(), QStringList{retenida + "guardó el documento"});
+    EXPECT_EQ(ui::Tag(p.BotonCambios), 1);
+    intacta("48", "46");
+    ui::PuertaModal::LimpiaMensajes();
     PulsaGuardar(Qt::Key_F10);
     ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
-    EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
-    EXPECT_EQ(Producto("P3", "EXIST_I"), "46");
+    intacta("48", "46");
+    RespondeCancelacion();
+    retenido([&] { p.Cancelar1->trigger(); });
+    EXPECT_EQ(Mensajes(), QStringList{retenida + "canceló el documento"});
+    EXPECT_NE(p.Estado->text(), "Cancelada");
+    intacta("48", "46");
+    ui::PuertaModal::LimpiaMensajes();
     RespondeCancelacion();
     p.Cancelar1->trigger();
     EXPECT_EQ(p.Estado->text(), "Cancelada");
   });
   EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(FilasGuardar("Remision.dbf", {"STATU_F"}), QStringList{"C"});
   for (const char* clave : {"P1", "P3"}) {
     SCOPED_TRACE(clave);
     EXPECT_EQ(Producto(clave, "EXIST_I"), "50");

@@ -376,7 +376,7 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaConLaNumeracionDeMovimientosRetenidaPie
 // A sale while another station's receipt holds the product's row: the
 // line takes no stock (Existe.dbf notes it) but its movement row is written,
 // so VANCA_I, the movement rows and the recount disagree. Seed 2074.
-TEST_F(FallasConocidas, DISABLED_UnaVentaConUnProductoRetenidoEscribeSuRenglonSinExistencia) {
+TEST_F(FallasConocidas, UnaVentaConUnProductoRetenidoEscribeSuRenglonSinExistencia) {
   Reproduce({
       "d2 e1 Compra KIT1x35@5 [alto tabla.antes-de-escribir#9]",
       "d2 e3 Venta C1 Efectivo KIT1x5",
@@ -384,8 +384,10 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaConUnProductoRetenidoEscribeSuRenglonSi
 }
 
 // A legacy window's sale while another station holds the product's row:
-// the line takes no stock but its movement row is written, so the recount
-// and the stock disagree. Seed 70279.
+// the line took no stock but its movement row was written, so the recount
+// and the stock disagreed. Refused now before it takes any stock, as the
+// sale screen's save is, it still leaves the header its capture posted,
+// with its total and no lines. Seed 70279.
 TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoConUnProductoRetenidoEscribeSuRenglonSinExistencia) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x5 [alto tabla.antes-de-escribir#2]",
