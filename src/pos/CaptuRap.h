@@ -844,7 +844,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // earlier saves it wrote logged.
   void AvisaMovimientosPendientes();
   // The window closing with rows no save wrote: each tried once more, at
-  // once; those still not written told and logged, naming them.
+  // once; those still not written kept with the company's unfinished work
+  // (MovimientosPendientes.h) and logged, or, when that cannot be written,
+  // told and logged, naming them.
   void EscribeMovimientosAlCerrar();
   // The movement rows of every capture row with a quantity, a key and a
   // description, under the concept (54 a cancelled remission, with the

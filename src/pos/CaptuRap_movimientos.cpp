@@ -15,6 +15,7 @@
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
+#include "foundation/TrabajosPendientes.h"
 #include "inventory/DocumentoMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
@@ -24,6 +25,7 @@
 #include "platform/db/Tabla.h"
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
+#include "pos/MovimientosPendientes.h"
 #include "pos/MovimientosVenta.h"
 #include "pos/PartidasVenta.h"
 #include "pos/PlanGuardado.h"
@@ -36,6 +38,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 
+#include <utility>
+
 namespace {
 
 const QString& kTrafico = kTraficoMovimiento;
@@ -45,6 +49,9 @@ constexpr int kReintentosMovimiento = 10;
 constexpr unsigned long kPausaMovimientoMs = 100;
 const QString kMovimientosPendientes = QStringLiteral(
     "No se pudieron escribir los movimientos de inventario de %1 (%2). Se escribirán al guardar la siguiente venta");
+const QString kMovimientosGuardados = QStringLiteral(
+    "Al cerrar %3 quedaron sin escribir los movimientos de inventario %1 (%2): los escribirá la siguiente estación "
+    "que guarde o abra una ventana");
 const QString kMovimientosSinEscribir = QStringLiteral(
     "Al cerrar la ventana quedaron sin escribir los movimientos de inventario %1 (%2): deben capturarse a mano");
 
@@ -159,9 +166,11 @@ void TFormaCapturaRapida::EscribeMovimientosPendientes() {
 void TFormaCapturaRapida::EscribeMovimientosAlCerrar() {
   if (movimientosPendientes_.isEmpty()) return;
   const QString ventana = QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero());
+  const QList<RenglonMovimientoVenta> pendientes = std::exchange(movimientosPendientes_, {});
   QStringList escritos, perdidos;
+  QList<RenglonMovimientoVenta> retenidos;
   QString error;
-  for (const RenglonMovimientoVenta& r : std::as_const(movimientosPendientes_)) {
+  for (const RenglonMovimientoVenta& r : pendientes) {
     if (error.isEmpty()) {
       try {
         db::Tabla& movimientos = *TablamovimientosInventario;
@@ -176,12 +185,23 @@ void TFormaCapturaRapida::EscribeMovimientosAlCerrar() {
       }
     }
     perdidos << r.Descripcion();
+    retenidos << r;
   }
-  movimientosPendientes_.clear();
   if (!escritos.isEmpty())
     RegistraBitacora(QStringLiteral("Se escribieron los movimientos de inventario que %1 tenía pendientes: %2")
                          .arg(ventana, escritos.join(QStringLiteral(", "))));
   if (perdidos.isEmpty()) return;
+  // Those still held back are kept with the company's unfinished work, for
+  // the next station that looks at it.
+  try {
+    const db::Tabla& movimientos = *TablamovimientosInventario;
+    GuardaMovimientosPendientes(RutaDatosVenta, movimientos.Carpeta(), movimientos.NombreTabla(), retenidos,
+                                trabajos::Quien(ventana));
+    RegistraBitacora(kMovimientosGuardados.arg(perdidos.join(QStringLiteral(", ")), error, ventana));
+    return;
+  } catch (const std::exception& e) {
+    error += QStringLiteral("; ") + plat::TextoError(e);
+  }
   const QString texto = kMovimientosSinEscribir.arg(perdidos.join(QStringLiteral(", ")), error);
   RegistraBitacora(texto + QStringLiteral(" (") + ventana + u')');
   MuestraMensaje(texto);

@@ -266,7 +266,8 @@ TEST_F(RastrosVenta, ConMiCnfCadaLineaEscritaDejaSuRenglonDeMovimiento) {
 // Movement writes failing: after the first attempt the document goes to
 // mi_tmp.dat once, and ten retries tell themselves in the caption; the sale
 // is saved whatever becomes of its rows. Rows given up are told; the window
-// closing tries them once more, and tells those it could not write.
+// closing tries them once more, and keeps those it could not write with the
+// company's unfinished work, which the next window to open writes.
 TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
   Movimientos("con movimientos");
   FijaCarpetaBitacora();
@@ -310,9 +311,17 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
     if (c.renglones == 0)
       mensajes << "No se pudieron escribir los movimientos de inventario de R" + numero + " (" + error +
                       "). Se escribirán al guardar la siguiente venta";
-    if (c.fallanAlCerrar)
-      mensajes << "Al cerrar la ventana quedaron sin escribir los movimientos de inventario " + documento + " P1 1, " +
-                      documento + " P2 1 (" + error + "): deben capturarse a mano";
+    EXPECT_EQ(Mensajes(), mensajes);
+    if (!c.fallanAlCerrar) continue;
+    const QString renglones = documento + " P1 1, " + documento + " P2 1";
+    const QString bitacora = fs::LeeLineas(fs::Une(kDatos, "Bitacora.txt")).join(u'\n');
+    EXPECT_TRUE(bitacora.contains("Al cerrar la ventana de venta 1 quedaron sin escribir los movimientos de inventario " +
+                                  renglones + " (" + error + "): los escribirá la siguiente estación"))
+        << bitacora.toStdString();
+    // The next window to open writes them.
+    Abre("2", [](Pantalla&) {});
+    EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI", "CANTI_MI"}), (FilasRastrosVenta{{"P1", "1"}, {"P2", "1"}}));
+    EXPECT_TRUE(fs::LeeLineas(fs::Une(kDatos, "Bitacora.txt")).join(u'\n').contains("dejó pendientes: " + renglones));
     EXPECT_EQ(Mensajes(), mensajes);
   }
 }

@@ -365,11 +365,12 @@ TEST_F(FallasConocidas, CancelarUnaCompraConUnProductoRetenidoLaDejaAMedias) {
 
 // A sale saved while another station holds the movement table's numbering:
 // its movement rows are left to the next save, and lost when the screen
-// closes first ("deben capturarse a mano"). Seed 70243.
-TEST_F(FallasConocidas, DISABLED_UnaVentaConLaNumeracionDeMovimientosRetenidaPierdeSusRenglones) {
+// closes first ("deben capturarse a mano"). Seed 70243 (the second sale of
+// another product now: the held sale holds its products' rows).
+TEST_F(FallasConocidas, UnaVentaConLaNumeracionDeMovimientosRetenidaPierdeSusRenglones) {
   Reproduce({
       "d1 e3 Venta C20 Efectivo P1x5 P3x1 [alto tabla.antes-de-escribir#9]",
-      "d1 e2 Venta C1 Credito P1x1",
+      "d1 e2 Venta C1 Credito P2x1",
   });
 }
 
