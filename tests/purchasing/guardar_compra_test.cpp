@@ -30,6 +30,7 @@
 #include "purchasing/PoliticaCompras.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "support/SostieneRegistro.h"
 
 #include <QAction>
 #include <QApplication>
@@ -323,20 +324,8 @@ RUTINA_HIJA(RetieneCompra) {
   return 0;
 }
 
-// Another station holding a product's row in edit until the parent answers.
-RUTINA_HIJA(RetieneProductoCompra) {
-  db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla("INVENTAR.DBF");
-  t.SetIndexName("ICLPRO");
-  t.Open();
-  if (!t.FindKey({argumentos.value(0)})) return 1;
-  t.Edit();
-  prueba::AvisaPadre("LISTO");
-  prueba::EsperaPadre();
-  t.Cancel();
-  return 0;
-}
+// Another station holding a row in edit until the parent answers.
+RUTINA_HIJA(SostieneRegistroCompra) { return prueba::SostieneRegistro(argumentos); }
 
 // A product another station holds past the wait refuses a receipt's save
 // and its cancel before anything is written, naming the product: the
@@ -344,7 +333,7 @@ RUTINA_HIJA(RetieneProductoCompra) {
 // live with its stock and its supplier's total, and no journal is left.
 TEST_F(GuardaCompras, UnProductoRetenidoPorOtraEstacionRechazaLaRecepcionYSuCancelacionSinEscribirNada) {
   const auto retenido = [](const std::function<void()>& mientras) {
-    prueba::ProcesoHijo otra("RetieneProductoCompra", {"P"});
+    prueba::ProcesoHijo otra("SostieneRegistroCompra", {kDatos, "INVENTAR.DBF", "ICLPRO", "P"});
     ASSERT_EQ(otra.EsperaLinea(), "LISTO");
     mientras();
     otra.Envia("YA");
