@@ -595,14 +595,17 @@ class TFormaFactura : public ui::Forma {
                               bool& sinTotales);
   // Kardex.dbf of the product table's folder, open on its key.
   void AbreKardexFactura(db::Tabla& kardex) const;
-  // Before the first write of a save of the plan: the rows of the products
-  // its lines take stock from (a return's restock too) and, for a change,
-  // those its saved lines give back, with their totals rows on the save's
-  // own handle of Kardex.dbf (kardexFactura_), held (ExistenciasVenta.h)
-  // until SueltaProductosFactura, which closes that handle. A product
-  // another station holds past the wait refuses the save, nothing written.
-  void TomaProductosFactura(const PlanGuardado& plan);
+  // Before the first write of a save, cancel or delete: the rows of the
+  // products `claves`, with their totals rows on the work's own handle of
+  // Kardex.dbf (kardexFactura_), held (ExistenciasVenta.h) until
+  // SueltaProductosFactura, which closes that handle. A product another
+  // station holds past the wait refuses the work, nothing written, its
+  // message followed by `sinEscribir`.
+  void TomaProductosFactura(const QStringList& claves, const QString& sinEscribir);
   void SueltaProductosFactura();
+  // The products a save of the plan takes stock from (a return's restock
+  // too) and, for a change, those its saved lines give back.
+  QStringList ProductosGuardadoFactura(const PlanGuardado& plan);
   // The exit of `cantidad` (negative: a give-back) from the product the
   // inventory table stands on, never refused for lack of stock, as the
   // save's step `paso`: its change of the row is the step paso.c, so a run

@@ -335,8 +335,18 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   // The invoice that bills a remission, asked under its claim and taken
   // with it: the cancel undoes it as the sale screen's cancel does.
   std::optional<facturacion::Cobro> cobro;
+  // The products it gives back, taken before its first write, held to its
+  // end.
+  struct Suelta {
+    TFormaFactura& f;
+    ~Suelta() { f.SueltaProductosFactura(); }
+  } suelta{*this};
   try {
     if (plan.letra == u'R') cobro = facturacion::TomaFacturaDeRemision(u, e, CarpetaDatos());
+    QStringList claves;
+    if (plan.letra == u'R') claves = ClavesPartidas(plan.carpetaPartidas, plan.tablaPartidas, numero, plan.control);
+    if (plan.letra == u'D' && plan.movimientos) claves = ClavesCaptura(*TablaDeta, nullptr);
+    TomaProductosFactura(claves, kNoSeCancelo);
   } catch (...) {
     if (Editando(e)) e.Cancel();
     throw;
@@ -403,6 +413,7 @@ void TFormaFactura::RestituyeVentaFactura(const PlanGuardado& plan, bool partida
 facturacion::DeshaceCobro TFormaFactura::DeshaceCobroFactura(const PlanGuardado& plan) {
   facturacion::DeshaceCobro d;
   if (TablaInventario->Active()) d.productos = TablaInventario;
+  d.kardex = kardexFactura_.get();
   if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
   if (TablaCliente->Active()) d.clientes = TablaCliente;
   d.reintentos = [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); };
@@ -440,10 +451,17 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
     // cancelled by an earlier version), taken with it and undone with it.
     if (plan.letra == u'R') cobro = facturacion::TomaFacturaDeRemision(u, e, CarpetaDatos());
   }
-  // What its save took comes back, unless a cancel gave it back; its
-  // movement rows go with it.
+  // What its save took comes back, unless a cancel gave it back, its
+  // products taken before its first write; its movement rows go with it.
   const QString devuelve = u.Resultado(kDevuelve).value_or(QStringList{u.Dato(kDevuelve)}).value(0);
-  if (devuelve != u"N") RestituyeVentaFactura(plan, true, false);
+  struct Suelta {
+    TFormaFactura& f;
+    ~Suelta() { f.SueltaProductosFactura(); }
+  } suelta{*this};
+  if (devuelve != u"N") {
+    TomaProductosFactura(ClavesPartidas(plan.carpetaPartidas, plan.tablaPartidas, numero, plan.control), kNoSeElimino);
+    RestituyeVentaFactura(plan, true, false);
+  }
   u.Fija(QStringLiteral("BM"), [&] { BorraMovimientosFactura(); });
   u.Fija(QStringLiteral("BP"), [&] { BorraPartidasFactura(numero, plan.control); });
   // A deleted invoice leaves its customer's balance and total sales as

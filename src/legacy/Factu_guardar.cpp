@@ -374,18 +374,25 @@ void TFormaFactura::FijaTablasPlanFactura(PlanGuardado& p) const {
   p.movimientos = EstadoFactura.IntegraMovimientos == QStringLiteral("S");
 }
 
-void TFormaFactura::TomaProductosFactura(const PlanGuardado& plan) {
+QStringList TFormaFactura::ProductosGuardadoFactura(const PlanGuardado& plan) {
   const QChar letra = plan.letra;
-  const bool mueve = letra == u'F' || letra == u'R' || (letra == u'D' && plan.movimientos &&
-                                                          plan.modo != PlanGuardado::Modo::Cambio);
-  if (!mueve || !TablaInventario->Active()) return;
+  const bool cambio = plan.modo == PlanGuardado::Modo::Cambio;
+  const bool mueve = letra == u'F' || letra == u'R' || (letra == u'D' && plan.movimientos && !cambio);
+  if (!mueve) return {};
   QStringList claves = ClavesCaptura(*TablaDeta, nullptr);
-  if (plan.modo == PlanGuardado::Modo::Cambio)
+  if (cambio)
     claves += ClavesPartidas(plan.carpetaPartidas, plan.tablaPartidas, plan.Valor(QStringLiteral("CLDOC_F")).toString(),
                              plan.controlAnterior);
-  kardexFactura_ = std::make_unique<db::Tabla>();
-  AbreKardexFactura(*kardexFactura_);
-  RetieneProductosDeUnidad(*guardado_, *TablaInventario, kardexFactura_.get(), claves, kNoSeGuardo);
+  return claves;
+}
+
+void TFormaFactura::TomaProductosFactura(const QStringList& claves, const QString& sinEscribir) {
+  if (claves.isEmpty() || !TablaInventario->Active()) return;
+  if (!kardexFactura_) {
+    kardexFactura_ = std::make_unique<db::Tabla>();
+    AbreKardexFactura(*kardexFactura_);
+  }
+  RetieneProductosDeUnidad(*guardado_, *TablaInventario, kardexFactura_.get(), claves, sinEscribir);
 }
 
 void TFormaFactura::SueltaProductosFactura() {
@@ -424,7 +431,7 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
     facturadas.emplace(u, remisiones, CarpetaDatos());
     facturadas->Toma();
   }
-  TomaProductosFactura(plan);
+  TomaProductosFactura(ProductosGuardadoFactura(plan), kNoSeGuardo);
   db::Tabla encabezado;
   AbreTablaGuardado(encabezado, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   // The document's number, fixed once under the numbering lock.
@@ -455,7 +462,7 @@ void TFormaFactura::EjecutaCambioFactura(const PlanGuardado& plan) {
   UnidadTrabajo& u = *guardado_;
   const QString numero = plan.Valor(QStringLiteral("CLDOC_F")).toString();
   u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
-  TomaProductosFactura(plan);
+  TomaProductosFactura(ProductosGuardadoFactura(plan), kNoSeGuardo);
   const QChar letra = plan.letra;
   const bool conExistencias = letra == u'F' || letra == u'R';
   // The movement rows of the document as saved go; the new ones take their

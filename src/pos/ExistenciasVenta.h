@@ -191,6 +191,7 @@ void RetieneProductosDeUnidad(UnidadTrabajo& u, db::Tabla& productos, db::Tabla*
 // What a save refused so is told after the product.
 inline const QString kNoSeGuardo = QStringLiteral("; no se guardó el documento");
 inline const QString kNoSeCancelo = QStringLiteral("; no se canceló el documento");
+inline const QString kNoSeElimino = QStringLiteral("; no se eliminó el documento");
 
 // TFaltanteExistencia: a stock write that failed, one row of Existe.dbf.
 struct TFaltanteExistencia {

@@ -386,21 +386,22 @@ TEST_F(FacturaCaptura, SinExistenciaLaLineaNoSeEscribeNiSuMovimiento) {
 // The product row another station holds through the save refuses it as
 // the sale screen's is refused, before any stock or line is written: the
 // document stays in capture, and saved once the row is free each line takes
-// its stock and writes its movement row.
+// its stock and writes its movement row. Its cancel is refused so too.
 TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinTomarExistencias) {
   const auto delDocumento = [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; };
+  const auto retenido = [](const std::function<void()>& mientras) {
+    prueba::ProcesoHijo otra("SostieneProductoLegado", {kDatos, "INVENTAR.DBF", "ICLPRO", "P2"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    ui::PuertaModal::LimpiaMensajes();
+    mientras();
+    otra.Envia("YA");
+    EXPECT_EQ(otra.Espera(), 0);
+  };
   AbreFactura("1", [&](TFormaFactura& f) {
     f.BotonNuevo->click();
     LineaFactura(f, "2", "P1");
     LineaFactura(f, "3", "P2");
-    {
-      prueba::ProcesoHijo otra("SostieneProductoLegado", {kDatos, "INVENTAR.DBF", "ICLPRO", "P2"});
-      ASSERT_EQ(otra.EsperaLinea(), "LISTO");
-      ui::PuertaModal::LimpiaMensajes();
-      f.BotonGuardar->click();
-      otra.Envia("YA");
-      EXPECT_EQ(otra.Espera(), 0);
-    }
+    retenido([&] { f.BotonGuardar->click(); });
     EXPECT_EQ(Mensajes(), QStringList{"El producto P2 está en uso en otra estación; no se guardó el documento"});
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 1);
     EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, delDocumento), QList<QStringList>());
@@ -419,6 +420,24 @@ TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinToma
   EXPECT_EQ(FilasCaptura("Existe.dbf", {"CLAVE"}), QList<QStringList>());
   EXPECT_EQ(Existencia("P1"), "48");
   EXPECT_EQ(Existencia("P2"), "17");
+
+  const auto cancela = [](TFormaFactura& f) {
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Cancelar1->trigger();
+  };
+  AbreFactura("1", [&](TFormaFactura& f) {
+    ASSERT_EQ(f.EditCLDOC_F->text(), "13");
+    retenido([&] { cancela(f); });
+    EXPECT_EQ(Mensajes(), QStringList{"El producto P2 está en uso en otra estación; no se canceló el documento"});
+    EXPECT_NE(f.Estado->text(), "Cancelada");
+    EXPECT_EQ(Existencia("P1"), "48");
+    EXPECT_EQ(Existencia("P2"), "17");
+    ui::PuertaModal::LimpiaMensajes();
+    cancela(f);
+    EXPECT_EQ(f.Estado->text(), "Cancelada") << Mensajes().join('|').toStdString();
+  });
+  EXPECT_EQ(Existencia("P1"), "50");
+  EXPECT_EQ(Existencia("P2"), "20");
 }
 
 // --- Invoices and returns.
