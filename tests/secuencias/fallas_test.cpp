@@ -363,6 +363,17 @@ TEST_F(FallasConocidas, CancelarUnaCompraConUnProductoRetenidoLaDejaAMedias) {
   });
 }
 
+// A legacy window's cancel while another station's receipt holds the
+// product's row: the remission ended cancelled and its stock stayed taken
+// (noted in Existe.dbf). Seed 1797272302.
+TEST_F(FallasConocidas, UnaCancelacionDelLegadoConUnProductoRetenidoNoDevuelveSuExistencia) {
+  Reproduce({
+      "d1 e2 Venta C1 Credito KIT1x4",
+      "d1 e1 Compra KIT1x55@12 [alto guardado.escrito#1]",
+      "d1 e2 LCancela R1",
+  });
+}
+
 // A sale saved while another station holds the movement table's numbering:
 // its movement rows are left to the next save, and lost when the screen
 // closes first ("deben capturarse a mano"). Seed 70243 (the second sale of
