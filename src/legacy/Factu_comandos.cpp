@@ -399,6 +399,7 @@ void TFormaFactura::RestituyeVentaFactura(const PlanGuardado& plan, bool partida
   venta.usuario = plan.usuario;
   venta.concepto = plan.concepto;
   venta.partidas = partidas;
+  venta.carpetaDatos = plan.carpetaDatos;
   db::Tabla lineas;
   AbreTablaComando(lineas, plan.carpetaPartidas, plan.tablaPartidas, QStringLiteral("CLDOC_FD"));
   TablasRestitucion tablas;
@@ -414,6 +415,7 @@ facturacion::DeshaceCobro TFormaFactura::DeshaceCobroFactura(const PlanGuardado&
   facturacion::DeshaceCobro d;
   if (TablaInventario->Active()) d.productos = TablaInventario;
   d.kardex = kardexFactura_.get();
+  d.carpetaDatos = plan.carpetaDatos;
   if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
   if (TablaCliente->Active()) d.clientes = TablaCliente;
   d.reintentos = [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); };

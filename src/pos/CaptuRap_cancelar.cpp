@@ -293,6 +293,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
       facturacion::DeshaceCobro d;
       if (TablaInventario->Active()) d.productos = TablaInventario;
       if (TablaKardex->Active()) d.kardex = TablaKardex;
+      d.carpetaDatos = plan.carpetaDatos;
       if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
       d.clientes = TablaCliente;
       d.reintentos = [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); };

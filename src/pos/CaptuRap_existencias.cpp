@@ -268,6 +268,7 @@ VentaRestituida TFormaCapturaRapida::VentaGuardada(const QString& numero, qint64
   venta.usuario = plan_->usuario;
   venta.concepto = plan_->concepto;
   venta.partidas = partidas;
+  venta.carpetaDatos = plan_->carpetaDatos;
   return venta;
 }
 

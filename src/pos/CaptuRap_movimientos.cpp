@@ -168,7 +168,7 @@ void TFormaCapturaRapida::EscribeMovimientosAlCerrar() {
   const QString ventana = QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero());
   const QList<RenglonMovimientoVenta> pendientes = std::exchange(movimientosPendientes_, {});
   QStringList escritos, perdidos;
-  QList<RenglonMovimientoVenta> retenidos;
+  QList<MovimientoPendiente> retenidos;
   QString error;
   for (const RenglonMovimientoVenta& r : pendientes) {
     if (error.isEmpty()) {
@@ -185,7 +185,7 @@ void TFormaCapturaRapida::EscribeMovimientosAlCerrar() {
       }
     }
     perdidos << r.Descripcion();
-    retenidos << r;
+    retenidos << MovimientoPendiente::DeVenta(r);
   }
   if (!escritos.isEmpty())
     RegistraBitacora(QStringLiteral("Se escribieron los movimientos de inventario que %1 tenía pendientes: %2")

@@ -341,6 +341,7 @@ void DeshaceFactura(UnidadTrabajo& u, const Cobro& cobro, qint64 remision, const
     venta.control = facturas.FieldByName(QStringLiteral("CONTROL")).AsInteger();
     venta.usuario = d.usuario;
     venta.prefijo = QStringLiteral("VF");
+    venta.carpetaDatos = d.carpetaDatos;
     TablasRestitucion tablas;
     tablas.lineas = &lineas;
     tablas.productos = d.productos;

@@ -159,6 +159,7 @@ std::optional<Cobro> TomaFacturaDeRemision(UnidadTrabajo& u, const db::Dataset& 
 struct DeshaceCobro {
   db::Tabla* productos = nullptr;    // INVENTAR.DBF, open; null: no stock comes back
   db::Tabla* kardex = nullptr;       // Kardex.dbf, open; null: opened beside the products
+  QString carpetaDatos;              // the company's: where reversal rows left unwritten are kept
   db::Tabla* movimientos = nullptr;  // MOVINVEN.DBF, open; null: no reversal rows
   db::Tabla* clientes = nullptr;     // CLIENTE.DBF, open
   EscrituraConReintentos reintentos;

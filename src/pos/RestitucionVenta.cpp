@@ -9,6 +9,7 @@
 #include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "pos/ExistenciasVenta.h"
+#include "pos/MovimientosPendientes.h"
 #include "pos/MovimientosVenta.h"
 
 #include <QList>
@@ -201,7 +202,8 @@ void RestituyePartida(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla&
 void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabla& movimientos, db::Tabla& lee,
                         const MovimientoRestituido& fila, const EscrituraConReintentos& reintentos) {
   const QString paso = venta.prefijo + u'M' + QString::number(fila.registro);
-  if (u.Hecho(paso)) return;
+  const QString guardado = paso + u'G';
+  if (u.Hecho(paso) || u.Hecho(guardado)) return;
   if (fila.firma.isEmpty() ? !lee.VeARegistro(fila.registro) : !lee.VeAFila(fila.registro, fila.firma)) return;
   TRegistroMovimientoInventario m;
   m.Lee(lee);
@@ -210,11 +212,24 @@ void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabl
   // The same row in every field but its concept, its own number and the user.
   m.TIMOV_MI = *deshace;
   m.HORAF_F = venta.usuario;
-  reintentos([&] {
+  const bool escrito = reintentos([&] {
     db::Numeracion numeracion(movimientos);
     m.CLDOC_MI = SiguienteNumeroMovimiento(movimientos);
     u.Agrega(movimientos, paso, [&](db::Dataset& fila) { m.Escribe(fila); }, true);
   });
+  if (escrito || venta.carpetaDatos.isEmpty() || u.Hecho(paso)) return;
+  // Still held back: kept for the next station that looks at the company's
+  // unfinished work, once (a run again after a kill takes it as kept).
+  const MovimientoPendiente pendiente = MovimientoPendiente::DeFila(
+      lee, {{QStringLiteral("TIMOV_MI"), qint64{*m.TIMOV_MI}}, {QStringLiteral("HORAF_F"), venta.usuario}});
+  u.Aplica(
+      guardado,
+      [&] {
+        GuardaMovimientosPendientes(venta.carpetaDatos, movimientos.Carpeta(), movimientos.NombreTabla(), {pendiente},
+                                    u.Quien());
+        return QStringList();
+      },
+      [] { return QStringList(); });
 }
 
 }  // namespace

@@ -21,8 +21,10 @@
 // kill did: the product row and the totals row as changes of a shared row,
 // each reversal row an append under the movement table's numbering lock. A
 // product or totals row another station keeps past the wait is left and
-// noted in Existe.dbf; a reversal row that cannot be written after the
-// caller's retries is left out. The undo goes on in both cases.
+// noted in Existe.dbf (the callers take those rows before their first
+// write); a reversal row that cannot be written after the caller's retries
+// is kept with the company's unfinished work (MovimientosPendientes.h), for
+// the next station that looks at it. The undo goes on in both cases.
 //
 // Steps, after the document's prefix ("V" unless told): "L" the list; "E" +
 // line record the stock, "K" + line record the totals (their Existe.dbf rows
@@ -48,6 +50,7 @@ struct VentaRestituida {
   int concepto = 3;      // MOVIMIENTO of Existe.dbf
   bool partidas = true;  // its lines took stock: an invoice or remission, not a return
   QString prefijo = QStringLiteral("V");  // of its steps: one per document a unit of work gives back
+  QString carpetaDatos;  // the company's: where reversal rows left unwritten are kept (none: left out)
 };
 
 // The tables of the give-back, open: those whose rows the caller holds

@@ -9,6 +9,7 @@
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/PuntosFalla.h"
+#include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
@@ -214,6 +215,15 @@ RUTINA_HIJA(DetieneseConLosMovimientos) {
   return 0;
 }
 
+// Holds the movement table's numbering until the parent answers.
+RUTINA_HIJA(SostieneNumeracionMovimientos) {
+  auto movimientos = AbreEn(kDatos, "MOVINVEN.DBF");
+  db::Numeracion numeracion(*movimientos);
+  prueba::AvisaPadre("LISTO");
+  prueba::EsperaPadre();
+  return 0;
+}
+
 }  // namespace
 
 TEST_F(RastrosVenta, ConMiCnfCadaLineaEscritaDejaSuRenglonDeMovimiento) {
@@ -393,6 +403,41 @@ TEST_F(RastrosVenta, UnaEstacionDetenidaConLosMovimientosNoDejaSinRenglonesALasV
     EXPECT_EQ(std::set<QStringList>(numeros.begin(), numeros.end()).size(), static_cast<size_t>(numeros.size()));
   }
   qunsetenv("VORLAN_SERVIDOR");
+}
+
+// A cancel whose reversal rows another station keeps out, holding the
+// movement table's numbering past the retries, cancels all the same: the
+// rows are kept with the company's unfinished work, and the next window to
+// open once the table is free writes them, each once.
+TEST_F(RastrosVenta, LaReversaQueOtraEstacionDetieneLaEscribeLaSiguienteVentana) {
+  Movimientos("con movimientos");
+  FijaCarpetaBitacora();
+  const QString bitacora = fs::Une(kDatos, "Bitacora.txt");
+  QString documento;
+  Abre("2", [&](Pantalla& p) {
+    CapturaRastros(p, {{"1", "P1"}, {"2", "P2"}});
+    PulsaRastrosVenta(Qt::Key_F10);
+    documento = Documento(p);
+    prueba::ProcesoHijo otra("SostieneNumeracionMovimientos");
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    RespondeCancelacion();
+    p.Cancelar1->trigger();
+    EXPECT_EQ(p.Estado->text(), "Cancelada");
+    otra.Envia("YA");
+    EXPECT_EQ(otra.Espera(), 0);
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  const FilasRastrosVenta vendidos{{"P1", "3", "1"}, {"P2", "3", "2"}};
+  EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"}), vendidos);
+  Abre("2", [](Pantalla&) {});
+  FilasRastrosVenta todos = vendidos;
+  todos << QStringList{"P1", "54", "1"} << QStringList{"P2", "54", "2"};
+  EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"}), todos);
+  EXPECT_TRUE(fs::LeeLineas(bitacora).join(u'\n').contains("dejó pendientes: " + documento + " P1 1, " + documento +
+                                                            " P2 2"))
+      << fs::LeeLineas(bitacora).join(u'\n').toStdString();
+  const FilasRastrosVenta numeros = Renglones(kDatos, "MOVINVEN.DBF", {"CLDOC_MI"});
+  EXPECT_EQ(std::set<QStringList>(numeros.begin(), numeros.end()).size(), static_cast<size_t>(numeros.size()));
 }
 
 // Three stations save five lines each at once: every line has its row,
