@@ -510,6 +510,11 @@ class TFormaFactura : public ui::Forma {
   };
   VistaFactura VistaActualFactura() const;
   void DescartaDerivadoFactura(const VistaFactura& vista);
+  // A derived document in capture given up ("Cancela Movimiento", or the
+  // window closed without saving it): the provisional header its load
+  // posted (the row of its CONTROL the header table stands on) removed,
+  // unless a save of it has begun (F10 or the next claim finishes that).
+  void QuitaEncabezadoDerivadoFactura();
   void RegresaAVistaFactura(const VistaFactura& vista);
   // ConvierteFactura, or, when it fails, the error told and the document
   // given up; false then.

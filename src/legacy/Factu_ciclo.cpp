@@ -131,9 +131,12 @@ void TFormaFactura::FormCloseQuery(bool& puedeCerrar) {
           MuestraMensaje(e.mensaje());
         }
       } else {
-        // The provisional header stays as it is.
+        // The provisional header stays as it is; one a load from other
+        // documents posted (a range refused by its save) goes, as "Cancela
+        // Movimiento" drops it.
         try {
-          PostPendiente(*TablaFacturae);
+          if (ui::Tag(Base) == 1) QuitaEncabezadoDerivadoFactura();
+          else PostPendiente(*TablaFacturae);
         } catch (const plat::Error&) {
         }
       }

@@ -541,17 +541,10 @@ void TFormaFactura::CancelaMovimiento1Click() {
       CierraCapturaFactura();
     } else {
       VaciaCapturaFactura();
-      // The provisional header row stays; its pending change goes. An
-      // invoice loaded from remissions (a range) is dropped whole: its
-      // header, which names no saved document, goes, unless a save of it
-      // has begun (F10 finishes that one).
+      // The provisional header row stays; its pending change goes. A
+      // document loaded from others (a range) is dropped whole.
       if (Editando(*TablaFacturae)) TablaFacturae->Cancel();
-      if (ui::Tag(Base) == 1 && HayFila(*TablaFacturae) && !(guardado_ && guardado_->Pendiente()) &&
-          TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsInteger() == EstadoFactura.Control) {
-        ui::SetTag(BotonNuevo, 0);
-        TablaFacturae->Delete();
-        ui::SetTag(Base, 0);
-      }
+      QuitaEncabezadoDerivadoFactura();
       EditCantidad->setFocus(Qt::OtherFocusReason);
     }
   } catch (const std::exception& e) {

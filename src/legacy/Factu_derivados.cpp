@@ -151,6 +151,21 @@ void TFormaFactura::DescartaDerivadoFactura(const VistaFactura& vista) {
   RegresaAVistaFactura(vista);
 }
 
+void TFormaFactura::QuitaEncabezadoDerivadoFactura() {
+  db::Tabla& e = *TablaFacturae;
+  if (Editando(e)) e.Cancel();
+  if (ui::Tag(Base) != 1 || !HayFila(e) || FilaDerivados(e, "CONTROL").AsInteger() != EstadoFactura.Control) return;
+  try {
+    if (UnidadTrabajo* diario = DiarioFactura(); diario && diario->Pendiente()) return;
+  } catch (const plat::Error&) {
+    return;
+  }
+  // The screen stops writing totals into the header it stands on first.
+  ui::SetTag(BotonNuevo, 0);
+  e.Delete();
+  ui::SetTag(Base, 0);
+}
+
 void TFormaFactura::RegresaAVistaFactura(const VistaFactura& vista) {
   ui::SetTag(Base, 0);
   ui::SetTag(BotonNuevo, 0);

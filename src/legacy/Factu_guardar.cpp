@@ -212,7 +212,8 @@ void TFormaFactura::BotonGuardarClick() {
     datos.append({QStringLiteral("lista"), EstadoFactura.ConversionPorLista && !deRemisiones ? EstadoFactura.ListaOrigen
                                                                                                : QString()});
     datos.append({QStringLiteral("letraOrigen"), EstadoFactura.LetraOrigen});
-    datos.append({QStringLiteral("remisionesFacturadas"), deRemisiones ? remisionesFacturadas_.Texto() : QString()});
+    (deRemisiones ? remisionesFacturadas_ : facturacion::RemisionesFacturadas{})
+        .AgregaDatos(datos, QStringLiteral("remisionesFacturadas"));
     IniciaDiarioFactura(*diario, datos);
   } catch (const std::exception& e) {
     MuestraMensaje(TextoError(e));
@@ -388,7 +389,7 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   // its lines were read from): one refused refuses the save, nothing
   // written. An earlier version's journal names them under other keys.
   facturacion::RemisionesFacturadas remisiones =
-      facturacion::RemisionesFacturadas::De(u.Dato(QStringLiteral("remisionesFacturadas")));
+      facturacion::RemisionesFacturadas::DeDatos(u.Inicio(), QStringLiteral("remisionesFacturadas"));
   for (const char* anterior : {"remisionFacturada", "remisionesCierre"})
     if (remisiones.Vacia()) remisiones = facturacion::RemisionesFacturadas::De(u.Dato(QString::fromLatin1(anterior)));
   std::optional<facturacion::Facturacion> facturadas;

@@ -268,9 +268,6 @@ class TFormaCapturaRapida : public ui::Forma {
   qint64 FolioBaseRemision = 0, FolioAjusteRemision = 0;
   qint64 FolioBaseFactura = 0, FolioAjusteFactura = 0;
   bool FacturaDerivada = false;
-  // The header row a document read from the buffers posted when it was
-  // loaded (its record); abandoned unsaved, that row goes.
-  qint64 RegistroDerivado = 0;
   // While set, an invoice is saved as one made from remissions (kind "Z"):
   // its customer balance and its lines marked "F" (TDOCU_FD), but no stock
   // exit, product check or movement rows, which its remissions already had.
@@ -664,10 +661,10 @@ class TFormaCapturaRapida : public ui::Forma {
   void BotonGuardarClick();
   // The data folder cannot be reached.
   bool SinConexionDatos(const QString& carpeta) const;
-  // A new document's final number: its header row appended whole to the
-  // kind's header table (numbering lock held, number the last one + 1), then
-  // numbered with its record number plus the folio offset; the header table
-  // then stands on it. Part of a save.
+  // A new or derived document's final number: its header row appended
+  // whole to the kind's header table (numbering lock held, number the last
+  // one + 1), then, for a new one, numbered with its record number plus the
+  // folio offset; the header table then stands on it. Part of a save.
   void AsignaNumeroFinal();
   // The offset of a kind letter: "r" remissions, "f" invoices, 0 others.
   qint64 AjusteFolio(QChar letra) const;

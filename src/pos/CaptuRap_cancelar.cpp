@@ -562,14 +562,11 @@ void TFormaCapturaRapida::CancelaMovimiento1Click() {
       EditCantidad->setFocus(Qt::OtherFocusReason);
       if (Editando(e)) e.Cancel();
       BloqueaCaptura();
-      // A document read from the buffers posted its header when it was
-      // loaded: given up unsaved, that header goes (a save begun keeps it,
-      // for F10 to finish). The screen stops writing totals into the
-      // header it stands on first: after the delete it stands on another
-      // document.
+      // The new document stood in the station's provisional header table
+      // only (one read from the buffers too): nothing of it is left. The
+      // screen stops writing totals into the header it stands on, a saved
+      // document's from here on.
       ui::SetTag(BotonNuevo, 0);
-      if (FacturaDerivada && RegistroDerivado > 0 && !GuardadoPendiente() && e.VeARegistro(RegistroDerivado))
-        e.Delete();
     }
     // The shared header table of the kind, never the station's provisional
     // one, stands on the saved document nearest the number kept.
@@ -587,7 +584,6 @@ void TFormaCapturaRapida::CancelaMovimiento1Click() {
   ui::SetTag(BotonCambios, 0);
   LineasDeRango = false;
   FacturaDerivada = false;
-  RegistroDerivado = 0;
   OlvidaFacturaDeRemisiones();
   DocumentoNuevo = false;
 }

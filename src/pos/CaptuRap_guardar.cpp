@@ -203,7 +203,9 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   if (ControlDocumento == 0) ControlDocumento = static_cast<int>(e.FieldByName(QStringLiteral("CONTROL")).AsInteger());
   p.control = ControlDocumento;
   p.controlAnterior = e.FieldByName(QStringLiteral("CONTROL")).AsInteger();
-  p.registro = e.RecNo();
+  // A derived document's header stands in the station's provisional table:
+  // the save appends it.
+  p.registro = p.modo == PlanGuardado::Modo::Derivado ? 0 : e.RecNo();
   // The header row as the screen holds it, with what the save writes.
   p.LeeEncabezado(e);
   EscribeEncabezadoDocumento(p);
@@ -221,10 +223,10 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
     // The station's provisional row keeps the document as it was captured.
     PostPendiente(e);
   }
-  // A new document goes to the shared table of its kind's pair.
+  // A new or derived document goes to the shared table of its kind's pair.
   p.carpetaEncabezado = e.Carpeta();
   p.tablaEncabezado = e.NombreTabla();
-  if (numerado) {
+  if (p.AgregaEncabezado()) {
     p.carpetaEncabezado = TablaFacturaD->Carpeta();
     for (const ParDocumento& par : ParesDocumentoVenta())
       if (par.partidas.compare(TablaFacturaD->NombreTabla(), Qt::CaseInsensitive) == 0) p.tablaEncabezado = par.encabezado;
@@ -351,7 +353,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   }
   if (!plan.remisionesFacturadas.isEmpty()) TomaRemisionesFacturadas();
   bool enFila = true;
-  if (plan.modo == PlanGuardado::Modo::Nuevo) AsignaNumeroFinal();
+  if (plan.AgregaEncabezado()) AsignaNumeroFinal();
   else enFila = PosicionaEncabezado(plan, plan.registro);
   // A header another station removed is made again after the lines, with
   // the number the save began with.
@@ -444,7 +446,6 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   // The range flag of the derived documents and "Guardar e Imprimir con
   // F10" (printing) act here.
   FacturaDerivada = false;
-  RegistroDerivado = 0;
   LineasDeRango = false;
   OlvidaFacturaDeRemisiones();
   try {
@@ -506,6 +507,9 @@ void TFormaCapturaRapida::AsignaNumeroFinal() {
   const PlanGuardado& plan = *plan_;
   UnidadTrabajo& u = *guardado_;
   db::Tabla& e = *TablaFacturae;
+  // A new document is numbered by its record; one read from other
+  // documents keeps the last number + 1 it takes under the lock.
+  const bool porRegistro = plan.modo == PlanGuardado::Modo::Nuevo;
   qint64 registro = 0;
   // The shared header table opened, refreshed under the numbering lock and
   // read to its last row under one hold of its index file.
@@ -515,9 +519,11 @@ void TFormaCapturaRapida::AsignaNumeroFinal() {
     registro = hecho->value(0).toLongLong();
   } else {
     // Appended whole, under the numbering lock, numbered the last one + 1
-    // until its record number is known. The document is claimed as it is
-    // appended: the claim reaches the journal before the row is in the
-    // table, so a station that sees the row finds it taken.
+    // (until its record number is known, for a new document). The document
+    // is claimed as it is appended: the claim reaches the journal before
+    // the row is in the table, so a station that sees the row finds it
+    // taken. A derived row reserved by a run that died and not made live is
+    // appended anew, with the number free now.
     registro = AgregaConSiguienteNumero(e, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
       return u.Agrega(
           e, QStringLiteral("E"),
@@ -525,8 +531,13 @@ void TFormaCapturaRapida::AsignaNumeroFinal() {
             u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, QString::number(siguiente)));
             plan.EscribeEncabezado(fila);
             fila.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
-          });
+          },
+          !porRegistro);
     });
+  }
+  if (!porRegistro) {
+    e.VeARegistro(registro);
+    return;
   }
   // The final number: the record number plus the folio offset, claimed
   // before the row shows it.

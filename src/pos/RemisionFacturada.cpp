@@ -269,6 +269,25 @@ RemisionesFacturadas RemisionesFacturadas::De(const QString& texto) {
   return r;
 }
 
+void RemisionesFacturadas::AgregaDatos(UnidadTrabajo::Datos& datos, const QString& clave) const {
+  if (Vacia()) {
+    datos.append({clave, QString()});
+    return;
+  }
+  datos.append({clave + QStringLiteral("Carpeta"), carpeta});
+  datos.append({clave, Texto().section(u'\n', 1)});
+}
+
+RemisionesFacturadas RemisionesFacturadas::DeDatos(const UnidadTrabajo::Datos& datos, const QString& clave) {
+  std::optional<QString> lista, enCarpeta;
+  for (const auto& [nombre, valor] : datos) {
+    if (nombre == clave) lista = valor;
+    else if (nombre == clave + QStringLiteral("Carpeta")) enCarpeta = valor;
+  }
+  if (!lista || lista->isEmpty()) return {};
+  return De(enCarpeta ? *enCarpeta + u'\n' + *lista : *lista);
+}
+
 Facturacion::Facturacion(UnidadTrabajo& u, const RemisionesFacturadas& remisiones, const QString& carpetaDatos)
     : u_(u), remisiones_(remisiones), carpetaDatos_(carpetaDatos) {}
 

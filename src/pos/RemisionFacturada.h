@@ -29,6 +29,7 @@
 //   ...the invoice written...
 //   facturacion::Marca(u, "M3", remisiones, 3, factura, facturacion::Forma::Remision);
 
+#include "foundation/UnidadTrabajo.h"
 #include "pos/RestitucionVenta.h"
 
 #include <QList>
@@ -42,7 +43,6 @@ namespace db {
 class Dataset;
 class Tabla;
 }  // namespace db
-class UnidadTrabajo;
 
 namespace facturacion {
 
@@ -122,6 +122,15 @@ struct RemisionesFacturadas {
   bool Vacia() const { return remisiones.isEmpty(); }
   QString Texto() const;
   static RemisionesFacturadas De(const QString& texto);
+
+  // As data of a journal's start under `clave`: the list, and the folder a
+  // datum of its own ("<clave>Carpeta"), which a journal of the company's
+  // unfinished work names by the folder's role (trabajos::Lugares), so the
+  // station of a PC that names the folder by another path (a drive mapped
+  // to the share) finishes the work. Nothing for none. DeDatos reads them
+  // back, and the earlier form too (the folder the list's first line).
+  void AgregaDatos(UnidadTrabajo::Datos& datos, const QString& clave) const;
+  static RemisionesFacturadas DeDatos(const UnidadTrabajo::Datos& datos, const QString& clave);
 };
 
 // The remissions of an invoice made from them, held by the invoice's unit

@@ -167,25 +167,28 @@ void GuardaVentaEnBufer(TFormaCapturaRapida& p, QChar letra);
 
 // Reads the files back into a new document of the kind "F" invoice, "R"
 // remission, "P" order or "D" return (another letter keeps the kind on
-// screen): the screen switched to the kind's tables (an invoice's to the
-// folder of rutaf.dat when it names one), a header row appended there
-// numbered the last one + 1 under the table's numbering lock, with the
-// buffer's header data and CLPED_F the screen's DocumentoOrigen; the capture
-// filled from bufer.tmp, or, with LineasDeRango set, from the live lines of
-// the documents of `rango` in the line table the screen had before (for an
-// invoice made from remissions, FacturaDeRemisiones set, only of those not
-// invoiced yet, which RemisionesDeFactura then names). The
-// screen then treats the document as new and unsaved; its save keeps the
-// number (the header row is already written).
+// screen): the screen switched to the kind's line table (an invoice's in
+// the folder of rutaf.dat when it names one), its header a row of the
+// station's provisional header table (as a new document's), numbered the
+// last number of the kind's shared header table + 1 and holding the
+// buffer's header data and CLPED_F the screen's DocumentoOrigen; the
+// capture filled from bufer.tmp, or, with LineasDeRango set, from the live
+// lines of the documents of `rango` in the line table the screen had
+// before (for an invoice made from remissions, FacturaDeRemisiones set,
+// only of those not invoiced yet, which RemisionesDeFactura then names).
+// The screen then treats the document as new and unsaved (FacturaDerivada):
+// its save appends the header to the shared table, numbered there the last
+// number + 1 under the numbering lock, in its unit of work. Nothing is
+// written to the shared tables before that save, so a load given up,
+// refused or killed leaves nothing behind.
 // A range text with a part that is no whole number is refused
 // (plat::Error Conversion) before anything is written.
 void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango = QString());
 
 // A document read from the buffers whose save wrote nothing (it was
-// refused): the header row its load appended (RegistroDerivado) removed,
-// the capture emptied and the screen out of capture, so no empty document
-// stays. Nothing is done while a save of the station is pending: F10
-// finishes that one.
+// refused) given up: the capture emptied and the screen out of capture.
+// Nothing is done while a save of the station is pending: F10 finishes
+// that one.
 void DescartaDerivado(TFormaCapturaRapida& p);
 
 // A range text such as "3-8", "5,7,8,9" or "1,3-5,9": its parts, each a

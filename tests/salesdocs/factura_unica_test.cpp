@@ -24,6 +24,7 @@
 #include "foundation/UnidadTrabajo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/fs/Reloj.h"
+#include "pos/otro_equipo_prueba.h"
 
 #include <QElapsedTimer>
 
@@ -455,6 +456,94 @@ TEST_P(MarcasAnteriores, LaRemisionDevuelveLoQueTomaronSusPartidas) {
 INSTANTIATE_TEST_SUITE_P(Rutas, MarcasAnteriores,
                          ::testing::Values("Cancelacion", "CancelacionEnDocumentos", "EliminacionEnDocumentos",
                                            "CambioLiberada"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+}  // namespace factura_unica
+
+namespace factura_unica {
+
+// --- An invoice killed on one PC, finished by a PC that names the data
+// folder Z:\ (its journal names the company's folders by their role).
+
+// The route of argumentos[0] run on the test's PC, the fault seam armed at
+// argumentos[1], pass argumentos[2].
+RUTINA_HIJA(FacturaYMuere) {
+  const auto aplicacion = estacion::AplicacionHija();
+  UneDocumentosVenta();
+  UneBusquedaDocumentos();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  Rutas().at(argumentos.value(0)).factura([&] {
+    falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
+    prueba::AvisaPadre("ARMADO");
+  });
+  falla::Desarma();
+  return 0;
+}
+
+// A window of the other PC opened and closed ("legado": the legacy
+// window, else the sale screen): its start finishes what a dead station
+// left. It tells what it was told.
+RUTINA_HIJA(AbreOtroEquipo) {
+  const auto aplicacion = estacion::AplicacionHija();
+  UneDocumentosVenta();
+  UneBusquedaDocumentos();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(12, 0, 0)));
+  if (argumentos.value(0) == u"legado") AbreVentanaFactura("0", [](TFormaFactura&) {});
+  else EnVenta([](Pantalla&) {});
+  prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
+  return 0;
+}
+
+class FacturaDelOtroEquipo : public Deshacer, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    UneBusquedaDocumentos();
+    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "100"}, {"NOMBR_C", "PUBLICO EN GENERAL"}});
+    EnVenta([](Pantalla& p) {
+      Vende(p, {{"3", "P1"}, {"2", "P2"}});
+      Vende(p, {{"2", "P1"}});
+    });
+    ASSERT_EQ(Mensajes(), QStringList());
+    RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(deshacer::kOtroPrograma));
+    b_ = std::make_unique<otro_equipo::Equipo>(deshacer::kOtroPrograma, kDatos);
+  }
+  std::unique_ptr<otro_equipo::Equipo> b_;
+};
+
+// Killed at each write of its unit of work, the invoice is finished (or
+// undone, when killed before it took its remissions) by the first window
+// of the other PC, without a word: its remissions marked, its lines whole,
+// no work left.
+TEST_P(FacturaDelOtroEquipo, LaTerminaSinDecirNada) {
+  const QString ruta = GetParam();
+  const bool ambas = Rutas().at(ruta).ambas;
+  int enteras = 0;
+  const auto revisa = [&](bool murio) {
+    SCOPED_TRACE(murio ? "tras la muerte" : "sin morir");
+    std::unique_ptr<prueba::ProcesoHijo> otra;
+    b_->Como([&] {
+      otra = std::make_unique<prueba::ProcesoHijo>(
+          "AbreOtroEquipo", QStringList{ruta == u"RangoDocumentos" ? "legado" : "venta"}, prueba::Montaje::Propio);
+    });
+    EXPECT_EQ(otra->EsperaLinea(), "DIJO:");
+    EXPECT_EQ(otra->Espera(), 0);
+    EXPECT_EQ(trabajos::SinTerminar(kDatos).size(), 0);
+    const qint64 factura = FacturaDe(2);
+    EXPECT_EQ(FacturaDe(1), ambas ? factura : 0);
+    enteras += factura > 0;
+    RevisaCobros(ruta.toStdString());
+    RevisaLibro({{"P1", 45}, {"P2", 38}});
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "FacturaYMuere", {ruta},
+                                                   {{guardado::puntos::kEscrito, {}}}, revisa, 60);
+  std::printf("[otro equipo] %s: %d escrituras, %d con la factura entera\n", GetParam(), muertes, enteras);
+  EXPECT_GT(muertes, 3);
+  EXPECT_GT(enteras, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Equipos, FacturaDelOtroEquipo,
+                         ::testing::Values("Factura", "Rango", "Multiple", "RangoDocumentos"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace factura_unica

@@ -62,9 +62,10 @@ TEST_F(FallasConocidas, UnaFacturaYUnRangoAlMismoTiempoFacturanDosVeces) {
 }
 
 // A change held after writing its first step while another station makes
-// a range invoice of the remission: the invoice bills lines the remission
-// no longer holds, and no remission names it. Seed 70006.
-TEST_F(FallasConocidas, DISABLED_UnRangoFacturaUnaRemisionAMedioCambiar) {
+// a range invoice of the remission: the invoice billed lines the remission
+// no longer holds, and no remission named it; refused under the claim, it
+// left the header its load numbered, live with no lines. Seed 70006.
+TEST_F(FallasConocidas, UnRangoFacturaUnaRemisionAMedioCambiar) {
   Reproduce({
       "d1 e2 Venta C1 Credito P3x1",
       "d1 e1 Venta C20 Credito P1x4",
@@ -74,8 +75,9 @@ TEST_F(FallasConocidas, DISABLED_UnRangoFacturaUnaRemisionAMedioCambiar) {
 }
 
 // A new sale held in the middle of its save while another station makes a
-// range invoice over it: an invoice with no lines. Seed 70495.
-TEST_F(FallasConocidas, DISABLED_UnRangoDeUnaRemisionAMedioGuardarDaUnaFacturaVacia) {
+// range invoice over it: an invoice with no lines (the header the range's
+// load numbered, its save refused). Seed 70495.
+TEST_F(FallasConocidas, UnRangoDeUnaRemisionAMedioGuardarDaUnaFacturaVacia) {
   Reproduce({
       "d1 e2 Venta C20 Credito KIT1x1 [alto guardado.escrito#14]",
       "d1 e3 Rango R1-3",
@@ -87,7 +89,7 @@ TEST_F(FallasConocidas, DISABLED_UnRangoDeUnaRemisionAMedioGuardarDaUnaFacturaVa
 // closes: the invoice header its load numbered stays, live, with no lines
 // (and outside its customer's balance). Seed 1129 (on the program whose
 // invoices take their remissions under their claims).
-TEST_F(FallasConocidas, DISABLED_UnRangoDelLegadoRechazadoDejaSuEncabezado) {
+TEST_F(FallasConocidas, UnRangoDelLegadoRechazadoDejaSuEncabezado) {
   Reproduce({
       "d1 e2 Venta C30 Efectivo P3x1",
       "d2 e2 Venta C1 Credito KIT1x2 [muere guardado.reservado#1]",
@@ -294,7 +296,7 @@ TEST_F(FallasConocidas, AgregarDocumentoMuertoDejaUnaFacturaSinPartidas) {
 // that names the data folder Z:\ cannot finish it ("La tabla Remision.dbf
 // no existe") and its journal stays. Seed 1015 (on the program whose
 // invoice and marks are one unit of work).
-TEST_F(FallasConocidas, DISABLED_UnaFacturaMuertaNoLaTerminaElOtroEquipo) {
+TEST_F(FallasConocidas, UnaFacturaMuertaNoLaTerminaElOtroEquipo) {
   Reproduce({
       "d1 e1 Venta C1 Credito KIT1x5",
       "d1 e2 Factura R1 [muere guardado.reservado#2]",
@@ -303,7 +305,7 @@ TEST_F(FallasConocidas, DISABLED_UnaFacturaMuertaNoLaTerminaElOtroEquipo) {
 
 // The closing invoice killed at one of its writes and finished by another
 // station: an invoice header with no lines. Seed 70471.
-TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreMuertaQuedaSinPartidas) {
+TEST_F(FallasConocidas, LaFacturaDeCierreMuertaQuedaSinPartidas) {
   Reproduce({
       "d1 e2 Venta C20 Efectivo P2x3",
       "d1 e2 Cierre [muere tabla.antes-de-escribir#6]",
