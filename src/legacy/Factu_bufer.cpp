@@ -154,6 +154,8 @@ QList<std::pair<qint64, QString>> TFormaFactura::CargaPartidasCierre(qint64 prim
   // line table's key is text, so its own order is not the numbers'.
   for (const qint64 numero : ExpandeIntervalo(encabezados, {primero, ultimo})) {
     if (!encabezados.FindKey({numero}) || facturacion::FacturaQueCobra(encabezados)) continue;
+    // The version its lines are read from, read before them.
+    const QString version = facturacion::VersionParaCargar(encabezados, encabezados.NombreTabla());
     const QString clave = QString::number(numero);
     int cargadas = 0;
     l.SetRange({clave}, {clave});
@@ -172,7 +174,7 @@ QList<std::pair<qint64, QString>> TFormaFactura::CargaPartidasCierre(qint64 prim
       ++cargadas;
     }
     l.CancelRange();
-    if (cargadas > 0) facturadas.append({numero, trabajos::Version::De(encabezados).Texto()});
+    if (cargadas > 0) facturadas.append({numero, version});
   }
   if (hayCierre) MuestraMensaje(QStringLiteral("Existe una Factura de Cierre para esta Fecha..."));
   return facturadas;

@@ -10,6 +10,7 @@
 #include "pos/DocumentosVenta.h"
 #include "pos/EscrituraGuardado.h"
 #include "pos/PartidasDocumento.h"
+#include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
 
 namespace facturacion {
@@ -190,6 +191,14 @@ void RevisaParaFacturar(const db::Dataset& remision) {
   const QString numero = Texto(remision, "CLDOC_F");
   if (Texto(remision, "STATU_F") == QString(kEstadoCancelada)) throw trabajos::Rechazo(MensajeCancelada(numero));
   if (const std::optional<Cobro> c = FacturaQueCobra(remision)) throw trabajos::Rechazo(MensajeFacturada(numero, *c));
+}
+
+QString VersionParaCargar(const db::Dataset& remision, const QString& tabla) {
+  const QString version = trabajos::Version::De(remision).Texto();
+  const QString ajeno = trabajos::TrabajoQueLoTiene(
+      CarpetaDatosEmpresa(), {tabla, QStringLiteral("Remisión"), Texto(remision, "CLDOC_F")});
+  if (!ajeno.isEmpty()) throw trabajos::Rechazo(ajeno, plat::Clase::Bloqueado);
+  return version;
 }
 
 void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, const QString& version,

@@ -82,6 +82,15 @@ QString MensajeFacturada(const QString& remision, const Cobro& cobro);
 // trabajos::Rechazo naming the remission.
 void RevisaParaFacturar(const db::Dataset& remision);
 
+// The version (trabajos::Version::Texto) of the remission whose header row
+// `remision` of the table file `tabla` holds, for a load that copies its
+// lines or totals into an invoice its save takes it for: read first, then
+// the remission found held by no work of another station (a save, change
+// or cancel writing its lines); its lines are read after. A work that
+// takes it later changes that version, which the save's claim compares.
+// Throws trabajos::Rechazo naming the remission and that station.
+QString VersionParaCargar(const db::Dataset& remision, const QString& tabla);
+
 // Takes remission `numero` of the open remission table `remisiones` (tag
 // INUMENC) for the invoice of `u` (begun), in one step under its header's
 // lock (trabajos::TomaEncabezado): the row kept locked

@@ -368,7 +368,14 @@ void RecorreRango(const QString& carpeta, const QString& partidas, const QString
             (encabezados.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada) ||
              facturacion::FacturaQueCobra(encabezados)))
           continue;
-        cada(QString::number(n), hay ? trabajos::Version::De(encabezados).Texto() : QString());
+        // The version its lines are read from; a remission another
+        // station's work is writing refuses the range, as its save would.
+        QString version;
+        if (hay) {
+          version = sinFacturados ? facturacion::VersionParaCargar(encabezados, archivoEncabezados)
+                                  : trabajos::Version::De(encabezados).Texto();
+        }
+        cada(QString::number(n), version);
       }
   } catch (...) {
     lineas.Close();

@@ -209,9 +209,11 @@ QList<qint64> ExpandeIntervalo(db::Tabla& encabezados, const ParteRango& parte);
 // another document) of the documents of the range text, read from the line
 // table `partidas` in `carpeta` and its header table. With `sinFacturados`
 // (an invoice of remissions) the remissions cancelled or billed by a live
-// invoice (facturacion::FacturaQueCobra) are left out. Returns the lines
-// appended; `documentos`, when given, gets the number of each document
-// that gave lines and its header's version (trabajos::Version::Texto).
+// invoice (facturacion::FacturaQueCobra) are left out, and one another
+// station's work holds refuses the load (facturacion::VersionParaCargar).
+// Returns the lines appended; `documentos`, when given, gets the number of
+// each document that gave lines and its header's version
+// (trabajos::Version::Texto), read before its lines.
 int CargaPartidasDeRango(TFormaCapturaRapida& p, const QString& carpeta, const QString& partidas,
                          const QString& rango, bool sinFacturados = false,
                          QList<std::pair<qint64, QString>>* documentos = nullptr);

@@ -547,3 +547,94 @@ INSTANTIATE_TEST_SUITE_P(Equipos, FacturaDelOtroEquipo,
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace factura_unica
+
+namespace factura_unica {
+
+// --- A range does not read a remission another station is writing.
+
+// Kit KIT1 (2 P2). Remission 1: 2 P1.
+class RangoSobreUnGuardado : public Deshacer, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    FijaLinea(ConfKits, "S");
+    TRegistroProducto kit;
+    kit.CLPRO_I = "KIT1";
+    kit.DSCPR_I = "JUEGO";
+    kit.PPUBL_I = Dinero::DeReal(10);
+    kit.UMEDI_I = "pz";
+    kit.KITXX_I = "S";
+    AgregaProductoConInicial(kit, 20, 3);
+    AgregaFila(kTablaKits, {{"CLPRO_I", "KIT1"}, {"CLPRO_K", "P2"}, {"CANTI_K", "2"}, {"DESCR_K", "P2 DEL JUEGO"}});
+    EnVenta([](Pantalla& p) { Vende(p, {{"2", "P1"}}); });
+    ASSERT_EQ(Mensajes(), QStringList());
+  }
+
+  // Each line of the document `numero` of a line table: key and quantity.
+  static QStringList Lineas(const QString& archivo, qint64 numero) {
+    auto t = AbreEn(kDatos, archivo, "CLDOC_FD");
+    t->SetRange({QString::number(numero)}, {QString::number(numero)});
+    QStringList lineas;
+    for (t->First(); !t->Eof(); t->Next())
+      lineas << t->FieldByName("CLPRO_FD").AsString() + " " + t->FieldByName("CANTI_FD").AsString();
+    lineas.sort();
+    return lineas;
+  }
+};
+
+// Another station's sale of remission 2 (1 P1, 1 KIT1, 1 P1), held between
+// the lines written with the kit's and the rest: before its component's
+// stock.
+RUTINA_HIJA(VentaConJuegoDetenida) {
+  const auto aplicacion = estacion::AplicacionHija();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  EnVenta([](Pantalla& p) {
+    DetieneEn(QString::fromLatin1(db::puntos::kAntesDeEscribir) + ":INVENTAR.DBF", 3);
+    deshacer::Venta::Vende(p, {{"1", "P1"}, {"1", "KIT1"}, {"1", "P1"}});
+  });
+  falla::Desarma();
+  prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
+  return 0;
+}
+
+// A range over that remission while its sale is held is refused at once,
+// naming the station, and nothing is written, even when the sale ends
+// before the range would have been saved: a range never bills part of a
+// remission. Once the sale is saved, the range bills it whole.
+TEST_P(RangoSobreUnGuardado, SeRechazaYDespuesLaFacturaEntera) {
+  const auto rango = Rutas().at(GetParam()).factura;
+  prueba::ProcesoHijo otra("VentaConJuegoDetenida", {}, prueba::Montaje::Propio);
+  ASSERT_EQ(otra.EsperaLinea(), "DETENIDA");
+  ASSERT_EQ(Lineas("RemisioD.dbf", 2), (QStringList{"KIT1 1", "P1 1"}));
+  bool suelta = false;
+  rango([&] {
+    otra.Envia("SIGUE");
+    EXPECT_EQ(otra.EsperaLinea(), "DIJO:");
+    suelta = true;
+  });
+  EXPECT_FALSE(suelta);
+  ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
+  EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión 2 tiene un trabajo sin terminar de la ventana de venta "))
+      << Mensajes()[0].toStdString();
+  EXPECT_EQ(AbreEn(kDatos, "FacturaE.dbf")->RecordCount(), 0);
+  if (!suelta) {
+    otra.Envia("SIGUE");
+    EXPECT_EQ(otra.EsperaLinea(), "DIJO:");
+  }
+  EXPECT_EQ(otra.Espera(), 0);
+
+  ui::PuertaModal::LimpiaMensajes();
+  rango([] {});
+  EXPECT_EQ(Mensajes(), QStringList());
+  ASSERT_EQ(FacturaDe(2), 1);
+  EXPECT_EQ(FacturaDe(1), 1);
+  QStringList remisiones = Lineas("RemisioD.dbf", 1) + Lineas("RemisioD.dbf", 2);
+  remisiones.sort();
+  EXPECT_EQ(Lineas("FacturaD.dbf", 1), remisiones);
+  RevisaCobros();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rangos, RangoSobreUnGuardado, ::testing::Values("Rango", "RangoDocumentos"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+}  // namespace factura_unica
