@@ -102,6 +102,22 @@ TEST_F(FallasConocidas, UnRangoDelLegadoRechazadoDejaSuEncabezado) {
   });
 }
 
+// The legacy window's range killed at a write of its load, before its
+// save began: the invoice header the load posted (with its total) stays
+// live, no lines, outside its customer's balance; no journal names it. The
+// legacy window keeps a new document's provisional header in the shared
+// table, outside any unit of work. Seed 1797271957.
+TEST_F(FallasConocidas, DISABLED_UnRangoDelLegadoMuertoAlCargarDejaSuEncabezado) {
+  Reproduce({
+      "d1 e1 Venta C20 Efectivo P2x3",
+      "d1 e2 Venta C20 Credito P1x4",
+      "d2 e3 Venta C1 Credito P3x5",
+      "d2 e2 Venta C1 Credito P3x3",
+      "d2 e2 Venta C20 Efectivo KIT1x3 P1x5",
+      "d2 e1 LRango R5-6 [muere tabla.antes-de-escribir#4]",
+  });
+}
+
 // --- Payments.
 
 // A payment typed into the account of a cancelled remission is written, and
