@@ -138,7 +138,7 @@ TEST_F(FallasConocidas, DosAbonosALaVezDejanElSaldoConUnoSolo) {
 
 // The legacy window's "Cancelar" of a remission with payments leaves them
 // in its account (the sale screen's cancel takes them out). Seed 70186.
-TEST_F(FallasConocidas, DISABLED_LaCancelacionDelLegadoDejaLosAbonos) {
+TEST_F(FallasConocidas, LaCancelacionDelLegadoDejaLosAbonos) {
   Reproduce({
       "d1 e2 Venta C1 Efectivo P1x2",
       "d1 e1 LVenta P1x1",
