@@ -568,6 +568,13 @@ void TFormaFactura::CancelaMovimiento1Click() {
         TablaFacturae->Delete();
         ui::SetTag(Base, 0);
       }
+      // A new document's provisional header goes with the station's own
+      // table: the last saved document is shown again.
+      if (EnEncabezadoProvisional()) {
+        VuelveEncabezadoCompartidoFactura();
+        TablaFacturae->Last();
+        MuestraDocumentoFactura();
+      }
       EditCantidad->setFocus(Qt::OtherFocusReason);
     }
   } catch (const std::exception& e) {

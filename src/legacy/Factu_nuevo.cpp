@@ -10,6 +10,7 @@
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
+#include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/ClaveRapida.h"
@@ -41,6 +42,9 @@ namespace {
 const QString kNoGuardadosNuevo = QStringLiteral("No Pueden Guardarse los Datos ha Ocurrido un Error");
 const QString kPistaNuevo = QStringLiteral("F9 NUEVO    F10 GUARDAR   F11 IMPRIMIR    Ctrl+B   BUSCAR");
 const QString kMascaraTotal = QStringLiteral("##,##0.00");
+// Every header table shares one layout: a kind whose template the program
+// folder's tempo lacks takes the remissions'.
+const QString kBaseRemisionArchivo = QStringLiteral("Remision.dbf");
 
 db::Campo& FilaNuevo(db::Dataset& t, const char* campo) { return t.FieldByName(QString::fromLatin1(campo)); }
 
@@ -81,6 +85,7 @@ void TFormaFactura::BotonNuevoClick() {
     Hora->setText(TextoHora(fs::Ahora().time()));
     Label18->setText(kPistaNuevo);
     db::Tabla& e = *TablaFacturae;
+    VuelveEncabezadoCompartidoFactura();
     try {
       e.Refresh();
     } catch (const plat::Error&) {
@@ -88,6 +93,10 @@ void TFormaFactura::BotonNuevoClick() {
     e.Last();
     const qint64 ultimo = HayFila(e) ? FilaNuevo(e, "CLDOC_F").AsInteger() : 0;
     TipoPago->setCurrentIndex(-1);
+    // The provisional number shown from the station's own header table.
+    const std::pair<QString, QString> compartido{e.Carpeta(), e.NombreTabla()};
+    CreaEncabezadoTemporal(e, CarpetaPrograma(QString()), compartido.second, estacion_.Numero(), kBaseRemisionArchivo);
+    compartido_ = compartido;
     e.Append();
     FilaNuevo(e, "BCLIM_F").SetAsString(EstadoFactura.Caja);
     SuCambio->clear();
@@ -112,6 +121,17 @@ void TFormaFactura::BotonNuevoClick() {
     MuestraMensaje(kNoGuardadosNuevo);
   }
   Navegador->setEnabled(false);
+}
+
+void TFormaFactura::VuelveEncabezadoCompartidoFactura() {
+  if (!EnEncabezadoProvisional()) return;
+  db::Tabla& e = *TablaFacturae;
+  if (Editando(e)) e.Cancel();
+  e.Close();
+  e.SetCarpeta(compartido_.first);
+  e.SetNombreTabla(compartido_.second);
+  compartido_ = {};
+  AbreTabla(e);
 }
 
 void TFormaFactura::AbreDocumentoNuevoFactura() {

@@ -313,7 +313,7 @@ TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreMuertaQuedaSinPartidas) {
 // The legacy window's save killed at its second write and finished by
 // another station: a remission header with its total and no lines.
 // Seed 70258.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoMuertaQuedaSinPartidas) {
+TEST_F(FallasConocidas, UnaVentaDelLegadoMuertaQuedaSinPartidas) {
   Reproduce({
       "d2 e1 LVenta P2x5 [muere tabla.antes-de-escribir#2]",
   });
@@ -323,7 +323,7 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoMuertaQuedaSinPartidas) {
 // remissions' numbering ("La numeración de la tabla Remision.dbf está
 // ocupada por otra estación") leaves a remission header with its total and
 // no lines. Seed 90057.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPartidas) {
+TEST_F(FallasConocidas, UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPartidas) {
   Reproduce({
       "d1 e2 Venta C20 Credito P3x2 [alto tabla.antes-de-escribir#1]",
       "d1 e1 LVenta P2x1",
@@ -332,7 +332,7 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPar
 
 // The legacy window's new remission takes the number of one it deleted.
 // Seed 70050.
-TEST_F(FallasConocidas, DISABLED_ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminada) {
+TEST_F(FallasConocidas, ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminada) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x3",
       "d1 e2 LElimina R1",
