@@ -557,7 +557,7 @@ void TFormaFactura::CancelaMovimiento1Click() {
       CierraCapturaFactura();
     } else {
       VaciaCapturaFactura();
-      // The provisional header row stays; its pending change goes. An
+      // A loaded header row stays; its pending change goes. An
       // invoice loaded from remissions (a range) is dropped whole: its
       // header, which names no saved document, goes, unless a save of it
       // has begun (F10 finishes that one).

@@ -9,11 +9,15 @@
 // pressed again or the window next claims its capture table, each write
 // made once.
 //
-// The final number: the provisional header of F9 stands in the shared
-// header table; it is renumbered in place while holding the table's
-// numbering lock (platform/db/Numeracion.h), from the first read of the
-// allocation until the header carrying the number is posted. A number
-// another header already holds becomes the last number + 1.
+// The final number: the header of a new document (F9) stands in the
+// station's own header table until its save appends it whole to the
+// shared one, in its unit of work, numbered as the sale screen numbers
+// (pos/NumeroFinal.h): a save refused by the numbering lock writes nothing.
+// A derived document's header, which its load posted in the shared table,
+// is renumbered in place while holding the table's numbering lock
+// (platform/db/Numeracion.h), from the first read of the allocation until
+// the header carrying the number is posted; a number another header
+// already holds becomes the last number + 1.
 
 #include "customers/CuentasCobrar.h"
 #include "foundation/dialogos.h"

@@ -1,6 +1,7 @@
 // A new document of the legacy window and its line capture: F9 posts a
-// provisional header (the last number + 1) into the kind's header table and
-// opens the capture; the customer typed loads its captions and price list;
+// provisional header (the last number + 1) into the station's own header
+// table, which the save appends to the kind's shared one, and opens the
+// capture; the customer typed loads its captions and price list;
 // entering a grid column resolves, prices and checks the line. Product
 // lookup, prices, reservations and the stock check are the sale screen's
 // routines (inventory/RegistroProducto.h, pos/PartidasVenta.h,

@@ -605,6 +605,8 @@ TEST_F(ComandosFactura, CancelaMovimientoVaciaLaCapturaYVuelveANavegar) {
     EXPECT_FALSE(f.BotonGuardar->isEnabled());
   });
   EXPECT_EQ(Existencia("A"), "50");
+  // Its header was only the station's: the shared table never held it.
+  EXPECT_EQ(FilasFactura("Remision.dbf", {"CLDOC_F"}), QStringList());
 }
 
 // --- Price.
