@@ -10,6 +10,13 @@
 // dbfread; when none has, the script's own reader, and the label says so;
 // when the peer does not run, the label says that instead. Appending
 // 100,000 rows without tags >= 150,000 rows/s.
+//
+// Opening a table without an index (open, first row, close), as the program
+// opens its numbering tables and capture tables many times a sale, in a
+// folder of 100 and of 1,000 files: microseconds an open. Held to the
+// figure of the build before the rule that looks for an index file beside a
+// table whose header says it has none (no more than 1.1 times it: run both
+// builds).
 
 #include "datos_bench.h"
 #include "tamano_bench.h"
@@ -21,6 +28,7 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -172,5 +180,58 @@ void BM_AgregaSinIndices(benchmark::State& state) {
   state.counters["marca_filas/s"] = 150e3;
 }
 BENCHMARK(BM_AgregaSinIndices)->Arg(TamanoBench(100'000, 1'000))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A folder of `archivos` files: kTablasAbiertas small tables without an
+// index (names in capitals, as copied from another system), the rest other
+// files, as a company folder holds them.
+constexpr int kTablasAbiertas = 10;
+QString CarpetaDeArchivos(int archivos) {
+  Raiz();
+  const QString carpeta = kCarpeta + QStringLiteral("\\ABRIR%1").arg(archivos);
+  if (fs::ExisteCarpeta(carpeta)) return carpeta;
+  fs::CreaCarpeta(carpeta);
+  for (int i = 0; i < kTablasAbiertas; ++i) {
+    const QString nombre = QStringLiteral("NUM%1.DBF").arg(i);
+    db::Tabla::Crea(carpeta, nombre, {{"CLAVE", 'C', 10, 0}, {"NUMERO", 'N', 10, 0}});
+    db::Tabla t;
+    t.SetCarpeta(carpeta);
+    t.SetNombreTabla(nombre);
+    t.Open();
+    t.Append();
+    t.Fields(0).SetAsString(QStringLiteral("C%1").arg(i));
+    t.Fields(1).SetAsInteger(i);
+    t.Post();
+  }
+  for (int i = kTablasAbiertas; i < archivos; ++i) {
+    QFile f(fs::Local(fs::Une(carpeta, QStringLiteral("Archivo%1.txt").arg(i))));
+    f.open(QIODevice::WriteOnly);
+  }
+  return carpeta;
+}
+
+void BM_AbreTablaSinIndice(benchmark::State& state) {
+  const int archivos = static_cast<int>(state.range(0));
+  const QString carpeta = CarpetaDeArchivos(archivos);
+  QStringList nombres;
+  for (int i = 0; i < kTablasAbiertas; ++i) nombres << QStringLiteral("NUM%1.DBF").arg(i);
+  qint64 aperturas = 0;
+  const auto inicio = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (const QString& nombre : nombres) {
+      db::Tabla t;
+      t.SetCarpeta(carpeta);
+      t.SetNombreTabla(nombre);
+      t.Open();
+      t.First();
+      benchmark::DoNotOptimize(t.Fields(1).AsInteger());
+      t.Close();
+    }
+    aperturas += nombres.size();
+  }
+  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - inicio).count();
+  state.counters["us_apertura"] = us / static_cast<double>(std::max<qint64>(1, aperturas));
+  state.counters["archivos"] = archivos;
+}
+BENCHMARK(BM_AbreTablaSinIndice)->ArgsProduct({TamanosBench({100, 1000})})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

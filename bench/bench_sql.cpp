@@ -43,7 +43,8 @@ struct Linea {
 };
 
 Linea LineaNumero(int i) {
-  const int p = (i * 7919) % kProductos;
+  // In 64 bits: i * 7919 passes INT_MAX past row 271,183.
+  const int p = static_cast<int>(static_cast<qint64>(i) * 7919 % kProductos);
   return {i / 4 + 1,
           QStringLiteral("P%1").arg(p, 6, 10, QLatin1Char('0')),
           QStringLiteral("Producto %1").arg(p),

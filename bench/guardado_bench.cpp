@@ -15,6 +15,14 @@
 // Mark: a 1,000-line save <= 1 s; the time per line of the save and of the
 // load no worse at 1,000 lines than at 30 (counters ms_por_linea).
 //
+// Beside a month's control files: saves alternate between a month whose
+// control folder (Control\MM-yyyy of the program folder, one file a save)
+// already holds 3,000 files, as a busy shop's does by the month's end, and
+// a month whose folder is empty, the clock set to each in turn; the median
+// of each and their ratio. And saves with 3,000 more files in the company's
+// data folder, against the same saves without them.
+// Mark: each ratio <= 1.1.
+//
 // Run as "bench_guardado --rastros" every save also leaves the traces a shop
 // usually keeps: a movement row per line (mi.cnf "con movimientos"), the
 // remission lines mirrored (line 63 set) and the control snapshot.
@@ -31,11 +39,13 @@
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/CarpetaEjecucion.h"
+#include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/CaptuRap.h"
+#include "pos/ControlVenta.h"
 #include "shell/LineasConfiguracion.h"
 #include "tablas/TablasVorlan.h"
 
@@ -49,6 +59,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -190,6 +201,96 @@ void BM_GuardarRemision(benchmark::State& estado) {
   estado.counters["MB_lineas"] = Megas(QStringLiteral("RemisioD.dbf"));
 }
 BENCHMARK(BM_GuardarRemision)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `n` empty files named by `nombre` in a folder (made when missing).
+void LlenaCarpeta(const QString& carpeta, int n, const std::function<QString(int)>& nombre) {
+  fs::CreaCarpeta(carpeta);
+  for (int i = 0; i < n; ++i) {
+    QFile f(fs::Local(fs::Une(carpeta, nombre(i))));
+    if (!f.open(QIODevice::WriteOnly)) std::fprintf(stderr, "no se pudo crear %s\n", qPrintable(f.fileName()));
+  }
+}
+
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Saves alternating between two moments of the clock (each save's control
+// file goes to its month's folder); the medians of the saves at each.
+std::pair<double, double> GuardaAlternando(benchmark::State& estado, TFormaCapturaRapida& p, const QDateTime& a,
+                                           const QDateTime& b, int guardados) {
+  std::mt19937 azar(3);
+  std::vector<double> tiempos[2];
+  for (int i = 0; i < 2 * guardados; ++i) {
+    fs::FijaAhora(i % 2 == 0 ? a : b);
+    DocumentoBench(p, kLineasRemision, kProductos, azar);
+    const auto t0 = std::chrono::steady_clock::now();
+    p.BotonGuardarClick();
+    const auto t1 = std::chrono::steady_clock::now();
+    tiempos[i % 2].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (p.EstadoCaptura->text() != QStringLiteral("Terminada") || !ui::PuertaModal::Mensajes().isEmpty())
+      estado.SkipWithError(qPrintable(QStringLiteral("la venta no se guardó: ") + ui::PuertaModal::Mensajes().join(u';')));
+  }
+  fs::LiberaReloj();
+  return {Mediana(tiempos[0]), Mediana(tiempos[1])};
+}
+
+void BM_GuardarJuntoAControles(benchmark::State& estado) {
+  Prepara();
+  const int controles = TamanoBench(3'000, 30);
+  const std::unique_ptr<TFormaCapturaRapida> pantalla = PantallaBench();
+  // Two months of another year, so no earlier case wrote there.
+  const QDateTime lleno(QDate(2031, 3, 28), QTime(12, 0));
+  const QDateTime vacio(QDate(2031, 4, 28), QTime(12, 0));
+  LlenaCarpeta(CarpetaControl(kPrograma, lleno), controles, [](int i) {
+    return QStringLiteral("FA-R-%1-%1-47938.%2.con").arg(1'000'000 + i).arg(i, 9, 10, QChar(u'0'));
+  });
+  std::pair<double, double> medianas;
+  for (auto _ : estado) medianas = GuardaAlternando(estado, *pantalla, lleno, vacio, kGuardados);
+  estado.counters["controles"] = controles;
+  estado.counters["mediana_con_controles_ms"] = medianas.first;
+  estado.counters["mediana_sin_controles_ms"] = medianas.second;
+  estado.counters["razon"] = medianas.first / medianas.second;
+  estado.counters["marca_razon"] = 1.1;
+}
+BENCHMARK(BM_GuardarJuntoAControles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Saves with no other station, without and then with 3,000 more files in
+// the data folder (files a shop leaves there), which go afterwards.
+void BM_GuardarConLaCarpetaDeDatosLlena(benchmark::State& estado) {
+  Prepara();
+  const int archivos = TamanoBench(3'000, 30);
+  const std::unique_ptr<TFormaCapturaRapida> pantalla = PantallaBench();
+  TFormaCapturaRapida& p = *pantalla;
+  std::mt19937 azar(4);
+  const auto mide = [&] {
+    std::vector<double> tiempos;
+    for (int i = 0; i < kGuardados; ++i) {
+      DocumentoBench(p, kLineasRemision, kProductos, azar);
+      const auto t0 = std::chrono::steady_clock::now();
+      p.BotonGuardarClick();
+      tiempos.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (p.EstadoCaptura->text() != QStringLiteral("Terminada") || !ui::PuertaModal::Mensajes().isEmpty())
+        estado.SkipWithError("la venta no se guardó");
+    }
+    return Mediana(tiempos);
+  };
+  const auto nombre = [](int i) { return QStringLiteral("VIEJO%1.TXT").arg(i); };
+  double sin = 0, con = 0;
+  for (auto _ : estado) {
+    sin = mide();
+    LlenaCarpeta(kDatos, archivos, nombre);
+    con = mide();
+    for (int i = 0; i < archivos; ++i) fs::BorraArchivo(fs::Une(kDatos, nombre(i)));
+  }
+  estado.counters["archivos"] = archivos;
+  estado.counters["mediana_sin_archivos_ms"] = sin;
+  estado.counters["mediana_con_archivos_ms"] = con;
+  estado.counters["razon"] = con / sin;
+  estado.counters["marca_razon"] = 1.1;
+}
+BENCHMARK(BM_GuardarConLaCarpetaDeDatosLlena)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A long remission saved (median of a few), then its lines loaded into the
 // capture as a shown document loads them (median).

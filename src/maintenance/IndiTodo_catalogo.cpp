@@ -290,6 +290,8 @@ bool TFormaReindexaTodo::ReconstruyeTabla(const QString& carpeta, const QString&
 // program left a write cut short in it, unchecked (every open refuses the
 // table), that write is set aside unfinished and the records it names go
 // to `apartados`, for the administrator to look at; the tags are read then.
+// An index no open takes for another reason (one left beside a table that
+// says it has none) still tells what its tags were.
 static QVector<db::DefTag> TagsAnteriores(const QString& carpeta, const QString& tabla, bool quitaIndice,
                                           std::optional<QList<qint64>>& apartados) {
   const auto lee = [&] {
@@ -305,7 +307,7 @@ static QVector<db::DefTag> TagsAnteriores(const QString& carpeta, const QString&
   }
   try {
     apartados = db::ApartaEscrituraCortadaSinSuma(carpeta, tabla);
-    if (!apartados) return {};
+    if (!apartados) return db::TagsDelIndice(carpeta, tabla);
     return lee();
   } catch (const plat::Error&) {
     return {};

@@ -29,6 +29,17 @@ const db::Catalogo& CatalogoVorlan() {
   return catalogo;
 }
 
+namespace {
+
+// The table layer holds every index file it opens to the tags the program
+// registers for its table, in every program that has this registry.
+[[maybe_unused]] const bool catalogoDelPrograma = [] {
+  db::FijaCatalogoDelPrograma(&CatalogoVorlan);
+  return true;
+}();
+
+}  // namespace
+
 QStringList CreaTablasEmpresa(const db::Carpetas& carpetas) {
   QStringList hechas = db::CreaTablas(CatalogoVorlan(), carpetas, db::OrigenTabla::Empresa);
   hechas += db::CreaTablas(CatalogoVorlan(), carpetas, db::OrigenTabla::Programa);

@@ -263,6 +263,50 @@ TEST_F(Reindexado, UnaClaveRepetidaEnUnTagUnicoSeQuedaConSuPrimeraFilaYSeNombra)
   EXPECT_EQ(ErrorDe([&] { t->Post(); }).first, plat::Clase::General);
 }
 
+// The totals table's header says it has no index (flag and descriptor marks
+// cleared, as a rebuild's preparation clears them) while its old index file
+// stands beside it, and a writer that honours the flag appended P2 without
+// it: no open takes that index, which would not find P2 and would let a
+// second P2 in. "Reindexa" rebuilds it from the rows, keeping its tag
+// unique.
+TEST_F(Reindexado, UnIndiceViejoJuntoAUnaTablaQueDiceNoTenerloSeRechazaYReindexaLoRehaceUnico) {
+  EscribeCatalogo(kDatos, kCatalogo);
+  const QString tabla = fs::Une(kDatos, "kardex.dbf");
+  const QString indice = fs::Une(kDatos, "kardex.mdx");
+  QByteArray dbf = Bytes(tabla);
+  ASSERT_EQ(dbf[28], 1);
+  dbf[28] = 0;
+  dbf[32 + 31] = 0;
+  EscribeArchivo(tabla, dbf);
+  const QByteArray viejo = Bytes(indice);
+  fs::BorraArchivo(indice);
+  {
+    auto t = AbrePrueba(kDatos, "kardex.dbf");
+    t->Append();
+    t->Fields(0).SetValue("P2");
+    t->Post();
+  }
+  EscribeArchivo(indice, viejo);
+  const auto [clase, mensaje] = ErrorDe([] { AbrePrueba(kDatos, "kardex.dbf"); });
+  EXPECT_EQ(clase, plat::Clase::Corrupto);
+  EXPECT_TRUE(mensaje.startsWith("El archivo de índices ") &&
+              mensaje.endsWith("kardex.mdx está dañado (la tabla no lo tiene por su índice)"))
+      << mensaje.toStdString();
+
+  TFormaReindexaTodo v;
+  Pulsa(v, "BitBtn2");
+  EXPECT_EQ(Mensajes(), QStringList{"Proceso de Regeneración de Indices Terminado\n3 tablas reindexadas"});
+  auto t = AbrePrueba(kDatos, "kardex.dbf");
+  ASSERT_EQ(t->IndexDefs().size(), 1);
+  EXPECT_TRUE(t->IndexDefs()[0].unico);
+  t->SetIndexName("CLPRO_I");
+  ASSERT_TRUE(t->FindKey({"P2"}));
+  EXPECT_EQ(t->RecNo(), 2);
+  t->Append();
+  t->Fields(0).SetValue("P2");
+  EXPECT_EQ(ErrorDe([&] { t->Post(); }).first, plat::Clase::General);
+}
+
 // A tag of the catalogue that cannot be made: the table keeps the index it
 // had, over its packed rows, and is not counted as rebuilt; the replay goes
 // on with the next table.

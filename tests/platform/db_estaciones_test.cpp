@@ -10,6 +10,7 @@
 #include "platform/db/Recorrido.h"
 #include "platform/db/Temporales.h"
 #include "platform/fs/Falla.h"
+#include "platform/fs/Texto.h"
 #include "support/Proceso.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <random>
 #include <thread>
@@ -236,6 +238,84 @@ TEST_F(PruebaEstaciones, UsoExclusivoFallaMientrasOtroProcesoLaTieneAbierta) {
   EXPECT_EQ(hijo.Espera(), 0);
   auto t = Abre(kFilas, true);
   EXPECT_TRUE(t->Active());
+}
+
+// Arguments: a local file, "escribe" or "quieto". Holds the file's write
+// byte until the parent says so, writing the file all the while or not.
+RUTINA_HIJA(TieneElCerrojo) {
+  const int fd = ::open(QFile::encodeName(argumentos[0]).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 || !db::IntentaBloqueo(fd, db::kBloqueoEscritura, db::TipoBloqueo::Exclusivo)) return 1;
+  std::atomic<bool> sigue = true;
+  std::thread trabajo([&] {
+    for (char n = 0; sigue; ++n) {
+      if (argumentos[1] == "escribe" && ::pwrite(fd, &n, 1, 0) != 1) return;
+      QThread::msleep(20);
+    }
+  });
+  AvisaPadre("TOMADO");
+  EsperaPadre();
+  sigue = false;
+  trabajo.join();
+  ::close(fd);
+  return 0;
+}
+
+// A station that waits for a write lock another station holds waits while
+// that station works on the file (past the wait's bound without it), and
+// is told the file is busy once the holder keeps it without working.
+TEST_F(PruebaEstaciones, QuienEsperaUnCerrojoEsperaMientrasSuDuenioTrabajaYNoSiSeDetiene) {
+  const QString archivo = fs::Local(fs::Une(kDatos, "cerrojo.bin"));
+  fs::EscribeAtomico(archivo, QByteArray(16, 'x'));
+  const db::Cerrojo cerrojo{db::kBloqueoEscritura, 1, 1500, "ocupado", 60000};
+  for (const char* modo : {"escribe", "quieto"}) {
+    SCOPED_TRACE(modo);
+    ProcesoHijo hijo("TieneElCerrojo", {archivo, modo});
+    ASSERT_EQ(hijo.EsperaLinea(), "TOMADO");
+    const int fd = ::open(QFile::encodeName(archivo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::atomic<int> fin = 0;  // 1 taken, 2 busy
+    QElapsedTimer reloj;
+    reloj.start();
+    std::thread espera([&] {
+      try {
+        db::EsperaBloqueo(fd, cerrojo, db::TipoBloqueo::Exclusivo);
+        fin = 1;
+      } catch (const plat::Error& e) {
+        fin = e.clase() == Clase::EnUso && e.mensaje() == "ocupado" ? 2 : 3;
+      }
+    });
+    if (QByteArray(modo) == "escribe") {
+      // Twice the bound without work, and still waiting.
+      while (reloj.elapsed() < 3000 && fin == 0) QThread::msleep(20);
+      EXPECT_EQ(fin, 0);
+      hijo.Envia("SUELTA");
+      espera.join();
+      EXPECT_EQ(fin, 1);
+    } else {
+      espera.join();
+      EXPECT_EQ(fin, 2);
+      EXPECT_GE(reloj.elapsed(), 1500);
+      EXPECT_LT(reloj.elapsed(), 30000);
+      hijo.Envia("SUELTA");
+    }
+    EXPECT_EQ(hijo.Espera(), 0);
+    ::close(fd);
+  }
+}
+
+// Arguments: folder, table. Makes the table with a unique tag.
+RUTINA_HIJA(CreaTabla) {
+  Tabla::Crea(argumentos[0], argumentos[1], {{"CLAVE", 'C', 8, 0}}, {{"ICLAVE", "CLAVE", true, false}});
+  return 0;
+}
+
+// A table this station looked for and did not find, made by another
+// station under another case a moment later: it opens, with its index.
+TEST_F(PruebaEstaciones, UnaTablaQueOtraEstacionAcabaDeHacerEnOtroCasoSeAbre) {
+  EXPECT_EQ(ErrorDe([&] { Abre("nueva.dbf"); }).first, Clase::NoExiste);
+  ProcesoHijo hijo("CreaTabla", {kDatos, "NUEVA.DBF"});
+  ASSERT_EQ(hijo.Espera(), 0);
+  EXPECT_EQ(Abre("nueva.dbf")->IndexNames(), QStringList{"ICLAVE"});
 }
 
 TEST_F(PruebaEstaciones, UnProcesoMatadoMientrasAgregaDejaUnArchivoLegible) {
@@ -806,13 +886,19 @@ TEST_F(PruebaEstaciones, UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempr
   a.Envia("YA");
   b.Envia("YA");
   // Searches until both stations are done: every row found is whole and of
-  // the key searched for.
+  // the key searched for. A station that ended without its last row gave
+  // up: nothing more to wait for.
   std::mt19937 azar(7);
   int halladas = 0, malas = 0;
   QString primeraMala;
   bool terminaron = false;
   for (int i = 0; i < 2'000'000 && !terminaron; ++i) {
-    if (i % 256 == 0) terminaron = t->FindKey({"FIN1"}) && t->FindKey({"FIN2"});
+    if (i % 256 == 0) {
+      const bool acabo1 = a.Termino(), acabo2 = b.Termino();
+      const bool fin1 = t->FindKey({"FIN1"}), fin2 = t->FindKey({"FIN2"});
+      terminaron = fin1 && fin2;
+      if ((acabo1 && !fin1) || (acabo2 && !fin2)) break;
+    }
     const int n = std::uniform_int_distribution<int>(1, kEscrituras)(azar);
     const QString clave = n % 8 == 0 ? QStringLiteral("N%1-%2").arg(1 + n % 2).arg(n)
                                      : ClaveFija(n % 2 ? 'K' : 'X', n % kFilasClaves + 1);

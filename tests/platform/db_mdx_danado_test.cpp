@@ -1,9 +1,11 @@
 // A table's production index damaged in its file header or its tag table:
 // the table opens whole or is refused as damaged, never with a tag left out
-// of its writes; a header whose production-index flag is damaged still
-// opens with its index.
+// of its writes; an index beside a table whose production-index flag is
+// clear, and a tag named otherwise than the table says, are refused as
+// damaged too.
 
 #include "db_comun.h"
+#include "platform/db/Catalogo.h"
 #include "platform/db/Revision.h"
 #include "platform/db/dbf_format.h"
 #include "support/MutacionesMdx.h"
@@ -107,9 +109,13 @@ TEST_F(MdxDanado, CadaMutacionAbreEnteraOSeRechazaComoDanada) {
   EXPECT_GT(cuenta[Desenlace::Danada], 0);
 }
 
-TEST_F(MdxDanado, UnaBanderaDeIndiceDanadaAbreConSuIndice) {
+// An index file of the table's name beside a table whose header says it
+// has none may have missed rows a writer that honours the flag appended:
+// refused as damaged, as a damaged flag byte is, and removed as the program
+// removes an index (the file goes first), the table opens without one.
+TEST_F(MdxDanado, UnIndiceJuntoAUnaTablaQueDiceNoTenerloSeRechazaComoDanado) {
   Tabla::Crea(kDatos, "CLIENTES.DBF", {{"CODIGO", 'C', 8, 0}, {"NOMBRE", 'C', 20, 0}},
-              {{"ICODIGO", "CODIGO", true, false}, {"INOMBRE", "NOMBRE"}});
+              {{"ICODIGO", "CODIGO", true, false}, {"CODIGO", "CODIGO"}});
   {
     auto t = Abre("CLIENTES.DBF");
     for (const char* c : {"B2", "A1"}) {
@@ -119,31 +125,101 @@ TEST_F(MdxDanado, UnaBanderaDeIndiceDanadaAbreConSuIndice) {
       t->Post();
     }
   }
-  // The header's byte 28 cleared, the index file left beside it.
-  QByteArray dbf = Bytes("CLIENTES.DBF");
-  ASSERT_EQ(dbf[db::dbf::kPosIndiceProduccion], 1);
-  dbf[db::dbf::kPosIndiceProduccion] = 0;
-  Escribe("CLIENTES.DBF", dbf);
+  const QByteArray sano = Bytes("CLIENTES.DBF");
+  ASSERT_EQ(sano[db::dbf::kPosIndiceProduccion], 1);
+  ASSERT_EQ(sano[db::dbf::kLongCabecera + db::dbf::kDescTag], 1);
+  struct Caso {
+    const char* que;
+    bool marcasBorradas;  // the descriptors' tag marks cleared too
+    bool filaAgregada;    // a row C3 appended meanwhile without the index
+  };
+  const Caso casos[] = {
+      {"byte de la bandera dañado", false, false},
+      {"bandera y marcas borradas, una fila agregada sin el índice", true, true},
+  };
+  const QByteArray mdx = Bytes("CLIENTES.MDX");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QByteArray dbf = sano;
+    dbf[db::dbf::kPosIndiceProduccion] = 0;
+    if (c.marcasBorradas) dbf[db::dbf::kLongCabecera + db::dbf::kDescTag] = 0;
+    Escribe("CLIENTES.DBF", dbf);
+    Escribe("CLIENTES.MDX", mdx);
+    if (c.filaAgregada) {
+      // A writer that honours the flag: the table without its index.
+      fs::BorraArchivo(fs::Une(kDatos, "CLIENTES.MDX"));
+      auto t = Abre("CLIENTES.DBF");
+      ASSERT_TRUE(t->IndexNames().isEmpty());
+      t->Append();
+      t->FieldByName("CODIGO").SetAsString("C3");
+      t->Post();
+      t.reset();
+      Escribe("CLIENTES.MDX", mdx);
+    }
+    for (const bool exclusiva : {false, true}) {
+      const auto [clase, mensaje] = ErrorDe([&] { Abre("CLIENTES.DBF", exclusiva); });
+      EXPECT_EQ(clase, Clase::Corrupto);
+      EXPECT_EQ(mensaje, "El archivo de índices " + fs::Local(fs::Une(kDatos, "CLIENTES.MDX")) +
+                             " está dañado (la tabla no lo tiene por su índice)");
+    }
+    // What its tags were is still read, for the rebuild.
+    const QVector<db::DefTag> tags = db::TagsDelIndice(kDatos, "CLIENTES.DBF");
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_TRUE(tags[0].unico);
+  }
 
-  auto t = Abre("CLIENTES.DBF");
-  EXPECT_EQ(t->IndexNames(), QStringList({"ICODIGO", "INOMBRE"}));
-  // A key the unique tag holds is refused, a new row goes into both tags.
-  t->Append();
-  t->FieldByName("CODIGO").SetAsString("A1");
-  EXPECT_EQ(ErrorDe([&] { t->Post(); }).first, Clase::General);
-  t->Cancel();
-  t->Append();
-  t->FieldByName("CODIGO").SetAsString("C3");
-  t->FieldByName("NOMBRE").SetAsString("Cliente C3");
-  t->Post();
-  t->SetIndexName("ICODIGO");
-  EXPECT_EQ(Columna(*t, "CODIGO"), QStringList({"A1", "B2", "C3"}));
-  t->SetIndexName("INOMBRE");
-  ASSERT_TRUE(t->FindKey({"Cliente C3"}));
-  t.reset();
-
-  // Removed as the program removes an index (the file goes first), the
-  // table opens without one.
   ASSERT_TRUE(db::QuitaIndiceProduccion(kDatos, "CLIENTES.DBF"));
   EXPECT_TRUE(Abre("CLIENTES.DBF")->IndexNames().isEmpty());
+}
+
+// A tag whose name lost its end (a zero over its last letter) is another
+// name than its table's descriptors or the program's layouts give it: the
+// index is refused as damaged. Another valid name no layout knows of keyed
+// as no missing tag is, is still a tag of the table.
+TEST_F(MdxDanado, UnTagConElNombreCortadoSeRechazaComoDanado) {
+  Tabla::Crea(kDatos, "PRODUCTO.DBF", {{"CODIGO", 'C', 8, 0}, {"CLAVE", 'C', 8, 0}, {"NOMBRE", 'C', 20, 0}},
+              {{"CODIGO", "CODIGO"}, {"ICLAVE", "CLAVE", true, false}, {"INOMBRE", "NOMBRE"}});
+  db::Catalogo programa;
+  programa.Registra(db::Duenio("pruebas").Esquema("producto.dbf", db::CarpetaTabla::Datos, db::OrigenTabla::Empresa,
+                                                  {{"CODIGO", 'C', 8, 0}, {"CLAVE", 'C', 8, 0}, {"NOMBRE", 'C', 20, 0}},
+                                                  {{"CODIGO", "CODIGO"}, {"ICLAVE", "CLAVE", true, false}}));
+  static const db::Catalogo* registrado = nullptr;
+  registrado = &programa;
+  db::FijaCatalogoDelPrograma([]() -> const db::Catalogo& { return *registrado; });
+  const QByteArray sano = Bytes("PRODUCTO.MDX");
+  // The entry of each tag in the tag table, by its name.
+  const auto entrada = [&](const char* nombre) {
+    for (int i = 0; i < 3; ++i)
+      if (sano.mid(kTablaTags + i * kEntrada + 4, 11).startsWith(QByteArray(nombre) + '\0'))
+        return kTablaTags + i * kEntrada + 4;
+    ADD_FAILURE() << nombre;
+    return 0;
+  };
+  struct Caso {
+    const char* que;
+    int posicion;
+    const char* bytes;
+    bool danado;
+  };
+  const Caso casos[] = {
+      {"el tag de un campo marcado, sin su última letra", entrada("CODIGO") + 5, "\0", true},
+      {"un tag registrado, sin su última letra", entrada("ICLAVE") + 5, "\0", true},
+      {"un tag registrado con otra letra", entrada("ICLAVE") + 1, "K", true},
+      {"un tag que ningún registro nombra, sin su última letra", entrada("INOMBRE") + 6, "\0", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QByteArray b = sano;
+    b.replace(c.posicion, 1, QByteArray(c.bytes, 1));
+    Escribe("PRODUCTO.MDX", b);
+    if (c.danado) {
+      const auto [clase, mensaje] = ErrorDe([&] { Abre("PRODUCTO.DBF"); });
+      EXPECT_EQ(clase, Clase::Corrupto);
+      EXPECT_TRUE(mensaje.startsWith("El archivo de índices ") && mensaje.contains("está dañado (nombre del tag"))
+          << mensaje.toStdString();
+    } else {
+      EXPECT_EQ(Abre("PRODUCTO.DBF")->IndexNames(), QStringList({"CODIGO", "ICLAVE", "INOMBR"}));
+    }
+  }
+  db::FijaCatalogoDelPrograma(nullptr);
 }

@@ -78,6 +78,42 @@ TEST_F(RutasTest, LoQueOtraEstacionRenombraOCreaSeHallaDeNuevo) {
   EXPECT_EQ(fs::HallaEntrada(datos, QStringLiteral("Gener2.cnf")), std::nullopt);
 }
 
+RUTINA_HIJA(HaceArchivo) {
+  QFile f(argumentos.value(0));
+  return f.open(QIODevice::WriteOnly) ? 0 : 1;
+}
+
+// A name looked for and not there, then made by another station under
+// another case: where a miss would refuse or duplicate something (a
+// folder about to be made, a look as it is now) it is found at once; a
+// name this process made under one case is found under another at once.
+TEST_F(RutasTest, UnNombreQueOtraEstacionHaceEnOtroCasoSeHallaDondeImporta) {
+  EscribeBytes(QStringLiteral("C:\\VRL\\Datos\\Gener1.cnf"), "y");
+  const QString datos = raiz() + QStringLiteral("/c/VRL/Datos");
+  EXPECT_EQ(fs::Local(QStringLiteral("C:\\VRL\\Datos\\nuevo.txt")), datos + QStringLiteral("/nuevo.txt"));
+  EXPECT_EQ(fs::Local(QStringLiteral("C:\\VRL\\Datos\\Control\\x.con")), datos + QStringLiteral("/Control/x.con"));
+
+  for (const QString& hecho : {datos + QStringLiteral("/NUEVO.TXT"), datos + QStringLiteral("/CONTROL")}) {
+    if (hecho.endsWith(u"CONTROL")) {
+      ASSERT_TRUE(QDir().mkdir(hecho));
+      continue;
+    }
+    prueba::ProcesoHijo hijo(QStringLiteral("HaceArchivo"), {hecho});
+    ASSERT_EQ(hijo.Espera(), 0);
+  }
+  EXPECT_EQ(fs::LocalAlDia(QStringLiteral("C:\\VRL\\Datos\\nuevo.txt")), datos + QStringLiteral("/NUEVO.TXT"));
+  // A folder on the way, and one about to be made, are looked for as they are.
+  EXPECT_EQ(fs::Local(QStringLiteral("C:\\VRL\\Datos\\Control\\x.con")), datos + QStringLiteral("/CONTROL/x.con"));
+  ASSERT_TRUE(fs::CreaCarpeta(QStringLiteral("C:\\VRL\\DATOS\\control")));
+  EXPECT_EQ(QDir(datos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"CONTROL"});
+
+  // Made by this process through a local path, looked for under another case.
+  QFile propio(datos + QStringLiteral("/Propio.VAL"));
+  ASSERT_TRUE(propio.open(QIODevice::WriteOnly));
+  EXPECT_EQ(fs::Local(datos + QStringLiteral("/Propio.VAL")), datos + QStringLiteral("/Propio.VAL"));
+  EXPECT_EQ(fs::Local(QStringLiteral("C:\\VRL\\Datos\\propio.val")), datos + QStringLiteral("/Propio.VAL"));
+}
+
 TEST_F(RutasTest, NombresNuevosConservanSuCasoYOtrasUnidades) {
   EXPECT_EQ(fs::Local(QStringLiteral("c:\\VRL\\Nuevo\\Archivo.TXT")), raiz() + QStringLiteral("/c/VRL/Nuevo/Archivo.TXT"));
   EXPECT_EQ(fs::Local(QStringLiteral("D:\\Respaldo\\x.dbf")), raiz() + QStringLiteral("/d/Respaldo/x.dbf"));

@@ -17,6 +17,7 @@
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_numero.h"
+#include "inventory/Costeo.h"
 #include "inventory/RecalculoExistencia.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/movinv.h"
@@ -400,6 +401,60 @@ inline std::unique_ptr<TFormaCompras> Compras() {
   return v;
 }
 
+// A line of a purchase receipt: quantity, key and the price paid.
+struct LineaCompra {
+  double cantidad;
+  QString clave;
+  double precio;
+};
+
+// "Nuevo" in the purchase window: the supplier typed, each line added to
+// the capture, the totals computed. Ctrl+G saves it.
+inline void CapturaCompra(TFormaCompras& v, const QString& proveedor, const QList<LineaCompra>& lineas) {
+  v.Nuevo1->trigger();
+  v.EditCLPRV_O->setFocus();
+  prueba::Reescribe(v.EditCLPRV_O, proveedor);
+  v.EditFEDOC_O->setFocus();
+  db::Tabla& c = *v.TablaDeta;
+  for (const LineaCompra& l : lineas) {
+    c.Append();
+    c.FieldByName("CANTIDAD").SetAsFloat(l.cantidad);
+    c.FieldByName("CLAVE").SetAsString(l.clave);
+    c.FieldByName("PRODUCTO").SetAsString("PRODUCTO " + l.clave);
+    c.FieldByName("PRECIO").SetAsFloat(l.precio);
+    c.Post();
+  }
+  v.CalculaTotalesCompra();
+}
+
+// A line typed in the movement window: quantity, key and, when given, the
+// cost typed over the product's.
+struct LineaMovimiento {
+  QString cantidad;
+  QString clave;
+  QString costo = {};
+};
+
+// "Nuevo" in the movement window: the concept typed, then each line as a
+// user types it in the grid. "Guardar" saves it.
+inline void TecleaMovimiento(TFormaMovimientosInventario& v, int concepto, const QList<LineaMovimiento>& lineas) {
+  prueba::Pulsa(v, "BotonNuevo");
+  v.EditTIMOV_MI->setFocus();
+  prueba::EscribeEnFoco(QString::number(concepto));
+  v.Detalle->setFocus();
+  v.Detalle->SetSelectedIndex(0);
+  for (const LineaMovimiento& l : lineas) {
+    prueba::EscribeEnFoco(l.cantidad);
+    estacion::Pulsa(Qt::Key_Return);
+    estacion::Pulsa(Qt::Key_Return);
+    prueba::EscribeEnFoco(l.clave);
+    estacion::Pulsa(Qt::Key_Return);
+    estacion::Pulsa(Qt::Key_Return);
+    prueba::EscribeEnFoco(l.costo);
+    for (int i = 0; i < 3; ++i) estacion::Pulsa(Qt::Key_Return);
+  }
+}
+
 inline void CambiaRecepcion(const std::function<void()>& antes) {
   auto v = Compras();
   v->Modificar1->trigger();
@@ -612,20 +667,7 @@ class Deshacer : public VentaPrueba {
       // A receipt of 10 P1 and 5 P2 at 8 from supplier S: receipt 1.
       compras_ = Compras();
       TFormaCompras& v = *compras_;
-      v.Nuevo1->trigger();
-      v.EditCLPRV_O->setFocus();
-      prueba::Reescribe(v.EditCLPRV_O, "S");
-      v.EditFEDOC_O->setFocus();
-      for (const auto& [clave, cantidad] : {std::pair{"P1", 10.0}, std::pair{"P2", 5.0}}) {
-        db::Tabla& c = *v.TablaDeta;
-        c.Append();
-        c.FieldByName("CANTIDAD").SetAsFloat(cantidad);
-        c.FieldByName("CLAVE").SetAsString(clave);
-        c.FieldByName("PRODUCTO").SetAsString("PRODUCTO " + QString(clave));
-        c.FieldByName("PRECIO").SetAsFloat(8);
-        c.Post();
-      }
-      v.CalculaTotalesCompra();
+      CapturaCompra(v, "S", {{10, "P1", 8}, {5, "P2", 8}});
       prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
       compras_.reset();
     }

@@ -43,6 +43,7 @@
 #include "salesdocs/FacturaCierre.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "deshacer_prueba.h"
 #include "vendido_prueba.h"
 
 #include <QAction>
@@ -101,13 +102,7 @@ struct Opciones {
   bool negativas;    // line 41 "S"
 };
 
-// A line typed in the movement window: quantity, key and, when given, the
-// cost typed over the product's.
-struct LineaMovimiento {
-  QString cantidad;
-  QString clave;
-  QString costo = {};
-};
+using deshacer::LineaMovimiento;
 
 // A product's average and last cost (CPROM_I, ULCOS_I), and its average
 // when negative stock is refused (when it differs).
@@ -270,20 +265,9 @@ class LibroExistencias : public VentaPrueba,
   // A purchase receipt of supplier S, every line at `precio`.
   void Compra(const QList<std::pair<double, QString>>& lineas, double precio = 6) {
     TFormaCompras& v = Compras();
-    v.Nuevo1->trigger();
-    v.EditCLPRV_O->setFocus();
-    prueba::Reescribe(v.EditCLPRV_O, "S");
-    v.EditFEDOC_O->setFocus();
-    for (const auto& [cantidad, clave] : lineas) {
-      db::Tabla& c = *v.TablaDeta;
-      c.Append();
-      c.FieldByName("CANTIDAD").SetAsFloat(cantidad);
-      c.FieldByName("CLAVE").SetAsString(clave);
-      c.FieldByName("PRODUCTO").SetAsString("PRODUCTO " + clave);
-      c.FieldByName("PRECIO").SetAsFloat(precio);
-      c.Post();
-    }
-    v.CalculaTotalesCompra();
+    QList<deshacer::LineaCompra> partidas;
+    for (const auto& [cantidad, clave] : lineas) partidas.append({cantidad, clave, precio});
+    deshacer::CapturaCompra(v, "S", partidas);
     prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(ui::Tag(v.BotonNuevo), 0) << Mensajes().join('|').toStdString();
     compras_.reset();
@@ -346,21 +330,7 @@ class LibroExistencias : public VentaPrueba,
   // that cannot be saved (`seGuarda` false) is then discarded.
   void Movimiento(int concepto, const QList<LineaMovimiento>& lineas, bool seGuarda = true) {
     TFormaMovimientosInventario& v = Movimientos();
-    prueba::Pulsa(v, "BotonNuevo");
-    v.EditTIMOV_MI->setFocus();
-    prueba::EscribeEnFoco(QString::number(concepto));
-    v.Detalle->setFocus();
-    v.Detalle->SetSelectedIndex(0);
-    for (const LineaMovimiento& l : lineas) {
-      prueba::EscribeEnFoco(l.cantidad);
-      Pulsa(Qt::Key_Return);
-      Pulsa(Qt::Key_Return);
-      prueba::EscribeEnFoco(l.clave);
-      Pulsa(Qt::Key_Return);
-      Pulsa(Qt::Key_Return);
-      prueba::EscribeEnFoco(l.costo);
-      for (int i = 0; i < 3; ++i) Pulsa(Qt::Key_Return);
-    }
+    deshacer::TecleaMovimiento(v, concepto, lineas);
     prueba::Pulsa(v, "BotonGuardar");
     EXPECT_NE(v.Capturando(), seGuarda) << Mensajes().join('|').toStdString();
     if (v.Capturando()) {

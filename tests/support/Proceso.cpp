@@ -147,6 +147,8 @@ bool ProcesoHijo::EsperaQueMuera(int ms) {
   return true;
 }
 
+bool ProcesoHijo::Termino() { return p_->state() == QProcess::NotRunning || p_->waitForFinished(0); }
+
 std::optional<int> ProcesoHijo::EsperaFin(int ms) {
   if (!p_->waitForFinished(ms) && p_->state() != QProcess::NotRunning) {
     ADD_FAILURE() << "la rutina hija " << rutina_.toStdString() << " no terminó";

@@ -77,6 +77,9 @@ class ProcesoHijo {
   bool EsperaQueSeDetenga(int ms = 20000);
   // SIGCONT: a stopped child goes on.
   void Reanuda();
+  // Whether the child has ended (looked at without waiting): a loop that
+  // waits for what a child does ends when the child gave up instead.
+  bool Termino();
   // SIGKILL, then waits for the end.
   void Mata();
   qint64 Pid() const;

@@ -280,6 +280,8 @@ class Almacen {
   // descriptors' index bytes); storages without it ignore the call.
   virtual bool TieneIndiceProduccion() const = 0;
   virtual void FijaIndiceProduccion(bool si, const QStringList& camposConTag) = 0;
+  // The fields whose descriptor says they have a tag in it, as opened.
+  virtual QStringList CamposConTag() const { return {}; }
 };
 
 // Opening and creating storages of one kind (by file extension).

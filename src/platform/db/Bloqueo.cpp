@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -61,8 +63,29 @@ bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo) {
 }
 
 Cerrojo CerrojoEscritura(const QString& tabla) {
-  return {kBloqueoEscritura, 1, kEsperaMaximaMs, QStringLiteral("La tabla %1 está ocupada por otra estación").arg(tabla)};
+  return {kBloqueoEscritura, 1, kEsperaMaximaMs, QStringLiteral("La tabla %1 está ocupada por otra estación").arg(tabla),
+          kEsperaConTrabajoMs};
 }
+
+namespace {
+
+// What a station writing a file changes: its modification time and size
+// (on a network folder as its client last learnt them from the server).
+struct Huella {
+  std::int64_t segundos = 0, nanos = 0, tamano = 0;
+  bool operator==(const Huella&) const = default;
+};
+
+Huella HuellaDe(int fd) {
+  struct statx stx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MTIME | STATX_SIZE, &stx) != 0) return {};
+  return {stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec, static_cast<std::int64_t>(stx.stx_size)};
+}
+
+// How often a wait looks at whether the file changed.
+constexpr qint64 kMiraTrabajoMs = 200;
+
+}  // namespace
 
 void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo) {
   if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
@@ -70,8 +93,22 @@ void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo) {
   LiberaRetenidas();
   QElapsedTimer reloj;
   reloj.start();
+  // Since when the file has not changed.
+  qint64 quieto = 0;
+  qint64 mirado = 0;
+  Huella huella = c.trabajoMs > 0 ? HuellaDe(fd) : Huella{};
   unsigned long pausa = 50;  // microseconds, doubled up to 5 ms
-  while (reloj.elapsed() < c.esperaMs) {
+  for (;;) {
+    const qint64 ahora = reloj.elapsed();
+    if (c.trabajoMs > 0 && ahora - mirado >= kMiraTrabajoMs) {
+      mirado = ahora;
+      const Huella nueva = HuellaDe(fd);
+      if (!(nueva == huella)) {
+        huella = nueva;
+        quieto = ahora;
+      }
+    }
+    if (ahora - quieto >= c.esperaMs || ahora >= std::max(c.esperaMs, c.trabajoMs)) break;
     QThread::usleep(pausa);
     if (pausa < 5000) pausa *= 2;
     if (IntentaBloqueo(fd, c.posicion, tipo, c.largo)) return;
@@ -82,6 +119,7 @@ void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo) {
 void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tabla) {
   Cerrojo c = CerrojoEscritura(tabla);
   c.posicion = posicion;
+  c.trabajoMs = 0;
   EsperaBloqueo(fd, c, tipo);
 }
 

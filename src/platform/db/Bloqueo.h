@@ -82,23 +82,31 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 inline constexpr int kVersionCompartida = 9;
 
 // A lock range of a file, how long a wait for it retries and the message of
-// the EnUso error when that time is up.
+// the EnUso error when that time is up. With `trabajoMs`, the wait goes on
+// past `esperaMs` while the file keeps changing (its modification time or
+// size: the station that holds the lock, or another that takes it in turn,
+// is writing it, as a cashier's station does during a save), and the error
+// comes once it has not changed for `esperaMs` (its holder stopped, hung or
+// keeps the lock without working), or after `trabajoMs` in all.
 struct Cerrojo {
   qint64 posicion = 0;
   qint64 largo = 1;  // 0: to the end of every possible position
   int esperaMs = 0;
   QString ocupado;
+  int trabajoMs = 0;
 };
 
 // Takes the lock at once; false when another open file holds a conflicting
 // one. Other failures throw plat::Error (Io).
 bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo = 1);
-// Takes the lock, retrying while it is busy for at most a few seconds; then
-// EnUso "La tabla <tabla> está ocupada por otra estación". Before it waits,
+// Takes the lock, retrying while it is busy for at most a few seconds
+// (kEsperaMaximaMs, whatever the file does); then EnUso "La tabla <tabla>
+// está ocupada por otra estación". Before it waits,
 // every hold this process keeps between its uses goes (RetencionEscritura):
 // what it waits for may be one of them.
 void EsperaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, const QString& tabla);
-// The same over any range: retries for `c.esperaMs`, then EnUso `c.ocupado`.
+// The same over any range: retries for `c.esperaMs` (longer while the file
+// keeps changing, Cerrojo::trabajoMs), then EnUso `c.ocupado`.
 void EsperaBloqueo(int fd, const Cerrojo& c, TipoBloqueo tipo);
 // largo 0 reaches to the end of every possible position.
 void QuitaBloqueo(int fd, qint64 posicion, qint64 largo = 1);
@@ -120,8 +128,12 @@ void TomaVersion(int fd, const QString& archivo);
 // How long EsperaBloqueo retries, in milliseconds (also the bound of the
 // dataset's retries after a lock error).
 inline constexpr int kEsperaMaximaMs = 5000;
+// How long a wait for a table's or an index file's write lock goes on in
+// all while the file keeps changing (Cerrojo::trabajoMs).
+inline constexpr int kEsperaConTrabajoMs = 60000;
 
-// A table's write byte (kBloqueoEscritura) and the wait EsperaBloqueo makes.
+// A table's write byte (kBloqueoEscritura) and the wait EsperaBloqueo makes:
+// kEsperaMaximaMs without the table changing, kEsperaConTrabajoMs in all.
 Cerrojo CerrojoEscritura(const QString& tabla);
 
 // The exclusive hold of a write lock (a table's write byte, an index file's

@@ -2,7 +2,11 @@
 
 #include "platform/Error.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <mutex>
+#include <optional>
 
 namespace db {
 
@@ -281,6 +285,62 @@ QVector<DefTabla> Catalogo::Tablas(OrigenTabla origen) const {
   for (const DefTabla& t : tablas_)
     if (t.origen == origen) r.append(t);
   return r;
+}
+
+QString TagMalNombrado(const QVector<DefTag>& tags, const QStringList& camposConTag, const QVector<DefTag>& registrados) {
+  const auto tiene = [&tags](const QString& nombre) {
+    for (const DefTag& t : tags)
+      if (t.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  for (const DefTag& t : tags) {
+    bool registrado = false;
+    for (const DefTag& r : registrados) registrado = registrado || r.nombre.compare(t.nombre, Qt::CaseInsensitive) == 0;
+    if (registrado) continue;
+    const QString expresion = NormalizaExpresion(t.expresion);
+    for (const QString& campo : camposConTag)
+      if (expresion == campo.toUpper() && t.nombre.size() < campo.size() &&
+          campo.startsWith(t.nombre, Qt::CaseInsensitive) && !tiene(campo))
+        return t.nombre;
+    for (const DefTag& r : registrados)
+      if (NormalizaExpresion(r.expresion) == expresion && !tiene(r.nombre)) return t.nombre;
+  }
+  return {};
+}
+
+namespace {
+
+// The program's catalogue and its tags by file name (lower case), made
+// the first time they are asked for.
+struct TagsPrograma {
+  std::mutex mutex;
+  const Catalogo& (*catalogo)() = nullptr;
+  std::optional<QHash<QString, QVector<DefTag>>> porArchivo;
+};
+
+TagsPrograma& Programa() {
+  static TagsPrograma p;
+  return p;
+}
+
+}  // namespace
+
+void FijaCatalogoDelPrograma(const Catalogo& (*catalogo)()) {
+  TagsPrograma& p = Programa();
+  const std::lock_guard cerrado(p.mutex);
+  p.catalogo = catalogo;
+  p.porArchivo.reset();
+}
+
+QVector<DefTag> TagsDelPrograma(const QString& archivo) {
+  TagsPrograma& p = Programa();
+  const std::lock_guard cerrado(p.mutex);
+  if (!p.catalogo) return {};
+  if (!p.porArchivo) {
+    p.porArchivo.emplace();
+    for (const DefTabla& t : p.catalogo().Tablas()) (*p.porArchivo)[t.archivo.toLower()] += t.tags;
+  }
+  return p.porArchivo->value(archivo.toLower());
 }
 
 }  // namespace db

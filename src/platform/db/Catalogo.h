@@ -132,6 +132,25 @@ QStringList CreaTablas(const Catalogo& catalogo, const Carpetas& carpetas, Orige
 // file) is listed with the layer's message.
 QVector<Diferencia> VerificaTablas(const Catalogo& catalogo, const Carpetas& carpetas, OrigenTabla origen);
 
+// The first tag of a table's index file whose name its tag table holds
+// damaged, as the table's descriptors and the program's layouts of the
+// table tell; "" when none. A tag the layouts (`registrados`) name is
+// sound; one they do not name is damaged when
+//   - it is keyed on just a field that the descriptors mark and named by
+//     that field's name cut short, where no tag bears the field's name (a
+//     field's tag bears its name);
+//   - or it is keyed as a tag they name that the file lacks.
+QString TagMalNombrado(const QVector<DefTag>& tags, const QStringList& camposConTag, const QVector<DefTag>& registrados);
+
+// The catalogue of the program's own tables, which the table layer holds a
+// table's index file to when it opens it (TagMalNombrado), given by the
+// function that makes it (called when first needed); none until the
+// program gives it.
+void FijaCatalogoDelPrograma(const Catalogo& (*catalogo)());
+// The tags of every layout the program's catalogue registers under that
+// file name (without regard to case, any folder role or variant).
+QVector<DefTag> TagsDelPrograma(const QString& archivo);
+
 class Catalogo {
  public:
   // Adds a layout. A second layout for the same folder role, file (without

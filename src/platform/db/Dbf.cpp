@@ -1089,6 +1089,15 @@ class AlmacenDbf final : public Almacen {
 
   bool TieneIndiceProduccion() const override { return indiceProduccion_; }
 
+  QStringList CamposConTag() const override {
+    QStringList r;
+    for (int k = 0; k < e_.campos.size(); ++k) {
+      const qsizetype pos = kLongCabecera + qsizetype{k} * kLongDescriptor + kDescTag;
+      if (pos < e_.cabecera.size() && e_.cabecera[pos] == 1) r << e_.campos[k].nombre;
+    }
+    return r;
+  }
+
   void FijaIndiceProduccion(bool si, const QStringList& camposConTag) override {
     ExigeEscritura();
     Escritura e(*this);
@@ -1707,7 +1716,7 @@ class FabricaDeDbf final : public FabricaAlmacen {
   }
 
   QStringList Companeros(const QString& ruta) const override {
-    return {RutaCompanero(ruta, QStringLiteral("dbt")), RutaCompanero(ruta, QStringLiteral("mdx"))};
+    return {RutaCompanero(ruta, QStringLiteral("dbt"), true), RutaCompanero(ruta, QStringLiteral("mdx"), true)};
   }
 
   void Copia(const QString& origen, const QString& destino, const QString& nombre,
@@ -1756,15 +1765,37 @@ class FabricaDeDbf final : public FabricaAlmacen {
 
 }  // namespace
 
-QString RutaCompanero(const QString& rutaTabla, const QString& extension) {
-  const QFileInfo info(rutaTabla);
-  const QString base = info.completeBaseName();
-  const QString buscado = base + u'.' + extension;
-  const QDir carpeta = info.dir();
-  if (const std::optional<QString> hallado = fs::HallaEntrada(info.path(), buscado)) return *hallado;
-  const QString ext = info.suffix();
-  const bool mayusculas = !ext.isEmpty() && ext == ext.toUpper();
-  return carpeta.filePath(base + u'.' + (mayusculas ? extension.toUpper() : extension.toLower()));
+namespace {
+
+// A companion's folder and its name with the extension in the case of the
+// table's own (as the layer makes it, so a look under it usually finds it).
+std::pair<QString, QString> NombreCompanero(const QString& rutaTabla, const QString& extension) {
+  const qsizetype barra = rutaTabla.lastIndexOf(u'/');
+  const QStringView archivo = QStringView(rutaTabla).mid(barra + 1);
+  const qsizetype punto = archivo.lastIndexOf(u'.');
+  const QStringView ext = punto < 0 ? QStringView() : archivo.mid(punto + 1);
+  bool mayusculas = !ext.isEmpty();
+  for (const QChar c : ext) mayusculas = mayusculas && !c.isLower();
+  QString nombre;
+  nombre.reserve(archivo.size() + extension.size() + 1);
+  nombre.append(punto < 0 ? archivo : archivo.left(punto)).append(u'.');
+  nombre.append(mayusculas ? extension.toUpper() : extension.toLower());
+  return {barra < 0 ? QStringLiteral(".") : rutaTabla.left(std::max<qsizetype>(barra, 1)), nombre};
+}
+
+}  // namespace
+
+std::optional<QString> HallaCompanero(const QString& rutaTabla, const QString& extension, HallaEn halla) {
+  const auto [carpeta, nombre] = NombreCompanero(rutaTabla, extension);
+  return halla(carpeta, nombre);
+}
+
+QString RutaCompanero(const QString& rutaTabla, const QString& extension, bool alDia) {
+  if (const std::optional<QString> hallado =
+          HallaCompanero(rutaTabla, extension, alDia ? fs::HallaEntradaAlDia : fs::HallaEntrada))
+    return *hallado;
+  const auto [carpeta, nombre] = NombreCompanero(rutaTabla, extension);
+  return carpeta == u'/' ? carpeta + nombre : carpeta + u'/' + nombre;
 }
 
 FabricaAlmacen& FabricaDbf() {

@@ -27,13 +27,24 @@ qint64 LeeEn(const Descriptor& d, char* destino, qint64 n, qint64 pos, const QSt
   const int fd = d.fd();
   if (d.red()) fs::OlvidaPaginas(fd, pos, n);
   qint64 hecho = 0;
+  bool preguntado = false;
   while (hecho < n) {
     const ssize_t r = ::pread(fd, destino + hecho, static_cast<size_t>(n - hecho), static_cast<off_t>(pos + hecho));
     if (r < 0) {
       if (errno == EINTR) continue;
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer la tabla ") + tabla, errno);
     }
-    if (r == 0) break;
+    if (r == 0) {
+      // A network folder's client ends a read at the file's size as it
+      // last learnt it, which another station's append may have passed
+      // since: the size is asked of the server (which the client then
+      // keeps), and the read goes on when the file is longer.
+      if (d.red() && !preguntado) {
+        preguntado = true;
+        if (fs::TamanoEnServidor(fd) > pos + hecho) continue;
+      }
+      break;
+    }
     hecho += r;
   }
   return hecho;

@@ -29,8 +29,8 @@ class Descriptor {
 };
 
 // Reads exactly n bytes at pos unless the file ends first; returns the bytes
-// read. On a network folder the bytes come from the server. A failure is
-// "No se pudo leer la tabla <tabla>".
+// read. On a network folder the bytes come from the server, and so does
+// where the file ends. A failure is "No se pudo leer la tabla <tabla>".
 qint64 LeeEn(const Descriptor& d, char* destino, qint64 n, qint64 pos, const QString& tabla);
 
 // Writes all n bytes at pos. A failure is "No se pudo escribir la tabla

@@ -330,11 +330,9 @@ class IndicesMdx final : public Indices {
     LeeUnicos();
   }
 
-  QVector<DefTag> Tags() override {
-    QVector<DefTag> r;
-    for (const InfoTag& i : mdx_.Tags()) r << i.def;
-    return r;
-  }
+  // As read when the file was taken or this handle last changed them: no
+  // other handle changes them while this one has the table open.
+  QVector<DefTag> Tags() override { return tags_; }
 
   std::unique_ptr<Orden> AbreOrden(const QString& tag) override {
     return std::make_unique<OrdenTag>(mdx_, a_, Info(tag));
@@ -467,8 +465,11 @@ class IndicesMdx final : public Indices {
   // the open on.
   void LeeUnicos() {
     unicos_.clear();
-    for (const InfoTag& i : mdx_.Tags())
+    tags_.clear();
+    for (const InfoTag& i : mdx_.Tags()) {
+      tags_ << i.def;
       if (i.def.unico) unicos_.push_back(i);
+    }
   }
 
   // The live records of the table, read again from the file: a block at a
@@ -521,6 +522,7 @@ class IndicesMdx final : public Indices {
   Almacen& a_;
   MdxArchivo mdx_;
   std::vector<InfoTag> unicos_;
+  QVector<DefTag> tags_;
   std::vector<Intencion> intenciones_;  // of the write in progress in Escribe
   bool anunciada_ = false;
   bool soloContada_ = false;   // a rewrite Anuncia only counted
@@ -555,6 +557,10 @@ std::optional<QList<qint64>> ApartaEscrituraSinSuma(const QString& rutaIndice) {
   QList<qint64> registros;
   for (const Intencion& i : Decodifica(*bytes, entera)) registros << i.n;
   return registros;
+}
+
+plat::Error IndiceDanado(const QString& ruta, const QString& detalle) {
+  return plat::Error(Clase::Corrupto, MdxArchivo::MensajeDanado(ruta, detalle));
 }
 
 FabricaIndices& FabricaMdx() {

@@ -11,6 +11,7 @@
 // position. Deleted rows are never given. A range restricts every move,
 // search and count to the keys between its bounds (inclusive).
 
+#include "platform/Error.h"
 #include "platform/db/Esquema.h"
 
 #include <QList>
@@ -73,6 +74,7 @@ class Indices {
  public:
   virtual ~Indices() = default;
 
+  // The tags (no other handle changes them while this one is open).
   virtual QVector<DefTag> Tags() = 0;
   // An Orden over one tag (case-insensitive name); NoExiste
   // "La tabla X no tiene el índice Y" when missing.
@@ -156,6 +158,10 @@ class FabricaIndices {
   // Creates the index file with these tags, built from the storage's records.
   virtual std::unique_ptr<Indices> Crea(const QString& ruta, Almacen& almacen, const QVector<DefTag>& tags) = 0;
 };
+
+// The error of an index file found damaged beside its table (Corrupto, with
+// the message every damaged index file gives).
+plat::Error IndiceDanado(const QString& ruta, const QString& detalle);
 
 // The production index in use: the .mdx module unless another was
 // registered.

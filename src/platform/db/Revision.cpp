@@ -102,6 +102,16 @@ bool QuitaIndiceProduccion(const QString& carpeta, const QString& archivo) {
   return true;
 }
 
+QVector<DefTag> TagsDelIndice(const QString& carpeta, const QString& archivo) {
+  const QString ruta = fs::Local(fs::Une(carpeta, archivo));
+  const std::optional<QString> mdx = HallaCompanero(ruta, QStringLiteral("mdx"), fs::HallaEntradaAlDia);
+  if (!mdx) return {};
+  const std::unique_ptr<Almacen> tabla = FabricaDbf().Abre(ruta, archivo, {false, true});
+  FabricaIndices* indices = FabricaDeIndices();
+  if (!indices) return {};
+  return indices->Abre(*mdx, *tabla, false)->Tags();
+}
+
 std::optional<QList<qint64>> ApartaEscrituraCortadaSinSuma(const QString& carpeta, const QString& archivo) {
   const QString ruta = fs::Local(fs::Une(carpeta, archivo));
   if (!QFileInfo(ruta).isFile()) return std::nullopt;

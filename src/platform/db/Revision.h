@@ -13,10 +13,13 @@
 // or patched under it, and that station would go on writing into an
 // orphaned index.
 
+#include "platform/db/Esquema.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <optional>
@@ -70,6 +73,13 @@ RevisionTabla RevisaTabla(const QString& carpeta, const QString& archivo,
 // (bytes 8-9) is written. False, with nothing done, when the table file does
 // not exist; EnUso while anyone has the table open.
 bool QuitaIndiceProduccion(const QString& carpeta, const QString& archivo);
+
+// The tags the index file beside a table defines (names, keys, unique and
+// descending), read whatever the table's header says of its index: for a
+// rebuild to keep what the tags of an index no open takes were (one beside
+// a table whose flag is clear). Empty when there is no index file; the
+// table layer's errors for a missing or damaged table or index file.
+QVector<DefTag> TagsDelIndice(const QString& carpeta, const QString& archivo);
 
 // A write that a station of a build before the version byte left cut
 // short: its index file holds it pending without a check, and every open

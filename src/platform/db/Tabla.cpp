@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/db/Almacen.h"
+#include "platform/db/Catalogo.h"
 #include "platform/db/Dbf.h"
 #include "platform/db/Orden.h"
 #include "platform/db/PuntosFalla.h"
@@ -131,10 +132,12 @@ void Tabla::SetReadOnly(bool soloLectura) {
   soloLectura_ = soloLectura;
 }
 
-QString Tabla::Ruta() const {
+QString Tabla::Pedida() const {
   const QString archivo = ConExtension(nombre_);
-  return fs::Local(carpeta_.isEmpty() ? archivo : fs::Une(carpeta_, archivo));
+  return carpeta_.isEmpty() ? archivo : fs::Une(carpeta_, archivo);
 }
+
+QString Tabla::Ruta() const { return fs::Local(Pedida()); }
 
 TipoDato Tabla::TipoDe(const DefCampo& def) const { return TipoDatoDe(def, Extension(ConExtension(nombre_)) == u"db"); }
 
@@ -187,29 +190,28 @@ bool Tabla::GuardaConservada() {
 
 QVector<DefCampo> Tabla::AbreCursor() {
   if (nombre_.isEmpty()) throw Error(Clase::NoExiste, QStringLiteral("No se indicó el nombre de la tabla"));
-  const QString ruta = Ruta();
+  QString ruta = Ruta();
   const bool conservada = RecuperaConservada(ruta);
-  if (!conservada) almacen_ = FabricaDe(ConExtension(nombre_)).Abre(ruta, nombre_, {exclusivo_, soloLectura_});
+  if (!conservada) {
+    FabricaAlmacen& fabrica = FabricaDe(ConExtension(nombre_));
+    try {
+      almacen_ = fabrica.Abre(ruta, nombre_, {exclusivo_, soloLectura_});
+    } catch (const Error& e) {
+      // Made under another case a moment ago, which the folder's listing
+      // kept by this process may not know yet.
+      const QString alDia = fs::LocalAlDia(Pedida());
+      if (e.clase() != Clase::NoExiste || alDia == ruta) throw;
+      ruta = alDia;
+      almacen_ = fabrica.Abre(ruta, nombre_, {exclusivo_, soloLectura_});
+    }
+  }
   try {
     if (cargando_) almacen_->DifiereCuenta(true);
     if (conservada) {
       // Kept open since its last close: what other stations wrote since.
       almacen_->Refresca();
-    } else {
-      // The header's flag says the table has its index. A cleared flag
-      // beside an index file of the table's name is a damaged byte: the
-      // program clears it only after removing that file (QuitaIndiceProduccion,
-      // the last DeleteIndex), so the table opens with its index, checked
-      // as any, rather than without its tags, whose keys writes would then
-      // leave behind.
-      const QString mdx = RutaCompanero(ruta, QStringLiteral("mdx"));
-      const bool existe = QFileInfo::exists(mdx);
-      if (almacen_->TieneIndiceProduccion() && !existe)
-        throw Error(Clase::NoExiste, QStringLiteral("Falta el índice %1 de la tabla %2").arg(QFileInfo(mdx).fileName(), nombre_));
-      if (existe && (almacen_->TieneIndiceProduccion() || Extension(ConExtension(nombre_)) == u"dbf")) {
-        indices_ = ModuloIndices(nombre_).Abre(mdx, *almacen_, exclusivo_);
-        if (recorridos_ > 0) indices_->EmpiezaRecorrido();
-      }
+    } else if (Extension(ConExtension(nombre_)) == u"dbf") {
+      AbreIndiceProduccion(ruta);
     }
     AbreOrden(indice_);
   } catch (...) {
@@ -220,6 +222,35 @@ QVector<DefCampo> Tabla::AbreCursor() {
   }
   actual_ = 0;
   return almacen_->Campos();
+}
+
+// The header's flag says whether the table has its production index. An
+// index file of its name beside a table whose flag is clear may not have
+// been kept by every write since (a writer that honours the flag keeps no
+// tags), and one whose tag table names a tag otherwise than the table's
+// descriptors or the program's layouts say is damaged: either is refused
+// as a damaged index, which "Reindexar" rebuilds.
+void Tabla::AbreIndiceProduccion(const QString& ruta) {
+  // A file the flag promises is looked for under its name first, then in
+  // the folder as it is now before it is missed; one it does not promise,
+  // seldom there, in the folder's listing as the process keeps it.
+  const bool marcada = almacen_->TieneIndiceProduccion();
+  std::optional<QString> mdx =
+      HallaCompanero(ruta, QStringLiteral("mdx"), marcada ? fs::HallaEntrada : fs::HallaEntradaListada);
+  if (!mdx && marcada) mdx = HallaCompanero(ruta, QStringLiteral("mdx"), fs::HallaEntradaAlDia);
+  if (!mdx) {
+    if (marcada) {
+      const QString falta = QFileInfo(RutaCompanero(ruta, QStringLiteral("mdx"))).fileName();
+      throw Error(Clase::NoExiste, QStringLiteral("Falta el índice %1 de la tabla %2").arg(falta, nombre_));
+    }
+    return;
+  }
+  if (!marcada) throw IndiceDanado(*mdx, QStringLiteral("la tabla no lo tiene por su índice"));
+  indices_ = ModuloIndices(nombre_).Abre(*mdx, *almacen_, exclusivo_);
+  const QString malNombrado = TagMalNombrado(indices_->Tags(), almacen_->CamposConTag(),
+                                             TagsDelPrograma(fs::NombreArchivo(ConExtension(nombre_))));
+  if (!malNombrado.isEmpty()) throw IndiceDanado(*mdx, QStringLiteral("nombre del tag %1").arg(malNombrado));
+  if (recorridos_ > 0) indices_->EmpiezaRecorrido();
 }
 
 void Tabla::CierraCursor() {
@@ -882,9 +913,10 @@ Tabla::Reconstruccion Tabla::ReconstruyeIndices(const QVector<DefTag>& tags, boo
       for (qint64& n : *sigue) n = nuevos.value(n, 0);
     }
     indices_.reset();
-    // The flag first, then the old index file, then the rows move: a table
-    // whose flag is clear beside an index file of its name opens with that
-    // file, which must never point at rows the pack moved.
+    // The flag first, then the old index file, then the rows move: a kill
+    // in between leaves a table whose flag is clear beside its old index
+    // file, which no open takes (it is refused as damaged) and whose tags
+    // a rebuild can still read (TagsDelIndice).
     almacen_->FijaIndiceProduccion(false, {});
     if (QFileInfo::exists(mdx) && !QFile::remove(mdx))
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo quitar el índice viejo de la tabla ") + nombre_, errno);

@@ -15,13 +15,17 @@
 // Opening: NoExiste for a missing file; NoExiste naming the .mdx when the
 // header promises a production index that is missing; Corrupto for a foreign
 // or truncated file, and naming the .mdx for an index file whose header or
-// tag table is damaged, or whose key expression does not compile (damage in
+// tag table is damaged (a tag named otherwise than the table's descriptors
+// or the program's layouts of the table say too: TagMalNombrado,
+// Catalogo.h), or whose key expression does not compile (damage in
 // a tag's pages, or an entry pointing at no row of the table, shows as
 // Corrupto when the tag is used, never as a shorter walk, and
-// RegeneraIndices rebuilds the tags from the rows; a table
-// whose header flag, byte 28, is cleared opens with the .mdx of its name
-// when there is one, as if the flag were set, and without index when there
-// is none, AddIndex then making a new one); EnUso when the open mode is refused (an exclusive open
+// RegeneraIndices rebuilds the tags from the rows); Corrupto naming the .mdx
+// too for an index file of the table's name beside a table whose header
+// flag, byte 28, is clear (a writer that honours the flag kept none of its
+// tags: "Reindexar" rebuilds it, QuitaIndiceProduccion removes it); a
+// table whose flag is clear and has no .mdx beside it opens without index,
+// AddIndex then making a new one; EnUso when the open mode is refused (an exclusive open
 // while anyone else, another process or another handle of this one, has the
 // file open; a shared open while someone holds it exclusively); General,
 // naming both versions, when a station of another version of the program
@@ -360,6 +364,9 @@ class Tabla : public Dataset {
 
  private:
   struct Edicion;
+  // The table file's path as asked: the folder and the name.
+  QString Pedida() const;
+  void AbreIndiceProduccion(const QString& ruta);
   void AbreOrden(const QString& tag);
   // The table's file kept by ConservaAbierta, taken back for this open /
   // left there at this close; false when not.

@@ -8,9 +8,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -22,17 +26,77 @@ bool ExisteLocal(const QString& local) {
   return ::lstat(QFile::encodeName(local).constData(), &st) == 0;
 }
 
+using Reloj = std::chrono::steady_clock;
+
+// How long a folder's listing answers without a look at the folder, and
+// how far apart two readings under one stamp of the folder must be for the
+// second to be trusted for as long as the stamp stays (see Listado).
+constexpr auto kVigencia = std::chrono::seconds(1);
+constexpr auto kAsiento = std::chrono::seconds(3);
+// Folders whose listings are kept at most; past it they are all forgotten.
+constexpr qsizetype kMaxListados = 1024;
+// Names given out kept at most for one folder (Listado::dados).
+constexpr qsizetype kMaxDados = 4096;
+
+// What tells a folder changed: any entry made, removed or renamed in it
+// changes its modification and change times.
+struct Sello {
+  std::int64_t mSeg = 0, mNs = 0, cSeg = 0, cNs = 0;
+  std::uint64_t inodo = 0;
+  std::uint32_t dispMayor = 0, dispMenor = 0;
+  bool operator==(const Sello&) const = default;
+};
+
+bool SelloDe(const QString& carpeta, Sello& sello) {
+  struct statx stx {};
+  if (::statx(AT_FDCWD, QFile::encodeName(carpeta).constData(), 0, STATX_MTIME | STATX_CTIME | STATX_INO, &stx) != 0 ||
+      !S_ISDIR(stx.stx_mode))
+    return false;
+  sello = {stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec, stx.stx_ctime.tv_sec, stx.stx_ctime.tv_nsec,
+           stx.stx_ino,          stx.stx_dev_major,     stx.stx_dev_minor};
+  return true;
+}
+
+// A folder's entries as read once, by their names without regard to case.
+// It answers a name looked for under another case than asked:
+//   - for kVigencia after it was read or its folder last looked at, as it
+//     is (a name another station made under another case meanwhile is
+//     missed that long, about what a network client's own cache of the
+//     folder keeps it);
+//   - then, while the folder's stamp is the one it was read under, once
+//     a reading under that stamp came kAsiento after the first (a change
+//     made in the same tick of the folder's clock as the stamp leaves it
+//     as it was; one made kAsiento after the stamp was seen cannot);
+//   - else it is read again.
+struct Listado {
+  QHash<QString, QString> nombres;  // case-folded name -> name on disk
+  // Names not found in it that this process was given in the last
+  // kVigencia, under the case asked (case-folded name -> that name and
+  // when): what this process makes is found under another case before the
+  // listing has it (after kVigencia it is read again if its folder changed).
+  struct Dado {
+    QString nombre;
+    Reloj::time_point cuando;
+  };
+  QHash<QString, Dado> dados;
+  Sello sello;
+  Reloj::time_point mirado;   // read, or the folder's stamp found the same
+  Reloj::time_point primera;  // first read under this stamp
+  bool asentado = false;
+};
+
 // The folders this process found, by the path asked ("<parent>/<name>" as
 // given) and as found: a folder that exists stays, so it is not looked up
 // again (on a network folder each look-up goes to the server). Files, and
-// names not found, are looked up each time: another station may make,
-// remove or rename them; a file found under another case than asked is
-// remembered as a guess, which one look at it confirms (a listing of its
-// folder costs several calls to the server).
+// names not found, are looked up each time under the name asked: another
+// station may make, remove or rename them; a file found under another case
+// than asked is remembered as a guess, which one look at it confirms; the
+// listings of folders serve to find names under another case (Listado).
 struct CarpetasHalladas {
   std::mutex mutex;
   QHash<QString, QString> rutas;
   QHash<QString, QString> archivos;
+  QHash<QString, Listado> listados;
 };
 
 CarpetasHalladas& Halladas() {
@@ -75,33 +139,170 @@ QString AnotaSiCarpeta(const QString& pedida, const QString& local, mode_t modo)
   return local;
 }
 
+// The entries of a folder by their case-folded names (of two names that
+// differ only by case, the first in byte order); false when it cannot be
+// read.
+bool LeeCarpeta(const QString& carpeta, QHash<QString, QString>& nombres) {
+  DIR* d = ::opendir(QFile::encodeName(carpeta).constData());
+  if (!d) return false;
+  while (const struct dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    const QString nombre = QFile::decodeName(e->d_name);
+    QString& antes = nombres[nombre.toCaseFolded()];
+    if (antes.isEmpty() || nombre < antes) antes = nombre;
+  }
+  ::closedir(d);
+  return true;
+}
+
+// How a name is looked for: under the name given first, then in the
+// folder's listing as Listado says (Reciente) or as it is now (AlDia); or
+// in the listing alone, under no name first (Listada).
+enum class Busqueda { Reciente, AlDia, Listada };
+
+// Keeps `nombre` as given out in the listing `l` (under the mutex).
+void Da(Listado& l, const QString& clave, const QString& nombre, Reloj::time_point ahora) {
+  if (l.dados.size() >= kMaxDados) l.dados.clear();
+  l.dados.insert(clave, {nombre, ahora});
+}
+
+// A path taken as it is (a local one) is given out too: a name not in the
+// listing of its folder, when this process keeps one, is kept as given.
+void DaRutaLocal(const QString& ruta) {
+  const qsizetype barra = ruta.lastIndexOf(u'/');
+  if (barra <= 0 || barra + 1 == ruta.size()) return;
+  CarpetasHalladas& h = Halladas();
+  const QString carpeta = ruta.left(barra);
+  const std::lock_guard cerrado(h.mutex);
+  const auto l = h.listados.find(carpeta);
+  if (l == h.listados.end()) return;
+  const QString nombre = ruta.mid(barra + 1);
+  const QString clave = nombre.toCaseFolded();
+  if (!l->nombres.contains(clave)) Da(*l, clave, nombre, Reloj::now());
+}
+
+// What a folder's listing answers for a name: the entry of that name
+// without regard to case as it was read, and else a name of another case
+// this process was given for it since (Listado::dados).
+struct Respuesta {
+  std::optional<QString> leido;
+  std::optional<QString> dado;
+};
+
+// The answer of the listing of `carpeta` (Listado), read now when `alDia`
+// (then what its last reading gave); a name not there is kept as given out
+// when `dado`. False when the folder is not there.
+bool BuscaEnListado(const QString& carpeta, const QString& nombre, bool alDia, bool dado, Respuesta& respuesta) {
+  CarpetasHalladas& h = Halladas();
+  const QString clave = nombre.toCaseFolded();
+  const Reloj::time_point ahora = Reloj::now();
+  // Under the mutex.
+  const auto responde = [&](Listado& l) {
+    const auto i = l.nombres.constFind(clave);
+    respuesta.leido = i == l.nombres.constEnd() ? std::nullopt : std::optional<QString>(*i);
+    if (respuesta.leido) return true;
+    auto d = l.dados.find(clave);
+    if (d != l.dados.end() && ahora - d->cuando >= kVigencia) {
+      l.dados.erase(d);
+      d = l.dados.end();
+    }
+    if (d != l.dados.end()) {
+      respuesta.dado = d->nombre;
+    } else if (dado) {
+      Da(l, clave, nombre, ahora);
+    }
+    return true;
+  };
+  if (!alDia) {
+    const std::lock_guard cerrado(h.mutex);
+    const auto l = h.listados.find(carpeta);
+    if (l != h.listados.end() && ahora - l->mirado < kVigencia) return responde(*l);
+  }
+  Sello sello;
+  if (!SelloDe(carpeta, sello)) {
+    const std::lock_guard cerrado(h.mutex);
+    h.listados.remove(carpeta);
+    return false;
+  }
+  if (!alDia) {
+    const std::lock_guard cerrado(h.mutex);
+    const auto l = h.listados.find(carpeta);
+    if (l != h.listados.end() && l->asentado && l->sello == sello) {
+      l->mirado = ahora;
+      return responde(*l);
+    }
+  }
+  Listado nuevo;
+  if (!LeeCarpeta(carpeta, nuevo.nombres)) return false;
+  const std::lock_guard cerrado(h.mutex);
+  const auto anterior = h.listados.constFind(carpeta);
+  const bool mismo = anterior != h.listados.constEnd() && anterior->sello == sello;
+  nuevo.sello = sello;
+  nuevo.mirado = ahora;
+  nuevo.primera = mismo ? anterior->primera : ahora;
+  nuevo.asentado = mismo && ahora - nuevo.primera >= kAsiento;
+  // A name given before this reading may be made after it.
+  if (anterior != h.listados.constEnd()) nuevo.dados = anterior->dados;
+  if (h.listados.size() >= kMaxListados && !h.listados.contains(carpeta)) h.listados.clear();
+  return responde(*h.listados.insert(carpeta, std::move(nuevo)));
+}
+
+std::optional<QString> Halla(const QString& carpeta, const QString& nombre, Busqueda busqueda) {
+  const QString exacto = busqueda == Busqueda::Listada ? QString() : carpeta + u'/' + nombre;
+  mode_t modo = 0;
+  bool leer = busqueda == Busqueda::AlDia;
+  if (busqueda != Busqueda::Listada) {
+    if (const std::optional<QString> hallada = Hallada(&CarpetasHalladas::rutas, exacto)) return *hallada;
+    if (TipoEntrada(exacto, modo)) return AnotaSiCarpeta(exacto, exacto, modo);
+    // The file found under another case the last time, when it is still
+    // there; gone, it was renamed or removed: the listing is read again.
+    if (const std::optional<QString> antes = Hallada(&CarpetasHalladas::archivos, exacto)) {
+      if (TipoEntrada(*antes, modo)) return AnotaSiCarpeta(exacto, *antes, modo);
+      CarpetasHalladas& h = Halladas();
+      const std::lock_guard cerrado(h.mutex);
+      h.archivos.remove(exacto);
+      leer = true;
+    }
+  }
+  // Under another case, as the folder's listing says; a name it gives that
+  // is gone was renamed or removed since it was read: read again.
+  for (bool leida = leer;; leida = true) {
+    Respuesta r;
+    if (!BuscaEnListado(carpeta, nombre, leida, busqueda == Busqueda::Reciente, r)) return std::nullopt;
+    if (r.leido) {
+      const QString local = carpeta + u'/' + *r.leido;
+      if (TipoEntrada(local, modo)) return exacto.isEmpty() ? local : AnotaSiCarpeta(exacto, local, modo);
+      if (leida) return std::nullopt;
+      continue;
+    }
+    // A name given since, which this process may have made (under the name
+    // given it was looked for already).
+    if (r.dado && (*r.dado != nombre || busqueda == Busqueda::Listada)) {
+      const QString local = carpeta + u'/' + *r.dado;
+      if (TipoEntrada(local, modo)) return exacto.isEmpty() ? local : AnotaSiCarpeta(exacto, local, modo);
+    }
+    return std::nullopt;
+  }
+}
+
 // The entry of `carpeta` named `nombre` without regard to case, or `nombre`
 // itself when there is none.
-QString EntradaSinCaso(const QString& carpeta, const QString& nombre) {
-  return HallaEntrada(carpeta, nombre).value_or(carpeta + u'/' + nombre);
+QString EntradaSinCaso(const QString& carpeta, const QString& nombre, bool alDia) {
+  return Halla(carpeta, nombre, alDia ? Busqueda::AlDia : Busqueda::Reciente).value_or(carpeta + u'/' + nombre);
 }
 
 }  // namespace
 
 std::optional<QString> HallaEntrada(const QString& carpeta, const QString& nombre) {
-  const QString exacto = carpeta + u'/' + nombre;
-  if (const std::optional<QString> hallada = Hallada(&CarpetasHalladas::rutas, exacto)) return *hallada;
-  mode_t modo = 0;
-  if (TipoEntrada(exacto, modo)) return AnotaSiCarpeta(exacto, exacto, modo);
-  // The file found under another case the last time, when it is still there.
-  if (const std::optional<QString> antes = Hallada(&CarpetasHalladas::archivos, exacto);
-      antes && TipoEntrada(*antes, modo))
-    return AnotaSiCarpeta(exacto, *antes, modo);
-  // A folder that is not there lists nothing.
-  const QStringList entradas =
-      QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QString& e : entradas) {
-    if (e.compare(nombre, Qt::CaseInsensitive) != 0) continue;
-    const QString local = carpeta + u'/' + e;
-    if (TipoEntrada(local, modo)) return AnotaSiCarpeta(exacto, local, modo);
-    return local;
-  }
-  return std::nullopt;
+  return Halla(carpeta, nombre, Busqueda::Reciente);
+}
+
+std::optional<QString> HallaEntradaAlDia(const QString& carpeta, const QString& nombre) {
+  return Halla(carpeta, nombre, Busqueda::AlDia);
+}
+
+std::optional<QString> HallaEntradaListada(const QString& carpeta, const QString& nombre) {
+  return Halla(carpeta, nombre, Busqueda::Listada);
 }
 
 QString Raiz() {
@@ -123,13 +324,21 @@ QString CarpetaDelPrograma() {
   return carpeta;
 }
 
-QString Local(const QString& ruta) {
-  if (ruta.startsWith(u'/')) return ruta;
+namespace {
+
+// Local, the folders on the way looked for in their listings as they are
+// now (a second folder made beside one another station made under another
+// case would split what they hold); the last component too when `alDia`.
+QString Resuelve(const QString& ruta, bool alDia) {
+  if (ruta.startsWith(u'/')) {
+    DaRutaLocal(ruta);
+    return ruta;
+  }
 
   QString base;
   QString resto = ruta;
   if (ruta.size() >= 2 && ruta[1] == u':' && ruta[0].isLetter()) {
-    base = EntradaSinCaso(Raiz(), ruta[0].toLower());
+    base = EntradaSinCaso(Raiz(), ruta[0].toLower(), true);
     resto = ruta.mid(2);
   } else if (ruta.startsWith(QStringLiteral("\\\\"))) {
     base = Raiz() + QStringLiteral("/unc");
@@ -140,17 +349,25 @@ QString Local(const QString& ruta) {
   static const QRegularExpression separadores(QStringLiteral("[\\\\/]"));
   const QStringList partes = resto.split(separadores, Qt::SkipEmptyParts);
   QString actual = base;
-  for (const QString& parte : partes) {
+  for (qsizetype i = 0; i < partes.size(); ++i) {
+    const QString& parte = partes[i];
     if (parte == u'.') continue;
     if (parte == QStringLiteral("..")) {
       const int corte = actual.lastIndexOf(u'/');
       if (corte > 0 && actual.size() > base.size()) actual.truncate(corte);
       continue;
     }
-    actual = EntradaSinCaso(actual, parte);
+    actual = EntradaSinCaso(actual, parte, alDia || i + 1 < partes.size());
   }
   return actual;
 }
+
+}  // namespace
+
+QString Local(const QString& ruta) { return Resuelve(ruta, false); }
+
+QString LocalAlDia(const QString& ruta) { return Resuelve(ruta, true); }
+
 
 QString FormaWindows(const QString& local) {
   const QString raiz = Raiz();
@@ -181,7 +398,7 @@ bool ExisteArchivo(const QString& ruta) { return QFileInfo(Local(ruta)).isFile()
 
 bool ExisteCarpeta(const QString& ruta) { return QFileInfo(Local(ruta)).isDir(); }
 
-bool CreaCarpeta(const QString& ruta) { return QDir().mkpath(Local(ruta)); }
+bool CreaCarpeta(const QString& ruta) { return QDir().mkpath(LocalAlDia(ruta)); }
 
 bool BorraArchivo(const QString& ruta) { return QFile::remove(Local(ruta)); }
 

@@ -10,8 +10,16 @@
 //   - each component matches an existing entry without regard to case; a
 //     component that does not exist keeps the case given; a folder found
 //     is kept by the process and not looked up again (a folder that exists
-//     stays), a file is looked up each time (a file found under another
-//     case is looked at under that name first);
+//     stays), a file is looked up each time: first under the name given
+//     (one call, so a file any station made under the name the program
+//     gives it is found the moment it is there), then under the name it
+//     was found by before, then in the folder's listing, which the
+//     process keeps and reads again only when it is more than a second old
+//     and the folder changed since (so a look-up never lists a whole
+//     folder to find one name; a name another station made under another
+//     case than asked may be missed for that second). The folders on the
+//     way are looked for in their listings as they are now (LocalAlDia
+//     looks for the last component so too);
 //   - an absolute POSIX path ("/tmp/x") is taken as it is;
 //   - a relative path is taken from the current folder, with the same matching.
 
@@ -36,9 +44,20 @@ QString CarpetaEscritorio();
 
 // The local path of a Windows-form (or POSIX) path.
 QString Local(const QString& ruta);
+// The same with the last component, when it is not there under the name
+// given, looked for in its folder's listing as it is now: where a miss
+// would refuse or duplicate something (a file about to be made, a table
+// whose opening failed for want of its file).
+QString LocalAlDia(const QString& ruta);
 // The local path of the entry of the local folder `carpeta` named `nombre`
-// without regard to case; none when there is no such entry.
+// without regard to case; none when there is no such entry (as Local
+// looks for it, or as LocalAlDia does).
 std::optional<QString> HallaEntrada(const QString& carpeta, const QString& nombre);
+std::optional<QString> HallaEntradaAlDia(const QString& carpeta, const QString& nombre);
+// The same looked for in the folder's listing alone, as Local keeps it
+// (no look under the name given first): for a name that is seldom there,
+// where one made in the last second may be missed.
+std::optional<QString> HallaEntradaListada(const QString& carpeta, const QString& nombre);
 
 // A local path in Windows form: under the root it becomes "X:\..."; other
 // absolute paths are returned with "\" separators unchanged otherwise.
@@ -51,7 +70,8 @@ QString Une(const QString& carpeta, const QString& nombre);
 bool Existe(const QString& ruta);          // a file or a folder
 bool ExisteArchivo(const QString& ruta);   // a regular file
 bool ExisteCarpeta(const QString& ruta);
-// Creates the folder and its parents; false when it cannot.
+// Creates the folder and its parents (each found under another case when
+// there, as LocalAlDia finds it); false when it cannot.
 bool CreaCarpeta(const QString& ruta);
 // Deletes a file; false when it did not exist or could not be removed.
 bool BorraArchivo(const QString& ruta);

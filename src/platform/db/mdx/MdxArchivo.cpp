@@ -39,7 +39,8 @@ using namespace mdx;
 
 namespace {
 
-// A lock held longer than this by another station gives EnUso.
+// A lock held this long by another station while the file does not change
+// gives EnUso (Cerrojo::trabajoMs).
 constexpr auto kEsperaMaxima = std::chrono::seconds(10);
 // Deeper than this, a tree can only be a loop of damaged pointers.
 constexpr int kMaxProfundidad = 24;
@@ -201,8 +202,7 @@ struct MdxArchivo::Impl {
 
   // ---------------------------------------------------------------- errors
   [[noreturn]] void Corrupto(const QString& detalle) const {
-    throw plat::Error(plat::Clase::Corrupto,
-                      QStringLiteral("El archivo de índices %1 está dañado (%2)").arg(ruta, detalle));
+    throw plat::Error(plat::Clase::Corrupto, MensajeDanado(ruta, detalle));
   }
 
   // ---------------------------------------------------------------- locks
@@ -212,7 +212,7 @@ struct MdxArchivo::Impl {
   // station writing row after row does not take and free it every row.
   static Cerrojo CerrojoIndices(const QString& ruta) {
     return {0, kBloqueoBase, static_cast<int>(std::chrono::milliseconds(kEsperaMaxima).count()),
-            QStringLiteral("El archivo de índices %1 está ocupado por otra estación").arg(ruta)};
+            QStringLiteral("El archivo de índices %1 está ocupado por otra estación").arg(ruta), kEsperaConTrabajoMs};
   }
   Cerrojo cerrojo;
   RetencionEscritura retencion;
@@ -1812,6 +1812,10 @@ void MdxArchivo::Crea(const QString& ruta, const QString& tabla) {
     throw;
   }
   d.Cierra();
+}
+
+QString MdxArchivo::MensajeDanado(const QString& ruta, const QString& detalle) {
+  return QStringLiteral("El archivo de índices %1 está dañado (%2)").arg(ruta, detalle);
 }
 
 std::optional<QByteArray> MdxArchivo::ApartaPendienteSinSuma(const QString& ruta) {

@@ -84,6 +84,9 @@ class MdxArchivo {
   // records (its keys may be halfway). nullopt, nothing changed, when the
   // file holds no such pending write or is missing.
   static std::optional<QByteArray> ApartaPendienteSinSuma(const QString& ruta);
+  // The message of a damaged index file (Corrupto errors give it): "El
+  // archivo de índices <ruta> está dañado (<detalle>)".
+  static QString MensajeDanado(const QString& ruta, const QString& detalle);
 
   // Opens an index file shared. `campos` are the table's fields, against
   // which the tags' expressions are compiled here: an expression that does

@@ -1,0 +1,37 @@
+#pragma once
+// The company the sequences run on, like the demonstration company but
+// small: products P1, P2 and P3 and the kit KIT1 (two P2 each), each with
+// its stock standing on its history (an initial inventory row and its
+// totals row) at an average cost of 6; customers 1 (the counter), 20 and
+// 30 and 100 (the closing invoice's); supplier S; the movement concepts of
+// an entry with a cost (57, 51), a plain entry (56) and an exit (6); the
+// payment types "Efectivo" and "Credito" with the remissions' receivable
+// accounts on (lines 96 and 99), payments on account of concept 3; no tax;
+// negative stock allowed and movement rows written by every window; the
+// index catalogue of the data folder that "Reindexar" replays. The users
+// are the sale screen's tests' (0 "adm", the administrator).
+
+#include "pos/venta_prueba.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+namespace secuencias {
+
+inline const QStringList kProductos = {"P1", "P2", "P3", "KIT1"};
+inline const std::map<QString, double> kIniciales = {{"P1", 50}, {"P2", 40}, {"P3", 30}, {"KIT1", 20}};
+inline constexpr double kCostoInicial = 6;
+inline constexpr double kPrecio = 10;
+// The kit's components: key and units per kit.
+inline const std::map<QString, std::map<QString, double>> kKits = {{"KIT1", {{"P2", 2}}}};
+inline const QStringList kClientes = {"1", "20", "30"};
+// The program folder of the other PC, in the test's root.
+inline const QString kOtroPrograma = QStringLiteral("C:\\VRL2");
+
+// Builds the company in the root in effect, whose start file, configuration
+// and tables VentaPrueba::SetUp made.
+void CreaEmpresa();
+
+}  // namespace secuencias

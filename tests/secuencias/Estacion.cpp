@@ -1,0 +1,519 @@
+// A station of the sequences: a child process that does, through the
+// windows, each work its parent sends (Pasos.h), and tells what it was
+// told. Each work opens its window, does what a user does there and closes
+// it. The fault seam is armed, when the step says so, right before the key
+// that starts the work: held ("alto"), the station says "DETENIDA" and
+// waits for the parent's word; killed ("muere"), it dies there.
+//
+// The protocol, one line each way:
+//   parent:  "<clock, ISO> <step>"    the station sets its clock and works
+//            "TERMINA <window>"        opens a window of that kind and closes
+//                                      it (it finishes a dead station's work)
+//            "FIN"                     the station ends
+//   station: "LISTA" once started, "DETENIDA" when held, "DIJO:<messages>"
+//            when the work ended (messages joined by "|"). A station
+//            armed to die that did not ends after its "DIJO".
+
+#include "secuencias/Pasos.h"
+
+#include "secuencias/Empresa.h"
+
+#include "customers/CucobraRemision.h"
+#include "customers/cxcdRemision.h"
+#include "foundation/rutinas_bitacora.h"
+#include "legacy/abre_factura.h"
+#include "maintenance/IndiTodo.h"
+#include "platform/fs/Falla.h"
+#include "platform/fs/Reloj.h"
+#include "platform/ui/Forma.h"
+#include "platform/ui/PuertaModal.h"
+#include "pos/estacion_prueba.h"
+#include "pos/otro_equipo_prueba.h"
+#include "salesdocs/ComandosBusqueda.h"
+#include "salesdocs/ComandosDocumentos.h"
+#include "salesdocs/FacturaCierre.h"
+#include "salesdocs/HotReporte.h"
+#include "salesdocs/RangoDocumentos.h"
+#include "shell/LugarTablas.h"
+#include "salesdocs/deshacer_prueba.h"
+#include "support/Maneja.h"
+#include "support/Proceso.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+
+namespace secuencias {
+namespace {
+
+using Pantalla = TFormaCapturaRapida;
+using Antes = std::function<void()>;
+
+void Dice(const QString& mensaje) { ui::PuertaModal::RegistraMensaje(mensaje); }
+
+// --- The sale screen.
+
+void EnVenta(const std::function<void(Pantalla&)>& haz) { deshacer::Venta::Abre("0", haz); }
+
+// Remission `numero` on the screen; false (and said) when there is none.
+bool Muestra(Pantalla& p, qint64 numero) {
+  if (p.Base->currentText() != QStringLiteral("Remisión")) {
+    p.Base->setCurrentText(QStringLiteral("Remisión"));
+    p.BaseChange();
+  }
+  if (!p.TablaFacturae->FindKey({numero})) {
+    Dice(QStringLiteral("[prueba] no existe la remisión %1").arg(numero));
+    return false;
+  }
+  p.MuestraDocumento();
+  return true;
+}
+
+QList<std::pair<QString, QString>> Tecleadas(const QList<Linea>& lineas) {
+  QList<std::pair<QString, QString>> r;
+  for (const Linea& l : lineas) r.append({QString::number(l.cantidad), l.clave});
+  return r;
+}
+
+void Venta(const Paso& paso, const Antes& antes) {
+  const QString cliente = paso.argumentos.value(0).mid(1);
+  const QString pago = paso.argumentos.value(1);
+  EnVenta([&](Pantalla& p) {
+    if (p.Base->currentText() != QStringLiteral("Remisión")) {
+      p.Base->setCurrentText(QStringLiteral("Remisión"));
+      p.BaseChange();
+    }
+    estacion::CapturaPara(p, cliente, Tecleadas(paso.Lineas()));
+    if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
+    p.TipoPago->setCurrentText(pago);
+    antes();
+    estacion::Pulsa(Qt::Key_F10);
+  });
+}
+
+void Cambia(const Paso& paso, const Antes& antes) {
+  EnVenta([&](Pantalla& p) {
+    if (!Muestra(p, paso.Documento(u'R'))) return;
+    antes();
+    p.Modificar1->trigger();
+    if (ui::Tag(p.BotonCambios) != 1) return;
+    std::map<QString, double> cantidades;
+    for (const Linea& l : paso.Lineas()) cantidades[l.clave] = l.cantidad;
+    deshacer::FijaCantidades(*p.TablaDeta, cantidades);
+    estacion::Pulsa(Qt::Key_F10);
+  });
+}
+
+void Cancela(const Paso& paso, const Antes& antes) {
+  EnVenta([&](Pantalla& p) {
+    if (!Muestra(p, paso.Documento(u'R'))) return;
+    antes();
+    deshacer::Venta::RespondeCancelacion();
+    p.Cancelar1->trigger();
+  });
+}
+
+void Factura(const Paso& paso, const Antes& antes) {
+  EnVenta([&](Pantalla& p) {
+    if (!Muestra(p, paso.Documento(u'R'))) return;
+    antes();
+    p.Factura1->trigger();
+  });
+}
+
+// The range dialog answered: the range typed, an invoice chosen, "Generar".
+void RespondeRango(qint64 desde, qint64 hasta) {
+  ui::PuertaModal::Espera("TFormaRango", [desde, hasta](QDialog& d) {
+    auto& r = static_cast<TFormaRango&>(d);
+    prueba::Reescribe(r.Edit1, QStringLiteral("%1-%2").arg(desde).arg(hasta));
+    r.Factura->setChecked(true);
+    prueba::Pulsa(d, "BitBtn1");
+  });
+}
+
+void Rango(const Paso& paso, const Antes& antes) {
+  const auto [desde, hasta] = paso.Rango();
+  EnVenta([&](Pantalla& p) {
+    if (!Muestra(p, desde)) return;
+    RespondeRango(desde, hasta);
+    p.MainMenu1->findChild<QAction*>("RangodeDocumentos1")->trigger();
+    if (ui::Tag(p.BotonNuevo) != 1) return;
+    antes();
+    p.BotonGuardarClick();
+  });
+}
+
+void Cierre(const Paso&, const Antes& antes) {
+  EnVenta([&](Pantalla& p) {
+    ui::PuertaModal::Espera("TDialogoImprimir", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn2"); });
+    antes();
+    FacturadeCierre1Click(p);
+  });
+}
+
+// Generar > "Agregar Documento" on each remission named, the window's
+// "Agregar Otro Documento" after each but the last, "Generar Documento"
+// after the last.
+void Agrega(const Paso& paso, const Antes& antes) {
+  EnVenta([&](Pantalla& p) {
+    QList<qint64> numeros;
+    for (int i = 0; paso.Documento(u'R', i) != 0; ++i) numeros << paso.Documento(u'R', i);
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+      if (!Muestra(p, numeros[i])) break;
+      const bool ultimo = i + 1 == numeros.size();
+      bool mostrada = false;
+      ui::PuertaModal::Espera("TFormaHotReporte", [&](QDialog& d) {
+        mostrada = true;
+        if (!ultimo) {
+          prueba::Pulsa(d, "BitBtn4");
+          return;
+        }
+        ui::PuertaModal::Espera("MessageDlg", [](QDialog& m) { m.done(QMessageBox::Yes); });
+        antes();
+        prueba::Pulsa(d, "BitBtn1");
+      });
+      p.MainMenu1->findChild<QAction*>("AgregarDocumento1")->trigger();
+      if (!mostrada) break;
+    }
+    // What was collected and not generated goes, as "Cancelar Captura" does.
+    if (TFormaHotReporte* h = FormaHotReporte()) h->LimpiaColeccion();
+  });
+}
+
+// The remission's account ("CxC") shown, `haz` run in it.
+void EnCuenta(qint64 numero, const std::function<void(TFormaRemCxCDetalle&)>& haz) {
+  EnVenta([&](Pantalla& p) {
+    if (!Muestra(p, numero)) return;
+    bool mostrada = false;
+    ui::PuertaModal::Espera("TFormaRemCxCDetalle", [&](QDialog& d) {
+      mostrada = true;
+      haz(static_cast<TFormaRemCxCDetalle&>(d));
+    });
+    p.MainMenu1->findChild<QAction*>("CxC1")->trigger();
+    if (!mostrada) Dice(QStringLiteral("[prueba] la cuenta no se abrió"));
+  });
+}
+
+void Abono(const Paso& paso, const Antes& antes) {
+  const QString importe = paso.argumentos.value(1);
+  EnCuenta(paso.Documento(u'R'), [&](TFormaRemCxCDetalle& c) {
+    ui::PuertaModal::Espera("TFormaRemCuCobra", [importe](QDialog& e) {
+      auto& entrada = static_cast<TFormaRemCuCobra&>(e);
+      prueba::Reescribe(entrada.EditTIMOV_CC, "3");
+      prueba::Tecla(e, "EditTIMOV_CC", Qt::Key_Return);
+      prueba::Reescribe(entrada.EditIMCUE_CC, importe);
+      prueba::Pulsa(e, "BotonSi");
+    });
+    antes();
+    prueba::Tecla(c, "Factura", Qt::Key_F9);
+  });
+}
+
+void BorraAbono(const Paso& paso, const Antes& antes) {
+  EnCuenta(paso.Documento(u'R'), [&](TFormaRemCxCDetalle& c) {
+    if (!c.TablaCxC->Locate("TIMOV_CC", {QStringLiteral("3")})) {
+      Dice(QStringLiteral("[prueba] la cuenta no tiene abonos"));
+      return;
+    }
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { prueba::Pulsa(d, "BotonSi"); });
+    antes();
+    prueba::Pulsa(c, "BotonElimina");
+  });
+}
+
+// --- The legacy document window.
+
+void EnLegado(qint64 numero, const std::function<void(TFormaFactura&)>& haz) {
+  AbreVentanaFactura("0", [&](TFormaFactura& f) {
+    if (numero != 0) {
+      f.PosicionaFactura(numero);
+      if (f.EditCLDOC_F->text().trimmed() != QString::number(numero)) {
+        Dice(QStringLiteral("[prueba] no existe la remisión %1").arg(numero));
+        return;
+      }
+    }
+    haz(f);
+    // A document left in capture (a save refused) is given up when the
+    // window closes, as the sale screen's is.
+    if (f.isVisible() && ui::Tag(f.BotonNuevo) == 1) prueba::RespondeCierre(2);
+  });
+}
+
+void LVenta(const Paso& paso, const Antes& antes) {
+  EnLegado(0, [&](TFormaFactura& f) {
+    const auto foco = [] { return QApplication::focusWidget(); };
+    QTest::keyClick(foco(), Qt::Key_F9);
+    f.EditCantidad->setFocus();
+    for (const Linea& l : paso.Lineas()) {
+      QTest::keyClick(foco(), Qt::Key_A, Qt::ControlModifier);
+      for (const QString& texto : {QString::number(l.cantidad), l.clave}) {
+        for (const QChar c : texto) QTest::keyClicks(foco(), QString(c));
+        QTest::keyClick(foco(), Qt::Key_Return);
+      }
+    }
+    antes();
+    QTest::keyClick(foco(), Qt::Key_F10);
+  });
+}
+
+void LCancela(const Paso& paso, const Antes& antes) {
+  EnLegado(paso.Documento(u'R'), [&](TFormaFactura& f) {
+    antes();
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Cancelar1->trigger();
+  });
+}
+
+void LElimina(const Paso& paso, const Antes& antes) {
+  EnLegado(paso.Documento(u'R'), [&](TFormaFactura& f) {
+    antes();
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Eliminar1->trigger();
+  });
+}
+
+void LRango(const Paso& paso, const Antes& antes) {
+  const auto [desde, hasta] = paso.Rango();
+  EnLegado(desde, [&](TFormaFactura& f) {
+    RespondeRango(desde, hasta);
+    f.RangodeDocumentos1->trigger();
+    if (ui::Tag(f.BotonNuevo) != 1) return;
+    antes();
+    f.BotonGuardar->click();
+  });
+}
+
+// --- The purchase window.
+
+void Compra(const Paso& paso, const Antes& antes) {
+  auto v = deshacer::Compras();
+  QList<deshacer::LineaCompra> lineas;
+  for (const Linea& l : paso.Lineas()) lineas.append({l.cantidad, l.clave, l.costo.value_or(kCostoInicial)});
+  deshacer::CapturaCompra(*v, "S", lineas);
+  antes();
+  prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
+  if (ui::Tag(v->BotonNuevo) == 1) {
+    ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
+    v->Close();
+  }
+}
+
+// The purchase window on receipt `numero`; nullptr (and said) when there is
+// none.
+std::unique_ptr<TFormaCompras> EnCompra(qint64 numero) {
+  auto v = deshacer::Compras();
+  v->PosicionaCompra(QString::number(numero));
+  if (v->EditCLDOC_O->text().trimmed() != QString::number(numero)) {
+    Dice(QStringLiteral("[prueba] no existe la compra %1").arg(numero));
+    return nullptr;
+  }
+  return v;
+}
+
+void CambiaCompra(const Paso& paso, const Antes& antes) {
+  auto v = EnCompra(paso.Documento(u'O'));
+  if (!v) return;
+  antes();
+  v->Modificar1->trigger();
+  if (ui::Tag(v->BotonCambios) != 1) return;
+  std::map<QString, double> cantidades;
+  for (const Linea& l : paso.Lineas()) cantidades[l.clave] = l.cantidad;
+  deshacer::FijaCantidades(*v->TablaDeta, cantidades);
+  v->CalculaTotalesCompra();
+  prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
+  if (ui::Tag(v->BotonCambios) == 1) {
+    ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
+    v->Close();
+  }
+}
+
+void CancelaCompra(const Paso& paso, const Antes& antes) {
+  auto v = EnCompra(paso.Documento(u'O'));
+  if (!v) return;
+  antes();
+  prueba::RespondeClave("adm");
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+  v->Cancelar1->trigger();
+}
+
+// --- The movement window.
+
+// A movement document of the concept typed in the window: each line's
+// quantity, key and, when given, the cost typed over the product's.
+void Movimiento(int concepto, const QList<Linea>& lineas, const Antes& antes) {
+  auto v = deshacer::Movimientos();
+  QList<deshacer::LineaMovimiento> tecleadas;
+  for (const Linea& l : lineas)
+    tecleadas.append({QString::number(l.cantidad), l.clave, l.costo ? QString::number(*l.costo) : QString()});
+  deshacer::TecleaMovimiento(*v, concepto, tecleadas);
+  antes();
+  prueba::Pulsa(*v, "BotonGuardar");
+  if (v->Capturando()) {
+    ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
+    v->Close();
+  }
+}
+
+void Entrada(const Paso& paso, const Antes& antes) {
+  Movimiento(paso.argumentos.value(0).toInt(), paso.Lineas(), antes);
+}
+
+void Salida(const Paso& paso, const Antes& antes) { Movimiento(ConceptoAjusteSalida, paso.Lineas(), antes); }
+
+// Whether document `numero` of the movement table is one the movement window
+// wrote ("M<n>"): the window also finds by number the rows a sale wrote,
+// which its "Eliminar" deletes leaving their stock with the sale, as the
+// guide says; a sequence deletes only the window's own documents.
+bool EsDocumentoDeMovimientos(qint64 numero) {
+  db::Tabla t;
+  ApuntaTabla(t, kTablaMovimientos);
+  t.SetReadOnly(true);
+  t.Open();
+  bool hay = false;
+  for (t.First(); !t.Eof(); t.Next()) {
+    if (t.FieldByName("CLDOC_MI").AsInteger() != numero) continue;
+    if (!t.FieldByName("NUDOC_MI").AsString().startsWith(u'M')) return false;
+    hay = true;
+  }
+  return hay;
+}
+
+void BorraMovimiento(const Paso& paso, const Antes& antes) {
+  const qint64 numero = paso.Documento(u'M');
+  if (!EsDocumentoDeMovimientos(numero)) {
+    Dice(QStringLiteral("[prueba] no existe el movimiento %1 de la ventana de movimientos").arg(numero));
+    return;
+  }
+  auto v = deshacer::Movimientos();
+  ui::PuertaModal::Espera("TFormaBusqueda", [numero](QDialog& d) {
+    prueba::Teclea(d, "CajaBuscar", QString::number(numero));
+    prueba::Pulsa(d, "BotonAceptar");
+  });
+  prueba::Pulsa(*v, "BotonBuscar");
+  if (v->EditCLDOC_MI->text().trimmed() != QString::number(numero)) {
+    Dice(QStringLiteral("[prueba] no existe el movimiento %1").arg(numero));
+    return;
+  }
+  antes();
+  prueba::RespondeClave("adm");
+  v->Eliminar1->trigger();
+}
+
+// --- Maintenance.
+
+void Reindexa(const Paso&, const Antes& antes) {
+  TFormaReindexaTodo v;
+  antes();
+  prueba::Pulsa(v, "BitBtn2");
+}
+
+using Obra = void (*)(const Paso&, const Antes&);
+const std::map<QString, Obra>& Obras() {
+  static const std::map<QString, Obra> obras = {
+      {"Venta", Venta},
+      {"Cambia", Cambia},
+      {"Cancela", Cancela},
+      {"Factura", Factura},
+      {"Rango", Rango},
+      {"Cierre", Cierre},
+      {"Agrega", Agrega},
+      {"Abono", Abono},
+      {"BorraAbono", BorraAbono},
+      {"LVenta", LVenta},
+      {"LCancela", LCancela},
+      {"LElimina", LElimina},
+      {"LRango", LRango},
+      {"Compra", Compra},
+      {"CambiaCompra", CambiaCompra},
+      {"CancelaCompra", CancelaCompra},
+      {"Entrada", Entrada},
+      {"Salida", Salida},
+      {"BorraMovimiento", BorraMovimiento},
+      {"Reindexa", Reindexa},
+  };
+  return obras;
+}
+
+// A window of the kind opened and closed: its start finishes what a dead
+// station of its kind left.
+void AbreVentana(const QString& tipo) {
+  if (tipo == u"venta")
+    EnVenta([](Pantalla&) {});
+  else if (tipo == u"legado")
+    AbreVentanaFactura("0", [](TFormaFactura&) {});
+  else if (tipo == u"compras")
+    deshacer::Compras();
+  else if (tipo == u"movimientos")
+    deshacer::Movimientos();
+}
+
+// What the station was told: the messages, the windows nobody answered,
+// one line.
+QString Dicho() {
+  QStringList dicho = ui::PuertaModal::Mensajes();
+  for (const QString& clase : ui::PuertaModal::SinRespuesta()) dicho << "[prueba] sin respuesta: " + clase;
+  return dicho.join(u'|').replace(u'\n', QStringLiteral(" / "));
+}
+
+}  // namespace
+
+// argumentos: what makes the station PC B (otro_equipo::Equipo::Argumentos),
+// or nothing.
+RUTINA_HIJA(EstacionSecuencia) {
+  otro_equipo::Equipo::Entra(argumentos.value(0), argumentos.value(1));
+  const auto aplicacion = estacion::AplicacionHija();
+  // What the program joins to the sale screen at its start.
+  UneDocumentosVenta();
+  UneBusquedaDocumentos();
+  FijaCarpetaBitacora();
+  prueba::AvisaPadre("LISTA");
+  for (;;) {
+    const QString orden = prueba::EsperaPadre();
+    if (orden.isEmpty() || orden == u"FIN") return 0;
+    ui::PuertaModal::Reinicia();
+    if (orden.startsWith(u"TERMINA ")) {
+      try {
+        AbreVentana(orden.section(u' ', 1));
+      } catch (const std::exception& e) {
+        Dice(QStringLiteral("[prueba] excepción: ") + QString::fromUtf8(e.what()));
+      }
+      prueba::AvisaPadre("DIJO:" + Dicho());
+      continue;
+    }
+    fs::FijaAhora(QDateTime::fromString(orden.section(u' ', 0, 0), Qt::ISODate));
+    const std::optional<Paso> paso = Paso::Lee(orden.section(u' ', 1));
+    const auto obra = paso ? Obras().find(paso->obra) : Obras().end();
+    if (obra == Obras().end()) {
+      prueba::AvisaPadre("DIJO:[prueba] no es un paso: " + orden);
+      continue;
+    }
+    const Antes antes = [&paso] {
+      if (paso->falla == Paso::Falla::Alto)
+        falla::ArmaAlto(paso->punto, paso->pasada, [] {
+          prueba::AvisaPadre("DETENIDA");
+          prueba::EsperaPadre();
+        });
+      else if (paso->falla == Paso::Falla::Muere)
+        falla::Arma(paso->punto, paso->pasada);
+    };
+    try {
+      obra->second(*paso, antes);
+    } catch (const std::exception& e) {
+      Dice(QStringLiteral("[prueba] excepción: ") + QString::fromUtf8(e.what()));
+    }
+    falla::Desarma();
+    prueba::AvisaPadre("DIJO:" + Dicho());
+    if (paso->falla == Paso::Falla::Muere) return 0;
+  }
+}
+
+}  // namespace secuencias

@@ -1,0 +1,193 @@
+#include "secuencias/Generador.h"
+
+#include "secuencias/Empresa.h"
+
+#include <QSet>
+
+namespace secuencias {
+
+namespace {
+
+// The works and how often each is drawn.
+const QList<std::pair<QString, int>> kPesos = {
+    {"Venta", 14},        {"LVenta", 4},  {"Cambia", 8},     {"Cancela", 6},         {"LCancela", 3},
+    {"LElimina", 2},      {"Factura", 5}, {"Rango", 5},      {"LRango", 3},          {"Cierre", 2},
+    {"Agrega", 4},        {"Abono", 5},   {"BorraAbono", 3}, {"Compra", 7},          {"CambiaCompra", 4},
+    {"CancelaCompra", 4}, {"Entrada", 7}, {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
+};
+
+// The works on one remission, for the step that runs while another holds it.
+const QStringList kSobreRemision = {"Cambia", "Cancela",  "Factura", "Rango",     "Agrega",
+                                    "Abono",  "LCancela", "LRango",  "BorraAbono"};
+const QStringList kSobreCompra = {"CambiaCompra", "CancelaCompra"};
+
+// The moments a station is held at, and the passes drawn for each.
+const QList<std::pair<QString, int>> kMomentos = {{"documento.antes-de-tomar", 1},
+                                                  {"documento.antes-de-tomar", 1},
+                                                  {"documento.tomado", 1},
+                                                  {"tabla.antes-de-escribir", 14},
+                                                  {"guardado.escrito", 14}};
+// The writes a station is killed at.
+const QList<std::pair<QString, int>> kMuertes = {
+    {"tabla.antes-de-escribir", 16}, {"guardado.escrito", 16}, {"guardado.reservado", 2}};
+
+bool UsaVentanaCompras(const QString& obra) { return obra.contains("Compra"); }
+
+}  // namespace
+
+QList<qint64> Generador::Vivas(const std::map<qint64, Documento>& documentos) const {
+  QList<qint64> r;
+  for (const auto& [n, d] : documentos)
+    if (Vivo(d)) r << n;
+  return r;
+}
+
+qint64 Generador::Remision(const Foto& foto, bool viva) {
+  QList<qint64> todas;
+  for (const auto& [n, d] : foto.remisiones) todas << n;
+  const QList<qint64> vivas = Vivas(foto.remisiones);
+  const QList<qint64>& de = viva && !vivas.isEmpty() ? vivas : todas;
+  if (de.isEmpty()) return 0;
+  // The recent ones more often.
+  const int i = static_cast<int>(de.size()) - 1 - std::min(Entre(0, 3), Entre(0, static_cast<int>(de.size()) - 1));
+  return de[std::max(i, 0)];
+}
+
+QString Generador::Lineas(int cuantas, bool costo) {
+  QStringList claves = kProductos;
+  QStringList lineas;
+  for (int i = 0; i < cuantas && !claves.isEmpty(); ++i) {
+    const QString clave = claves.takeAt(Entre(0, static_cast<int>(claves.size()) - 1));
+    Linea l{clave, static_cast<double>(costo ? Entre(1, 12) * 5 : Entre(1, 5)), std::nullopt};
+    if (costo) l.costo = Uno(QList<int>{4, 5, 6, 7, 8, 9, 10, 12});
+    lineas << TextoLinea(l);
+  }
+  return lineas.join(u' ');
+}
+
+Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
+  if (obra.isEmpty()) {
+    int total = 0;
+    for (const auto& [o, peso] : kPesos) total += peso;
+    int tiro = Entre(1, total);
+    for (const auto& [o, peso] : kPesos) {
+      if ((tiro -= peso) > 0) continue;
+      obra = o;
+      break;
+    }
+  }
+  Paso p;
+  p.dia = dia_;
+  p.estacion = Entre(1, 3);
+  p.obra = obra;
+  QStringList& a = p.argumentos;
+  const auto remision = [&](bool viva) { return documento != 0 ? documento : Remision(foto, viva); };
+  static const QStringList sobreRemisiones = {"Cambia",     "Cancela", "LCancela", "LElimina", "Factura",
+                                              "BorraAbono", "Abono",   "Rango",    "LRango",   "Agrega"};
+  if (sobreRemisiones.contains(obra) && foto.remisiones.empty()) return Obra(foto, "Venta");
+  const auto lineasDe = [&](const Documento* d, const char* campo) {
+    QStringList lineas;
+    QSet<QString> vistas;
+    if (d)
+      for (const Fila& l : d->lineas) {
+        const QString clave = l.value(QString::fromLatin1(campo));
+        // A kit's components are lines the save makes (PCOMI_FD -1).
+        if (!FilaViva(l) || l.value("PCOMI_FD") == u"-1" || vistas.contains(clave) || !kProductos.contains(clave))
+          continue;
+        vistas.insert(clave);
+        lineas << TextoLinea({clave, static_cast<double>(Entre(1, 6)), std::nullopt});
+      }
+    return lineas.isEmpty() ? QStringList{QStringLiteral("P1x2")} : lineas;
+  };
+  if (obra == u"Venta") {
+    a << Uno(QStringList{"C1", "C1", "C20", "C30"}) << (Vez(0.5) ? "Credito" : "Efectivo")
+      << Lineas(Entre(1, 2), false);
+    a = a.join(u' ').split(u' ');
+  } else if (obra == u"LVenta") {
+    a << Lineas(Entre(1, 2), false).split(u' ');
+  } else if (obra == u"Cambia") {
+    const qint64 n = remision(true);
+    const auto i = foto.remisiones.find(n);
+    a << QStringLiteral("R%1").arg(n) << lineasDe(i == foto.remisiones.end() ? nullptr : &i->second, "CLPRO_FD");
+  } else if (obra == u"Cancela" || obra == u"LCancela" || obra == u"LElimina" || obra == u"Factura" ||
+             obra == u"BorraAbono") {
+    a << QStringLiteral("R%1").arg(remision(!Vez(0.1)));
+  } else if (obra == u"Abono") {
+    a << QStringLiteral("R%1").arg(remision(true)) << QString::number(Entre(1, 8) * 5);
+  } else if (obra == u"Rango" || obra == u"LRango") {
+    const qint64 n = remision(true);
+    const qint64 desde = std::max<qint64>(1, n - Entre(0, 2));
+    a << QStringLiteral("R%1-%2").arg(desde).arg(std::max(n, desde + Entre(0, 2)));
+  } else if (obra == u"Agrega") {
+    const qint64 n = remision(true);
+    a << QStringLiteral("R%1").arg(n);
+    const qint64 otra = Remision(foto, true);
+    if (Vez(0.5) && otra != n && otra != 0) a << QStringLiteral("R%1").arg(otra);
+  } else if (obra == u"Compra") {
+    a << Lineas(Entre(1, 2), true).split(u' ');
+  } else if (obra == u"CambiaCompra" || obra == u"CancelaCompra") {
+    QList<qint64> compras = Vivas(foto.compras);
+    if (compras.isEmpty() || Vez(0.1))
+      for (const auto& [n, d] : foto.compras) compras << n;
+    if (compras.isEmpty() && documento == 0) return Obra(foto, "Compra");
+    const qint64 n = documento != 0 ? documento : Uno(compras);
+    a << QStringLiteral("O%1").arg(n);
+    if (obra == u"CambiaCompra") {
+      const auto i = foto.compras.find(n);
+      QStringList lineas = lineasDe(i == foto.compras.end() ? nullptr : &i->second, "CLPRO_OD");
+      for (QString& l : lineas) l = l.section(u'x', 0, 0) + u'x' + QString::number(Entre(1, 12) * 5);
+      a << lineas;
+    }
+  } else if (obra == u"Entrada") {
+    const int concepto = Uno(QList<int>{57, 57, 57, 51, 56});
+    a << QString::number(concepto) << Lineas(Entre(1, 2), concepto != 56).split(u' ');
+  } else if (obra == u"Salida") {
+    a << Lineas(1, false).split(u' ');
+  } else if (obra == u"BorraMovimiento") {
+    // A document of the movement window (the initial inventories are the
+    // first ones).
+    QList<qint64> documentos;
+    for (const auto& [n, filas] : foto.movimientos)
+      if (n > kProductos.size()) documentos << n;
+    if (documentos.isEmpty()) return Obra(foto, "Entrada");
+    a << QStringLiteral("M%1").arg(Uno(documentos));
+  }
+  return p;
+}
+
+QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
+  // A new day now and then: the closing invoice is the day's.
+  if (indice > 0 && Vez(1.0 / 12)) ++dia_;
+  Paso p = Obra(foto, {});
+  if (p.obra == u"Reindexa") return {p};
+  if (Vez(0.2)) {
+    // Held, while another station works: on the same document mostly.
+    const auto& [punto, pasadas] = Uno(kMomentos);
+    p.falla = Paso::Falla::Alto;
+    p.punto = punto;
+    p.pasada = Entre(1, pasadas);
+    Paso otro;
+    if (const qint64 r = p.Documento(u'R'); r != 0 && Vez(0.7)) {
+      otro = Obra(foto, Uno(kSobreRemision), r);
+    } else if (const qint64 o = p.Documento(u'O'); o != 0 && Vez(0.7)) {
+      otro = Obra(foto, Uno(kSobreCompra), o);
+    } else {
+      otro = Obra(foto, {});
+      if (otro.obra == u"Reindexa") otro = Obra(foto, "Venta");
+    }
+    otro.dia = p.dia;
+    // Another station; the purchase window opens once per PC.
+    if (UsaVentanaCompras(p.obra) && UsaVentanaCompras(otro.obra)) otro.estacion = p.estacion == 3 ? Entre(1, 2) : 3;
+    while (otro.estacion == p.estacion) otro.estacion = Entre(1, 3);
+    return {p, otro};
+  }
+  if (!p.Ventana().isEmpty() && Vez(0.08)) {
+    const auto& [punto, pasadas] = Uno(kMuertes);
+    p.falla = Paso::Falla::Muere;
+    p.punto = punto;
+    p.pasada = Entre(1, pasadas);
+  }
+  return {p};
+}
+
+}  // namespace secuencias

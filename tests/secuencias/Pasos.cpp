@@ -1,0 +1,99 @@
+#include "secuencias/Pasos.h"
+
+#include <QRegularExpression>
+
+namespace secuencias {
+
+namespace {
+
+QString TextoNumero(double n) { return QString::number(n, 'g', 10); }
+
+}  // namespace
+
+QString TextoLinea(const Linea& l) {
+  QString t = l.clave + u'x' + TextoNumero(l.cantidad);
+  if (l.costo) t += u'@' + TextoNumero(*l.costo);
+  return t;
+}
+
+QString Paso::Texto() const {
+  QStringList partes{QStringLiteral("d%1").arg(dia), QStringLiteral("e%1").arg(estacion), obra};
+  partes += argumentos;
+  if (falla != Falla::Ninguna)
+    partes << QStringLiteral("[%1 %2#%3]").arg(falla == Falla::Alto ? "alto" : "muere", punto).arg(pasada);
+  return partes.join(u' ');
+}
+
+std::optional<Paso> Paso::Lee(const QString& texto) {
+  static const QRegularExpression forma(
+      QStringLiteral(R"(^\s*d(\d+)\s+e(\d+)\s+(\w+)((?:\s+[^\s\[]+)*)\s*(?:\[(alto|muere)\s+(\S+)#(\d+)\])?\s*$)"));
+  const QRegularExpressionMatch m = forma.match(texto);
+  if (!m.hasMatch()) return std::nullopt;
+  Paso p;
+  p.dia = m.captured(1).toInt();
+  p.estacion = m.captured(2).toInt();
+  p.obra = m.captured(3);
+  p.argumentos = m.captured(4).split(u' ', Qt::SkipEmptyParts);
+  if (m.capturedLength(5) > 0) {
+    p.falla = m.captured(5) == u"alto" ? Falla::Alto : Falla::Muere;
+    p.punto = m.captured(6);
+    p.pasada = m.captured(7).toInt();
+  }
+  return p;
+}
+
+qint64 Paso::Documento(QChar tipo, int cual) const {
+  for (const QString& a : argumentos) {
+    if (a.size() < 2 || a[0] != tipo || a.contains(u'-') || !a[1].isDigit()) continue;
+    if (cual-- == 0) return a.mid(1).toLongLong();
+  }
+  return 0;
+}
+
+std::pair<qint64, qint64> Paso::Rango() const {
+  for (const QString& a : argumentos) {
+    if (!a.startsWith(u'R') || !a.contains(u'-')) continue;
+    return {a.mid(1).section(u'-', 0, 0).toLongLong(), a.section(u'-', 1, 1).toLongLong()};
+  }
+  return {0, 0};
+}
+
+QList<Linea> Paso::Lineas() const {
+  static const QRegularExpression forma(QStringLiteral(R"(^([A-Z]+\d*)x([\d.]+)(?:@([\d.]+))?$)"));
+  QList<Linea> lineas;
+  for (const QString& a : argumentos) {
+    const QRegularExpressionMatch m = forma.match(a);
+    if (!m.hasMatch()) continue;
+    Linea l{m.captured(1), m.captured(2).toDouble(), std::nullopt};
+    if (m.capturedLength(3) > 0) l.costo = m.captured(3).toDouble();
+    lineas << l;
+  }
+  return lineas;
+}
+
+QString Paso::Ventana() const {
+  static const QStringList venta = {"Venta", "Cambia", "Cancela", "Factura", "Rango", "Cierre", "Agrega"};
+  static const QStringList legado = {"LVenta", "LCancela", "LElimina", "LRango"};
+  static const QStringList compras = {"Compra", "CambiaCompra", "CancelaCompra"};
+  static const QStringList movimientos = {"Entrada", "Salida", "BorraMovimiento"};
+  if (venta.contains(obra)) return QStringLiteral("venta");
+  if (legado.contains(obra)) return QStringLiteral("legado");
+  if (compras.contains(obra)) return QStringLiteral("compras");
+  if (movimientos.contains(obra)) return QStringLiteral("movimientos");
+  return {};
+}
+
+QList<Paso> LeePasos(const QStringList& textos) {
+  QList<Paso> pasos;
+  for (const QString& t : textos)
+    if (const std::optional<Paso> p = Paso::Lee(t)) pasos << *p;
+  return pasos;
+}
+
+QStringList Textos(const QList<Paso>& pasos) {
+  QStringList t;
+  for (const Paso& p : pasos) t << p.Texto();
+  return t;
+}
+
+}  // namespace secuencias

@@ -1,0 +1,87 @@
+#pragma once
+// A step of a sequence as text, the form a failure prints and a replay
+// reads back:
+//
+//   "d1 e2 Venta C20 Credito P1x3 KIT1x1"
+//   "d1 e1 Cancela R2 [alto documento.antes-de-tomar#1]"
+//   "d2 e3 Compra P1x50@10 [muere tabla.antes-de-escribir#7]"
+//
+// d<n> is the day of the shop's clock (the sequence's first day is 1), e<n>
+// the station that works (e1 and e2 on the test's PC, e3 on a PC that names
+// the data folder Z:\), then the work and its arguments: documents by kind
+// and number (R remission, O purchase receipt, M movement document), a range
+// "R1-3", a customer "C20", lines "<key>x<quantity>[@<cost>]". A step may end
+// in brackets with what the fault seam does to its station: "alto" holds it
+// at the n-th pass of the point while the next step runs on another station,
+// then lets it go on; "muere" kills it there, and another station finishes
+// its work.
+//
+// The works, as a station does them through its windows:
+//   Venta C<cliente> <Efectivo|Credito> <lines>  the sale screen, a new remission
+//   Cambia R<n> <lines>             "Modificar", the quantities of its lines, F10
+//   Cancela R<n>                    the sale screen's "Cancelar"
+//   LVenta <lines>                  the legacy document window, a new remission
+//   LCancela R<n>, LElimina R<n>    its "Cancelar" and "Eliminar"
+//   LRango R<a>-<b>                 its "Rango de Documentos" (an invoice), saved
+//   Factura R<n>                    the sale screen's Generar > "Factura"
+//   Rango R<a>-<b>                  Generar > "Rango de Documentos", saved
+//   Cierre                          the closing invoice of the day
+//   Agrega R<n> [R<m> ...]          Generar > "Agregar Documento", generated
+//   Abono R<n> <amount>             a payment in the remission's account ("CxC")
+//   BorraAbono R<n>                 its first payment deleted there
+//   Compra <lines with cost>        a purchase receipt of supplier S
+//   CambiaCompra O<n> <lines>       the receipt's "Modificar", its quantities
+//   CancelaCompra O<n>              its "Cancelar Documento"
+//   Entrada <concept> <lines>       a movement document that enters stock
+//                                   (57 and 51 with a cost)
+//   Salida <lines>                  one that takes it out (concept 6)
+//   BorraMovimiento M<n>            its "Eliminar"
+//   Reindexa                        Utilerías > "Reindexar", "Reindexa"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace secuencias {
+
+struct Linea {
+  QString clave;
+  double cantidad = 0;
+  std::optional<double> costo;
+};
+
+struct Paso {
+  enum class Falla { Ninguna, Alto, Muere };
+
+  int dia = 1;
+  int estacion = 1;
+  QString obra;
+  QStringList argumentos;
+  Falla falla = Falla::Ninguna;
+  QString punto;
+  int pasada = 1;
+
+  // The text of the step, as above.
+  QString Texto() const;
+  // A step read from its text; nullopt when it is not one.
+  static std::optional<Paso> Lee(const QString& texto);
+
+  // The argument that names a document of the kind (R, O, M): its number,
+  // or 0.
+  qint64 Documento(QChar tipo, int cual = 0) const;
+  // The range "R<a>-<b>" of the arguments.
+  std::pair<qint64, qint64> Rango() const;
+  // The lines of the arguments.
+  QList<Linea> Lineas() const;
+  // The window kind a killed station's work waits for: "venta", "legado",
+  // "compras", "movimientos" or "" (none).
+  QString Ventana() const;
+};
+
+QString TextoLinea(const Linea& l);
+QList<Paso> LeePasos(const QStringList& textos);
+QStringList Textos(const QList<Paso>& pasos);
+
+}  // namespace secuencias
