@@ -6,10 +6,11 @@
 // screen's command of the same name with its dialogs and steps
 // (salesdocs/), over this window's buffer files, loader and save.
 //
-// A derived document is marked into its origins only once it is saved: a
-// load or a save that fails leaves the origins as they were, removes the
-// provisional header the load posted when nothing of the save was written,
-// and takes the window back to the document it showed.
+// A derived document's header stands in the station's provisional header
+// table, as a new document's, until its save appends it to the shared
+// table in its unit of work, which marks its origins too: a load or a save
+// that fails, or a document given up, leaves nothing in the shared tables,
+// and the window goes back to the document it showed.
 
 #include "foundation/TomaDocumento.h"
 #include "foundation/dialogos.h"
@@ -132,38 +133,17 @@ void TFormaFactura::DescartaDerivadoFactura(const VistaFactura& vista) {
     if (UnidadTrabajo* diario = DiarioFactura(); diario && diario->Pendiente()) return;
   } catch (const plat::Error&) {
   }
-  db::Tabla& e = *TablaFacturae;
+  // The load's header stood in the station's provisional table only:
+  // nothing of it is in the shared table.
   try {
-    if (Editando(e)) e.Cancel();
-    // The provisional header of the load: the row of this document's
-    // control, never the document the window showed.
-    const bool otraTabla = e.NombreTabla() != vista.encabezado || e.Carpeta() != vista.carpeta;
-    if (HayFila(e) && FilaDerivados(e, "CONTROL").AsInteger() == EstadoFactura.Control &&
-        (otraTabla || FilaDerivados(e, "CLDOC_F").AsInteger() != vista.numero))
-      e.Delete();
+    VuelveEncabezadoCompartidoFactura();
   } catch (const plat::Error&) {
-    // What cannot be removed stays: a header without lines.
   }
   try {
     VaciaCapturaFactura();
   } catch (const plat::Error&) {
   }
   RegresaAVistaFactura(vista);
-}
-
-void TFormaFactura::QuitaEncabezadoDerivadoFactura() {
-  db::Tabla& e = *TablaFacturae;
-  if (Editando(e)) e.Cancel();
-  if (ui::Tag(Base) != 1 || !HayFila(e) || FilaDerivados(e, "CONTROL").AsInteger() != EstadoFactura.Control) return;
-  try {
-    if (UnidadTrabajo* diario = DiarioFactura(); diario && diario->Pendiente()) return;
-  } catch (const plat::Error&) {
-    return;
-  }
-  // The screen stops writing totals into the header it stands on first.
-  ui::SetTag(BotonNuevo, 0);
-  e.Delete();
-  ui::SetTag(Base, 0);
 }
 
 void TFormaFactura::RegresaAVistaFactura(const VistaFactura& vista) {

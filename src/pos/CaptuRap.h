@@ -663,8 +663,9 @@ class TFormaCapturaRapida : public ui::Forma {
   bool SinConexionDatos(const QString& carpeta) const;
   // A new or derived document's final number: its header row appended
   // whole to the kind's header table (numbering lock held, number the last
-  // one + 1), then, for a new one, numbered with its record number plus the
-  // folio offset; the header table then stands on it. Part of a save.
+  // one + 1), then numbered with its record number plus the folio offset
+  // (AgregaEncabezadoNumerado); the header table then stands on it. Part of
+  // a save.
   void AsignaNumeroFinal();
   // The offset of a kind letter: "r" remissions, "f" invoices, 0 others.
   qint64 AjusteFolio(QChar letra) const;

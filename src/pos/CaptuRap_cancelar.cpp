@@ -281,10 +281,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     venta.total = plan.totalAnterior;
     venta.cliente = cliente;
     venta.tipoPago = plan.Valor(QStringLiteral("PAGOX_F")).toString();
-    {
-      EscrituraGuardado escritura(u, QStringLiteral("CxCBorra"));
-      cuentas::BorraCuentaCobrarDocumento(escritura, plan.carpetaRemisiones, venta.numero, venta.control);
-    }
+    CancelaCuentaRemision(u, plan.carpetaRemisiones, plan.carpetaDatos, venta, Conf.ConCortes);
     // The invoice that billed it is undone with it, and its other
     // remissions can be invoiced again.
     if (cobro) {
@@ -295,11 +292,6 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
       d.reintentos = [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); };
       d.usuario = plan.usuario;
       facturacion::DeshaceFactura(u, *cobro, venta.numero, d);
-    }
-    try {
-      EscrituraGuardado escritura(u, QStringLiteral("CxCDevolucion"));
-      cuentas::DevolucionCuentaCobrar(escritura, plan.carpetaRemisiones, plan.carpetaDatos, venta, Conf.ConCortes);
-    } catch (const std::exception&) {
     }
     PosicionaEncabezado(plan, plan.registro);
     u.Aplica(

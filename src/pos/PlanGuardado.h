@@ -28,7 +28,7 @@ struct PlanGuardado {
   enum class Modo {
     Nuevo,     // a new document: its header appended and numbered
     Cambio,    // a saved document changed: reserves back, old lines out
-    Derivado,  // a document read from other documents: its header appended numbered the last + 1
+    Derivado,  // a document read from other documents: its header appended and numbered as a new one's
                // (registro 0), or, as an earlier version's load left it, standing written at `registro`
     Cancelacion,  // a saved document cancelled: its effects reversed
   };

@@ -7,7 +7,6 @@
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
 #include "platform/Error.h"
-#include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/CadenaCorta.h"
 #include "platform/fs/Real6.h"
@@ -253,9 +252,6 @@ void AgregaPartidasDeBufer(db::Dataset& captura, const QList<TRegistroBuferParti
   }
 }
 
-namespace {
-
-// The header row of a document read from the buffers, numbered `numero`.
 void LlenaEncabezadoDeBufer(db::Dataset& e, const TRegistroBuferEncabezado& r, const QString& origen, qint64 numero,
                             int control) {
   const auto fija = [&](const char* n, const QString& v) {
@@ -272,23 +268,6 @@ void LlenaEncabezadoDeBufer(db::Dataset& e, const TRegistroBuferEncabezado& r, c
   fija("IMIM1_F", r.Impuesto);
   fija("DESFI_F", r.Descuento);
   fija("CLPED_F", origen);
-}
-
-}  // namespace
-
-qint64 AgregaEncabezadoDeBufer(db::Tabla& e, const TRegistroBuferEncabezado& r, const QString& origen, int control) {
-  db::Numeracion numeracion(e);
-  e.Last();
-  const qint64 numero = (e.IsEmpty() ? 0 : e.FieldByName(QStringLiteral("CLDOC_F")).AsInteger()) + 1;
-  e.Append();
-  try {
-    LlenaEncabezadoDeBufer(e, r, origen, numero, control);
-    e.Post();
-  } catch (...) {
-    if (Editando(e)) e.Cancel();
-    throw;
-  }
-  return numero;
 }
 
 void GuardaVentaEnBufer(TFormaCapturaRapida& p, QChar) {
@@ -499,10 +478,10 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
 
   // The header stays in the station's provisional header table, as a new
   // document's does, numbered the last number + 1 for the screen: the save
-  // appends it to the shared table, numbered there under the numbering
-  // lock, in its unit of work with the lines (and the marks of an invoice
-  // of remissions). So a load given up, refused or killed leaves nothing
-  // in the shared tables.
+  // appends it to the shared table and numbers it as a new document's
+  // (pos/NumeroFinal.h), in its unit of work with the lines (and the marks
+  // of an invoice of remissions). So a load given up, refused or killed
+  // leaves nothing in the shared tables.
   const int control = NumeroControl();
   p.CreaEncabezadoTemporal(CarpetaPrograma(QString()), encabezado);
   db::Tabla& e = *p.TablaFacturae;

@@ -99,14 +99,12 @@ QList<TRegistroBuferPartida> EscribeBuferVenta(const TRegistroBuferEncabezado& e
 // Both files read back (a missing one throws plat::Error).
 TRegistroBuferEncabezado LeeArchivoBuferEncabezado();
 QList<TRegistroBuferPartida> LeeArchivoBuferPartidas();
-// The header of a document read from the buffers: a row appended to
-// `encabezados` numbered the last number + 1, read and posted under the
-// table's numbering lock so two stations never take one number, with
-// CONTROL `control`, the record's customer, seller, commission, register,
-// tax rate and discount, and CLPED_F `origen`. Returns the number; on a
-// failure nothing is appended and the error reaches the caller.
-qint64 AgregaEncabezadoDeBufer(db::Tabla& encabezados, const TRegistroBuferEncabezado& r, const QString& origen,
-                               int control);
+// The header row of a document read from the buffers (being appended or
+// edited in `encabezado`, not posted): CLDOC_F `numero`, CONTROL
+// `control`, the record's customer, seller, commission, register, tax rate
+// and discount, and CLPED_F `origen`.
+void LlenaEncabezadoDeBufer(db::Dataset& encabezado, const TRegistroBuferEncabezado& r, const QString& origen,
+                            qint64 numero, int control);
 // The records appended to the capture, in order.
 void AgregaPartidasDeBufer(db::Dataset& captura, const QList<TRegistroBuferPartida>& partidas);
 
@@ -177,10 +175,10 @@ void GuardaVentaEnBufer(TFormaCapturaRapida& p, QChar letra);
 // before (for an invoice made from remissions, FacturaDeRemisiones set,
 // only of those not invoiced yet, which RemisionesDeFactura then names).
 // The screen then treats the document as new and unsaved (FacturaDerivada):
-// its save appends the header to the shared table, numbered there the last
-// number + 1 under the numbering lock, in its unit of work. Nothing is
-// written to the shared tables before that save, so a load given up,
-// refused or killed leaves nothing behind.
+// its save appends the header to the shared table and numbers it as a new
+// document's (pos/NumeroFinal.h), in its unit of work. Nothing is written
+// to the shared tables before that save, so a load given up, refused or
+// killed leaves nothing behind.
 // A range text with a part that is no whole number is refused
 // (plat::Error Conversion) before anything is written.
 void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango = QString());

@@ -294,8 +294,8 @@ RUTINA_HIJA(RangoEnDocumentosMuere) {
   return 0;
 }
 
-// Killed at any write of its save, the station started again finds the
-// invoice whole, its lines, its customer's balance and both remissions'
+// Killed at any write of its load or its save, the station started again
+// finds the invoice whole, its lines, its customer's balance and both remissions'
 // marks, or finds none and both remissions billable: never an invoice its
 // remissions do not name, nor a remission named by an invoice that is not
 // there.
@@ -322,7 +322,8 @@ TEST_F(RangoCortado, UnaFacturaDeRangoCortadaQuedaEnteraOAusenteConSusMarcas) {
   };
   const int muertes = prueba::MuereEnCadaEscritura(
       fs::Local("C:\\"), "RangoEnDocumentosMuere", {},
-      {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}}, revisa, 80);
+      {{db::puntos::kAntesDeEscribir, {}}, {guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}},
+      revisa, 80);
   std::printf("[rango cortado] %d pasadas, %d con la factura entera\n", muertes, enteras);
   EXPECT_GT(muertes, 8);
   EXPECT_GT(enteras, 0);

@@ -734,11 +734,16 @@ TEST_F(FacturaDeCierre, UnaEstacionMuertaAMitadDeLaFacturaLaTerminaUnaVezAlVolve
                 (QList<QStringList>{{"2", ""}, {"3", ""}, {"4", ""}}));
       return;
     }
-    EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "IMTOD_F"}),
-              (QList<QStringList>{{"1", "CI(3-4)", "174"}}));
-    EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLPRO_FD", "IMPOR_FD"}), (QList<QStringList>{{"CIERRE", "174"}}));
+    // Numbered by its record: one a dead run reserved and never showed
+    // keeps its number, and the finish takes the next.
+    const QList<QStringList> facturas = Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "IMTOD_F"});
+    ASSERT_EQ(facturas.size(), 1);
+    const QString numero = facturas[0][0];
+    EXPECT_EQ(facturas[0].mid(1), (QStringList{"CI(3-4)", "174"}));
+    EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD", "CLPRO_FD", "IMPOR_FD"}),
+              (QList<QStringList>{{numero, "CIERRE", "174"}}));
     EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
-              (QList<QStringList>{{"2", ""}, {"3", "F1"}, {"4", "F1"}}));
+              (QList<QStringList>{{"2", ""}, {"3", "F" + numero}, {"4", "F" + numero}}));
   };
   const int muertes = prueba::MuereEnCadaEscritura(
       fs::Local("C:\\"), "CierreMuere", {},

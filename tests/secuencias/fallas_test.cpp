@@ -107,7 +107,7 @@ TEST_F(FallasConocidas, UnRangoDelLegadoRechazadoDejaSuEncabezado) {
 // live, no lines, outside its customer's balance; no journal names it. The
 // legacy window keeps a new document's provisional header in the shared
 // table, outside any unit of work. Seed 1797271957.
-TEST_F(FallasConocidas, DISABLED_UnRangoDelLegadoMuertoAlCargarDejaSuEncabezado) {
+TEST_F(FallasConocidas, UnRangoDelLegadoMuertoAlCargarDejaSuEncabezado) {
   Reproduce({
       "d1 e1 Venta C20 Efectivo P2x3",
       "d1 e2 Venta C20 Credito P1x4",
@@ -156,7 +156,7 @@ TEST_F(FallasConocidas, DosAbonosALaVezDejanElSaldoConUnoSolo) {
 
 // The legacy window's "Cancelar" of a remission with payments leaves them
 // in its account (the sale screen's cancel takes them out). Seed 70186.
-TEST_F(FallasConocidas, DISABLED_LaCancelacionDelLegadoDejaLosAbonos) {
+TEST_F(FallasConocidas, LaCancelacionDelLegadoDejaLosAbonos) {
   Reproduce({
       "d1 e2 Venta C1 Efectivo P1x2",
       "d1 e1 LVenta P1x1",
@@ -331,7 +331,7 @@ TEST_F(FallasConocidas, LaFacturaDeCierreMuertaQuedaSinPartidas) {
 // The legacy window's save killed at its second write and finished by
 // another station: a remission header with its total and no lines.
 // Seed 70258.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoMuertaQuedaSinPartidas) {
+TEST_F(FallasConocidas, UnaVentaDelLegadoMuertaQuedaSinPartidas) {
   Reproduce({
       "d2 e1 LVenta P2x5 [muere tabla.antes-de-escribir#2]",
   });
@@ -341,7 +341,7 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoMuertaQuedaSinPartidas) {
 // remissions' numbering ("La numeración de la tabla Remision.dbf está
 // ocupada por otra estación") leaves a remission header with its total and
 // no lines. Seed 90057.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPartidas) {
+TEST_F(FallasConocidas, UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPartidas) {
   Reproduce({
       "d1 e2 Venta C20 Credito P3x2 [alto tabla.antes-de-escribir#1]",
       "d1 e1 LVenta P2x1",
@@ -350,7 +350,7 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPar
 
 // The legacy window's new remission takes the number of one it deleted.
 // Seed 70050.
-TEST_F(FallasConocidas, DISABLED_ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminada) {
+TEST_F(FallasConocidas, ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminada) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x3",
       "d1 e2 LElimina R1",
