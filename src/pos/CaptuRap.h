@@ -262,9 +262,10 @@ class TFormaCapturaRapida : public ui::Forma {
   QStringList ClavesCapturadas, CantidadesCapturadas;  // each key of the capture and its summed quantity
   // Showing a document: loads of its lines since it was last shown.
   int PartidasCargadas = 0;
-  // Saving: the numbering offsets of Folios.dbs (LeeFolios); a save of an
-  // invoice made from other documents (no final numbering); the save found
-  // the data folder unreachable and closed the window.
+  // Saving: the numbering offsets of Folios.dbs (LeeFolios); a document
+  // read from other documents (CargaVentaDeBufer: its header in the
+  // station's provisional table, appended by its save); the save found the
+  // data folder unreachable and closed the window.
   qint64 FolioBaseRemision = 0, FolioAjusteRemision = 0;
   qint64 FolioBaseFactura = 0, FolioAjusteFactura = 0;
   bool FacturaDerivada = false;

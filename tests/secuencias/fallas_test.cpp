@@ -102,11 +102,10 @@ TEST_F(FallasConocidas, UnRangoDelLegadoRechazadoDejaSuEncabezado) {
   });
 }
 
-// The legacy window's range killed at a write of its load, before its
-// save began: the invoice header the load posted (with its total) stays
-// live, no lines, outside its customer's balance; no journal names it. The
-// legacy window keeps a new document's provisional header in the shared
-// table, outside any unit of work. Seed 1797271957.
+// The legacy window's range killed at a write before its save began: the
+// invoice header its load posted in the shared table (with its total)
+// stayed live, no lines, outside its customer's balance; no journal named
+// it. Seed 1797271957.
 TEST_F(FallasConocidas, UnRangoDelLegadoMuertoAlCargarDejaSuEncabezado) {
   Reproduce({
       "d1 e1 Venta C20 Efectivo P2x3",
