@@ -199,6 +199,11 @@ void EditaEsperando(db::Tabla& t, const QString& carpetaDatos, const Documento& 
 
 bool Tomado(const UnidadTrabajo& unidad, const QString& clave) { return unidad.Documentos().contains(clave); }
 
+QString TrabajoQueLoTiene(const QString& carpetaDatos, const Documento& documento) {
+  const Tenedor t = BuscaTenedor(carpetaDatos, documento.Clave(), QString());
+  return t.hay ? MensajeTrabajoAjeno(t.quien, t.vivo, documento.Nombre()) : QString();
+}
+
 void AnunciaRetenido(const UnidadTrabajo& diario, const Documento& documento, const QString& quien) {
   try {
     fs::ReescribeLineas(NotaRetencion(diario.Pedida()), {documento.Clave(), quien});

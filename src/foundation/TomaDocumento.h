@@ -178,6 +178,15 @@ void TomaBajoBloqueo(UnidadTrabajo* unidad, const QString& carpetaDatos, const D
 void AnunciaRetenido(const UnidadTrabajo& diario, const Documento& documento, const QString& quien);
 void RetiraRetenido(const UnidadTrabajo& diario);
 
+// What a station that reads `documento` without taking it (a load that
+// copies its lines, to be taken by the save) is told while another work
+// holds it, a live station's or a dead one's not finished: the message a
+// claim would refuse with; empty when none holds it. Read after the
+// document's version and before its lines, it keeps a load from copying
+// lines that a save is writing: a work that takes the document later
+// changes its version, which the save's claim compares.
+QString TrabajoQueLoTiene(const QString& carpetaDatos, const Documento& documento);
+
 // Whether `unidad` already holds the document `clave` (Documento::Clave).
 bool Tomado(const UnidadTrabajo& unidad, const QString& clave);
 

@@ -56,6 +56,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -634,6 +635,31 @@ class TFormaFactura : public ui::Forma {
   void RegresaExistenciasFactura(const PlanGuardado& plan, const QString& numero);
   void SaldoClienteFactura(const PlanGuardado& plan);
   void FinGuardadoFactura(const QString& numero);
+  // The number the save in `u` gave its document (its result "E": a new
+  // document's record plus the folio offset, or the number a derived one
+  // took in place); empty before it has one.
+  static QString NumeroGuardadoFactura(const UnidadTrabajo& u, const PlanGuardado& plan);
+
+  // --- The provisional header of a new document (Factu_nuevo.cpp). F9
+  // puts it in the station's own header table (pos/TablaCaptura.h), so the
+  // shared table never holds a document that is not saved: the save appends
+  // it whole in its unit of work and numbers it as the sale screen does
+  // (pos/NumeroFinal.h); a save refused or given up leaves nothing there.
+  // TablaFacturae stands on the station's provisional header table.
+  bool EnEncabezadoProvisional() const { return !compartido_.second.isEmpty(); }
+  // TablaFacturae, standing on a kind's shared header table, moved to the
+  // station's provisional one of that kind, empty (F9, and a document read
+  // from other documents).
+  void AbreEncabezadoProvisionalFactura();
+  // TablaFacturae back on the kind's shared header table when it stands on
+  // the provisional one (a pending edit of it given up).
+  void VuelveEncabezadoCompartidoFactura();
+  // The kind's shared header table (folder, file) while TablaFacturae stands
+  // on the provisional one.
+  std::pair<QString, QString> compartido_;
+  // The remissions' folio offset (Folios.dbs), read when the window's
+  // tables are prepared.
+  qint64 ajusteRemision_ = 0;
 
   EstacionCaptura estacion_;
   std::unique_ptr<trabajos::Reclamo> reclamo_;        // the claim on the station's journal, while the window lives

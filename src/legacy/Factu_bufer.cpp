@@ -70,19 +70,34 @@ void TFormaFactura::CargaDocumentoDeBufer(QChar letra) {
   const QList<TRegistroBuferPartida> partidas =
       EstadoFactura.ConversionPorLista ? QList<TRegistroBuferPartida>() : LeeArchivoBuferPartidas();
 
-  if (const TipoConversionVenta* t = TipoConversionDeLetra(letra)) {
+  db::Tabla& e = *TablaFacturae;
+  const TipoConversionVenta* t = TipoConversionDeLetra(letra);
+  if (t) {
     // Each kind's tables where the company keeps them.
     Base->setCurrentText(t->base);
     AbreParFactura(CarpetaDeTabla(t->encabezado), t->encabezado, t->partidas);
     EstadoFactura.LineaFormato = t->lineaFormato;
-    TablaFacturae->Last();
-    EstadoFactura.UltimoFolio =
-        TablaFacturae->IsEmpty() ? 0 : TablaFacturae->FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
   } else {
-    PostPendiente(*TablaFacturae);
+    PostPendiente(e);
+    VuelveEncabezadoCompartidoFactura();
   }
+  e.Last();
+  const qint64 ultimo = e.IsEmpty() ? 0 : e.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
+  if (t) EstadoFactura.UltimoFolio = ultimo;
+  // The header in the station's provisional table, as F9's, numbered the
+  // last number + 1 for the window: the save appends it to the shared table
+  // and numbers it in its unit of work, so a load given up, refused or
+  // killed leaves nothing there.
   EstadoFactura.Control = NumeroControlFactura();
-  AgregaEncabezadoDeBufer(*TablaFacturae, r, EstadoFactura.DocumentoOrigen, EstadoFactura.Control);
+  AbreEncabezadoProvisionalFactura();
+  e.Append();
+  try {
+    LlenaEncabezadoDeBufer(e, r, EstadoFactura.DocumentoOrigen, ultimo + 1, EstadoFactura.Control);
+    e.Post();
+  } catch (...) {
+    if (Editando(e)) e.Cancel();
+    throw;
+  }
   MuestraEncabezadoBufer(*this, r);
 
   VaciaCapturaFactura();
@@ -154,6 +169,8 @@ QList<std::pair<qint64, QString>> TFormaFactura::CargaPartidasCierre(qint64 prim
   // line table's key is text, so its own order is not the numbers'.
   for (const qint64 numero : ExpandeIntervalo(encabezados, {primero, ultimo})) {
     if (!encabezados.FindKey({numero}) || facturacion::FacturaQueCobra(encabezados)) continue;
+    // The version its lines are read from, read before them.
+    const QString version = facturacion::VersionParaCargar(encabezados, encabezados.NombreTabla());
     const QString clave = QString::number(numero);
     int cargadas = 0;
     l.SetRange({clave}, {clave});
@@ -172,7 +189,7 @@ QList<std::pair<qint64, QString>> TFormaFactura::CargaPartidasCierre(qint64 prim
       ++cargadas;
     }
     l.CancelRange();
-    if (cargadas > 0) facturadas.append({numero, trabajos::Version::De(encabezados).Texto()});
+    if (cargadas > 0) facturadas.append({numero, version});
   }
   if (hayCierre) MuestraMensaje(QStringLiteral("Existe una Factura de Cierre para esta Fecha..."));
   return facturadas;

@@ -131,8 +131,10 @@ void TFormaFactura::FormCloseQuery(bool& puedeCerrar) {
           MuestraMensaje(e.mensaje());
         }
       } else {
-        // The provisional header stays as it is.
+        // The provisional header goes with the window's station: the shared
+        // table never saw it.
         try {
+          VuelveEncabezadoCompartidoFactura();
           PostPendiente(*TablaFacturae);
         } catch (const plat::Error&) {
         }
@@ -156,6 +158,13 @@ void TFormaFactura::FormClose() {
   // The claim ends with the window's show: its tables close, the station is
   // given up, and a later show prepares them again.
   for (db::Tabla* t : findChildren<db::Tabla*>()) t->Close();
+  // A header table left on the station's provisional one names the shared
+  // table again for the next show.
+  if (EnEncabezadoProvisional()) {
+    TablaFacturae->SetCarpeta(compartido_.first);
+    TablaFacturae->SetNombreTabla(compartido_.second);
+    compartido_ = {};
+  }
   estacion_.Libera();
   EstadoFactura.ReservaClaves.clear();
   EstadoFactura.ReservaCantidades.clear();
@@ -208,6 +217,7 @@ void TFormaFactura::FormResize() {
 }
 
 void TFormaFactura::AbreParFactura(const QString& carpeta, const QString& encabezado, const QString& partidas) {
+  compartido_ = {};
   TablaFacturae->Close();
   TablaFacturaD->Close();
   TablaFacturae->SetCarpeta(carpeta);

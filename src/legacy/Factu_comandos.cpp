@@ -51,6 +51,8 @@
 #include "foundation/UnidadTrabajo.h"
 #include "pos/XPrecio.h"
 #include "reports/DialogoImprimir.h"
+#include "shell/LineasConfiguracion.h"
+#include "shell/LugarTablas.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -150,6 +152,7 @@ PlanGuardado TFormaFactura::PlanCancelacionFactura() {
   p.concepto = p.letra == u'R' ? 54 : 3;
   p.totalAnterior = Dinero::DeReal(Fila(e, "IMTOD_F").AsFloat());
   p.caja = EstadoFactura.Caja;
+  p.carpetaRemisiones = CarpetaDeTabla(kTablaCxCRemision);
   return p;
 }
 
@@ -374,6 +377,19 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   // remission's stock, sold accumulators, totals and kit components, and
   // the movement rows it wrote that are not yet reversed.
   RestituyeVentaFactura(plan, plan.letra == u'R', true);
+  // A remission's account as the sale screen's cancel leaves it: its rows
+  // and payments go, a cash sale's return row is written.
+  if (plan.letra == u'R') {
+    cuentas::VentaCuenta venta;
+    venta.numero = numero.toLongLong();
+    venta.control = QString::number(plan.control);
+    venta.total = plan.totalAnterior;
+    venta.cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
+    venta.tipoPago = plan.Valor(QStringLiteral("PAGOX_F")).toString();
+    // A cancel begun by an earlier version names no account folder.
+    const QString carpeta = plan.carpetaRemisiones.isEmpty() ? CarpetaDeTabla(kTablaCxCRemision) : plan.carpetaRemisiones;
+    CancelaCuentaRemision(u, carpeta, plan.carpetaDatos, venta, LineaConf(ConfConCortes) == QStringLiteral("S"));
+  }
   if (cobro) facturacion::DeshaceFactura(u, *cobro, numero.toLongLong(), DeshaceCobroFactura(plan));
   // A return's lines came in only when the movements are on: they go out
   // again.
@@ -562,17 +578,17 @@ void TFormaFactura::CancelaMovimiento1Click() {
       CierraCapturaFactura();
     } else {
       VaciaCapturaFactura();
-      // The provisional header row stays; its pending change goes. An
-      // invoice loaded from remissions (a range) is dropped whole: its
-      // header, which names no saved document, goes, unless a save of it
-      // has begun (F10 finishes that one).
+      // Its pending change goes. A new document's provisional header (F9's,
+      // or one read from other documents, a range) goes with the station's
+      // own table: the last saved document is shown again.
       if (Editando(*TablaFacturae)) TablaFacturae->Cancel();
-      if (ui::Tag(Base) == 1 && HayFila(*TablaFacturae) && !(guardado_ && guardado_->Pendiente()) &&
-          TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsInteger() == EstadoFactura.Control) {
-        ui::SetTag(BotonNuevo, 0);
-        TablaFacturae->Delete();
-        ui::SetTag(Base, 0);
+      if (EnEncabezadoProvisional()) {
+        VuelveEncabezadoCompartidoFactura();
+        TablaFacturae->Last();
+        MuestraDocumentoFactura();
       }
+      // No longer one made from others: the next invoice is a plain one.
+      ui::SetTag(Base, 0);
       EditCantidad->setFocus(Qt::OtherFocusReason);
     }
   } catch (const std::exception& e) {

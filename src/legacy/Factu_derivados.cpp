@@ -6,10 +6,11 @@
 // screen's command of the same name with its dialogs and steps
 // (salesdocs/), over this window's buffer files, loader and save.
 //
-// A derived document is marked into its origins only once it is saved: a
-// load or a save that fails leaves the origins as they were, removes the
-// provisional header the load posted when nothing of the save was written,
-// and takes the window back to the document it showed.
+// A derived document's header stands in the station's provisional header
+// table, as a new document's, until its save appends it to the shared
+// table in its unit of work, which marks its origins too: a load or a save
+// that fails, or a document given up, leaves nothing in the shared tables,
+// and the window goes back to the document it showed.
 
 #include "foundation/TomaDocumento.h"
 #include "foundation/dialogos.h"
@@ -132,17 +133,11 @@ void TFormaFactura::DescartaDerivadoFactura(const VistaFactura& vista) {
     if (UnidadTrabajo* diario = DiarioFactura(); diario && diario->Pendiente()) return;
   } catch (const plat::Error&) {
   }
-  db::Tabla& e = *TablaFacturae;
+  // The load's header stood in the station's provisional table only:
+  // nothing of it is in the shared table.
   try {
-    if (Editando(e)) e.Cancel();
-    // The provisional header of the load: the row of this document's
-    // control, never the document the window showed.
-    const bool otraTabla = e.NombreTabla() != vista.encabezado || e.Carpeta() != vista.carpeta;
-    if (HayFila(e) && FilaDerivados(e, "CONTROL").AsInteger() == EstadoFactura.Control &&
-        (otraTabla || FilaDerivados(e, "CLDOC_F").AsInteger() != vista.numero))
-      e.Delete();
+    VuelveEncabezadoCompartidoFactura();
   } catch (const plat::Error&) {
-    // What cannot be removed stays: a header without lines.
   }
   try {
     VaciaCapturaFactura();

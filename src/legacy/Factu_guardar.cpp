@@ -9,11 +9,15 @@
 // pressed again or the window next claims its capture table, each write
 // made once.
 //
-// The final number: the provisional header of F9 stands in the shared
-// header table; it is renumbered in place while holding the table's
-// numbering lock (platform/db/Numeracion.h), from the first read of the
-// allocation until the header carrying the number is posted. A number
-// another header already holds becomes the last number + 1.
+// The final number: the header of a new document (F9) stands in the
+// station's own header table until its save appends it whole to the
+// shared one, in its unit of work, numbered as the sale screen numbers
+// (pos/NumeroFinal.h): a save refused by the numbering lock writes nothing.
+// A derived document's header, which its load posted in the shared table,
+// is renumbered in place while holding the table's numbering lock
+// (platform/db/Numeracion.h), from the first read of the allocation until
+// the header carrying the number is posted; a number another header
+// already holds becomes the last number + 1.
 
 #include "customers/CuentasCobrar.h"
 #include "foundation/dialogos.h"
@@ -38,6 +42,7 @@
 #include "pos/EscrituraGuardado.h"
 #include "pos/ExistenciasVenta.h"
 #include "pos/MovimientosVenta.h"
+#include "pos/NumeroFinal.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
 #include "pos/TablaCaptura.h"
@@ -72,6 +77,8 @@ constexpr unsigned long kPausaReintentoMs = 2;
 constexpr int kPlazoReintentosMs = 10000;
 // The journal's record of the movement number a change takes back.
 const QString kReutilizado = QStringLiteral("reutilizado");
+// The journal's mark of a new document whose save appends its header.
+const QString kAgrega = QStringLiteral("agrega");
 
 QString TextoError(const std::exception& e) {
   const auto* propio = dynamic_cast<const plat::Error*>(&e);
@@ -187,6 +194,8 @@ void TFormaFactura::BotonGuardarClick() {
     p.Fija(QStringLiteral("DESFI_F"), ValorNumerico(descuento));
     if (!tasa.isEmpty()) p.Fija(QStringLiteral("IMIM1_F"), ValorNumerico(tasa));
     FijaTablasPlanFactura(p);
+    // The remissions take their folio offset; every other kind none.
+    if (p.tablaEncabezado.compare(QStringLiteral("Remision.dbf"), Qt::CaseInsensitive) == 0) p.ajuste = ajusteRemision_;
     p.rechazaSinExistencia = EstadoFactura.FacturarSinExistencias == QStringLiteral("N");
     p.basesCerradas = LineaConf(ConfBasesAbiertas) == QStringLiteral("NO");
     p.concepto = letra == u'F' ? 1 : letra == u'R' ? 3 : letra == u'D' ? 52 : EstadoFactura.ConceptoMovimiento;
@@ -206,13 +215,18 @@ void TFormaFactura::BotonGuardarClick() {
     datos.append({QStringLiteral("ultimoFolio"), QString::number(EstadoFactura.UltimoFolio)});
     datos.append({QStringLiteral("tecleado"), EditCLDOC_F->text().trimmed()});
     datos.append({QStringLiteral("descuento"), descuento});
+    // A new document (F9's, or one read from other documents) is appended
+    // by its save; one an earlier version's load posted in the shared table
+    // is numbered in place.
+    if (!cambio && EnEncabezadoProvisional()) datos.append({kAgrega, QStringLiteral("S")});
     // An invoice of remissions takes and marks them (remisionesFacturadas);
     // a document of a list of other documents marks them as its origins.
     const bool deRemisiones = letra == u'Z' && !remisionesFacturadas_.Vacia();
     datos.append({QStringLiteral("lista"), EstadoFactura.ConversionPorLista && !deRemisiones ? EstadoFactura.ListaOrigen
                                                                                                : QString()});
     datos.append({QStringLiteral("letraOrigen"), EstadoFactura.LetraOrigen});
-    datos.append({QStringLiteral("remisionesFacturadas"), deRemisiones ? remisionesFacturadas_.Texto() : QString()});
+    (deRemisiones ? remisionesFacturadas_ : facturacion::RemisionesFacturadas{})
+        .AgregaDatos(datos, QStringLiteral("remisionesFacturadas"));
     IniciaDiarioFactura(*diario, datos);
   } catch (const std::exception& e) {
     MuestraMensaje(TextoError(e));
@@ -247,7 +261,7 @@ void TFormaFactura::TerminaGuardadoFactura() {
   QString numero;
   try {
     EjecutaGuardadoFactura(plan);
-    numero = diario->Resultado(QStringLiteral("E")).value_or(QStringList()).value(0);
+    numero = NumeroGuardadoFactura(*diario, plan);
   } catch (const std::exception& e) {
     // Nothing written: the document is still only captured (a save begun
     // before this window, its capture only in its journal's copy, stays for
@@ -337,6 +351,10 @@ bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diar
 void TFormaFactura::TerminaDiarioAjenoFactura(const trabajos::Diario& d) {
   if (diarioAjeno_ || !estacion_.Tiene())
     throw plat::Error(plat::Clase::Estado, QStringLiteral("La ventana de documentos está guardando otro documento"));
+  // A document in capture keeps the window: the dead station's work waits
+  // for another window (its finish would end this capture).
+  if (DocumentoEnCursoFactura())
+    throw plat::Error(plat::Clase::Estado, QStringLiteral("La ventana de documentos tiene otro documento en captura"));
   QString captura, ventana;
   std::unique_ptr<UnidadTrabajo> diario = trabajos::AbreAjeno(d, captura, ventana);
   if (diario && !TerminaDiarioConFactura(diario, ventana, d.carpeta, captura))
@@ -362,8 +380,10 @@ bool TFormaFactura::TerminaTrabajosFactura() {
 }
 
 void TFormaFactura::FijaTablasPlanFactura(PlanGuardado& p) const {
-  p.carpetaEncabezado = TablaFacturae->Carpeta();
-  p.tablaEncabezado = TablaFacturae->NombreTabla();
+  // A new document goes to the kind's shared table, never to the station's
+  // provisional one.
+  p.carpetaEncabezado = EnEncabezadoProvisional() ? compartido_.first : TablaFacturae->Carpeta();
+  p.tablaEncabezado = EnEncabezadoProvisional() ? compartido_.second : TablaFacturae->NombreTabla();
   p.carpetaPartidas = TablaFacturaD->Carpeta();
   p.tablaPartidas = TablaFacturaD->NombreTabla();
   p.usuario = usuario->text().toLongLong();
@@ -423,7 +443,7 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   // its lines were read from): one refused refuses the save, nothing
   // written. An earlier version's journal names them under other keys.
   facturacion::RemisionesFacturadas remisiones =
-      facturacion::RemisionesFacturadas::De(u.Dato(QStringLiteral("remisionesFacturadas")));
+      facturacion::RemisionesFacturadas::DeDatos(u.Inicio(), QStringLiteral("remisionesFacturadas"));
   for (const char* anterior : {"remisionFacturada", "remisionesCierre"})
     if (remisiones.Vacia()) remisiones = facturacion::RemisionesFacturadas::De(u.Dato(QString::fromLatin1(anterior)));
   std::optional<facturacion::Facturacion> facturadas;
@@ -434,17 +454,24 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   TomaProductosFactura(ProductosGuardadoFactura(plan), kNoSeGuardo);
   db::Tabla encabezado;
   AbreTablaGuardado(encabezado, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
-  // The document's number, fixed once under the numbering lock.
-  const QStringList hecho = u.Aplica(
-      QStringLiteral("E"), [&] { return QStringList{QString::number(AsignaFolioFactura(plan))}; },
-      [&] {
-        // A begun allocation: the provisional row carries the control when
-        // it was posted.
-        if (encabezado.VeARegistro(plan.registro) && FilaGuardar(encabezado, "CONTROL").AsInteger() == plan.control)
-          return QStringList{FilaGuardar(encabezado, "CLDOC_F").AsString()};
-        return QStringList{QString::number(AsignaFolioFactura(plan))};
-      });
-  const QString numero = hecho.value(0);
+  if (u.Dato(kAgrega) == u"S") {
+    // Appended whole and numbered by its record, as the sale screen's are:
+    // refused by the numbering lock, nothing is written.
+    AgregaEncabezadoNumerado(u, encabezado, plan.tablaEncabezado, plan.ajuste,
+                             [&](db::Dataset& fila) { plan.EscribeEncabezado(fila); });
+  } else {
+    // The document's number, fixed once under the numbering lock.
+    u.Aplica(
+        QStringLiteral("E"), [&] { return QStringList{QString::number(AsignaFolioFactura(plan))}; },
+        [&] {
+          // A begun allocation: the provisional row carries the control
+          // when it was posted.
+          if (encabezado.VeARegistro(plan.registro) && FilaGuardar(encabezado, "CONTROL").AsInteger() == plan.control)
+            return QStringList{FilaGuardar(encabezado, "CLDOC_F").AsString()};
+          return QStringList{QString::number(AsignaFolioFactura(plan))};
+        });
+  }
+  const QString numero = NumeroGuardadoFactura(u, plan);
   u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, numero));
   if (letra == u'D' && plan.movimientos) RegresaExistenciasFactura(plan, numero);
   EscribeDocumentoFactura(plan);
@@ -593,9 +620,16 @@ qint64 TFormaFactura::AsignaFolioFactura(const PlanGuardado& plan) {
   return folio;
 }
 
+QString TFormaFactura::NumeroGuardadoFactura(const UnidadTrabajo& u, const PlanGuardado& plan) {
+  // A header the save appended has its number from the step that numbered
+  // it (AgregaEncabezadoNumerado).
+  const bool agregado = u.Dato(kAgrega) == u"S" && plan.modo == PlanGuardado::Modo::Nuevo;
+  return u.Resultado(agregado ? QStringLiteral("N") : QStringLiteral("E")).value_or(QStringList()).value(0);
+}
+
 void TFormaFactura::EscribeDocumentoFactura(const PlanGuardado& plan) {
   UnidadTrabajo& u = *guardado_;
-  const QString numero = u.Resultado(QStringLiteral("E")).value_or(QStringList()).value(0);
+  const QString numero = NumeroGuardadoFactura(u, plan);
   db::Tabla lineas;
   AbreTablaGuardado(lineas, plan.carpetaPartidas, plan.tablaPartidas, QStringLiteral("CLDOC_FD"));
   DatosPartidaDocumento datos;
@@ -860,6 +894,11 @@ void TFormaFactura::SaldoClienteFactura(const PlanGuardado& plan) {
 
 void TFormaFactura::FinGuardadoFactura(const QString& numero) {
   EstadoFactura.UltimoVendedor = EditCLVEN_F->text().left(10);
+  try {
+    VuelveEncabezadoCompartidoFactura();
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+  }
   for (db::Tabla* t : {TablaFacturae, TablaFacturaD, TablaInventario, TablaCliente, TablamovimientosInventario}) {
     try {
       if (t->Active()) {

@@ -23,10 +23,12 @@
 #include "pos/Efectivo.h"
 #include "pos/EstadoComandos.h"
 #include "pos/ImpresionVenta.h"
+#include "pos/NumeroFinal.h"
 #include "pos/OpcionesEncabezado.h"
 #include "reports/ConsCata.h"
 #include "reports/Formatos.h"
 #include "salesdocs/ReportesVenta.h"
+#include "shell/Inicial.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
 #include "shell/Moneda.h"
@@ -123,6 +125,14 @@ void TFormaFactura::PreparaTablasFactura() {
     if (t != TablaAuxiliar && (estacion_.Tiene() || (t != TablaDeta && t != TablaTotal))) AbreTabla(*t);
   if (TablaDeta->Active()) LiberaBloqueos(*TablaDeta);
   EstadoFactura.ExistenciasNegativas = LineaConf(ConfExistenciasNegativas);
+  // The remissions are numbered with the sale screen's offset.
+  FoliosVenta folios;
+  try {
+    LeeFoliosVenta(fs::Une(CarpetaDatos(), kArchivoFolios), folios);
+  } catch (const plat::Error&) {
+    MuestraMensaje(kErrorFoliosVenta);
+  }
+  ajusteRemision_ = folios.Remision();
   const QString tipo = Base->currentText();
   if (tipo != kBaseRemision && tipo != kBaseDevolucion && tipo != kBaseCajaChica) Base->setCurrentText(kBaseRemision);
   if (Base->currentText() == kBaseRemision) {

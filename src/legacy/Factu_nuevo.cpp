@@ -1,6 +1,7 @@
 // A new document of the legacy window and its line capture: F9 posts a
-// provisional header (the last number + 1) into the kind's header table and
-// opens the capture; the customer typed loads its captions and price list;
+// provisional header (the last number + 1) into the station's own header
+// table, which the save appends to the kind's shared one, and opens the
+// capture; the customer typed loads its captions and price list;
 // entering a grid column resolves, prices and checks the line. Product
 // lookup, prices, reservations and the stock check are the sale screen's
 // routines (inventory/RegistroProducto.h, pos/PartidasVenta.h,
@@ -10,6 +11,7 @@
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
+#include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/ClaveRapida.h"
@@ -41,6 +43,9 @@ namespace {
 const QString kNoGuardadosNuevo = QStringLiteral("No Pueden Guardarse los Datos ha Ocurrido un Error");
 const QString kPistaNuevo = QStringLiteral("F9 NUEVO    F10 GUARDAR   F11 IMPRIMIR    Ctrl+B   BUSCAR");
 const QString kMascaraTotal = QStringLiteral("##,##0.00");
+// Every header table shares one layout: a kind whose template the program
+// folder's tempo lacks takes the remissions'.
+const QString kBaseRemisionArchivo = QStringLiteral("Remision.dbf");
 
 db::Campo& FilaNuevo(db::Dataset& t, const char* campo) { return t.FieldByName(QString::fromLatin1(campo)); }
 
@@ -81,6 +86,7 @@ void TFormaFactura::BotonNuevoClick() {
     Hora->setText(TextoHora(fs::Ahora().time()));
     Label18->setText(kPistaNuevo);
     db::Tabla& e = *TablaFacturae;
+    VuelveEncabezadoCompartidoFactura();
     try {
       e.Refresh();
     } catch (const plat::Error&) {
@@ -88,6 +94,8 @@ void TFormaFactura::BotonNuevoClick() {
     e.Last();
     const qint64 ultimo = HayFila(e) ? FilaNuevo(e, "CLDOC_F").AsInteger() : 0;
     TipoPago->setCurrentIndex(-1);
+    // The provisional number shown from the station's own header table.
+    AbreEncabezadoProvisionalFactura();
     e.Append();
     FilaNuevo(e, "BCLIM_F").SetAsString(EstadoFactura.Caja);
     SuCambio->clear();
@@ -112,6 +120,24 @@ void TFormaFactura::BotonNuevoClick() {
     MuestraMensaje(kNoGuardadosNuevo);
   }
   Navegador->setEnabled(false);
+}
+
+void TFormaFactura::AbreEncabezadoProvisionalFactura() {
+  db::Tabla& e = *TablaFacturae;
+  const std::pair<QString, QString> compartido{e.Carpeta(), e.NombreTabla()};
+  CreaEncabezadoTemporal(e, CarpetaPrograma(QString()), compartido.second, estacion_.Numero(), kBaseRemisionArchivo);
+  compartido_ = compartido;
+}
+
+void TFormaFactura::VuelveEncabezadoCompartidoFactura() {
+  if (!EnEncabezadoProvisional()) return;
+  db::Tabla& e = *TablaFacturae;
+  if (Editando(e)) e.Cancel();
+  e.Close();
+  e.SetCarpeta(compartido_.first);
+  e.SetNombreTabla(compartido_.second);
+  compartido_ = {};
+  AbreTabla(e);
 }
 
 void TFormaFactura::AbreDocumentoNuevoFactura() {

@@ -262,15 +262,13 @@ class TFormaCapturaRapida : public ui::Forma {
   QStringList ClavesCapturadas, CantidadesCapturadas;  // each key of the capture and its summed quantity
   // Showing a document: loads of its lines since it was last shown.
   int PartidasCargadas = 0;
-  // Saving: the numbering offsets of Folios.dbs (LeeFolios); a save of an
-  // invoice made from other documents (no final numbering); the save found
-  // the data folder unreachable and closed the window.
+  // Saving: the numbering offsets of Folios.dbs (LeeFolios); a document
+  // read from other documents (CargaVentaDeBufer: its header in the
+  // station's provisional table, appended by its save); the save found the
+  // data folder unreachable and closed the window.
   qint64 FolioBaseRemision = 0, FolioAjusteRemision = 0;
   qint64 FolioBaseFactura = 0, FolioAjusteFactura = 0;
   bool FacturaDerivada = false;
-  // The header row a document read from the buffers posted when it was
-  // loaded (its record); abandoned unsaved, that row goes.
-  qint64 RegistroDerivado = 0;
   // While set, an invoice is saved as one made from remissions (kind "Z"):
   // its customer balance and its lines marked "F" (TDOCU_FD), but no stock
   // exit, product check or movement rows, which its remissions already had.
@@ -664,10 +662,11 @@ class TFormaCapturaRapida : public ui::Forma {
   void BotonGuardarClick();
   // The data folder cannot be reached.
   bool SinConexionDatos(const QString& carpeta) const;
-  // A new document's final number: its header row appended whole to the
-  // kind's header table (numbering lock held, number the last one + 1), then
-  // numbered with its record number plus the folio offset; the header table
-  // then stands on it. Part of a save.
+  // A new or derived document's final number: its header row appended
+  // whole to the kind's header table (numbering lock held, number the last
+  // one + 1), then numbered with its record number plus the folio offset
+  // (AgregaEncabezadoNumerado); the header table then stands on it. Part of
+  // a save.
   void AsignaNumeroFinal();
   // The offset of a kind letter: "r" remissions, "f" invoices, 0 others.
   qint64 AjusteFolio(QChar letra) const;

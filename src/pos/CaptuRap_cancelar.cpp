@@ -283,10 +283,7 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     venta.total = plan.totalAnterior;
     venta.cliente = cliente;
     venta.tipoPago = plan.Valor(QStringLiteral("PAGOX_F")).toString();
-    {
-      EscrituraGuardado escritura(u, QStringLiteral("CxCBorra"));
-      cuentas::BorraCuentaCobrarDocumento(escritura, plan.carpetaRemisiones, venta.numero, venta.control);
-    }
+    CancelaCuentaRemision(u, plan.carpetaRemisiones, plan.carpetaDatos, venta, Conf.ConCortes);
     // The invoice that billed it is undone with it, and its other
     // remissions can be invoiced again.
     if (cobro) {
@@ -299,11 +296,6 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
       d.reintentos = [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); };
       d.usuario = plan.usuario;
       facturacion::DeshaceFactura(u, *cobro, venta.numero, d);
-    }
-    try {
-      EscrituraGuardado escritura(u, QStringLiteral("CxCDevolucion"));
-      cuentas::DevolucionCuentaCobrar(escritura, plan.carpetaRemisiones, plan.carpetaDatos, venta, Conf.ConCortes);
-    } catch (const std::exception&) {
     }
     PosicionaEncabezado(plan, plan.registro);
     u.Aplica(
@@ -566,14 +558,11 @@ void TFormaCapturaRapida::CancelaMovimiento1Click() {
       EditCantidad->setFocus(Qt::OtherFocusReason);
       if (Editando(e)) e.Cancel();
       BloqueaCaptura();
-      // A document read from the buffers posted its header when it was
-      // loaded: given up unsaved, that header goes (a save begun keeps it,
-      // for F10 to finish). The screen stops writing totals into the
-      // header it stands on first: after the delete it stands on another
-      // document.
+      // The new document stood in the station's provisional header table
+      // only (one read from the buffers too): nothing of it is left. The
+      // screen stops writing totals into the header it stands on, a saved
+      // document's from here on.
       ui::SetTag(BotonNuevo, 0);
-      if (FacturaDerivada && RegistroDerivado > 0 && !GuardadoPendiente() && e.VeARegistro(RegistroDerivado))
-        e.Delete();
     }
     // The shared header table of the kind, never the station's provisional
     // one, stands on the saved document nearest the number kept.
@@ -591,7 +580,6 @@ void TFormaCapturaRapida::CancelaMovimiento1Click() {
   ui::SetTag(BotonCambios, 0);
   LineasDeRango = false;
   FacturaDerivada = false;
-  RegistroDerivado = 0;
   OlvidaFacturaDeRemisiones();
   DocumentoNuevo = false;
 }

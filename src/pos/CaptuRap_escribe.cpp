@@ -138,8 +138,9 @@ void TFormaCapturaRapida::EscribeEncabezadoDocumento(PlanGuardado& plan) {
 }
 
 void TFormaCapturaRapida::EscribeEncabezadoGuardado(const QString& numero) {
-  // A new document's header was appended whole with these values.
-  if (plan_->modo == PlanGuardado::Modo::Nuevo) return;
+  // A new or derived document's header was appended whole with these
+  // values.
+  if (plan_->AgregaEncabezado()) return;
   try {
     // A change keeps what other stations set on the header since F10.
     const bool cambio = plan_->modo == PlanGuardado::Modo::Cambio;

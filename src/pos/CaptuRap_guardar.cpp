@@ -69,7 +69,6 @@ bool HayPartidas(db::Tabla& captura) {
   return false;
 }
 const QString kFaltaCambio = QStringLiteral("Falta Calcular Cambio...");
-const QString kErrorFolios = QStringLiteral("Hay un error en la base de datos Folios");
 const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...error de conexión...") + QChar(u'\r') +
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
 const QString kPendiente = QStringLiteral("No se pudo terminar de guardar la venta %1 de %2: %3");
@@ -203,7 +202,9 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   if (ControlDocumento == 0) ControlDocumento = static_cast<int>(e.FieldByName(QStringLiteral("CONTROL")).AsInteger());
   p.control = ControlDocumento;
   p.controlAnterior = e.FieldByName(QStringLiteral("CONTROL")).AsInteger();
-  p.registro = e.RecNo();
+  // A derived document's header stands in the station's provisional table:
+  // the save appends it.
+  p.registro = p.modo == PlanGuardado::Modo::Derivado ? 0 : e.RecNo();
   // The header row as the screen holds it, with what the save writes.
   p.LeeEncabezado(e);
   EscribeEncabezadoDocumento(p);
@@ -221,10 +222,10 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
     // The station's provisional row keeps the document as it was captured.
     PostPendiente(e);
   }
-  // A new document goes to the shared table of its kind's pair.
+  // A new or derived document goes to the shared table of its kind's pair.
   p.carpetaEncabezado = e.Carpeta();
   p.tablaEncabezado = e.NombreTabla();
-  if (numerado) {
+  if (p.AgregaEncabezado()) {
     p.carpetaEncabezado = TablaFacturaD->Carpeta();
     for (const ParDocumento& par : ParesDocumentoVenta())
       if (par.partidas.compare(TablaFacturaD->NombreTabla(), Qt::CaseInsensitive) == 0) p.tablaEncabezado = par.encabezado;
@@ -358,7 +359,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   if (!plan.remisionesFacturadas.isEmpty()) TomaRemisionesFacturadas();
   if (plan.modo != PlanGuardado::Modo::Cambio) TomaProductosGuardado(plan);
   bool enFila = true;
-  if (plan.modo == PlanGuardado::Modo::Nuevo) AsignaNumeroFinal();
+  if (plan.AgregaEncabezado()) AsignaNumeroFinal();
   else enFila = PosicionaEncabezado(plan, plan.registro);
   // A header another station removed is made again after the lines, with
   // the number the save began with.
@@ -452,7 +453,6 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   // The range flag of the derived documents and "Guardar e Imprimir con
   // F10" (printing) act here.
   FacturaDerivada = false;
-  RegistroDerivado = 0;
   LineasDeRango = false;
   OlvidaFacturaDeRemisiones();
   try {
@@ -512,50 +512,9 @@ bool TFormaCapturaRapida::PosicionaEncabezado(const PlanGuardado& plan, qint64 r
 
 void TFormaCapturaRapida::AsignaNumeroFinal() {
   const PlanGuardado& plan = *plan_;
-  UnidadTrabajo& u = *guardado_;
-  db::Tabla& e = *TablaFacturae;
-  qint64 registro = 0;
-  // The shared header table opened, refreshed under the numbering lock and
-  // read to its last row under one hold of its index file.
-  db::Recorrido lectura(e);
   PosicionaEncabezado(plan, 0);
-  if (const auto hecho = u.Resultado(QStringLiteral("E"))) {
-    registro = hecho->value(0).toLongLong();
-  } else {
-    // Appended whole, under the numbering lock, numbered the last one + 1
-    // until its record number is known. The document is claimed as it is
-    // appended: the claim reaches the journal before the row is in the
-    // table, so a station that sees the row finds it taken.
-    registro = AgregaConSiguienteNumero(e, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
-      return u.Agrega(
-          e, QStringLiteral("E"),
-          [&](db::Dataset& fila) {
-            u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, QString::number(siguiente)));
-            plan.EscribeEncabezado(fila);
-            fila.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
-          });
-    });
-  }
-  // The final number: the record number plus the folio offset, claimed
-  // before the row shows it.
-  u.Toma(trabajos::ClaveDocumento(plan.tablaEncabezado, QString::number(registro + plan.ajuste)));
-  u.Fija(QStringLiteral("N"), [&] {
-    if (!e.VeARegistro(registro))
-      throw plat::Error(plat::Clase::NoExiste,
-                        QStringLiteral("El registro %1 de la tabla %2 ya no existe").arg(registro).arg(e.NombreTabla()));
-    // Appended with that number already (the last one + 1 is its record's
-    // number plus the folio offset): nothing to write.
-    if (e.FieldByName(QStringLiteral("CLDOC_F")).AsInteger() == registro + plan.ajuste) return;
-    e.Edit();
-    try {
-      e.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(registro + plan.ajuste);
-      e.Post();
-    } catch (...) {
-      if (Editando(e)) e.Cancel();
-      throw;
-    }
-  });
-  e.VeARegistro(registro);
+  AgregaEncabezadoNumerado(*guardado_, *TablaFacturae, plan.tablaEncabezado, plan.ajuste,
+                           [&](db::Dataset& fila) { plan.EscribeEncabezado(fila); });
 }
 
 qint64 TFormaCapturaRapida::AjusteFolio(QChar letra) const {
@@ -568,24 +527,20 @@ qint64 TFormaCapturaRapida::AjusteFolio(QChar letra) const {
 
 void TFormaCapturaRapida::LeeFolios() {
   const QString ruta = fs::Une(RutaDatosVenta, kArchivoFolios);
+  FoliosVenta folios{FolioBaseRemision, FolioAjusteRemision, FolioBaseFactura, FolioAjusteFactura};
   try {
     if (!fs::ExisteArchivo(ruta))
       fs::ReescribeLineas(ruta, {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
                                  QStringLiteral("0"), QStringLiteral("0")});
-    const QStringList lineas = fs::LeeLineas(ruta);
-    const auto numero = [&](int linea) {
-      bool entero = false;
-      const qint64 valor = lineas.value(linea - 1).trimmed().toLongLong(&entero);
-      if (!entero) throw plat::Error(plat::Clase::Conversion, ruta);
-      return valor;
-    };
-    FolioBaseRemision = numero(1) - 1;
-    FolioAjusteRemision = numero(2);
-    FolioBaseFactura = numero(4) - 1;
-    FolioAjusteFactura = numero(5);
+    LeeFoliosVenta(ruta, folios);
   } catch (const plat::Error&) {
-    MuestraMensaje(kErrorFolios);
+    MuestraMensaje(kErrorFoliosVenta);
   }
+  // What was read before a bad line stays.
+  FolioBaseRemision = folios.baseRemision;
+  FolioAjusteRemision = folios.ajusteRemision;
+  FolioBaseFactura = folios.baseFactura;
+  FolioAjusteFactura = folios.ajusteFactura;
 }
 
 void TFormaCapturaRapida::FijaProceso(const QString& letra) {

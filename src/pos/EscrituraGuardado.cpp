@@ -3,6 +3,7 @@
 #include "foundation/UnidadTrabajo.h"
 #include "platform/db/Tabla.h"
 
+#include <exception>
 #include <optional>
 
 EscrituraGuardado::EscrituraGuardado(UnidadTrabajo& unidad, const QString& prefijo)
@@ -41,4 +42,17 @@ void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& c
   if (quita->size() < 2) return;
   EscrituraGuardado escritura(unidad, paso + QStringLiteral("Saldo"));
   cuentas::QuitaSaldoCliente(escritura, clientes, quita->value(0), Dinero::DeTexto(quita->value(1)));
+}
+
+void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
+                           const cuentas::VentaCuenta& venta, bool conCortes) {
+  {
+    EscrituraGuardado escritura(unidad, QStringLiteral("CxCBorra"));
+    cuentas::BorraCuentaCobrarDocumento(escritura, carpetaRemisiones, venta.numero, venta.control);
+  }
+  try {
+    EscrituraGuardado escritura(unidad, QStringLiteral("CxCDevolucion"));
+    cuentas::DevolucionCuentaCobrar(escritura, carpetaRemisiones, carpetaDatos, venta, conCortes);
+  } catch (const std::exception&) {
+  }
 }

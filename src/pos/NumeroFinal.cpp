@@ -1,7 +1,15 @@
 #include "pos/NumeroFinal.h"
 
+#include "foundation/TrabajosPendientes.h"
+#include "foundation/UnidadTrabajo.h"
+#include "platform/Error.h"
 #include "platform/db/Numeracion.h"
+#include "platform/db/Recorrido.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Rutas.h"
+#include "platform/fs/Texto.h"
+
+#include <algorithm>
 
 qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
                                 const std::function<qint64(qint64 siguiente)>& agrega) {
@@ -9,4 +17,67 @@ qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
   tabla.Last();
   const qint64 ultimo = tabla.IsEmpty() ? 0 : tabla.FieldByName(campo).AsInteger();
   return agrega(ultimo + 1);
+}
+
+qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const QString& tabla, qint64 ajuste,
+                                const std::function<void(db::Dataset& fila)>& escribe) {
+  db::Tabla& e = encabezado;
+  // Refreshed under the numbering lock and read to its last row under one
+  // hold of its index file.
+  db::Recorrido lectura(e);
+  qint64 registro = 0;
+  if (const auto hecho = u.Resultado(QStringLiteral("E"))) {
+    registro = hecho->value(0).toLongLong();
+  } else {
+    registro = AgregaConSiguienteNumero(e, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
+      return u.Agrega(e, QStringLiteral("E"), [&](db::Dataset& fila) {
+        u.Toma(trabajos::ClaveDocumento(tabla, QString::number(siguiente)));
+        escribe(fila);
+        fila.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
+      });
+    });
+  }
+  // The final number, claimed before the row shows it: its record's, or,
+  // in a table whose numbers run ahead of its records (numbers typed, an
+  // offset lowered), the one it was appended with, above every number the
+  // table held. Read again from the row, a run after a kill decides the same.
+  const QStringList final = u.Repite(QStringLiteral("N"), [&] {
+    if (!e.VeARegistro(registro))
+      throw plat::Error(plat::Clase::NoExiste,
+                        QStringLiteral("El registro %1 de la tabla %2 ya no existe").arg(registro).arg(e.NombreTabla()));
+    const qint64 agregado = e.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
+    const qint64 numero = std::max(registro + ajuste, agregado);
+    u.Toma(trabajos::ClaveDocumento(tabla, QString::number(numero)));
+    if (agregado != numero) {
+      e.Edit();
+      try {
+        e.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(numero);
+        e.Post();
+      } catch (...) {
+        if (e.State() != db::Dataset::Estado::Navegando) e.Cancel();
+        throw;
+      }
+    }
+    return QStringList{QString::number(numero)};
+  });
+  e.VeARegistro(registro);
+  return final.value(0).toLongLong();
+}
+
+void LeeFoliosVenta(const QString& ruta, FoliosVenta& folios) {
+  if (!fs::ExisteArchivo(ruta)) {
+    folios = FoliosVenta();
+    return;
+  }
+  const QStringList lineas = fs::LeeLineas(ruta);
+  const auto numero = [&](int linea) {
+    bool entero = false;
+    const qint64 valor = lineas.value(linea - 1).trimmed().toLongLong(&entero);
+    if (!entero) throw plat::Error(plat::Clase::Conversion, ruta);
+    return valor;
+  };
+  folios.baseRemision = numero(1) - 1;
+  folios.ajusteRemision = numero(2);
+  folios.baseFactura = numero(4) - 1;
+  folios.ajusteFactura = numero(5);
 }

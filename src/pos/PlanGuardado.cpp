@@ -1,6 +1,7 @@
 #include "pos/PlanGuardado.h"
 
 #include "platform/db/Dataset.h"
+#include "pos/RemisionFacturada.h"
 
 #include <QDate>
 
@@ -59,9 +60,9 @@ UnidadTrabajo::Datos PlanGuardado::Datos() const {
       {"remisiones", carpetaRemisiones},
       {"abonaMostrador", Si(abonaMostrador)},
       {"autoriza", QString::number(autoriza)},
-      {"facturadas", remisionesFacturadas},
       {"version", version},
   };
+  facturacion::RemisionesFacturadas::De(remisionesFacturadas).AgregaDatos(d, QStringLiteral("facturadas"));
   QStringList filas;
   for (const qint64 f : convertidas) filas << QString::number(f);
   d.append({QStringLiteral("convertidas"), filas.join(u',')});
@@ -124,11 +125,11 @@ PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
     else if (clave == u"remisiones") p.carpetaRemisiones = valor;
     else if (clave == u"abonaMostrador") p.abonaMostrador = valor == u"S";
     else if (clave == u"autoriza") p.autoriza = valor.toLongLong();
-    else if (clave == u"facturadas") p.remisionesFacturadas = valor;
     else if (clave == u"version") p.version = valor;
     else if (clave == u"convertidas")
       for (const QString& f : valor.split(u',', Qt::SkipEmptyParts)) p.convertidas << f.toLongLong();
   }
+  p.remisionesFacturadas = facturacion::RemisionesFacturadas::DeDatos(datos, QStringLiteral("facturadas")).Texto();
   for (const ValoresFila& m : std::as_const(movimientos))
     if (!m.isEmpty()) p.movimientosPendientes << RenglonMovimientoVenta::DeValores(m);
   // A change journaled before the earlier amount was kept took out its

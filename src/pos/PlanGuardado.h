@@ -28,7 +28,8 @@ struct PlanGuardado {
   enum class Modo {
     Nuevo,     // a new document: its header appended and numbered
     Cambio,    // a saved document changed: reserves back, old lines out
-    Derivado,  // the header row stands written already; no numbering
+    Derivado,  // a document read from other documents: its header appended and numbered as a new one's
+               // (registro 0), or, as an earlier version's load left it, standing written at `registro`
     Cancelacion,  // a saved document cancelled: its effects reversed
   };
 
@@ -88,6 +89,10 @@ struct PlanGuardado {
   // The plan as the journal's start data, and back.
   UnidadTrabajo::Datos Datos() const;
   static PlanGuardado De(const UnidadTrabajo::Datos& datos);
+
+  // The save appends the header row (a new or derived document), rather
+  // than writing one that stands.
+  bool AgregaEncabezado() const { return modo == Modo::Nuevo || (modo == Modo::Derivado && registro <= 0); }
 
   // A header field's value (invalid when absent or blank).
   QVariant Valor(const QString& campo) const;

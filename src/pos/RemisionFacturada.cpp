@@ -10,6 +10,7 @@
 #include "pos/DocumentosVenta.h"
 #include "pos/EscrituraGuardado.h"
 #include "pos/PartidasDocumento.h"
+#include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
 
 namespace facturacion {
@@ -192,6 +193,14 @@ void RevisaParaFacturar(const db::Dataset& remision) {
   if (const std::optional<Cobro> c = FacturaQueCobra(remision)) throw trabajos::Rechazo(MensajeFacturada(numero, *c));
 }
 
+QString VersionParaCargar(const db::Dataset& remision, const QString& tabla) {
+  const QString version = trabajos::Version::De(remision).Texto();
+  const QString ajeno = trabajos::TrabajoQueLoTiene(
+      CarpetaDatosEmpresa(), {tabla, QStringLiteral("Remisión"), Texto(remision, "CLDOC_F")});
+  if (!ajeno.isEmpty()) throw trabajos::Rechazo(ajeno, plat::Clase::Bloqueado);
+  return version;
+}
+
 void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, const QString& version,
                       const QString& carpetaDatos) {
   const QString texto = QString::number(numero);
@@ -267,6 +276,25 @@ RemisionesFacturadas RemisionesFacturadas::De(const QString& texto) {
     r.remisiones.append({linea.section(u' ', 0, 0).toLongLong(), linea.section(u' ', 1)});
   }
   return r;
+}
+
+void RemisionesFacturadas::AgregaDatos(UnidadTrabajo::Datos& datos, const QString& clave) const {
+  if (Vacia()) {
+    datos.append({clave, QString()});
+    return;
+  }
+  datos.append({clave + QStringLiteral("Carpeta"), carpeta});
+  datos.append({clave, Texto().section(u'\n', 1)});
+}
+
+RemisionesFacturadas RemisionesFacturadas::DeDatos(const UnidadTrabajo::Datos& datos, const QString& clave) {
+  std::optional<QString> lista, enCarpeta;
+  for (const auto& [nombre, valor] : datos) {
+    if (nombre == clave) lista = valor;
+    else if (nombre == clave + QStringLiteral("Carpeta")) enCarpeta = valor;
+  }
+  if (!lista || lista->isEmpty()) return {};
+  return De(enCarpeta ? *enCarpeta + u'\n' + *lista : *lista);
 }
 
 Facturacion::Facturacion(UnidadTrabajo& u, const RemisionesFacturadas& remisiones, const QString& carpetaDatos)

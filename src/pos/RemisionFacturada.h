@@ -29,6 +29,7 @@
 //   ...the invoice written...
 //   facturacion::Marca(u, "M3", remisiones, 3, factura, facturacion::Forma::Remision);
 
+#include "foundation/UnidadTrabajo.h"
 #include "pos/RestitucionVenta.h"
 
 #include <QList>
@@ -42,7 +43,6 @@ namespace db {
 class Dataset;
 class Tabla;
 }  // namespace db
-class UnidadTrabajo;
 
 namespace facturacion {
 
@@ -81,6 +81,15 @@ QString MensajeFacturada(const QString& remision, const Cobro& cobro);
 // claim: it is not cancelled and no live invoice bills it. Throws
 // trabajos::Rechazo naming the remission.
 void RevisaParaFacturar(const db::Dataset& remision);
+
+// The version (trabajos::Version::Texto) of the remission whose header row
+// `remision` of the table file `tabla` holds, for a load that copies its
+// lines or totals into an invoice its save takes it for: read first, then
+// the remission found held by no work of another station (a save, change
+// or cancel writing its lines); its lines are read after. A work that
+// takes it later changes that version, which the save's claim compares.
+// Throws trabajos::Rechazo naming the remission and that station.
+QString VersionParaCargar(const db::Dataset& remision, const QString& tabla);
 
 // Takes remission `numero` of the open remission table `remisiones` (tag
 // INUMENC) for the invoice of `u` (begun), in one step under its header's
@@ -122,6 +131,15 @@ struct RemisionesFacturadas {
   bool Vacia() const { return remisiones.isEmpty(); }
   QString Texto() const;
   static RemisionesFacturadas De(const QString& texto);
+
+  // As data of a journal's start under `clave`: the list, and the folder a
+  // datum of its own ("<clave>Carpeta"), which a journal of the company's
+  // unfinished work names by the folder's role (trabajos::Lugares), so the
+  // station of a PC that names the folder by another path (a drive mapped
+  // to the share) finishes the work. Nothing for none. DeDatos reads them
+  // back, and the earlier form too (the folder the list's first line).
+  void AgregaDatos(UnidadTrabajo::Datos& datos, const QString& clave) const;
+  static RemisionesFacturadas DeDatos(const UnidadTrabajo::Datos& datos, const QString& clave);
 };
 
 // The remissions of an invoice made from them, held by the invoice's unit

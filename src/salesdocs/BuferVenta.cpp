@@ -7,7 +7,6 @@
 #include "foundation/rutinas_numero.h"
 #include "inventory/CamposRegistro.h"
 #include "platform/Error.h"
-#include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/CadenaCorta.h"
 #include "platform/fs/Real6.h"
@@ -253,32 +252,22 @@ void AgregaPartidasDeBufer(db::Dataset& captura, const QList<TRegistroBuferParti
   }
 }
 
-qint64 AgregaEncabezadoDeBufer(db::Tabla& e, const TRegistroBuferEncabezado& r, const QString& origen, int control) {
-  db::Numeracion numeracion(e);
-  e.Last();
-  const qint64 numero = (e.IsEmpty() ? 0 : e.FieldByName(QStringLiteral("CLDOC_F")).AsInteger()) + 1;
-  e.Append();
-  try {
-    const auto fija = [&](const char* n, const QString& v) {
-      db::Campo& c = e.FieldByName(QString::fromLatin1(n));
-      if (v.trimmed().isEmpty()) c.Clear();
-      else c.SetAsString(v);
-    };
-    e.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(numero);
-    e.FieldByName(QStringLiteral("CONTROL")).SetAsInteger(control);
-    fija("CLCLI_F", r.Cliente);
-    fija("CLVEN_F", r.Vendedor);
-    fija("CTOVE_F", r.Comision);
-    fija("BCLIM_F", r.Caja);
-    fija("IMIM1_F", r.Impuesto);
-    fija("DESFI_F", r.Descuento);
-    fija("CLPED_F", origen);
-    e.Post();
-  } catch (...) {
-    if (Editando(e)) e.Cancel();
-    throw;
-  }
-  return numero;
+void LlenaEncabezadoDeBufer(db::Dataset& e, const TRegistroBuferEncabezado& r, const QString& origen, qint64 numero,
+                            int control) {
+  const auto fija = [&](const char* n, const QString& v) {
+    db::Campo& c = e.FieldByName(QString::fromLatin1(n));
+    if (v.trimmed().isEmpty()) c.Clear();
+    else c.SetAsString(v);
+  };
+  e.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(numero);
+  e.FieldByName(QStringLiteral("CONTROL")).SetAsInteger(control);
+  fija("CLCLI_F", r.Cliente);
+  fija("CLVEN_F", r.Vendedor);
+  fija("CTOVE_F", r.Comision);
+  fija("BCLIM_F", r.Caja);
+  fija("IMIM1_F", r.Impuesto);
+  fija("DESFI_F", r.Descuento);
+  fija("CLPED_F", origen);
 }
 
 void GuardaVentaEnBufer(TFormaCapturaRapida& p, QChar) {
@@ -358,7 +347,14 @@ void RecorreRango(const QString& carpeta, const QString& partidas, const QString
             (encabezados.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada) ||
              facturacion::FacturaQueCobra(encabezados)))
           continue;
-        cada(QString::number(n), hay ? trabajos::Version::De(encabezados).Texto() : QString());
+        // The version its lines are read from; a remission another
+        // station's work is writing refuses the range, as its save would.
+        QString version;
+        if (hay) {
+          version = sinFacturados ? facturacion::VersionParaCargar(encabezados, archivoEncabezados)
+                                  : trabajos::Version::De(encabezados).Texto();
+        }
+        cada(QString::number(n), version);
       }
   } catch (...) {
     lineas.Close();
@@ -445,7 +441,6 @@ int CargaPartidasDeRango(TFormaCapturaRapida& p, const QString& carpeta, const Q
 // --- Reading.
 
 void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango) {
-  db::Tabla& e = *p.TablaFacturae;
   db::Tabla& l = *p.TablaFacturaD;
   // The source of range lines: the line table on screen before the switch.
   const QString partidasOrigen = l.NombreTabla().left(15);
@@ -456,21 +451,48 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
   const QList<TRegistroBuferPartida> partidas =
       p.LineasDeRango ? QList<TRegistroBuferPartida>() : LeeArchivoBuferPartidas();
 
+  // The kind's tables: its line table, and the header table its save
+  // appends the document to.
+  QString carpeta = l.Carpeta();
+  QString encabezado = EncabezadoDePartidas(l.NombreTabla());
   if (const TipoConversionVenta* t = TipoConversionDeLetra(tipo)) {
-    const QString carpeta = CarpetaDeTipo(*t);
+    carpeta = CarpetaDeTipo(*t);
+    encabezado = t->encabezado;
     p.Base->setCurrentText(t->base);
-    AbreEn(e, carpeta, t->encabezado, QStringLiteral("INUMENC"));
     AbreEn(l, carpeta, t->partidas, QStringLiteral("CLDOC_FD"));
     p.LineaFormatoDocumento = t->lineaFormato;
-    e.Last();
-    p.UltimoNumeroDocumento = e.IsEmpty() ? 0 : e.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
   } else {
-    PostPendiente(e);
+    PostPendiente(*p.TablaFacturae);
+  }
+  if (encabezado.isEmpty())
+    throw plat::Error(plat::Clase::NoExiste,
+                      QStringLiteral("La tabla %1 no es de partidas de documentos de venta").arg(l.NombreTabla()));
+  {
+    db::Tabla compartida;
+    compartida.SetReadOnly(true);
+    AbreEn(compartida, carpeta, encabezado, QStringLiteral("INUMENC"));
+    compartida.Last();
+    p.UltimoNumeroDocumento =
+        compartida.IsEmpty() ? 0 : compartida.FieldByName(QStringLiteral("CLDOC_F")).AsInteger();
   }
 
+  // The header stays in the station's provisional header table, as a new
+  // document's does, numbered the last number + 1 for the screen: the save
+  // appends it to the shared table and numbers it as a new document's
+  // (pos/NumeroFinal.h), in its unit of work with the lines (and the marks
+  // of an invoice of remissions). So a load given up, refused or killed
+  // leaves nothing in the shared tables.
   const int control = NumeroControl();
-  AgregaEncabezadoDeBufer(e, r, p.DocumentoOrigen, control);
-  p.RegistroDerivado = e.RecNo();
+  p.CreaEncabezadoTemporal(CarpetaPrograma(QString()), encabezado);
+  db::Tabla& e = *p.TablaFacturae;
+  e.Append();
+  try {
+    LlenaEncabezadoDeBufer(e, r, p.DocumentoOrigen, p.UltimoNumeroDocumento + 1, control);
+    e.Post();
+  } catch (...) {
+    if (Editando(e)) e.Cancel();
+    throw;
+  }
   p.ControlVenta = control;
   p.ControlDocumento = control;
   p.TotalAnterior = Dinero();
@@ -486,8 +508,7 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
   } else {
     AgregaPartidasDeBufer(*p.TablaDeta, partidas);
   }
-  // A new, unsaved document whose header row stands written: its save keeps
-  // the number instead of appending another header.
+  // A new, unsaved document of the kind, whose save appends its header.
   p.FacturaDerivada = true;
   p.HabilitaBotonesCaptura(false, false, true, false, false, false, true);
   ui::SetTag(p.BotonNuevo, 1);
@@ -495,9 +516,7 @@ void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango)
 }
 
 void DescartaDerivado(TFormaCapturaRapida& p) {
-  const qint64 registro = p.RegistroDerivado;
   if (p.GuardadoPendiente()) return;
-  db::Tabla& e = *p.TablaFacturae;
   // The capture first: emptying it totals the header again.
   try {
     if (Editando(*p.TablaDeta)) p.TablaDeta->Cancel();
@@ -505,20 +524,17 @@ void DescartaDerivado(TFormaCapturaRapida& p) {
   } catch (const plat::Error&) {
   }
   p.BloqueaCaptura();
-  // No longer a new document: the screen writes no totals into the header
-  // it stands on, another document's once this one goes.
+  // Its header stood in the station's provisional table only: nothing of
+  // it is in the shared tables.
   ui::SetTag(p.BotonNuevo, 0);
   try {
-    if (Editando(e)) e.Cancel();
-    if (registro > 0 && e.VeARegistro(registro)) e.Delete();
+    if (Editando(*p.TablaFacturae)) p.TablaFacturae->Cancel();
   } catch (const plat::Error&) {
-    // What cannot be removed stays: a header without lines.
   }
   p.HabilitaBotonesCaptura(true, true, false, true, true, true, false);
   ui::SetTag(p.BotonNuevo, 0);
   ui::SetTag(p.BotonCambios, 0);
   p.FacturaDerivada = false;
-  p.RegistroDerivado = 0;
   p.LineasDeRango = false;
   p.FacturaDeRemisiones = false;
   p.RemisionesDeFactura.clear();

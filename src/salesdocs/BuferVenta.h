@@ -99,14 +99,12 @@ QList<TRegistroBuferPartida> EscribeBuferVenta(const TRegistroBuferEncabezado& e
 // Both files read back (a missing one throws plat::Error).
 TRegistroBuferEncabezado LeeArchivoBuferEncabezado();
 QList<TRegistroBuferPartida> LeeArchivoBuferPartidas();
-// The header of a document read from the buffers: a row appended to
-// `encabezados` numbered the last number + 1, read and posted under the
-// table's numbering lock so two stations never take one number, with
-// CONTROL `control`, the record's customer, seller, commission, register,
-// tax rate and discount, and CLPED_F `origen`. Returns the number; on a
-// failure nothing is appended and the error reaches the caller.
-qint64 AgregaEncabezadoDeBufer(db::Tabla& encabezados, const TRegistroBuferEncabezado& r, const QString& origen,
-                               int control);
+// The header row of a document read from the buffers (being appended or
+// edited in `encabezado`, not posted): CLDOC_F `numero`, CONTROL
+// `control`, the record's customer, seller, commission, register, tax rate
+// and discount, and CLPED_F `origen`.
+void LlenaEncabezadoDeBufer(db::Dataset& encabezado, const TRegistroBuferEncabezado& r, const QString& origen,
+                            qint64 numero, int control);
 // The records appended to the capture, in order.
 void AgregaPartidasDeBufer(db::Dataset& captura, const QList<TRegistroBuferPartida>& partidas);
 
@@ -167,25 +165,28 @@ void GuardaVentaEnBufer(TFormaCapturaRapida& p, QChar letra);
 
 // Reads the files back into a new document of the kind "F" invoice, "R"
 // remission, "P" order or "D" return (another letter keeps the kind on
-// screen): the screen switched to the kind's tables (an invoice's to the
-// folder of rutaf.dat when it names one), a header row appended there
-// numbered the last one + 1 under the table's numbering lock, with the
-// buffer's header data and CLPED_F the screen's DocumentoOrigen; the capture
-// filled from bufer.tmp, or, with LineasDeRango set, from the live lines of
-// the documents of `rango` in the line table the screen had before (for an
-// invoice made from remissions, FacturaDeRemisiones set, only of those not
-// invoiced yet, which RemisionesDeFactura then names). The
-// screen then treats the document as new and unsaved; its save keeps the
-// number (the header row is already written).
+// screen): the screen switched to the kind's line table (an invoice's in
+// the folder of rutaf.dat when it names one), its header a row of the
+// station's provisional header table (as a new document's), numbered the
+// last number of the kind's shared header table + 1 and holding the
+// buffer's header data and CLPED_F the screen's DocumentoOrigen; the
+// capture filled from bufer.tmp, or, with LineasDeRango set, from the live
+// lines of the documents of `rango` in the line table the screen had
+// before (for an invoice made from remissions, FacturaDeRemisiones set,
+// only of those not invoiced yet, which RemisionesDeFactura then names).
+// The screen then treats the document as new and unsaved (FacturaDerivada):
+// its save appends the header to the shared table and numbers it as a new
+// document's (pos/NumeroFinal.h), in its unit of work. Nothing is written
+// to the shared tables before that save, so a load given up, refused or
+// killed leaves nothing behind.
 // A range text with a part that is no whole number is refused
 // (plat::Error Conversion) before anything is written.
 void CargaVentaDeBufer(TFormaCapturaRapida& p, QChar tipo, const QString& rango = QString());
 
 // A document read from the buffers whose save wrote nothing (it was
-// refused): the header row its load appended (RegistroDerivado) removed,
-// the capture emptied and the screen out of capture, so no empty document
-// stays. Nothing is done while a save of the station is pending: F10
-// finishes that one.
+// refused) given up: the capture emptied and the screen out of capture.
+// Nothing is done while a save of the station is pending: F10 finishes
+// that one.
 void DescartaDerivado(TFormaCapturaRapida& p);
 
 // A range text such as "3-8", "5,7,8,9" or "1,3-5,9": its parts, each a
@@ -206,9 +207,11 @@ QList<qint64> ExpandeIntervalo(db::Tabla& encabezados, const ParteRango& parte);
 // another document) of the documents of the range text, read from the line
 // table `partidas` in `carpeta` and its header table. With `sinFacturados`
 // (an invoice of remissions) the remissions cancelled or billed by a live
-// invoice (facturacion::FacturaQueCobra) are left out. Returns the lines
-// appended; `documentos`, when given, gets the number of each document
-// that gave lines and its header's version (trabajos::Version::Texto).
+// invoice (facturacion::FacturaQueCobra) are left out, and one another
+// station's work holds refuses the load (facturacion::VersionParaCargar).
+// Returns the lines appended; `documentos`, when given, gets the number of
+// each document that gave lines and its header's version
+// (trabajos::Version::Texto), read before its lines.
 int CargaPartidasDeRango(TFormaCapturaRapida& p, const QString& carpeta, const QString& partidas,
                          const QString& rango, bool sinFacturados = false,
                          QList<std::pair<qint64, QString>>* documentos = nullptr);

@@ -112,6 +112,7 @@ CierrePartidas CargaPartidaCierre(TFormaCapturaRapida& p, const QString& carpeta
   double fpgc = 0;
   for (const qint64 n : numeros) {
     if (!e.FindKey({n}) || facturacion::FacturaQueCobra(e)) continue;
+    const QString version = facturacion::VersionParaCargar(e, kRemisiones);
     int contadas = 0;
     const QString clave = QString::number(n);
     l.SetRange({clave}, {clave});
@@ -133,7 +134,7 @@ CierrePartidas CargaPartidaCierre(TFormaCapturaRapida& p, const QString& carpeta
       r.impuesto += impuesto;
       r.subtotal += subtotal;
       r.descuento += subtotal + impuesto - total;
-      r.remisiones.append({n, trabajos::Version::De(e).Texto()});
+      r.remisiones.append({n, version});
     }
     r.lineas += contadas;
   }
@@ -188,7 +189,18 @@ void FacturadeCierre1Click(TFormaCapturaRapida& p) {
     sinPartidas();
     return;
   }
-  const CierrePartidas cierre = CargaPartidaCierre(p, carpeta, numeros);
+  CierrePartidas cierre;
+  try {
+    cierre = CargaPartidaCierre(p, carpeta, numeros);
+  } catch (const plat::Error& e) {
+    // A remission of the period another station's work is writing: no
+    // invoice now, nothing written.
+    MuestraMensaje(e.mensaje());
+    p.VaciaCaptura();
+    p.Base->setCurrentText(QStringLiteral("Remisión"));
+    p.BaseChange();
+    return;
+  }
   if (cierre.lineas == 0) {
     sinPartidas();
     return;

@@ -47,7 +47,8 @@ struct CierrePartidas {
 // told when one is). The line carries the remissions' subtotal
 // at their tax rate (their subtotal and tax when `impuestosIncluidos`,
 // prices holding their taxes), so the invoice's totals are the remissions'.
-// Returns what it counted.
+// Returns what it counted. A remission another station's work holds
+// refuses it (trabajos::Rechazo, facturacion::VersionParaCargar).
 CierrePartidas CargaPartidaCierre(TFormaCapturaRapida& p, const QString& carpeta, const QList<qint64>& numeros);
 
 void FacturadeCierre1Click(TFormaCapturaRapida& p);

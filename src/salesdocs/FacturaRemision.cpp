@@ -143,8 +143,8 @@ ValoresFila ValoresCon(const UnidadTrabajo::Datos& datos, const QString& prefijo
 // The remissions of the unit: its data's list, or the single remission an
 // earlier version's journal names.
 facturacion::RemisionesFacturadas RemisionesDe(const UnidadTrabajo& u) {
-  const QString lista = u.Dato(QStringLiteral("remisiones"));
-  if (!lista.isEmpty()) return facturacion::RemisionesFacturadas::De(lista);
+  if (!u.Dato(QStringLiteral("remisiones")).isEmpty())
+    return facturacion::RemisionesFacturadas::DeDatos(u.Inicio(), QStringLiteral("remisiones"));
   return {u.Dato(QStringLiteral("remisionCarpeta")),
           {{u.Dato(QStringLiteral("remisionNumero")).toLongLong(), u.Dato(QStringLiteral("remisionVersion"))}}};
 }
@@ -215,7 +215,12 @@ void TerminaFacturaHecha(UnidadTrabajo& u, const UnidadTrabajo::Datos& datos, qi
     EscrituraGuardado escritura(u, QStringLiteral("CxCSaldo"));
     cuentas::ActualizaSaldoCliente(escritura, clientes, venta);
   }
-  if (const QString nota = u.Dato(QStringLiteral("nota")); !nota.isEmpty()) {
+  // The note's folder, table and record (an earlier version's journal
+  // holds the folder as the note's first line).
+  QString nota = u.Dato(QStringLiteral("nota"));
+  if (const QString carpeta = u.Dato(QStringLiteral("notaCarpeta")); !carpeta.isEmpty())
+    nota = carpeta + u'\n' + nota;
+  if (!nota.isEmpty()) {
     // "F <n>," noted once on the document the screen showed.
     u.Fija(QStringLiteral("N"), [&] {
       db::Tabla t;
@@ -393,15 +398,18 @@ qint64 EscribeFacturaDeRemisiones(TFormaCapturaRapida& p, const FacturaDeRemisio
   UnidadTrabajo::Datos datos = {
       {"carpeta", facturacion::CarpetaFacturas()},
       {"carpetaCuentas", CarpetaDeTabla(QStringLiteral("Cucobrar.dbf"))},
-      {"remisiones", f.remisiones.Texto()},
       {"forma", f.forma == facturacion::Forma::Multiple ? QStringLiteral("M") : QStringLiteral("R")},
       {"remisionNumero", f.remision},
       {"bitacora", Si(!f.remision.isEmpty() && p.BitacoraVenta)},
       {"nombre", f.nombre},
       {"saldo", Si(f.saldo)},
       {"monedaNacional", Si(f.monedaNacional)},
-      {"nota", f.nota},
   };
+  f.remisiones.AgregaDatos(datos, QStringLiteral("remisiones"));
+  // The note's folder a datum of its own, which the journal names by its
+  // role as it does the others.
+  datos.append({QStringLiteral("notaCarpeta"), f.nota.section(u'\n', 0, 0)});
+  datos.append({QStringLiteral("nota"), f.nota.section(u'\n', 1)});
   for (const auto& [campo, valor] : f.encabezado) datos.append({kEncabezadoFactura + campo, CodificaValor(valor)});
   for (const ValoresFila& linea : f.lineas) datos.append({QStringLiteral("linea"), CodificaValores(linea).join(u'\t')});
   for (const auto& [campo, valor] : f.cobro) datos.append({kCobro + campo, CodificaValor(valor)});

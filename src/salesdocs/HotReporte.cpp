@@ -246,7 +246,9 @@ void TFormaHotReporte::AgregaDocumentoMultiple(TFormaCapturaRapida& p) {
   DocumentoMultiple d;
   d.numero = numero;
   d.encabezado = RenglonDe(e);
-  d.version = trabajos::Version::De(e).Texto();
+  // The version the screen showed, read before its lines; a remission
+  // another station's work is writing is not collected.
+  d.version = facturacion::VersionParaCargar(e, e.NombreTabla());
   // The stored lines of the document, read through a handle of their own so
   // the screen's line table stays as it is.
   db::Tabla lineas;

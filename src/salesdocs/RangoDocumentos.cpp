@@ -131,8 +131,19 @@ void RangodeDocumentos1Click(TFormaCapturaRapida& p) {
   p.DocumentoOrigen = CodigoOrigen(QString(letra), p.EditCLDOC_F->text());
   p.LineasDeRango = true;
   ui::SetTag(p.Base, 1);
-  GuardaVentaEnBufer(p, letra);
-  CargaVentaDeBufer(p, letra, rango);
+  const QString base = p.Base->currentText();
+  try {
+    GuardaVentaEnBufer(p, letra);
+    CargaVentaDeBufer(p, letra, rango);
+  } catch (const plat::Error& e) {
+    // Refused while it loaded (a remission another station's work took
+    // since it was counted): nothing was written; the screen goes back.
+    MuestraMensaje(e.mensaje());
+    DescartaDerivado(p);
+    p.Base->setCurrentText(base);
+    p.BaseChange();
+    return;
+  }
   p.HabilitaCaptura();
   p.EditCLDOC_F->setFocus(Qt::OtherFocusReason);
   p.DocumentoNuevo = true;

@@ -288,6 +288,30 @@ TEST_F(ComandosFactura, UnaRemisionDeKitCanceladaDevuelveLosComponentes) {
   EXPECT_EQ(Conceptos("54"), QStringList{"K|2|R40-400"});
 }
 
+// A remission's account after its cancel is the one the sale screen's
+// cancel leaves: the rows filed under its control go, its payment with
+// them, another document's of the same number stay, and a cash sale gets
+// its return row of minus its total.
+TEST_F(ComandosFactura, CancelarUnaRemisionQuitaSuCuentaComoLaPantallaDeVenta) {
+  AgregaRemision(30, {{"CONTROL", "300"}, {"CLCLI_F", "1"}, {"PAGOX_F", "Efectivo"}, {"IMTOD_F", "30"},
+                      {"ABONO_F", "20"}, {"SALDO_F", "10"}});
+  AgregaPartida(30, 300, "A", "3", "10");
+  for (const auto& [control, importe] : {std::pair{"300", "20"}, std::pair{"299", "5"}})
+    AgregaFila("CucobrarRemision.DBF", {{"NUFAC_CC", "30"}, {"CONTROL", control}, {"CLCLI_CC", "1"},
+                                        {"TIMOV_CC", "3"}, {"CONCE_CC", "Abono"}, {"OPERA_CC", "A"},
+                                        {"IMCUE_CC", importe}, {"ABONO_CC", importe}});
+  AbreFactura("0", [](TFormaFactura& f) {
+    ASSERT_EQ(f.EditCLDOC_F->text(), "30");
+    Pregunta p;
+    Responde(p);
+    f.Cancelar1->trigger();
+    EXPECT_EQ(Mensajes(), QStringList());
+  });
+  EXPECT_EQ(Estado("30"), "C");
+  EXPECT_EQ(FilasFactura("CucobrarRemision.DBF", {"NUFAC_CC", "CONTROL", "TIMOV_CC", "CONCE_CC", "IMCUE_CC"}),
+            (QStringList{"30|299|3|Abono|5", "30||12|Devolucion 30|-30"}));
+}
+
 // Deleting gives stock back only for what the document took and still
 // holds: not for a cancelled remission (its cancel gave it back), nor for
 // an invoice made from remissions (they took it); and only the document's
@@ -581,6 +605,8 @@ TEST_F(ComandosFactura, CancelaMovimientoVaciaLaCapturaYVuelveANavegar) {
     EXPECT_FALSE(f.BotonGuardar->isEnabled());
   });
   EXPECT_EQ(Existencia("A"), "50");
+  // Its header was only the station's: the shared table never held it.
+  EXPECT_EQ(FilasFactura("Remision.dbf", {"CLDOC_F"}), QStringList());
 }
 
 // --- Price.

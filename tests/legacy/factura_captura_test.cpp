@@ -15,6 +15,7 @@
 #include "platform/fs/Falla.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/fs/Texto.h"
+#include "platform/db/Numeracion.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "reports/ConsCata.h"
@@ -125,6 +126,18 @@ RUTINA_HIJA(GuardaRemisionLegado) {
 }
 
 RUTINA_HIJA(OcupaTabla) { return prueba::OcupaTabla(argumentos); }
+
+// Another station holding the numbering of the remission headers until told.
+RUTINA_HIJA(SostieneNumeracionRemisiones) {
+  db::Tabla t;
+  t.SetCarpeta(kDatos);
+  t.SetNombreTabla("Remision.dbf");
+  t.Open();
+  db::Numeracion numeracion(t);
+  prueba::AvisaPadre("LISTO");
+  prueba::EsperaPadre();
+  return 0;
+}
 RUTINA_HIJA(SostieneProductoLegado) { return prueba::SostieneRegistro(argumentos); }
 
 // A station that captures two lines of a new remission and saves them with
@@ -263,6 +276,63 @@ TEST_F(FacturaCaptura, SinNumeroOSinClienteNoSeGuardaYLaCapturaQueda) {
   });
   EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
             (QList<QStringList>{{"P1"}}));
+}
+
+// Numbered as the sale screen numbers them: the record plus the offset of
+// Folios.dbs (its first remission 12, at the first record here). A deleted
+// remission keeps its record, so its number is never given again.
+TEST_F(FacturaCaptura, UnaRemisionSeNumeraPorSuRegistroYUnaEliminadaNoDevuelveSuNumero) {
+  EscribeLineas(fs::Une(kDatos, "Folios.dbs"), {"12", "0", "0", "1", "0", "0"});
+  AbreFactura("1", [](TFormaFactura& f) {
+    f.BotonNuevo->click();
+    LineaFactura(f, "1", "P1");
+    f.BotonGuardar->click();
+    EXPECT_EQ(f.EditCLDOC_F->text(), "13");
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Eliminar1->trigger();
+    f.BotonNuevo->click();
+    EXPECT_EQ(f.EditCLDOC_F->text(), "13");  // the provisional number: the last one + 1
+    LineaFactura(f, "2", "P1");
+    f.BotonGuardar->click();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(f.EditCLDOC_F->text(), "14");
+  });
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"14"}}));
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLDOC_FD", "CANTI_FD"}), (QList<QStringList>{{"14", "2"}}));
+  EXPECT_EQ(Existencia("P1"), "48");
+}
+
+// A save refused while another station holds the remissions' numbering
+// writes nothing (the shared table never saw the provisional header, no
+// journal stays) and keeps the capture on screen: F10 saves it once the
+// numbering is free.
+TEST_F(FacturaCaptura, UnGuardadoRechazadoPorLaNumeracionNoEscribeNadaYLaCapturaQueda) {
+  AbreFactura("1", [](TFormaFactura& f) {
+    f.BotonNuevo->click();
+    LineaFactura(f, "2", "P1");
+    {
+      prueba::ProcesoHijo otra("SostieneNumeracionRemisiones");
+      ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+      ui::PuertaModal::LimpiaMensajes();
+      f.BotonGuardar->click();
+      otra.Envia("");
+      EXPECT_EQ(otra.Espera(), 0);
+    }
+    EXPECT_EQ(Mensajes(), QStringList{"La numeración de la tabla Remision.dbf está ocupada por otra estación"});
+    EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}}));
+    EXPECT_EQ(Existencia("P1"), "50");
+    EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Factura1.jnl"))));
+    EXPECT_EQ(ui::Tag(f.BotonNuevo), 1);
+    EXPECT_TRUE(f.Detalle->isEnabled());
+    ui::PuertaModal::LimpiaMensajes();
+    f.BotonGuardar->click();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
+    EXPECT_EQ(f.EditCLDOC_F->text(), "13");
+  });
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"13"}}));
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), (QList<QStringList>{{"13", "P1", "2"}}));
+  EXPECT_EQ(Existencia("P1"), "48");
 }
 
 // --- Lines.
@@ -572,7 +642,9 @@ TEST_F(FacturaCaptura, TresEstacionesConUnMismoNumeroProvisionalGuardanTresNumer
   // F10 at one moment too.
   for (auto& e : estaciones) e->Envia("F10");
   for (auto& e : estaciones) EXPECT_EQ(e->EsperaLinea(), "F10");
-  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"13"}, {"13"}, {"13"}}));
+  // Each provisional header is its station's own: the shared table holds
+  // none of them.
+  EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}}));
   for (auto& e : estaciones) e->Envia("");
   QSet<QString> numeros;
   for (int i = 1; i <= 3; ++i) {

@@ -253,9 +253,9 @@ TEST_F(Derivados, ConLaTablaDeFacturasOcupadaNadaSeMarcaYLaRemisionSigueEnPantal
 TEST_F(Derivados, UnaFacturaQueNoSeGuardaNoMarcaNadaYSePuedeRepetir) {
   AbreFactura("1", [](TFormaFactura& f) {
     f.PosicionaFactura(12);
-    // The load posts the provisional header and its totals; the save's
-    // first write of it fails.
-    falla::ArmaError("tabla.antes-de-escribir:FacturaE.dbf", 3, 1);
+    // The load posts the provisional header (in the station's own table)
+    // and its totals; the save's first write of it fails.
+    falla::ArmaError("tabla.antes-de-escribir:FacturaE1.dbf", 3, 1);
     Responde(true);
     f.Factura1->trigger();
     falla::Desarma();
@@ -279,12 +279,12 @@ TEST_F(Derivados, UnaFacturaQueNoSeGuardaNoMarcaNadaYSePuedeRepetir) {
   EXPECT_EQ(Dato("CLIENTE.DBF", "CLCLI_C", "5", "SALDO_C"), "170");
 }
 
-// The invoice's save stops after its header is written: the remission is
+// The invoice's save stops at the write of its header: the remission is
 // marked when F10 finishes it, not before.
 TEST_F(Derivados, UnaFacturaCortadaMarcaLaRemisionAlTerminarse) {
   AbreFactura("1", [](TFormaFactura& f) {
     f.PosicionaFactura(12);
-    falla::ArmaError("tabla.antes-de-escribir:FacturaE.dbf", 4, 1);
+    falla::ArmaError("tabla.antes-de-escribir:FacturaE.dbf", 1, 1);
     Responde(true);
     f.Factura1->trigger();
     falla::Desarma();
@@ -314,7 +314,7 @@ TEST_F(Derivados, LasConversionesOcultasDejanUnDocumentoNuevoQueSeGuardaConSuOri
     EXPECT_FALSE(f.Pedido1->isEnabled());
     f.Pedido1Click();
     EXPECT_EQ(f.Base->currentText(), "Pedido");
-    EXPECT_EQ(f.TablaFacturae->NombreTabla(), "Pedido.dbf");
+    EXPECT_EQ(f.TablaFacturaD->NombreTabla(), "PedidoD.dbf");
     EXPECT_EQ(ui::Tag(f.BotonNuevo), 1);
     EXPECT_TRUE(f.EstadoFactura.DocumentoNuevo);
     EXPECT_EQ(f.TablaDeta->RecordCount(), 3);

@@ -410,7 +410,9 @@ TEST_F(Factura, UnDocumentoDelBuferSeNumeraTrasElUltimoConSusPartidas) {
     f.EstadoFactura.DocumentoOrigen = "R12";
     f.CargaDocumentoDeBufer('P');
     EXPECT_EQ(f.Base->currentText(), "Pedido");
-    EXPECT_EQ(f.TablaFacturae->NombreTabla(), "Pedido.dbf");
+    // Its header in the station's provisional table until its save.
+    EXPECT_EQ(f.TablaFacturae->NombreTabla(), "Pedido1.dbf");
+    EXPECT_EQ(f.TablaFacturaD->NombreTabla(), "PedidoD.dbf");
     EXPECT_EQ(f.EstadoFactura.LineaFormato, 16);
     EXPECT_EQ(f.TablaFacturae->FieldByName("CLDOC_F").AsString(), "1");
     EXPECT_EQ(f.TablaFacturae->FieldByName("CLPED_F").AsString(), "R12");
@@ -418,6 +420,7 @@ TEST_F(Factura, UnDocumentoDelBuferSeNumeraTrasElUltimoConSusPartidas) {
     EXPECT_EQ(f.Nombre->text(), "ANA LOPEZ");
     EXPECT_EQ(Claves(*f.TablaTotal), (QStringList{"P1", "P2", "P3"}));
   });
+  EXPECT_EQ(AbreEn(kDatos, "Pedido.dbf")->RecordCount(), 0);
 }
 
 TEST_F(Factura, LasPartidasDeCierreOmitenCanceladasYRemisionesFacturadas) {
@@ -481,7 +484,7 @@ TEST_F(Factura, UnaConversionPorListaTomaLasPartidasVivasDeLosDocumentos) {
     f.EstadoFactura.ConversionPorLista = true;
     f.EstadoFactura.ListaOrigen = "5,12";
     f.CargaDocumentoDeBufer('D');
-    EXPECT_EQ(f.TablaFacturae->NombreTabla(), "Devoluc.dbf");
+    EXPECT_EQ(f.TablaFacturaD->NombreTabla(), "DevolucD.dbf");
     EXPECT_EQ(Claves(*f.TablaTotal), (QStringList{"Q1", "P1", "VIEJA", "P2", "P3"}));
   });
 }

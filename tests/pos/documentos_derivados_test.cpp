@@ -186,10 +186,12 @@ TEST_F(DocumentosDerivados, LosArchivosDeBuferGuardanCadaCampoEnSuLugar) {
               (QList<QStringList>{{"1.5", "P1", "TORNILLO", "12.5", "10", "7.25", "pza", "16", "12", "0.250", "1.5"},
                                   {"-2.25", "P2", QString(40, u'C'), "0", "0", "0", "", "0", "0", "", "0"},
                                   {"1234567.89", "P1", "", "0", "0", "0", "", "0", "0", "", "0"}}));
-    EXPECT_EQ(Filas(kDatos, "Pedido.dbf", {"CLDOC_F", "CLPED_F", "CLCLI_F", "CLVEN_F", "BCLIM_F", "IMIM1_F", "DESFI_F"},
-                    "INUMENC")
-                  .last(),
-              (QStringList{"42", "R5", "20", "01", "CAJA3", "16", "2.5"}));
+    // Its header, on the screen only until its save appends it.
+    QStringList encabezado;
+    for (const char* campo : {"CLDOC_F", "CLPED_F", "CLCLI_F", "CLVEN_F", "BCLIM_F", "IMIM1_F", "DESFI_F"})
+      encabezado << p.TablaFacturae->FieldByName(campo).AsString();
+    EXPECT_EQ(encabezado, (QStringList{"42", "R5", "20", "01", "CAJA3", "16", "2.5"}));
+    EXPECT_EQ(Filas(kDatos, "Pedido.dbf", {"CLDOC_F"}, "INUMENC"), (QList<QStringList>{{"40"}, {"41"}}));
 
     // An empty capture: an empty line file and a document without lines.
     p.VaciaCaptura();
@@ -303,8 +305,10 @@ TEST_F(DocumentosDerivados, UnaFacturaVaALaCarpetaDeRutafDat) {
     p.DocumentoOrigen = "R9";
     GuardaVentaEnBufer(p, u'C');
     CargaVentaDeBufer(p, u'F');
-    EXPECT_EQ(fs::Local(p.TablaFacturae->Carpeta()), fs::Local(otra));
+    EXPECT_EQ(fs::Local(p.TablaFacturaD->Carpeta()), fs::Local(otra));
     EXPECT_EQ(Captura(p, {"CLAVE", "CANTIDAD"}), (QList<QStringList>{{"P1", "3"}}));
+    p.BotonGuardarClick();
+    EXPECT_EQ(fs::Local(p.TablaFacturae->Carpeta()), fs::Local(otra));
   });
   EXPECT_EQ(Filas(otra, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "CLCLI_F"}), (QList<QStringList>{{"1", "R9", "20"}}));
   EXPECT_EQ(AbreEn(kDatos, "FacturaE.dbf")->RecordCount(), 0);

@@ -104,6 +104,7 @@ inline void FijaCantidades(db::Tabla& c, const std::map<QString, double>& cantid
 struct Venta : VentaPrueba {
   using VentaPrueba::Abre;
   using VentaPrueba::RespondeCancelacion;
+  using VentaPrueba::Vende;
 };
 
 // The sale screen of user 0, on the last remission.

@@ -24,6 +24,7 @@
 #include "foundation/UnidadTrabajo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/fs/Reloj.h"
+#include "pos/otro_equipo_prueba.h"
 
 #include <QElapsedTimer>
 
@@ -293,8 +294,8 @@ RUTINA_HIJA(RangoEnDocumentosMuere) {
   return 0;
 }
 
-// Killed at any write of its save, the station started again finds the
-// invoice whole, its lines, its customer's balance and both remissions'
+// Killed at any write of its load or its save, the station started again
+// finds the invoice whole, its lines, its customer's balance and both remissions'
 // marks, or finds none and both remissions billable: never an invoice its
 // remissions do not name, nor a remission named by an invoice that is not
 // there.
@@ -321,7 +322,8 @@ TEST_F(RangoCortado, UnaFacturaDeRangoCortadaQuedaEnteraOAusenteConSusMarcas) {
   };
   const int muertes = prueba::MuereEnCadaEscritura(
       fs::Local("C:\\"), "RangoEnDocumentosMuere", {},
-      {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}}, revisa, 80);
+      {{db::puntos::kAntesDeEscribir, {}}, {guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}},
+      revisa, 80);
   std::printf("[rango cortado] %d pasadas, %d con la factura entera\n", muertes, enteras);
   EXPECT_GT(muertes, 8);
   EXPECT_GT(enteras, 0);
@@ -455,6 +457,185 @@ TEST_P(MarcasAnteriores, LaRemisionDevuelveLoQueTomaronSusPartidas) {
 INSTANTIATE_TEST_SUITE_P(Rutas, MarcasAnteriores,
                          ::testing::Values("Cancelacion", "CancelacionEnDocumentos", "EliminacionEnDocumentos",
                                            "CambioLiberada"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+}  // namespace factura_unica
+
+namespace factura_unica {
+
+// --- An invoice killed on one PC, finished by a PC that names the data
+// folder Z:\ (its journal names the company's folders by their role).
+
+// The route of argumentos[0] run on the test's PC, the fault seam armed at
+// argumentos[1], pass argumentos[2].
+RUTINA_HIJA(FacturaYMuere) {
+  const auto aplicacion = estacion::AplicacionHija();
+  UneDocumentosVenta();
+  UneBusquedaDocumentos();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  Rutas().at(argumentos.value(0)).factura([&] {
+    falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
+    prueba::AvisaPadre("ARMADO");
+  });
+  falla::Desarma();
+  return 0;
+}
+
+// A window of the other PC opened and closed ("legado": the legacy
+// window, else the sale screen): its start finishes what a dead station
+// left. It tells what it was told.
+RUTINA_HIJA(AbreOtroEquipo) {
+  const auto aplicacion = estacion::AplicacionHija();
+  UneDocumentosVenta();
+  UneBusquedaDocumentos();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(12, 0, 0)));
+  if (argumentos.value(0) == u"legado") AbreVentanaFactura("0", [](TFormaFactura&) {});
+  else EnVenta([](Pantalla&) {});
+  prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
+  return 0;
+}
+
+class FacturaDelOtroEquipo : public Deshacer, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    UneBusquedaDocumentos();
+    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "100"}, {"NOMBR_C", "PUBLICO EN GENERAL"}});
+    EnVenta([](Pantalla& p) {
+      Vende(p, {{"3", "P1"}, {"2", "P2"}});
+      Vende(p, {{"2", "P1"}});
+    });
+    ASSERT_EQ(Mensajes(), QStringList());
+    RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(deshacer::kOtroPrograma));
+    b_ = std::make_unique<otro_equipo::Equipo>(deshacer::kOtroPrograma, kDatos);
+  }
+  std::unique_ptr<otro_equipo::Equipo> b_;
+};
+
+// Killed at each write of its unit of work, the invoice is finished (or
+// undone, when killed before it took its remissions) by the first window
+// of the other PC, without a word: its remissions marked, its lines whole,
+// no work left.
+TEST_P(FacturaDelOtroEquipo, LaTerminaSinDecirNada) {
+  const QString ruta = GetParam();
+  const bool ambas = Rutas().at(ruta).ambas;
+  int enteras = 0;
+  const auto revisa = [&](bool murio) {
+    SCOPED_TRACE(murio ? "tras la muerte" : "sin morir");
+    std::unique_ptr<prueba::ProcesoHijo> otra;
+    b_->Como([&] {
+      otra = std::make_unique<prueba::ProcesoHijo>(
+          "AbreOtroEquipo", QStringList{ruta == u"RangoDocumentos" ? "legado" : "venta"}, prueba::Montaje::Propio);
+    });
+    EXPECT_EQ(otra->EsperaLinea(), "DIJO:");
+    EXPECT_EQ(otra->Espera(), 0);
+    EXPECT_EQ(trabajos::SinTerminar(kDatos).size(), 0);
+    const qint64 factura = FacturaDe(2);
+    EXPECT_EQ(FacturaDe(1), ambas ? factura : 0);
+    enteras += factura > 0;
+    RevisaCobros(ruta.toStdString());
+    RevisaLibro({{"P1", 45}, {"P2", 38}});
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "FacturaYMuere", {ruta},
+                                                   {{guardado::puntos::kEscrito, {}}}, revisa, 60);
+  std::printf("[otro equipo] %s: %d escrituras, %d con la factura entera\n", GetParam(), muertes, enteras);
+  EXPECT_GT(muertes, 3);
+  EXPECT_GT(enteras, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Equipos, FacturaDelOtroEquipo,
+                         ::testing::Values("Factura", "Rango", "Multiple", "RangoDocumentos"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+}  // namespace factura_unica
+
+namespace factura_unica {
+
+// --- A range does not read a remission another station is writing.
+
+// Kit KIT1 (2 P2). Remission 1: 2 P1.
+class RangoSobreUnGuardado : public Deshacer, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Deshacer::SetUp();
+    FijaLinea(ConfKits, "S");
+    TRegistroProducto kit;
+    kit.CLPRO_I = "KIT1";
+    kit.DSCPR_I = "JUEGO";
+    kit.PPUBL_I = Dinero::DeReal(10);
+    kit.UMEDI_I = "pz";
+    kit.KITXX_I = "S";
+    AgregaProductoConInicial(kit, 20, 3);
+    AgregaFila(kTablaKits, {{"CLPRO_I", "KIT1"}, {"CLPRO_K", "P2"}, {"CANTI_K", "2"}, {"DESCR_K", "P2 DEL JUEGO"}});
+    EnVenta([](Pantalla& p) { Vende(p, {{"2", "P1"}}); });
+    ASSERT_EQ(Mensajes(), QStringList());
+  }
+
+  // Each line of the document `numero` of a line table: key and quantity.
+  static QStringList Lineas(const QString& archivo, qint64 numero) {
+    auto t = AbreEn(kDatos, archivo, "CLDOC_FD");
+    t->SetRange({QString::number(numero)}, {QString::number(numero)});
+    QStringList lineas;
+    for (t->First(); !t->Eof(); t->Next())
+      lineas << t->FieldByName("CLPRO_FD").AsString() + " " + t->FieldByName("CANTI_FD").AsString();
+    lineas.sort();
+    return lineas;
+  }
+};
+
+// Another station's sale of remission 2 (1 P1, 1 KIT1, 1 P1), held between
+// the lines written with the kit's and the rest: before its component's
+// stock.
+RUTINA_HIJA(VentaConJuegoDetenida) {
+  const auto aplicacion = estacion::AplicacionHija();
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(11, 0, 0)));
+  EnVenta([](Pantalla& p) {
+    DetieneEn(QString::fromLatin1(db::puntos::kAntesDeEscribir) + ":INVENTAR.DBF", 3);
+    deshacer::Venta::Vende(p, {{"1", "P1"}, {"1", "KIT1"}, {"1", "P1"}});
+  });
+  falla::Desarma();
+  prueba::AvisaPadre("DIJO:" + Mensajes().join(u'|'));
+  return 0;
+}
+
+// A range over that remission while its sale is held is refused at once,
+// naming the station, and nothing is written, even when the sale ends
+// before the range would have been saved: a range never bills part of a
+// remission. Once the sale is saved, the range bills it whole.
+TEST_P(RangoSobreUnGuardado, SeRechazaYDespuesLaFacturaEntera) {
+  const auto rango = Rutas().at(GetParam()).factura;
+  prueba::ProcesoHijo otra("VentaConJuegoDetenida", {}, prueba::Montaje::Propio);
+  ASSERT_EQ(otra.EsperaLinea(), "DETENIDA");
+  ASSERT_EQ(Lineas("RemisioD.dbf", 2), (QStringList{"KIT1 1", "P1 1"}));
+  bool suelta = false;
+  rango([&] {
+    otra.Envia("SIGUE");
+    EXPECT_EQ(otra.EsperaLinea(), "DIJO:");
+    suelta = true;
+  });
+  EXPECT_FALSE(suelta);
+  ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
+  EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión 2 tiene un trabajo sin terminar de la ventana de venta "))
+      << Mensajes()[0].toStdString();
+  EXPECT_EQ(AbreEn(kDatos, "FacturaE.dbf")->RecordCount(), 0);
+  if (!suelta) {
+    otra.Envia("SIGUE");
+    EXPECT_EQ(otra.EsperaLinea(), "DIJO:");
+  }
+  EXPECT_EQ(otra.Espera(), 0);
+
+  ui::PuertaModal::LimpiaMensajes();
+  rango([] {});
+  EXPECT_EQ(Mensajes(), QStringList());
+  ASSERT_EQ(FacturaDe(2), 1);
+  EXPECT_EQ(FacturaDe(1), 1);
+  QStringList remisiones = Lineas("RemisioD.dbf", 1) + Lineas("RemisioD.dbf", 2);
+  remisiones.sort();
+  EXPECT_EQ(Lineas("FacturaD.dbf", 1), remisiones);
+  RevisaCobros();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rangos, RangoSobreUnGuardado, ::testing::Values("Rango", "RangoDocumentos"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace factura_unica

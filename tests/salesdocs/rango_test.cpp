@@ -5,6 +5,7 @@
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/ConPro.h"
 #include "foundation/ArchivosPrograma.h"
+#include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/print/Impresora.h"
 #include "platform/print/Impresoras.h"
@@ -154,10 +155,11 @@ TEST_F(DocumentosDeLineas, UnRangoDeRemisionesDaUnaFacturaConSusLineasVivas) {
     EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
     EXPECT_EQ(ColumnaCaptura(*p.TablaDeta, "CLAVE"), (QStringList{"P1", "P1", "P1"}));
     EXPECT_EQ(ColumnaCaptura(*p.TablaDeta, "CANTIDAD"), (QStringList{"3", "4", "5"}));
+    EXPECT_EQ(p.TablaFacturae->FieldByName("CLPED_F").AsString(), "F6");
   });
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC"),
-            (QList<QStringList>{{"8", ""}, {"9", "F6"}}));
+  // Unsaved, it is only on the screen: its save appends its header.
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC"), (QList<QStringList>{{"8", ""}}));
 }
 
 // An invoice of a range of remissions is one made from them: saved, it
@@ -297,6 +299,39 @@ TEST_F(DocumentosDeLineas, UnRangoRechazadoNoEscribeNada) {
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}), QList<QStringList>());
 }
 
+// A range invoice is written by its save alone, as one unit of work:
+// loaded and given up (the screen closed without saving it) it leaves
+// nothing; saved after another station took the number it showed, it takes
+// the next one, its remissions marked with it.
+TEST_F(DocumentosDeLineas, UnRangoSoloLoEscribeSuGuardado) {
+  for (int n = 3; n <= 4; ++n) {
+    AgregaRemision(n, {{"CONTROL", QString::number(n * 100)}, {"CLCLI_F", "1"}});
+    AgregaLinea("RemisioD.dbf", n, "P1", {{"CANTI_FD", QString::number(n)}, {"DEPRO_FD", "TORNILLO"}});
+  }
+  const auto carga = [](Pantalla& p) {
+    Muestra(p, 4);
+    Responde("3-4", "Factura");
+    Ejecuta(p, "RangodeDocumentos1");
+    EXPECT_EQ(p.EditCLDOC_F->text(), "1");
+    EXPECT_EQ(ColumnaCaptura(*p.TablaDeta, "CANTIDAD"), (QStringList{"3", "4"}));
+  };
+  Abre("2", carga);
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}), QList<QStringList>());
+  Abre("2", [&](Pantalla& p) {
+    carga(p);
+    AgregaFila("FacturaE.dbf", {{"CLDOC_F", "1"}});
+    p.BotonGuardarClick();
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+    EXPECT_EQ(p.EditCLDOC_F->text(), "2");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "IMTOD_F"}, "INUMENC"),
+            (QList<QStringList>{{"1", "", ""}, {"2", "F4", "70"}}));
+  EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD", "CANTI_FD"}), (QList<QStringList>{{"2", "3"}, {"2", "4"}}));
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
+            (QList<QStringList>{{"3", "F2"}, {"4", "F2"}}));
+}
+
 TEST_F(DocumentosDeLineas, LaCopiaDeUnaFacturaEsUnaRemisionNuevaConSusLineas) {
   AgregaRemision(3, {{"CONTROL", "300"}, {"CLCLI_F", "1"}});
   AgregaLinea("RemisioD.dbf", 3, "P1", {{"CANTI_FD", "2"}, {"DEPRO_FD", "TORNILLO"}});
@@ -332,10 +367,9 @@ TEST_F(DocumentosDeLineas, LaCopiaDeUnaFacturaEsUnaRemisionNuevaConSusLineas) {
     EXPECT_EQ(ColumnaCaptura(*p.TablaDeta, "CANTIDAD"), (QStringList{"2", "5"}));
   });
   EXPECT_EQ(Mensajes(), QStringList());
-  // Unsaved: only the header row the conversion numbers it by.
+  // Unsaved: nothing of it is written.
   EXPECT_EQ(Filas(kDatos, "RemisioD.dbf", {"CLDOC_FD"}), (QList<QStringList>{{"3"}, {"3"}}));
-  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC"),
-            (QList<QStringList>{{"3", ""}, {"4", "F1"}}));
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC"), (QList<QStringList>{{"3", ""}}));
 }
 
 // --- Replay and quotation import.
@@ -685,21 +719,38 @@ RUTINA_HIJA(CierreMuere) {
 }
 
 // Killed at any write of the closing invoice, the station started again
-// finds the invoice once, whole, with its origin, and its remissions marked.
+// finds the invoice once, whole, with its origin, and its remissions
+// marked; killed before its save began (at a write of its load), nothing
+// of it.
 TEST_F(FacturaDeCierre, UnaEstacionMuertaAMitadDeLaFacturaLaTerminaUnaVezAlVolver) {
+  int ausentes = 0;
   const auto revisa = [&](bool) {
     ui::PuertaModal::LimpiaMensajes();
     Abre("0", [](Pantalla&) {});
-    EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "IMTOD_F"}),
-              (QList<QStringList>{{"1", "CI(3-4)", "174"}}));
-    EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLPRO_FD", "IMPOR_FD"}), (QList<QStringList>{{"CIERRE", "174"}}));
+    if (Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}).isEmpty()) {
+      ++ausentes;
+      EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLPRO_FD"}), QList<QStringList>());
+      EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
+                (QList<QStringList>{{"2", ""}, {"3", ""}, {"4", ""}}));
+      return;
+    }
+    // Numbered by its record: one a dead run reserved and never showed
+    // keeps its number, and the finish takes the next.
+    const QList<QStringList> facturas = Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F", "IMTOD_F"});
+    ASSERT_EQ(facturas.size(), 1);
+    const QString numero = facturas[0][0];
+    EXPECT_EQ(facturas[0].mid(1), (QStringList{"CI(3-4)", "174"}));
+    EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD", "CLPRO_FD", "IMPOR_FD"}),
+              (QList<QStringList>{{numero, "CIERRE", "174"}}));
     EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
-              (QList<QStringList>{{"2", ""}, {"3", "F1"}, {"4", "F1"}}));
+              (QList<QStringList>{{"2", ""}, {"3", "F" + numero}, {"4", "F" + numero}}));
   };
   const int muertes = prueba::MuereEnCadaEscritura(
       fs::Local("C:\\"), "CierreMuere", {},
-      {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}}, revisa, 60);
+      {{db::puntos::kAntesDeEscribir, {}}, {guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}},
+      revisa, 60);
   EXPECT_GT(muertes, 5);
+  EXPECT_GT(ausentes, 0);
 }
 
 // A remission another station holds when the invoice takes it: the

@@ -62,9 +62,10 @@ TEST_F(FallasConocidas, UnaFacturaYUnRangoAlMismoTiempoFacturanDosVeces) {
 }
 
 // A change held after writing its first step while another station makes
-// a range invoice of the remission: the invoice bills lines the remission
-// no longer holds, and no remission names it. Seed 70006.
-TEST_F(FallasConocidas, DISABLED_UnRangoFacturaUnaRemisionAMedioCambiar) {
+// a range invoice of the remission: the invoice billed lines the remission
+// no longer holds, and no remission named it; refused under the claim, it
+// left the header its load numbered, live with no lines. Seed 70006.
+TEST_F(FallasConocidas, UnRangoFacturaUnaRemisionAMedioCambiar) {
   Reproduce({
       "d1 e2 Venta C1 Credito P3x1",
       "d1 e1 Venta C20 Credito P1x4",
@@ -74,8 +75,9 @@ TEST_F(FallasConocidas, DISABLED_UnRangoFacturaUnaRemisionAMedioCambiar) {
 }
 
 // A new sale held in the middle of its save while another station makes a
-// range invoice over it: an invoice with no lines. Seed 70495.
-TEST_F(FallasConocidas, DISABLED_UnRangoDeUnaRemisionAMedioGuardarDaUnaFacturaVacia) {
+// range invoice over it: an invoice with no lines (the header the range's
+// load numbered, its save refused). Seed 70495.
+TEST_F(FallasConocidas, UnRangoDeUnaRemisionAMedioGuardarDaUnaFacturaVacia) {
   Reproduce({
       "d1 e2 Venta C20 Credito KIT1x1 [alto guardado.escrito#14]",
       "d1 e3 Rango R1-3",
@@ -87,7 +89,7 @@ TEST_F(FallasConocidas, DISABLED_UnRangoDeUnaRemisionAMedioGuardarDaUnaFacturaVa
 // closes: the invoice header its load numbered stays, live, with no lines
 // (and outside its customer's balance). Seed 1129 (on the program whose
 // invoices take their remissions under their claims).
-TEST_F(FallasConocidas, DISABLED_UnRangoDelLegadoRechazadoDejaSuEncabezado) {
+TEST_F(FallasConocidas, UnRangoDelLegadoRechazadoDejaSuEncabezado) {
   Reproduce({
       "d1 e2 Venta C30 Efectivo P3x1",
       "d2 e2 Venta C1 Credito KIT1x2 [muere guardado.reservado#1]",
@@ -97,6 +99,21 @@ TEST_F(FallasConocidas, DISABLED_UnRangoDelLegadoRechazadoDejaSuEncabezado) {
       "d4 e2 Venta C20 Efectivo P2x2",
       "d4 e1 LRango R5-7 [alto documento.antes-de-tomar#1]",
       "d4 e2 Cambia R7 P2x4",
+  });
+}
+
+// The legacy window's range killed at a write before its save began: the
+// invoice header its load posted in the shared table (with its total)
+// stayed live, no lines, outside its customer's balance; no journal named
+// it. Seed 1797271957.
+TEST_F(FallasConocidas, UnRangoDelLegadoMuertoAlCargarDejaSuEncabezado) {
+  Reproduce({
+      "d1 e1 Venta C20 Efectivo P2x3",
+      "d1 e2 Venta C20 Credito P1x4",
+      "d2 e3 Venta C1 Credito P3x5",
+      "d2 e2 Venta C1 Credito P3x3",
+      "d2 e2 Venta C20 Efectivo KIT1x3 P1x5",
+      "d2 e1 LRango R5-6 [muere tabla.antes-de-escribir#4]",
   });
 }
 
@@ -138,7 +155,7 @@ TEST_F(FallasConocidas, DosAbonosALaVezDejanElSaldoConUnoSolo) {
 
 // The legacy window's "Cancelar" of a remission with payments leaves them
 // in its account (the sale screen's cancel takes them out). Seed 70186.
-TEST_F(FallasConocidas, DISABLED_LaCancelacionDelLegadoDejaLosAbonos) {
+TEST_F(FallasConocidas, LaCancelacionDelLegadoDejaLosAbonos) {
   Reproduce({
       "d1 e2 Venta C1 Efectivo P1x2",
       "d1 e1 LVenta P1x1",
@@ -294,7 +311,7 @@ TEST_F(FallasConocidas, AgregarDocumentoMuertoDejaUnaFacturaSinPartidas) {
 // that names the data folder Z:\ cannot finish it ("La tabla Remision.dbf
 // no existe") and its journal stays. Seed 1015 (on the program whose
 // invoice and marks are one unit of work).
-TEST_F(FallasConocidas, DISABLED_UnaFacturaMuertaNoLaTerminaElOtroEquipo) {
+TEST_F(FallasConocidas, UnaFacturaMuertaNoLaTerminaElOtroEquipo) {
   Reproduce({
       "d1 e1 Venta C1 Credito KIT1x5",
       "d1 e2 Factura R1 [muere guardado.reservado#2]",
@@ -303,7 +320,7 @@ TEST_F(FallasConocidas, DISABLED_UnaFacturaMuertaNoLaTerminaElOtroEquipo) {
 
 // The closing invoice killed at one of its writes and finished by another
 // station: an invoice header with no lines. Seed 70471.
-TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreMuertaQuedaSinPartidas) {
+TEST_F(FallasConocidas, LaFacturaDeCierreMuertaQuedaSinPartidas) {
   Reproduce({
       "d1 e2 Venta C20 Efectivo P2x3",
       "d1 e2 Cierre [muere tabla.antes-de-escribir#6]",
@@ -313,7 +330,7 @@ TEST_F(FallasConocidas, DISABLED_LaFacturaDeCierreMuertaQuedaSinPartidas) {
 // The legacy window's save killed at its second write and finished by
 // another station: a remission header with its total and no lines.
 // Seed 70258.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoMuertaQuedaSinPartidas) {
+TEST_F(FallasConocidas, UnaVentaDelLegadoMuertaQuedaSinPartidas) {
   Reproduce({
       "d2 e1 LVenta P2x5 [muere tabla.antes-de-escribir#2]",
   });
@@ -323,7 +340,7 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoMuertaQuedaSinPartidas) {
 // remissions' numbering ("La numeración de la tabla Remision.dbf está
 // ocupada por otra estación") leaves a remission header with its total and
 // no lines. Seed 90057.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPartidas) {
+TEST_F(FallasConocidas, UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPartidas) {
   Reproduce({
       "d1 e2 Venta C20 Credito P3x2 [alto tabla.antes-de-escribir#1]",
       "d1 e1 LVenta P2x1",
@@ -332,7 +349,7 @@ TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPar
 
 // The legacy window's new remission takes the number of one it deleted.
 // Seed 70050.
-TEST_F(FallasConocidas, DISABLED_ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminada) {
+TEST_F(FallasConocidas, ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminada) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x3",
       "d1 e2 LElimina R1",
