@@ -414,10 +414,9 @@ TEST_F(FallasConocidas, UnaVentaConUnProductoRetenidoEscribeSuRenglonSinExistenc
 
 // A legacy window's sale while another station holds the product's row:
 // the line took no stock but its movement row was written, so the recount
-// and the stock disagreed. Refused now before it takes any stock, as the
-// sale screen's save is, it still leaves the header its capture posted,
-// with its total and no lines. Seed 70279.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoConUnProductoRetenidoEscribeSuRenglonSinExistencia) {
+// and the stock disagreed; then, refused before any stock, it left the
+// header its capture had posted, with its total and no lines. Seed 70279.
+TEST_F(FallasConocidas, UnaVentaDelLegadoConUnProductoRetenidoEscribeSuRenglonSinExistencia) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x5 [alto tabla.antes-de-escribir#2]",
       "d1 e3 LVenta P2x1",
