@@ -1271,6 +1271,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // The notice that names this window to the stations a change's hold
   // stops (trabajos::AnunciaRetenido) goes with the hold.
   void RetiraCambioAnunciado();
+  // The header and line tables the screen stands on, as a plan names them
+  // (for PosicionaEncabezado to bring the screen back to them).
+  PlanGuardado TablasDePantalla() const;
   // The header and line tables on the plan's; the header table standing on
   // `registro` (0: anywhere). False when that row is gone.
   bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro);

@@ -544,6 +544,15 @@ void TFormaCapturaRapida::SueltaEncabezado() {
 
 void TFormaCapturaRapida::CancelaMovimiento1Click() {
   if (!TieneDerecho(NumeroUsuario(), DerechoCambioFacturacion)) return;
+  // A save of this screen stopped after its first write is not given up:
+  // what it wrote stands. It is finished as F10 finishes it (the saved
+  // document then shown), or it stays in capture; emptying the capture
+  // would write the empty capture's totals into its numbered header and
+  // leave its lines to the next start.
+  if (GuardadoPendiente()) {
+    BotonGuardarClick();
+    return;
+  }
   db::Tabla& e = *TablaFacturae;
   const qint64 numero = EditCLDOC_F->text().trimmed().toLongLong();
   try {

@@ -299,6 +299,24 @@ void TFormaCapturaRapida::ContinuaGuardado() {
     if (!preguntaCierre_) Close();
     return;
   }
+  // Where the screen's header stands: the captured document's row (a new
+  // one's in the station's provisional table).
+  const PlanGuardado antes = TablasDePantalla();
+  const qint64 registro = HayFila(*TablaFacturae) ? TablaFacturae->RecNo() : 0;
+  // A save that stopped leaves the screen on the document's own header: the
+  // row its save appended, or while it has none the captured one; never on
+  // a row its numbering or lookups left it on, so that what the screen
+  // writes next (its totals, a header field) goes to no other document.
+  const auto enSuEncabezado = [&] {
+    try {
+      const auto agregado =
+          plan.modo == PlanGuardado::Modo::Nuevo ? diario.Resultado(QStringLiteral("E")) : std::nullopt;
+      if (agregado) PosicionaEncabezado(plan, agregado->value(0).toLongLong());
+      else PosicionaEncabezado(antes, registro);
+    } catch (const plat::Error& error) {
+      qWarning("%s", qUtf8Printable(error.mensaje()));
+    }
+  };
   tandaGuardado_.emplace();
   struct FinTanda {
     std::optional<db::TandaEscritura>& tanda;
@@ -307,6 +325,7 @@ void TFormaCapturaRapida::ContinuaGuardado() {
   try {
     EjecutaGuardado(plan);
   } catch (const std::exception& e) {
+    enSuEncabezado();
     if (!diario.HayEscrituras()) {
       // Nothing reached the tables: the document is still only captured.
       diario.Termina();
@@ -485,6 +504,15 @@ void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {
   DocumentoNuevo = false;
 }
 
+PlanGuardado TFormaCapturaRapida::TablasDePantalla() const {
+  PlanGuardado tablas;
+  tablas.carpetaEncabezado = TablaFacturae->Carpeta();
+  tablas.tablaEncabezado = TablaFacturae->NombreTabla();
+  tablas.carpetaPartidas = TablaFacturaD->Carpeta();
+  tablas.tablaPartidas = TablaFacturaD->NombreTabla();
+  return tablas;
+}
+
 bool TFormaCapturaRapida::PosicionaEncabezado(const PlanGuardado& plan, qint64 registro) {
   db::Tabla& e = *TablaFacturae;
   if (fs::Local(e.Carpeta()) != fs::Local(plan.carpetaEncabezado) ||
@@ -640,8 +668,7 @@ bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
   // The screen as the save left it: its kind, its tables, its capture; then
   // back to the kind it shows.
   const QString tipo = Base->currentText();
-  const std::pair<QString, QString> tablas[] = {{TablaFacturae->Carpeta(), TablaFacturae->NombreTabla()},
-                                                {TablaFacturaD->Carpeta(), TablaFacturaD->NombreTabla()}};
+  const PlanGuardado antes = TablasDePantalla();
   Base->setCurrentText(plan.tipo);
   ui::SetTag(BotonNuevo, plan.modo == PlanGuardado::Modo::Cambio ? 0 : 1);
   ui::SetTag(BotonCambios, plan.modo == PlanGuardado::Modo::Cambio ? 1 : 0);
@@ -672,11 +699,6 @@ bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
   ui::SetTag(BotonCambios, 0);
   BloqueaCaptura();
   Base->setCurrentText(tipo);
-  PlanGuardado antes;
-  antes.carpetaEncabezado = tablas[0].first;
-  antes.tablaEncabezado = tablas[0].second;
-  antes.carpetaPartidas = tablas[1].first;
-  antes.tablaPartidas = tablas[1].second;
   try {
     PosicionaEncabezado(antes, 0);
   } catch (const plat::Error& e) {

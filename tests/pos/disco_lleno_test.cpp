@@ -44,6 +44,15 @@ QStringList Revisa(int ventas) {
   };
   if (const qint64 n = vivas("Remision.dbf"); n != ventas)
     problemas << QStringLiteral("%1 remisiones de %2 dichas").arg(n).arg(ventas);
+  // Each header holds its own sale's total, never another's or an empty
+  // capture's: three lines at 5 each.
+  {
+    auto remisiones = AbreEn(kDatos, "Remision.dbf");
+    for (remisiones->First(); !remisiones->Eof(); remisiones->Next())
+      if (remisiones->FieldByName("IMTOD_F").AsFloat() != 20.0)
+        problemas << QStringLiteral("la remisión %1 con total %2")
+                         .arg(remisiones->FieldByName("CLDOC_F").AsString(), remisiones->FieldByName("IMTOD_F").AsString());
+  }
   if (const qint64 n = vivas("RemisioD.dbf"); n != ventas * kLineas.size())
     problemas << QStringLiteral("%1 partidas de %2").arg(n).arg(ventas * kLineas.size());
   auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);

@@ -5,8 +5,10 @@
 // header), read back as it was captured, with another station appending
 // remissions or keeping the line table busy.
 
+#include "foundation/rutinas_numero.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Forma.h"
@@ -658,45 +660,143 @@ TEST_F(Documentos, UnaPantallaSinTablaDeProductosLoDiceYNoGuardaHastaQueSeLibere
   });
 }
 
+// Stopped after its header is numbered, a save is finished, under that
+// number, by F10 or by "Cancela Movimiento" alike: what it wrote stands,
+// and giving up the capture would leave its lines unwritten and the empty
+// capture's totals in its header.
 TEST_F(Documentos, UnaTablaDeLineasOcupadaDetieneElGuardadoYF10LoTerminaConSuNumero) {
-  Abre("2", [](Pantalla& p) {
-    CapturaCinco(p);
-    const QList<QStringList> capturadas = CapturaDoc(p, {"CLAVE", "CANTIDAD", "PRECIO"});
-    QString numero;
-    {
-      prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "RemisioD.dbf"});
-      ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+  const std::pair<const char*, std::function<void(Pantalla&)>> siguen[] = {
+      {"F10", [](Pantalla&) { Pulsa(Qt::Key_F10); }},
+      {"Cancela Movimiento", [](Pantalla& p) { p.CancelaMovimiento1->trigger(); }},
+  };
+  int ventas = 0;
+  for (const auto& [nombre, sigue] : siguen) {
+    SCOPED_TRACE(nombre);
+    ++ventas;
+    Abre("2", [&](Pantalla& p) {
+      CapturaCinco(p);
+      const QList<QStringList> capturadas = CapturaDoc(p, {"CLAVE", "CANTIDAD", "PRECIO"});
+      const QString total = p.TotalFact->text();
+      QString numero;
+      {
+        prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "RemisioD.dbf"});
+        ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+        Pulsa(Qt::Key_F10);
+        numero = p.EditCLDOC_F->text();
+        otra.Envia("fin");
+        EXPECT_EQ(otra.Espera(), 0);
+      }
+      ASSERT_EQ(Mensajes().size(), 1);
+      EXPECT_TRUE(Mensajes()[0].contains("RemisioD", Qt::CaseInsensitive)) << Mensajes()[0].toStdString();
+      ui::PuertaModal::LimpiaMensajes();
+      // The header is numbered and the stock of the first line taken: the
+      // capture stays whole and locked, Save still there.
+      EXPECT_EQ(CapturaDoc(p, {"CLAVE", "CANTIDAD", "PRECIO"}), capturadas);
+      EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
+      EXPECT_TRUE(p.EditClave->isReadOnly());
+      EXPECT_TRUE(p.BotonGuardar->isEnabled());
+      EXPECT_FALSE(p.BotonNuevo->isEnabled());
+      EXPECT_EQ(p.EstadoCaptura->text(), "Capturando...");
+      EXPECT_EQ(Lineas(numero, {"CLPRO_FD"}), QList<QStringList>());
+      // Once the table is free: the same number, each stock lowered once.
+      sigue(p);
+      EXPECT_EQ(p.EditCLDOC_F->text(), numero);
+      EXPECT_EQ(p.TotalFact->text(), total);
+      EXPECT_EQ(Lineas(numero, {"CLPRO_FD", "CANTI_FD"}),
+                (QList<QStringList>{{"P1", "3"}, {"P2", "2"}, {"P3", "1"}, {"P4", "2.5"}, {"P5", "4"}}));
+      auto e = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+      EXPECT_EQ(e->RecordCount(), ventas);
+      ASSERT_TRUE(e->FindKey({numero.toLongLong()}));
+      EXPECT_EQ(FormatoMascara("##,##0.00", e->FieldByName("IMTOD_F").AsFloat()), total.trimmed());
+      auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+      for (const auto& [clave, cantidad] : {std::pair{"P1", 3.0}, {"P2", 2.0}, {"P3", 1.0}, {"P4", 2.5}, {"P5", 4.0}}) {
+        ASSERT_TRUE(productos->FindKey({clave}));
+        EXPECT_EQ(productos->FieldByName("EXIST_I").AsFloat(), 50 - ventas * cantidad) << clave;
+      }
+      EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+      EXPECT_TRUE(p.BotonNuevo->isEnabled());
+    });
+    EXPECT_EQ(Mensajes(), QStringList());
+  }
+}
+
+// A new sale whose save is refused before it numbers its header: another
+// station holds the remissions' numbering or the whole table, or the
+// header's write fails as on a full disk. Nothing is written, into this
+// sale's header or any other: the remission saved before keeps its header
+// as it was, the sale stays on screen as captured (lines, total,
+// provisional number), and F10 then saves it, with its own total, under
+// the next number.
+TEST_F(Documentos, UnGuardadoRechazadoAlNumerarNoEscribeEnOtraRemisionYLaVentaSeGuardaDespues) {
+  struct Caso {
+    const char* nombre;
+    QStringList ocupa;  // the other station's OcupaTabla; none: the header's write fails
+    QString mensaje;
+  };
+  const Caso casos[] = {
+      {"la numeración", {kDatos, "Remision.dbf", "numeracion"},
+       "La numeración de la tabla Remision.dbf está ocupada por otra estación"},
+      {"la tabla", {kDatos, "Remision.dbf"}, "La tabla Remision.dbf está ocupada por otra estación"},
+      {"el disco", {}, "Falla provocada en tabla.antes-de-escribir:Remision.dbf"},
+  };
+  const QStringList encabezado = {"CLDOC_F", "CONTROL", "CLCLI_F", "SUBTO_F", "IMTOD_F", "ABONO_F", "SALDO_F"};
+  const auto remision = [&](const QString& numero) {
+    auto e = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+    QStringList campos;
+    if (e->FindKey({numero.toLongLong()}))
+      for (const QString& c : encabezado) campos << e->FieldByName(c).AsString();
+    return campos;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Abre("2", [&](Pantalla& p) {
+      Pulsa(Qt::Key_F9);
+      Linea("1", "P5");
       Pulsa(Qt::Key_F10);
-      numero = p.EditCLDOC_F->text();
-      otra.Envia("fin");
-      EXPECT_EQ(otra.Espera(), 0);
-    }
-    ASSERT_EQ(Mensajes().size(), 1);
-    EXPECT_TRUE(Mensajes()[0].contains("RemisioD", Qt::CaseInsensitive)) << Mensajes()[0].toStdString();
-    ui::PuertaModal::LimpiaMensajes();
-    // The header is numbered and the stock of the first line taken: the
-    // capture stays whole and locked, Save still there.
-    EXPECT_EQ(CapturaDoc(p, {"CLAVE", "CANTIDAD", "PRECIO"}), capturadas);
-    EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
-    EXPECT_TRUE(p.EditClave->isReadOnly());
-    EXPECT_TRUE(p.BotonGuardar->isEnabled());
-    EXPECT_FALSE(p.BotonNuevo->isEnabled());
-    EXPECT_EQ(p.EstadoCaptura->text(), "Capturando...");
-    EXPECT_EQ(Lineas(numero, {"CLPRO_FD"}), QList<QStringList>());
-    // F10 once the table is free: the same number, each stock lowered once.
-    Pulsa(Qt::Key_F10);
-    EXPECT_EQ(p.EditCLDOC_F->text(), numero);
-    EXPECT_EQ(Lineas(numero, {"CLPRO_FD", "CANTI_FD"}),
-              (QList<QStringList>{{"P1", "3"}, {"P2", "2"}, {"P3", "1"}, {"P4", "2.5"}, {"P5", "4"}}));
-    auto e = AbreEn(kDatos, "Remision.dbf");
-    EXPECT_EQ(e->RecordCount(), 1);
-    auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
-    for (const auto& [clave, existencia] : {std::pair{"P1", 47.0}, {"P2", 48.0}, {"P3", 49.0}, {"P4", 47.5}, {"P5", 46.0}}) {
-      ASSERT_TRUE(productos->FindKey({clave}));
-      EXPECT_EQ(productos->FieldByName("EXIST_I").AsFloat(), existencia) << clave;
-    }
-    EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
-    EXPECT_TRUE(p.BotonNuevo->isEnabled());
-  });
-  EXPECT_EQ(Mensajes(), QStringList());
+      const QString anterior = p.EditCLDOC_F->text();
+      const QStringList guardada = remision(anterior);
+      ASSERT_EQ(guardada.size(), encabezado.size());
+      ui::PuertaModal::LimpiaMensajes();
+
+      CapturaCinco(p);
+      const QList<QStringList> capturadas = CapturaDoc(p, {"CLAVE", "CANTIDAD", "IMPORTE"});
+      const QString total = p.TotalFact->text().trimmed();
+      const QString provisional = p.EditCLDOC_F->text();
+      if (c.ocupa.isEmpty()) {
+        falla::ArmaError("tabla.antes-de-escribir:Remision.dbf");
+        Pulsa(Qt::Key_F10);
+        falla::Desarma();
+      } else {
+        prueba::ProcesoHijo otra("OcupaTabla", c.ocupa);
+        ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+        Pulsa(Qt::Key_F10);
+        otra.Envia("fin");
+        EXPECT_EQ(otra.Espera(), 0);
+      }
+      EXPECT_EQ(Mensajes(), QStringList{c.mensaje});
+      ui::PuertaModal::LimpiaMensajes();
+      // The cashier goes to the amount received: the totals are worked out
+      // again.
+      prueba::Teclea(p, "CAMBIO_F", "500");
+      EXPECT_EQ(remision(anterior), guardada);
+      EXPECT_EQ(remision(provisional), QStringList());
+      EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
+      EXPECT_EQ(p.EstadoCaptura->text(), "Capturando...");
+      EXPECT_EQ(p.EditCLDOC_F->text(), provisional);
+      EXPECT_EQ(p.TotalFact->text().trimmed(), total);
+      EXPECT_EQ(CapturaDoc(p, {"CLAVE", "CANTIDAD", "IMPORTE"}), capturadas);
+
+      Pulsa(Qt::Key_F10);
+      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+      EXPECT_EQ(p.EditCLDOC_F->text(), provisional);
+      EXPECT_EQ(remision(anterior), guardada);
+      const QStringList nueva = remision(provisional);
+      ASSERT_EQ(nueva.size(), encabezado.size());
+      EXPECT_EQ(FormatoMascara("##,##0.00", nueva[4].toDouble()), total);
+      EXPECT_EQ(Lineas(provisional, {"CLPRO_FD", "CANTI_FD"}),
+                (QList<QStringList>{{"P1", "3"}, {"P2", "2"}, {"P3", "1"}, {"P4", "2.5"}, {"P5", "4"}}));
+    });
+    EXPECT_EQ(Mensajes(), QStringList());
+  }
 }

@@ -391,6 +391,18 @@ TEST_F(FallasConocidas, UnaCancelacionDelLegadoConUnProductoRetenidoNoDevuelveSu
   });
 }
 
+// A new sale refused because another station (of another PC) holds the
+// remissions' numbering in the middle of its save: the screen, left on the
+// shared header table, wrote the emptied capture's zero totals into the
+// remission saved before when it closed. Seed 500028.
+TEST_F(FallasConocidas, UnaVentaConLaNumeracionRetenidaEscribeCerosEnOtraRemision) {
+  Reproduce({
+      "d1 e1 Venta C1 Efectivo P1x5",
+      "d1 e3 Venta C1 Efectivo P1x3 [alto guardado.escrito#1]",
+      "d1 e1 Venta C1 Credito P1x5",
+  });
+}
+
 // A sale saved while another station holds the movement table's numbering:
 // its movement rows are left to the next save, and lost when the screen
 // closes first ("deben capturarse a mano"). Seed 70243 (the second sale of
