@@ -850,6 +850,7 @@ UnidadTrabajo::Resumen UnidadTrabajo::LeeResumen(const QString& ruta) {
     const QStringList partes = QString::fromUtf8(linea).split(u'\t');
     const QString paso = Desescapa(partes.value(1), nullptr);
     if (paso == kQuien) r.quien = Desescapa(partes.value(2), nullptr);
+    else if (paso == kId) r.id = Desescapa(partes.value(2), nullptr);
     else if (paso.startsWith(kToma)) r.documentos << paso.mid(kToma.size());
   }
   return r;

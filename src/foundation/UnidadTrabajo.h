@@ -288,15 +288,20 @@ class UnidadTrabajo {
   // The documents the save holds, and the station that began it.
   QStringList Documentos() const;
   QString Quien() const;
+  // The save's id, drawn at its start (Inicia) and kept in its journal;
+  // empty when nothing is pending.
+  QString Id() const { return id_; }
 
   // What a journal file holds, read without taking it (another station's,
-  // perhaps being written): whether a save is pending in it, who began it
-  // and the documents it holds. A last line cut short is left out; a file
-  // missing reads as nothing pending. plat::Error when it cannot be read.
+  // perhaps being written): whether a save is pending in it, who began it,
+  // the documents it holds and its id. A last line cut short is left out; a
+  // file missing reads as nothing pending. plat::Error when it cannot be
+  // read.
   struct Resumen {
     bool pendiente = false;
     QString quien;
     QStringList documentos;
+    QString id;
   };
   static Resumen LeeResumen(const QString& ruta);
 

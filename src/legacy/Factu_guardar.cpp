@@ -811,16 +811,8 @@ void TFormaFactura::AvisaMovimientosRetenidosFactura() {
   const QList<RenglonMovimientoVenta> retenidos = std::exchange(movimientosRetenidos_, {});
   const QString error = std::exchange(errorMovimientos_, {});
   if (retenidos.isEmpty()) return;
-  QStringList renglones, documentos;
-  for (const RenglonMovimientoVenta& r : retenidos) {
-    renglones << r.Descripcion();
-    const QString documento = QString(r.venta.letra) + r.venta.numero;
-    if (!documentos.contains(documento)) documentos << documento;
-  }
-  RegistraBitacora(QStringLiteral("No se pudieron escribir los movimientos de inventario %1 (%2) de la ventana de "
-                                  "documentos %3: los escribirá la siguiente estación que guarde o abra una ventana")
-                       .arg(renglones.join(QStringLiteral(", ")), error, QString::number(estacion_.Numero())));
-  MuestraMensaje(kMovimientosPorEscribir.arg(documentos.join(QStringLiteral(", ")), error));
+  MuestraMensaje(RegistraMovimientosEntregados(
+      retenidos, error, QStringLiteral("la ventana de documentos ") + QString::number(estacion_.Numero())));
 }
 
 bool TFormaFactura::ReintentaMovimientoFactura(const std::function<void()>& escribe, std::exception_ptr* error) {

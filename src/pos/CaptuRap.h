@@ -822,9 +822,10 @@ class TFormaCapturaRapida : public ui::Forma {
   // at most; a row still not written is given up and the save goes on.
   // During a save the row is a step of its unit of work, written once; a
   // row it gives up, and every later row of that save (the table is held
-  // elsewhere: none waits again), is kept for the window's next save, which
-  // writes it first (PlanGuardado::movimientosPendientes), and the cashier
-  // is told once the save ends (AvisaMovimientosPendientes).
+  // elsewhere: none waits again), is handed over to the company's
+  // unfinished work at the end of the save, as its step "MIG"
+  // (MovimientosPendientes.h), and the cashier is told once the save ends
+  // (AvisaMovimientosPendientes).
   void GuardaMovimientoPartida();
   // One attempt: the row written when the capture row's quantity is above
   // 0. Errors reach the caller.
@@ -834,19 +835,16 @@ class TFormaCapturaRapida : public ui::Forma {
   // did), the row appended under its numbering lock. Errors reach the caller.
   void AgregaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon);
   // A save's movement row as the step `paso`, with the retries; given up,
-  // it is kept for a later save.
+  // it waits for the save's hand-over. Once a former run of the save began
+  // that hand-over, every row not written is given up untried: the rows it
+  // hands over are those.
   void GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon);
-  // The rows earlier saves of the window left (the plan's), written first.
-  void EscribeMovimientosPendientes();
-  // Once a save ended: the rows it gave up kept for the next save, told to
-  // the cashier and logged in the data folder's Bitacora.txt; the rows of
-  // earlier saves it wrote logged.
-  void AvisaMovimientosPendientes();
-  // The window closing with rows no save wrote: each tried once more, at
-  // once; those still not written kept with the company's unfinished work
-  // (MovimientosPendientes.h) and logged, or, when that cannot be written,
-  // told and logged, naming them.
-  void EscribeMovimientosAlCerrar();
+  // The rows the save gave up handed over, the step "MIG".
+  void EntregaMovimientosNoEscritos();
+  // Once a save ended: the rows it gave up trying told to the cashier and
+  // logged in the data folder's Bitacora.txt. Whether it gave any up so
+  // (the movement table is held elsewhere now).
+  bool AvisaMovimientosPendientes();
   // The movement rows of every capture row with a quantity, a key and a
   // description, under the concept (54 a cancelled remission, with the
   // header's CONTROL): keys that are no product ("COMENTARIO" included) and
@@ -1360,11 +1358,9 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
   bool guardadoDescartado_ = false;          // the last save finished had never taken its document
-  // Movement rows saves of this window gave up, for its next save; during a
-  // save, the rows it gave up (with the last error) and those of earlier
-  // saves it wrote.
-  QList<RenglonMovimientoVenta> movimientosPendientes_, movimientosNoEscritos_;
-  QStringList movimientosRecuperados_;
+  // During a save, the movement rows it gave up, and the error that held
+  // back the first it tried (empty when a former run had given them up).
+  QList<RenglonMovimientoVenta> movimientosNoEscritos_;
   QString errorMovimientos_;
   bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed
   bool sinSalidaPartida_ = false;            // ... its stock write took nothing

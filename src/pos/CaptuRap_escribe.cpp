@@ -95,6 +95,7 @@ void TFormaCapturaRapida::GuardaSuelto(QChar letra) {
     throw;
   }
   diario->Termina();
+  AvisaMovimientosPendientes();
 }
 
 void TFormaCapturaRapida::EscribeDocumento(QChar letra) {

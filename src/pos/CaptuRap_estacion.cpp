@@ -225,7 +225,6 @@ void TFormaCapturaRapida::FormClose() {
   ClavesCapturadas.clear();
   CantidadesCapturadas.clear();
   ComPort1->ClosePort();
-  EscribeMovimientosAlCerrar();
   SueltaCaptura();
 }
 

@@ -181,8 +181,6 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     MuestraMensaje(TextoError(e));
     return;
   }
-  // The movement rows earlier saves left are this save's now, in its journal.
-  movimientosPendientes_.clear();
   ContinuaGuardado();
 }
 
@@ -255,7 +253,6 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   p.abonaMostrador = (nuevo || cambio) && Conf.CxCRemisiones && Conf.PagarCxCMostrador && letra != u'D';
   if (letra == u'Z') p.remisionesFacturadas = RemisionesDeFactura;
   if (letra == u'Z' && cambio) p.convertidas = FilasConvertidas();
-  p.movimientosPendientes = movimientosPendientes_;
   if (cambio) {
     p.clavesReservadas = ClavesReservadas;
     p.cantidadesReservadas = CantidadesReservadas;
@@ -341,9 +338,9 @@ void TFormaCapturaRapida::ContinuaGuardado() {
   diario.Termina();
   if (plan.modo == PlanGuardado::Modo::Cancelacion) FinCancelacion();
   else FinGuardado(plan);
-  AvisaMovimientosPendientes();
-  // Then what stations that died left half saved.
-  TerminaGuardadosAjenos();
+  // Then what stations that died left half saved; not while the movement
+  // table that just kept this save's rows out is held: the next save looks.
+  if (!AvisaMovimientosPendientes()) TerminaGuardadosAjenos();
 }
 
 void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
@@ -359,7 +356,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     }
   } fin{*this, documentoNuevo};
   movimientosNoEscritos_.clear();
-  movimientosRecuperados_.clear();
+  errorMovimientos_.clear();
   // The header table waits for another station's lock only while a new
   // document is written.
   DocumentoNuevo = DocumentoNuevo || plan.modo == PlanGuardado::Modo::Nuevo;
@@ -373,6 +370,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   } suelta{*this};
   if (plan.modo == PlanGuardado::Modo::Cancelacion) {
     EscribeCancelacion(plan);
+    EntregaMovimientosNoEscritos();
     return;
   }
   if (!plan.remisionesFacturadas.isEmpty()) TomaRemisionesFacturadas();
@@ -399,7 +397,6 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
     DevuelveVentaCambiada(numero);
     BorraPartidasAnteriores();
   }
-  EscribeMovimientosPendientes();
   GuardaPorTipo(plan.letra);
   if (plan.modo == PlanGuardado::Modo::Cambio && plan.letra == u'R') LlevaCuentaCambiada(numero);
   if (!plan.remisionesFacturadas.isEmpty()) MarcaRemisionesFacturadas(numero);
@@ -415,6 +412,7 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   RastrosGuardado(numero);
   EscribeBitacoraGuardado(numero);
   if (plan.abonaMostrador && plan.modo != PlanGuardado::Modo::Cambio) AbonaMostradorGuardado(numero);
+  EntregaMovimientosNoEscritos();
 }
 
 void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {

@@ -47,11 +47,8 @@ const QString& kTrafico = kTraficoMovimiento;
 // wait for a held table at most (each attempt may wait that long).
 constexpr int kReintentosMovimiento = 10;
 constexpr unsigned long kPausaMovimientoMs = 100;
-const QString kMovimientosGuardados = QStringLiteral(
-    "Al cerrar %3 quedaron sin escribir los movimientos de inventario %1 (%2): los escribirá la siguiente estación "
-    "que guarde o abra una ventana");
-const QString kMovimientosSinEscribir = QStringLiteral(
-    "Al cerrar la ventana quedaron sin escribir los movimientos de inventario %1 (%2): deben capturarse a mano");
+// The save's step that hands the rows it gave up over.
+const QString kEntregaMovimientos = QStringLiteral("MIG");
 
 }  // namespace
 
@@ -142,90 +139,36 @@ void TFormaCapturaRapida::AgregaMovimientoVenta(const QString& paso, const Rengl
 
 void TFormaCapturaRapida::GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon) {
   if (guardado_->Hecho(paso)) return;
+  const bool entregados = guardado_->Hecho(kEntregaMovimientos) || guardado_->Dudoso(kEntregaMovimientos);
   // Once a row of the save was given up the table is held elsewhere: the
-  // rest go to a later save without waiting for it again each.
-  if (movimientosNoEscritos_.isEmpty() &&
+  // rest go to the company's unfinished work without waiting for it again
+  // each.
+  if (!entregados && movimientosNoEscritos_.isEmpty() &&
       EscribeMovimientoConReintentos([&] { AgregaMovimientoVenta(paso, renglon); }))
     return;
+  // Without the company's folder there is nowhere to keep it: the save
+  // stops, F10 or the station's next start finishing it.
+  if (plan_->carpetaDatos.isEmpty()) throw plat::Error(plat::Clase::EnUso, errorMovimientos_);
   movimientosNoEscritos_ << renglon;
 }
 
-void TFormaCapturaRapida::EscribeMovimientosPendientes() {
-  const QList<RenglonMovimientoVenta>& pendientes = plan_->movimientosPendientes;
-  for (qsizetype i = 0; i < pendientes.size(); ++i) {
-    const QString paso = QStringLiteral("MP") + QString::number(i);
-    const bool antes = guardado_->Hecho(paso);
-    const qsizetype sinEscribir = movimientosNoEscritos_.size();
-    GuardaMovimientoVenta(paso, pendientes[i]);
-    if (!antes && movimientosNoEscritos_.size() == sinEscribir) movimientosRecuperados_ << pendientes[i].Descripcion();
-  }
+void TFormaCapturaRapida::EntregaMovimientosNoEscritos() {
+  QList<MovimientoPendiente> renglones;
+  for (const RenglonMovimientoVenta& r : std::as_const(movimientosNoEscritos_)) renglones << MovimientoPendiente::DeVenta(r);
+  const db::Tabla& movimientos = *TablamovimientosInventario;
+  GuardaMovimientosPendientes(*guardado_, kEntregaMovimientos, plan_->carpetaDatos, movimientos.Carpeta(),
+                              movimientos.NombreTabla(), renglones);
 }
 
-void TFormaCapturaRapida::EscribeMovimientosAlCerrar() {
-  if (movimientosPendientes_.isEmpty()) return;
-  const QString ventana = QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero());
-  const QList<RenglonMovimientoVenta> pendientes = std::exchange(movimientosPendientes_, {});
-  QStringList escritos, perdidos;
-  QList<MovimientoPendiente> retenidos;
-  QString error;
-  for (const RenglonMovimientoVenta& r : pendientes) {
-    if (error.isEmpty()) {
-      try {
-        db::Tabla& movimientos = *TablamovimientosInventario;
-        if (!movimientos.Active()) movimientos.Open();
-        IniciaDocumentoMovimiento(movimientos, [&](db::Tabla& fila) {
-          LlenaMovimientoVenta(fila, r, fila.FieldByName(kTagDocumentoMovimiento).AsInteger());
-        });
-        escritos << r.Descripcion();
-        continue;
-      } catch (const std::exception& e) {
-        error = plat::TextoError(e);
-      }
-    }
-    perdidos << r.Descripcion();
-    retenidos << MovimientoPendiente::DeVenta(r);
-  }
-  if (!escritos.isEmpty())
-    RegistraBitacora(QStringLiteral("Se escribieron los movimientos de inventario que %1 tenía pendientes: %2")
-                         .arg(ventana, escritos.join(QStringLiteral(", "))));
-  if (perdidos.isEmpty()) return;
-  // Those still held back are kept with the company's unfinished work, for
-  // the next station that looks at it.
-  try {
-    const db::Tabla& movimientos = *TablamovimientosInventario;
-    GuardaMovimientosPendientes(RutaDatosVenta, movimientos.Carpeta(), movimientos.NombreTabla(), retenidos,
-                                trabajos::Quien(ventana));
-    RegistraBitacora(kMovimientosGuardados.arg(perdidos.join(QStringLiteral(", ")), error, ventana));
-    return;
-  } catch (const std::exception& e) {
-    error += QStringLiteral("; ") + plat::TextoError(e);
-  }
-  const QString texto = kMovimientosSinEscribir.arg(perdidos.join(QStringLiteral(", ")), error);
-  RegistraBitacora(texto + QStringLiteral(" (") + ventana + u')');
-  MuestraMensaje(texto);
-}
-
-void TFormaCapturaRapida::AvisaMovimientosPendientes() {
-  const QString ventana = QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero());
-  if (!movimientosRecuperados_.isEmpty())
-    RegistraBitacora(QStringLiteral("Se escribieron los movimientos de inventario que %1 tenía pendientes: %2")
-                         .arg(ventana, movimientosRecuperados_.join(QStringLiteral(", "))));
-  if (!movimientosNoEscritos_.isEmpty()) {
-    QStringList renglones, documentos;
-    for (const RenglonMovimientoVenta& r : std::as_const(movimientosNoEscritos_)) {
-      renglones << r.Descripcion();
-      const QString documento = QString(r.venta.letra) + r.venta.numero;
-      if (!documentos.contains(documento)) documentos << documento;
-    }
-    movimientosPendientes_ += movimientosNoEscritos_;
-    RegistraBitacora(QStringLiteral("No se pudieron escribir los movimientos de inventario %1 (%2); %3 los escribirá "
-                                    "al guardar su siguiente venta")
-                         .arg(renglones.join(QStringLiteral(", ")), errorMovimientos_, ventana));
-    MuestraMensaje(kMovimientosPorEscribir.arg(documentos.join(QStringLiteral(", ")), errorMovimientos_));
-  }
-  movimientosNoEscritos_.clear();
-  movimientosRecuperados_.clear();
-  errorMovimientos_.clear();
+bool TFormaCapturaRapida::AvisaMovimientosPendientes() {
+  const QList<RenglonMovimientoVenta> entregados = std::exchange(movimientosNoEscritos_, {});
+  const QString error = std::exchange(errorMovimientos_, {});
+  // Rows a former run gave up were told by that run, or lost with it, and
+  // why is not known: the log tells them once they are written.
+  if (entregados.isEmpty() || error.isEmpty()) return false;
+  MuestraMensaje(RegistraMovimientosEntregados(
+      entregados, error, QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero())));
+  return true;
 }
 
 void TFormaCapturaRapida::EscribeMovimientosCaptura(int concepto) {

@@ -9,31 +9,49 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Rutas.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
-
-#include <memory>
 
 namespace {
 
 const QString kTipo = QStringLiteral("MovimientosVenta");
 const QString kCarpeta = QStringLiteral("carpeta");
 const QString kTabla = QStringLiteral("tabla");
+// The save that handed the rows over: its journal (as this station names
+// it) and id, and the program folder that wrote them (a journal outside the
+// company's folder of unfinished work is read by the stations of that
+// program folder only).
+const QString kDueno = QStringLiteral("dueno");
+const QString kId = QStringLiteral("id");
+const QString kPrograma = QStringLiteral("programa");
 const QString kNumero = QStringLiteral("CLDOC_MI");
-// Fact "R<k>": a sale's row kept, "F<k>": a row kept whole; step "W<k>":
-// that row written.
-QString DeVenta(int k) { return QStringLiteral("R") + QString::number(k); }
-QString Entera(int k) { return QStringLiteral("F") + QString::number(k); }
+// Fact "V<k>": a sale's row kept, "E<k>": a row kept whole, each with the
+// step of the save that kept it first; "R<k>" and "F<k>" the same without
+// it, as earlier versions kept them. Step "W<k>": that row written.
+QString DeVenta(int k) { return QStringLiteral("V") + QString::number(k); }
+QString Entera(int k) { return QStringLiteral("E") + QString::number(k); }
 QString Escrito(int k) { return QStringLiteral("W") + QString::number(k); }
 
+struct Guardado {
+  QString paso;  // of the save that kept it
+  MovimientoPendiente renglon;
+};
+
 // The rows a journal keeps, in order.
-QList<MovimientoPendiente> Renglones(const UnidadTrabajo& u) {
-  QList<MovimientoPendiente> r;
+QList<Guardado> Guardados(const UnidadTrabajo& u) {
+  QList<Guardado> r;
   for (int k = 0;; ++k) {
-    if (const std::optional<QStringList> v = u.Resultado(DeVenta(k)))
-      r << MovimientoPendiente::DeVenta(RenglonMovimientoVenta::DeValores(DecodificaValores(*v)));
-    else if (const std::optional<QStringList> f = u.Resultado(Entera(k)))
-      r << MovimientoPendiente{std::nullopt, DecodificaValores(*f)};
+    const auto de = [&](const QString& prefijo) { return u.Resultado(prefijo + QString::number(k)); };
+    if (const auto v = de(QStringLiteral("V")))
+      r << Guardado{v->value(0), MovimientoPendiente::DeVenta(RenglonMovimientoVenta::DeValores(DecodificaValores(v->mid(1))))};
+    else if (const auto e = de(QStringLiteral("E")))
+      r << Guardado{e->value(0), {std::nullopt, DecodificaValores(e->mid(1))}};
+    else if (const auto a = de(QStringLiteral("R")))
+      r << Guardado{{}, MovimientoPendiente::DeVenta(RenglonMovimientoVenta::DeValores(DecodificaValores(*a)))};
+    else if (const auto f = de(QStringLiteral("F")))
+      r << Guardado{{}, {std::nullopt, DecodificaValores(*f)}};
     else
       return r;
   }
@@ -45,8 +63,53 @@ QStringList Descripciones(const QList<MovimientoPendiente>& renglones) {
   return d;
 }
 
-// A dead window's rows, of any PC, written by whichever station looks at
-// the company's unfinished work.
+// The journal the save `u` hands its rows over in: the same for every run
+// of that save, of any station. Its number (where other kinds name a
+// station) is a digest of the save's journal and id.
+QString ArchivoEntrega(const UnidadTrabajo& u) {
+  const QString diario = fs::NombreArchivo(u.Pedida());
+  const QByteArray firma = QCryptographicHash::hash((diario + u'\n' + u.Id()).toUtf8(), QCryptographicHash::Sha1);
+  const quint64 numero = firma.left(6).toHex().toULongLong(nullptr, 16);
+  return diario.section(u'.', 0, 0) + u'.' + kTipo + QString::number(numero) + QStringLiteral(".jnl");
+}
+
+// Appends the rows of the step `paso` to the save's journal of rows, under
+// its claim (waited for: a station looking at it lets go at once). Those
+// a former run of the step kept before a kill (the last cut short is
+// dropped) are kept once: only the rest go.
+void Entrega(UnidadTrabajo& u, const QString& paso, const QString& carpetaDatos, const QString& carpeta,
+             const QString& tabla, const QList<MovimientoPendiente>& renglones) {
+  DiarioReclamado diario(trabajos::Carpeta(carpetaDatos), ArchivoEntrega(u), true);
+  UnidadTrabajo& k = *diario.Unidad();
+  if (!k.Pendiente())
+    k.Inicia({{kCarpeta, carpeta}, {kTabla, tabla}, {kDueno, u.Pedida()}, {kId, u.Id()}, {kPrograma, trabajos::Programa()}},
+             u.Quien());
+  const QList<Guardado> guardados = Guardados(k);
+  int siguiente = static_cast<int>(guardados.size());
+  qsizetype hechos = 0;
+  for (const Guardado& g : guardados) hechos += g.paso == paso;
+  for (qsizetype i = hechos; i < renglones.size(); ++i) {
+    const MovimientoPendiente& r = renglones[i];
+    if (r.venta) k.Anota(DeVenta(siguiente++), QStringList{paso} + CodificaValores(r.venta->Valores()));
+    else k.Anota(Entera(siguiente++), QStringList{paso} + CodificaValores(r.fila));
+  }
+  k.Asegura();
+}
+
+// Whether the save that handed the rows of `k` over stands unfinished: a
+// run again of it may add to them, and rows it began to keep are not all
+// there.
+bool EsperaSuGuardado(const UnidadTrabajo& k) {
+  const QString dueno = k.Dato(kDueno);
+  if (dueno.isEmpty()) return false;
+  if (!trabajos::EsCarpetaDeTrabajos(fs::CarpetaDe(dueno)) && k.Dato(kPrograma) != trabajos::Programa())
+    return true;
+  const UnidadTrabajo::Resumen r = UnidadTrabajo::LeeResumen(fs::Local(dueno));
+  return r.pendiente && r.id == k.Dato(kId);
+}
+
+// The rows a save handed over, of any PC, written by whichever station
+// looks at the company's unfinished work.
 const trabajos::Terminador kTermina(kTipo, [](const trabajos::Diario& d) {
   UnidadTrabajo u(d.carpeta, d.archivo);
   QList<MovimientoPendiente> escritos;
@@ -101,43 +164,39 @@ void MovimientoPendiente::Llena(db::Dataset& movimiento, qint64 numero) const {
   movimiento.FieldByName(kNumero).SetAsInteger(numero);
 }
 
-void GuardaMovimientosPendientes(const QString& carpetaDatos, const QString& carpeta, const QString& tabla,
-                                 const QList<MovimientoPendiente>& renglones, const QString& quien) {
-  if (renglones.isEmpty()) return;
-  // The first journal of the kind this program folder's other windows do
-  // not hold; let go at the end, so any station may finish it.
-  std::unique_ptr<DiarioReclamado> diario;
-  for (int n = 1; !diario || !diario->Unidad(); ++n)
-    diario = std::make_unique<DiarioReclamado>(trabajos::Carpeta(carpetaDatos),
-                                               trabajos::Archivo(kTipo + QString::number(n) + QStringLiteral(".jnl")),
-                                               false);
-  UnidadTrabajo& u = *diario->Unidad();
-  if (!u.Pendiente()) u.Inicia({{kCarpeta, carpeta}, {kTabla, tabla}}, quien);
-  // After the rows it kept already, which no station has written yet.
-  int k = static_cast<int>(Renglones(u).size());
-  for (const MovimientoPendiente& r : renglones) {
-    if (r.venta) u.Anota(DeVenta(k++), CodificaValores(r.venta->Valores()));
-    else u.Anota(Entera(k++), CodificaValores(r.fila));
-  }
-  u.Asegura();
-}
-
 void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QString& carpetaDatos,
                                  const QString& carpeta, const QString& tabla,
                                  const QList<MovimientoPendiente>& renglones) {
-  u.Aplica(
-      paso,
-      [&] {
-        u.Asegura();
-        GuardaMovimientosPendientes(carpetaDatos, carpeta, tabla, renglones, u.Quien());
-        return QStringList();
-      },
-      [] { return QStringList(); });
+  if (renglones.isEmpty()) return;
+  // Begun or not, the step adds its rows to the save's journal of rows: the
+  // save stands unfinished from before they are there (other stations leave
+  // them alone while it does), and a run again adds those a kill kept out.
+  const auto entrega = [&] {
+    u.Asegura();
+    Entrega(u, paso, carpetaDatos, carpeta, tabla, renglones);
+    return QStringList();
+  };
+  u.Aplica(paso, entrega, entrega);
+}
+
+QString RegistraMovimientosEntregados(const QList<RenglonMovimientoVenta>& renglones, const QString& error,
+                                      const QString& ventana) {
+  QStringList descripciones, documentos;
+  for (const RenglonMovimientoVenta& r : renglones) {
+    descripciones << r.Descripcion();
+    const QString documento = QString(r.venta.letra) + r.venta.numero;
+    if (!documentos.contains(documento)) documentos << documento;
+  }
+  RegistraBitacora(QStringLiteral("No se pudieron escribir los movimientos de inventario %1 (%2) de %3: los escribirá "
+                                  "la siguiente estación que guarde o abra una ventana")
+                       .arg(descripciones.join(QStringLiteral(", ")), error, ventana));
+  return kMovimientosPorEscribir.arg(documentos.join(QStringLiteral(", ")), error);
 }
 
 QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& u) {
-  if (!u.Pendiente()) return {};
-  const QList<MovimientoPendiente> renglones = Renglones(u);
+  if (!u.Pendiente() || EsperaSuGuardado(u)) return {};
+  QList<MovimientoPendiente> renglones;
+  for (const Guardado& g : Guardados(u)) renglones << g.renglon;
   db::Tabla movimientos;
   movimientos.SetCarpeta(u.Dato(kCarpeta));
   movimientos.SetNombreTabla(u.Dato(kTabla));

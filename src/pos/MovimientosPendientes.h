@@ -1,15 +1,22 @@
 #pragma once
-// The movement rows of sales that a window could not write (another station
-// held the movement table past every retry) and can keep no longer: the
-// rows a sale screen's saves gave up when the screen closes, the reversal
-// rows of a sale's cancel, change or delete. They are kept in the company's
-// folder of unfinished work as a journal of their own kind,
-// "<program>.MovimientosVenta<n>.jnl", which the next station of any PC and
-// any window that looks at that work (trabajos::TerminaMuertos: at its
-// start and after its saves) finishes, each row written once with a number
-// of its own drawn under the movement table's numbering lock.
+// The movement rows of sales that a save could not write (another station
+// held the movement table past every retry): the rows of a sale's lines,
+// the reversal rows of a sale's cancel, change or delete. The save hands
+// them over to the company's folder of unfinished work, as steps of its
+// own, in a journal of their kind, "<program>.MovimientosVenta<n>.jnl", one
+// for the save, its number fixed by the save's journal and the save. The
+// next station of any PC and any window that looks at that work
+// (trabajos::TerminaMuertos: at its start and after its saves) writes
+// them, each row once with a number of its own drawn under the movement
+// table's numbering lock.
 //
-//   GuardaMovimientosPendientes(datos, movimientos.Carpeta(), movimientos.NombreTabla(), {...}, quien);
+// Exactly once across a kill: no station writes the rows of such a journal
+// while the save that handed them over stands unfinished (its journal
+// pending with that save's id), and each row goes in once, named by the
+// step that gives it: a run again of the save (its station started again,
+// or another finishing it) adds to it only the rows a kill kept out.
+//
+//   GuardaMovimientosPendientes(u, "MIG", datos, movimientos.Carpeta(), movimientos.NombreTabla(), {...});
 
 #include "foundation/ValoresFila.h"
 #include "pos/MovimientosVenta.h"
@@ -39,17 +46,12 @@ struct MovimientoPendiente {
   void Llena(db::Dataset& movimiento, qint64 numero) const;
 };
 
-// Keeps `renglones` (rows of the movement table `tabla` of `carpeta`) for
-// the company whose data folder is `carpetaDatos`, `quien` (trabajos::Quien)
-// naming the window that gave them up. Rows a former call of this program
-// folder kept and no station has written yet stay with them. plat::Error
-// when the journal cannot be written: nothing is kept then.
-void GuardaMovimientosPendientes(const QString& carpetaDatos, const QString& carpeta, const QString& tabla,
-                                 const QList<MovimientoPendiente>& renglones, const QString& quien);
-
-// The same as the step `paso` of the save `u`, once: the step begun reaches
-// `u`'s journal before the rows are kept, and a run again after a kill
-// that finds it begun and not done takes them as kept.
+// Hands `renglones` (rows of the movement table `tabla` of `carpeta`, the
+// same for every step of the save) over to the company whose data folder
+// is `carpetaDatos`, as the step `paso` of the save `u`, once; `u`'s
+// station (UnidadTrabajo::Quien) is named as the one that gave them up.
+// plat::Error when their journal cannot be written: the step stays begun,
+// and the save's run again makes it.
 void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QString& carpetaDatos,
                                  const QString& carpeta, const QString& tabla,
                                  const QList<MovimientoPendiente>& renglones);
@@ -59,7 +61,16 @@ void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QS
 inline const QString kMovimientosPorEscribir = QStringLiteral(
     "No se pudieron escribir los movimientos de inventario de %1 (%2). Se escribirán al guardar la siguiente venta");
 
+// The sale rows `renglones` a save of `ventana` ("la ventana de venta 1")
+// handed over, with the error that held them back: logged in the data
+// folder's Bitacora.txt; returns the cashier's message
+// (kMovimientosPorEscribir).
+QString RegistraMovimientosEntregados(const QList<RenglonMovimientoVenta>& renglones, const QString& error,
+                                      const QString& ventana);
+
 // Writes the rows such a journal holds (its claim held by the caller), each
-// as a step, and ends it; returns them for the log. Errors (the movement
-// table still held) reach the caller, the rows written kept as done.
+// as a step, and ends it; returns them for the log. Nothing, the journal
+// left as it is, while the save that handed them over stands unfinished.
+// Errors (the movement table still held) reach the
+// caller, the rows written kept as done.
 QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& unidad);

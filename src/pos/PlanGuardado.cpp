@@ -10,8 +10,6 @@
 namespace {
 
 const QString kCampo = QStringLiteral("E:");
-// A movement row left by an earlier save: "MP<n>:<value name>".
-const QString kMovimiento = QStringLiteral("MP");
 
 QString TextoModo(PlanGuardado::Modo m) {
   switch (m) {
@@ -69,23 +67,14 @@ UnidadTrabajo::Datos PlanGuardado::Datos() const {
   for (qsizetype i = 0; i < clavesReservadas.size(); ++i)
     d.append({QStringLiteral("R:") + clavesReservadas[i], cantidadesReservadas.value(i)});
   for (const auto& [campo, valor] : encabezado) d.append({kCampo + campo, CodificaValor(valor)});
-  for (qsizetype i = 0; i < movimientosPendientes.size(); ++i)
-    for (const auto& [campo, valor] : movimientosPendientes[i].Valores())
-      d.append({kMovimiento + QString::number(i) + u':' + campo, CodificaValor(valor)});
   return d;
 }
 
 PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
   PlanGuardado p;
-  QList<ValoresFila> movimientos;
   for (const auto& [clave, valor] : datos) {
     if (clave.startsWith(kCampo)) {
       p.encabezado.append({clave.mid(kCampo.size()), DecodificaValor(valor)});
-    } else if (clave.startsWith(kMovimiento)) {
-      const QString resto = clave.mid(kMovimiento.size());
-      const qsizetype i = resto.section(u':', 0, 0).toLongLong();
-      if (movimientos.size() <= i) movimientos.resize(i + 1);
-      movimientos[i].append({resto.section(u':', 1), DecodificaValor(valor)});
     } else if (clave.startsWith(u"R:")) {
       p.clavesReservadas << clave.mid(2);
       p.cantidadesReservadas << valor;
@@ -130,8 +119,6 @@ PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
       for (const QString& f : valor.split(u',', Qt::SkipEmptyParts)) p.convertidas << f.toLongLong();
   }
   p.remisionesFacturadas = facturacion::RemisionesFacturadas::DeDatos(datos, QStringLiteral("facturadas")).Texto();
-  for (const ValoresFila& m : std::as_const(movimientos))
-    if (!m.isEmpty()) p.movimientosPendientes << RenglonMovimientoVenta::DeValores(m);
   // A change journaled before the earlier amount was kept took out its
   // earlier total from its customer.
   const bool conSaldoAnterior =

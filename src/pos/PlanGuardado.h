@@ -10,7 +10,6 @@
 #include "foundation/dinero.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/ValoresFila.h"
-#include "pos/MovimientosVenta.h"
 
 #include <QChar>
 #include <QList>
@@ -82,9 +81,6 @@ struct PlanGuardado {
   // from (trabajos::Version::Texto), which its claim compares with the row
   // under the lock.
   QString version;
-  // Movement rows earlier saves of the window could not write (the table
-  // held elsewhere past its retries): this save writes them first.
-  QList<RenglonMovimientoVenta> movimientosPendientes;
 
   // The plan as the journal's start data, and back.
   UnidadTrabajo::Datos Datos() const;

@@ -212,14 +212,16 @@ void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabl
   // The same row in every field but its concept, its own number and the user.
   m.TIMOV_MI = *deshace;
   m.HORAF_F = venta.usuario;
-  const bool escrito = reintentos([&] {
+  // A keep a former run began is made again, never the row: its journal
+  // may stand.
+  const bool escrito = !u.Dudoso(guardado) && reintentos([&] {
     db::Numeracion numeracion(movimientos);
     m.CLDOC_MI = SiguienteNumeroMovimiento(movimientos);
     u.Agrega(movimientos, paso, [&](db::Dataset& fila) { m.Escribe(fila); }, true);
   });
   if (escrito || venta.carpetaDatos.isEmpty() || u.Hecho(paso)) return;
   // Still held back: kept for the next station that looks at the company's
-  // unfinished work, once (a run again after a kill takes it as kept).
+  // unfinished work, once.
   const MovimientoPendiente pendiente = MovimientoPendiente::DeFila(
       lee, {{QStringLiteral("TIMOV_MI"), qint64{*m.TIMOV_MI}}, {QStringLiteral("HORAF_F"), venta.usuario}});
   GuardaMovimientosPendientes(u, guardado, venta.carpetaDatos, movimientos.Carpeta(), movimientos.NombreTabla(),

@@ -286,14 +286,10 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
   struct Caso {
     const char* nombre;
     int fallas;
-    bool fallanAlCerrar;  // the writes fail on until the window has closed
     int renglones;        // once saved
-    int alCerrar;         // once the window closed
     const char* intento;  // the caption's end
   };
-  for (const Caso& c : {Caso{"pasa al tercer intento", 3, false, 2, 2, "intento 1"},
-                        Caso{"nunca pasa", 1000, false, 0, 2, "intento 9"},
-                        Caso{"tampoco al cerrar", 1000, true, 0, 0, "intento 9"}}) {
+  for (const Caso& c : {Caso{"pasa al tercer intento", 3, 2, "intento 1"}, Caso{"nunca pasa", 1000, 0, "intento 9"}}) {
     SCOPED_TRACE(c.nombre);
     ui::PuertaModal::LimpiaMensajes();
     QString numero, documento;
@@ -302,7 +298,7 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
       const QString titulo = p.windowTitle();
       falla::ArmaError(punto, 1, c.fallas);
       PulsaRastrosVenta(Qt::Key_F10);
-      if (!c.fallanAlCerrar) falla::Desarma();
+      falla::Desarma();
       numero = p.EditCLDOC_F->text();
       documento = Documento(p);
       EXPECT_EQ(p.windowTitle(), titulo + " Guardando MI, Problema de Tráfico..." + c.intento);
@@ -315,18 +311,18 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
       EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
       EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
     });
-    falla::Desarma();
-    EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI"}).size(), c.alCerrar);
+    // Closing the window writes nothing of its own.
+    EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI"}).size(), c.renglones);
     QStringList mensajes;
     if (c.renglones == 0)
       mensajes << "No se pudieron escribir los movimientos de inventario de R" + numero + " (" + error +
                       "). Se escribirán al guardar la siguiente venta";
     EXPECT_EQ(Mensajes(), mensajes);
-    if (!c.fallanAlCerrar) continue;
+    if (c.renglones > 0) continue;
     const QString renglones = documento + " P1 1, " + documento + " P2 1";
     const QString bitacora = fs::LeeLineas(fs::Une(kDatos, "Bitacora.txt")).join(u'\n');
-    EXPECT_TRUE(bitacora.contains("Al cerrar la ventana de venta 1 quedaron sin escribir los movimientos de inventario " +
-                                  renglones + " (" + error + "): los escribirá la siguiente estación"))
+    EXPECT_TRUE(bitacora.contains("No se pudieron escribir los movimientos de inventario " + renglones + " (" + error +
+                                  ") de la ventana de venta 1: los escribirá la siguiente estación"))
         << bitacora.toStdString();
     // The next window to open writes them.
     Abre("2", [](Pantalla&) {});
@@ -394,8 +390,10 @@ TEST_F(RastrosVenta, UnaEstacionDetenidaConLosMovimientosNoDejaSinRenglonesALasV
                 (FilasRastrosVenta{{"P1", "1", "3", primera.mid(1).section('-', 0, 0)},
                                    {"P2", "2", "3", primera.mid(1).section('-', 0, 0)}}));
       EXPECT_TRUE(fs::LeeLineas(bitacora).join(u'\n').contains(
-          "Se escribieron los movimientos de inventario que la ventana de venta 1 tenía pendientes: " + primera +
-          " P1 1, " + primera + " P2 2"))
+          "Se escribieron los movimientos de inventario que la ventana de venta 1 del equipo "))
+          << fs::LeeLineas(bitacora).join(u'\n').toStdString();
+      EXPECT_TRUE(fs::LeeLineas(bitacora).join(u'\n').contains("dejó pendientes: " + primera + " P1 1, " + primera +
+                                                                " P2 2"))
           << fs::LeeLineas(bitacora).join(u'\n').toStdString();
     });
     // Every row a number of its own.
