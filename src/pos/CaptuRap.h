@@ -823,9 +823,8 @@ class TFormaCapturaRapida : public ui::Forma {
   // During a save the row is a step of its unit of work, written once; a
   // row it gives up, and every later row of that save (the table is held
   // elsewhere: none waits again), is handed over to the company's
-  // unfinished work at the end of the save, as its step "MIG"
-  // (MovimientosPendientes.h), and the cashier is told once the save ends
-  // (AvisaMovimientosPendientes).
+  // unfinished work as the step after it (MovimientosPendientes.h), and the
+  // cashier is told once the save ends (AvisaMovimientosPendientes).
   void GuardaMovimientoPartida();
   // One attempt: the row written when the capture row's quantity is above
   // 0. Errors reach the caller.
@@ -835,15 +834,12 @@ class TFormaCapturaRapida : public ui::Forma {
   // did), the row appended under its numbering lock. Errors reach the caller.
   void AgregaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon);
   // A save's movement row as the step `paso`, with the retries; given up,
-  // it waits for the save's hand-over. Once a former run of the save began
-  // that hand-over, every row not written is given up untried: the rows it
-  // hands over are those.
+  // it is handed over as the step paso + "G". One a former run of the save
+  // began to hand over is handed over again, untried.
   void GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon);
-  // The rows the save gave up handed over, the step "MIG".
-  void EntregaMovimientosNoEscritos();
-  // Once a save ended: the rows it gave up trying told to the cashier and
-  // logged in the data folder's Bitacora.txt. Whether it gave any up so
-  // (the movement table is held elsewhere now).
+  // Once a save ended: the rows it gave up told to the cashier and logged
+  // in the data folder's Bitacora.txt. Whether it gave any up (the
+  // movement table is held elsewhere now).
   bool AvisaMovimientosPendientes();
   // The movement rows of every capture row with a quantity, a key and a
   // description, under the concept (54 a cancelled remission, with the
@@ -1359,7 +1355,7 @@ class TFormaCapturaRapida : public ui::Forma {
   QString numeroGuardado_;                   // the number of the document being saved
   bool guardadoDescartado_ = false;          // the last save finished had never taken its document
   // During a save, the movement rows it gave up, and the error that held
-  // back the first it tried (empty when a former run had given them up).
+  // back the first.
   QList<RenglonMovimientoVenta> movimientosNoEscritos_;
   QString errorMovimientos_;
   bool totalesPartida_ = true;               // DescuentaExistenciaPartida's line: no totals write of it failed

@@ -370,7 +370,6 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   } suelta{*this};
   if (plan.modo == PlanGuardado::Modo::Cancelacion) {
     EscribeCancelacion(plan);
-    EntregaMovimientosNoEscritos();
     return;
   }
   if (!plan.remisionesFacturadas.isEmpty()) TomaRemisionesFacturadas();
@@ -412,7 +411,6 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   RastrosGuardado(numero);
   EscribeBitacoraGuardado(numero);
   if (plan.abonaMostrador && plan.modo != PlanGuardado::Modo::Cambio) AbonaMostradorGuardado(numero);
-  EntregaMovimientosNoEscritos();
 }
 
 void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {

@@ -47,8 +47,6 @@ const QString& kTrafico = kTraficoMovimiento;
 // wait for a held table at most (each attempt may wait that long).
 constexpr int kReintentosMovimiento = 10;
 constexpr unsigned long kPausaMovimientoMs = 100;
-// The save's step that hands the rows it gave up over.
-const QString kEntregaMovimientos = QStringLiteral("MIG");
 
 }  // namespace
 
@@ -138,34 +136,29 @@ void TFormaCapturaRapida::AgregaMovimientoVenta(const QString& paso, const Rengl
 }
 
 void TFormaCapturaRapida::GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon) {
-  if (guardado_->Hecho(paso)) return;
-  const bool entregados = guardado_->Hecho(kEntregaMovimientos) || guardado_->Dudoso(kEntregaMovimientos);
+  const QString entrega = paso + u'G';
+  if (guardado_->Hecho(paso) || guardado_->Hecho(entrega)) return;
+  // A hand-over a former run began is made again, never the row.
+  const bool nuevo = !guardado_->Dudoso(entrega);
   // Once a row of the save was given up the table is held elsewhere: the
   // rest go to the company's unfinished work without waiting for it again
   // each.
-  if (!entregados && movimientosNoEscritos_.isEmpty() &&
+  if (nuevo && movimientosNoEscritos_.isEmpty() &&
       EscribeMovimientoConReintentos([&] { AgregaMovimientoVenta(paso, renglon); }))
     return;
   // Without the company's folder there is nowhere to keep it: the save
   // stops, F10 or the station's next start finishing it.
   if (plan_->carpetaDatos.isEmpty()) throw plat::Error(plat::Clase::EnUso, errorMovimientos_);
-  movimientosNoEscritos_ << renglon;
-}
-
-void TFormaCapturaRapida::EntregaMovimientosNoEscritos() {
-  QList<MovimientoPendiente> renglones;
-  for (const RenglonMovimientoVenta& r : std::as_const(movimientosNoEscritos_)) renglones << MovimientoPendiente::DeVenta(r);
   const db::Tabla& movimientos = *TablamovimientosInventario;
-  GuardaMovimientosPendientes(*guardado_, kEntregaMovimientos, plan_->carpetaDatos, movimientos.Carpeta(),
-                              movimientos.NombreTabla(), renglones);
+  GuardaMovimientosPendientes(*guardado_, entrega, plan_->carpetaDatos, movimientos.Carpeta(),
+                              movimientos.NombreTabla(), {MovimientoPendiente::DeVenta(renglon)});
+  if (nuevo) movimientosNoEscritos_ << renglon;
 }
 
 bool TFormaCapturaRapida::AvisaMovimientosPendientes() {
   const QList<RenglonMovimientoVenta> entregados = std::exchange(movimientosNoEscritos_, {});
   const QString error = std::exchange(errorMovimientos_, {});
-  // Rows a former run gave up were told by that run, or lost with it, and
-  // why is not known: the log tells them once they are written.
-  if (entregados.isEmpty() || error.isEmpty()) return false;
+  if (entregados.isEmpty()) return false;
   MuestraMensaje(RegistraMovimientosEntregados(
       entregados, error, QStringLiteral("la ventana de venta ") + QString::number(estacion_.Numero())));
   return true;

@@ -9,6 +9,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
 
 #include <QCryptographicHash>
@@ -173,6 +174,7 @@ void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QS
   // them alone while it does), and a run again adds those a kill kept out.
   const auto entrega = [&] {
     u.Asegura();
+    falla::Punto(movimientos_pendientes::puntos::kEntrega);
     Entrega(u, paso, carpetaDatos, carpeta, tabla, renglones);
     return QStringList();
   };

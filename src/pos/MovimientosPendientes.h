@@ -16,7 +16,7 @@
 // step that gives it: a run again of the save (its station started again,
 // or another finishing it) adds to it only the rows a kill kept out.
 //
-//   GuardaMovimientosPendientes(u, "MIG", datos, movimientos.Carpeta(), movimientos.NombreTabla(), {...});
+//   GuardaMovimientosPendientes(u, "MI3G", datos, movimientos.Carpeta(), movimientos.NombreTabla(), {...});
 
 #include "foundation/ValoresFila.h"
 #include "pos/MovimientosVenta.h"
@@ -30,6 +30,12 @@ namespace db {
 class Dataset;
 }
 class UnidadTrabajo;
+
+namespace movimientos_pendientes::puntos {
+// A hand-over's step begun is in the save's journal; the rows' journal is
+// not written yet.
+inline constexpr char kEntrega[] = "movimientos.entrega";
+}  // namespace movimientos_pendientes::puntos
 
 // A movement row kept until a station writes it, but for its number
 // (CLDOC_MI), which that station draws.

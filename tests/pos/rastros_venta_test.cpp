@@ -18,7 +18,9 @@
 #include "platform/ui/Forma.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/DocumentosVenta.h"
+#include "pos/MovimientosPendientes.h"
 #include "pos/RegistroCaja.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "inventory/DocumentoMovimiento.h"
 #include "platform/db/Bloqueo.h"
@@ -29,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -36,6 +39,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -196,6 +201,39 @@ RUTINA_HIJA(GuardaYMuere) {
   return 0;  // the point was never reached
 }
 
+// A station whose movement rows the table keeps out past every retry,
+// killed from then on at the given pass of the given point (argumentos)
+// while saving two lines: its writes fail (at once, as the table layer
+// gives them up) until the first attempt and its ten retries are spent,
+// then the point is armed.
+RUTINA_HIJA(EntregaYMuere) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  fs::FijaAhora(QDateTime(QDate(2010, 3, 5), QTime(12, 0)));
+  FijaCarpetaBitacora();
+  constexpr int kIntentos = 11;
+  const QString movimientos = QString::fromLatin1(db::puntos::kAntesDeEscribir) + ":MOVINVEN.DBF";
+  int intentos = 0;
+  std::function<void()> ocupada = [&] {
+    if (++intentos == kIntentos) falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+    else falla::ArmaAlto(movimientos, 1, ocupada);
+    throw plat::Error(plat::Clase::Io, "No se pudo escribir en Movinven.DBF");
+  };
+  auto pantalla = std::make_unique<Pantalla>();
+  pantalla->usuario->setText("2");
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
+    auto& p = static_cast<Pantalla&>(d);
+    CapturaRastros(p, {{"1", "P1"}, {"2", "P2"}});
+    falla::ArmaAlto(movimientos, 1, ocupada);
+    prueba::AvisaPadre("ARMADO");
+    PulsaRastrosVenta(Qt::Key_F10);
+  });
+  pantalla->ShowModal();
+  return 0;  // the point was never reached
+}
 
 // Another station in its movement-row step that stops, as a frozen PC
 // would, holding the movement table (its numbering, and on a network folder
@@ -557,6 +595,47 @@ TEST_F(RastrosVenta, UnaEstacionMuertaAMitadDelGuardadoEscribeCadaRenglonUnaVez)
   const FilasRastrosVenta todos = Renglones(kDatos, "MOVINVEN.DBF", {"CLDOC_MI"});
   for (const QStringList& f : todos) numeros.insert(f[0]);
   EXPECT_EQ(numeros.size(), static_cast<std::size_t>(todos.size()));
+}
+
+// A station killed at any moment of a save whose movement rows the table
+// kept out, from its last retry on (handing them over to the company's
+// unfinished work included); another station looks at that work, then the
+// killed one starts again and finishes the save: the rows are written once
+// each, none lost, none twice, nothing left pending.
+TEST_F(RastrosVenta, UnaEstacionMuertaAlEntregarSusMovimientosLosEscribeUnaVez) {
+  Movimientos("con movimientos");
+  FijaCarpetaBitacora();
+  const auto revisa = [&](bool murio) {
+    ui::PuertaModal::LimpiaMensajes();
+    // Another station looks at the company's unfinished work before the
+    // killed one comes back: it leaves the rows of a save left half done.
+    trabajos::TerminaMuertos(kDatos);
+    QString documento;
+    Abre("2", [&](Pantalla& p) {
+      documento = "R" + p.EditCLDOC_F->text() + "-" + p.TablaFacturae->FieldByName("CONTROL").AsString();
+    });
+    EXPECT_EQ(Mensajes(), QStringList());
+    // In any order: a row the kill kept from being handed over is written
+    // by the save run again, before those handed over.
+    FilasRastrosVenta filas = Renglones(kDatos, "MOVINVEN.DBF", {"NUDOC_MI", "CLPRO_MI", "CANTI_MI"});
+    std::sort(filas.begin(), filas.end());
+    EXPECT_EQ(filas, (FilasRastrosVenta{{documento, "P1", "1"}, {documento, "P2", "2"}}));
+    EXPECT_EQ(Renglones(kDatos, kTablaProductos, {"CLPRO_I", "EXIST_I"},
+                        [](const db::Dataset& t) { return t.FieldByName("CLPRO_I").AsString() <= "P2"; }),
+              (FilasRastrosVenta{{"P1", "49"}, {"P2", "48"}}));
+    EXPECT_TRUE(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files).isEmpty());
+    // The whole save handed its rows over.
+    if (!murio) {
+      EXPECT_TRUE(fs::LeeLineas(fs::Une(kDatos, "Bitacora.txt")).join(u'\n').contains("dejó pendientes: " + documento));
+    }
+  };
+  const int pasadas = prueba::MuereEnCadaEscritura(
+      fs::Local("C:\\"), "EntregaYMuere", {},
+      {{guardado::puntos::kEscrito, {}},
+       {guardado::puntos::kDiarioAMedias, {}},
+       {movimientos_pendientes::puntos::kEntrega, {}}},
+      revisa);
+  EXPECT_GE(pasadas, 8);
 }
 
 // The cancel of a remission writes the rows of its capture under concept
