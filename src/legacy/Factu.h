@@ -46,10 +46,12 @@
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
 #include "pos/CapturaLineas.h"
+#include "pos/MovimientosVenta.h"
 #include "pos/RemisionFacturada.h"
 #include "pos/TablaCaptura.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -131,7 +133,6 @@ struct TEstadoFactura {
 
 class UnidadTrabajo;
 struct PlanGuardado;
-struct MovimientoVenta;
 
 class TFormaFactura : public ui::Forma {
   Q_OBJECT
@@ -614,7 +615,14 @@ class TFormaFactura : public ui::Forma {
   // whether the write was made. Then its totals in Kardex.dbf, the step
   // paso + "K": a give-back among the entries, an exit among the exits.
   void SalidaEnPasoFactura(const PlanGuardado& plan, const QString& paso, double cantidad, Dinero precio);
+  // The movement row of the capture's current line, the step `paso`,
+  // retried; one still not written is kept with the company's unfinished
+  // work (pos/MovimientosPendientes.h) as the step paso + "G" and the save
+  // goes on. Once one row of the save was kept the rest are kept without
+  // retries (the table is held elsewhere).
   void GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso);
+  // The cashier told of the rows kept so (and the log), once.
+  void AvisaMovimientosRetenidosFactura();
   // The movement row of the capture's current line, a step of the save:
   // numbered MovimientoReutilizado when set, else the last number + 1 under
   // the numbering lock. Errors reach the caller.
@@ -666,6 +674,8 @@ class TFormaFactura : public ui::Forma {
   std::unique_ptr<trabajos::Terminador> terminador_;  // this window finishes dead stations' journals of its kind
   std::unique_ptr<UnidadTrabajo> guardado_;
   std::unique_ptr<db::Tabla> kardexFactura_;  // during a save, the handle its totals rows are held on
+  QList<RenglonMovimientoVenta> movimientosRetenidos_;  // rows the running save kept for later
+  QString errorMovimientos_;                            // why the first of them could not be written
   bool diarioAjeno_ = false;  // guardado_ is a dead station's, being finished
   bool comandoDescartado_ = false;  // the dead station's cancel or delete never took its document
   QColor colorCampo_;

@@ -41,6 +41,7 @@
 #include "pos/DocumentosVenta.h"
 #include "pos/EscrituraGuardado.h"
 #include "pos/ExistenciasVenta.h"
+#include "pos/MovimientosPendientes.h"
 #include "pos/MovimientosVenta.h"
 #include "pos/NumeroFinal.h"
 #include "pos/PartidasDocumento.h"
@@ -61,6 +62,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -274,11 +276,13 @@ void TFormaFactura::TerminaGuardadoFactura() {
     } else {
       CierraCapturaFactura();
     }
+    AvisaMovimientosRetenidosFactura();
     MuestraMensaje(TextoError(e));
     return;
   }
   diario->Termina();
   FinGuardadoFactura(numero);
+  AvisaMovimientosRetenidosFactura();
   // Then what stations that died left half saved.
   TerminaGuardadosAjenosFactura();
 }
@@ -779,13 +783,44 @@ void TFormaFactura::SalidaEnPasoFactura(const PlanGuardado& plan, const QString&
 
 void TFormaFactura::GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso) {
   if (!plan.movimientos) return;
-  if (guardado_->Hecho(paso)) return;
-  std::exception_ptr error;
-  const bool escrito =
-      ReintentaMovimientoFactura([&] { AgregaMovimientoFactura(plan, numero, paso, plan.concepto); }, &error);
-  // A row still not written stops the save rather than being lost: F10, or
-  // the window's next claim, finishes it from here.
-  if (!escrito && error) std::rethrow_exception(error);
+  UnidadTrabajo& u = *guardado_;
+  const QString retenido = paso + u'G';
+  if (u.Hecho(paso) || u.Hecho(retenido)) return;
+  // A keep a former run began stands as made.
+  const bool nuevo = !u.Dudoso(retenido);
+  if (nuevo && movimientosRetenidos_.isEmpty()) {
+    std::exception_ptr error;
+    if (ReintentaMovimientoFactura([&] { AgregaMovimientoFactura(plan, numero, paso, plan.concepto); }, &error)) return;
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      // Without the company's folder there is nowhere to keep it: the save
+      // stops, F10 or the window's next claim finishing it from here.
+      if (plan.carpetaDatos.isEmpty()) throw;
+      errorMovimientos_ = TextoError(e);
+    }
+  }
+  const RenglonMovimientoVenta renglon = RenglonMovimientoVenta::De(MovimientoFactura(plan, numero, plan.control), *TablaDeta);
+  const db::Tabla& movimientos = *TablamovimientosInventario;
+  GuardaMovimientosPendientes(u, retenido, plan.carpetaDatos, movimientos.Carpeta(), movimientos.NombreTabla(),
+                              {MovimientoPendiente::DeVenta(renglon)});
+  if (nuevo) movimientosRetenidos_ << renglon;
+}
+
+void TFormaFactura::AvisaMovimientosRetenidosFactura() {
+  const QList<RenglonMovimientoVenta> retenidos = std::exchange(movimientosRetenidos_, {});
+  const QString error = std::exchange(errorMovimientos_, {});
+  if (retenidos.isEmpty()) return;
+  QStringList renglones, documentos;
+  for (const RenglonMovimientoVenta& r : retenidos) {
+    renglones << r.Descripcion();
+    const QString documento = QString(r.venta.letra) + r.venta.numero;
+    if (!documentos.contains(documento)) documentos << documento;
+  }
+  RegistraBitacora(QStringLiteral("No se pudieron escribir los movimientos de inventario %1 (%2) de la ventana de "
+                                  "documentos %3: los escribirá la siguiente estación que guarde o abra una ventana")
+                       .arg(renglones.join(QStringLiteral(", ")), error, QString::number(estacion_.Numero())));
+  MuestraMensaje(kMovimientosPorEscribir.arg(documentos.join(QStringLiteral(", ")), error));
 }
 
 bool TFormaFactura::ReintentaMovimientoFactura(const std::function<void()>& escribe, std::exception_ptr* error) {

@@ -47,8 +47,6 @@ const QString& kTrafico = kTraficoMovimiento;
 // wait for a held table at most (each attempt may wait that long).
 constexpr int kReintentosMovimiento = 10;
 constexpr unsigned long kPausaMovimientoMs = 100;
-const QString kMovimientosPendientes = QStringLiteral(
-    "No se pudieron escribir los movimientos de inventario de %1 (%2). Se escribirán al guardar la siguiente venta");
 const QString kMovimientosGuardados = QStringLiteral(
     "Al cerrar %3 quedaron sin escribir los movimientos de inventario %1 (%2): los escribirá la siguiente estación "
     "que guarde o abra una ventana");
@@ -223,7 +221,7 @@ void TFormaCapturaRapida::AvisaMovimientosPendientes() {
     RegistraBitacora(QStringLiteral("No se pudieron escribir los movimientos de inventario %1 (%2); %3 los escribirá "
                                     "al guardar su siguiente venta")
                          .arg(renglones.join(QStringLiteral(", ")), errorMovimientos_, ventana));
-    MuestraMensaje(kMovimientosPendientes.arg(documentos.join(QStringLiteral(", ")), errorMovimientos_));
+    MuestraMensaje(kMovimientosPorEscribir.arg(documentos.join(QStringLiteral(", ")), errorMovimientos_));
   }
   movimientosNoEscritos_.clear();
   movimientosRecuperados_.clear();

@@ -122,6 +122,19 @@ void GuardaMovimientosPendientes(const QString& carpetaDatos, const QString& car
   u.Asegura();
 }
 
+void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QString& carpetaDatos,
+                                 const QString& carpeta, const QString& tabla,
+                                 const QList<MovimientoPendiente>& renglones) {
+  u.Aplica(
+      paso,
+      [&] {
+        u.Asegura();
+        GuardaMovimientosPendientes(carpetaDatos, carpeta, tabla, renglones, u.Quien());
+        return QStringList();
+      },
+      [] { return QStringList(); });
+}
+
 QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& u) {
   if (!u.Pendiente()) return {};
   const QList<MovimientoPendiente> renglones = Renglones(u);

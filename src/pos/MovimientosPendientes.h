@@ -47,6 +47,18 @@ struct MovimientoPendiente {
 void GuardaMovimientosPendientes(const QString& carpetaDatos, const QString& carpeta, const QString& tabla,
                                  const QList<MovimientoPendiente>& renglones, const QString& quien);
 
+// The same as the step `paso` of the save `u`, once: the step begun reaches
+// `u`'s journal before the rows are kept, and a run again after a kill
+// that finds it begun and not done takes them as kept.
+void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QString& carpetaDatos,
+                                 const QString& carpeta, const QString& tabla,
+                                 const QList<MovimientoPendiente>& renglones);
+
+// What the cashier is told when a save's movement rows (of the documents
+// %1, the error %2) were left for later.
+inline const QString kMovimientosPorEscribir = QStringLiteral(
+    "No se pudieron escribir los movimientos de inventario de %1 (%2). Se escribirán al guardar la siguiente venta");
+
 // Writes the rows such a journal holds (its claim held by the caller), each
 // as a step, and ends it; returns them for the log. Errors (the movement
 // table still held) reach the caller, the rows written kept as done.

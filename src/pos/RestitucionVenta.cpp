@@ -222,14 +222,8 @@ void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabl
   // unfinished work, once (a run again after a kill takes it as kept).
   const MovimientoPendiente pendiente = MovimientoPendiente::DeFila(
       lee, {{QStringLiteral("TIMOV_MI"), qint64{*m.TIMOV_MI}}, {QStringLiteral("HORAF_F"), venta.usuario}});
-  u.Aplica(
-      guardado,
-      [&] {
-        GuardaMovimientosPendientes(venta.carpetaDatos, movimientos.Carpeta(), movimientos.NombreTabla(), {pendiente},
-                                    u.Quien());
-        return QStringList();
-      },
-      [] { return QStringList(); });
+  GuardaMovimientosPendientes(u, guardado, venta.carpetaDatos, movimientos.Carpeta(), movimientos.NombreTabla(),
+                              {pendiente});
 }
 
 }  // namespace

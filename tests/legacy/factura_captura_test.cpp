@@ -771,10 +771,18 @@ TEST_F(FacturaCaptura, LaVentanaQueArrancaTerminaElGuardadoDeOtraEstacionMuerta)
 
 // --- Movement rows retried.
 
+// The text the cashier is told when the movement rows of R13 were kept for
+// later, the last attempt having failed with `error`.
+QString MovimientosPorEscribir(const QString& error) {
+  return "No se pudieron escribir los movimientos de inventario de R13 (" + error +
+         "). Se escribirán al guardar la siguiente venta";
+}
+
 // Movement writes failing: retried, each retry that fails told in the
 // caption. A row that passes the third attempt is written and the save
-// ends; one that never passes stops the save after the thousandth retry
-// with the error, nothing lost: F10 finishes it once the table writes again.
+// ends; one that never passes is kept with the company's unfinished work
+// after the thousandth retry and the save ends whole, the cashier told;
+// the next window that starts, once the table writes again, writes it once.
 TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
   const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir) + ":MOVINVEN.DBF";
   const QString raizDatos = fs::Local("C:\\");
@@ -799,32 +807,35 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
       f.BotonGuardar->click();
       falla::Desarma();
       EXPECT_EQ(f.windowTitle(), titulo + " Guardando MI, Problema de Tráfico..." + c.intento);
-      if (!c.termina) {
-        EXPECT_EQ(Mensajes(), QStringList{"Falla provocada en " + punto});
-        EXPECT_FALSE(f.Detalle->isEnabled());
-        EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
-        ui::PuertaModal::LimpiaMensajes();
-        f.BotonGuardar->click();
-      }
-      EXPECT_EQ(Mensajes(), QStringList());
+      // Then the window's look at the unfinished work after its save
+      // meets the same failing table.
+      const QString falla = "Falla provocada en " + punto;
+      const QStringList dichos = c.termina ? QStringList() : QStringList{MovimientosPorEscribir(falla), falla};
+      EXPECT_EQ(Mensajes(), dichos);
       EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
       EXPECT_EQ(f.EditCLDOC_F->text(), "13");
     });
     EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
               (QList<QStringList>{{"P1"}}));
+    EXPECT_EQ(Existencia("P1"), "49");
+    if (!c.termina) {
+      ui::PuertaModal::LimpiaMensajes();
+      AbreFactura("1", [](TFormaFactura&) {});
+      EXPECT_EQ(Mensajes(), QStringList());
+    }
     EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI"}),
               (QList<QStringList>{{"P1", "R13-" + Campo("Remision.dbf", "CLDOC_F", "13", "CONTROL")}}));
-    EXPECT_EQ(Existencia("P1"), "49");
   }
 }
 
 // The movement table held by another station (busy writing it) through a
-// save: the retries show in the caption, the save stops within seconds with
-// the table named, the number given and the first line's stock taken, the
-// capture kept and locked; F10 once the table is free finishes it, each
-// write once.
-TEST_F(FacturaCaptura, UnaTablaDeMovimientosOcupadaDetieneElGuardadoYF10LoTermina) {
-  AbreFactura("1", [](TFormaFactura& f) {
+// save: the retries show in the caption, then within seconds the rows are
+// kept with the company's unfinished work and the save ends whole (header,
+// lines, stock), the cashier told; the next window that starts once the
+// table is free writes them, each once with a number of its own.
+TEST_F(FacturaCaptura, UnaTablaDeMovimientosOcupadaDejaSusRenglonesPendientesYElGuardadoTermina) {
+  QString control;
+  AbreFactura("1", [&](TFormaFactura& f) {
     f.BotonNuevo->click();
     LineaFactura(f, "2", "P1");
     LineaFactura(f, "3", "P2");
@@ -834,38 +845,33 @@ TEST_F(FacturaCaptura, UnaTablaDeMovimientosOcupadaDetieneElGuardadoYF10LoTermin
       ASSERT_EQ(otra.EsperaLinea(), "LISTO");
       ui::PuertaModal::LimpiaMensajes();
       f.BotonGuardar->click();
+      EXPECT_TRUE(f.windowTitle().startsWith(titulo + " Guardando MI, Problema de Tráfico...intento "))
+          << f.windowTitle().toStdString();
+      ASSERT_EQ(Mensajes().size(), 1);
+      EXPECT_TRUE(Mensajes()[0].startsWith("No se pudieron escribir los movimientos de inventario de R13 ("))
+          << Mensajes()[0].toStdString();
+      EXPECT_TRUE(Mensajes()[0].contains("Movinven", Qt::CaseInsensitive)) << Mensajes()[0].toStdString();
+      EXPECT_EQ(f.EditCLDOC_F->text(), "13");
+      EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
+      control = Campo("Remision.dbf", "CLDOC_F", "13", "CONTROL");
+      EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
+                             [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
+                (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
+      EXPECT_EQ(Existencia("P1"), "48");
+      EXPECT_EQ(Existencia("P2"), "17");
       otra.Envia("");
       EXPECT_EQ(otra.Espera(), 0);
     }
-    EXPECT_TRUE(f.windowTitle().startsWith(titulo + " Guardando MI, Problema de Tráfico...intento "))
-        << f.windowTitle().toStdString();
-    ASSERT_EQ(Mensajes().size(), 1);
-    EXPECT_TRUE(Mensajes()[0].contains("Movinven", Qt::CaseInsensitive)) << Mensajes()[0].toStdString();
-    const QString control = Campo("Remision.dbf", "CLDOC_F", "13", "CONTROL");
-    EXPECT_EQ(control, QString::number(f.EstadoFactura.Control));
-    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
-              QList<QStringList>());
     EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
-    EXPECT_EQ(Existencia("P1"), "48");
-    EXPECT_EQ(Existencia("P2"), "20");
-    EXPECT_FALSE(f.Detalle->isEnabled());
-    EXPECT_TRUE(f.EditClave->isReadOnly());
-    QStringList claves;
-    for (f.TablaDeta->First(); !f.TablaDeta->Eof(); f.TablaDeta->Next())
-      claves << f.TablaDeta->FieldByName("CLAVE").AsString() + "x" + f.TablaDeta->FieldByName("CANTIDAD").AsString();
-    EXPECT_EQ(claves.mid(0, 2), (QStringList{"P1x2", "P2x3"}));
-
-    ui::PuertaModal::LimpiaMensajes();
-    f.BotonGuardar->click();
-    EXPECT_EQ(Mensajes(), QStringList());
-    EXPECT_EQ(f.EditCLDOC_F->text(), "13");
-    EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
-    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"},
-                    [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
-              (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
-    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI", "CANTI_MI"}),
-              (QList<QStringList>{{"P1", "R13-" + control, "2"}, {"P2", "R13-" + control, "3"}}));
   });
+  ui::PuertaModal::LimpiaMensajes();
+  AbreFactura("1", [](TFormaFactura&) {});
+  EXPECT_EQ(Mensajes(), QStringList());
+  const QList<QStringList> movimientos = FilasCaptura("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI", "CANTI_MI", "CLDOC_MI"});
+  ASSERT_EQ(movimientos.size(), 2);
+  EXPECT_EQ((QList<QStringList>{movimientos[0].mid(0, 3), movimientos[1].mid(0, 3)}),
+            (QList<QStringList>{{"P1", "R13-" + control, "2"}, {"P2", "R13-" + control, "3"}}));
+  EXPECT_NE(movimientos[0][3], movimientos[1][3]);
   EXPECT_EQ(Existencia("P1"), "48");
   EXPECT_EQ(Existencia("P2"), "17");
   EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"13"}}));

@@ -140,7 +140,9 @@ bool EsAviso(const QString& m) {
   return std::any_of(avisos.begin(), avisos.end(), [&](const QString& a) { return m.startsWith(a); });
 }
 
-class FacturaUnica : public Deshacer, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+// The company of every case: customer 100 and two remissions saved on the
+// sale screen (1: 3 P1 and 2 P2; 2: 2 P1).
+class ConDosRemisiones : public Deshacer {
  protected:
   void SetUp() override {
     Deshacer::SetUp();
@@ -151,6 +153,14 @@ class FacturaUnica : public Deshacer, public ::testing::WithParamInterface<std::
       Vende(p, {{"2", "P1"}});
     });
     ASSERT_EQ(Mensajes(), QStringList());
+  }
+};
+
+class FacturaUnica : public ConDosRemisiones, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+ protected:
+  void SetUp() override {
+    ConDosRemisiones::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), 45);
   }
 
@@ -495,17 +505,11 @@ RUTINA_HIJA(AbreOtroEquipo) {
   return 0;
 }
 
-class FacturaDelOtroEquipo : public Deshacer, public ::testing::WithParamInterface<const char*> {
+class FacturaDelOtroEquipo : public ConDosRemisiones, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    Deshacer::SetUp();
-    UneBusquedaDocumentos();
-    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "100"}, {"NOMBR_C", "PUBLICO EN GENERAL"}});
-    EnVenta([](Pantalla& p) {
-      Vende(p, {{"3", "P1"}, {"2", "P2"}});
-      Vende(p, {{"2", "P1"}});
-    });
-    ASSERT_EQ(Mensajes(), QStringList());
+    ConDosRemisiones::SetUp();
+    if (HasFatalFailure()) return;
     RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(deshacer::kOtroPrograma));
     b_ = std::make_unique<otro_equipo::Equipo>(deshacer::kOtroPrograma, kDatos);
   }

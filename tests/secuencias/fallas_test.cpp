@@ -436,11 +436,11 @@ TEST_F(FallasConocidas, UnaVentaDelLegadoConUnProductoRetenidoEscribeSuRenglonSi
 }
 
 // A legacy window's sale while another station's sale holds the movement
-// table's numbering: the legacy save stops at its first movement row with
+// table's numbering: the legacy save stopped at its first movement row with
 // the header written, the line's stock taken and no lines, its journal left
-// until F10 there, where a sale screen keeps the row for the next station
-// and ends its save. Seed 1797274463.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoConLaNumeracionDeMovimientosRetenidaQuedaAMedias) {
+// until F10 there; the row now waits with the company's unfinished work and
+// the save ends whole. Seed 1797274463.
+TEST_F(FallasConocidas, UnaVentaDelLegadoConLaNumeracionDeMovimientosRetenidaQuedaAMedias) {
   Reproduce({
       "d2 e2 Venta C20 Credito P2x4 [alto guardado.escrito#6]",
       "d2 e3 LVenta KIT1x2",
