@@ -520,5 +520,14 @@ TEST_F(FallasConocidas, EliminarUnMovimientoConUnProductoRetenidoDevuelveSoloPar
   });
 }
 
+// Two entries of one product, the first held at a write of its stock: the
+// second wrote its stock without its totals row. Seed 920190.
+TEST_F(FallasConocidas, DosEntradasDeUnProductoALaVez) {
+  Reproduce({
+      "d1 e3 Entrada 57 P1x15@6 [alto tabla.antes-de-escribir#6]",
+      "d1 e1 Entrada 57 P1x40@4",
+  });
+}
+
 }  // namespace
 }  // namespace secuencias
