@@ -245,7 +245,7 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
   // The purchases whose credit notes go, held with the products.
   std::unique_ptr<db::Tabla> compras;
   const auto suelta = [&] {
-    for (db::Tabla* t : {&filas, &productos, compras.get()}) {
+    for (db::Tabla* t : {&filas, &productos, &kardex, compras.get()}) {
       if (!t) continue;
       try {
         if (t->Active()) t->SueltaRetenidos();
@@ -269,11 +269,7 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
                               trabajos::Version::DelBloqueo(), nullptr, {});
     const auto hecho = u.Resultado(kPasoPlan);
     plan = hecho ? DecodificaPlan(hecho->value(0)) : LeePlan(filas, tomadas, e.numero, carpetaDatos);
-    if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0)
-      productos.SetIndexName(kTagClaveProducto);
-    for (const QString& clave : plan.productos.keys())
-      if (productos.FindKey({clave}))
-        RetieneFila(productos, QStringLiteral("El producto %1 está en uso en otra estación").arg(clave));
+    RetieneProductos(productos, kardex.Active() ? &kardex : nullptr, plan.productos.keys());
     historial = AbreHistorialCostos(productos.Carpeta());
     if (!hecho) {
       // The cost histories read with the products held: no entry goes in

@@ -41,8 +41,9 @@
 // refused while another station's work holds it), and what goes back is
 // read and journaled once: a second station deleting the same document
 // waits and then finds nothing to delete, or finds it taken and is told,
-// and a run again after a kill gives back the same. Then the products' rows are
-// taken in key order. A row another station holds past the wait stops the
+// and a run again after a kill gives back the same. Then the products' rows and
+// their totals rows are taken in key order (RetieneProductos of
+// RegistroProducto.h), held to the end. A row another station holds past the wait stops the
 // delete before any write, the unit ended, with plat::Error (Bloqueado)
 // "... ; no se eliminó el documento"; a later error leaves the unit pending
 // for the next run.

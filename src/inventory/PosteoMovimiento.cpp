@@ -188,9 +188,19 @@ class Posteo {
         FallaYDeshace(error);
       }
       u_.Anota(kPasoFirme);
+    } else {
+      // A former run stood the documents: their totals are still to add.
+      try {
+        TomaProductos();
+      } catch (...) {
+        Suelta();
+        throw;
+      }
     }
-    Suelta();
+    // The totals go while the rows are still held: no other station's work
+    // comes between a line's stock and its totals.
     for (const Linea& l : lineas_) Totales(l);
+    Suelta();
     // The tables stand on the last row written.
     if (ultimo_ > 0) movimientos_.VeARegistro(ultimo_);
   }
@@ -223,6 +233,13 @@ class Posteo {
     return claves;
   }
 
+  // The product rows of the lines that move something and their totals
+  // rows, held to the end of the save (RetieneProductos).
+  void TomaProductos() {
+    const std::set<QString> claves = Claves();
+    RetieneProductos(productos_, kardex_.Active() ? &kardex_ : nullptr, QStringList(claves.begin(), claves.end()));
+  }
+
   void Prepara() {
     if (productos_.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0)
       productos_.SetIndexName(kTagClaveProducto);
@@ -243,11 +260,9 @@ class Posteo {
       }
       movimientos_.RetieneRegistro();
     }
-    for (const QString& clave : Claves()) {
-      if (!productos_.FindKey({clave})) continue;
-      RetieneFila(productos_, EnUso(clave));
-      tomados_.insert(clave);
-    }
+    TomaProductos();
+    for (const QString& clave : Claves())
+      if (productos_.FindKey({clave})) tomados_.insert(clave);
     efectos_ = AbreEfectosMovimiento(movimientos_.Carpeta());
     historial_ = AbreHistorialCostos(productos_.Carpeta());
     if (e_.traspaso) PreparaDestino();
@@ -432,10 +447,6 @@ class Posteo {
       if (!kardex_.Active()) return;
       SumaKardex(u_, QStringLiteral("K") + l.k, kardex_, p.CLAVE, e.entradas, e.salidas, e.existencia, existencia);
     } catch (const std::exception&) {
-      try {
-        if (kardex_.Active()) kardex_.SueltaRetenidos();
-      } catch (const std::exception&) {
-      }
     }
   }
 
@@ -640,6 +651,7 @@ class Posteo {
     };
     suelta(movimientos_);
     suelta(productos_);
+    suelta(kardex_);
     numeracionDestino_.reset();
     if (productosDestino_) suelta(*productosDestino_);
     movimientosDestino_.reset();

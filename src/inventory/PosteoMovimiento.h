@@ -9,13 +9,15 @@
 // every write is a step of its journal, so a station killed at any write
 // finishes the save, each write once, when it runs the unit again (or, if
 // it died while undoing, goes on undoing). Before anything is written the
-// product row of every line is taken (in key order, each within the table
-// layer's bounded wait) and kept locked to the end, and for a transfer the
-// destination's tables are opened, its existing product rows taken and its
-// numbering lock held. When any of that fails, or a write fails later, what
-// was written is undone and nothing of the document stays posted; the
-// error says why. The totals are written last, once everything else stands
-// (their failures are ignored, as ActualizaKardexMovimiento says).
+// product row of every line and its row of Kardex.dbf are taken
+// (RetieneProductos of RegistroProducto.h) and kept locked to the end, and
+// for a transfer the destination's tables are opened, its existing product
+// rows taken and its numbering lock held. When any of that fails, or a
+// write fails later, what was written is undone and nothing of the document
+// stays posted; the error says why. The totals are written last, once
+// everything else stands and before the rows are let go (their failures
+// are ignored, as ActualizaKardexMovimiento says); a later run that finds
+// the documents standing takes the rows again before adding them.
 //
 // Direction: the document's concept decides it for every line (above 50 an
 // entry). A line with a negative quantity is written as a concept-8 row of

@@ -438,12 +438,15 @@ TEST_F(GuardaMovimientos, UnTraspasoLlevaLaMercanciaAlAlmacenDestino) {
             "CL1|T-1|05/03/2024|20|1||");
 }
 
+// Holds the row of key argumentos[1] in the product table of folder
+// argumentos[0] (or the table argumentos[2] on its tag argumentos[3]) until
+// the parent says.
 RUTINA_HIJA(SostieneProducto) {
   db::Tabla t;
   t.SetCarpeta(argumentos.value(0));
-  t.SetNombreTabla("INVENTAR.DBF");
+  t.SetNombreTabla(argumentos.value(2, "INVENTAR.DBF"));
   t.Open();
-  t.SetIndexName("ICLPRO");
+  t.SetIndexName(argumentos.value(3, "ICLPRO"));
   if (!t.FindKey({argumentos.value(1)})) return 2;
   t.Edit();
   prueba::AvisaPadre("LISTO");
@@ -533,6 +536,58 @@ TEST_F(GuardaMovimientos, UnDocumentoQueNoSePuedeGuardarEnteroNoDejaNadaYSeGuard
   EXPECT_TRUE(w.Capturando());
   EXPECT_EQ(Producto("P1"), "36||" + kHoy);
   Descarta(w);
+}
+
+// A product's totals row (Kardex.dbf) another station holds past the wait
+// refuses a delete and a save that move the product before anything is
+// written, naming it: the stock, rows and totals stay as they were, the
+// new document stays in capture, and both go through once it is free.
+TEST_F(GuardaMovimientos, UnRenglonDeTotalesRetenidoRechazaEliminarYGuardarSinEscribirNada) {
+  TFormaMovimientosInventario& v = Nuevo(3);
+  Linea("4", "P1");
+  Linea("2", "P2");
+  Guarda(v);
+  ASSERT_EQ(Mensajes(), QStringList());
+  const auto existencias = [] { return QStringList{Producto("P1").section(u'|', 0, 0), Producto("P2").section(u'|', 0, 0)}; };
+  const auto libros = [&] { return existencias() + Renglones() + Kardex(); };
+  const QStringList guardado = libros();
+  ASSERT_EQ(Kardex(), (QStringList{"P1|0|-4|-4|36", "P2|0|-2|-2|8"}));
+  const auto retenido = [](const std::function<void()>& mientras) {
+    prueba::ProcesoHijo otra("SostieneProducto", {kDatos, "P2", "Kardex.dbf", "CLPRO_I"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    mientras();
+    otra.Envia("");
+    EXPECT_EQ(otra.Espera(), 0);
+  };
+
+  ventana_.reset();
+  TFormaMovimientosInventario& w = Ventana();
+  ASSERT_EQ(w.EditCLDOC_MI->text(), "1");
+  retenido([&] {
+    ui::PuertaModal::LimpiaMensajes();
+    prueba::RespondeClave("adm");
+    w.Eliminar1->trigger();
+  });
+  EXPECT_EQ(Mensajes(), QStringList{"El producto P2 está en uso en otra estación; no se eliminó el documento"});
+  EXPECT_EQ(libros(), guardado);
+  EXPECT_EQ(Borrados(), QStringList());
+
+  TFormaMovimientosInventario& x = Nuevo(57);
+  Linea("5", "P1", "30");
+  Linea("1", "P2", "30");
+  retenido([&] { Guarda(x); });
+  EXPECT_EQ(Mensajes(), QStringList{"El producto P2 está en uso en otra estación; no se guardó el documento"});
+  EXPECT_TRUE(x.Capturando());
+  EXPECT_EQ(existencias() + Kardex(), guardado.mid(0, 2) + guardado.mid(guardado.size() - 2));
+  EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM"}), (QStringList{"1|P1", "1|P2"}));
+
+  Guarda(x);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Kardex(), (QStringList{"P1|5|-4|1|41", "P2|1|-2|-1|9"}));
+  prueba::RespondeClave("adm");
+  x.Eliminar1->trigger();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(libros(), guardado);
 }
 
 TEST_F(GuardaMovimientos, LaPreguntaAlCerrarGuardaSinNotaDeCreditoNiBitacora) {

@@ -447,5 +447,87 @@ TEST_F(FallasConocidas, UnaVentaDelLegadoConLaNumeracionDeMovimientosRetenidaQue
   });
 }
 
+// --- The movement window beside works that hold its products.
+
+// An entry saved while another station's sale (of the sale screen, of the
+// legacy window) holds the product's row, or while a product's totals row
+// is held: its stock was written and its totals were not, so the stock,
+// Kardex.dbf and the history disagreed. Seeds 900265 and 900000.
+TEST_F(FallasConocidas, UnaEntradaConUnProductoRetenidoEscribeSuExistenciaSinTotales) {
+  Reproduce({
+      "d2 e1 Venta C20 Efectivo P1x2 [alto tabla.antes-de-escribir#3]",
+      "d2 e3 Entrada 57 P1x50@12",
+  });
+}
+
+TEST_F(FallasConocidas, UnaEntradaConUnKitQueRetieneElLegadoEscribeSuExistenciaSinTotales) {
+  Reproduce({
+      "d3 e3 LVenta KIT1x4 [alto guardado.escrito#3]",
+      "d3 e1 Entrada 57 KIT1x20@7",
+  });
+}
+
+// The same with an exit. Seed 900031.
+TEST_F(FallasConocidas, UnaSalidaConUnProductoRetenidoEscribeSuExistenciaSinTotales) {
+  Reproduce({
+      "d3 e1 Venta C30 Efectivo P1x2 P2x5 [alto tabla.antes-de-escribir#7]",
+      "d3 e3 Salida P2x2",
+  });
+}
+
+// A receipt's cancel while another station's sale of a kit holds a
+// component's row: the receipt's stock was taken back without its totals.
+// Seed 900165.
+TEST_F(FallasConocidas, CancelarUnaCompraConUnComponenteRetenidoDejaLosTotales) {
+  Reproduce({
+      "d3 e3 Compra P2x20@4",
+      "d3 e2 Venta C1 Efectivo KIT1x4 [alto tabla.antes-de-escribir#8]",
+      "d3 e1 CancelaCompra O1",
+  });
+}
+
+// A movement document's delete held while it gives back its products: a
+// sale's change of one of them wrote its stock without its totals (seed
+// 900020), and a receipt cut by it left its journal once every station had
+// ended (seed 900097). The other way round, a delete while another
+// station's sale holds one of its products is refused whole.
+TEST_F(FallasConocidas, UnCambioMientrasSeEliminaUnMovimientoEscribeSuExistenciaSinTotales) {
+  Reproduce({
+      "d2 e3 Venta C1 Efectivo P1x2 KIT1x4",
+      "d2 e1 Entrada 57 P1x5@5 P3x55@9",
+      "d3 e1 Venta C1 Credito P3x5",
+      "d3 e2 Venta C20 Credito P3x2",
+      "d3 e3 BorraMovimiento M7 [alto tabla.antes-de-escribir#8]",
+      "d3 e2 Cambia R3 P3x2",
+  });
+}
+
+TEST_F(FallasConocidas, UnaCompraMientrasSeEliminaUnMovimientoDejaSuDiario) {
+  Reproduce({
+      "d1 e2 Venta C30 Credito KIT1x4",
+      "d1 e2 Venta C1 Credito P3x1 KIT1x2",
+      "d1 e2 Entrada 57 P3x60@6 KIT1x40@6",
+      "d1 e1 BorraMovimiento M8 [alto tabla.antes-de-escribir#8]",
+      "d1 e2 Compra KIT1x5@9",
+  });
+}
+
+TEST_F(FallasConocidas, EliminarUnMovimientoConUnProductoRetenidoDevuelveSoloParte) {
+  Reproduce({
+      "d1 e1 Entrada 57 P1x10@5 P2x4@3",
+      "d1 e2 Venta C1 Efectivo P2x2 [alto tabla.antes-de-escribir#3]",
+      "d1 e3 BorraMovimiento M5",
+  });
+}
+
+// Two entries of one product, the first held at a write of its stock: the
+// second wrote its stock without its totals row. Seed 920190.
+TEST_F(FallasConocidas, DosEntradasDeUnProductoALaVez) {
+  Reproduce({
+      "d1 e3 Entrada 57 P1x15@6 [alto tabla.antes-de-escribir#6]",
+      "d1 e1 Entrada 57 P1x40@4",
+  });
+}
+
 }  // namespace
 }  // namespace secuencias
