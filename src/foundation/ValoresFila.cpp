@@ -87,3 +87,12 @@ bool Coinciden(const db::Dataset& fila, const ValoresFila& valores) {
   }
   return true;
 }
+
+void FijaValor(ValoresFila& valores, const QString& campo, const QVariant& valor) {
+  for (auto& [nombre, v] : valores)
+    if (nombre.compare(campo, Qt::CaseInsensitive) == 0) {
+      v = valor;
+      return;
+    }
+  valores.append({campo, valor});
+}

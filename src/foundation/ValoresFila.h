@@ -23,6 +23,10 @@ using ValoresFila = QVector<std::pair<QString, QVariant>>;
 // integer, "f" number, "d" date yyyyMMdd, "b" logical), and back.
 QString CodificaValor(const QVariant& valor);
 QVariant DecodificaValor(const QString& texto);
+// Sets the value of `campo` (named without regard to case), added at the
+// end when the values do not name it yet.
+void FijaValor(ValoresFila& valores, const QString& campo, const QVariant& valor);
+
 // The values as journal texts (name, then value), and back.
 QStringList CodificaValores(const ValoresFila& valores);
 ValoresFila DecodificaValores(const QStringList& textos);

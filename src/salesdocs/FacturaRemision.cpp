@@ -446,14 +446,7 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
     f.monedaNacional = false;
   }
   if (p.BitacoraVenta) LeeNombreUsuario(p.usuario->text(), CarpetaPrograma(QString()), f.nombre);
-  const auto fija = [&f](const QString& campo, const QVariant& valor) {
-    for (auto& [nombre, v] : f.encabezado)
-      if (nombre.compare(campo, Qt::CaseInsensitive) == 0) {
-        v = valor;
-        return;
-      }
-    f.encabezado.append({campo, valor});
-  };
+  const auto fija = [&f](const QString& campo, const QVariant& valor) { FijaValor(f.encabezado, campo, valor); };
   for (const QString& nombre : remision.NombresCampos())
     if (encabezados.FindField(nombre)) fija(nombre, remision.FieldByName(nombre).Value());
   fija(QStringLiteral("CLPED_F"), QStringLiteral("R") + p.EditCLDOC_F->text());

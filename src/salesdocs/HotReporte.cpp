@@ -1,6 +1,7 @@
 #include "salesdocs/HotReporte.h"
 
 #include "foundation/TomaDocumento.h"
+#include "foundation/ValoresFila.h"
 #include "foundation/dialogos.h"
 #include "foundation/dinero.h"
 #include "foundation/rutinas.h"
@@ -310,14 +311,7 @@ qint64 TFormaHotReporte::GeneraFacturaMultiple(TFormaCapturaRapida& p) {
   f.remisiones.carpeta = CarpetaDeTabla(QStringLiteral("Remision.dbf"));
   for (const DocumentoMultiple* d : documentos) f.remisiones.remisiones.append({d->numero.toLongLong(), d->version});
   // The header: the first document's, its amounts the sums of those listed.
-  const auto fija = [&f](const QString& campo, const QVariant& valor) {
-    for (auto& [nombre, v] : f.encabezado)
-      if (nombre.compare(campo, Qt::CaseInsensitive) == 0) {
-        v = valor;
-        return;
-      }
-    f.encabezado.append({campo, valor});
-  };
+  const auto fija = [&f](const QString& campo, const QVariant& valor) { FijaValor(f.encabezado, campo, valor); };
   const RenglonMultiple& primero = Coleccion.encabezado;
   for (qsizetype i = 0; i < primero.nombres.size(); ++i)
     if (encabezados.FindField(primero.nombres[i])) fija(primero.nombres[i], primero.valores.value(i));
