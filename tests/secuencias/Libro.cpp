@@ -286,9 +286,18 @@ void Libro::AnotaCostos(const Foto& foto, bool intercalado) {
         Hecha(documento, clave, Numero(l, "CANTI_OD"), Numero(l, "CUNIT_OD"), hallada(clave) - deshechas[clave]);
       }
   }
-  // Movement documents with a cost: saved, deleted.
+  // Movement documents with a cost: saved, deleted. A number drawn again
+  // (the highest document deleted while another was saved) names a new
+  // document: one of its rows was not there before. The old one is undone
+  // first, so the new one's entries stand.
   for (const auto& [n, filas] : foto.movimientos) {
-    if (antes_.movimientos.count(n)) continue;
+    const auto a = antes_.movimientos.find(n);
+    if (a != antes_.movimientos.end()) {
+      const bool otro = std::any_of(filas.begin(), filas.end(), [&](const Fila& m) { return !a->second.contains(m); });
+      if (!otro) continue;
+      for (const Fila& m : a->second) tocados.insert(m.value("CLPRO_MI"));
+      Deshecha(QStringLiteral("M%1").arg(n));
+    }
     for (const Fila& m : filas) {
       const int concepto = m.value("TIMOV_MI").toInt();
       if (concepto != ConceptoInventarioInicial && concepto != ConceptoCompra) continue;

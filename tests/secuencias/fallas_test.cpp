@@ -529,5 +529,18 @@ TEST_F(FallasConocidas, DosEntradasDeUnProductoALaVez) {
   });
 }
 
+// A movement document deleted while another station saves an entry: the
+// entry draws the deleted document's number again. Seed 932254.
+TEST_F(FallasConocidas, UnaEntradaTomaElNumeroDeUnMovimientoQueSeElimina) {
+  Reproduce({
+      "d1 e1 Venta C30 Credito P1x5",
+      "d2 e2 Venta C20 Credito P1x5 P3x1",
+      "d2 e3 Venta C1 Credito P2x4",
+      "d2 e1 Entrada 57 P2x5@9 KIT1x60@6",
+      "d2 e1 BorraMovimiento M9 [alto tabla.antes-de-escribir#9]",
+      "d2 e3 Entrada 57 P1x5@5",
+  });
+}
+
 }  // namespace
 }  // namespace secuencias
