@@ -783,28 +783,27 @@ void TFormaFactura::SalidaEnPasoFactura(const PlanGuardado& plan, const QString&
 
 void TFormaFactura::GrabaMovimientoFactura(const PlanGuardado& plan, const QString& numero, const QString& paso) {
   if (!plan.movimientos) return;
-  UnidadTrabajo& u = *guardado_;
-  const QString retenido = paso + u'G';
-  if (u.Hecho(paso) || u.Hecho(retenido)) return;
-  // A keep a former run began stands as made.
-  const bool nuevo = !u.Dudoso(retenido);
-  if (nuevo && movimientosRetenidos_.isEmpty()) {
-    std::exception_ptr error;
-    if (ReintentaMovimientoFactura([&] { AgregaMovimientoFactura(plan, numero, paso, plan.concepto); }, &error)) return;
+  std::exception_ptr error;
+  const auto escribe = [&] {
+    if (ReintentaMovimientoFactura([&] { AgregaMovimientoFactura(plan, numero, paso, plan.concepto); }, &error))
+      return true;
     try {
       if (error) std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      // Without the company's folder there is nowhere to keep it: the save
-      // stops, F10 or the window's next claim finishing it from here.
-      if (plan.carpetaDatos.isEmpty()) throw;
       errorMovimientos_ = TextoError(e);
     }
-  }
-  const RenglonMovimientoVenta renglon = RenglonMovimientoVenta::De(MovimientoFactura(plan, numero, plan.control), *TablaDeta);
-  const db::Tabla& movimientos = *TablamovimientosInventario;
-  GuardaMovimientosPendientes(u, retenido, plan.carpetaDatos, movimientos.Carpeta(), movimientos.NombreTabla(),
-                              {MovimientoPendiente::DeVenta(renglon)});
-  if (nuevo) movimientosRetenidos_ << renglon;
+    return false;
+  };
+  // Without the company's folder the save stops, F10 or the window's next
+  // claim finishing it from here.
+  const auto sinCarpeta = [&] {
+    if (error) std::rethrow_exception(error);
+  };
+  const RenglonMovimientoVenta renglon =
+      RenglonMovimientoVenta::De(MovimientoFactura(plan, numero, plan.control), *TablaDeta);
+  if (EscribeOEntregaMovimiento(*guardado_, paso, !movimientosRetenidos_.isEmpty(), escribe, plan.carpetaDatos,
+                                *TablamovimientosInventario, renglon, sinCarpeta))
+    movimientosRetenidos_ << renglon;
 }
 
 void TFormaFactura::AvisaMovimientosRetenidosFactura() {

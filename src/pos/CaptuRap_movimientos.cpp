@@ -136,23 +136,15 @@ void TFormaCapturaRapida::AgregaMovimientoVenta(const QString& paso, const Rengl
 }
 
 void TFormaCapturaRapida::GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon) {
-  const QString entrega = paso + u'G';
-  if (guardado_->Hecho(paso) || guardado_->Hecho(entrega)) return;
-  // A hand-over a former run began is made again, never the row.
-  const bool nuevo = !guardado_->Dudoso(entrega);
   // Once a row of the save was given up the table is held elsewhere: the
   // rest go to the company's unfinished work without waiting for it again
   // each.
-  if (nuevo && movimientosNoEscritos_.isEmpty() &&
-      EscribeMovimientoConReintentos([&] { AgregaMovimientoVenta(paso, renglon); }))
-    return;
-  // Without the company's folder there is nowhere to keep it: the save
-  // stops, F10 or the station's next start finishing it.
-  if (plan_->carpetaDatos.isEmpty()) throw plat::Error(plat::Clase::EnUso, errorMovimientos_);
-  const db::Tabla& movimientos = *TablamovimientosInventario;
-  GuardaMovimientosPendientes(*guardado_, entrega, plan_->carpetaDatos, movimientos.Carpeta(),
-                              movimientos.NombreTabla(), {MovimientoPendiente::DeVenta(renglon)});
-  if (nuevo) movimientosNoEscritos_ << renglon;
+  if (EscribeOEntregaMovimiento(
+          *guardado_, paso, !movimientosNoEscritos_.isEmpty(),
+          [&] { return EscribeMovimientoConReintentos([&] { AgregaMovimientoVenta(paso, renglon); }); },
+          plan_->carpetaDatos, *TablamovimientosInventario, renglon,
+          [&] { throw plat::Error(plat::Clase::EnUso, errorMovimientos_); }))
+    movimientosNoEscritos_ << renglon;
 }
 
 bool TFormaCapturaRapida::AvisaMovimientosPendientes() {

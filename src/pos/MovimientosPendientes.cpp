@@ -181,6 +181,20 @@ void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QS
   u.Aplica(paso, entrega, entrega);
 }
 
+bool EscribeOEntregaMovimiento(UnidadTrabajo& u, const QString& paso, bool entregando,
+                               const std::function<bool()>& escribe, const QString& carpetaDatos,
+                               const db::Tabla& movimientos, const RenglonMovimientoVenta& renglon,
+                               const std::function<void()>& sinCarpeta) {
+  const QString entrega = paso + u'G';
+  if (u.Hecho(paso) || u.Hecho(entrega)) return false;
+  const bool nuevo = !u.Dudoso(entrega);
+  if (nuevo && !entregando && escribe()) return false;
+  if (carpetaDatos.isEmpty()) sinCarpeta();
+  GuardaMovimientosPendientes(u, entrega, carpetaDatos, movimientos.Carpeta(), movimientos.NombreTabla(),
+                              {MovimientoPendiente::DeVenta(renglon)});
+  return nuevo;
+}
+
 QString RegistraMovimientosEntregados(const QList<RenglonMovimientoVenta>& renglones, const QString& error,
                                       const QString& ventana) {
   QStringList descripciones, documentos;

@@ -24,10 +24,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace db {
 class Dataset;
+class Tabla;
 }
 class UnidadTrabajo;
 
@@ -61,6 +63,19 @@ struct MovimientoPendiente {
 void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QString& carpetaDatos,
                                  const QString& carpeta, const QString& tabla,
                                  const QList<MovimientoPendiente>& renglones);
+
+// One sale row of the save `u`, as its step `paso`: written by `escribe`
+// (the window's retries; false when they all failed) or, when they failed
+// or `entregando` (an earlier row of the save was handed over: the table is
+// held elsewhere), handed to the company's unfinished work as the step
+// `paso` + "G" (above). A hand-over a former run began is made again, never
+// the row. Without `carpetaDatos` there is nowhere to keep it: `sinCarpeta`
+// throws (the save stops). Returns whether this run handed the row over
+// (for the cashier's message).
+bool EscribeOEntregaMovimiento(UnidadTrabajo& u, const QString& paso, bool entregando,
+                               const std::function<bool()>& escribe, const QString& carpetaDatos,
+                               const db::Tabla& movimientos, const RenglonMovimientoVenta& renglon,
+                               const std::function<void()>& sinCarpeta);
 
 // What the cashier is told when a save's movement rows (of the documents
 // %1, the error %2) were left for later.

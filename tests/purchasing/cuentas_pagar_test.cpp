@@ -693,9 +693,6 @@ TEST_F(CuentasPagar, UnMovimientoTecleadoEnLaRejilla) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-// The movement editor: a new payment (only of a known concept), a change
-// and a deletion; after a new or deleted row the balance is stored in the
-// account's first row.
 // A payment of 100 added with the movement editor of receipt 1's account,
 // the fault seam armed as the arguments say.
 RUTINA_HIJA(PagaEnLaCuenta) {
@@ -752,6 +749,9 @@ TEST_F(CuentasPagar, UnPagoMuertoEnCadaEscrituraDejaElSaldoDeSusFilas) {
   EXPECT_GE(muertes, 4);
 }
 
+// The movement editor: a new payment (only of a known concept), a change
+// and a deletion; after a new or deleted row the balance is stored in the
+// account's first row.
 TEST_F(CuentasPagar, ElEditorDeMovimientosAgregaCambiaYElimina) {
   Movimiento(1, "51", "C", "1000");
   Movimiento(1, "7", "A", "400");
