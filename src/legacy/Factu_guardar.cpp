@@ -163,7 +163,8 @@ void TFormaFactura::BotonGuardarClick() {
     // row redraws the edits from the row).
     const QString descuento = EditDESFI_F->text().trimmed();
     const QString tasa = EditIMIM1_F->text().trimmed();
-    PostPendiente(*TablaDeta);
+    // No document is written without lines.
+    ExigePartidas(*TablaDeta);
     CalculaTotalesFactura();
     db::Tabla& e = *TablaFacturae;
     // A change keeps the document's control; a new document has the one

@@ -59,15 +59,6 @@ namespace {
 
 const QString kNoGuardados = QStringLiteral("No Pueden Guardarse los Datos ha Ocurrido un Error");
 const QString kFaltaNumero = QStringLiteral("Falta el Número de Documento");
-const QString kSinPartidas = QStringLiteral("El documento no tiene partidas: no se guardó");
-
-// Whether the capture holds a line of a product.
-bool HayPartidas(db::Tabla& captura) {
-  PostPendiente(captura);
-  for (captura.First(); !captura.Eof(); captura.Next())
-    if (!captura.FieldByName(QStringLiteral("CLAVE")).AsString().trimmed().isEmpty()) return true;
-  return false;
-}
 const QString kFaltaCambio = QStringLiteral("Falta Calcular Cambio...");
 const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...error de conexión...") + QChar(u'\r') +
                              QStringLiteral(" Se Recomienda revisar su red y REINICIAR EL PROGRAMA");
@@ -157,11 +148,6 @@ void TFormaCapturaRapida::BotonGuardarClick() {
     MuestraMensaje(kSinProductos);
     return;
   }
-  // No empty document is saved.
-  if (nuevo && !HayPartidas(*TablaDeta)) {
-    MuestraMensaje(kSinPartidas);
-    return;
-  }
   QChar letra = LetraDocumento(Base->currentText());
   if (FacturaDeRemisiones && letra == u'F') letra = u'Z';
   // A change of a kind the save cannot write would only delete its lines.
@@ -188,7 +174,8 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   // The configuration the plan takes is read once.
   ConfiguracionDeUnaVez configuracion;
   db::Tabla& e = *TablaFacturae;
-  PostPendiente(*TablaDeta);
+  // Every save of the screen is planned here: none without lines.
+  ExigePartidas(*TablaDeta);
   PlanGuardado p;
   p.tipo = Base->currentText();
   p.letra = letra;

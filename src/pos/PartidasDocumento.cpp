@@ -54,6 +54,15 @@ bool PartidaSeEscribe(const db::Dataset& captura) {
          !Campo(captura, "PRODUCTO").AsString().isEmpty();
 }
 
+void ExigePartidas(db::Tabla& captura) {
+  PostPendiente(captura);
+  const qint64 donde = captura.Eof() ? 0 : captura.RecNo();
+  bool hay = false;
+  for (captura.First(); !hay && !captura.Eof(); captura.Next()) hay = PartidaSeEscribe(captura);
+  if (donde > 0) captura.VeARegistro(donde);
+  if (!hay) throw plat::Error(plat::Clase::Estado, kSinPartidas);
+}
+
 void LlenaPartidaDocumento(db::Dataset& linea, const db::Dataset& captura, const DatosPartidaDocumento& datos) {
   const Dinero precio = registro::LeeImporte(Campo(captura, "PRECIO")).value_or(Dinero());
   const double cantidad = Campo(captura, "CANTIDAD").AsFloat();

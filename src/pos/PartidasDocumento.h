@@ -44,6 +44,17 @@ Dinero PrecioNetoPartida(Dinero precio, double descuento1, double descuento2, do
 // it has both a key and a description.
 bool PartidaSeEscribe(const db::Dataset& captura);
 
+// The refusal of a save whose capture holds no row written as a line.
+inline const QString kSinPartidas =
+    QStringLiteral("El documento no tiene partidas: no se guardó. Capture al menos un producto existente con su cantidad");
+
+// Every save of a sales document starts through this check: plat::Error
+// (kSinPartidas) when no row of the capture table `captura` is written as a
+// line (PartidaSeEscribe), so no document is ever saved without lines. A
+// pending edit of the capture is posted first; the cursor is left on the
+// row it was on.
+void ExigePartidas(db::Tabla& captura);
+
 // Fills the line row being inserted from the current capture row, with the
 // conversion mark of `datos` when it has one. Three
 // groups of fields are written each on its own: the net price PREDE_FD; the

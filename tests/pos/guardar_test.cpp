@@ -320,6 +320,30 @@ TEST_F(Guardar, UnGuardadoRechazadoNoEscribeNadaYLaVentaSigueEnCaptura) {
   }
 }
 
+TEST_F(Guardar, UnaVentaSinPartidasQueSeGuardenNoSeGuarda) {
+  // The only line names a key that does not exist: refused at capture, F10
+  // is refused too, and the screen stays in capture.
+  Abre("2", [&](Pantalla& p) {
+    Captura({{"1", "X99"}});
+    EXPECT_EQ(Mensajes(), QStringList({"El Producto No Se encuentra"}));
+    ui::PuertaModal::LimpiaMensajes();
+    PulsaGuardar(Qt::Key_F10);
+    EXPECT_EQ(Mensajes(), QStringList({"El documento no tiene partidas: no se guardó. Capture al menos un producto "
+                                       "existente con su cantidad"}));
+    EXPECT_TRUE(Capturando(p));
+    EXPECT_TRUE(p.BotonGuardar->isEnabled());
+    // A real line then saves the sale with it alone.
+    ui::PuertaModal::LimpiaMensajes();
+    p.EditCantidad->setFocus(Qt::OtherFocusReason);
+    estacion::TecleaLineas({{"2", "P1"}});
+    PulsaGuardar(Qt::Key_F10);
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(LineasDe(p.EditCLDOC_F->text(), QString::number(p.ControlDocumento)), QStringList({"P1=2"}));
+  });
+  EXPECT_EQ(FilasGuardar("Remision.dbf", {"IMTOD_F"}), QStringList({"20"}));
+  EXPECT_FALSE(fs::ExisteArchivo(Diario()));
+}
+
 TEST_F(Guardar, LaExistenciaDeCadaLineaSegunLasLineas21Y41) {
   struct Caso {
     const char* linea21;

@@ -162,8 +162,13 @@ EditDatos::EditDatos(QWidget* padre) : CajaDatos(padre) {
 
 void EditDatos::Muestra() {
   const db::Campo* c = enlace_.Campo();
-  setMaxLength(c && c->Tipo() == db::TipoDato::Texto && c->Ancho() > 0 ? c->Ancho() : 32767);
-  setText(c ? c->AsString() : QString());
+  // The same value shown again keeps what the user selected (both setters
+  // put the text again), so the next key typed replaces a selected value
+  // instead of landing beside it.
+  const int largo = c && c->Tipo() == db::TipoDato::Texto && c->Ancho() > 0 ? c->Ancho() : 32767;
+  if (largo != maxLength()) setMaxLength(largo);
+  const QString texto = c ? c->AsString() : QString();
+  if (texto != text()) setText(texto);
 }
 
 void EditDatos::focusOutEvent(QFocusEvent* evento) {
