@@ -104,7 +104,7 @@ void TFormaCapturaRapida::TipoPagoKeyDown(int& tecla) {
 bool TFormaCapturaRapida::TomaTipoPago() {
   const QString texto = TipoPago->currentText();
   if (tipoPagoTecleado_.isEmpty() || texto != tipoPagoTecleado_) return true;
-  const TipoPagoElegido elegido = EligeTipoPago(texto, TiposPagoConfigurados(RutaDatosVenta));
+  const TipoPagoElegido elegido = EligeTipoPago(texto, TiposPagoAceptados(RutaDatosVenta));
   if (!elegido.aviso.isEmpty()) {
     MuestraMensaje(elegido.aviso);
     QTimer::singleShot(0, TipoPago, [this] {

@@ -46,8 +46,25 @@ QStringList TiposPagoConfigurados(const QString& carpeta) {
   return tipos;
 }
 
+namespace {
+
+// A type as a typed text is compared with it: no accents, no case, no
+// blanks around it.
+QString Comparable(const QString& texto) { return QuitaAcentos(texto.trimmed()).toCaseFolded(); }
+
+}  // namespace
+
+QStringList TiposPagoAceptados(const QString& carpeta) {
+  QStringList tipos = TiposPagoConfigurados(carpeta);
+  QStringList vistos;
+  for (const QString& tipo : tipos) vistos << Comparable(tipo);
+  for (const QString& propio : kTiposPagoPropios)
+    if (!vistos.contains(Comparable(propio))) tipos << propio;
+  return tipos;
+}
+
 TipoPagoElegido EligeTipoPago(const QString& tecleado, const QStringList& tipos) {
-  const auto comparable = [](const QString& texto) { return QuitaAcentos(texto.trimmed()).toCaseFolded(); };
+  const auto comparable = Comparable;
   const QString buscado = comparable(tecleado);
   if (buscado.isEmpty()) return {};
   QStringList empiezan;
@@ -61,8 +78,8 @@ TipoPagoElegido EligeTipoPago(const QString& tecleado, const QStringList& tipos)
     return {{}, QStringLiteral("El tipo de pago \"%1\" puede ser %2: escriba más letras o elíjalo de la lista")
                     .arg(tecleado.trimmed(), empiezan.join(QStringLiteral(", ")))};
   }
-  return {{}, QStringLiteral("El tipo de pago \"%1\" no es uno de los configurados (%2): escríbalo como está en la "
-                             "lista o elíjalo de ella")
+  return {{}, QStringLiteral("El tipo de pago \"%1\" no es uno de los que se aceptan (%2): escríbalo como uno de "
+                             "ellos o elíjalo de la lista")
                   .arg(tecleado.trimmed(), tipos.join(QStringLiteral(", ")))};
 }
 

@@ -39,6 +39,19 @@ std::optional<QStringList> TiposDePago(const QString& carpeta);
 // that are not blank, or kTiposPagoIniciales when it has none.
 QStringList TiposPagoConfigurados(const QString& carpeta);
 
+// The types the program itself gives a meaning to (a credit sale, a card
+// surcharge, an account number), taken by a payment box with or without
+// pagos.cnf: kTiposPagoIniciales, "Crédito", "Transferencia", "T.CREDITO".
+inline const QStringList kTiposPagoPropios =
+    kTiposPagoIniciales + QStringList{QStringLiteral("Crédito"), QStringLiteral("Transferencia"),
+                                      QStringLiteral("T.CREDITO")};
+
+// What a payment box takes typed: the configured types
+// (TiposPagoConfigurados), then each of the program's own types
+// (kTiposPagoPropios) that none of them already names as EligeTipoPago
+// compares them, so a configured spelling ("CREDITO") wins.
+QStringList TiposPagoAceptados(const QString& carpeta);
+
 // What a text typed in a payment box stands for among the configured
 // types, without regard to case, accents or the blanks around it: the type
 // it names, or else the only one it begins ("cre" for "Crédito"). `tipo`

@@ -119,7 +119,7 @@ TEST_F(Pagos, ElTipoDaElFactorDeLaTarjetaACreditoYElCampoDeLaCuenta) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-// The box takes the configured types only: a typed text becomes the type
+// The box takes the configured types and the program's own: a typed text becomes the type
 // it names or the only one it begins, without regard to case or accents;
 // one that names none, or begins two, is told, the box keeps the focus and
 // F10 saves nothing until it is mended.
@@ -127,8 +127,8 @@ TEST_F(Pagos, ElTipoTecleadoSeCompletaAUnoConfiguradoOSeRechaza) {
   EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Tarjeta", "Cheque", "Crédito", "T.CREDITO"});
   const QString ambiguo = "El tipo de pago \"c\" puede ser Cheque, Crédito: escriba más letras o elíjalo de la lista";
   const QString ajeno =
-      "El tipo de pago \"vales\" no es uno de los configurados (Efectivo, Tarjeta, Cheque, Crédito, T.CREDITO): "
-      "escríbalo como está en la lista o elíjalo de ella";
+      "El tipo de pago \"vales\" no es uno de los que se aceptan (Efectivo, Tarjeta, Cheque, Crédito, T.CREDITO, "
+      "Transferencia): escríbalo como uno de ellos o elíjalo de la lista";
   struct Caso {
     const char* tecleado;
     int tecla;  // Enter, F5 (leaving the box) or F10

@@ -368,36 +368,41 @@ TEST_F(Reportes, LasExportacionesEscribenCadaImporteConDosDecimales) {
 }
 
 // Credit sales to a customer with their type typed in the payment box (F8)
-// in any case, with or without its accent: stored as the configured type,
-// so "Ventas a Crédito" lists them with their balance.
+// in any case, with or without its accent, on a company without pagos.cnf
+// and then with one: the program's own credit type is always taken, stored
+// as the list spells it, so "Ventas a Crédito" lists them with their balance.
 TEST_F(Reportes, UnTipoDePagoTecleadoSeGuardaComoEstaConfiguradoYLaVentaACreditoSeLista) {
-  EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
   AgregaFila("INVENTAR.DBF", {{"CLPRO_I", "C3"}, {"DSCPR_I", "CAFE"}, {"PPUBL_I", "21.28"}, {"EXIST_I", "100"}});
-  Abre("0", [&](Pantalla& p) {
-    for (const char* tecleado : {"credito", "CREDITO", "Crédito"}) {
-      SCOPED_TRACE(tecleado);
-      PulsaTecla(Qt::Key_F9);
-      prueba::Teclea(p, "EditCLCLI_F", "7");
-      prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
-      p.EditCantidad->setFocus(Qt::OtherFocusReason);
-      prueba::EscribeEnFoco("1");
-      PulsaTecla(Qt::Key_Return);
-      prueba::EscribeEnFoco("C3");
-      PulsaTecla(Qt::Key_Return);
-      PulsaTecla(Qt::Key_F8);
-      ASSERT_EQ(prueba::Foco(), p.TipoPago);
-      prueba::Teclea(p, "TipoPago", QString::fromUtf8(tecleado));
-      PulsaTecla(Qt::Key_F10);
-      ASSERT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join(u'|').toStdString();
-      EXPECT_EQ(p.TipoPago->currentText(), "Crédito");
-    }
-    const CorridaReporte c = Ejecuta(p, "VentasaCrdito1");
-    ASSERT_TRUE(c.mostrada);
-    // Remission 5 of the day and the three sales.
-    EXPECT_EQ(Primeros(c.paginas.mid(c.paginas.indexOf(QRegularExpression("^#?DOCUMENTOS.*")))),
-              (QStringList{"5", "6", "7", "8", "293.81"}))
-        << c.paginas.join(u'\n').toStdString();
-  });
+  for (const bool conLista : {false, true}) {
+    SCOPED_TRACE(conLista ? "con pagos.cnf" : "sin pagos.cnf");
+    if (conLista) EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
+    Abre("0", [&](Pantalla& p) {
+      for (const char* tecleado : {"credito", "CREDITO", "Crédito"}) {
+        SCOPED_TRACE(tecleado);
+        PulsaTecla(Qt::Key_F9);
+        prueba::Teclea(p, "EditCLCLI_F", "7");
+        prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
+        p.EditCantidad->setFocus(Qt::OtherFocusReason);
+        prueba::EscribeEnFoco("1");
+        PulsaTecla(Qt::Key_Return);
+        prueba::EscribeEnFoco("C3");
+        PulsaTecla(Qt::Key_Return);
+        PulsaTecla(Qt::Key_F8);
+        ASSERT_EQ(prueba::Foco(), p.TipoPago);
+        prueba::Teclea(p, "TipoPago", QString::fromUtf8(tecleado));
+        PulsaTecla(Qt::Key_F10);
+        ASSERT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join(u'|').toStdString();
+        EXPECT_EQ(p.TipoPago->currentText(), "Crédito");
+      }
+      if (!conLista) return;
+      const CorridaReporte c = Ejecuta(p, "VentasaCrdito1");
+      ASSERT_TRUE(c.mostrada);
+      // Remission 5 of the day and the six sales.
+      EXPECT_EQ(Primeros(c.paginas.mid(c.paginas.indexOf(QRegularExpression("^#?DOCUMENTOS.*")))),
+                (QStringList{"5", "6", "7", "8", "9", "10", "11", "367.22"}))
+          << c.paginas.join(u'\n').toStdString();
+    });
+  }
   QStringList pagos;
   db::Tabla t;
   t.SetCarpeta(kDatos);
@@ -407,6 +412,7 @@ TEST_F(Reportes, UnTipoDePagoTecleadoSeGuardaComoEstaConfiguradoYLaVentaACredito
     pagos << t.FieldByName("CLDOC_F").AsString() + "|" + t.FieldByName("PAGOX_F").AsString() + "|" +
                  t.FieldByName("SALDO_F").AsString();
   }
-  EXPECT_EQ(pagos.mid(5), (QStringList{"6|Crédito|24.47", "7|Crédito|24.47", "8|Crédito|24.47"}));
+  EXPECT_EQ(pagos.mid(5), (QStringList{"6|Crédito|24.47", "7|Crédito|24.47", "8|Crédito|24.47", "9|Crédito|24.47",
+                                       "10|Crédito|24.47", "11|Crédito|24.47"}));
   EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 }
