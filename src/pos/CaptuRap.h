@@ -789,6 +789,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // was stored), which the change's save takes out again.
   QString ClienteAnterior;
   Dinero SaldoAnterior;
+  // The amount received (CAMBI_F) the document had when taken into change:
+  // another one at its save was typed during the change.
+  std::optional<Dinero> RecibidoAnterior;
   // A document taken into change: its version as read under the lock at
   // "Modificar" (trabajos::Version::Texto), which its save's claim compares.
   QString VersionCambio;
@@ -1319,9 +1322,10 @@ class TFormaCapturaRapida : public ui::Forma {
   // (CobraCambioMostrador) and the account's balance stored.
   void LlevaCuentaCambiada(const QString& numero);
   // A change paid at the counter (its amount received covers its new
-  // total): the row of what the cashier took, which settles the account of
-  // a counter sale or of a remission with rows, decided once and appended
-  // once.
+  // total), or with an amount received typed during it: the row of what the
+  // cashier took (what the account owed, or the amount typed when short of
+  // it), on the account of a counter sale or of a remission with rows,
+  // decided once and appended once.
   void CobraCambioMostrador(const QString& numero);
   // One Existe.dbf row for a stock change that failed, as the step `paso`.
   void AnotaFaltante(const QString& paso, const QString& clave, double cantidad);

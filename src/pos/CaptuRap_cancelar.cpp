@@ -29,6 +29,7 @@
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_numero.h"
 #include "foundation/rutinas_usuarios.h"
+#include "inventory/CamposRegistro.h"
 #include "inventory/RegistroMovimiento.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
@@ -456,6 +457,7 @@ void TFormaCapturaRapida::BotonCambiosClick() {
     return;
   }
   TotalAnterior = Dinero::DeReal(e.FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
+  RecibidoAnterior = registro::LeeImporte(e.FieldByName(QStringLiteral("CAMBI_F")));
   // The change is written under the control drawn as it was taken, never
   // under one left from another document; totals that change draw another.
   ControlDocumento = ControlVenta;

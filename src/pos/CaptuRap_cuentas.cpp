@@ -105,7 +105,7 @@ void TFormaCapturaRapida::LlevaCuentaCambiada(const QString& numero) {
                                plan.Valor(QStringLiteral("CLCLI_F")).toString(),
                                plan.Valor(QStringLiteral("NOMBR_F")).toString());
   });
-  if (plan.PagadoEnMostrador()) CobraCambioMostrador(numero);
+  if (plan.PagadoEnMostrador() || plan.RecibidoEnCambio()) CobraCambioMostrador(numero);
   u.Fija(QStringLiteral("CxCCambio"), [&] {
     if (!EnEncabezadoGuardado(numero)) return;
     cuentas::LlevaCuentaCobrar(plan.carpetaRemisiones, *TablaFacturae, anterior);
@@ -127,7 +127,9 @@ void TFormaCapturaRapida::CobraCambioMostrador(const QString& numero) {
     cobro.emplace();
     if (EnEncabezadoGuardado(numero)) {
       const bool mostrador = plan.abonaMostrador && cliente == cuentas::kClienteMostrador;
-      const Dinero importe = cuentas::CobroCambioMostrador(plan.carpetaRemisiones, *TablaFacturae, mostrador);
+      Dinero importe = cuentas::CobroCambioMostrador(plan.carpetaRemisiones, *TablaFacturae, mostrador);
+      // Typed during the change and short of what is owed: what it took.
+      if (!plan.PagadoEnMostrador()) importe = std::min(importe, plan.RecibidoEnCambio().value_or(Dinero()));
       if (importe != Dinero()) {
         *cobro = {importe.Texto()};
         if (const std::optional<qint64> corte = cuentas::CorteDelMostrador(plan.carpetaDatos, Conf.ConCortes))

@@ -152,10 +152,17 @@ void TFormaCapturaRapida::EscribeEncabezadoGuardado(const QString& numero) {
       }
       plan_->EscribeCambioEncabezado(e);
       // The amount received covers the new total: paid, as the counter
-      // marks a sale (a remission's account then settles it too).
-      if (plan_->PagadoEnMostrador()) {
-        e.FieldByName(QStringLiteral("ABONO_F")).SetValue(e.FieldByName(QStringLiteral("IMTOD_F")).Value());
-        e.FieldByName(QStringLiteral("SALDO_F")).SetAsFloat(0);
+      // marks a sale (a remission's account then settles it too). One typed
+      // during the change is money taken now: it adds to what the document
+      // had paid, up to its new total.
+      const Dinero total = Dinero::DeReal(e.FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
+      std::optional<Dinero> abono;
+      if (plan_->PagadoEnMostrador()) abono = total;
+      else if (const std::optional<Dinero> recibido = plan_->RecibidoEnCambio())
+        abono = std::min(total, Dinero::DeReal(e.FieldByName(QStringLiteral("ABONO_F")).AsFloat()) + *recibido);
+      if (abono) {
+        e.FieldByName(QStringLiteral("ABONO_F")).SetAsFloat(abono->Real());
+        e.FieldByName(QStringLiteral("SALDO_F")).SetAsFloat((total - *abono).Real());
       }
     });
   } catch (const plat::Error&) {

@@ -245,6 +245,7 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
     p.cantidadesReservadas = CantidadesReservadas;
     p.clienteAnterior = ClienteAnterior;
     p.saldoAnterior = SaldoAnterior;
+    p.recibidoAnterior = RecibidoAnterior;
     p.version = VersionCambio;
   }
   return p;

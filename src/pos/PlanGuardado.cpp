@@ -55,6 +55,7 @@ UnidadTrabajo::Datos PlanGuardado::Datos() const {
       {"totalAnterior", totalAnterior.Texto()},
       {"clienteAnterior", clienteAnterior},
       {"saldoAnterior", saldoAnterior.Texto()},
+      {"recibidoAnterior", recibidoAnterior ? recibidoAnterior->Texto() : QString()},
       {"remisiones", carpetaRemisiones},
       {"abonaMostrador", Si(abonaMostrador)},
       {"autoriza", QString::number(autoriza)},
@@ -111,6 +112,7 @@ PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
     else if (clave == u"totalAnterior") p.totalAnterior = Dinero::DeTexto(valor);
     else if (clave == u"clienteAnterior") p.clienteAnterior = valor;
     else if (clave == u"saldoAnterior") p.saldoAnterior = Dinero::DeTexto(valor);
+    else if (clave == u"recibidoAnterior" && !valor.isEmpty()) p.recibidoAnterior = Dinero::DeTexto(valor);
     else if (clave == u"remisiones") p.carpetaRemisiones = valor;
     else if (clave == u"abonaMostrador") p.abonaMostrador = valor == u"S";
     else if (clave == u"autoriza") p.autoriza = valor.toLongLong();
@@ -162,6 +164,14 @@ bool PlanGuardado::PagadoEnMostrador() const {
   const QVariant recibido = Valor(QStringLiteral("CAMBI_F"));
   if (!recibido.isValid()) return false;
   return Dinero::DeReal(Valor(QStringLiteral("IMTOD_F")).toDouble()) <= Dinero::DeReal(recibido.toDouble());
+}
+
+std::optional<Dinero> PlanGuardado::RecibidoEnCambio() const {
+  const QVariant recibido = Valor(QStringLiteral("CAMBI_F"));
+  if (modo != Modo::Cambio || !recibido.isValid() || recibido.isNull()) return std::nullopt;
+  const Dinero importe = Dinero::DeReal(recibido.toDouble());
+  if (recibidoAnterior && *recibidoAnterior == importe) return std::nullopt;
+  return importe;
 }
 
 void PlanGuardado::LeeEncabezado(const db::Dataset& e) {

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -61,6 +62,9 @@ struct PlanGuardado {
   // as it stood), which the change takes out as it puts the new one in.
   QString clienteAnterior;
   Dinero saldoAnterior;
+  // A change: the amount received (CAMBI_F) the document had when taken
+  // into change (none: blank).
+  std::optional<Dinero> recibidoAnterior;
   QString carpetaRemisiones;          // the folder of the remission accounts
   // Lines 96 and 99 "S" (no return): the counter settles a counter sale,
   // at once when new, and what its cashier took when changed.
@@ -104,6 +108,10 @@ struct PlanGuardado {
   // The amount received (CAMBI_F) covers the total (IMTOD_F): the
   // document counts as paid at the counter.
   bool PagadoEnMostrador() const;
+  // A change: the amount received typed during it (a CAMBI_F other than
+  // recibidoAnterior), which is money the cashier took now; nullopt when
+  // none was typed or for another save.
+  std::optional<Dinero> RecibidoEnCambio() const;
   // The header fields read from the dataset's current row or edit buffer.
   void LeeEncabezado(const db::Dataset& encabezado);
   // A header field's value set (added when the row has no such field yet).

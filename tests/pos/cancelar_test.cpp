@@ -914,7 +914,10 @@ QString VendeTres(Pantalla& p, const QString& cliente, const QString& tipo, cons
 // A change of a remission stores what the cashier took at the counter as a
 // new sale does: the amount received (typed with F5 and Enter during the
 // change, or the one the sale kept) covers the new total, and the document
-// is paid; it does not, and it owes what its payments leave. With the
+// is paid; it does not, and it owes what its payments leave. An amount
+// typed during the change is money taken then, whatever the customer and
+// type before: it pays what the document owed, or as much of it as it
+// covers. With the
 // remissions' receivables on, a counter sale's account (and any account
 // that has rows) gets the row of what the counter took, so the header's
 // balance, its payments, its paid mark and its rows agree.
@@ -942,6 +945,7 @@ TEST_F(Cancelar, UnCambioGuardaLoQueSeCobroEnElMostrador) {
     const char* recibidoCambio;  // typed during the change; nullptr: nothing
     QString abono, saldo, marca;
     QStringList filas;        // the account's rows: concept|amount
+    const char* clienteCambio = nullptr;  // retyped during the change, with the type "Efectivo"
   };
   const Caso casos[] = {
       {"mostrador, mayor, cobrado", true, "1", "Efectivo", "", "", 5, "50", "50", "0", "G", {"7|30", "7|20"}},
@@ -959,6 +963,15 @@ TEST_F(Cancelar, UnCambioGuardaLoQueSeCobroEnElMostrador) {
        {"3|10", "7|40"}},
       {"credito sin filas, mayor, cobrado", true, "20", "CREDITO", "", "", 5, "50", "50", "0", "", {}},
       {"credito sin filas, menor", true, "20", "CREDITO", "", "", 2, nullptr, "", "20", "", {}},
+      // A credit sale changed into a counter sale that collects what it owes.
+      {"credito con abono a mostrador, cobra lo que debe", true, "20", "CREDITO", "", "10", 5, "40", "50", "0", "G",
+       {"3|10", "7|40"}, "1"},
+      {"credito con abono a mostrador, cobra de mas", true, "20", "CREDITO", "", "10", 5, "50", "50", "0", "G",
+       {"3|10", "7|40"}, "1"},
+      {"credito a mostrador, cobra parte", true, "20", "CREDITO", "", "", 5, "40", "40", "10", "", {"7|40"}, "1"},
+      {"credito a mostrador, cobra todo", true, "20", "CREDITO", "", "", 5, "50", "50", "0", "G", {"7|50"}, "1"},
+      {"credito con abono, cobra lo que debe", true, "20", "CREDITO", "", "10", 5, "40", "50", "0", "G",
+       {"3|10", "7|40"}},
   };
   QTime hora(10, 15);
   for (const Caso& c : casos) {
@@ -977,6 +990,14 @@ TEST_F(Cancelar, UnCambioGuardaLoQueSeCobroEnElMostrador) {
       p.Modificar1->trigger();
       ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
       CambiaPrimeraLinea(p, c.cantidad);
+      if (c.clienteCambio) {
+        p.EditCLCLI_F->selectAll();
+        prueba::Teclea(p, "EditCLCLI_F", c.clienteCambio);
+        prueba::Tecla(p, "EditCLCLI_F", Qt::Key_Return);
+        Pulsa(Qt::Key_F8);
+        prueba::PulsaEnFoco(Qt::Key_A, Qt::ControlModifier);
+        prueba::EscribeEnFoco("Efectivo");
+      }
       if (c.recibidoCambio) Recibe(c.recibidoCambio);
       Pulsa(Qt::Key_F10);
       ASSERT_EQ(ui::Tag(p.BotonCambios), 0);

@@ -299,7 +299,7 @@ TEST_F(DocumentosDerivados, UnaFacturaVaALaCarpetaDeRutafDat) {
   }
   EscribeLineas(fs::Une(kPrograma, "rutaf.dat"), {otra});
   AgregaRemision(9, {{"CONTROL", "900"}, {"CLCLI_F", "20"}});
-  AgregaLinea("RemisioD.dbf", 9, 900, "P1", {{"CANTI_FD", "3"}});
+  AgregaLinea("RemisioD.dbf", 9, 900, "P1", {{"CANTI_FD", "3"}, {"DEPRO_FD", "TORNILLO"}});
   Abre("2", [&](Pantalla& p) {
     Muestra(p, 9);
     p.DocumentoOrigen = "R9";
