@@ -35,6 +35,9 @@ QString RutaDatosCorte;
 namespace {
 
 const QString kTablaCortes = QStringLiteral("Cortes.DBF");
+const QString kClaveCorteAjena =
+    QStringLiteral("La contraseña no es la de ningún usuario: escriba la suya, o la de un usuario con derecho a crear "
+                   "cortes, o deje la caja vacía");
 const QString kTagCortes = QStringLiteral("CORTE");
 
 // A whole number as the class library reads one; its conversion message
@@ -164,8 +167,8 @@ TFormaCorte::TFormaCorte(QWidget* owner) : ui::Forma(owner) {
   ui::Conecta(ListaCortes, &QListWidget::itemClicked, this, [this] { ListaCortesClick(); });
   ui::Conecta(&ui::Eventos::De(ListaCortes), &ui::Eventos::KeyUp, this, [this] { ListaCortesClick(); });
 
-  // The date of the lower panel: tomorrow.
-  Edit3->setText(TextoFecha(fs::Hoy().addDays(1)));
+  // The date of the lower panel: today.
+  Edit3->setText(TextoFecha(fs::Hoy()));
   ui::CentraEnPantalla(*this);
 }
 
@@ -214,9 +217,21 @@ void TFormaCorte::BotonCorteClick() {
     MuestraMensaje(QStringLiteral("No puede crearse el Corte"));
     return;
   }
+  // Who authorises the cut: the user whose password is typed, or the
+  // window's user when none is.
   bool numero = false;
-  const int usuario = Usuario->text().trimmed().toInt(&numero);
-  if (!TieneDerecho(numero ? usuario : -1, DerechoCrearCortes)) {
+  int autoriza = Usuario->text().trimmed().toInt(&numero);
+  if (!numero) autoriza = -1;
+  if (!Clave->text().isEmpty()) {
+    autoriza = ValidaClaveUsuario(Clave->text());
+    if (autoriza < 0) {
+      MuestraMensaje(kClaveCorteAjena);
+      Clave->selectAll();
+      Clave->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  if (!TieneDerecho(autoriza, DerechoCrearCortes)) {
     MuestraMensaje(QStringLiteral("No puede crear el corte..."));
     return;
   }

@@ -24,7 +24,9 @@
 //   corte.ShowModal();
 //
 // The list is read when the window is shown and written back whole when it
-// closes. The password is shown by the cut command and decides nothing.
+// closes. The password shown by the cut command names who authorises the
+// cut: a password typed there is the user's whose right counts; left empty,
+// the right of the window's Usuario counts.
 
 #include "platform/ui/Forma.h"
 
@@ -74,7 +76,8 @@ class TFormaCorte : public ui::Forma {
   QLineEdit* Edit3;
   QPushButton* BotonCambiarHora;
 
-  // "Agregar Corte": with "Hasta" a whole number above "De" and right 60,
+  // "Agregar Corte": with "Hasta" a whole number above "De" and right 60 of
+  // the user whose password "Contraseña" holds (Usuario when it is empty),
   // a list line; then, when documents were made since the last cut, a row
   // numbered after the last one (under the table's numbering lock) from the
   // last cut's FIN + 1 to LabelDocumento.

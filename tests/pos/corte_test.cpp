@@ -125,13 +125,13 @@ TEST_F(Corte, AgregarCorteCierraLosDocumentosDesdeElUltimoCorte) {
         EXPECT_TRUE(d.Clave->isVisible());
         EXPECT_FALSE(d.BotonAceptar->isVisible());
         EXPECT_FALSE(d.Panel2->isEnabled());
-        EXPECT_EQ(d.Edit3->text(), "06/03/2010");
+        EXPECT_EQ(d.Edit3->text(), "05/03/2010");
         EXPECT_EQ(d.ListaCortes->count(), c.lista.size());
         EXPECT_EQ(d.Edit1->text(), c.de);
         EXPECT_EQ(d.Edit2->text(), "150");
         if (*c.hasta) prueba::Reescribe(d.Edit2, c.hasta);
-        // The password decides nothing.
-        prueba::Teclea(d, "Clave", "cualquiera");
+        // The administrator's own password.
+        prueba::Teclea(d, "Clave", "adm");
         prueba::Pulsa(d, "BotonCorte");
         ASSERT_EQ(d.ListaCortes->count(), c.lista.size() + 1);
         EXPECT_EQ(d.ListaCortes->item(c.lista.size())->text(), Linea(c.lista.size() + 1, "150"));
@@ -191,6 +191,50 @@ TEST_F(Corte, LoQueNoDejaCrearUnCorte) {
   Abre("", [&](Pantalla& p) { ComandoCorte(p, "GenerarCorte1"); });
   EXPECT_EQ(Mensajes(), QStringList{"No Esta Autorizado"});
   EXPECT_EQ(ui::PuertaModal::SinRespuesta(), QStringList());
+}
+
+// "Contraseña" names who authorises the cut: the cashier's own password
+// when the cashier may make cuts, the administrator's when not; a password
+// of nobody is told and nothing is written. The cut is the cashier's.
+TEST_F(Corte, LaContrasenaDiceQuienAutorizaElCorte) {
+  QString derechos(kNumeroDerechos, u's');
+  QString sinCortes = derechos;
+  sinCortes[DerechoCrearCortes - 1] = u'n';
+  const QString ajena = "La contraseña no es la de ningún usuario: escriba la suya, o la de un usuario con derecho a "
+                        "crear cortes, o deje la caja vacía";
+  struct Caso {
+    const char* nombre;
+    QString cajero;  // the cashier's rights
+    const char* clave;
+    QStringList mensajes;  // none: the cut is made
+  };
+  const Caso casos[] = {
+      {"el cajero que hace cortes, con la suya", derechos, "caja", {}},
+      {"el cajero que no los hace, con la del administrador", sinCortes, "adm", {}},
+      {"el cajero que no los hace, con la suya", sinCortes, "caja", {kSinAcceso, "No puede crear el corte..."}},
+      {"una contraseña de nadie", derechos, "nadie", {ajena}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    db::Tabla::Borra(kDatos, "Cortes.DBF");
+    CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, kPrograma});
+    AgregaCorte(1, 1, 120);
+    fs::BorraArchivo(kListaCortes);
+    EscribeUsuarios({{"adm", derechos}, {"caja", c.cajero}});
+    Abre("1", [&](Pantalla& p) {
+      GeneraCorte(p, [&](TFormaCorte& d) {
+        prueba::Teclea(d, "Clave", c.clave);
+        prueba::Pulsa(d, "BotonCorte");
+        EXPECT_EQ(d.ListaCortes->count(), c.mensajes.isEmpty() ? 1 : 0);
+        d.Close();
+      });
+    });
+    EXPECT_EQ(Mensajes(), c.mensajes);
+    QList<QStringList> cortes{{"1", "1", "120", "1"}};
+    if (c.mensajes.isEmpty()) cortes << QStringList{"2", "121", "150", "1"};
+    EXPECT_EQ(Cortes(), cortes);
+    ui::PuertaModal::LimpiaMensajes();
+  }
 }
 
 TEST_F(Corte, DuranteUnaCapturaNoSeGeneraCorte) {
