@@ -317,7 +317,7 @@ SumaCuenta TFormaRemCxCDetalle::SumaCuentaRemision() {
   const SumaCuenta suma = SumaMovimientosCuenta(*TablaCxC);
   const Dinero total =
       HayEncabezado() ? Dinero::DeReal(TablaFactura->FieldByName(QStringLiteral("IMTOD_F")).AsFloat()) : Dinero();
-  SaldoCuenta = SaldoRemision(total, suma);
+  SaldoCuenta = RemisionCancelada() ? Dinero() : SaldoRemision(total, suma);
   return suma;
 }
 
@@ -333,6 +333,11 @@ void TFormaRemCxCDetalle::MuestraSaldoRemision() {
                      static_cast<QWidget*>(tiempo)})
     w->setVisible(debe);
   MuestraSaldoCuenta(*Saldo, *SaldoE, *Estado, SaldoCuenta);
+  if (RemisionCancelada()) Estado->setText(QStringLiteral("Cancelada"));
+}
+
+bool TFormaRemCxCDetalle::RemisionCancelada() const {
+  return HayEncabezado() && TablaFactura->FieldByName(QStringLiteral("STATU_F")).AsString() == u"C";
 }
 
 void TFormaRemCxCDetalle::EncabezadoCuentaRemision() {

@@ -146,7 +146,14 @@ class TFormaRemCxCDetalle : public ui::Forma {
   // false, the user told which station, when a live station's unfinished
   // work holds it or a dead one's cannot be finished here.
   bool TerminaTrabajosCuenta();
-  // The account's movements added up; SaldoCuenta set.
+  // The remission shown is cancelled ("C"): it owes nothing and its
+  // account takes no movement.
+  bool RemisionCancelada() const;
+  // Before a movement is typed: false, the user told at once, when the
+  // remission is cancelled.
+  bool AdmiteMovimientos();
+  // The account's movements added up; SaldoCuenta set (0 for a cancelled
+  // remission).
   SumaCuenta SumaCuentaRemision();
   // SaldoCuenta in the balance labels, its state and the due labels.
   void MuestraSaldoRemision();

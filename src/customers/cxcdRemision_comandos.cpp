@@ -107,6 +107,12 @@ bool TFormaRemCxCDetalle::EscribeMovimiento() {
   return true;
 }
 
+bool TFormaRemCxCDetalle::AdmiteMovimientos() {
+  if (!RemisionCancelada()) return true;
+  MuestraMensaje(RemisionCanceladaSinPagos(Factura->text()));
+  return false;
+}
+
 void TFormaRemCxCDetalle::RecargaCuenta() {
   if (!HayEncabezado()) {
     CargaCuentaRemision();
@@ -121,7 +127,9 @@ void TFormaRemCxCDetalle::RecargaCuenta() {
 }
 
 void TFormaRemCxCDetalle::BotonCxCClick() {
-  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento()) return;
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento() ||
+      !AdmiteMovimientos())
+    return;
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdNuevo);
   TablaCxC->Append();
@@ -141,7 +149,8 @@ void TFormaRemCxCDetalle::BotonCxCClick() {
 }
 
 void TFormaRemCxCDetalle::BotonCambiosClick() {
-  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento(true) || !HayCuenta())
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento(true) || !HayCuenta() ||
+      !AdmiteMovimientos())
     return;
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdCambio);
@@ -152,7 +161,8 @@ void TFormaRemCxCDetalle::BotonCambiosClick() {
 }
 
 void TFormaRemCxCDetalle::BotonEliminaClick() {
-  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento(true) || !HayCuenta())
+  if (!TablaCxC->Active() || !HayEncabezado() || !TerminaTrabajosCuenta() || !SigueDocumento(true) || !HayCuenta() ||
+      !AdmiteMovimientos())
     return;
   const Dinero importe = Dinero::DeReal(TablaCxC->FieldByName(QStringLiteral("IMCUE_CC")).AsFloat());
   {

@@ -121,8 +121,9 @@ class CuentasRemision : public ClientesPrueba {
 // Loaded, the account only shows it; a change of a movement (Cambio
 // accepted) stores it in the first movement and in the remission's own
 // header (matched by number and control), which is marked paid or owed. A
-// cancelled remission takes no change of its account: the user is told,
-// nothing is written.
+// cancelled remission owes nothing, whatever its header kept, and takes no
+// movement: the user is told as the command is chosen, before any entry is
+// typed, and nothing is written.
 TEST_F(CuentasRemision, ElSaldoSeGuardaEnLaPrimeraCuentaYEnSuRemision) {
   struct Caso {
     const char* nombre;
@@ -136,7 +137,8 @@ TEST_F(CuentasRemision, ElSaldoSeGuardaEnLaPrimeraCuentaYEnSuRemision) {
       {"pagada en dos abonos", "1000", {{"A", "300"}, {"A", "700"}}, "", "$0.00", "Saldada", "1000", "0", "G", false},
       {"un cargo sobre el total", "100", {{"C", "50"}}, "G", "$150.00", "Deudor", "-50", "150", "", true},
       {"sin movimientos", "250", {}, "", "$250.00", "Deudor", "", "", "", true},
-      {"cancelada no admite movimientos", "80", {{"A", "80"}}, "C", "$0.00", "Saldada", "", "", "C", false},
+      {"cancelada no admite movimientos", "80", {{"A", "80"}}, "C", "$0.00", "Cancelada", "", "", "C", false},
+      {"cancelada sin movimientos", "314.53", {}, "C", "$0.00", "Cancelada", "", "", "C", false},
   };
   QStringList dichos;
   int numero = 100;
@@ -156,11 +158,14 @@ TEST_F(CuentasRemision, ElSaldoSeGuardaEnLaPrimeraCuentaYEnSuRemision) {
     EXPECT_EQ(cuenta.ClaveCliente->text(), "20");
     EXPECT_EQ(cuenta.NombreCliente->text(), "FERRETERIA LUNA");
     EXPECT_EQ(fs::LeeBytes(fs::Une(kDatosClientes, "REMISION.DBF")), remisiones);
-    if (!c.movimientos.isEmpty()) {
+    if (c.estadoAntes == "C") {
+      // No entry window opens.
+      Pulsa(cuenta, c.movimientos.isEmpty() ? "BotonCxC" : "BotonCambios");
+      dichos << RemisionCanceladaSinPagos(QString::number(numero));
+    } else if (!c.movimientos.isEmpty()) {
       ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
       Pulsa(cuenta, "BotonCambios");
     }
-    if (c.estadoAntes == "C") dichos << RemisionCanceladaSinPagos(QString::number(numero));
 
     db::Tabla remision;
     remision.SetCarpeta(kDatosClientes);
@@ -180,7 +185,8 @@ TEST_F(CuentasRemision, ElSaldoSeGuardaEnLaPrimeraCuentaYEnSuRemision) {
     }
   }
   EXPECT_EQ(Mensajes(), dichos);
-  EXPECT_EQ(dichos, QStringList{"La Remisión 104 está cancelada: su cuenta no admite movimientos"});
+  EXPECT_EQ(dichos, QStringList({"La Remisión 104 está cancelada: su cuenta no admite movimientos",
+                                  "La Remisión 105 está cancelada: su cuenta no admite movimientos"}));
 }
 
 // Every status by every balance: browsing the accounts (PgDn, PgUp, the
@@ -229,7 +235,8 @@ TEST_F(CuentasRemision, MirarUnaCuentaNoEscribeYSoloLaMarcaDePagadaVaYViene) {
     cuenta.MuestraCxCRemision(QString::number(c.numero), "500");
     const bool cambia = c.saldo != SinMovimientos && c.estado != "C";
     if (c.saldo != SinMovimientos) {
-      ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
+      // A cancelled one is refused before the entry window opens.
+      if (cambia) ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
       Pulsa(cuenta, "BotonCambios");
       if (!cambia) dichos << RemisionCanceladaSinPagos(QString::number(c.numero));
     }
