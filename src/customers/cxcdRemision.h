@@ -152,6 +152,10 @@ class TFormaRemCxCDetalle : public ui::Forma {
   // Before a movement is typed: false, the user told at once, when the
   // remission is cancelled.
   bool AdmiteMovimientos();
+  // The movement the user stands on put into edit for its entry window:
+  // false when another station deleted or holds it, the user told in
+  // words of the remission and the account shown again.
+  bool EditaMovimiento();
   // The account's movements added up; SaldoCuenta set (0 for a cancelled
   // remission).
   SumaCuenta SumaCuentaRemision();

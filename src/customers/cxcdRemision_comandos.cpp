@@ -107,6 +107,28 @@ bool TFormaRemCxCDetalle::EscribeMovimiento() {
   return true;
 }
 
+bool TFormaRemCxCDetalle::EditaMovimiento() {
+  try {
+    TablaCxC->Edit();
+    return true;
+  } catch (const plat::Error& e) {
+    // Said of the remission, not of a table's record; the account shown
+    // again as it is now.
+    QString remision =
+        trabajos::Documento{TablaFactura->NombreTabla(), QStringLiteral("Remisión"), Factura->text().trimmed()}.Nombre();
+    remision[0] = remision[0].toLower();
+    MuestraMensaje(e.clase() == plat::Clase::NoExiste
+                       ? QStringLiteral("Ese movimiento ya no está en la cuenta de %1: otra estación lo borró. "
+                                        "La cuenta se muestra como está ahora; elija el movimiento otra vez")
+                             .arg(remision)
+                       : QStringLiteral("Otra estación está escribiendo ese movimiento de la cuenta de %1: "
+                                        "vuelva a intentarlo en un momento")
+                             .arg(remision));
+    RecargaCuenta();
+    return false;
+  }
+}
+
 bool TFormaRemCxCDetalle::AdmiteMovimientos() {
   if (!RemisionCancelada()) return true;
   MuestraMensaje(RemisionCanceladaSinPagos(Factura->text()));
@@ -154,7 +176,7 @@ void TFormaRemCxCDetalle::BotonCambiosClick() {
     return;
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdCambio);
-  TablaCxC->Edit();
+  if (!EditaMovimiento()) return;
   MuestraEntrada(entrada, QStringLiteral("Cambios a la cuenta"));
   if (TablaCxC->State() != db::Dataset::Estado::Navegando) TablaCxC->Cancel();
   RecargaCuenta();
@@ -176,7 +198,7 @@ void TFormaRemCxCDetalle::BotonEliminaClick() {
   TFormaRemCuCobra entrada(this);
   SetTag(CxcdBorra);
   const qint64 registro = TablaCxC->RecNo();
-  TablaCxC->Edit();
+  if (!EditaMovimiento()) return;
   MuestraEntrada(entrada, QStringLiteral("Deseas borrar la cuenta"));
   if (TablaCxC->State() != db::Dataset::Estado::Navegando) TablaCxC->Cancel();
   RecargaCuenta();

@@ -255,6 +255,27 @@ TEST_F(CuentasRemision, MirarUnaCuentaNoEscribeYSoloLaMarcaDePagadaVaYViene) {
   EXPECT_EQ(Mensajes(), dichos);
 }
 
+// A movement another station deleted while the account was shown: "Cambio"
+// says so of the remission, opens no entry and shows the account again.
+TEST_F(CuentasRemision, UnMovimientoQueOtraEstacionBorroSeDiceDeLaRemision) {
+  Remision(7, 500, "100", "31/01/2011", "");
+  Movimiento(7, 500, "3", "A", "40");
+  TFormaRemCxCDetalle cuenta;
+  cuenta.MuestraCxCRemision("7", "500");
+  {
+    db::Tabla otra;
+    otra.SetCarpeta(kDatosClientes);
+    otra.SetNombreTabla("CucobrarRemision.DBF");
+    otra.Open();
+    ASSERT_TRUE(otra.Locate("NUFAC_CC", {7}));
+    otra.Delete();
+  }
+  Pulsa(cuenta, "BotonCambios");
+  EXPECT_EQ(Mensajes(), QStringList{"Ese movimiento ya no está en la cuenta de la Remisión 7: otra estación lo "
+                                    "borró. La cuenta se muestra como está ahora; elija el movimiento otra vez"});
+  EXPECT_EQ(SinBlancos(cuenta.Saldo->text()), "$100.00");
+}
+
 // Two remissions with one number are two accounts, told apart by CONTROL;
 // an invoice that happens to carry the number is not touched.
 TEST_F(CuentasRemision, CadaRemisionVeSoloSusMovimientos) {
