@@ -9,7 +9,10 @@
 # saved through the sale screen by stations of both mounts (the whole
 # company, program folder included, on the volume), a station killed while
 # it undoes a document and another PC's station undoing it through the
-# other mount, and the warning the program's start gives for the mount.
+# other mount, sale windows of two PCs killed inside their saves and started
+# again at once round after round, a table's layout changed again and again
+# through one mount while stations start through the other, and the warning
+# the program's start gives for the mount.
 # Then the login on two more mounts with
 # the client's defaults: of that volume, where it must not warn, and of a
 # second volume left at GlusterFS's own defaults (the README's settings not
@@ -33,10 +36,11 @@
 #                     ";" (default: "group db-workload;performance.open-behind off")
 #   BUILD             the build folder (default: build); the test programs
 #                     are built there first (CMake, Ninja)
-#   AGREGADORES FILAS EDITORES MUERTES CLAVES VENTAS   how many appenders,
-#                     rows each, editors, kills, unique keys, and sales of
-#                     each of three stations (default 10, 300, 4, 20, 50,
-#                     100)
+#   AGREGADORES FILAS EDITORES MUERTES CLAVES VENTAS RONDAS   how many
+#                     appenders, rows each, editors, kills, unique keys,
+#                     sales of each of three stations, and rounds of the
+#                     two PCs' killed saves (default 10, 300, 4, 20, 50, 100,
+#                     5)
 #   TMPDIR            where the temporary folder is made (default /tmp)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -63,7 +67,7 @@ echo "== Programas de prueba en $build"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Pruebas || exit 1
 fi
-ninja -C "$build" test_db test_pos test_salesdocs test_shell || exit 1
+ninja -C "$build" test_db test_pos test_salesdocs test_shell test_inventory || exit 1
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vorlan-red.XXXXXX")
 volumen="vorlanred$$"
@@ -159,6 +163,7 @@ mkdir -p "$tmp/c/ingreso" "$tmp/d/ingreso"
 export VORLAN_RED_A="$tmp/a/pruebas" VORLAN_RED_B="$tmp/b/pruebas" QT_QPA_PLATFORM=offscreen
 export VORLAN_RED_AGREGADORES=${AGREGADORES:-10} VORLAN_RED_FILAS=${FILAS:-300} VORLAN_RED_EDITORES=${EDITORES:-4}
 export VORLAN_RED_MUERTES=${MUERTES:-20} VORLAN_RED_CLAVES=${CLAVES:-50} VORLAN_RED_VENTAS=${VENTAS:-100}
+export VORLAN_RED_RONDAS=${RONDAS:-5}
 
 # Runs a test program with a filter of its tests and, after them, settings
 # of the environment (VARIABLE=valor); a program that hangs (a mount frozen)
@@ -187,8 +192,9 @@ corre() {
 
 ingreso=Principal.UnaCarpetaEnUnMontajeDeRedConAjustesInsegurosSeAvisaAlIngresarYQuedaEnLaBitacora
 corre tests/platform/test_db "PruebaRed.*:PruebaEstaciones.DosProcesosAgreganALaVez:PruebaEstaciones.DosProcesosNumeranSinRepetirNiSaltarse:PruebaEstaciones.EstacionesConYSinMapaAgreganYCambianMientrasOtraLeeFilasEnteras:PruebaEstaciones.QuienTeniaLaTablaAbiertaAgregaTrasLaAltaQueOtraDejoAMedias:PruebaEstaciones.UnaBusquedaMientrasOtrasEstacionesCambianClavesDaSiempreUnaFilaEnteraDeSuClave"
-corre tests/pos/test_pos "Guardar.TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas:GuardarCuentas.DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta:Guardar.UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConSuControl"
+corre tests/pos/test_pos "Guardar.TresEstacionesGuardanALaVezSinCompartirNumeroNiPerderLineas:Guardar.DosEquiposConVentanasMuertasAlGuardarYVueltasAAbrirTerminanCadaVentaUnaVez:GuardarCuentas.DosEstacionesVendiendoAlMostradorDejanUnaCuentaPorVenta:Guardar.UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConSuControl"
 corre tests/salesdocs/test_salesdocs "Documentos/MuerteAlDeshacer.*:TrabajoAjeno.*"
+corre tests/inventory/test_inventory "PreciosInventario.UnCambioDeEstructuraSigueMientrasOtrasEstacionesArrancan"
 corre tests/shell/test_shell "$ingreso"
 # The login with the client's defaults: silent on the volume with the
 # README's settings, naming the caches of the one without them.

@@ -1,6 +1,7 @@
 #include "foundation/RestosMuertos.h"
 
 #include "foundation/TrabajosPendientes.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/Temporales.h"
 #include "platform/fs/Rutas.h"
@@ -11,31 +12,56 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The folder and its subfolders this many levels down.
 constexpr int kNiveles = 2;
 
-// A table's layout changed by SQL (ALTER TABLE) is filled beside it as
-// "_alt<pid>_<table>" while the table is held whole, then the table is
-// deleted and the copy renamed over it. A copy whose table is there and can
-// be had whole is one a killed change left: it goes. A copy whose table is
-// gone was whole when its writer died between the delete and the rename: it
-// takes the table's place (the tags then wait for "Reindexar"). Returns
-// the files removed or put in place.
+// An earlier version changed a table's layout by SQL (ALTER TABLE) in a
+// copy filled beside it as "_alt<pid>_<table>", held open for its exclusive
+// use while filled, then deleted the table and renamed the copy over it.
+// A copy is looked at only while it is held here (its open lock): one whose
+// table stands and can be had whole is one a killed change left, and goes;
+// one whose table is gone was whole when its writer died between the
+// delete and the rename, and takes the table's place (the tags then wait
+// for "Reindexar"). Only the copy's table files are touched. Returns the
+// files removed or put in place.
 int QuitaAlteracionesMuertas(const QString& local) {
-  static const QRegularExpression copia(QStringLiteral("^_alt\\d+_(.+\\.(dbf|db))$"),
+  static const QRegularExpression copia(QStringLiteral("^_alt\\d+_(.+)\\.(dbf|db)$"),
                                         QRegularExpression::CaseInsensitiveOption);
+  static const QStringList kCompaneros = {QStringLiteral("mdx"), QStringLiteral("dbt"), QStringLiteral("px")};
   const QDir dir(local);
   int quitados = 0;
   for (const QString& archivo : dir.entryList({QStringLiteral("_alt*")}, QDir::Files)) {
     const QRegularExpressionMatch m = copia.match(archivo);
     if (!m.hasMatch()) continue;
-    const QString tabla = m.captured(1);
+    const QString tabla = archivo.mid(m.capturedStart(1));
     const qsizetype prefijo = m.capturedStart(1);
     const QString base = archivo.left(archivo.lastIndexOf(u'.'));
-    const QStringList suyos = dir.entryList({base + QStringLiteral(".*")}, QDir::Files);
+    QStringList suyos;
+    for (const QString& f : dir.entryList({base + QStringLiteral(".*")}, QDir::Files)) {
+      const QString ext = QFileInfo(f).suffix();
+      if (f == archivo || kCompaneros.contains(ext, Qt::CaseInsensitive)) suyos << f;
+    }
+    const QByteArray ruta = QFile::encodeName(dir.filePath(archivo));
+    const int fd = ::open(ruta.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct Cierra {
+      int fd;
+      ~Cierra() { ::close(fd); }
+    } cierra{fd};
+    try {
+      if (!db::IntentaBloqueo(fd, db::kBloqueoApertura, db::TipoBloqueo::Exclusivo)) continue;
+    } catch (const std::exception&) {
+      continue;
+    }
     if (!QFileInfo::exists(dir.filePath(tabla))) {
+      // The copy's own file last: until then it is still found as a copy.
+      suyos.removeOne(archivo);
+      suyos << archivo;
       for (const QString& f : suyos)
         if (QFile::rename(dir.filePath(f), dir.filePath(f.mid(prefijo)))) ++quitados;
       continue;

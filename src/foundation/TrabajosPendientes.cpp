@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trabajos {
@@ -60,13 +59,6 @@ QString Normal(QString carpeta) {
   carpeta.replace(u'/', u'\\');
   while (carpeta.endsWith(u'\\')) carpeta.chop(1);
   return carpeta.toLower();
-}
-
-// Whether the descriptor is the file the path names now.
-bool EsElMismo(int fd, const QString& ruta) {
-  struct stat abierto {}, nombrado {};
-  return ::fstat(fd, &abierto) == 0 && ::stat(QFile::encodeName(ruta).constData(), &nombrado) == 0 &&
-         abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino;
 }
 
 // The kind and station a journal's name tells.
@@ -176,34 +168,24 @@ Reclamo::Reclamo(const QString& carpeta, const QString& archivo, bool espera) {
     return;
   }
   fs::CreaCarpeta(fs::CarpetaDe(ruta));
-  // A holder that let go removed the file it held: the claim is taken again
-  // on the one the name leads to now. Each turn is a holder letting go.
-  constexpr int kVueltas = 20;
-  for (int vuelta = 0;; ++vuelta) {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
-    falla::Punto(puntos::kReclamoAbierto);
-    try {
-      if (espera) {
-        db::EsperaBloqueo(fd, 0, db::TipoBloqueo::Exclusivo, archivo);
-      } else if (!db::IntentaBloqueo(fd, 0, db::TipoBloqueo::Exclusivo)) {
-        ::close(fd);
-        return;
-      }
-    } catch (...) {
+  // The lock file is never removed while stations work: every station that
+  // opens it by its name has the one file, whatever a network client says
+  // of the name meanwhile, so the lock alone decides.
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir ") + ruta, errno);
+  falla::Punto(puntos::kReclamoAbierto);
+  try {
+    if (espera) {
+      db::EsperaBloqueo(fd, 0, db::TipoBloqueo::Exclusivo, archivo);
+    } else if (!db::IntentaBloqueo(fd, 0, db::TipoBloqueo::Exclusivo)) {
       ::close(fd);
-      throw;
+      return;
     }
-    if (EsElMismo(fd, ruta)) {
-      fd_ = fd;
-      break;
-    }
-    db::CierraConBloqueos(fd, fs::EnRed(fd));
-    if (vuelta == kVueltas) {
-      if (!espera) return;
-      throw plat::Error(plat::Clase::EnUso, QStringLiteral("El diario %1 está ocupado por otra estación").arg(archivo));
-    }
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
+  fd_ = fd;
   ruta_ = ruta;
   if (EsCarpetaDeTrabajos(carpeta)) {
     diario_ = fs::Local(fs::Une(carpeta, archivo));
@@ -215,9 +197,8 @@ Reclamo::Reclamo(const QString& carpeta, const QString& archivo, bool espera) {
 Reclamo::~Reclamo() {
   if (fd_ < 0) return;
   Propios().remove(ruta_);
-  // Held while they go: nobody else can be finishing the journal.
+  // Held while it goes: nobody else can be finishing the journal.
   if (!captura_.isEmpty() && !QFileInfo::exists(diario_)) ::unlink(QFile::encodeName(captura_).constData());
-  ::unlink(QFile::encodeName(ruta_).constData());
   db::CierraConBloqueos(fd_, fs::EnRed(fd_));
 }
 
@@ -248,16 +229,14 @@ int QuitaSobrantes(const QString& carpeta) {
   int quitados = 0;
   QSet<QString> bases;
   for (const QString& archivo : fs::ListaCarpeta(carpeta)) {
-    if (!archivo.endsWith(QStringLiteral(".lck"), Qt::CaseInsensitive) &&
-        !archivo.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
-      continue;
+    if (!archivo.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive)) continue;
     bases.insert(archivo.left(archivo.lastIndexOf(u'.')));
   }
   for (const QString& base : std::as_const(bases)) {
     const QString diario = base + kDiario;
     if (fs::ExisteArchivo(fs::Une(carpeta, diario)) || Propios().contains(RutaReclamo(carpeta, diario))) continue;
     try {
-      // The claim let go removes them (the journal missing).
+      // The claim let go removes the copy (the journal missing).
       if (Reclamo(carpeta, diario, false).Tiene()) ++quitados;
     } catch (const plat::Error& e) {
       qWarning("%s", qUtf8Printable(e.mensaje()));

@@ -99,13 +99,12 @@ UnidadTrabajo& AbreDiario(const QString& programa, const QString& nombre, const 
 // The claim on a journal of `carpeta` (a local or Windows path): a kernel
 // lock on "<journal>.lck" beside it, which dies with its holder. A second
 // claim of the same journal in this process is refused as another's is.
-// The claim let go, its lock file goes, and so does the copy of a capture
-// table kept beside the journal (ArchivoCaptura) when the journal is gone
-// (its work ended): a folder of unfinished work keeps nothing for a window
-// that ended. The lock file is removed while still locked, and a claim
-// counts only once the name still leads to the file locked (else it is
-// taken again on the file there now), so of a station that opened the
-// file before it went and one that made it anew only one holds the claim.
+// The claim let go, the copy of a capture table kept beside the journal
+// (ArchivoCaptura) goes when the journal is gone (its work ended). The
+// lock file itself stays for the journal's next claim: a file removed
+// and made anew could be held by one station through the old file and by
+// another through the new one, and a station cannot tell them apart by the
+// name's attributes (a network client may serve the removed file's).
 class Reclamo {
  public:
   // With `espera`, waits within the table layer's bound (then plat::Error
@@ -202,11 +201,10 @@ bool DespejaDocumento(const QString& carpetaDatos, const QString& documento,
 // station (`quien`).
 QString MensajeTrabajoAjeno(const QString& quien, bool vivo, const QString& documento = QString());
 
-// Removes from the folder of unfinished work `carpeta` the lock files and
-// capture copies of windows that ended without a journal pending (as
-// earlier versions left them, one per program folder and station ever
-// used); those of live windows stay. Returns how many journals' files went.
-// Never throws.
+// Removes from the folder of unfinished work `carpeta` the capture copies
+// of windows that ended without a journal pending, each under its
+// journal's claim; those of live windows stay, and so do the lock files
+// (Reclamo). Returns how many copies went. Never throws.
 int QuitaSobrantes(const QString& carpeta);
 
 }  // namespace trabajos

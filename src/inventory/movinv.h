@@ -51,6 +51,7 @@
 // missing file is said once per showing. etiqmid.dat and etiqmi.dat rename
 // the grids' columns and the window's labels at every showing.
 
+#include "foundation/PuestoPrograma.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/dinero.h"
 #include "inventory/PosteoMovimiento.h"
@@ -423,8 +424,15 @@ class TFormaMovimientosInventario : public ui::Forma {
   // the table cannot be read.
   void LlenaTablaGeneral(db::Tabla& trabajo, const QString& d1, const QString& d2);
 
+  // The capture table of the window's place in the program folder
+  // (Detaminv.db, or Detaminv<n>.db for another copy of the program, or
+  // another window, working from it at once), the place claimed first.
+  // plat::Error when every place is held or the table cannot be made.
+  QString TablaCapturaPropia();
+
   QString carpetaPrograma_;
   QString carpetaDatos_;
+  PuestoPrograma puesto_;  // the window's place among those of the program folder
   std::unique_ptr<trabajos::Terminador> terminador_;  // this window finishes dead stations' movement journals
   // Program folder + "\consulta\" + configuration line 18, fixed at creation.
   QString formato_;

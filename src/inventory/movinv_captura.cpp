@@ -88,7 +88,7 @@ void TFormaMovimientosInventario::VaciaCaptura(bool empaca) {
   if (!empaca) return;
   TablaDeta->Close();
   try {
-    EmpacaTabla(carpetaPrograma_, kTablaCapturaMovimientos);
+    EmpacaTabla(carpetaPrograma_, TablaDeta->NombreTabla());
   } catch (const std::exception&) {
     // Another copy of the program has it open: it is packed another time.
   }

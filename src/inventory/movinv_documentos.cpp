@@ -44,13 +44,37 @@ void TFormaMovimientosInventario::AbreTablasMovimientos() {
   const db::Carpetas carpetas = CarpetasEmpresa();
   for (db::Tabla* tabla : {Tablamovinve, TablaInventario, TablaConcepto, TablaKardex, TablaDeta}) {
     tabla->Close();
-    if (tabla == TablaDeta) tabla->SetCarpeta(carpetaPrograma_);
-    else ApuntaTabla(*tabla, carpetas);
+    if (tabla == TablaDeta) {
+      tabla->SetCarpeta(carpetaPrograma_);
+      tabla->SetNombreTabla(TablaCapturaPropia());
+    } else {
+      ApuntaTabla(*tabla, carpetas);
+    }
     AbreTabla(*tabla);
   }
   QString negativas;
   LeeLineaConfig(ConfExistenciasNegativas, negativas);
   existenciasNegativas_ = negativas.isEmpty() ? QChar() : negativas[0];
+}
+
+QString TFormaMovimientosInventario::TablaCapturaPropia() {
+  constexpr int kPuestos = 10;
+  const int n = puesto_.Reclama(carpetaPrograma_, QStringLiteral("Movimientos.lck"), kPuestos);
+  if (n == 0)
+    throw plat::Error(plat::Clase::EnUso,
+                      QStringLiteral("Hay %1 ventanas de Movimientos al Inventario abiertas en esta carpeta del "
+                                     "programa; cierre una de ellas")
+                          .arg(kPuestos));
+  const QString nombre = ArchivoDePuesto(kTablaCapturaMovimientos, n);
+  if (n > 1 && !db::Tabla::Existe(carpetaPrograma_, nombre)) {
+    db::Tabla modelo;
+    modelo.SetCarpeta(carpetaPrograma_);
+    modelo.SetNombreTabla(kTablaCapturaMovimientos);
+    modelo.SetReadOnly(true);
+    modelo.Open();
+    db::Tabla::CreaComo(carpetaPrograma_, nombre, modelo);
+  }
+  return nombre;
 }
 
 void TFormaMovimientosInventario::TablaCompleta() {

@@ -1,5 +1,7 @@
 #include "shell/Empresas.h"
 
+#include "foundation/VersionEmpresa.h"
+
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_bitacora.h"
@@ -211,6 +213,17 @@ void TFormaEmpresas::ValidaIngreso() {
 }
 
 void TFormaEmpresas::AbreEmpresa(int usuario, const QString& version) {
+  // A station of another version works with the company: nothing is opened.
+  QString datos;
+  LeeLineaEmpresa(ConfCarpetaDatos, datos);
+  if (!datos.trimmed().isEmpty()) {
+    try {
+      TomaVersionEmpresa(datos);
+    } catch (const plat::Error& e) {
+      MuestraMensaje(e.mensaje());
+      return;
+    }
+  }
   QString nombre;
   LeeLineaEmpresa(ConfNombreEmpresa, nombre);
   if (TFormaPrincipal* principal = FormaPrincipal()) {

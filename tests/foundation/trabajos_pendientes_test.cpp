@@ -196,12 +196,13 @@ QStringList Archivos() {
   return QDir(fs::Local(trabajos::Carpeta(kDatosEmpresa))).entryList(QDir::Files, QDir::Name);
 }
 
-TEST_F(TrabajosPendientes, LaVentanaQueTerminaSeLlevaSuCandadoYSuCopiaSalvoLaDeUnGuardadoPendiente) {
+TEST_F(TrabajosPendientes, LaVentanaQueTerminaSeLlevaSuCopiaSalvoLaDeUnGuardadoPendienteYDejaSuCandado) {
   const QString carpeta = trabajos::Carpeta(kDatosEmpresa);
   const QString diario = trabajos::Archivo("Guardado1.jnl");
   const QString copia = trabajos::ArchivoCaptura(diario);
   const QString candado = diario.chopped(4) + ".lck";
-  // A window that saved and ended: nothing of it stays.
+  // A window that saved and ended: only its lock file stays, for the
+  // journal's next claim.
   {
     trabajos::Reclamo reclamo(carpeta, diario, true);
     fs::EscribeEnSitio(fs::Une(carpeta, copia), "captura");
@@ -210,16 +211,16 @@ TEST_F(TrabajosPendientes, LaVentanaQueTerminaSeLlevaSuCandadoYSuCopiaSalvoLaDeU
     u.Termina();
     EXPECT_EQ(Archivos(), (QStringList{copia, candado}));
   }
-  EXPECT_EQ(Archivos(), QStringList());
+  EXPECT_EQ(Archivos(), QStringList{candado});
   // One that ended with its save pending keeps the journal and its copy.
   {
     trabajos::Reclamo reclamo(carpeta, diario, true);
     fs::EscribeEnSitio(fs::Une(carpeta, copia), "captura");
     UnidadTrabajo(carpeta, diario).Inicia({{"modo", "nuevo"}});
   }
-  EXPECT_EQ(Archivos(), (QStringList{copia, diario}));
-  // What earlier versions left of windows long gone goes at the next look;
-  // the files of a window that still runs (this process's) stay.
+  EXPECT_EQ(Archivos(), (QStringList{copia, diario, candado}));
+  // The copy of a window long gone goes at the next look; the files of a
+  // window that still runs (this process's) stay.
   const QString otra = trabajos::Archivo("Factura3.jnl");
   fs::EscribeEnSitio(fs::Une(carpeta, otra.chopped(4) + ".lck"), "");
   fs::EscribeEnSitio(fs::Une(carpeta, trabajos::ArchivoCaptura(otra)), "captura");
@@ -227,7 +228,10 @@ TEST_F(TrabajosPendientes, LaVentanaQueTerminaSeLlevaSuCandadoYSuCopiaSalvoLaDeU
   trabajos::Reclamo reclamo(carpeta, viva, true);
   fs::EscribeEnSitio(fs::Une(carpeta, trabajos::ArchivoCaptura(viva)), "captura");
   EXPECT_EQ(trabajos::QuitaSobrantes(fs::Local(carpeta)), 1);
-  EXPECT_EQ(Archivos(), (QStringList{copia, diario, trabajos::ArchivoCaptura(viva), viva.chopped(4) + ".lck"}));
+  QStringList quedan{copia, diario, candado, otra.chopped(4) + ".lck", trabajos::ArchivoCaptura(viva),
+                     viva.chopped(4) + ".lck"};
+  quedan.sort();
+  EXPECT_EQ(Archivos(), quedan);
 }
 
 // Whether the process is stopped (SIGSTOP).
@@ -250,7 +254,11 @@ RUTINA_HIJA(ReclamaGuardadoDos) {
   return 0;
 }
 
-TEST_F(TrabajosPendientes, QuienAbrioElCandadoAntesDeQueSeQuitaraNoLoTomaJuntoConOtro) {
+// The claim is the lock on the one lock file, which no station removes:
+// whatever a network client says of the name's attributes (the file an
+// earlier claim removed), one that opened it before its holder ended and
+// one that opens it after never hold the claim together.
+TEST_F(TrabajosPendientes, QuienAbrioElCandadoAntesDeQueSeSoltaraNoLoTomaJuntoConOtro) {
   const QString carpeta = trabajos::Carpeta(kDatosEmpresa);
   prueba::ProcesoHijo primera("ReclamaGuardadoDos");
   ASSERT_EQ(primera.EsperaLinea(), "TIENE");
@@ -258,7 +266,7 @@ TEST_F(TrabajosPendientes, QuienAbrioElCandadoAntesDeQueSeQuitaraNoLoTomaJuntoCo
   prueba::ProcesoHijo segunda("ReclamaGuardadoDos", {"pausa"});
   for (int i = 0; i < 20000 && !Detenido(segunda.Pid()); ++i) QThread::usleep(500);
   ASSERT_TRUE(Detenido(segunda.Pid()));
-  // ...while the first window ends, removing the file.
+  // ...while the first window ends.
   primera.Envia("YA");
   ASSERT_EQ(primera.Espera(), 0);
   ::kill(static_cast<pid_t>(segunda.Pid()), SIGCONT);

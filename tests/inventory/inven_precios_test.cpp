@@ -11,6 +11,7 @@
 #include "inventory/Politica.h"
 #include "inventory/PreciosPref.h"
 #include "inventory/RutaKardex.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/fs/Falla.h"
 #include "platform/ui/Aplicacion.h"
@@ -18,7 +19,9 @@
 #include "platform/ui/ControlesDatos.h"
 #include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
+#include "shell/ActualizaTabla.h"
 #include "support/Proceso.h"
+#include "support/RaizPrueba.h"
 #include "ventana_inventario.h"
 
 #include <QAction>
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -285,9 +289,32 @@ TEST_F(PreciosInventario, AgregaPreciosAgregaLasColumnasQueFaltanYLaRejillaLasMu
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-// A station whose product window runs "Agrega Precios", the fault seam
-// armed at argumentos[0], pass argumentos[1].
+// The SQL statement that adds the price columns PLIS151_I to PLIS200_I to
+// the product table of `carpeta`, or takes them out.
+QString AlteraPrecios(const QString& carpeta, const char* accion) {
+  QStringList columnas;
+  for (int n = 151; n <= 200; ++n)
+    columnas << QStringLiteral("%1 PLIS%2_I%3").arg(accion).arg(n).arg(accion == QString("ADD") ? " NUMERIC(8,2)" : "");
+  return QStringLiteral("ALTER TABLE \"%1\" %2").arg(fs::Une(carpeta, "INVENTAR.DBF"), columnas.join(", "));
+}
+
+void EjecutaSql(const QString& sql) {
+  db::Consulta q;
+  q.SetSQL(sql);
+  q.Open();
+}
+
+// A station whose product window runs "Agrega Precios" (argumentos[0]
+// "ventana") or that runs the SQL ALTER TABLE that adds the same columns
+// ("sql"), the fault seam armed at argumentos[1], pass argumentos[2].
 RUTINA_HIJA(AgregaPreciosYMuere) {
+  if (argumentos.value(0) == u"sql") {
+    falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
+    prueba::AvisaPadre("ARMADO");
+    EjecutaSql(AlteraPrecios(kDatos, "ADD"));
+    falla::Desarma();
+    return 0;
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char nombre[] = "estacion";
@@ -299,7 +326,7 @@ RUTINA_HIJA(AgregaPreciosYMuere) {
   f.Show();
   QApplication::setActiveWindow(&f);
   f.DisparaActivacion();
-  falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  falla::Arma(argumentos.value(1), argumentos.value(2).toInt());
   prueba::AvisaPadre("ARMADO");
   f.Componente<QAction>("AgregaPrecios1")->trigger();
   falla::Desarma();
@@ -373,6 +400,8 @@ TEST_F(PreciosInventario, AgregaPreciosSoloCambiaLaTablaPorElPasoGuardado) {
     const QStringList restos = QDir(fs::Local(kDatos)).entryList({"*.tmp-*", "_alt*", ".INVENTAR*"}, QDir::Files | QDir::Hidden);
     EXPECT_EQ(restos, QStringList());
   };
+  QTemporaryDir inicial;
+  RaizPrueba::CopiaArbol(fs::Local("C:\\"), inicial.path());
   int terminadas = 0;
   const auto revisa = [&](bool murio) {
     EXPECT_EQ(filas(), enSuLugar);
@@ -384,17 +413,101 @@ TEST_F(PreciosInventario, AgregaPreciosSoloCambiaLaTablaPorElPasoGuardado) {
     EXPECT_EQ(Campos(kDatos).last(), nueva ? "PLIS200_I" : "PLIS150_I");
     sinRestos();
   };
-  const int pasadas = prueba::MuereEnCadaEscritura(
-      fs::Local("C:\\"), "AgregaPreciosYMuere", {}, {{db::puntos::kCopiaSinInstalar, {}}, {db::puntos::kAntesDeEscribir, {}}},
-      revisa);
-  std::printf("[agrega precios] %d pasadas, %d con la tabla nueva\n", pasadas, terminadas);
-  EXPECT_GE(pasadas, 2);
-  EXPECT_GE(terminadas, 1);
+  // The window's command, and the SQL statement that does the same.
+  for (const char* modo : {"ventana", "sql"}) {
+    SCOPED_TRACE(modo);
+    RaizPrueba::CopiaArbol(inicial.path(), fs::Local("C:\\"));
+    terminadas = 0;
+    const int pasadas = prueba::MuereEnCadaEscritura(
+        fs::Local("C:\\"), "AgregaPreciosYMuere", {modo},
+        {{db::puntos::kCopiaSinInstalar, {}}, {db::puntos::kAntesDeEscribir, {}}}, revisa);
+    std::printf("[agrega precios, %s] %d pasadas, %d con la tabla nueva\n", modo, pasadas, terminadas);
+    EXPECT_GE(pasadas, 2);
+    EXPECT_GE(terminadas, 1);
+  }
 }
 
-// What an SQL ALTER TABLE killed halfway left beside a table: a copy whose
-// table stands goes at the start; one whose table was already deleted takes
-// its place, every row with it.
+// A station that adds the price columns PLIS151_I to PLIS200_I to the product
+// table and takes them out again, argumentos[0] changes in all, by "Agrega
+// Precios"' step and by SQL, each tried again while another station has
+// the table open; says "FIN" and how many changes it made.
+RUTINA_HIJA(CambiaPreciosEnCiclo) {
+  db::DefTabla precios;
+  precios.archivo = "INVENTAR.DBF";
+  for (int n = 151; n <= 200; ++n) precios.campos << db::DefCampo{QStringLiteral("PLIS%1_I").arg(n), u'N', 8, 2};
+  int hechos = 0;
+  for (int i = 0, intentos = 0; i < argumentos.value(0).toInt() && intentos < 100000; ++intentos) {
+    try {
+      if (i % 4 == 0) {
+        TablaRetenida retenida = TablaRetenida::No;
+        if (AgregaCamposFaltantes(precios, kDatos, kDatos, "C:\\VRL", &retenida).isEmpty()) {
+          if (retenida != TablaRetenida::EnUso) return 2;
+          continue;
+        }
+      } else {
+        EjecutaSql(AlteraPrecios(kDatos, i % 2 == 0 ? "ADD" : "DROP"));
+      }
+      ++hechos;
+      ++i;
+    } catch (const plat::Error& e) {
+      // The table open at the other station: tried again.
+      if (e.clase() != plat::Clase::EnUso) {
+        prueba::AvisaPadre(e.mensaje());
+        return 1;
+      }
+    }
+  }
+  prueba::AvisaPadre(QStringLiteral("FIN %1").arg(hechos));
+  return 0;
+}
+
+// A layout change (SQL or "Agrega Precios") is one step on a table held
+// throughout: stations that start meanwhile and sweep the folder, and look
+// at the table, always find it whole, every row under its number and every
+// tag there, with the new columns or without them.
+TEST_F(PreciosInventario, UnCambioDeEstructuraSigueMientrasOtrasEstacionesArrancan) {
+  CreaInventario(kDatos, {}, 101, 150);
+  for (const char* clave : {"A1", "B2", "C3"}) Producto({{"CLPRO_I", clave}, {"ALMAC_I", "1"}});
+  {
+    auto t = Abre("INVENTAR.DBF", "ICLPRO");
+    ASSERT_TRUE(t->FindKey({"B2"}));
+    t->Delete();
+  }
+  const QStringList tags = AbreTabla(kDatos, "INVENTAR.DBF")->IndexNames();
+  ASSERT_FALSE(tags.isEmpty());
+  prueba::ProcesoHijo cambia("CambiaPreciosEnCiclo", {"40"});
+  int vistas = 0;
+  while (!cambia.Termino()) {
+    QuitaRestosMuertos(kDatos);
+    ASSERT_TRUE(db::Tabla::Existe(kDatos, "INVENTAR.DBF"));
+    std::unique_ptr<db::Tabla> t;
+    try {
+      t = Abre("INVENTAR.DBF", "ICLPRO");
+    } catch (const plat::Error& e) {
+      ASSERT_EQ(e.clase(), plat::Clase::EnUso) << e.mensaje().toStdString();
+      continue;
+    }
+    QStringList filas;
+    for (const char* clave : {"A1", "B2", "C3"}) filas << (t->FindKey({clave}) ? QString::number(t->RecNo()) : "borrado");
+    EXPECT_EQ(filas, QStringList({"1", "borrado", "3"}));
+    EXPECT_EQ(t->IndexNames(), tags);
+    EXPECT_EQ(t->TagsDiscrepantes(), QStringList());
+    const QStringList campos = t->NombresCampos();
+    EXPECT_TRUE(campos.last() == "PLIS150_I" || campos.last() == "PLIS200_I") << campos.last().toStdString();
+    ++vistas;
+  }
+  const QString fin = cambia.EsperaLinea();
+  EXPECT_EQ(cambia.Espera(), 0);
+  std::printf("[cambios de estructura] %s, %d vistas de la tabla\n", qPrintable(fin), vistas);
+  EXPECT_EQ(fin, "FIN 40");
+  EXPECT_GE(vistas, 1);
+  EXPECT_EQ(QDir(fs::Local(kDatos)).entryList({"*.tmp-*", "_alt*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// What an SQL ALTER TABLE of an earlier version killed halfway left beside a
+// table: a copy whose table stands goes at the start; one whose table was
+// already deleted takes its place, every row with it. A copy its writer
+// still holds stays, whatever its name says.
 TEST_F(PreciosInventario, LaCopiaDeUnAlterTableCortadoSeQuitaOTomaElLugarDeSuTabla) {
   CreaInventario(kDatos, {}, 101, 101);
   Producto({{"CLPRO_I", "A1"}, {"ALMAC_I", "1"}});
@@ -411,6 +524,14 @@ TEST_F(PreciosInventario, LaCopiaDeUnAlterTableCortadoSeQuitaOTomaElLugarDeSuTab
   // Its table held by another station: a change of it may be under way.
   {
     auto otra = Abre("INVENTAR.DBF");
+    EXPECT_EQ(QuitaRestosMuertos(kDatos), 0);
+  }
+  // The copy held as its writer holds it while it fills it.
+  {
+    auto llenandose = AbreTabla(kDatos, "_alt4242_INVENTAR.DBF");
+    llenandose->Close();
+    llenandose->SetExclusive(true);
+    llenandose->Open();
     EXPECT_EQ(QuitaRestosMuertos(kDatos), 0);
   }
   EXPECT_TRUE(QFile::exists(QDir(local).filePath("_alt4242_INVENTAR.DBF")));

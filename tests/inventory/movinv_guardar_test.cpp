@@ -45,6 +45,20 @@ const QString kDestino = QStringLiteral("C:\\VRL\\ALMACEN2");
 // 05/03/2024 as a day number, the stamp of the last movement.
 const QString kHoy = QStringLiteral("45356");
 
+// One line typed in the capture grid: quantity, key (the product fills
+// cost and price), the cost typed over when given; the cursor ends on the
+// next line's quantity.
+void TecleaLinea(const QString& cantidad, const QString& clave, const QString& costo = {}) {
+  Escribe(cantidad);
+  Tecla(Qt::Key_Return);
+  Tecla(Qt::Key_Return);
+  Escribe(clave);
+  Tecla(Qt::Key_Return);
+  Tecla(Qt::Key_Return);
+  Escribe(costo);
+  for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Return);
+}
+
 class GuardaMovimientos : public MovimientosPrueba {
  protected:
   void SetUp() override {
@@ -70,18 +84,8 @@ class GuardaMovimientos : public MovimientosPrueba {
     return v;
   }
 
-  // One line typed in the capture grid: quantity, key (the product fills
-  // cost and price), the cost typed over when given; the cursor ends on the
-  // next line's quantity.
   static void Linea(const QString& cantidad, const QString& clave, const QString& costo = {}) {
-    Escribe(cantidad);
-    Tecla(Qt::Key_Return);
-    Tecla(Qt::Key_Return);
-    Escribe(clave);
-    Tecla(Qt::Key_Return);
-    Tecla(Qt::Key_Return);
-    Escribe(costo);
-    for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Return);
+    TecleaLinea(cantidad, clave, costo);
   }
 
   static void Guarda(TFormaMovimientosInventario& v) {
@@ -256,6 +260,53 @@ RUTINA_HIJA(CapturaDocumento) {
   prueba::AvisaPadre(v.EditCLDOC_MI->text());
   prueba::EsperaPadre();
   return 0;
+}
+
+// Another copy of the program, from the same program folder: a document of
+// concept 3 with `argumentos[0]` units of `argumentos[1]` captured (its
+// number told), saved when the parent says so (the messages told).
+RUTINA_HIJA(OtraCopiaCapturaYGuarda) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char nombre[] = "estacion";
+  static char* argv[] = {nombre, nullptr};
+  ui::Aplicacion aplicacion(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  TFormaMovimientosInventario v;
+  v.Show();
+  QApplication::setActiveWindow(&v);
+  v.DisparaActivacion();
+  prueba::Pulsa(v, "BotonNuevo");
+  v.EditTIMOV_MI->setFocus();
+  Escribe("3");
+  v.Detalle->setFocus();
+  v.Detalle->SetSelectedIndex(0);
+  TecleaLinea(argumentos.value(0), argumentos.value(1));
+  prueba::AvisaPadre(v.EditCLDOC_MI->text());
+  prueba::EsperaPadre();
+  prueba::Pulsa(v, "BotonGuardar");
+  prueba::AvisaPadre("GUARDADO:" + ui::PuertaModal::Mensajes().join(u'|'));
+  return 0;
+}
+
+// Two copies of the program started from one program folder capture a
+// movement document each at once: each works on a capture table of its own,
+// so neither empties nor saves the other's lines.
+TEST_F(GuardaMovimientos, DosCopiasDeUnaCarpetaDelProgramaCapturanCadaUnaSuDocumento) {
+  prueba::ProcesoHijo otra("OtraCopiaCapturaYGuarda", {"5", "P1"});
+  ASSERT_EQ(otra.EsperaLinea(), "1");
+  TFormaMovimientosInventario& v = Nuevo(3);
+  Linea("4", "P2");
+  EXPECT_EQ(v.EditCLDOC_MI->text(), "2");
+  EXPECT_EQ(v.TablaDeta->NombreTabla(), "Detaminv2.db");
+  otra.Envia("");
+  EXPECT_EQ(otra.EsperaLinea(), "GUARDADO:");
+  EXPECT_EQ(otra.Espera(), 0);
+  Guarda(v);
+  EXPECT_EQ(Mensajes(), QStringList());
+  QStringList renglones = Filas("MOVINVEN.DBF", {"CLDOC_MI", "CLPRO_MI", "CANTI_MI"});
+  renglones.sort();
+  EXPECT_EQ(renglones, (QStringList{"1|P1|5", "2|P2|4"}));
 }
 
 TEST_F(GuardaMovimientos, ElConcepto20AbonaLaCompraDeSuReferenciaAunqueOtraEstacionCaptureDespues) {

@@ -196,14 +196,16 @@ TEST_F(TextoTest, SeQuitanLosTemporalesDeEscriturasMuertasYQuedanLosVivos) {
     bool queda;
   };
   const Caso casos[] = {
-      {".total.dat.Ab12Cd", true, false, false},
-      {".Conse.dat.x9Y8z7", true, false, false},
-      {".total.dat.Qw3Er5", false, false, true},   // just made
-      {".total.dat.Zx4Cv6", true, true, true},     // its writer lives
-      {".nada.dat.Ab12Cd", true, false, true},     // beside no file
-      {".total.dat.Ab12", true, false, true},      // not such a name
-      {".total.dat.Ab-2Cd", true, false, true},
-      {"total.dat.Ab12Cd", true, false, true},     // not hidden
+      {".total.dat.esc-Ab12Cd", true, false, false},
+      {".Conse.dat.esc-x9Y8z7", true, false, false},
+      {".total.dat.esc-Qw3Er5", false, false, true},  // just made
+      {".total.dat.esc-Zx4Cv6", true, true, true},    // its writer lives
+      {".nada.dat.esc-Ab12Cd", true, false, true},    // beside no file
+      {".total.dat.esc-Ab12", true, false, true},     // not such a name
+      {".total.dat.esc-Ab-2Cd", true, false, true},
+      {".total.dat.Ab12Cd", true, false, true},       // a user's hidden files
+      {".notas.viejas", true, false, true},
+      {"total.dat.esc-Ab12Cd", true, false, true},    // not hidden
   };
   std::vector<int> sostenidos;
   for (const Caso& c : casos) {
@@ -232,8 +234,9 @@ TEST_F(TextoTest, SeQuitanLosTemporalesDeEscriturasMuertasYQuedanLosVivos) {
   EXPECT_EQ(fs::LeeBytes(carpeta + "/total.dat"), "1");
   // Asked for them, also the one beside no file.
   EXPECT_EQ(fs::QuitaTemporalesMuertos(carpeta, true), 1);
-  EXPECT_FALSE(QFile::exists(carpeta + "/.nada.dat.Ab12Cd"));
-  EXPECT_TRUE(QFile::exists(carpeta + "/.total.dat.Zx4Cv6"));
+  EXPECT_FALSE(QFile::exists(carpeta + "/.nada.dat.esc-Ab12Cd"));
+  EXPECT_TRUE(QFile::exists(carpeta + "/.total.dat.esc-Zx4Cv6"));
+  EXPECT_TRUE(QFile::exists(carpeta + "/.notas.viejas"));
   for (const int fd : sostenidos) ::close(fd);
 }
 

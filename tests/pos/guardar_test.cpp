@@ -23,6 +23,8 @@
 #include "support/Proceso.h"
 #include "captura_prueba.h"
 #include "estacion_prueba.h"
+#include "otro_equipo_prueba.h"
+#include "support/RaizPrueba.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -611,6 +613,73 @@ TEST_F(Guardar, UnaFilaQueElGuardadoDejaEnCeroSeEscribeUnaVezAunqueLaEstacionMue
                                                     {db::puntos::kAntesDeEscribir, {}}},
                                                    revisa);
   EXPECT_GT(muertes, 0);
+}
+
+// Two PCs (one of them naming the data folder by a drive of its own), each
+// with a sale window killed inside a save and started again at once, round
+// after round, each start looking at the other PC's journals: every killed
+// save is finished once, by its own window or by the other PC's, never
+// while its window lives; no sale is doubled nor takes another's lines.
+// Rounds: 2, or as scripts/check-red.sh asks.
+TEST_F(Guardar, DosEquiposConVentanasMuertasAlGuardarYVueltasAAbrirTerminanCadaVentaUnaVez) {
+  for (const char* c : {"P1", "P2", "P3", "P4", "P5"}) Existencia(c, 100000);
+  const QString otroPrograma = QStringLiteral("C:\\VRL2");
+  RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local(otroPrograma));
+  otro_equipo::Equipo b(otroPrograma, kDatos);
+  const int rondas =
+      qEnvironmentVariableIntValue("VORLAN_RED_RONDAS") > 0 ? qEnvironmentVariableIntValue("VORLAN_RED_RONDAS") : 2;
+  // Started on each PC: the test's (A) and B.
+  const auto arranca = [&](bool enB, const QString& rutina, const QStringList& argumentos) {
+    std::unique_ptr<prueba::ProcesoHijo> estacion;
+    const auto crea = [&] { estacion = std::make_unique<prueba::ProcesoHijo>(rutina, argumentos); };
+    if (enB) b.Como(crea);
+    else crea();
+    return estacion;
+  };
+  for (int ronda = 0; ronda < rondas; ++ronda) {
+    SCOPED_TRACE(ronda);
+    const QStringList falla{guardado::puntos::kEscrito, QString::number(1 + ronda % 3)};
+    auto a = arranca(false, "EstacionMuere", falla);
+    auto otra = arranca(true, "EstacionMuere", falla);
+    ASSERT_EQ(a->EsperaLinea(600000), "ARMADO");
+    ASSERT_EQ(otra->EsperaLinea(600000), "ARMADO");
+    ASSERT_TRUE(a->EsperaQueMuera(600000));
+    ASSERT_TRUE(otra->EsperaQueMuera(600000));
+    a = arranca(false, "EstacionVende", {"1"});
+    otra = arranca(true, "EstacionVende", {"1"});
+    ASSERT_EQ(a->EsperaLinea(600000), "LISTO");
+    ASSERT_EQ(otra->EsperaLinea(600000), "LISTO");
+    a->Envia("YA");
+    otra->Envia("YA");
+    EXPECT_EQ(a->EsperaLinea(600000), "BIEN");
+    EXPECT_EQ(otra->EsperaLinea(600000), "BIEN");
+    EXPECT_EQ(a->Espera(), 0);
+    EXPECT_EQ(otra->Espera(), 0);
+  }
+  const int ventas = 4 * rondas;
+  auto encabezados = AbreEn(kDatos, "Remision.dbf");
+  int vistas = 0;
+  for (encabezados->First(); !encabezados->Eof(); encabezados->Next(), ++vistas) {
+    const QString numero = encabezados->FieldByName("CLDOC_F").AsString();
+    SCOPED_TRACE(numero.toStdString());
+    EXPECT_EQ(numero, QString::number(encabezados->RecNo()));
+    EXPECT_EQ(encabezados->FieldByName("IMTOD_F").AsString(), "24");
+    QStringList lineas = LineasDe(numero, encabezados->FieldByName("CONTROL").AsString());
+    lineas.sort();
+    EXPECT_EQ(lineas, (QStringList{"P1=1", "P2=2", "P3=1", "P4=3", "P5=1"}));
+  }
+  EXPECT_EQ(vistas, ventas);
+  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD"}).size(), 5 * ventas);
+  int descuadres = 0;
+  for (const auto& [clave, cantidad] : kCantidades) {
+    SCOPED_TRACE(clave.toStdString());
+    EXPECT_EQ(Producto(clave, "EXIST_I"), QString::number(100000 - cantidad * ventas));
+    if (Producto(clave, "EXIST_I") != QString::number(100000 - cantidad * ventas)) ++descuadres;
+  }
+  EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files), QStringList());
+  std::printf("[red] %d rondas de dos equipos muertos al guardar y vueltos a abrir: %d encabezados de %d ventas, "
+              "%d existencias descuadradas\n",
+              rondas, vistas, ventas, descuadres);
 }
 
 // Station A is killed after its journal began an append and before the

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -122,7 +124,68 @@ RUTINA_HIJA(SostieneTabla) {
   return 0;
 }
 
+// A station of data version argumentos[1] working with the company whose
+// data folder is argumentos[0], as such a station holds it from its login
+// on, until told.
+RUTINA_HIJA(EstacionDeOtraVersionEnLaEmpresa) {
+  const QByteArray ruta = QFile::encodeName(fs::Local(fs::Une(argumentos.value(0), "Estaciones.ver")));
+  const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 ||
+      !db::IntentaBloqueo(fd, db::kBloqueoVersiones + argumentos.value(1).toInt(), db::TipoBloqueo::Compartido))
+    return 3;
+  prueba::AvisaPadre(QStringLiteral("DENTRO"));
+  prueba::EsperaPadre();
+  return 0;
+}
+
+// Every file under a folder with its size and time, but the log of the
+// messages shown (Bitacora.txt).
+QStringList Foto(const QString& carpeta) {
+  QStringList foto;
+  QDirIterator i(fs::Local(carpeta), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (i.hasNext()) {
+    const QFileInfo f = i.nextFileInfo();
+    if (f.fileName() == u"Bitacora.txt") continue;
+    foto << QStringLiteral("%1 %2 %3").arg(f.filePath()).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch());
+  }
+  foto.sort();
+  return foto;
+}
+
 }  // namespace
+
+// While a station of the data version before this one's, or after it,
+// works with the company, the login is refused with the one message that
+// says every station must run the same version, before anything of the
+// company is opened or written (the message goes to the log of messages
+// shown, as every message does); once it has left, the login goes in.
+TEST_F(Principal, UnaEstacionDeOtraVersionDeDatosRechazaElIngreso) {
+  for (const int version : {db::kVersionCompartida - 1, db::kVersionCompartida + 1}) {
+    SCOPED_TRACE(version);
+    TFormaPrincipal& principal = Arranca();
+    prueba::ProcesoHijo otra("EstacionDeOtraVersionEnLaEmpresa", {kDatos1, QString::number(version)});
+    ASSERT_EQ(otra.EsperaLinea(), "DENTRO");
+    const QStringList antes = Foto(kDatos1);
+    ui::PuertaModal::LimpiaMensajes();
+    Ingresa(principal, "adm");
+    EXPECT_FALSE(principal.isEnabled());
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Una estación de otra versión del programa usa la carpeta de datos "
+                                                     "C:\\VRL\\DATOS (versión de datos %1; esta estación: versión de "
+                                                     "datos %2). Todas las estaciones que comparten la carpeta de datos "
+                                                     "deben usar la misma versión del programa.")
+                                          .arg(version)
+                                          .arg(db::kVersionCompartida)});
+    EXPECT_EQ(Foto(kDatos1), antes);
+    otra.Envia("FIN");
+    EXPECT_EQ(otra.Espera(), 0);
+    ui::PuertaModal::LimpiaMensajes();
+    TFormaPrincipal& otraVez = Arranca();
+    Ingresa(otraVez, "adm");
+    EXPECT_TRUE(otraVez.isEnabled());
+    EXPECT_EQ(Mensajes(), QStringList());
+    programa_.reset();
+  }
+}
 
 TEST_F(Principal, ElProgramaCreaSusVentanasEnOrden) {
   TFormaPrincipal& principal = Arranca();
@@ -421,9 +484,9 @@ TEST_F(Principal, LasTablasDeUnaVersionAnteriorGananSusCamposNuevosCuandoNadieLa
 // What stations killed in the middle of a write left in the program folder
 // and in the company's folders (line 8, line 59) goes at the start: copies
 // of tables never put in place, temporaries of files written whole (down to
-// the months of Control; also of a file never put in place), lock files and
+// the months of Control; also of a file never put in place), and the
 // capture copies of windows long gone. What a live station is writing, or
-// wrote in the last ten minutes, stays.
+// wrote in the last ten minutes, stays, and so do a user's hidden files.
 TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
   FijaLinea(ConfCarpetaInventario, "D:\\INVENTA");
   const QDateTime antes = QDateTime::currentDateTime().addSecs(-3600);
@@ -459,23 +522,27 @@ TEST_F(Principal, ElArranqueQuitaLoQueDejaronLasEscriturasCortadas) {
     bool viejo, vivo;
   };
   const QList<Resto> quitados = {
-      {kPrograma, "total.dat", ".total.dat.Ab12Cd", true, false},
+      {kPrograma, "total.dat", ".total.dat.esc-Ab12Cd", true, false},
       {kPrograma, "", "Remision1.dbf.tmp-a8Xk2Q", false, false},
-      {"C:\\VRL\\Control\\03-2010", "CO-R1-5.con", ".CO-R1-5.con.Qw3Er5", true, false},
+      {"C:\\VRL\\Control\\03-2010", "CO-R1-5.con", ".CO-R1-5.con.esc-Qw3Er5", true, false},
       // a control file never put in place: another station finished that sale
-      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-12-7-40242.4.con.Hj5Kl4", true, false},
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-12-7-40242.4.con.esc-Hj5Kl4", true, false},
       {kDatos1, "", "FacturaE.dbf.tmp-Zz9Yy8", false, false},
-      {"C:\\VRL\\DATOS\\Control\\03-2010", "Conse.dat", ".Conse.dat.x9Y8z7", true, false},
+      {"C:\\VRL\\DATOS\\Control\\03-2010", "Conse.dat", ".Conse.dat.esc-x9Y8z7", true, false},
       {"D:\\INVENTA", "", "Kardex.dbf.tmp-Mn0Bv1", false, false},
-      {pendientes, "", "0123456789.Guardado3.lck", false, false},
       {pendientes, "", "0123456789.Guardado3.db", false, false},
   };
   const QList<Resto> quedan = {
-      {kPrograma, "total.dat", ".total.dat.Po9Iu8", false, false},   // just made
-      {kPrograma, "total.dat", ".total.dat.Lk7Jh6", true, true},     // its writer lives
+      {kPrograma, "total.dat", ".total.dat.esc-Po9Iu8", false, false},   // just made
+      {kPrograma, "total.dat", ".total.dat.esc-Lk7Jh6", true, true},     // its writer lives
       {kDatos1, "", "ComprasE.dbf.tmp-Gf5Ds4", false, true},
-      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-13-8-40242.5.con.Rt6Yu7", false, false},
-      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-14-9-40242.6.con.Nb2Mv3", true, true},
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-13-8-40242.5.con.esc-Rt6Yu7", false, false},
+      {"C:\\VRL\\Control\\03-2010", "", ".FA-R-14-9-40242.6.con.esc-Nb2Mv3", true, true},
+      // a journal's lock file, for its next claim
+      {pendientes, "", "0123456789.Guardado3.lck", false, false},
+      // a user's hidden files, old and unheld
+      {kDatos1, "", ".notas.viejas", true, false},
+      {kPrograma, "total.dat", ".total.dat.Ab12Cd", true, false},
   };
   for (const Resto& r : quitados + quedan) deja(r.carpeta, r.archivo, r.resto, r.viejo, r.vivo);
   Arranca();

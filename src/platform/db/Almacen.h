@@ -268,13 +268,15 @@ class Almacen {
   // --- Whole-table operations; need exclusive use (EnUso otherwise).
   virtual void Vacia() = 0;   // no records left
   virtual void Empaca() = 0;  // deleted records removed; order kept
-  // `campos` added after the fields: every record, deleted ones too, keeps
-  // its number, its bytes and its memos, the new fields blank; the file is
-  // replaced in one step, so a process killed meanwhile leaves the old
-  // file or the new one whole. The handle still knows the old layout: it
-  // is closed after it. NoCabe for a field that is bad, already there or a
-  // memo; storages that cannot give Estado.
-  virtual void AgregaCampos(const QVector<DefCampo>& campos);
+  // The fields named in `quita` taken out and `agrega` added after the
+  // others: every record, deleted ones too, keeps its number, the bytes of
+  // the fields that stay and its memos, the new fields blank; the file is
+  // replaced in one step while it stays held, so a process killed meanwhile
+  // leaves the old file or the new one whole. The handle still knows the
+  // old layout: it is closed after it. NoCabe for a field that is bad,
+  // already there or a memo; NoExiste for one to take out that is not
+  // there; storages that cannot give Estado.
+  virtual void CambiaCampos(const QStringList& quita, const QVector<DefCampo>& agrega);
 
   // --- Production index flag of the file (dBASE header byte 28 and the
   // descriptors' index bytes); storages without it ignore the call.

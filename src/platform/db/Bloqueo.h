@@ -78,8 +78,10 @@ inline constexpr qint64 kVersionesPosibles = qint64{1} << 16;
 // until its journal is next written, which stations of version 7 would not
 // look for when they finish that save; version 9 names the company's
 // folders in its journals by their role, which stations of version 8 would
-// read as paths.
-inline constexpr int kVersionCompartida = 9;
+// read as paths; version 10 keeps marks and a cost history that stations
+// of version 9 would neither read nor keep, and holds its version on the
+// company's data folder from the login on (Estaciones.ver).
+inline constexpr int kVersionCompartida = 10;
 
 // A lock range of a file, how long a wait for it retries and the message of
 // the EnUso error when that time is up. With `trabajoMs`, the wait goes on

@@ -1043,41 +1043,61 @@ class AlmacenDbf final : public Almacen {
     Reemplaza(bytes, memos);
   }
 
-  // Every record, deleted ones too, with blanks for the new fields after
-  // its own, under a header that describes them: the old descriptors (their
-  // tag marks kept), the new ones, then the end mark and whatever padding
-  // followed it. The memo file stays as it is.
-  void AgregaCampos(const QVector<DefCampo>& campos) override {
+  // Every record, deleted ones too, with the bytes of the fields that stay
+  // and blanks for the new ones after them, under a header that describes
+  // them: the descriptors that stay (their tag marks kept), the new ones,
+  // then the end mark and whatever padding followed it. The memo file stays
+  // as it is.
+  void CambiaCampos(const QStringList& quita, const QVector<DefCampo>& agrega) override {
     ExigeExclusivo();
-    if (campos.isEmpty()) return;
-    for (const DefCampo& c : campos)
+    if (quita.isEmpty() && agrega.isEmpty()) return;
+    for (const DefCampo& c : agrega)
       if (c.tipo.toUpper() == u'M')
         throw Error(Clase::NoCabe, QStringLiteral("No se puede agregar el campo memo %1 a la tabla %2").arg(c.nombre, nombre_));
-    ValidaDefiniciones(e_.campos + campos, nombre_);
+    std::vector<int> quedan;
+    QVector<DefCampo> campos;
+    for (int k = 0; k < e_.campos.size(); ++k) {
+      if (quita.contains(e_.campos[k].nombre, Qt::CaseInsensitive)) continue;
+      quedan.push_back(k);
+      campos << e_.campos[k];
+    }
+    if (quedan.size() + static_cast<size_t>(quita.size()) != static_cast<size_t>(e_.campos.size()))
+      throw Error(Clase::NoExiste, QStringLiteral("Un campo que se quita no está en la tabla %1").arg(nombre_));
+    ValidaDefiniciones(campos + agrega, nombre_);
     const int finDescriptores = kLongCabecera + kLongDescriptor * static_cast<int>(e_.campos.size());
-    QByteArray bytes = e_.cabecera.left(finDescriptores);
-    int extra = 0;
-    for (const DefCampo& c : campos) {
+    QByteArray bytes = e_.cabecera.left(kLongCabecera);
+    int longRegistro = 1;
+    for (const int k : quedan) {
+      bytes.append(e_.cabecera.mid(kLongCabecera + k * kLongDescriptor, kLongDescriptor));
+      longRegistro += e_.info[static_cast<size_t>(k)].ancho;
+    }
+    const int anchoViejo = longRegistro;
+    for (const DefCampo& c : agrega) {
       QByteArray d(kLongDescriptor, '\0');
-      extra += PonDescriptor(d.data(), c);
+      longRegistro += PonDescriptor(d.data(), c);
       bytes.append(d);
     }
     bytes.append(e_.cabecera.mid(finDescriptores));
     const int longCabecera = static_cast<int>(bytes.size());
-    const int longRegistro = e_.longRegistro + extra;
-    if (longCabecera > 0xFFFF) throw Error(Clase::NoCabe, QStringLiteral("La cabecera de la tabla %1 no cabe").arg(nombre_));
+    if (longCabecera > 0xFFFF || longRegistro > 0xFFFF)
+      throw Error(Clase::NoCabe, QStringLiteral("La cabecera de la tabla %1 no cabe").arg(nombre_));
     Pon16(bytes.data() + kPosLongCabecera, static_cast<quint16>(longCabecera));
     Pon16(bytes.data() + kPosLongRegistro, static_cast<quint16>(longRegistro));
     const qint64 total = CuentaPresente();
     bytes.reserve(longCabecera + total * longRegistro + 1);
-    const QByteArray blancos(extra, ' ');
+    const QByteArray blancos(longRegistro - anchoViejo, ' ');
     std::vector<char> bloque(static_cast<size_t>(capacidad_ * e_.longRegistro));
     for (qint64 ini = 1; ini <= total; ini += capacidad_) {
       const qint64 num = std::min(capacidad_, total - ini + 1);
       if (LeeEn(fd_, bloque.data(), num * e_.longRegistro, Posicion(ini), nombre_) != num * e_.longRegistro)
         throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(ini));
       for (qint64 k = 0; k < num; ++k) {
-        bytes.append(bloque.data() + k * e_.longRegistro, e_.longRegistro);
+        const char* reg = bloque.data() + k * e_.longRegistro;
+        bytes.append(reg[0]);
+        for (const int c : quedan) {
+          const InfoCampo& i = e_.info[static_cast<size_t>(c)];
+          bytes.append(reg + i.desde, i.ancho);
+        }
         bytes.append(blancos);
       }
     }

@@ -65,8 +65,8 @@ void Almacen::LiberaTramo(qint64 n, qint64 k) {
   for (qint64 i = 0; i < k; ++i) Libera(n + i);
 }
 
-void Almacen::AgregaCampos(const QVector<DefCampo>&) {
-  throw plat::Error(plat::Clase::Estado, QStringLiteral("A la tabla %1 no se le pueden agregar campos").arg(Nombre()));
+void Almacen::CambiaCampos(const QStringList&, const QVector<DefCampo>&) {
+  throw plat::Error(plat::Clase::Estado, QStringLiteral("A la tabla %1 no se le pueden agregar ni quitar campos").arg(Nombre()));
 }
 
 ReparacionFin Almacen::ReparaFin() {

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QHash>
 
 #include <cerrno>
@@ -874,14 +875,29 @@ void Tabla::Pack() {
   Reposiciona(0);
 }
 
-void Tabla::AgregaCampos(const QVector<DefCampo>& campos) {
-  ExigeExclusivo("agregar campos a la tabla");
+void Tabla::AgregaCampos(const QVector<DefCampo>& campos) { CambiaCampos({}, campos); }
+
+void Tabla::CambiaCampos(const QStringList& quita, const QVector<DefCampo>& agrega) {
+  ExigeExclusivo("cambiar los campos de la tabla");
   ModoNavegacion();
   fs::AntesDeEscribir::Avisa();
   falla::PuntoTabla(puntos::kAntesDeEscribir, nombre_);
   // An index intent left by a dead writer holds a record of the old layout.
   if (indices_) indices_->Revisa();
-  almacen_->AgregaCampos(campos);
+  for (const QString& campo : quita)
+    if (!FindField(campo)) throw Error(Clase::NoExiste, QStringLiteral("Campo %1 no encontrado en %2").arg(campo, nombre_));
+  // The tags keyed on a field that goes, first.
+  if (indices_) {
+    const QVector<DefTag> tags = indices_->Tags();
+    for (const DefTag& tag : tags) {
+      bool usa = false;
+      for (const QString& q : quita)
+        usa = usa || tag.expresion.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q)),
+                                                               QRegularExpression::CaseInsensitiveOption));
+      if (usa) DeleteIndex(tag.nombre);
+    }
+  }
+  almacen_->CambiaCampos(quita, agrega);
   // The storage knows the old layout: the table is read anew by its next
   // open.
   Close();

@@ -218,6 +218,11 @@ class Tabla : public Dataset {
   // the new one, whole. The table is closed after it, to be opened anew.
   // NoCabe for a bad field or one the table has; Estado for another kind.
   void AgregaCampos(const QVector<DefCampo>& campos);
+  // The same, with the fields named in `quita` taken out first (their bytes
+  // gone from every record); the tags keyed on one of them go before the
+  // layout changes, each in a step of its own. NoExiste for a field to take
+  // out that is not there.
+  void CambiaCampos(const QStringList& quita, const QVector<DefCampo>& agrega);
   // Repairs the end of a dBASE file after a crash (Almacen::ReparaFin),
   // with exclusive use (EnUso otherwise); a write a dead station left in the
   // index is finished first. The table then stands on its first row.

@@ -56,6 +56,11 @@ bool TomaTemporal(int fd) {
 // whose lock is free counts as dead.
 constexpr qint64 kTemporalMuertoSegundos = 10 * 60;
 
+// What follows the name of its file in a temporary file's name, before the
+// six characters mkostemp fills in: no name a user gives a file of his ends
+// so by chance.
+const QString kMarcaTemporal = QStringLiteral(".esc-");
+
 void EscribeTodo(int fd, const QByteArray& bytes, const QString& ruta) {
   const char* p = bytes.constData();
   qsizetype falta = bytes.size();
@@ -225,7 +230,8 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes) {
   AntesDeEscribir::Avisa();
   const QString local = Local(ruta);
   const QFileInfo info(local);
-  QByteArray plantilla = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+  QByteArray plantilla =
+      QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + kMarcaTemporal + QStringLiteral("XXXXXX"));
   const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
   if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir ") + ruta, errno);
   // Held until it is renamed and closed (a sweep that looks at it in the
@@ -254,13 +260,15 @@ int QuitaTemporalesMuertos(const QString& carpeta, bool sinArchivo) {
   const time_t limite = ::time(nullptr) - kTemporalMuertoSegundos;
   int quitados = 0;
   for (const QString& nombre : nombres) {
-    // ".<name>.XXXXXX" beside <name>.
+    // ".<name>.esc-XXXXXX" beside <name>.
     constexpr qsizetype kAzar = 6;
-    if (!nombre.startsWith(u'.') || nombre.size() < kAzar + 3 || nombre[nombre.size() - kAzar - 1] != u'.') continue;
+    const qsizetype marca = nombre.size() - kAzar - kMarcaTemporal.size();
+    if (!nombre.startsWith(u'.') || marca < 2 || QStringView(nombre).mid(marca, kMarcaTemporal.size()) != kMarcaTemporal)
+      continue;
     bool azar = true;
     for (qsizetype i = nombre.size() - kAzar; i < nombre.size() && azar; ++i)
       azar = nombre[i].isLetterOrNumber() && nombre[i].unicode() < 0x80;
-    const QString de = nombre.mid(1, nombre.size() - kAzar - 2);
+    const QString de = nombre.mid(1, marca - 1);
     if (!azar || de.isEmpty() || (!sinArchivo && !nombres.contains(de))) continue;
     const QByteArray ruta = QFile::encodeName(dir.filePath(nombre));
     const int fd = ::open(ruta.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);

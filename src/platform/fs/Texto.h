@@ -52,17 +52,19 @@ void EscribeEnSitio(const QString& ruta, const QByteArray& bytes);
 // Replaces a whole file atomically: the bytes go to a temporary file in the
 // same folder which is then renamed over the old one, so a reader sees either
 // the old or the new file, never a half-written one. Throws plat::Error.
-// The temporary file is hidden, ".<name>.XXXXXX", and locked while its
+// The temporary file is hidden, ".<name>.esc-XXXXXX", and locked while its
 // writer lives (an open-file-description lock on its first byte).
 void EscribeAtomico(const QString& ruta, const QByteArray& bytes);
 // Removes the temporary files that writers killed in the middle of an
 // atomic write left in the local folder `carpeta`: those of a file of the
-// folder (".<name>.XXXXXX" beside <name>) whose lock is free and that
+// folder (".<name>.esc-XXXXXX" beside <name>) whose lock is free and that
 // nobody wrote for some minutes (an earlier program took no lock; no write
 // lasts that long). One is removed while held, so no writer can take it
 // back. Returns how many went; one that cannot be looked at is left.
 // `sinArchivo` takes also those beside no file (a file never put in place),
-// for a folder whose hidden files can only be its owner's temporaries.
+// for a folder whose hidden files of that form can only be its owner's
+// temporaries. Other hidden files (a user's ".notas.viejas") are never
+// touched.
 int QuitaTemporalesMuertos(const QString& carpeta, bool sinArchivo = false);
 // The process's file-creation mask, for files made under a temporary name
 // (read once: reading it means setting it).

@@ -1,18 +1,12 @@
 #include "platform/db/sql/Estructura.h"
 
 #include "platform/Error.h"
-#include "platform/db/Almacen.h"
 #include "platform/db/Campo.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/sql/Motor.h"
 #include "platform/fs/Rutas.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-
-#include <cstdio>
 
 namespace db::sql {
 namespace {
@@ -117,8 +111,6 @@ std::unique_ptr<db::Tabla> Abre(const Archivo& a, bool exclusiva) {
   return t;
 }
 
-QString Local(const Archivo& a) { return fs::Local(a.carpeta.isEmpty() ? a.nombre : fs::Une(a.carpeta, a.nombre)); }
-
 QString ConExtension(const QString& nombre) {
   return QFileInfo(nombre).suffix().isEmpty() ? nombre + QStringLiteral(".dbf") : nombre;
 }
@@ -178,27 +170,13 @@ void BorraTabla(Lector& l) {
   db::Tabla::Borra(a.carpeta, a.nombre);
 }
 
-// Moves a table file and its companions to another name in the same folder.
-void Renombra(const Archivo& de, const Archivo& a) {
-  const QString origen = Local(de), destino = Local(a);
-  FabricaAlmacen* f = FabricaPara(QFileInfo(destino).suffix());
-  const QStringList compOrigen = f ? f->Companeros(origen) : QStringList();
-  const QStringList compDestino = f ? f->Companeros(destino) : QStringList();
-  auto mueve = [&](const QString& x, const QString& y) {
-    if (std::rename(QFile::encodeName(x).constData(), QFile::encodeName(y).constData()) != 0)
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo renombrar %1 a %2").arg(x, y), errno);
-  };
-  for (int i = 0; i < compOrigen.size() && i < compDestino.size(); ++i)
-    if (QFileInfo::exists(compOrigen[i])) mueve(compOrigen[i], compDestino[i]);
-  mueve(origen, destino);
-}
-
+// The table's layout changed in place, held for exclusive use from the
+// first look at it to the replace: its file is written whole aside and
+// renamed over it in one step (Tabla::CambiaCampos), every row under its
+// number, so its tags stay good and a process killed meanwhile leaves the
+// old table or the new one, whole.
 void AlteraTabla(Lector& l) {
   const Archivo a = l.Tabla();
-  struct Columna {
-    DefCampo def;
-    int origen;  // field of the old table, -1 for a new one
-  };
   struct Accion {
     bool agrega;
     DefCampo def;
@@ -217,11 +195,16 @@ void AlteraTabla(Lector& l) {
   } while (l.TomaOp(","));
   l.ExigeFin();
 
-  auto vieja = Abre(a, true);
-  const QVector<DefCampo> antes = vieja->Definiciones();
+  auto tabla = Abre(a, true);
+  // The columns as the statement leaves them, in order: the old ones that
+  // stay, then the new ones.
+  struct Columna {
+    DefCampo def;
+    bool nueva;
+  };
   QVector<Columna> columnas;
-  for (int i = 0; i < antes.size(); ++i) columnas.append({antes[i], i});
-  QStringList quitadas;
+  for (const DefCampo& d : tabla->Definiciones()) columnas.append({d, false});
+  QStringList quita;
   for (Accion& ac : acciones) {
     QVector<DefCampo> actuales;
     for (const Columna& c : columnas) actuales << c.def;
@@ -229,57 +212,18 @@ void AlteraTabla(Lector& l) {
     const int i = Busca(actuales, ac.def.nombre);
     if (ac.agrega) {
       if (i >= 0) throw Error(Clase::Sql, QStringLiteral("El campo %1 ya existe en la tabla %2").arg(ac.def.nombre, a.nombre));
-      columnas.append({ac.def, -1});
+      columnas.append({ac.def, true});
     } else {
       if (i < 0) throw Error(Clase::NoExiste, QStringLiteral("Campo %1 no encontrado en %2").arg(ac.def.nombre, a.nombre));
-      quitadas << columnas[i].def.nombre;
+      if (!columnas[i].nueva) quita << columnas[i].def.nombre;
       columnas.remove(i);
     }
   }
   if (columnas.isEmpty()) throw Error(Clase::Sql, QStringLiteral("La tabla %1 no puede quedar sin campos").arg(a.nombre));
-  QVector<DefTag> tags;
-  for (const DefTag& t : vieja->IndexDefs()) {
-    bool usa = false;
-    for (const QString& q : quitadas)
-      usa = usa || t.expresion.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q)),
-                                                           QRegularExpression::CaseInsensitiveOption));
-    if (!usa) tags.append(t);
-  }
-
-  // The new layout is filled beside the old table, which is replaced only
-  // once every row is copied.
-  // The file keeps the name it has on disk.
-  const QString nombre = QFileInfo(Local({a.carpeta, ConExtension(a.nombre)})).fileName();
-  const Archivo nueva{a.carpeta, QStringLiteral("_alt%1_").arg(QCoreApplication::applicationPid()) + nombre};
-  QVector<DefCampo> defs;
-  for (const Columna& c : columnas) defs << c.def;
-  db::Tabla::Crea(nueva.carpeta, nueva.nombre, defs);
-  try {
-    auto t = Abre(nueva, true);
-    for (vieja->First(); !vieja->Eof(); vieja->Next()) {
-      t->Append();
-      for (int j = 0; j < columnas.size(); ++j)
-        if (columnas[j].origen >= 0) t->Fields(j).SetValue(vieja->Fields(columnas[j].origen).Value());
-      t->Post();
-    }
-    t->Close();
-    vieja->Close();
-    db::Tabla::Borra(a.carpeta, a.nombre);
-  } catch (...) {
-    try {
-      db::Tabla::Borra(nueva.carpeta, nueva.nombre);
-    } catch (...) {
-    }
-    throw;
-  }
-  try {
-    Renombra(nueva, {a.carpeta, nombre});
-  } catch (const Error& e) {
-    throw Error(e.clase(), e.mensaje() + QStringLiteral("; los datos quedaron en %1").arg(nueva.nombre));
-  }
-  if (tags.isEmpty()) return;
-  auto t = Abre({a.carpeta, nombre}, true);
-  for (const DefTag& tag : tags) t->AddIndex(tag);
+  QVector<DefCampo> agrega;
+  for (const Columna& c : columnas)
+    if (c.nueva) agrega << c.def;
+  tabla->CambiaCampos(quita, agrega);
 }
 
 }  // namespace
