@@ -118,14 +118,21 @@ struct Tenedor {
   QString quien;
 };
 
-// Looks through the journals of the company's unfinished work, the one of
-// `propia` (a local path) left out, for a pending one that holds `clave`.
-// A journal whose claim cannot be taken now is a live station's (another
-// window of this process included).
-Tenedor BuscaTenedor(const QString& carpetaDatos, const QString& clave, const QString& propia) {
-  if (carpetaDatos.isEmpty()) return {};
+// The pending works of the company's journals, the one of `propia` (a
+// local path) left out, as read at one moment: each with the documents it
+// holds. A journal whose claim cannot be taken now is a live station's
+// (another window of this process included).
+struct Pendiente {
+  QStringList documentos;
+  QString quien;
+  bool vivo = false;
+};
+
+QList<Pendiente> LeePendientes(const QString& carpetaDatos, const QString& propia) {
+  QList<Pendiente> pendientes;
+  if (carpetaDatos.isEmpty()) return pendientes;
   const QString carpeta = Carpeta(carpetaDatos);
-  if (!fs::ExisteCarpeta(carpeta)) return {};
+  if (!fs::ExisteCarpeta(carpeta)) return pendientes;
   for (const QString& archivo : fs::ListaCarpeta(carpeta, QStringLiteral("*.jnl"))) {
     const QString ruta = fs::Local(fs::Une(carpeta, archivo));
     if (ruta == propia) continue;
@@ -134,9 +141,21 @@ Tenedor BuscaTenedor(const QString& carpetaDatos, const QString& clave, const QS
     // and so finds this step's claim.
     const Reclamo reclamo(carpeta, archivo, false);
     const UnidadTrabajo::Resumen r = UnidadTrabajo::LeeResumen(ruta);
-    if (r.pendiente && r.documentos.contains(clave)) return {true, !reclamo.Tiene(), r.quien};
+    if (r.pendiente && !r.documentos.isEmpty()) pendientes.append({r.documentos, r.quien, !reclamo.Tiene()});
   }
+  return pendientes;
+}
+
+Tenedor TenedorEn(const QList<Pendiente>& pendientes, const QString& clave) {
+  for (const Pendiente& p : pendientes)
+    if (p.documentos.contains(clave)) return {true, p.vivo, p.quien};
   return {};
+}
+
+// Looks through the journals of the company's unfinished work, the one of
+// `propia` left out, for a pending one that holds `clave`.
+Tenedor BuscaTenedor(const QString& carpetaDatos, const QString& clave, const QString& propia) {
+  return TenedorEn(LeePendientes(carpetaDatos, propia), clave);
 }
 
 bool EnEdicion(const db::Dataset& t) { return t.State() == db::Dataset::Estado::Editando; }
@@ -200,8 +219,17 @@ void EditaEsperando(db::Tabla& t, const QString& carpetaDatos, const Documento& 
 bool Tomado(const UnidadTrabajo& unidad, const QString& clave) { return unidad.Documentos().contains(clave); }
 
 QString TrabajoQueLoTiene(const QString& carpetaDatos, const Documento& documento) {
-  const Tenedor t = BuscaTenedor(carpetaDatos, documento.Clave(), QString());
-  return t.hay ? MensajeTrabajoAjeno(t.quien, t.vivo, documento.Nombre()) : QString();
+  return TrabajoQueTieneAlguno(carpetaDatos, {documento});
+}
+
+QString TrabajoQueTieneAlguno(const QString& carpetaDatos, const QList<Documento>& documentos) {
+  if (documentos.isEmpty()) return {};
+  const QList<Pendiente> pendientes = LeePendientes(carpetaDatos, QString());
+  for (const Documento& documento : documentos) {
+    const Tenedor t = TenedorEn(pendientes, documento.Clave());
+    if (t.hay) return MensajeTrabajoAjeno(t.quien, t.vivo, documento.Nombre());
+  }
+  return {};
 }
 
 void AnunciaRetenido(const UnidadTrabajo& diario, const Documento& documento, const QString& quien) {
@@ -219,12 +247,15 @@ void RetiraRetenido(const UnidadTrabajo& diario) {
 namespace {
 
 // The step under the lock the caller holds: false when `unidad` held the
-// document already.
+// document already. The other works' claims are read now unless
+// `pendientes` holds them as read once every lock was taken.
 bool Reclama(UnidadTrabajo* unidad, const QString& carpetaDatos, const Documento& documento, const Version& leida,
-             const db::Dataset* fila, const std::function<void()>& revisa) {
+             const db::Dataset* fila, const std::function<void()>& revisa,
+             const QList<Pendiente>* pendientes = nullptr) {
   const QString clave = documento.Clave();
   if (unidad && Tomado(*unidad, clave)) return false;
-  const Tenedor t = BuscaTenedor(carpetaDatos, clave, unidad ? unidad->Ruta() : QString());
+  const QString propia = unidad ? unidad->Ruta() : QString();
+  const Tenedor t = pendientes ? TenedorEn(*pendientes, clave) : BuscaTenedor(carpetaDatos, clave, propia);
   if (t.hay) throw Rechazo(MensajeTrabajoAjeno(t.quien, t.vivo, documento.Nombre()), plat::Clase::Bloqueado);
   if (revisa) revisa();
   // The route's own checks first, which say more (cancelled already,
@@ -275,6 +306,42 @@ void TomaEncabezado(db::Tabla& encabezado, UnidadTrabajo* unidad, const QString&
   // Passed with the header as the caller asked: another station that comes
   // now finds the claim.
   if (unidad) falla::Punto(puntos::kTomado);
+}
+
+void TomaEncabezados(db::Tabla& encabezado, UnidadTrabajo& unidad, const QString& carpetaDatos,
+                     const QList<Pedido>& pedidos, const std::function<void(const Documento&)>& ubica,
+                     const Revision& revisa) {
+  try {
+    // Every row locked and kept first, in the order given; a document a
+    // former run took is kept as found.
+    QList<const Pedido*> nuevos;
+    for (const Pedido& p : pedidos) {
+      if (EnEdicion(encabezado)) encabezado.Cancel();
+      ubica(p.documento);
+      const bool tomado = Tomado(unidad, p.documento.Clave());
+      if (!tomado) falla::Punto(puntos::kAntesDeTomar);
+      EditaEsperando(encabezado, carpetaDatos, p.documento);
+      encabezado.RetieneRegistro();
+      encabezado.Cancel();
+      if (!tomado) nuevos << &p;
+    }
+    if (nuevos.isEmpty()) return;
+    // Read once every lock is held: a station that claims one of them
+    // after this look took its lock after this step let it go.
+    const QList<Pendiente> pendientes = LeePendientes(carpetaDatos, unidad.Ruta());
+    for (const Pedido* p : nuevos) {
+      // The row as it stands under the lock this step keeps.
+      ubica(p->documento);
+      Reclama(&unidad, carpetaDatos, p->documento, p->leida, &encabezado, [&] {
+        if (revisa) revisa(encabezado);
+      }, &pendientes);
+      falla::Punto(puntos::kTomado);
+    }
+  } catch (...) {
+    if (EnEdicion(encabezado)) encabezado.Cancel();
+    encabezado.SueltaRetenidos();
+    throw;
+  }
 }
 
 }  // namespace trabajos

@@ -43,6 +43,7 @@
 
 #include "platform/Error.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -161,6 +162,22 @@ void TomaEncabezado(db::Tabla& encabezado, UnidadTrabajo* unidad, const QString&
                     const Documento& documento, const Version& leida, const Revision& revisa,
                     Queda queda = Queda::Suelto);
 
+// TomaEncabezado for several documents of the header table `encabezado`
+// for the work of `unidad`, each kept held (Queda::Retenido) until the
+// caller lets the rows go: `ubica` stands the table on a document's row
+// (or throws); every row is locked first, in the order given, then the
+// other works' claims are read once for them all, then each row, as it
+// stands under its lock, is checked and claimed as TomaEncabezado does. A
+// document `unidad` holds already is kept without the checks. On any
+// error every row the table keeps is let go.
+struct Pedido {
+  Documento documento;
+  Version leida;
+};
+void TomaEncabezados(db::Tabla& encabezado, UnidadTrabajo& unidad, const QString& carpetaDatos,
+                     const QList<Pedido>& pedidos, const std::function<void(const Documento&)>& ubica,
+                     const Revision& revisa);
+
 // The same step for a document whose lock the caller holds itself (the
 // rows of a movement document, each locked): the claims of other works
 // looked for, `revisa` run, `leida` compared with `fila` (the row that
@@ -186,6 +203,11 @@ void RetiraRetenido(const UnidadTrabajo& diario);
 // lines that a save is writing: a work that takes the document later
 // changes its version, which the save's claim compares.
 QString TrabajoQueLoTiene(const QString& carpetaDatos, const Documento& documento);
+
+// TrabajoQueLoTiene for several documents, the claims of the other works
+// read once for them all: the message for the first one held; empty when
+// none is.
+QString TrabajoQueTieneAlguno(const QString& carpetaDatos, const QList<Documento>& documentos);
 
 // Whether `unidad` already holds the document `clave` (Documento::Clave).
 bool Tomado(const UnidadTrabajo& unidad, const QString& clave);

@@ -1208,6 +1208,12 @@ class TFormaCapturaRapida : public ui::Forma {
   // another station holds past the wait refuses it, nothing written.
   void TomaProductosGuardado(const PlanGuardado& plan);
   void SueltaProductosGuardado();
+  // Whether the plan's save or cancel takes or gives back stock.
+  bool TomaExistencias(const PlanGuardado& plan) const;
+  // The keys of the products the lines of `captura` (the capture table, on
+  // a handle whose cursor may move) take stock from under the plan, each
+  // once (PlanGuardado::productos).
+  QStringList ProductosCapturados(const PlanGuardado& plan, db::Tabla& captura);
   // The started save of the journal run to its end, then the saved phase.
   void ContinuaGuardado();
   // The station's save journal (null without a station): in the company's

@@ -127,7 +127,9 @@ QString TFormaCapturaRapida::EscribeControlDocumento(const QDateTime& momento) {
     for (l.First(); !l.Eof(); l.Next())
       if (l.FieldByName(QStringLiteral("CONTROL")).AsInteger() == control) lineas << LineaControl(l);
     const QString archivo = NombreControl(tipo.isEmpty() ? QChar() : tipo[0], numero, control, momento);
-    fs::ReescribeLineas(fs::Une(carpeta, archivo), lineas);
+    // A name of this save's own (its number, control and moment), written
+    // under the name given: the month's folder is not looked through for it.
+    fs::ReescribeLineas(fs::Une(fs::Local(carpeta), archivo), lineas);
     return archivo;
   } catch (const plat::Error&) {
     ui::MensajeSimple(kErrorControl);

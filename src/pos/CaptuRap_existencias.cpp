@@ -19,6 +19,7 @@
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
+#include "platform/ui/FuenteDatos.h"
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/ExistenciasVenta.h"
@@ -30,6 +31,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <algorithm>
 
 QStringList TFormaCapturaRapida::CambiaExistencia(const QString& paso, const QString& clave, double cantidad,
                                                   const std::function<QStringList()>& cambio, bool repetible) {
@@ -217,26 +220,44 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
   }
 }
 
-void TFormaCapturaRapida::TomaProductosGuardado(const PlanGuardado& plan) {
+bool TFormaCapturaRapida::TomaExistencias(const PlanGuardado& plan) const {
   const bool cancelacion = plan.modo == PlanGuardado::Modo::Cancelacion;
   // Invoices and remissions take stock; a cancel gives back a remission's.
   const bool mueve = cancelacion ? plan.letra == u'R' : plan.letra == u'F' || plan.letra == u'R' || plan.letra == u'Z';
-  if (!mueve || !TablaInventario->Active()) return;
+  return mueve && TablaInventario->Active();
+}
+
+QStringList TFormaCapturaRapida::ProductosCapturados(const PlanGuardado& plan, db::Tabla& captura) {
+  std::optional<db::Tabla> kits;
+  if (plan.kits) {
+    kits.emplace();
+    ApuntaTabla(*kits, kTablaKits);
+    kits->SetIndexName(QStringLiteral("CLPRO_I"));
+    kits->SetReadOnly(true);
+    kits->Open();
+  }
+  // The lines an invoice carries from remissions take nothing.
+  QStringList claves = ClavesCaptura(captura, kits ? &*kits : nullptr, [&](const db::Dataset& fila) {
+    return !(plan.letra == u'Z' && (plan.modo != PlanGuardado::Modo::Cambio || plan.convertidas.contains(fila.RecNo())));
+  });
+  claves.removeDuplicates();
+  std::sort(claves.begin(), claves.end());
+  return claves;
+}
+
+void TFormaCapturaRapida::TomaProductosGuardado(const PlanGuardado& plan) {
+  if (!TomaExistencias(plan)) return;
+  const bool cancelacion = plan.modo == PlanGuardado::Modo::Cancelacion;
   QStringList claves;
   if (!cancelacion) {
-    std::optional<db::Tabla> kits;
-    if (plan.kits) {
-      kits.emplace();
-      ApuntaTabla(*kits, kTablaKits);
-      kits->SetIndexName(QStringLiteral("CLPRO_I"));
-      kits->SetReadOnly(true);
-      kits->Open();
+    if (plan.productos) {
+      claves = *plan.productos;
+    } else {
+      // A plan journaled before it kept its products: the capture, its
+      // grid held still.
+      ui::ControlesQuietos quietos(*TablaDeta);
+      claves = ProductosCapturados(plan, *TablaDeta);
     }
-    // The lines an invoice carries from remissions take nothing.
-    claves = ClavesCaptura(*TablaDeta, kits ? &*kits : nullptr, [&](const db::Dataset& fila) {
-      return !(plan.letra == u'Z' &&
-               (plan.modo != PlanGuardado::Modo::Cambio || plan.convertidas.contains(fila.RecNo())));
-    });
   }
   // What a change or a cancel gives back.
   if (cancelacion || plan.modo == PlanGuardado::Modo::Cambio)

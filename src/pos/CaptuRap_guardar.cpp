@@ -240,6 +240,8 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   p.abonaMostrador = (nuevo || cambio) && Conf.CxCRemisiones && Conf.PagarCxCMostrador && letra != u'D';
   if (letra == u'Z') p.remisionesFacturadas = RemisionesDeFactura;
   if (letra == u'Z' && cambio) p.convertidas = FilasConvertidas();
+  // Read on the capture's handle of the totals, which no grid shows.
+  if (TomaExistencias(p)) p.productos = ProductosCapturados(p, *TablaTotal);
   if (cambio) {
     p.clavesReservadas = ClavesReservadas;
     p.cantidadesReservadas = CantidadesReservadas;

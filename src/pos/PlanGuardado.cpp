@@ -65,6 +65,10 @@ UnidadTrabajo::Datos PlanGuardado::Datos() const {
   QStringList filas;
   for (const qint64 f : convertidas) filas << QString::number(f);
   d.append({QStringLiteral("convertidas"), filas.join(u',')});
+  if (productos) {
+    d.append({QStringLiteral("productos"), QString::number(productos->size())});
+    for (const QString& clave : *productos) d.append({QStringLiteral("P:"), clave});
+  }
   for (qsizetype i = 0; i < clavesReservadas.size(); ++i)
     d.append({QStringLiteral("R:") + clavesReservadas[i], cantidadesReservadas.value(i)});
   for (const auto& [campo, valor] : encabezado) d.append({kCampo + campo, CodificaValor(valor)});
@@ -76,6 +80,10 @@ PlanGuardado PlanGuardado::De(const UnidadTrabajo::Datos& datos) {
   for (const auto& [clave, valor] : datos) {
     if (clave.startsWith(kCampo)) {
       p.encabezado.append({clave.mid(kCampo.size()), DecodificaValor(valor)});
+    } else if (clave == u"P:") {
+      if (p.productos) *p.productos << valor;
+    } else if (clave == u"productos") {
+      p.productos.emplace();
     } else if (clave.startsWith(u"R:")) {
       p.clavesReservadas << clave.mid(2);
       p.cantidadesReservadas << valor;

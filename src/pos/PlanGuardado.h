@@ -80,6 +80,11 @@ struct PlanGuardado {
   // capture rows (their records) carried from them, whose lines take no
   // stock; a row typed into it takes its own. A new one is all carried.
   QList<qint64> convertidas;
+  // The product keys whose rows the save's lines take stock from (a kit's
+  // components included; the carried lines of an invoice made from other
+  // documents left out), each once, as the capture held them when the plan
+  // was made; none in a plan journaled before they were kept.
+  std::optional<QStringList> productos;
   QList<std::pair<QString, QVariant>> encabezado;  // every field of the header row
   // A change or cancel: the version of the document its plan was made
   // from (trabajos::Version::Texto), which its claim compares with the row

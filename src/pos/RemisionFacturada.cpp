@@ -195,31 +195,45 @@ void RevisaParaFacturar(const db::Dataset& remision) {
 
 QString VersionParaCargar(const db::Dataset& remision, const QString& tabla) {
   const QString version = trabajos::Version::De(remision).Texto();
-  const QString ajeno = trabajos::TrabajoQueLoTiene(
-      CarpetaDatosEmpresa(), {tabla, QStringLiteral("Remisión"), Texto(remision, "CLDOC_F")});
-  if (!ajeno.isEmpty()) throw trabajos::Rechazo(ajeno, plat::Clase::Bloqueado);
+  LibresParaCargar(tabla, {Texto(remision, "CLDOC_F")});
   return version;
 }
 
-void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, const QString& version,
+void LibresParaCargar(const QString& tabla, const QStringList& numeros) {
+  if (numeros.isEmpty()) return;
+  QList<trabajos::Documento> documentos;
+  for (const QString& numero : numeros) documentos.append({tabla, QStringLiteral("Remisión"), numero});
+  const QString ajeno = trabajos::TrabajoQueTieneAlguno(CarpetaDatosEmpresa(), documentos);
+  if (!ajeno.isEmpty()) throw trabajos::Rechazo(ajeno, plat::Clase::Bloqueado);
+}
+
+void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, const QList<std::pair<qint64, QString>>& cuales,
                       const QString& carpetaDatos) {
-  const QString texto = QString::number(numero);
-  const trabajos::Documento remision{remisiones.NombreTabla(), QStringLiteral("Remisión"), texto};
+  QList<trabajos::Pedido> pedidos;
+  for (const auto& [numero, version] : cuales)
+    pedidos.append({{remisiones.NombreTabla(), QStringLiteral("Remisión"), QString::number(numero)},
+                    trabajos::Version::DeTexto(version)});
+  const auto sinFila = [&](const trabajos::Documento& remision) {
+    return trabajos::Rechazo(
+        QStringLiteral("La Remisión %1 ya no existe en %2").arg(remision.numero, remisiones.NombreTabla()));
+  };
+  const auto ubica = [&](const trabajos::Documento& remision) {
+    if (!remisiones.FindKey({remision.numero.toLongLong()})) throw sinFila(remision);
+  };
   if (Editando(remisiones)) remisiones.Cancel();
-  const QString sinFila = QStringLiteral("La Remisión %1 ya no existe en %2").arg(texto, remisiones.NombreTabla());
-  if (!remisiones.FindKey({numero})) throw trabajos::Rechazo(sinFila);
+  const trabajos::Documento* actual = nullptr;
   try {
-    trabajos::TomaEncabezado(remisiones, &u, carpetaDatos, remision, trabajos::Version::DeTexto(version),
-                             [](const db::Dataset& fila) { RevisaParaFacturar(fila); }, trabajos::Queda::Retenido);
+    trabajos::TomaEncabezados(remisiones, u, carpetaDatos, pedidos, [&](const trabajos::Documento& remision) {
+      actual = &remision;
+      ubica(remision);
+    }, [](const db::Dataset& fila) { RevisaParaFacturar(fila); });
   } catch (const trabajos::Rechazo&) {
     throw;
   } catch (const plat::Error& e) {
     // Deleted by another station since it was found.
-    if (e.clase() == plat::Clase::NoExiste) throw trabajos::Rechazo(sinFila);
+    if (e.clase() == plat::Clase::NoExiste && actual) throw sinFila(*actual);
     throw;
   }
-  // Held past this edit: the lock stays until the caller lets it go.
-  if (Editando(remisiones)) remisiones.Cancel();
 }
 
 void Marca(UnidadTrabajo& u, const QString& paso, db::Tabla& remisiones, qint64 numero, qint64 factura, Forma forma) {
@@ -313,8 +327,7 @@ void Facturacion::Toma() {
   if (remisiones_.Vacia()) return;
   tabla_ = std::make_unique<db::Tabla>();
   Abre(*tabla_, remisiones_.carpeta, kRemisiones, QStringLiteral("INUMENC"), false);
-  for (const auto& [numero, version] : remisiones_.remisiones)
-    TomaParaFacturar(u_, *tabla_, numero, version, carpetaDatos_);
+  TomaParaFacturar(u_, *tabla_, remisiones_.remisiones, carpetaDatos_);
 }
 
 void Facturacion::Marca(qint64 factura, Forma forma) {

@@ -25,7 +25,7 @@
 // (Libera).
 //
 //   u.Inicia(...);
-//   facturacion::TomaParaFacturar(u, remisiones, 3, version, datos);  // refused: nothing written
+//   facturacion::TomaParaFacturar(u, remisiones, {{3, version}}, datos);  // refused: nothing written
 //   ...the invoice written...
 //   facturacion::Marca(u, "M3", remisiones, 3, factura, facturacion::Forma::Remision);
 
@@ -90,19 +90,23 @@ void RevisaParaFacturar(const db::Dataset& remision);
 // takes it later changes that version, which the save's claim compares.
 // Throws trabajos::Rechazo naming the remission and that station.
 QString VersionParaCargar(const db::Dataset& remision, const QString& tabla);
+// The second half of VersionParaCargar for several remissions (numbers) of
+// `tabla` whose versions were read already, the other works' claims read
+// once for them all: throws trabajos::Rechazo naming the first one held.
+void LibresParaCargar(const QString& tabla, const QStringList& numeros);
 
-// Takes remission `numero` of the open remission table `remisiones` (tag
-// INUMENC) for the invoice of `u` (begun), in one step under its header's
-// lock (trabajos::TomaEncabezado): the row kept locked
-// (Tabla::RetieneRegistro) until the caller lets it go, read afresh, the
-// claims of other works looked for, RevisaParaFacturar made there, the row
-// found to be `version` (trabajos::Version::Texto, what its lines were read
-// from), then the claim written; the table then stands on it. A work that
-// holds it already (a run again) takes it back without the checks. Throws
-// trabajos::Rechazo naming the remission when it is held by another work or
-// past the wait, gone, fails a check or changed; nothing of the work is
-// written.
-void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, qint64 numero, const QString& version,
+// Takes the remissions `cuales` (each number with the version its lines
+// were read from, trabajos::Version::Texto) of the open remission table
+// `remisiones` (tag INUMENC) for the invoice of `u` (begun), in one step
+// under their headers' locks (trabajos::TomaEncabezados): the rows kept
+// locked (Tabla::RetieneRegistro) until the caller lets them go, the
+// claims of other works read once for them all, each row read afresh,
+// RevisaParaFacturar made there, the row found to be its version, then its
+// claim written. A remission the work holds already (a run again) is taken
+// back without the checks. Throws trabajos::Rechazo naming the first
+// remission held by another work or past the wait, gone, failing a check or
+// changed; nothing of the work is written and no row stays held.
+void TomaParaFacturar(UnidadTrabajo& u, db::Tabla& remisiones, const QList<std::pair<qint64, QString>>& cuales,
                       const QString& carpetaDatos);
 
 // Remission `numero` of `remisiones` marked billed by invoice `factura`, as

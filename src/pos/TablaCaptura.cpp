@@ -279,13 +279,14 @@ void ReiniciaCaptura(const EstacionCaptura& estacion, db::Tabla& deta, db::Tabla
 
 void TerminaEstacionesMuertas(const QString& programa, int propia, const std::function<QStringList(int)>& diarios,
                               const std::function<void(int, const EstacionCaptura&)>& termina) {
-  // One look at the folder serves every station's journals.
-  const QStringList presentes = fs::ListaCarpeta(programa);
+  // The journals are looked for in the folder's listing as the process
+  // keeps it (one made in the last second may wait for the next look).
+  const QString carpeta = fs::Local(programa);
   for (int n = 1; n <= kUltimaEstacion; ++n) {
     if (n == propia) continue;
     const QStringList archivos = diarios(n);
     if (std::none_of(archivos.begin(), archivos.end(), [&](const QString& a) {
-          return !a.isEmpty() && presentes.contains(a, Qt::CaseInsensitive);
+          return !a.isEmpty() && fs::HallaEntradaListada(carpeta, a).has_value();
         }))
       continue;
     EstacionCaptura estacion;

@@ -338,6 +338,11 @@ void RecorreRango(const QString& carpeta, const QString& partidas, const QString
   AbreEn(encabezados, carpeta, archivoEncabezados, QStringLiteral("INUMENC"));
   AbreEn(lineas, carpeta, partidas, QStringLiteral("CLDOC_FD"));
   try {
+    // Each document's version first; a remission another station's work
+    // is writing refuses the range, as its save would (the works' claims
+    // read once, after every version and before any line).
+    QList<std::pair<QString, QString>> documentos;
+    QStringList leidos;
     for (const ParteRango& parte : partes)
       for (const qint64 n : ExpandeIntervalo(encabezados, parte)) {
         const bool hay = encabezados.FindKey({n});
@@ -347,15 +352,13 @@ void RecorreRango(const QString& carpeta, const QString& partidas, const QString
             (encabezados.FieldByName(QStringLiteral("STATU_F")).AsString() == QString(kEstadoCancelada) ||
              facturacion::FacturaQueCobra(encabezados)))
           continue;
-        // The version its lines are read from; a remission another
-        // station's work is writing refuses the range, as its save would.
-        QString version;
-        if (hay) {
-          version = sinFacturados ? facturacion::VersionParaCargar(encabezados, archivoEncabezados)
-                                  : trabajos::Version::De(encabezados).Texto();
-        }
-        cada(QString::number(n), version);
+        // The version its lines are read from.
+        const QString version = hay ? trabajos::Version::De(encabezados).Texto() : QString();
+        documentos.append({QString::number(n), version});
+        if (hay) leidos << QString::number(n);
       }
+    if (sinFacturados) facturacion::LibresParaCargar(archivoEncabezados, leidos);
+    for (const auto& [numero, version] : documentos) cada(numero, version);
   } catch (...) {
     lineas.Close();
     throw;
