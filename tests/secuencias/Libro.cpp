@@ -225,7 +225,11 @@ void RevisaFacturas(const Foto& foto) {
       ADD_FAILURE() << "[facturas] la factura " << n << " (" << f.Importe("IMTOD_F")
                     << ") no es la de las remisiones vivas que la nombran (" << Lista(facturadas[n]).toStdString()
                     << ": " << remisiones << ")";
-    if (!Iguales(Facturado(f), suyas))
+    // The closing invoice bills the day in one line of its own.
+    const Cantidades facturado = Facturado(f);
+    const bool deProductos =
+        std::all_of(facturado.begin(), facturado.end(), [](const auto& l) { return kProductos.contains(l.first); });
+    if (deProductos && !Iguales(facturado, suyas))
       ADD_FAILURE() << "[facturas] la factura " << n << " factura " << Texto(Facturado(f)).toStdString()
                     << " y las remisiones vivas que la nombran (" << Lista(facturadas[n]).toStdString()
                     << ") tienen " << Texto(suyas).toStdString();
