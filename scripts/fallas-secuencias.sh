@@ -66,7 +66,8 @@ for parche in "${parches[@]}"; do
     continue
   fi
   inicio=$SECONDS
-  (cd "$trabajo/build" && TMPDIR=${TMPDIR:-/tmp} ctest -R 'SemillaFija|FallasConocidas' -j "$nucleos" \
+  # A caught fault is reported as found, not shortened (that takes minutes).
+  (cd "$trabajo/build" && TMPDIR=${TMPDIR:-/tmp} VORLAN_SIN_ACORTAR=1 ctest -R 'SemillaFija|FallasConocidas' -j "$nucleos" \
     >"$trabajo/build/$nombre.pruebas.log" 2>&1) || true
   fallidas=$(grep -E '^\s+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted)\)' "$trabajo/build/$nombre.pruebas.log" |
     sed -E 's/^\s+[0-9]+ - //' | paste -sd ';' - || true)
