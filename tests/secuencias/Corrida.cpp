@@ -109,29 +109,38 @@ std::pair<int, bool> Ejecuta(Estaciones& estaciones, const QList<Paso>& tanda, i
         dichos << r.mid(5);
         return {1, false};
       }
-      QString otro;
-      if (tanda.size() > 1) {
-        otro = estaciones.Pide(tanda[1].estacion, Orden(tanda[1], indice + 1));
-      }
+      QStringList otros;
+      for (qsizetype k = 1; k < tanda.size(); ++k)
+        otros << estaciones.Pide(tanda[k].estacion, Orden(tanda[k], indice + static_cast<int>(k))).mid(5);
       dichos << estaciones.Pide(e, "SIGUE").mid(5);
-      if (tanda.size() == 1) return {1, false};
-      dichos << otro.mid(5);
-      return {2, true};
+      dichos << otros;
+      return {static_cast<int>(tanda.size()), tanda.size() > 1};
     }
-    case Paso::Falla::Muere: {
+    case Paso::Falla::Muere:
+    case Paso::Falla::Abandona: {
       estaciones.Envia(e, Orden(p, indice));
       const bool murio = estaciones.Murio(e);
       if (!murio) dichos << estaciones.Lee(e, 1000).mid(5);
       estaciones.Arranca(e);
-      if (murio) {
-        // Another station, of this PC or the other, opens a window of the
-        // dead one's kind: its start finishes the work.
-        const int otra = e % kEstaciones + 1;
-        dichos << QStringLiteral("(murió; e%1 la termina: %2)")
-                      .arg(otra)
-                      .arg(estaciones.Pide(otra, "TERMINA " + p.Ventana()).mid(5));
+      if (!murio) return {1, false};
+      // Another station, of this PC or the other, opens a window of the
+      // dead one's kind: its start finishes the work. Abandoned, the next
+      // step runs first on another station, and a third one finishes.
+      int otra = e % kEstaciones + 1;
+      QString antes;
+      const bool despues = p.falla == Paso::Falla::Abandona && tanda.size() > 1;
+      if (despues) {
+        antes = estaciones.Pide(tanda[1].estacion, Orden(tanda[1], indice + 1)).mid(5);
+        if (otra == tanda[1].estacion) otra = otra % kEstaciones + 1;
+        if (otra == e) otra = otra % kEstaciones + 1;
       }
-      return {1, false};
+      dichos << QStringLiteral("(murió; e%1 la termina%2: %3)")
+                    .arg(otra)
+                    .arg(despues ? QStringLiteral(" después del paso siguiente") : QString())
+                    .arg(estaciones.Pide(otra, "TERMINA " + p.Ventana()).mid(5));
+      if (!despues) return {1, false};
+      dichos << antes;
+      return {2, true};
     }
   }
   return {1, false};
@@ -193,11 +202,16 @@ Resultado Escenario::Corre(const QList<Paso>& pasos, std::optional<quint32> semi
           porCorrer = generador->Siguiente(foto, static_cast<int>(r.pasos.size()));
         if (porCorrer.isEmpty()) break;
         QList<Paso> tanda{porCorrer[0]};
-        // A held step's next one runs while it is held, when it is of
-        // another station and not itself held or killed.
-        if (porCorrer[0].falla == Paso::Falla::Alto && porCorrer.size() > 1 &&
-            porCorrer[1].estacion != porCorrer[0].estacion && porCorrer[1].falla == Paso::Falla::Ninguna)
-          tanda << porCorrer[1];
+        // A held step's next ones (one unless it says more) run while it is
+        // held, an abandoned step's next one before its work is finished,
+        // when each is of another station and not itself held or killed.
+        const int acompanantes = porCorrer[0].falla == Paso::Falla::Alto      ? porCorrer[0].acompanantes
+                                 : porCorrer[0].falla == Paso::Falla::Abandona ? 1
+                                                                                : 0;
+        for (int k = 1; k <= acompanantes && k < porCorrer.size(); ++k) {
+          if (porCorrer[k].estacion == porCorrer[0].estacion || porCorrer[k].falla != Paso::Falla::Ninguna) break;
+          tanda << porCorrer[k];
+        }
         const int indice = static_cast<int>(r.pasos.size());
         turno = indice;
         libro.Antes(foto);
@@ -291,9 +305,8 @@ QString Firma(const Resultado& r) {
   QStringList obras;
   for (int i = r.rotura->turno; i <= r.rotura->paso && i < r.pasos.size(); ++i) {
     const Paso& p = r.pasos[i];
-    obras << p.obra + (p.falla == Paso::Falla::Ninguna
-                           ? QString()
-                           : QStringLiteral("[%1 %2]").arg(p.falla == Paso::Falla::Alto ? "alto" : "muere", p.punto));
+    obras << p.obra + (p.falla == Paso::Falla::Ninguna ? QString()
+                                                       : p.Texto().mid(p.Texto().lastIndexOf(u'[')).section(u'#', 0, 0) + u']');
   }
   static const QRegularExpression numeros(QStringLiteral(R"([-\d.,]+)"));
   QString palabras = r.rotura->fallas.value(0).section(u'\n', 0, 0);

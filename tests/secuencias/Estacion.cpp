@@ -502,7 +502,7 @@ RUTINA_HIJA(EstacionSecuencia) {
           prueba::AvisaPadre("DETENIDA");
           prueba::EsperaPadre();
         });
-      else if (paso->falla == Paso::Falla::Muere)
+      else if (paso->falla == Paso::Falla::Muere || paso->falla == Paso::Falla::Abandona)
         falla::Arma(paso->punto, paso->pasada);
     };
     try {
@@ -512,7 +512,7 @@ RUTINA_HIJA(EstacionSecuencia) {
     }
     falla::Desarma();
     prueba::AvisaPadre("DIJO:" + Dicho());
-    if (paso->falla == Paso::Falla::Muere) return 0;
+    if (paso->falla == Paso::Falla::Muere || paso->falla == Paso::Falla::Abandona) return 0;
   }
 }
 

@@ -35,7 +35,8 @@ QList<Fila> Lee(const QString& archivo) {
 
 // Headers and lines of a sales family: a line belongs to the header of its
 // number and control.
-std::map<qint64, Documento> Ventas(const QString& encabezados, const QString& partidas, QList<qint64>& numeros) {
+std::map<qint64, Documento> Ventas(const QString& encabezados, const QString& partidas, QList<qint64>& numeros,
+                                   QList<Fila>& sueltas) {
   std::map<qint64, Documento> r;
   for (const Fila& e : Lee(encabezados)) {
     const qint64 n = e.value("CLDOC_F").toLongLong();
@@ -44,7 +45,13 @@ std::map<qint64, Documento> Ventas(const QString& encabezados, const QString& pa
   }
   for (const Fila& l : Lee(partidas)) {
     const auto i = r.find(l.value("CLDOC_FD").toLongLong());
-    if (i != r.end() && l.value("CONTROL") == i->second.Campo("CONTROL")) i->second.lineas << l;
+    if (i != r.end() && l.value("CONTROL") == i->second.Campo("CONTROL")) {
+      i->second.lineas << l;
+      continue;
+    }
+    Fila suelta = l;
+    suelta.insert("TABLA", partidas);
+    sueltas << suelta;
   }
   return r;
 }
@@ -71,8 +78,8 @@ Foto Foto::Toma() {
   Foto f;
   f.productos = PorClave(Lee(kTablaProductos), "CLPRO_I");
   f.kardex = PorClave(Lee(kTablaKardex), "CLPRO_I");
-  f.remisiones = Ventas("Remision.dbf", "RemisioD.dbf", f.numerosRemision);
-  f.facturas = Ventas("FacturaE.dbf", "FacturaD.dbf", f.numerosFactura);
+  f.remisiones = Ventas("Remision.dbf", "RemisioD.dbf", f.numerosRemision, f.partidasSueltas);
+  f.facturas = Ventas("FacturaE.dbf", "FacturaD.dbf", f.numerosFactura, f.partidasSueltas);
   for (const Fila& e : Lee("ComprasE.dbf")) {
     const qint64 n = e.value("CLDOC_O").toLongLong();
     f.numerosCompra << n;
@@ -86,6 +93,7 @@ Foto Foto::Toma() {
   for (const Fila& m : f.filasMovimiento)
     if (m.value("NUDOC_MI").startsWith(u'M')) f.movimientos[m.value("CLDOC_MI").toLongLong()] << m;
   f.cuentasRemision = Lee("CucobrarRemision.DBF");
+  f.cuentasFactura = Lee("Cucobrar.dbf");
   f.cuentasPagar = Lee("CUEPAGAR.DBF");
   f.clientes = PorClave(Lee("CLIENTE.DBF"), "CLCLI_C");
   f.proveedores = PorClave(Lee("PROVEEDO.DBF"), "CLAVE_P");
@@ -97,12 +105,12 @@ Foto Foto::Toma() {
 QString Foto::Texto() const {
   QStringList t;
   for (const auto& [clave, p] : productos)
-    t << "producto " + TextoFila(p, {"CLPRO_I", "EXIST_I", "VANCA_I", "CPROM_I", "ULCOS_I"}) + " | kardex " +
+    t << "producto " + TextoFila(p, {"CLPRO_I", "EXIST_I", "VANCA_I", "CPROM_I", "ULCOS_I", "TICOS_I"}) + " | kardex " +
              TextoFila(kardex.count(clave) ? kardex.at(clave) : Fila(), {"ENTRA_I", "SALID_I", "EXIST_I"});
   const auto ventas = [&t](const char* nombre, const std::map<qint64, Documento>& docs) {
     for (const auto& [n, d] : docs) {
       t << QString::fromLatin1(nombre) + u' ' +
-               TextoFila(d.encabezado, {"CLDOC_F", "CONTROL", "STATU_F", "CLCLI_F", "PAGOX_F", "REMIS_F", "CLPED_F",
+               TextoFila(d.encabezado, {"CLDOC_F", "CONTROL", "STATU_F", "CLCLI_F", "PAGOX_F", "TIPAG_F", "REMIS_F", "CLPED_F",
                                         "IMTOD_F", "ABONO_F", "SALDO_F", "FEDOC_F"});
       for (const Fila& l : d.lineas)
         t << "    " +
@@ -120,6 +128,10 @@ QString Foto::Texto() const {
              TextoFila(m, {"CLDOC_MI", "TIMOV_MI", "NUDOC_MI", "CLPRO_MI", "CANTI_MI", "COSUN_MI", "PUNIT_MI"});
   for (const Fila& c : cuentasRemision)
     t << "cxc " + TextoFila(c, {"NUFAC_CC", "CONTROL", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC"});
+  for (const Fila& c : cuentasFactura)
+    t << "cxc-factura " + TextoFila(c, {"NUFAC_CC", "CONTROL", "CLCLI_CC", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC"});
+  for (const Fila& l : partidasSueltas)
+    t << "partida suelta " + TextoFila(l, {"TABLA", "CLDOC_FD", "CONTROL", "CLPRO_FD", "CANTI_FD", "TREGI_FD"});
   for (const Fila& c : cuentasPagar)
     t << "cxp " + TextoFila(c, {"NUCOM_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "SALDO_CP"});
   for (const auto& [clave, c] : clientes) t << "cliente " + TextoFila(c, {"CLCLI_C", "SALDO_C", "COMPR_C"});

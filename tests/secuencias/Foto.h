@@ -30,12 +30,16 @@ struct Foto {
   // Per product key: its row of INVENTAR.DBF and of Kardex.dbf.
   std::map<QString, Fila> productos, kardex;
   std::map<qint64, Documento> remisiones, facturas, compras;
+  // Lines of a sales family that belong to no header: of a number no header
+  // holds, or of another control than its header's.
+  QList<Fila> partidasSueltas;
   // Movement documents of the movement window (their rows of MOVINVEN.DBF),
   // by number.
   std::map<qint64, QList<Fila>> movimientos;
   // Every row of MOVINVEN.DBF.
   QList<Fila> filasMovimiento;
   QList<Fila> cuentasRemision;  // CucobrarRemision.DBF
+  QList<Fila> cuentasFactura;   // Cucobrar.dbf
   QList<Fila> cuentasPagar;     // CUEPAGAR.DBF
   std::map<QString, Fila> clientes, proveedores;
   QList<Fila> faltantes;  // Existe.dbf

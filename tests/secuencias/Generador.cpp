@@ -27,9 +27,13 @@ const QList<std::pair<QString, int>> kMomentos = {{"documento.antes-de-tomar", 1
                                                   {"documento.tomado", 1},
                                                   {"tabla.antes-de-escribir", 14},
                                                   {"guardado.escrito", 14}};
-// The writes a station is killed at.
-const QList<std::pair<QString, int>> kMuertes = {
-    {"tabla.antes-de-escribir", 16}, {"guardado.escrito", 16}, {"guardado.reservado", 2}};
+// The writes a station is killed at: before a record, after a step, at an
+// append's reservation, halfway through a record or a journal entry.
+const QList<std::pair<QString, int>> kMuertes = {{"tabla.antes-de-escribir", 16},
+                                                 {"guardado.escrito", 16},
+                                                 {"guardado.reservado", 2},
+                                                 {"tabla.registro-a-medias", 12},
+                                                 {"guardado.diario-a-medias", 12}};
 
 bool UsaVentanaCompras(const QString& obra) { return obra.contains("Compra"); }
 
@@ -179,13 +183,35 @@ QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
     // Another station; the purchase window opens once per PC.
     if (UsaVentanaCompras(p.obra) && UsaVentanaCompras(otro.obra)) otro.estacion = p.estacion == 3 ? Entre(1, 2) : 3;
     while (otro.estacion == p.estacion) otro.estacion = Entre(1, 3);
-    return {p, otro};
+    if (!Vez(0.2)) return {p, otro};
+    // A third work while it is held, on the document too now and then.
+    Paso tercero = Obra(foto, {}, 0);
+    if (const qint64 r = p.Documento(u'R'); r != 0 && Vez(0.5)) tercero = Obra(foto, Uno(kSobreRemision), r);
+    if (tercero.obra == u"Reindexa") tercero = Obra(foto, "Venta");
+    tercero.dia = p.dia;
+    if (UsaVentanaCompras(tercero.obra) && (UsaVentanaCompras(p.obra) || UsaVentanaCompras(otro.obra))) return {p, otro};
+    while (tercero.estacion == p.estacion) tercero.estacion = Entre(1, 3);
+    p.acompanantes = 2;
+    return {p, otro, tercero};
   }
   if (!p.Ventana().isEmpty() && Vez(0.08)) {
     const auto& [punto, pasadas] = Uno(kMuertes);
-    p.falla = Paso::Falla::Muere;
+    p.falla = Vez(0.5) ? Paso::Falla::Muere : Paso::Falla::Abandona;
     p.punto = punto;
     p.pasada = Entre(1, pasadas);
+    if (p.falla == Paso::Falla::Muere) return {p};
+    // Another station works before the dead one's work is finished: on its
+    // document mostly.
+    Paso otro;
+    if (const qint64 r = p.Documento(u'R'); r != 0 && Vez(0.6))
+      otro = Obra(foto, Uno(kSobreRemision), r);
+    else
+      otro = Obra(foto, {});
+    if (otro.obra == u"Reindexa") otro = Obra(foto, "Venta");
+    otro.dia = p.dia;
+    if (UsaVentanaCompras(p.obra) && UsaVentanaCompras(otro.obra)) otro.estacion = p.estacion == 3 ? Entre(1, 2) : 3;
+    while (otro.estacion == p.estacion) otro.estacion = Entre(1, 3);
+    return {p, otro};
   }
   return {p};
 }

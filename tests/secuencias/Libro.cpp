@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace secuencias {
 
@@ -21,12 +22,14 @@ namespace {
 
 // Stored amounts and quantities carry four decimals at most.
 constexpr double kMargen = 0.005;
-// A computed average against the stored one, rounded at each entry.
-constexpr double kMargenCosto = 0.01;
+// A cost the program rounds to four decimals at each entry, as the book does.
+constexpr double kMargenCosto = 0.0001 + 1e-9;
 
 bool Igual(double a, double b, double margen = kMargen) { return std::fabs(a - b) <= margen; }
 
 double Numero(const Fila& f, const char* campo) { return f.value(QString::fromLatin1(campo)).toDouble(); }
+
+double Redondea4(double x) { return std::round(x * 10000) / 10000; }
 
 // The amount of a sales line: its own, or its quantity at its price.
 double ImporteLinea(const Fila& l) {
@@ -39,6 +42,57 @@ double SumaLineas(const Documento& d) {
   for (const Fila& l : d.lineas)
     if (FilaViva(l)) suma += ImporteLinea(l);
   return suma;
+}
+
+using Cantidades = std::map<QString, double>;
+
+bool Iguales(const Cantidades& a, const Cantidades& b) {
+  QSet<QString> claves;
+  for (const auto& [c, q] : a) claves.insert(c);
+  for (const auto& [c, q] : b) claves.insert(c);
+  for (const QString& c : claves) {
+    const auto i = a.find(c), j = b.find(c);
+    if (!Igual(i == a.end() ? 0 : i->second, j == b.end() ? 0 : j->second)) return false;
+  }
+  return true;
+}
+
+QString Texto(const Cantidades& c) {
+  QStringList t;
+  for (const auto& [clave, q] : c)
+    if (q != 0) t << clave + u'x' + QString::number(q);
+  return t.isEmpty() ? QStringLiteral("nada") : t.join(u' ');
+}
+
+// A sales document's live lines by product, a kit's component lines (those
+// its save makes, PCOMI_FD -1, at no price) left out.
+Cantidades PartidasVenta(const Documento& d) {
+  Cantidades c;
+  for (const Fila& l : d.lineas)
+    if (FilaViva(l) && l.value("PCOMI_FD") != u"-1") c[l.value("CLPRO_FD")] += Numero(l, "CANTI_FD");
+  return c;
+}
+
+// The lines an invoice bills, by product: those with an amount (an invoice
+// copies a kit's component lines at no price, some routes unmarked).
+Cantidades Facturado(const Documento& d) {
+  Cantidades c;
+  for (const Fila& l : d.lineas)
+    if (FilaViva(l) && ImporteLinea(l) != 0) c[l.value("CLPRO_FD")] += Numero(l, "CANTI_FD");
+  return c;
+}
+
+Cantidades PartidasCompra(const Documento& d) {
+  Cantidades c;
+  for (const Fila& l : d.lineas)
+    if (FilaViva(l)) c[l.value("CLPRO_OD")] += Numero(l, "CANTI_OD");
+  return c;
+}
+
+Cantidades Pedidas(const Paso& p) {
+  Cantidades c;
+  for (const Linea& l : p.Lineas()) c[l.clave] += l.cantidad;
+  return c;
 }
 
 // The invoices a remission's marks name: "F<n>" in REMIS_F (an invoice of
@@ -63,41 +117,53 @@ QList<qint64> FacturasVivas(const Foto& foto, const Documento& r) {
   return vivas;
 }
 
+// The live remissions that name each live invoice.
+std::map<qint64, QList<qint64>> Facturadas(const Foto& foto) {
+  std::map<qint64, QList<qint64>> facturadas;
+  for (const auto& [n, r] : foto.remisiones)
+    if (Vivo(r))
+      for (const qint64 f : FacturasVivas(foto, r)) facturadas[f] << n;
+  return facturadas;
+}
+
 QString Lista(const QList<qint64>& numeros) {
   QStringList t;
   for (const qint64 n : numeros) t << QString::number(n);
   return t.join(u',');
 }
 
-void RevisaExistencias(const Foto& foto) {
-  std::map<QString, double> esperada, vendida;
-  for (const QString& clave : kProductos) esperada[clave] = vendida[clave] = 0;
-  // The movement documents (the initial inventories among them).
+// What each document adds to each product's stock ("R<n>", "O<n>", "M<n>").
+std::map<QString, Cantidades> Aportes(const Foto& foto) {
+  std::map<QString, Cantidades> a;
   for (const auto& [n, filas] : foto.movimientos)
     for (const Fila& m : filas)
-      esperada[m.value("CLPRO_MI")] += SignoConcepto(m.value("TIMOV_MI").toInt()) * Numero(m, "CANTI_MI");
+      a[QStringLiteral("M%1").arg(n)][m.value("CLPRO_MI")] +=
+          SignoConcepto(m.value("TIMOV_MI").toInt()) * Numero(m, "CANTI_MI");
   for (const auto& [n, c] : foto.compras) {
     if (!Vivo(c)) continue;
-    for (const Fila& l : c.lineas)
-      if (FilaViva(l)) esperada[l.value("CLPRO_OD")] += Numero(l, "CANTI_OD");
+    for (const auto& [clave, q] : PartidasCompra(c)) a[QStringLiteral("O%1").arg(n)][clave] += q;
   }
   for (const auto& [n, r] : foto.remisiones) {
     if (!Vivo(r)) continue;
-    for (const Fila& l : r.lineas) {
-      if (!FilaViva(l)) continue;
-      // A kit's components are lines of their own (PCOMI_FD -1): stock
-      // taken, nothing sold. A line whose stock write failed (a product
-      // another station held) carries 0 there: it took nothing (the guide's
-      // rule; Existe.dbf notes it).
-      const QString clave = l.value("CLPRO_FD");
-      const double cantidad = Numero(l, "CANTI_FD");
-      if (l.value("PCOMI_FD") == u"0") continue;
-      esperada[clave] -= cantidad;
-      if (l.value("PCOMI_FD") != u"-1") vendida[clave] += cantidad;
-    }
+    // A kit's components are lines of their own (PCOMI_FD -1): stock
+    // taken, nothing sold.
+    for (const Fila& l : r.lineas)
+      if (FilaViva(l) && l.value("PCOMI_FD") != u"0")
+        a[QStringLiteral("R%1").arg(n)][l.value("CLPRO_FD")] -= Numero(l, "CANTI_FD");
   }
+  return a;
+}
+
+void RevisaExistencias(const Foto& foto) {
+  Cantidades esperada, vendida;
+  for (const QString& clave : kProductos) esperada[clave] = vendida[clave] = 0;
+  for (const auto& [documento, aporte] : Aportes(foto))
+    for (const auto& [clave, q] : aporte) esperada[clave] += q;
+  for (const auto& [n, r] : foto.remisiones)
+    if (Vivo(r))
+      for (const auto& [clave, q] : PartidasVenta(r)) vendida[clave] += q;
   // The sale rows of MOVINVEN.DBF net of their reversals.
-  std::map<QString, double> enMovimientos;
+  Cantidades enMovimientos;
   for (const Fila& m : foto.filasMovimiento) {
     const int concepto = m.value("TIMOV_MI").toInt();
     const double cantidad = Numero(m, "CANTI_MI");
@@ -129,8 +195,6 @@ void RevisaExistencias(const Foto& foto) {
 }
 
 void RevisaFacturas(const Foto& foto) {
-  // Which live remissions name each live invoice.
-  std::map<qint64, QList<qint64>> facturadas;
   for (const auto& [n, r] : foto.remisiones) {
     const QList<qint64> vivas = FacturasVivas(foto, r);
     if (Vivo(r) && vivas.size() > 1)
@@ -139,12 +203,11 @@ void RevisaFacturas(const Foto& foto) {
     if (!Vivo(r) && !vivas.isEmpty())
       ADD_FAILURE() << "[facturas] la remisión " << n << " está cancelada y la factura viva "
                     << Lista(vivas).toStdString() << " la factura";
-    if (Vivo(r))
-      for (const qint64 f : vivas) facturadas[f] << n;
     if (Vivo(r) && !Igual(r.Importe("IMTOD_F"), SumaLineas(r)))
       ADD_FAILURE() << "[facturas] la remisión " << n << " tiene un total de " << r.Importe("IMTOD_F")
                     << " y sus partidas vivas suman " << SumaLineas(r);
   }
+  std::map<qint64, QList<qint64>> facturadas = Facturadas(foto);
   for (const auto& [n, f] : foto.facturas) {
     if (!Vivo(f)) continue;
     if (std::none_of(f.lineas.begin(), f.lineas.end(), FilaViva))
@@ -153,43 +216,125 @@ void RevisaFacturas(const Foto& foto) {
       ADD_FAILURE() << "[facturas] la factura " << n << " tiene un total de " << f.Importe("IMTOD_F")
                     << " y sus partidas vivas suman " << SumaLineas(f);
     double remisiones = 0;
-    for (const qint64 r : facturadas[n]) remisiones += foto.remisiones.at(r).Importe("IMTOD_F");
+    Cantidades suyas;
+    for (const qint64 r : facturadas[n]) {
+      remisiones += foto.remisiones.at(r).Importe("IMTOD_F");
+      for (const auto& [clave, q] : Facturado(foto.remisiones.at(r))) suyas[clave] += q;
+    }
     if (!Igual(f.Importe("IMTOD_F"), remisiones))
       ADD_FAILURE() << "[facturas] la factura " << n << " (" << f.Importe("IMTOD_F")
                     << ") no es la de las remisiones vivas que la nombran (" << Lista(facturadas[n]).toStdString()
                     << ": " << remisiones << ")";
+    // The closing invoice bills the day in one line of its own.
+    const Cantidades facturado = Facturado(f);
+    const bool deProductos =
+        std::all_of(facturado.begin(), facturado.end(), [](const auto& l) { return kProductos.contains(l.first); });
+    if (deProductos && !Iguales(facturado, suyas))
+      ADD_FAILURE() << "[facturas] la factura " << n << " factura " << Texto(Facturado(f)).toStdString()
+                    << " y las remisiones vivas que la nombran (" << Lista(facturadas[n]).toStdString()
+                    << ") tienen " << Texto(suyas).toStdString();
   }
+  for (const Fila& l : foto.partidasSueltas)
+    ADD_FAILURE() << "[partidas] " << l.value("TABLA").toStdString() << " guarda una partida del documento "
+                  << l.value("CLDOC_FD").toStdString() << " (control " << l.value("CONTROL").toStdString() << ", "
+                  << l.value("CLPRO_FD").toStdString() << " x" << l.value("CANTI_FD").toStdString()
+                  << ") que no es de su encabezado";
+}
+
+// A sales document's balance against its rows of CucobrarRemision.DBF (the
+// account of a document is filed under its number and control).
+// The account rows of a sales document: those filed under its number and
+// control in CucobrarRemision.DBF and, for an invoice, those its cash
+// receipt wrote in Cucobrar.dbf (a remission's rows stay its own when an
+// invoice shares its number and control).
+QList<Fila> Renglones(const Foto& foto, const Documento& d, bool factura) {
+  const auto suyo = [&](const Fila& c) {
+    return c.value("NUFAC_CC").toLongLong() == d.numero && c.value("CONTROL") == d.Campo("CONTROL");
+  };
+  QList<Fila> r;
+  for (const Fila& c : foto.cuentasRemision) {
+    if (!suyo(c)) continue;
+    if (factura && foto.remisiones.count(d.numero) &&
+        foto.remisiones.at(d.numero).Campo("CONTROL") == d.Campo("CONTROL"))
+      continue;
+    r << c;
+  }
+  if (factura)
+    for (const Fila& c : foto.cuentasFactura)
+      if (suyo(c)) r << c;
+  return r;
+}
+
+// A sales document's balance against its account rows.
+void RevisaCuenta(const Foto& foto, const char* tipo, const Documento& d, bool factura) {
+  double pagado = 0;
+  bool abonos = false;
+  const QList<Fila> renglones = Renglones(foto, d, factura);
+  for (const Fila& c : renglones) {
+    abonos = abonos || c.value("TIMOV_CC") == u"3";
+    pagado += (c.value("OPERA_CC") == u"C" ? -1 : 1) * Numero(c, "IMCUE_CC");
+  }
+  if (!Vivo(d)) {
+    if (abonos) ADD_FAILURE() << "[saldos] la " << tipo << " cancelada " << d.numero << " guarda abonos en su cuenta";
+    return;
+  }
+  if (renglones.isEmpty() && d.Campo("ABONO_F").isEmpty()) return;
+  // An invoice keeps what its remissions were paid: paid and owed make its
+  // total.
+  if (factura) {
+    if (!Igual(d.Importe("ABONO_F") + d.Importe("SALDO_F"), d.Importe("IMTOD_F")))
+      ADD_FAILURE() << "[saldos] la factura " << d.numero << " guarda ABONO_F " << d.Campo("ABONO_F").toStdString()
+                    << " y SALDO_F " << d.Campo("SALDO_F").toStdString() << " y su total es " << d.Importe("IMTOD_F");
+    return;
+  }
+  if (!Igual(d.Importe("ABONO_F"), pagado) || !Igual(d.Importe("SALDO_F"), d.Importe("IMTOD_F") - pagado))
+    ADD_FAILURE() << "[saldos] la " << tipo << " " << d.numero << " guarda ABONO_F " << d.Campo("ABONO_F").toStdString()
+                  << " y SALDO_F " << d.Campo("SALDO_F").toStdString() << "; su total " << d.Importe("IMTOD_F")
+                  << " y sus renglones (abonado " << pagado << ") dan " << d.Importe("IMTOD_F") - pagado;
+  if (!renglones.isEmpty() && !renglones[0].value("SALDO_CC").isEmpty() &&
+      !Igual(Numero(renglones[0], "SALDO_CC"), d.Importe("SALDO_F")))
+    ADD_FAILURE() << "[saldos] el primer renglón de la cuenta de la " << tipo << " " << d.numero << " guarda SALDO_CC "
+                  << renglones[0].value("SALDO_CC").toStdString() << " y el documento SALDO_F "
+                  << d.Campo("SALDO_F").toStdString();
 }
 
 void RevisaSaldos(const Foto& foto) {
-  for (const auto& [n, r] : foto.remisiones) {
-    double pagado = 0;
-    bool filas = false, abonos = false;
-    for (const Fila& c : foto.cuentasRemision) {
-      if (c.value("NUFAC_CC").toLongLong() != n) continue;
-      abonos = abonos || c.value("TIMOV_CC") == u"3";
-      if (c.value("CONTROL") != r.Campo("CONTROL")) continue;
-      filas = true;
-      pagado += (c.value("OPERA_CC") == u"C" ? -1 : 1) * Numero(c, "IMCUE_CC");
-    }
-    if (!Vivo(r)) {
-      if (abonos) ADD_FAILURE() << "[saldos] la remisión cancelada " << n << " guarda abonos en su cuenta";
-      continue;
-    }
-    if (!filas && r.Campo("ABONO_F").isEmpty()) continue;
-    if (!Igual(r.Importe("ABONO_F"), pagado) || !Igual(r.Importe("SALDO_F"), r.Importe("IMTOD_F") - pagado))
-      ADD_FAILURE() << "[saldos] la remisión " << n << " guarda ABONO_F " << r.Campo("ABONO_F").toStdString()
-                    << " y SALDO_F " << r.Campo("SALDO_F").toStdString() << "; su total " << r.Importe("IMTOD_F")
-                    << " y sus renglones (abonado " << pagado << ") dan " << r.Importe("IMTOD_F") - pagado;
-  }
+  for (const auto& [n, r] : foto.remisiones) RevisaCuenta(foto, "remisión", r, false);
+  for (const auto& [n, f] : foto.facturas) RevisaCuenta(foto, "factura", f, true);
+  // Every account row is of a document: its number and control.
+  const auto de = [](const std::map<qint64, Documento>& documentos, const Fila& c) {
+    const auto d = documentos.find(c.value("NUFAC_CC").toLongLong());
+    return d != documentos.end() && d->second.Campo("CONTROL") == c.value("CONTROL");
+  };
+  // The cash given back by a cancel (its return row, concept 12) is filed
+  // under the number only.
+  const auto devolucion = [&](const Fila& c) {
+    const qint64 n = c.value("NUFAC_CC").toLongLong();
+    return c.value("TIMOV_CC") == u"12" && c.value("CONTROL").isEmpty() &&
+           (foto.remisiones.count(n) || foto.facturas.count(n));
+  };
+  for (const Fila& c : foto.cuentasRemision)
+    if (!de(foto.remisiones, c) && !de(foto.facturas, c) && !devolucion(c))
+      ADD_FAILURE() << "[saldos] CucobrarRemision.DBF guarda un renglón del documento "
+                    << c.value("NUFAC_CC").toStdString() << " con el control " << c.value("CONTROL").toStdString()
+                    << ", que no es de ninguna remisión ni factura: concepto " << c.value("TIMOV_CC").toStdString()
+                    << " por " << c.value("IMCUE_CC").toStdString();
+  for (const Fila& c : foto.cuentasFactura)
+    if (!de(foto.facturas, c))
+      ADD_FAILURE() << "[saldos] Cucobrar.dbf guarda un renglón de la factura " << c.value("NUFAC_CC").toStdString()
+                    << " con el control " << c.value("CONTROL").toStdString() << ", que no es de ninguna factura";
   double cargo = 0;
   for (const auto& [n, c] : foto.compras) {
     if (!Vivo(c)) continue;
     cargo += c.Importe("IMDOC_O");
-    double cargada = 0, saldo = 0;
+    double cargada = 0, saldo = 0, abonada = 0;
     int cargos = 0;
     for (const Fila& p : foto.cuentasPagar) {
-      if (p.value("NUCOM_CP").toLongLong() != n || p.value("TIMOV_CP").toInt() != ConceptoCompra) continue;
+      if (p.value("NUCOM_CP").toLongLong() != n) continue;
+      if (p.value("TIMOV_CP").toInt() != ConceptoCompra) {
+        abonada += Numero(p, "IMCUE_CP");
+        continue;
+      }
       ++cargos;
       cargada += Numero(p, "IMCUE_CP");
       saldo = Numero(p, "SALDO_CP");
@@ -198,9 +343,10 @@ void RevisaSaldos(const Foto& foto) {
       ADD_FAILURE() << "[saldos] la compra " << n << " (total " << c.Importe("IMDOC_O") << ", saldo "
                     << c.Importe("SALDO_O") << ") tiene " << cargos << " cargos en CUEPAGAR.DBF por " << cargada
                     << " con saldo " << saldo;
-    if (!Igual(c.Importe("SALDO_O"), c.Importe("IMDOC_O")))
-      ADD_FAILURE() << "[saldos] la compra " << n << " guarda SALDO_O " << c.Campo("SALDO_O").toStdString()
-                    << " y su total es " << c.Importe("IMDOC_O");
+    if (!Igual(c.Importe("ABONO_O"), abonada) || !Igual(c.Importe("SALDO_O"), c.Importe("IMDOC_O") - abonada))
+      ADD_FAILURE() << "[saldos] la compra " << n << " guarda ABONO_O " << c.Campo("ABONO_O").toStdString()
+                    << " y SALDO_O " << c.Campo("SALDO_O").toStdString() << "; su total es " << c.Importe("IMDOC_O")
+                    << " y sus pagos suman " << abonada;
   }
   const Fila s = foto.proveedores.count("S") ? foto.proveedores.at("S") : Fila();
   if (!Igual(Numero(s, "CARGO_P"), cargo) || !Igual(Numero(s, "ABONO_P"), 0) || !Igual(Numero(s, "SALDO_P"), cargo))
@@ -226,133 +372,503 @@ void RevisaNumeros(const Foto& foto) {
         ADD_FAILURE() << "[numeros] el movimiento " << n << " junta renglones de dos documentos";
 }
 
-}  // namespace
+// --- What each step asked for.
 
-Libro::Libro(const Foto& inicial) : antes_(inicial) {}
-
-void Libro::Hecha(const QString& documento, const QString& clave, double cantidad, double costo, double hallada) {
-  costos_[clave] << Entrada{documento, cantidad, costo, hallada, turno_};
+// The remissions a step works on: named, or in its range (all for the
+// closing invoice).
+bool Alcanza(const Paso& p, qint64 remision) {
+  if (p.obra == u"Cierre") return true;
+  if (const auto [desde, hasta] = p.Rango(); desde != 0) return remision >= desde && remision <= hasta;
+  for (int i = 0; p.Documento(u'R', i) != 0; ++i)
+    if (p.Documento(u'R', i) == remision) return true;
+  return false;
 }
 
-void Libro::Deshecha(const QString& documento) {
-  for (auto& [clave, entradas] : costos_)
-    for (Entrada& e : entradas)
-      if (e.documento == documento && e.deshecha < 0) e.deshecha = turno_;
+bool Nombra(const QList<Paso>& tanda, const QStringList& obras, QChar tipo, qint64 numero) {
+  return std::any_of(tanda.begin(), tanda.end(), [&](const Paso& p) {
+    return obras.contains(p.obra) && (tipo == u'R' ? Alcanza(p, numero) : p.Documento(tipo) == numero);
+  });
 }
 
-double Libro::PromedioEsperado(const QString& clave) const {
+// Matches each new document to a distinct step that makes documents of its
+// kind and whose request it holds; false when some cannot be.
+bool Empareja(const QList<qint64>& nuevos, QList<const Paso*> pasos, const std::function<bool(qint64, const Paso&)>& es) {
+  if (nuevos.isEmpty()) return true;
+  for (qsizetype i = 0; i < pasos.size(); ++i) {
+    if (!es(nuevos[0], *pasos[i])) continue;
+    QList<const Paso*> resto = pasos;
+    resto.removeAt(i);
+    if (Empareja(nuevos.mid(1), resto, es)) return true;
+  }
+  return false;
+}
+
+QList<const Paso*> De(const QList<Paso>& tanda, const QStringList& obras) {
+  QList<const Paso*> r;
+  for (const Paso& p : tanda)
+    if (obras.contains(p.obra)) r << &p;
+  return r;
+}
+
+QString Textos(const QList<const Paso*>& pasos) {
+  QStringList t;
+  for (const Paso* p : pasos) t << p->Texto();
+  return t.isEmpty() ? QStringLiteral("ninguno") : t.join(QStringLiteral("; "));
+}
+
+// The quantities a change leaves: the lines it found with each key typed
+// at its quantity. Each change of the turn over the version before it, or
+// over another's.
+QList<Cantidades> Cambiadas(const Cantidades& antes, const QList<const Paso*>& cambios) {
+  QList<Cantidades> r{antes};
+  const auto sobre = [](Cantidades base, const Paso& p) {
+    for (const Linea& l : p.Lineas())
+      if (base.count(l.clave)) base[l.clave] = l.cantidad;
+    return base;
+  };
+  for (const Paso* a : cambios) {
+    r << sobre(antes, *a);
+    for (const Paso* b : cambios)
+      if (b != a) r << sobre(sobre(antes, *a), *b);
+  }
+  return r;
+}
+
+QList<double> Abonos(const Foto& foto, qint64 remision) {
+  QList<double> r;
+  for (const Fila& c : foto.cuentasRemision)
+    if (c.value("NUFAC_CC").toLongLong() == remision && c.value("TIMOV_CC") == u"3") r << Numero(c, "IMCUE_CC");
+  return r;
+}
+
+void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda) {
+  static const QStringList cancelan = {"Cancela", "LCancela", "LElimina"};
+  static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega"};
+  // Remissions: new ones hold what a sale typed.
+  QList<qint64> nuevas;
+  for (const auto& [n, r] : foto.remisiones)
+    if (!antes.remisiones.count(n)) nuevas << n;
+  const QList<const Paso*> ventas = De(tanda, {"Venta", "LVenta"});
+  if (!Empareja(nuevas, ventas, [&](qint64 n, const Paso& p) {
+        const Documento& r = foto.remisiones.at(n);
+        if (p.obra == u"Venta" && r.Campo("CLCLI_F") != p.argumentos.value(0).mid(1)) return false;
+        return !Vivo(r) || Iguales(PartidasVenta(r), Pedidas(p));
+      })) {
+    QStringList t;
+    for (const qint64 n : nuevas)
+      t << QStringLiteral("%1 (cliente %2: %3)")
+               .arg(n)
+               .arg(foto.remisiones.at(n).Campo("CLCLI_F"), Texto(PartidasVenta(foto.remisiones.at(n))));
+    ADD_FAILURE() << "[pedido] las remisiones nuevas " << t.join(", ").toStdString()
+                  << " no son las que pidieron las ventas del turno: " << Textos(ventas).toStdString();
+  }
+  const QList<const Paso*> cambios = De(tanda, {"Cambia"});
+  for (const auto& [n, a] : antes.remisiones) {
+    const auto i = foto.remisiones.find(n);
+    const bool viva = i != foto.remisiones.end() && Vivo(i->second);
+    if (Vivo(a) && !viva && !Nombra(tanda, cancelan, u'R', n))
+      ADD_FAILURE() << "[pedido] la remisión " << n << " se canceló o eliminó y ningún paso del turno lo pidió";
+    if (!Vivo(a) && viva) ADD_FAILURE() << "[pedido] la remisión cancelada " << n << " volvió a estar viva";
+    if (!viva || !Vivo(a)) continue;
+    const Cantidades ahora = PartidasVenta(i->second);
+    QList<const Paso*> suyos;
+    for (const Paso* c : cambios)
+      if (c->Documento(u'R') == n) suyos << c;
+    const QList<Cantidades> posibles = Cambiadas(PartidasVenta(a), suyos);
+    if (std::none_of(posibles.begin(), posibles.end(), [&](const Cantidades& c) { return Iguales(c, ahora); }))
+      ADD_FAILURE() << "[pedido] la remisión " << n << " tenía " << Texto(PartidasVenta(a)).toStdString()
+                    << " y quedó con " << Texto(ahora).toStdString() << "; los cambios del turno: "
+                    << Textos(suyos).toStdString();
+    // Its marks change with a step that bills or cancels it, or with the
+    // cancel of an invoice that billed it along with another.
+    const QList<qint64> marcas = FacturasNombradas(a);
+    const bool canceladaSuFactura = std::any_of(marcas.begin(), marcas.end(), [&](qint64 f) {
+      const auto g = foto.facturas.find(f);
+      return antes.facturas.count(f) && Vivo(antes.facturas.at(f)) && (g == foto.facturas.end() || !Vivo(g->second));
+    });
+    if (marcas != FacturasNombradas(i->second) && !canceladaSuFactura && !Nombra(tanda, facturan + cancelan, u'R', n))
+      ADD_FAILURE() << "[pedido] las marcas de factura de la remisión " << n << " cambiaron de "
+                    << Lista(FacturasNombradas(a)).toStdString() << " a "
+                    << Lista(FacturasNombradas(i->second)).toStdString() << " y ningún paso del turno la factura";
+    // Its payments: those before, with one of the amount paid by each
+    // payment step that took, less one by each delete that took.
+    QList<double> agregados = Abonos(foto, n), quitados = Abonos(antes, n);
+    for (qsizetype k = agregados.size() - 1; k >= 0; --k)
+      if (quitados.removeOne(agregados[k])) agregados.removeAt(k);
+    QList<double> pagos;
+    int borrados = 0;
+    for (const Paso& p : tanda) {
+      if (p.Documento(u'R') != n) continue;
+      if (p.obra == u"Abono") pagos << p.argumentos.value(1).toDouble();
+      if (p.obra == u"BorraAbono") ++borrados;
+    }
+    bool bien = quitados.size() <= borrados;
+    for (const double importe : agregados) bien = bien && pagos.removeOne(importe);
+    if (!bien) {
+      QStringList t;
+      for (const Paso& p : tanda) t << p.Texto();
+      ADD_FAILURE() << "[pedido] la cuenta de la remisión " << n << " ganó "
+                    << agregados.size() << " abonos y perdió " << quitados.size()
+                    << " en el turno (" << t.join("; ").toStdString() << "): antes "
+                    << Abonos(antes, n).size() << ", ahora " << Abonos(foto, n).size();
+    }
+  }
+  // Invoices: a new one bills the remissions a step of the turn meant.
+  const QList<const Paso*> facturas = De(tanda, facturan);
+  const std::map<qint64, QList<qint64>> facturadas = Facturadas(foto);
+  QList<qint64> nuevasFacturas;
+  for (const auto& [n, f] : foto.facturas)
+    if (!antes.facturas.count(n) && Vivo(f)) nuevasFacturas << n;
+  if (!Empareja(nuevasFacturas, facturas, [&](qint64 n, const Paso& p) {
+        const auto i = facturadas.find(n);
+        const QList<qint64> suyas = i == facturadas.end() ? QList<qint64>() : i->second;
+        if (p.obra == u"Factura" && suyas != QList<qint64>{p.Documento(u'R')}) return false;
+        return std::all_of(suyas.begin(), suyas.end(), [&](qint64 r) { return Alcanza(p, r); });
+      })) {
+    QStringList t;
+    for (const qint64 n : nuevasFacturas) {
+      const auto i = facturadas.find(n);
+      t << QStringLiteral("%1 (remisiones %2)").arg(n).arg(Lista(i == facturadas.end() ? QList<qint64>() : i->second));
+    }
+    ADD_FAILURE() << "[pedido] las facturas nuevas " << t.join(", ").toStdString()
+                  << " no son las que pidieron los pasos del turno: " << Textos(facturas).toStdString();
+  }
+  for (const auto& [n, f] : antes.facturas) {
+    const auto i = foto.facturas.find(n);
+    if (!Vivo(f) || (i != foto.facturas.end() && Vivo(i->second))) continue;
+    bool pedida = false;
+    for (const auto& [r, d] : antes.remisiones)
+      if (FacturasNombradas(d).contains(n) && Nombra(tanda, cancelan, u'R', r)) pedida = true;
+    if (!pedida) ADD_FAILURE() << "[pedido] la factura " << n << " se canceló y ningún paso del turno lo pidió";
+  }
+  // Receipts.
+  QList<qint64> nuevasCompras;
+  for (const auto& [n, c] : foto.compras)
+    if (!antes.compras.count(n)) nuevasCompras << n;
+  const auto costos = [](const Documento& c) {
+    Cantidades r;
+    for (const Fila& l : c.lineas)
+      if (FilaViva(l)) r[l.value("CLPRO_OD")] = Numero(l, "CUNIT_OD");
+    return r;
+  };
+  if (!Empareja(nuevasCompras, De(tanda, {"Compra"}), [&](qint64 n, const Paso& p) {
+        const Documento& c = foto.compras.at(n);
+        Cantidades pedidos;
+        for (const Linea& l : p.Lineas()) pedidos[l.clave] = l.costo.value_or(kCostoInicial);
+        return !Vivo(c) || (Iguales(PartidasCompra(c), Pedidas(p)) && Iguales(costos(c), pedidos));
+      }))
+    ADD_FAILURE() << "[pedido] las compras nuevas no son las que pidieron las compras del turno: "
+                  << Textos(De(tanda, {"Compra"})).toStdString();
+  for (const auto& [n, a] : antes.compras) {
+    const auto i = foto.compras.find(n);
+    if (i == foto.compras.end()) {
+      ADD_FAILURE() << "[pedido] la compra " << n << " desapareció";
+      continue;
+    }
+    const bool viva = Vivo(i->second);
+    if (Vivo(a) && !viva && !Nombra(tanda, {"CancelaCompra"}, u'O', n))
+      ADD_FAILURE() << "[pedido] la compra " << n << " se canceló y ningún paso del turno lo pidió";
+    if (!Vivo(a) || !viva) continue;
+    QList<const Paso*> suyos;
+    for (const Paso* c : De(tanda, {"CambiaCompra"}))
+      if (c->Documento(u'O') == n) suyos << c;
+    const QList<Cantidades> posibles = Cambiadas(PartidasCompra(a), suyos);
+    const Cantidades ahora = PartidasCompra(i->second);
+    if (std::none_of(posibles.begin(), posibles.end(), [&](const Cantidades& c) { return Iguales(c, ahora); }) ||
+        !Iguales(costos(a), costos(i->second)))
+      ADD_FAILURE() << "[pedido] la compra " << n << " tenía " << Texto(PartidasCompra(a)).toStdString()
+                    << " y quedó con " << Texto(ahora).toStdString() << "; los cambios del turno: "
+                    << Textos(suyos).toStdString();
+  }
+  // Movement documents: a new one holds the concept and lines typed; one
+  // gone was deleted by a step. A number drawn again is a new document.
+  QList<qint64> nuevosMovimientos;
+  for (const auto& [n, filas] : foto.movimientos) {
+    const auto a = antes.movimientos.find(n);
+    if (a == antes.movimientos.end() || a->second != filas) nuevosMovimientos << n;
+  }
+  for (const auto& [n, filas] : antes.movimientos) {
+    const auto i = foto.movimientos.find(n);
+    if ((i == foto.movimientos.end() || i->second != filas) && !Nombra(tanda, {"BorraMovimiento"}, u'M', n))
+      ADD_FAILURE() << "[pedido] el movimiento " << n << " se eliminó o cambió y ningún paso del turno lo pidió";
+  }
+  if (!Empareja(nuevosMovimientos, De(tanda, {"Entrada", "Salida"}), [&](qint64 n, const Paso& p) {
+        const QList<Fila>& filas = foto.movimientos.at(n);
+        const int concepto = p.obra == u"Salida" ? ConceptoAjusteSalida : p.argumentos.value(0).toInt();
+        Cantidades tenidas, pedidos, costosTenidos, costosPedidos;
+        for (const Fila& m : filas) {
+          if (m.value("TIMOV_MI").toInt() != concepto) return false;
+          tenidas[m.value("CLPRO_MI")] += Numero(m, "CANTI_MI");
+          costosTenidos[m.value("CLPRO_MI")] = Numero(m, "COSUN_MI");
+        }
+        for (const Linea& l : p.Lineas())
+          if (l.costo) costosPedidos[l.clave] = *l.costo;
+        for (auto& [clave, costo] : costosTenidos)
+          if (!costosPedidos.count(clave)) costo = 0;
+        return Iguales(tenidas, Pedidas(p)) && Iguales(costosTenidos, costosPedidos);
+      }))
+    ADD_FAILURE() << "[pedido] los movimientos nuevos " << Lista(nuevosMovimientos).toStdString()
+                  << " no son los que pidieron los pasos del turno: "
+                  << Textos(De(tanda, {"Entrada", "Salida"})).toStdString();
+}
+
+// --- Costs.
+
+// The average the entries that stand give, in the order they were made:
+// each over the stock it found less the units of earlier entries undone
+// since, rounded as stored.
+double Promedio(const QList<Libro::Entrada>& entradas) {
   double promedio = kCostoInicial;
-  const auto i = costos_.find(clave);
-  if (i == costos_.end()) return promedio;
-  const QList<Entrada>& entradas = i->second;
   for (qsizetype k = 0; k < entradas.size(); ++k) {
-    const Entrada& e = entradas[k];
+    const Libro::Entrada& e = entradas[k];
     if (e.deshecha >= 0) continue;
-    // The stock it found, less the units of earlier entries that stood
-    // then and were undone since.
     double existencia = e.hallada;
     for (qsizetype j = 0; j < k; ++j)
       if (entradas[j].deshecha > e.hecha) existencia -= entradas[j].cantidad;
-    promedio = existencia <= 0 ? e.costo : (promedio * existencia + e.cantidad * e.costo) / (existencia + e.cantidad);
+    promedio = existencia <= 0
+                   ? e.costo
+                   : Redondea4((promedio * existencia + e.cantidad * e.costo) / (existencia + e.cantidad));
   }
   return promedio;
 }
 
-void Libro::AnotaCostos(const Foto& foto, bool intercalado) {
-  QSet<QString> tocados;
-  const auto hallada = [this](const QString& clave) { return Numero(antes_.productos[clave], "EXIST_I"); };
-  // Receipts: made, cancelled, changed (its control drawn anew).
-  for (const auto& [n, c] : foto.compras) {
-    const QString documento = QStringLiteral("O%1").arg(n);
-    const auto a = antes_.compras.find(n);
-    const bool antes = a != antes_.compras.end() && Vivo(a->second);
-    const bool ahora = Vivo(c);
-    const bool cambiada =
-        antes && ahora && (a->second.lineas != c.lineas || a->second.Campo("CONTROL") != c.Campo("CONTROL"));
-    std::map<QString, double> deshechas;
-    if (antes && (!ahora || cambiada)) {
-      for (const Fila& l : a->second.lineas)
-        if (FilaViva(l)) {
-          deshechas[l.value("CLPRO_OD")] += Numero(l, "CANTI_OD");
-          tocados.insert(l.value("CLPRO_OD"));
-        }
-      Deshecha(documento);
-    }
-    if (ahora && (!antes || cambiada))
-      for (const Fila& l : c.lineas) {
-        if (!FilaViva(l)) continue;
-        const QString clave = l.value("CLPRO_OD");
-        tocados.insert(clave);
-        Hecha(documento, clave, Numero(l, "CANTI_OD"), Numero(l, "CUNIT_OD"), hallada(clave) - deshechas[clave]);
-      }
+// What a turn did to one product's costs, one document at a time: the
+// entries of the document's version before undone, its stock given back,
+// its new version's entries made over the stock they found.
+struct Parte {
+  QString documento;
+  bool deshace = false;
+  double existencia = 0;            // the stock it moves
+  QList<Libro::Entrada> entradas;  // made (deshace false)
+};
+
+// The orders the parts may have run in: each document's parts in their
+// own order; documents one after another or, when a held step let another
+// run, their parts interleaved.
+void Intercala(const QList<QList<Parte>>& documentos, QList<Parte>& hecho, QList<qsizetype>& siguiente,
+               QList<QList<Parte>>& ordenes) {
+  bool queda = false;
+  for (qsizetype d = 0; d < documentos.size(); ++d) {
+    if (siguiente[d] >= documentos[d].size()) continue;
+    queda = true;
+    hecho << documentos[d][siguiente[d]++];
+    Intercala(documentos, hecho, siguiente, ordenes);
+    --siguiente[d];
+    hecho.removeLast();
   }
-  // Movement documents with a cost: saved, deleted. A number drawn again
-  // (the highest document deleted while another was saved) names a new
-  // document: one of its rows was not there before. The old one is undone
-  // first, so the new one's entries stand.
-  for (const auto& [n, filas] : foto.movimientos) {
-    const auto a = antes_.movimientos.find(n);
-    if (a != antes_.movimientos.end()) {
-      const bool otro = std::any_of(filas.begin(), filas.end(), [&](const Fila& m) { return !a->second.contains(m); });
-      if (!otro) continue;
-      for (const Fila& m : a->second) tocados.insert(m.value("CLPRO_MI"));
-      Deshecha(QStringLiteral("M%1").arg(n));
-    }
-    for (const Fila& m : filas) {
-      const int concepto = m.value("TIMOV_MI").toInt();
-      if (concepto != ConceptoInventarioInicial && concepto != ConceptoCompra) continue;
-      const QString clave = m.value("CLPRO_MI");
-      tocados.insert(clave);
-      Hecha(QStringLiteral("M%1").arg(n), clave, Numero(m, "CANTI_MI"), Numero(m, "COSUN_MI"), hallada(clave));
-    }
-  }
-  for (const auto& [n, filas] : antes_.movimientos) {
-    if (foto.movimientos.count(n)) continue;
-    for (const Fila& m : filas) tocados.insert(m.value("CLPRO_MI"));
-    Deshecha(QStringLiteral("M%1").arg(n));
-  }
-  if (intercalado) sinCosto_ += tocados;
+  if (!queda) ordenes << hecho;
 }
 
-void Libro::AnotaFacturas(const Foto& foto, const QList<Paso>& tanda) {
+QList<QList<Parte>> Ordenes(const QList<QList<Parte>>& documentos, bool intercalado) {
+  QList<QList<Parte>> ordenes;
+  if (intercalado) {
+    QList<Parte> hecho;
+    QList<qsizetype> siguiente(documentos.size(), 0);
+    Intercala(documentos, hecho, siguiente, ordenes);
+    return ordenes;
+  }
+  QList<qsizetype> indices;
+  for (qsizetype d = 0; d < documentos.size(); ++d) indices << d;
+  do {
+    QList<Parte> o;
+    for (const qsizetype d : indices) o += documentos[d];
+    ordenes << o;
+  } while (std::next_permutation(indices.begin(), indices.end()));
+  return ordenes;
+}
+
+}  // namespace
+
+Libro::Libro(const Foto& inicial) : antes_(inicial) {
+  for (const QString& clave : kProductos)
+    costos_[clave].ultimo = Numero(inicial.productos.count(clave) ? inicial.productos.at(clave) : Fila(), "ULCOS_I");
+}
+
+void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
+  const std::map<QString, Cantidades> aportesAntes = Aportes(antes_), aportes = Aportes(foto);
+  // The entries each document's version holds, by product.
+  const auto entradas = [](const Foto& f, const QString& documento) {
+    std::map<QString, QList<Entrada>> r;
+    const qint64 n = documento.mid(1).toLongLong();
+    if (documento.startsWith(u'O')) {
+      const auto c = f.compras.find(n);
+      if (c == f.compras.end() || !Vivo(c->second)) return r;
+      for (const Fila& l : c->second.lineas)
+        if (FilaViva(l))
+          r[l.value("CLPRO_OD")] << Entrada{documento, Numero(l, "CANTI_OD"), Numero(l, "CUNIT_OD"), 0, true};
+    } else if (documento.startsWith(u'M')) {
+      const auto m = f.movimientos.find(n);
+      if (m == f.movimientos.end()) return r;
+      for (const Fila& fila : m->second) {
+        const int concepto = fila.value("TIMOV_MI").toInt();
+        if ((concepto == ConceptoInventarioInicial || concepto == ConceptoCompra) && Numero(fila, "COSUN_MI") > 0)
+          r[fila.value("CLPRO_MI")] << Entrada{documento, Numero(fila, "CANTI_MI"), Numero(fila, "COSUN_MI"), 0, false};
+      }
+    }
+    return r;
+  };
+  // The documents the turn changed: a receipt's version is its control.
+  QSet<QString> documentos;
+  for (const auto& [d, a] : aportes)
+    if (!aportesAntes.count(d) || !Iguales(aportesAntes.at(d), a)) documentos.insert(d);
+  for (const auto& [d, a] : aportesAntes)
+    if (!aportes.count(d)) documentos.insert(d);
+  for (const auto& [n, c] : foto.compras) {
+    const auto a = antes_.compras.find(n);
+    if (a != antes_.compras.end() && Vivo(a->second) && Vivo(c) &&
+        (a->second.lineas != c.lineas || a->second.Campo("CONTROL") != c.Campo("CONTROL")))
+      documentos.insert(QStringLiteral("O%1").arg(n));
+  }
+  for (const auto& [n, filas] : foto.movimientos)
+    if (antes_.movimientos.count(n) && antes_.movimientos.at(n) != filas) documentos.insert(QStringLiteral("M%1").arg(n));
+  QStringList orden = documentos.values();
+  orden.sort();
+  for (const QString& clave : kProductos) {
+    QList<QList<Parte>> partes;
+    for (const QString& d : orden) {
+      const auto antes = aportesAntes.find(d), ahora = aportes.find(d);
+      const double q0 = antes == aportesAntes.end() ? 0 : antes->second.count(clave) ? antes->second.at(clave) : 0;
+      const double q1 = ahora == aportes.end() ? 0 : ahora->second.count(clave) ? ahora->second.at(clave) : 0;
+      const QList<Entrada> viejas = entradas(antes_, d)[clave], nuevas = entradas(foto, d)[clave];
+      QList<Parte> suyas;
+      if (q0 != 0 || !viejas.isEmpty()) suyas << Parte{d, true, -q0, {}};
+      if (q1 != 0 || !nuevas.isEmpty()) suyas << Parte{d, false, q1, nuevas};
+      if (!suyas.isEmpty()) partes << suyas;
+    }
+    if (partes.isEmpty()) continue;
+    const QList<QList<Parte>> ordenes = Ordenes(partes, intercalado);
+    const Fila producto = foto.productos.count(clave) ? foto.productos.at(clave) : Fila();
+    const double promedioGuardado = Numero(producto, "CPROM_I"), ultimoGuardado = Numero(producto, "ULCOS_I");
+    std::optional<Costos> primero;
+    bool bien = false;
+    for (const QList<Parte>& o : ordenes) {
+      Costos c = costos_[clave];
+      int evento = evento_;
+      double existencia = Numero(antes_.productos[clave], "EXIST_I");
+      QSet<QString> ultimoPosterior;
+      for (const Parte& p : o) {
+        if (p.deshace) {
+          for (Entrada& e : c.entradas) {
+            if (e.documento != p.documento || e.deshecha >= 0) continue;
+            // A later receipt that stands set the last cost: it stays.
+            const bool posterior = std::any_of(c.entradas.begin(), c.entradas.end(), [&](const Entrada& f) {
+              return f.recepcion && f.deshecha < 0 && f.hecha > e.hecha && f.documento != e.documento;
+            });
+            if (posterior) ultimoPosterior.insert(p.documento);
+            e.deshecha = ++evento;
+            if (e.recepcion && !posterior && Igual(c.ultimo, e.ultimoDejado, kMargenCosto)) c.ultimo = e.ultimoHallado;
+          }
+          existencia += p.existencia;
+          continue;
+        }
+        double hallada = existencia;
+        for (Entrada e : p.entradas) {
+          e.hallada = hallada;
+          e.hecha = ++evento;
+          e.ultimoHallado = c.ultimo;
+          if (e.recepcion && !ultimoPosterior.contains(p.documento)) c.ultimo = e.costo;
+          e.ultimoDejado = c.ultimo;
+          hallada += e.cantidad;
+          c.entradas << e;
+        }
+        existencia += p.existencia;
+      }
+      if (!primero) primero = c;
+      if (Igual(Promedio(c.entradas), promedioGuardado, kMargenCosto) && Igual(c.ultimo, ultimoGuardado, kMargenCosto)) {
+        costos_[clave] = c;
+        bien = true;
+        break;
+      }
+    }
+    if (bien) continue;
+    QStringList historia;
+    for (const Entrada& e : primero->entradas)
+      historia << QStringLiteral("%1 %2@%3 sobre %4%5")
+                      .arg(e.documento)
+                      .arg(e.cantidad)
+                      .arg(e.costo)
+                      .arg(e.hallada)
+                      .arg(e.deshecha >= 0 ? " (deshecha)" : "");
+    ADD_FAILURE() << "[costo] " << clave.toStdString() << ": CPROM_I " << promedioGuardado << " y ULCOS_I "
+                  << ultimoGuardado << "; sus entradas que quedan dan " << Promedio(primero->entradas) << " y "
+                  << primero->ultimo << (ordenes.size() > 1 ? " (ni en otro orden de los pasos del turno)" : "")
+                  << " (desde " << kCostoInicial << ": " << historia.join(", ").toStdString() << ")";
+    costos_[clave] = *primero;
+  }
+  evento_ += 1000;
+}
+
+void Libro::RevisaClientes(const Foto& foto, const QList<Paso>& tanda) {
   static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega"};
+  static const QStringList suben = {"Rango", "LRango", "Cierre", "Agrega"};
   QStringList obras;
   for (const Paso& p : tanda)
     if (facturan.contains(p.obra)) obras << p.obra;
-  for (const auto& [n, f] : foto.facturas) {
-    if (antes_.facturas.count(n)) continue;
-    origen_[n] = obras.size() == 1 ? obras[0] : QStringLiteral("?");
-    if (origen_[n] == u"?") sinSaldo_.insert(f.Campo("CLCLI_F"));
-  }
-}
-
-void Libro::RevisaClientes(const Foto& foto) const {
-  static const QStringList suben = {"Rango", "LRango", "Cierre", "Agrega"};
-  std::map<QString, double> esperado;
-  for (const auto& [n, f] : foto.facturas) {
-    const auto o = origen_.find(n);
-    if (Vivo(f) && o != origen_.end() && suben.contains(o->second))
-      esperado[f.Campo("CLCLI_F")] += f.Importe("IMTOD_F");
-  }
+  QList<qint64> nuevas;
+  for (const auto& [n, f] : foto.facturas)
+    if (!antes_.facturas.count(n)) nuevas << n;
+  // The work that made each new invoice is one of the turn's: the
+  // customers' totals tell which.
+  const auto esperado = [&](const std::map<qint64, QString>& origen) {
+    std::map<QString, double> e;
+    for (const auto& [n, f] : foto.facturas) {
+      const auto o = origen.find(n);
+      if (Vivo(f) && o != origen.end() && suben.contains(o->second)) e[f.Campo("CLCLI_F")] += f.Importe("IMTOD_F");
+    }
+    return e;
+  };
+  const auto cuadra = [&](const std::map<QString, double>& e) {
+    for (const auto& [clave, c] : foto.clientes) {
+      const double x = e.count(clave) ? e.at(clave) : 0;
+      if (!Igual(Numero(c, "SALDO_C"), x) || !Igual(Numero(c, "COMPR_C"), x)) return false;
+    }
+    return true;
+  };
+  std::optional<std::map<qint64, QString>> primero;
+  const std::function<bool(qsizetype, std::map<qint64, QString>&)> prueba = [&](qsizetype i,
+                                                                                 std::map<qint64, QString>& origen) {
+    if (i == nuevas.size()) {
+      if (!primero) primero = origen;
+      if (!cuadra(esperado(origen))) return false;
+      origen_ = origen;
+      return true;
+    }
+    const QStringList posibles = obras.isEmpty() ? QStringList{"?"} : obras;
+    for (const QString& o : posibles) {
+      origen[nuevas[i]] = o;
+      if (prueba(i + 1, origen)) return true;
+    }
+    origen.erase(nuevas[i]);
+    return false;
+  };
+  std::map<qint64, QString> origen = origen_;
+  if (prueba(0, origen)) return;
+  origen_ = *primero;
+  const std::map<QString, double> e = esperado(origen_);
   for (const auto& [clave, c] : foto.clientes) {
-    if (sinSaldo_.contains(clave)) continue;
-    const double e = esperado[clave];
-    if (!Igual(Numero(c, "SALDO_C"), e) || !Igual(Numero(c, "COMPR_C"), e))
+    const double x = e.count(clave) ? e.at(clave) : 0;
+    if (!Igual(Numero(c, "SALDO_C"), x) || !Igual(Numero(c, "COMPR_C"), x))
       ADD_FAILURE() << "[saldos] el cliente " << clave.toStdString() << " guarda SALDO_C "
                     << c.value("SALDO_C").toStdString() << " y COMPR_C " << c.value("COMPR_C").toStdString()
-                    << "; sus facturas vivas guardadas suman " << e;
+                    << "; sus facturas vivas guardadas suman " << x
+                    << (obras.size() > 1 ? " (con cualquiera de las obras del turno)" : "");
   }
 }
 
 void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado) {
-  ++turno_;
-  AnotaFacturas(foto, tanda);
-  RevisaClientes(foto);
+  for (const Paso& p : tanda)
+    murio_ = murio_ || p.falla == Paso::Falla::Muere || p.falla == Paso::Falla::Abandona;
+  RevisaClientes(foto, tanda);
   RevisaExistencias(foto);
   RevisaFacturas(foto);
   RevisaSaldos(foto);
   RevisaNumeros(foto);
+  RevisaPedido(antes_, foto, tanda);
   RevisaDiarios(foto);
+  if (!murio_ && !foto.faltantes.isEmpty())
+    ADD_FAILURE() << "[faltantes] Existe.dbf anota " << foto.faltantes.size()
+                  << " renglones y ninguna estación se detuvo a medias: "
+                  << QStringList(foto.faltantes[0].values()).join(u' ').toStdString();
   // Numbers drawn from record numbers never come back.
   for (const qint64 n : antes_.numerosRemision)
     if (!foto.remisiones.count(n)) remisionesIdas_.insert(n);
@@ -364,24 +880,7 @@ void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado
   for (const auto& [n, f] : foto.facturas)
     if (facturasIdas_.contains(n))
       ADD_FAILURE() << "[numeros] el número de factura " << n << " volvió a usarse después de eliminarse";
-  AnotaCostos(foto, intercalado);
-  for (const QString& clave : kProductos) {
-    if (sinCosto_.contains(clave)) continue;
-    const double esperado = PromedioEsperado(clave);
-    const double guardado = Numero(foto.productos.count(clave) ? foto.productos.at(clave) : Fila(), "CPROM_I");
-    if (!Igual(guardado, esperado, kMargenCosto)) {
-      QStringList historia;
-      for (const Entrada& e : costos_[clave])
-        historia << QStringLiteral("%1 %2@%3 sobre %4%5")
-                        .arg(e.documento)
-                        .arg(e.cantidad)
-                        .arg(e.costo)
-                        .arg(e.hallada)
-                        .arg(e.deshecha >= 0 ? " (deshecha)" : "");
-      ADD_FAILURE() << "[costo] " << clave.toStdString() << ": CPROM_I " << guardado << ", sus entradas que quedan dan "
-                    << esperado << " (desde " << kCostoInicial << ": " << historia.join(", ").toStdString() << ")";
-    }
-  }
+  RevisaCostos(foto, intercalado);
   antes_ = foto;
 }
 

@@ -12,26 +12,44 @@
 //  [facturas]     each remission is billed (REMIS_F "F<n>", CLPED_F <n>) by
 //                 at most one live invoice when live, by none when
 //                 cancelled; each live invoice bills exactly the live
-//                 remissions that name it (its total is theirs), and every
-//                 live document's header total is the sum of its live lines.
+//                 remissions that name it: its lines, product by product,
+//                 are theirs, and so its total; every live document's header
+//                 total is the sum of its live lines.
+//  [partidas]     no line of a remission or invoice belongs to no header
+//                 (a number no header holds, another control than its
+//                 header's).
 //  [saldos]       each remission's stored balance is its total less what its
-//                 account rows paid, a cancelled remission keeps no payment;
-//                 each customer's balance and total sales are those of its
-//                 live invoices that raise them (those saved from remissions:
-//                 "Rango", the closing invoice, the legacy range, "Agregar
-//                 Documento"; not those Generar > "Factura" writes, as the
-//                 guide says); the supplier's totals are
-//                 those of its live receipts, each receipt's balance its
-//                 total.
-//  [costo]        each product's average cost is the one its cost entries
-//                 that stand give in the order they were made: the starting
-//                 average, then each receipt line and movement entry with a
-//                 cost averaged over the stock it found less the units of
-//                 earlier entries undone since (set to its own cost over a
-//                 stock of 0 or less); a change of a receipt is its undo and
-//                 a new entry.
+//                 account rows paid, the first row's SALDO_CC with it; every
+//                 account row of a remission is of its control, and a
+//                 cancelled remission keeps no payment; each customer's
+//                 balance and total sales are those of its live invoices
+//                 that raise them (those saved from remissions: "Rango", the
+//                 closing invoice, the legacy range, "Agregar Documento";
+//                 not those Generar > "Factura" writes, as the guide says);
+//                 the supplier's totals are those of its live receipts, each
+//                 receipt's paid amount what its payment rows paid and its
+//                 balance the rest.
+//  [costo]        each product's average cost and last cost are those its
+//                 cost entries that stand give in the order they were made:
+//                 the starting average, then each receipt line and movement
+//                 entry with a cost averaged over the stock it found less the
+//                 units of earlier entries undone since (set to its own cost
+//                 over a stock of 0 or less), rounded to four decimals as
+//                 stored; the last cost set by each receipt line and given
+//                 back, when its receipt is undone, to the one it found if
+//                 no later receipt set it. A change of a receipt is its undo
+//                 and a new entry. In a turn where a held step let another
+//                 work run, the order of the two is not known: the stored
+//                 costs are those of one of the orders, which the book keeps.
 //  [numeros]      no two documents of a kind share a number, and a remission
 //                 or invoice number never comes back once gone.
+//  [pedido]       each step did what it asked for or nothing: a new document
+//                 holds the lines typed (its customer, its costs, its
+//                 concept), a change leaves the quantities typed, a payment
+//                 books the amount paid once, an invoice bills the remissions
+//                 it meant; and no document changed that no step of the turn
+//                 named.
+//  [faltantes]    Existe.dbf notes nothing until a station was killed.
 //  [diarios]      no journal of unfinished work is left while every station
 //                 waits for its next step (a dead station's work finished by
 //                 the station that opened a window of its kind), nor once
@@ -58,33 +76,32 @@ class Libro {
   static void RevisaFinal(const Foto& foto);
   static void RevisaDiarios(const Foto& foto);
 
- private:
   // A cost entry of a product: a receipt's line or a movement document's.
   struct Entrada {
     QString documento;  // "O<n>" or "M<n>"
-    double cantidad, costo, hallada;
-    int hecha;          // the turn it was made
-    int deshecha = -1;  // the turn it was undone
+    double cantidad = 0, costo = 0, hallada = 0;
+    bool recepcion = false;              // a receipt's: it sets the last cost
+    double ultimoHallado = 0, ultimoDejado = 0;
+    int hecha = 0;      // the order it was made in
+    int deshecha = -1;  // the order it was undone in
+  };
+  // What a product's costs are: its entries and the last cost.
+  struct Costos {
+    QList<Entrada> entradas;
+    double ultimo = 0;
   };
 
-  void AnotaCostos(const Foto& foto, bool intercalado);
-  void AnotaFacturas(const Foto& foto, const QList<Paso>& tanda);
-  void RevisaClientes(const Foto& foto) const;
-  void Hecha(const QString& documento, const QString& clave, double cantidad, double costo, double hallada);
-  void Deshecha(const QString& documento);
-  double PromedioEsperado(const QString& clave) const;
+ private:
+  void RevisaCostos(const Foto& foto, bool intercalado);
+  void RevisaClientes(const Foto& foto, const QList<Paso>& tanda);
 
   Foto antes_;
-  int turno_ = 0;
-  std::map<QString, QList<Entrada>> costos_;
-  // Products whose entries another station's work interleaved: the stock
-  // each found is not known.
-  QSet<QString> sinCosto_;
+  int evento_ = 0;
+  std::map<QString, Costos> costos_;
   QSet<qint64> remisionesIdas_, facturasIdas_;
-  // The work that made each invoice ("?" when two works of one turn made
-  // invoices), and the customers whose totals are not known then.
+  // The work that made each invoice.
   std::map<qint64, QString> origen_;
-  QSet<QString> sinSaldo_;
+  bool murio_ = false;
 };
 
 }  // namespace secuencias

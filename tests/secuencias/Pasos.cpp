@@ -8,6 +8,16 @@ namespace {
 
 QString TextoNumero(double n) { return QString::number(n, 'g', 10); }
 
+const char* NombreFalla(Paso::Falla f) {
+  switch (f) {
+    case Paso::Falla::Alto: return "alto";
+    case Paso::Falla::Muere: return "muere";
+    case Paso::Falla::Abandona: return "abandona";
+    case Paso::Falla::Ninguna: break;
+  }
+  return "";
+}
+
 }  // namespace
 
 QString TextoLinea(const Linea& l) {
@@ -20,13 +30,16 @@ QString Paso::Texto() const {
   QStringList partes{QStringLiteral("d%1").arg(dia), QStringLiteral("e%1").arg(estacion), obra};
   partes += argumentos;
   if (falla != Falla::Ninguna)
-    partes << QStringLiteral("[%1 %2#%3]").arg(falla == Falla::Alto ? "alto" : "muere", punto).arg(pasada);
+    partes << QStringLiteral("[%1 %2#%3%4]")
+                  .arg(NombreFalla(falla), punto)
+                  .arg(pasada)
+                  .arg(acompanantes > 1 ? QStringLiteral(" +%1").arg(acompanantes) : QString());
   return partes.join(u' ');
 }
 
 std::optional<Paso> Paso::Lee(const QString& texto) {
   static const QRegularExpression forma(
-      QStringLiteral(R"(^\s*d(\d+)\s+e(\d+)\s+(\w+)((?:\s+[^\s\[]+)*)\s*(?:\[(alto|muere)\s+(\S+)#(\d+)\])?\s*$)"));
+      QStringLiteral(R"(^\s*d(\d+)\s+e(\d+)\s+(\w+)((?:\s+[^\s\[]+)*)\s*(?:\[(alto|muere|abandona)\s+([^\s#]+)#(\d+)(?:\s+\+(\d))?\])?\s*$)"));
   const QRegularExpressionMatch m = forma.match(texto);
   if (!m.hasMatch()) return std::nullopt;
   Paso p;
@@ -35,9 +48,10 @@ std::optional<Paso> Paso::Lee(const QString& texto) {
   p.obra = m.captured(3);
   p.argumentos = m.captured(4).split(u' ', Qt::SkipEmptyParts);
   if (m.capturedLength(5) > 0) {
-    p.falla = m.captured(5) == u"alto" ? Falla::Alto : Falla::Muere;
+    p.falla = m.captured(5) == u"alto" ? Falla::Alto : m.captured(5) == u"muere" ? Falla::Muere : Falla::Abandona;
     p.punto = m.captured(6);
     p.pasada = m.captured(7).toInt();
+    if (m.capturedLength(8) > 0) p.acompanantes = m.captured(8).toInt();
   }
   return p;
 }

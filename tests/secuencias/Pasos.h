@@ -12,9 +12,11 @@
 // and number (R remission, O purchase receipt, M movement document), a range
 // "R1-3", a customer "C20", lines "<key>x<quantity>[@<cost>]". A step may end
 // in brackets with what the fault seam does to its station: "alto" holds it
-// at the n-th pass of the point while the next step runs on another station,
-// then lets it go on; "muere" kills it there, and another station finishes
-// its work.
+// at the n-th pass of the point while the next step runs on another station
+// ("+2": the next two, three works at once), then lets it go on; "muere"
+// kills it there, and another station finishes its work at once;
+// "abandona" kills it there, the next step runs on another station, and
+// then a third station finishes the dead one's work.
 //
 // The works, as a station does them through its windows:
 //   Venta C<cliente> <Efectivo|Credito> <lines>  the sale screen, a new remission
@@ -53,7 +55,7 @@ struct Linea {
 };
 
 struct Paso {
-  enum class Falla { Ninguna, Alto, Muere };
+  enum class Falla { Ninguna, Alto, Muere, Abandona };
 
   int dia = 1;
   int estacion = 1;
@@ -62,6 +64,8 @@ struct Paso {
   Falla falla = Falla::Ninguna;
   QString punto;
   int pasada = 1;
+  // The steps after a held one that run while it is held.
+  int acompanantes = 1;
 
   // The text of the step, as above.
   QString Texto() const;

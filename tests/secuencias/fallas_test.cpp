@@ -348,12 +348,31 @@ TEST_F(FallasConocidas, UnaVentaDelLegadoRechazadaDejaUnaRemisionSinPartidas) {
 }
 
 // The legacy window's new remission takes the number of one it deleted.
-// Seed 70050.
+// Seed 70050 (a sale on credit here: a counter sale's deleted remission
+// leaves its cash row, the replay below).
 TEST_F(FallasConocidas, ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminada) {
+  Reproduce({
+      "d1 e1 Venta C20 Credito P2x3",
+      "d1 e2 LElimina R1",
+      "d1 e2 LVenta P1x3",
+  });
+}
+
+// The legacy window's "Eliminar" of a counter sale leaves the sale's cash
+// row in the remissions' accounts, of no document. Seed 2020.
+TEST_F(FallasConocidas, DISABLED_EliminarEnElLegadoUnaVentaDeMostradorDejaSuRenglonDeEfectivo) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x3",
       "d1 e2 LElimina R1",
-      "d1 e2 LVenta P1x3",
+  });
+}
+
+// Generar > "Factura" of a counter sale stores the invoice as paid and owing
+// its whole total at once (ABONO_F and SALDO_F both the total). Seed 1045.
+TEST_F(FallasConocidas, DISABLED_LaFacturaDeUnaVentaDeMostradorQuedaPagadaYDebiendoSuTotal) {
+  Reproduce({
+      "d1 e1 Venta C1 Efectivo P2x2",
+      "d1 e1 Factura R1",
   });
 }
 

@@ -33,6 +33,8 @@ TEST(PasosDeSecuencia, SeLeenComoSeEscriben) {
       "d2 e3 Compra P1x50@10 P3x5@4.5 [muere tabla.antes-de-escribir#7]",
       "d1 e1 Rango R1-3",
       "d1 e2 Reindexa",
+      "d2 e1 Abono R3 25 [alto documento.tomado#1 +2]",
+      "d1 e3 LVenta P2x1 [abandona guardado.diario-a-medias#4]",
   };
   for (const QString& t : textos) {
     const std::optional<Paso> p = Paso::Lee(t);
@@ -48,6 +50,8 @@ TEST(PasosDeSecuencia, SeLeenComoSeEscriben) {
   EXPECT_EQ(compra.pasada, 7);
   EXPECT_EQ(Paso::Lee(textos[3])->Rango(), (std::pair<qint64, qint64>{1, 3}));
   EXPECT_EQ(Paso::Lee(textos[1])->Documento(u'R'), 12);
+  EXPECT_EQ(Paso::Lee(textos[5])->acompanantes, 2);
+  EXPECT_EQ(Paso::Lee(textos[6])->falla, Paso::Falla::Abandona);
   for (const char* malo : {"", "Venta C1", "d1 Venta", "d1 e1 Cancela R1 [alto punto]"})
     EXPECT_FALSE(Paso::Lee(QString::fromLatin1(malo))) << malo;
 }
