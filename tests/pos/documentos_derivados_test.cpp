@@ -448,9 +448,8 @@ TEST_F(DocumentosDerivados, FacturaEImprimirGuardaLaFacturaYVuelveALaRemision) {
 
 // A remission cancelled cancels the invoice made from it and takes that
 // invoice out of its customer's balance and total sales as the invoice put
-// it in: "Factura e Imprimir" saved it with the screen's save, which raised
-// both by its subtotal with tax (100 + 16); "Factura" wrote it straight
-// into the invoice tables and raised nothing.
+// it in: "Factura" and "Factura e Imprimir" alike raised both by its
+// subtotal with tax (100 + 16).
 TEST_F(DocumentosDerivados, CancelarLaRemisionQuitaSuFacturaDelSaldoComoEntro) {
   FijaLinea(ConfSoloCodigoBidimensional, "S");
   {
@@ -471,11 +470,11 @@ TEST_F(DocumentosDerivados, CancelarLaRemisionQuitaSuFacturaDelSaldoComoEntro) {
   Abre("2", [&](Pantalla& p) {
     Muestra(p, 7);
     p.Factura1->trigger();
-    EXPECT_EQ(saldo(), "50|70");
+    EXPECT_EQ(saldo(), "166|186");
     Muestra(p, 8);
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     p.FacturaeImprimir1->trigger();
-    EXPECT_EQ(saldo(), "166|186");
+    EXPECT_EQ(saldo(), "282|302");
 
     Muestra(p, 7);
     RespondeCancelacion();
