@@ -86,8 +86,12 @@ QString Seleccion(const QString& plantilla, const QString& archivo, const db::Ca
 // kFacturasDetalle).
 QString SeleccionFacturas(const QString& plantilla, const db::Carpetas& empresa, const QString& clave) {
   const QString lineas = TablaSQL(QStringLiteral("facturad.dbf"), empresa);
-  return plantilla.arg(lineas, db::LiteralComillas(clave),
-                       kSinConjuntasAnteriores.arg(lineas, TablaSQL(QStringLiteral("facturae.dbf"), empresa)));
+  const QString encabezados = QStringLiteral("facturae.dbf");
+  // Without the headers no merged invoice is known.
+  const QString sinConjuntas = fs::ExisteArchivo(RutaDeTabla(encabezados, empresa))
+                                   ? kSinConjuntasAnteriores.arg(lineas, TablaSQL(encabezados, empresa))
+                                   : QString();
+  return plantilla.arg(lineas, db::LiteralComillas(clave), sinConjuntas);
 }
 
 // The folders of the company's RutasMI.dbf that hold remission lines, in

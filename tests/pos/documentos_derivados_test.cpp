@@ -337,19 +337,20 @@ TEST_F(DocumentosDerivados, FacturaDeUnaRemisionPagada) {
     EXPECT_TRUE(p.EditClave->isReadOnly());
   });
   EXPECT_EQ(Mensajes(), QStringList());
+  // A control of its own (the clock's, 10:15), not the remission's 700.
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf",
                   {"CLDOC_F", "CLPED_F", "CLCLI_F", "NOMBR_F", "SALDO_F", "ABONO_F", "STATU_F", "METOD_F", "FORMA_F",
                    "FEDOC_F", "FEVEN_F", "FEENT_F", "IMTOD_F", "CONTROL"},
                   "INUMENC")
                 .last(),
             (QStringList{"31", "R7", "20", "FERRETERA DEL NORTE", "104.4", "104.4", "G", "Efectivo",
-                         "Pago en una sola Exhibición", "05/03/2010", "05/03/2010", "05/03/2010", "104.4", "700"}));
+                         "Pago en una sola Exhibición", "05/03/2010", "05/03/2010", "05/03/2010", "104.4", "42708"}));
   // One line per keyed capture line: 50 less the document's 10 %.
   EXPECT_EQ(Filas(kDatos, "FacturaD.dbf",
                   {"CLDOC_FD", "CONTROL", "CLPRO_FD", "CANTI_FD", "PUNPR_FD", "PREDE_FD", "IMPOR_FD", "COPRO_FD",
                    "PIVA1_FD", "UNIDA_FD", "FEDOC_FD", "HORAF_F", "USUARIO", "TDOCU_FD"}),
-            (QList<QStringList>{{"31", "700", "P1", "2", "50", "45", "100", "30", "16", "pz", "01/03/2010", "2", "2",
-                                 "F"}}));
+            (QList<QStringList>{{"31", "42708", "P1", "2", "50", "45", "100", "30", "16", "pz", "01/03/2010", "2",
+                                 "2", "F"}}));
   EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F", "NOMDI_F"}),
             (QList<QStringList>{{"7", "F31", "M.N."}}));
   EXPECT_EQ(Filas(kDatos, "Cucobrar.dbf",
