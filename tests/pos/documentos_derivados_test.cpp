@@ -678,8 +678,9 @@ TEST_F(DocumentosDerivados, UnaEstacionMuertaEnCadaEscrituraDeLaFacturaLaTermina
   ASSERT_FALSE(estados.isEmpty());
   for (const auto& e : estados) EXPECT_EQ(e, estados.last());
   const QList<QList<QStringList>> hecho = estados.last();
-  EXPECT_EQ(hecho[0].value(3), (QStringList{"31", "R7", "104.4", "104.4", "G", "104.4", "700"}));
-  EXPECT_EQ(hecho[1], (QList<QStringList>{{"31", "700", "P1", "2", "45", "F"}}));
+  // Its own control (the clock's), not the remission's 700.
+  EXPECT_EQ(hecho[0].value(3), (QStringList{"31", "R7", "104.4", "104.4", "G", "104.4", "42708"}));
+  EXPECT_EQ(hecho[1], (QList<QStringList>{{"31", "42708", "P1", "2", "45", "F"}}));
   EXPECT_EQ(hecho[2], (QList<QStringList>{{"7", "F31"}}));
   EXPECT_EQ(hecho[3], (QList<QStringList>{{"31", "Factura Pagada 7", "104.4", "104.4"}}));
   EXPECT_EQ(hecho[4], (QList<QStringList>{{"1"}}));
