@@ -14,8 +14,10 @@
 //     (RepiteSinEntrada). It lies between the costs of the entries that
 //     stand and the average before the entry. On hand -5 at 5, entries of
 //     10 at 7 (set to 7) and 10 at 9 (8.3333): undoing the first leaves 9.
-//   - Otherwise (records of an older version, or an average another writer
-//     set since), where the entry's save averaged it (its product's method,
+//     An entry saved before that history is read from the records of
+//     then (HistorialCostos.h: CostosAnteriores) the same way.
+//   - Otherwise (an entry whose save recorded nothing of it, or an average
+//     another writer set since: its undo says so in Bitacora.txt), where the entry's save averaged it (its product's method,
 //     TICOS_I, is the average), by the exact reversal of the moving average over what is on hand:
 //     (average × stock − Σ quantity × its cost) ÷ (stock − Σ quantity). It is
 //     kept as it is when what remains is zero units or less, or a value below

@@ -214,9 +214,14 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
     if (!filas.VeARegistro(r)) continue;
     const db::Campo* control = filas.FindField(QStringLiteral("CONTROL"));
     if (control && !control->IsNull()) continue;
-    p.Acumula(EfectoSegunConcepto(filas.FieldByName(QStringLiteral("CLPRO_MI")).AsString(),
-                                  static_cast<int>(filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger()),
-                                  registro::Cantidad(filas, "CANTI_MI")));
+    const QString clave = filas.FieldByName(QStringLiteral("CLPRO_MI")).AsString();
+    const int concepto = static_cast<int>(filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger());
+    const double cantidad = registro::Cantidad(filas, "CANTI_MI");
+    p.Acumula(EfectoSegunConcepto(clave, concepto, cantidad));
+    // An entry with a cost whose save recorded nothing of it: the average
+    // stays, and its delete says so (an empty history).
+    if (cantidad > 0 && LineaConCosto(concepto, registro::LeeImporte(filas.FieldByName(QStringLiteral("COSUN_MI")))))
+      p.historias.insert(clave, HistoriaSinEntrada{clave});
   }
   return p;
 }
@@ -256,6 +261,8 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
 
   const OrigenCosto origen{kOrigenMovimiento, e.numero, 0};
   std::unique_ptr<db::Tabla> historial;
+  // A document saved before the history is read from the records of then.
+  std::unique_ptr<CostosAnteriores> anteriores;
   PlanEliminacion plan;
   try {
     filas.Open();
@@ -271,11 +278,12 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
     plan = hecho ? DecodificaPlan(hecho->value(0)) : LeePlan(filas, tomadas, e.numero, carpetaDatos);
     RetieneProductos(productos, kardex.Active() ? &kardex : nullptr, plan.productos.keys());
     historial = AbreHistorialCostos(productos.Carpeta());
+    anteriores = std::make_unique<CostosAnteriores>(carpetaDatos, movimientos.Carpeta());
     if (!hecho) {
       // The cost histories read with the products held: no entry goes in
       // between.
       for (const EfectoMovimiento& d : std::as_const(plan.productos))
-        if (d.promedio) plan.historias.insert(d.clave, LeeHistoriaSinEntrada(historial.get(), origen, d.clave));
+        if (d.promedio) plan.historias.insert(d.clave, LeeHistoriaSinEntrada(historial.get(), origen, d.clave, anteriores.get()));
       u.Anota(kPasoPlan, {CodificaPlan(plan)});
     }
     if (!plan.notas.isEmpty()) {
@@ -331,7 +339,8 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
         }
         return v;
       });
-      AsientaDeshecha(u, QStringLiteral("H") + n, historial.get(), origen, historia, cambio);
+      if (plan.historias.contains(d.clave))
+        AsientaDeshecha(u, QStringLiteral("H") + n, historial.get(), origen, historia, cambio, anteriores.get());
       if (kardex.Active() && (d.entradas != 0 || d.salidas != 0))
         SumaKardex(u, QStringLiteral("K") + n, kardex, d.clave, -d.entradas, -d.salidas, -(d.entradas + d.salidas),
                    registro::Cantidad(productos, "EXIST_I"));

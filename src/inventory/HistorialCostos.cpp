@@ -97,7 +97,87 @@ EntradaRegistrada EntradaDeJson(const QJsonValue& v) {
   return e;
 }
 
+// The records of versions before the history (CostosAnteriores).
+const QString kCostosCompraAnteriores = QStringLiteral("CostosCompra.dbf");
+const QString kEfectosMovimientoAnteriores = QStringLiteral("EfectosMovimiento.dbf");
+
+db::Campo* CampoAnterior(const db::Dataset& f, char tipo, const char* nombre) {
+  return f.FindField(QString::fromLatin1(nombre) + QLatin1String(tipo == kOrigenRecepcion ? "_CC" : "_EM"));
+}
+
+// A row of an earlier record: the entry it belongs to and what its save did.
+struct FilaAnterior {
+  qint64 registro = 0;
+  qint64 documento = 0;
+  EntradaRegistrada entrada;
+};
+
+// What the row the table stands on tells of its entry; nothing for a row
+// without the facts.
+std::optional<EntradaRegistrada> HechosAnteriores(const db::Dataset& f, char tipo) {
+  const db::Campo* modo = CampoAnterior(f, tipo, "MODO");
+  const db::Campo* existencia = CampoAnterior(f, tipo, "EXIAN");
+  const db::Campo* cantidad = CampoAnterior(f, tipo, "CANTI");
+  const db::Campo* valor = CampoAnterior(f, tipo, "VALOR");
+  if (!modo || modo->IsNull() || !existencia || existencia->IsNull() || !cantidad || !valor) return std::nullopt;
+  EntradaRegistrada e;
+  e.existenciaAnterior = existencia->AsFloat();
+  e.cantidad = cantidad->AsFloat();
+  e.valor = valor->AsFloat();
+  e.modo = ModoDeTexto(modo->AsString());
+  if (const db::Campo* c = CampoAnterior(f, tipo, "PROAN")) e.promedioAnterior = registro::LeeImporte(*c);
+  if (const db::Campo* c = CampoAnterior(f, tipo, "PROME")) e.promedio = registro::LeeImporte(*c);
+  return e;
+}
+
+// The rows of product `clave` in the earlier record `t` of entries of the
+// kind `tipo` that stand and hold their facts, in record order.
+QList<FilaAnterior> FilasAnteriores(db::Tabla* t, char tipo, const QString& clave) {
+  QList<FilaAnterior> filas;
+  if (!t) return filas;
+  const db::Campo* producto = CampoAnterior(*t, tipo, "CLPRO");
+  const db::Campo* documento = CampoAnterior(*t, tipo, "CLDOC");
+  const db::Campo* estado = CampoAnterior(*t, tipo, "ESTAD");
+  if (!producto || !documento) return filas;
+  for (t->First(); !t->Eof(); t->Next()) {
+    if (producto->AsString() != clave || (estado && estado->AsString() == kDeshecha)) continue;
+    if (const std::optional<EntradaRegistrada> e = HechosAnteriores(*t, tipo))
+      filas << FilaAnterior{t->RecNo(), documento->AsInteger(), *e};
+  }
+  std::sort(filas.begin(), filas.end(), [](const FilaAnterior& a, const FilaAnterior& b) { return a.registro < b.registro; });
+  return filas;
+}
+
+// A later row of an earlier record rewritten as it stands without the
+// entry undone.
+void EscribeAnterior(db::Tabla& t, char tipo, const EntradaRegistrada& e) {
+  CampoAnterior(t, tipo, "EXIAN")->SetAsFloat(e.existenciaAnterior.value_or(0));
+  CampoAnterior(t, tipo, "MODO")->SetAsString(e.modo ? QString(QChar::fromLatin1(e.modo)) : QString());
+  registro::Escribe(*CampoAnterior(t, tipo, "PROAN"), e.promedioAnterior);
+  registro::Escribe(*CampoAnterior(t, tipo, "PROME"), e.promedio);
+}
+
 }  // namespace
+
+CostosAnteriores::CostosAnteriores(const QString& carpetaDatos, const QString& carpetaInventario) {
+  const auto abre = [](const QString& carpeta, const QString& archivo, char tipo) -> std::unique_ptr<db::Tabla> {
+    if (carpeta.isEmpty() || !db::Tabla::Existe(carpeta, archivo)) return nullptr;
+    auto t = std::make_unique<db::Tabla>();
+    t->SetCarpeta(carpeta);
+    t->SetNombreTabla(archivo);
+    t->Open();
+    if (!CampoAnterior(*t, tipo, "MODO")) return nullptr;
+    return t;
+  };
+  compras_ = abre(carpetaDatos, kCostosCompraAnteriores, kOrigenRecepcion);
+  movimientos_ = abre(carpetaInventario, kEfectosMovimientoAnteriores, kOrigenMovimiento);
+}
+
+CostosAnteriores::~CostosAnteriores() = default;
+
+db::Tabla* CostosAnteriores::Tabla(char tipo) const {
+  return tipo == kOrigenRecepcion ? compras_.get() : tipo == kOrigenMovimiento ? movimientos_.get() : nullptr;
+}
 
 QString OrigenCosto::Texto() const {
   return (tipo == kOrigenRecepcion ? QStringLiteral("la compra %1") : QStringLiteral("el movimiento %1")).arg(documento);
@@ -180,6 +260,7 @@ QJsonValue HistoriaSinEntrada::AJson() const {
   for (const Posterior& p : posteriores) {
     QJsonObject o = EntradaAJson(p.entrada).toObject();
     o.insert("registro", p.registro);
+    if (p.tabla) o.insert("tabla", QString(QChar::fromLatin1(p.tabla)));
     despues << o;
   }
   return QJsonObject{{"clave", clave},
@@ -200,40 +281,94 @@ HistoriaSinEntrada HistoriaSinEntrada::DeJson(const QJsonValue& valor) {
   if (sin && final) h.repeticion = Repeticion{*sin, *final};
   for (const QJsonValue& r : o.value("propias").toArray()) h.propias << r.toInteger();
   for (const QJsonValue& p : o.value("posteriores").toArray())
-    h.posteriores << Posterior{p.toObject().value("registro").toInteger(), EntradaDeJson(p)};
+    h.posteriores << Posterior{p.toObject().value("registro").toInteger(), EntradaDeJson(p),
+                               ModoDeTexto(p.toObject().value("tabla").toString())};
   return h;
 }
 
-HistoriaSinEntrada LeeHistoriaSinEntrada(db::Tabla* historial, const OrigenCosto& origen, const QString& clave) {
+HistoriaSinEntrada LeeHistoriaSinEntrada(db::Tabla* historial, const OrigenCosto& origen, const QString& clave,
+                                         const CostosAnteriores* anteriores) {
   HistoriaSinEntrada h;
   h.clave = clave;
-  if (!historial) return h;
   struct Fila {
     qint64 registro;
     bool propia;
     EntradaRegistrada entrada;
   };
   QList<Fila> filas;
-  db::Tabla& t = *historial;
-  if (t.IndexName().compare(kTagHistorialCostos, Qt::CaseInsensitive) != 0) t.SetIndexName(kTagHistorialCostos);
-  t.SetRange({clave}, {clave});
-  for (t.First(); !t.Eof(); t.Next()) {
-    if (!Vigente(t)) continue;
-    const bool propia = EsDe(t, origen, clave);
-    // A row whose save has not written its average yet is not an entry done.
-    if (!propia && Campo(t, "PROME_HC").IsNull()) continue;
-    filas << Fila{t.RecNo(), propia, LeeEntrada(t)};
+  if (historial) {
+    db::Tabla& t = *historial;
+    if (t.IndexName().compare(kTagHistorialCostos, Qt::CaseInsensitive) != 0) t.SetIndexName(kTagHistorialCostos);
+    t.SetRange({clave}, {clave});
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (!Vigente(t)) continue;
+      const bool propia = EsDe(t, origen, clave);
+      // A row whose save has not written its average yet is not an entry done.
+      if (!propia && Campo(t, "PROME_HC").IsNull()) continue;
+      filas << Fila{t.RecNo(), propia, LeeEntrada(t)};
+    }
+    t.CancelRange();
+    std::sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) { return a.registro < b.registro; });
   }
-  t.CancelRange();
-  std::sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) { return a.registro < b.registro; });
-  const auto primera = std::find_if(filas.cbegin(), filas.cend(), [](const Fila& f) { return f.propia; });
-  if (primera == filas.cend()) return h;
-  h.registrada = true;
   QList<FilaHistoria> desde;
-  for (auto f = primera; f != filas.cend(); ++f) {
-    desde << FilaHistoria{f->propia, f->entrada};
-    if (f->propia) h.propias << f->registro;
-    else h.posteriores << HistoriaSinEntrada::Posterior{f->registro, f->entrada};
+  const auto primera = std::find_if(filas.cbegin(), filas.cend(), [](const Fila& f) { return f.propia; });
+  if (primera != filas.cend()) {
+    h.registrada = true;
+    for (auto f = primera; f != filas.cend(); ++f) {
+      desde << FilaHistoria{f->propia, f->entrada};
+      if (f->propia) h.propias << f->registro;
+      else h.posteriores << HistoriaSinEntrada::Posterior{f->registro, f->entrada};
+    }
+  } else if (anteriores) {
+    // Saved before the history: its rows in its own record, then the later
+    // entries of both records, each the one that found the average the one
+    // before it left, then every entry of the history.
+    const char propio = origen.tipo;
+    const char otro = propio == kOrigenRecepcion ? kOrigenMovimiento : kOrigenRecepcion;
+    const QList<FilaAnterior> mias = FilasAnteriores(anteriores->Tabla(propio), propio, clave);
+    const QList<FilaAnterior> otras = FilasAnteriores(anteriores->Tabla(otro), otro, clave);
+    qsizetype i = std::find_if(mias.cbegin(), mias.cend(),
+                               [&](const FilaAnterior& f) { return f.documento == origen.documento; }) -
+                  mias.cbegin();
+    if (i == mias.size()) return h;
+    h.registrada = true;
+    qsizetype j = 0;
+    std::optional<Dinero> dejado;
+    bool ordenadas = true;
+    while (true) {
+      const FilaAnterior* f = nullptr;
+      char de = propio;
+      if (desde.isEmpty()) {
+        f = &mias[i++];
+      } else if (dejado && i < mias.size() && mias[i].entrada.promedioAnterior == dejado) {
+        f = &mias[i++];
+      } else if (dejado) {
+        for (qsizetype k = j; k < otras.size(); ++k)
+          if (otras[k].entrada.promedioAnterior == dejado) {
+            f = &otras[k];
+            j = k + 1;
+            de = otro;
+            break;
+          }
+      }
+      if (!f) {
+        // A row of its own record that no chain reaches cannot be put in
+        // order (something unrecorded moved the average between).
+        ordenadas = i == mias.size();
+        break;
+      }
+      const bool propia = de == propio && f->documento == origen.documento;
+      desde << FilaHistoria{propia, f->entrada};
+      if (!propia) h.posteriores << HistoriaSinEntrada::Posterior{f->registro, f->entrada, de};
+      dejado = f->entrada.promedio;
+    }
+    for (const Fila& f : filas) {
+      desde << FilaHistoria{false, f.entrada};
+      h.posteriores << HistoriaSinEntrada::Posterior{f.registro, f.entrada};
+    }
+    if (!ordenadas) return h;
+  } else {
+    return h;
   }
   h.repeticion = RepiteSinEntrada(desde);
   if (!h.repeticion) return h;
@@ -244,23 +379,31 @@ HistoriaSinEntrada LeeHistoriaSinEntrada(db::Tabla* historial, const OrigenCosto
 }
 
 void AsientaDeshecha(UnidadTrabajo& u, const QString& paso, db::Tabla* historial, const OrigenCosto& origen,
-                     const HistoriaSinEntrada& h, const UnidadTrabajo::Cambio& cambio) {
-  if (!historial || !h.registrada) return;
-  db::Tabla& t = *historial;
+                     const HistoriaSinEntrada& h, const UnidadTrabajo::Cambio& cambio,
+                     const CostosAnteriores* anteriores) {
   const CambioCosto c = LeeCambio(cambio);
   // The change took the average without the entry.
   const bool repetida = h.repeticion && !cambio.dejado && c.promedioAnterior == h.repeticion->final &&
                         c.promedio == h.repeticion->promedio;
-  u.Fija(paso + QStringLiteral("D"), [&] {
-    for (const qint64 r : h.propias)
-      if (t.VeARegistro(r) && EsDe(t, origen, h.clave) && Vigente(t))
-        CambiaFila(t, Ocupada(t), [&] { Campo(t, "ESTAD_HC").SetAsString(kDeshecha); });
-  });
+  if (historial && h.registrada)
+    u.Fija(paso + QStringLiteral("D"), [&] {
+      db::Tabla& t = *historial;
+      for (const qint64 r : h.propias)
+        if (t.VeARegistro(r) && EsDe(t, origen, h.clave) && Vigente(t))
+          CambiaFila(t, Ocupada(t), [&] { Campo(t, "ESTAD_HC").SetAsString(kDeshecha); });
+    });
   if (repetida) {
     u.Fija(paso + QStringLiteral("P"), [&] {
-      for (const HistoriaSinEntrada::Posterior& p : h.posteriores)
-        if (t.VeARegistro(p.registro) && Texto(t, "CLPRO_HC") == h.clave && Vigente(t))
-          CambiaFila(t, Ocupada(t), [&] { EscribeEntrada(t, p.entrada); });
+      for (const HistoriaSinEntrada::Posterior& p : h.posteriores) {
+        db::Tabla* t = p.tabla ? (anteriores ? anteriores->Tabla(p.tabla) : nullptr) : historial;
+        if (!t || !t->VeARegistro(p.registro)) continue;
+        if (!p.tabla) {
+          if (Texto(*t, "CLPRO_HC") == h.clave && Vigente(*t)) CambiaFila(*t, Ocupada(*t), [&] { EscribeEntrada(*t, p.entrada); });
+        } else if (CampoAnterior(*t, p.tabla, "CLPRO")->AsString() == h.clave) {
+          CambiaFila(*t, QStringLiteral("La fila %1 de %2 está en uso en otra estación").arg(p.registro).arg(t->NombreTabla()),
+                     [&] { EscribeAnterior(*t, p.tabla, p.entrada); });
+        }
+      }
     });
     return;
   }
@@ -268,12 +411,14 @@ void AsientaDeshecha(UnidadTrabajo& u, const QString& paso, db::Tabla* historial
   u.Aplica(
       paso + QStringLiteral("B"),
       [&] {
-        const Dinero queda = c.promedio ? *c.promedio : c.promedioAnterior.value_or(Dinero());
+        const QString por = h.registrada ? QStringLiteral("su historia de costos no está completa o el promedio cambió sin registro")
+                                         : QStringLiteral("su guardado no registró lo que hizo al promedio");
+        const QString queda = c.promedio ? QStringLiteral("quedó en %1 por la reversión sobre la existencia").arg(c.promedio->Texto())
+                                         : QStringLiteral("quedó como estaba");
         RegistraBitacora(QStringLiteral("Costo promedio de %1: al deshacer %2 no se pudieron rehacer las entradas "
-                                        "que le siguieron (su historia de costos no está completa o el promedio "
-                                        "cambió sin registro); quedó en %3 por la reversión sobre la existencia y "
-                                        "las entradas posteriores conservan lo que registraron")
-                             .arg(h.clave, origen.Texto(), queda.Texto()));
+                                        "que le siguieron (%3); %4 y las entradas posteriores conservan lo que "
+                                        "registraron")
+                             .arg(h.clave, origen.Texto(), por, queda));
         return QStringList();
       },
       [] { return QStringList(); });

@@ -104,11 +104,38 @@ class AsientoCosto {
   qint64 registro_ = 0;
 };
 
+// What versions before the cost history recorded of each entry, read for
+// the undo of an entry the history lacks: CostosCompra.dbf of the data
+// folder (a receipt line: CLDOC_CC, CLPRO_CC, EXIAN_CC the stock it found,
+// CANTI_CC and VALOR_CC, MODO_CC, PROAN_CC and PROME_CC; ESTAD_CC "D" once
+// given back) and EfectosMovimiento.dbf of the inventory folder (a movement
+// document's line, the same facts in _EM fields; its rows go with the
+// document). Rows saved since the history, and rows of versions before
+// those facts, hold no MODO and tell nothing. The two records were kept
+// apart, so their rows are put in one order by what each found: the next
+// entry is the one that found the average the one before it left.
+class CostosAnteriores {
+ public:
+  // The records of the folders that keep them with their facts.
+  CostosAnteriores(const QString& carpetaDatos, const QString& carpetaInventario);
+  ~CostosAnteriores();
+  CostosAnteriores(const CostosAnteriores&) = delete;
+  CostosAnteriores& operator=(const CostosAnteriores&) = delete;
+
+  // The record of entries of the kind `tipo` (kOrigenRecepcion,
+  // kOrigenMovimiento); null when it is missing or keeps no facts.
+  db::Tabla* Tabla(char tipo) const;
+
+ private:
+  std::unique_ptr<db::Tabla> compras_, movimientos_;
+};
+
 // A product's history without one entry, read before the undo's first write
 // and journaled with it (AJson, DeJson).
 struct HistoriaSinEntrada {
   QString clave;
-  // The entry has rows that stand: its save was recorded.
+  // The entry has rows that stand, in the history or in the records of an
+  // earlier version (CostosAnteriores): its save was recorded.
   bool registrada = false;
   // The average without it and the one the last row left (nullopt when a
   // row lacks its facts or the rows do not follow one another).
@@ -118,6 +145,7 @@ struct HistoriaSinEntrada {
   struct Posterior {
     qint64 registro = 0;
     EntradaRegistrada entrada;
+    char tabla = 0;  // 0: the history; else the kind of the earlier record it is a row of
   };
   QList<Posterior> posteriores;
 
@@ -126,14 +154,22 @@ struct HistoriaSinEntrada {
 };
 
 // Reads the history of product `clave` without the entry `origen`
-// (`historial` null: none, nothing recorded).
-HistoriaSinEntrada LeeHistoriaSinEntrada(db::Tabla* historial, const OrigenCosto& origen, const QString& clave);
+// (`historial` null: none). An entry the history lacks, saved by an earlier
+// version, is read from `anteriores`: its rows there, then the later
+// entries of both records that stand, in the order their facts tell, then
+// every row of the history.
+HistoriaSinEntrada LeeHistoriaSinEntrada(db::Tabla* historial, const OrigenCosto& origen, const QString& clave,
+                                         const CostosAnteriores* anteriores = nullptr);
 
 // The history once the undo's product change `cambio` is written, as steps
-// `paso` + "D" (its rows marked "D"), "P" (the later rows rewritten as they
-// stand without it, when the change took the average without it) and "B"
-// (a line in the data folder's Bitacora.txt when the entry was recorded and
-// its undo could not replay the later entries: the later rows then keep
-// what their saves recorded).
+// `paso` + "D" (its rows of the history marked "D"; its rows of an earlier
+// record are its caller's), "P" (the later rows, of the history and of
+// `anteriores`, rewritten as they stand without it, when the change took
+// the average without it) and "B" (a line in the data folder's
+// Bitacora.txt when its undo could not replay the later entries, or its
+// save recorded nothing of what it did: the average is then what the
+// reversal over the stock left, and the later rows keep what their saves
+// recorded).
 void AsientaDeshecha(UnidadTrabajo& unidad, const QString& paso, db::Tabla* historial, const OrigenCosto& origen,
-                     const HistoriaSinEntrada& historia, const UnidadTrabajo::Cambio& cambio);
+                     const HistoriaSinEntrada& historia, const UnidadTrabajo::Cambio& cambio,
+                     const CostosAnteriores* anteriores = nullptr);

@@ -26,7 +26,7 @@ const QString kRemisionesDatos = QStringLiteral(
     " WHERE CLPRO_FD=%2  AND (TREGI_FD<>\"C\" OR TREGI_FD IS NULL ) ");
 const QString kFacturas = QStringLiteral(
     "Select CLDOC_FD AS CLAVE,CLPRO_FD AS PRO,CANTI_FD,TREGI_FD,(111100+1)*(-1) AS CLDOC_F,FECHA  AS FECH From %1"
-    " WHERE (TDOCU_FD IS NULL) and (CLPRO_FD=%2)  AND (TREGI_FD<>\"C\" OR TREGI_FD IS NULL) ");
+    " WHERE (TDOCU_FD IS NULL) and (CLPRO_FD=%2)  AND (TREGI_FD<>\"C\" OR TREGI_FD IS NULL) %3");
 const QString kCompras = QStringLiteral(
     "Select CLDOC_OD AS CLAVE,CLPRO_OD AS PRO,CANTI_OD,TREGI_OD,(111100+51)*(-1) AS CLDOC_F,FECHA  AS FECH From %1"
     "  WHERE (CLPRO_OD=%2) AND (TREGI_OD<>\"C\" OR TREGI_OD IS NULL) ");
@@ -51,11 +51,20 @@ const QString kComprasDetalle = QStringLiteral(
 const QString kFacturasDetalle = QStringLiteral(
     "Select CLDOC_FD AS CLAVE,CLPRO_FD AS PRO,CANTI_FD AS CANTI_FD,TREGI_FD,(111100+1)*(-1) AS CLDOC_F,FEDOC_FD  AS "
     "FECHA,REFER_FD AS REFE,CLDOC_FD AS ORIGEN,PRECL_OD AS CLIPROV,FECHA  AS FECH,USUARIO AS USUARIO From %1"
-    " WHERE (TDOCU_FD IS NULL) AND(CLPRO_FD=%2) AND (TREGI_FD<>\"C\" OR TREGI_FD IS NULL) ");
+    " WHERE (TDOCU_FD IS NULL) AND(CLPRO_FD=%2) AND (TREGI_FD<>\"C\" OR TREGI_FD IS NULL) %3");
 const QString kMovimientosDetalle = QStringLiteral(
     "Select CLDOC_MI  AS CLAVE,CLPRO_MI AS PRO,CANTI_MI AS CANTI_FD,REFMO_MI,(111100+TIMOV_MI)*(-1)  AS "
     "CLDOC_F,FEDOC_MI AS FECHA,REFMO_MI AS REFE,CLDOC_MI AS ORIGEN,PRECL_OD AS CLIPROV,FECHA  AS FECH,USUARIO AS "
     "USUARIO From %1  WHERE CLPRO_MI=%2 and(TIMOV_MI<>\"54\") ");
+
+// Left out of the invoices' lines: those of an invoice an earlier version's
+// "Agregar Documento" wrote (its origin CLPED_F the bare number of a
+// remission, none of its lines marked carried), copied from remissions that
+// took their stock. %1 is the line table, %2 the header table.
+const QString kSinConjuntasAnteriores = QStringLiteral(
+    " AND CLDOC_FD NOT IN (Select CAST(E.CLDOC_F AS CHAR(10)) From %2 AS E WHERE E.CLPED_F IS NOT NULL AND"
+    " TRIM(E.CLPED_F,\"0123456789\")=\"\" AND CAST(E.CLDOC_F AS CHAR(10)) NOT IN"
+    " (Select M.CLDOC_FD From %1 AS M WHERE M.TDOCU_FD IS NOT NULL)) ");
 
 const QString kRemisiones = QStringLiteral("remisiod.dbf");
 // The kinds of sale whose lines the recount union counts: invoices and
@@ -71,6 +80,18 @@ QString Seleccion(const QString& plantilla, const QString& tabla, const QString&
 QString Seleccion(const QString& plantilla, const QString& archivo, const db::Carpetas& empresa,
                   const QString& clave) {
   return Seleccion(plantilla, TablaSQL(archivo, empresa), clave);
+}
+
+// The select over the invoices' lines for the key (kFacturas,
+// kFacturasDetalle).
+QString SeleccionFacturas(const QString& plantilla, const db::Carpetas& empresa, const QString& clave) {
+  const QString lineas = TablaSQL(QStringLiteral("facturad.dbf"), empresa);
+  const QString encabezados = QStringLiteral("facturae.dbf");
+  // Without the headers no merged invoice is known.
+  const QString sinConjuntas = fs::ExisteArchivo(RutaDeTabla(encabezados, empresa))
+                                   ? kSinConjuntasAnteriores.arg(lineas, TablaSQL(encabezados, empresa))
+                                   : QString();
+  return plantilla.arg(lineas, db::LiteralComillas(clave), sinConjuntas);
 }
 
 // The folders of the company's RutasMI.dbf that hold remission lines, in
@@ -139,7 +160,7 @@ QString CondicionMovimientoNoVenta(const QString& letras) {
 }
 
 QString ConsultaExistencia(const db::Carpetas& empresa, const QString& clave) {
-  return UnionRemisiones(empresa, 1, clave) + Seleccion(kFacturas, QStringLiteral("facturad.dbf"), empresa, clave) +
+  return UnionRemisiones(empresa, 1, clave) + SeleccionFacturas(kFacturas, empresa, clave) +
          QStringLiteral("   union ALL ") + Seleccion(kCompras, QStringLiteral("COMPRASD.dbf"), empresa, clave) +
          QStringLiteral(" UNION ALL ") + Seleccion(kMovimientos, kTablaMovimientos, empresa, clave) +
          CondicionMovimientoNoVenta(kVentasContadas);
@@ -148,7 +169,7 @@ QString ConsultaExistencia(const db::Carpetas& empresa, const QString& clave) {
 QString ConsultaKardexAlterno(const db::Carpetas& empresa, const QString& clave) {
   return Seleccion(kComprasDetalle, QStringLiteral("COMPRASD.dbf"), empresa, clave) + QStringLiteral(" UNION ALL ") +
          UnionRemisionesDetalle(empresa, 1, clave) +
-         Seleccion(kFacturasDetalle, QStringLiteral("facturad.dbf"), empresa, clave) + QStringLiteral("  union ALL ") +
+         SeleccionFacturas(kFacturasDetalle, empresa, clave) + QStringLiteral("  union ALL ") +
          Seleccion(kMovimientosDetalle, kTablaMovimientos, empresa, clave) +
          CondicionMovimientoNoVenta(kVentasContadas) + QStringLiteral(" ORDER BY FECHA,FECH ");
 }

@@ -171,6 +171,11 @@ void TFormaFactura::BotonGuardarClick() {
     // its totals drew.
     if (cambio || EstadoFactura.Control == 0) EstadoFactura.Control = static_cast<int>(FilaGuardar(e, "CONTROL").AsInteger());
     if (EstadoFactura.Control == 0) EstadoFactura.Control = NumeroControlFactura();
+    // A new invoice never takes its remission's control: that marks an
+    // earlier version's "Factura" of the sale screen, which raised nothing.
+    if (!cambio && (letra == u'F' || letra == u'Z'))
+      EstadoFactura.Control =
+          static_cast<int>(cuentas::ControlDeFactura(EstadoFactura.Control, FilaGuardar(e, "CLPED_F").AsString()));
     PlanGuardado p;
     p.tipo = Base->currentText();
     p.letra = letra;

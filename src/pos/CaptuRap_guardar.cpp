@@ -13,6 +13,7 @@
 // the same document comes out, under the same number, once.
 
 #include "customers/CuentasCobrar.h"
+#include "pos/CuentasVenta.h"
 #include "foundation/BotonEsquinado.h"
 #include "foundation/cerrar.h"
 #include "foundation/dialogos.h"
@@ -185,6 +186,11 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   // The totals, which draw a new control number when they changed.
   CalculaTotales();
   if (ControlDocumento == 0) ControlDocumento = static_cast<int>(e.FieldByName(QStringLiteral("CONTROL")).AsInteger());
+  // A new invoice never takes its remission's control: that marks an
+  // earlier version's "Factura", which raised nothing.
+  if ((letra == u'F' || letra == u'Z') && !cambio)
+    ControlDocumento = static_cast<int>(
+        cuentas::ControlDeFactura(ControlDocumento, e.FieldByName(QStringLiteral("CLPED_F")).AsString()));
   p.control = ControlDocumento;
   p.controlAnterior = e.FieldByName(QStringLiteral("CONTROL")).AsInteger();
   // A derived document's header stands in the station's provisional table:

@@ -6,7 +6,10 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "pos/ImportesVenta.h"
+#include "pos/RemisionFacturada.h"
 #include "shell/LugarTablas.h"
+
+#include <optional>
 
 void EscrituraDirecta::Agrega(db::Tabla& tabla, const ValoresFila& valores) {
   tabla.Append();
@@ -89,35 +92,65 @@ Dinero SubtotalConIva(Dinero subtotal, double tasaIva) {
   return subtotal + PorcentajeACentavos(subtotal, tasaIva);
 }
 
-SaldoFactura SaldoDeFactura(const std::function<QVariant(const QString& campo)>& campo) {
+namespace {
+
+// The remission an invoice's origin "R<n>" names: its control and its mark
+// REMIS_F; none for another origin or a remission not there.
+struct Remision {
+  qint64 control = 0;
+  QString marca;
+};
+std::optional<Remision> RemisionDeOrigen(const QString& origen) {
+  bool deRemision = false;
+  const qint64 numero = origen.mid(1).toLongLong(&deRemision);
+  if (!origen.startsWith(u'R', Qt::CaseInsensitive) || !deRemision) return std::nullopt;
+  db::Tabla remisiones;
+  ApuntaTabla(remisiones, QStringLiteral("Remision.dbf"));
+  remisiones.SetIndexName(QStringLiteral("INUMENC"));
+  remisiones.SetReadOnly(true);
+  remisiones.Open();
+  if (!remisiones.FindKey({numero})) return std::nullopt;
+  return Remision{remisiones.FieldByName(QStringLiteral("CONTROL")).AsInteger(),
+                  remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString().trimmed()};
+}
+
+// SaldoDeFactura of an invoice whose lines are in FacturaD.dbf of `carpeta`.
+SaldoFactura SaldoEn(const std::function<QVariant(const QString& campo)>& campo, const QString& carpeta) {
   const auto texto = [&](const char* nombre) { return campo(QString::fromLatin1(nombre)).toString().trimmed(); };
   SaldoFactura saldo;
   saldo.cliente = texto("CLCLI_F");
   const QString origen = texto("CLPED_F");
-  bool deRemision = false;
-  const qint64 remision = origen.mid(1).toLongLong(&deRemision);
-  if (origen.startsWith(u'R', Qt::CaseInsensitive) && deRemision) {
-    db::Tabla remisiones;
-    ApuntaTabla(remisiones, QStringLiteral("Remision.dbf"));
-    remisiones.SetIndexName(QStringLiteral("INUMENC"));
-    remisiones.SetReadOnly(true);
-    remisiones.Open();
-    const QString numero = QString::number(campo(QStringLiteral("CLDOC_F")).toLongLong());
-    if (remisiones.FindKey({remision}) &&
-        remisiones.FieldByName(QStringLiteral("CONTROL")).AsInteger() == campo(QStringLiteral("CONTROL")).toLongLong() &&
-        remisiones.FieldByName(QStringLiteral("REMIS_F")).AsString().trimmed() == u'F' + numero)
-      return saldo;
-  }
+  if (const std::optional<Remision> r = RemisionDeOrigen(origen);
+      r && r->control == campo(QStringLiteral("CONTROL")).toLongLong() &&
+      r->marca == u'F' + QString::number(campo(QStringLiteral("CLDOC_F")).toLongLong()))
+    return saldo;
+  // An earlier version's merged invoice raised nothing.
+  if (facturacion::ConjuntaSinMarcas(carpeta, campo(QStringLiteral("CLDOC_F")).toLongLong(),
+                                     campo(QStringLiteral("CONTROL")).toLongLong(), origen))
+    return saldo;
   saldo.importe = SubtotalConIva(Dinero::DeReal(campo(QStringLiteral("SUBTO_F")).toDouble()),
                                  campo(QStringLiteral("IMIM1_F")).toDouble());
   return saldo;
 }
 
+}  // namespace
+
+qint64 ControlDeFactura(qint64 control, const QString& origen) {
+  const std::optional<Remision> r = RemisionDeOrigen(origen.trimmed());
+  return r && r->control == control ? (control + 1) % 100000 : control;
+}
+
+SaldoFactura SaldoDeFactura(const std::function<QVariant(const QString& campo)>& campo) {
+  return SaldoEn(campo, facturacion::CarpetaFacturas());
+}
+
 SaldoFactura SaldoDeFactura(const db::Dataset& encabezado) {
-  return SaldoDeFactura([&encabezado](const QString& nombre) {
-    const db::Campo* c = encabezado.FindField(nombre);
-    return c && !c->IsNull() ? c->Value() : QVariant();
-  });
+  return SaldoEn(
+      [&encabezado](const QString& nombre) {
+        const db::Campo* c = encabezado.FindField(nombre);
+        return c && !c->IsNull() ? c->Value() : QVariant();
+      },
+      encabezado.Carpeta());
 }
 
 bool ActualizaSaldoCliente(EscrituraVenta& escritura, db::Tabla& clientes, const SaldoVenta& venta) {

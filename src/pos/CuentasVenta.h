@@ -96,18 +96,30 @@ struct SaldoFactura {
 Dinero SubtotalConIva(Dinero subtotal, double tasaIva);
 
 // The one rule every save, cancel, delete and change of an invoice follows,
-// on the sale screen and in the legacy window alike: an invoice counts in
-// its customer's balance with its subtotal with tax (SubtotalConIva of
-// SUBTO_F, before the document discount, at the rate IMIM1_F), except one
-// the sale screen's "Factura" copied from a remission, which raised
-// nothing: its origin (CLPED_F) is "R<n>" and remission n of Remision.dbf
-// holds its CONTROL and names it (REMIS_F "F<number>"). `campo` answers
-// the header's fields (CLDOC_F, CONTROL, CLPED_F, CLCLI_F, SUBTO_F,
-// IMIM1_F; an invalid value for a blank one). Table errors reach the
-// caller.
+// on the sale screen and in the legacy window alike, whatever route made
+// it: an invoice counts in its customer's balance with its subtotal with
+// tax (SubtotalConIva of SUBTO_F, before the document discount, at the rate
+// IMIM1_F). Two kinds that earlier versions wrote raised nothing, and count
+// for nothing:
+//   - one the sale screen's "Factura" copied from a remission with the
+//     remission's control: its origin (CLPED_F) is "R<n>" and remission n
+//     of Remision.dbf holds its CONTROL and names it (REMIS_F "F<number>");
+//     this version gives that invoice a control of its own;
+//   - a merged invoice of "Agregar Documento" whose lines carry no mark
+//     (facturacion::ConjuntaSinMarcas).
+// `campo` answers the header's fields (CLDOC_F, CONTROL, CLPED_F, CLCLI_F,
+// SUBTO_F, IMIM1_F; an invalid value for a blank one); its lines are in
+// the invoices' folder (facturacion::CarpetaFacturas), or in the dataset's
+// own folder. Table errors reach the caller.
 SaldoFactura SaldoDeFactura(const std::function<QVariant(const QString& campo)>& campo);
 // The same, of the header row the dataset stands on (or edits).
 SaldoFactura SaldoDeFactura(const db::Dataset& encabezado);
+
+// The control number `control` for a new invoice whose origin (CLPED_F) is
+// `origen`: never the control of the remission "R<n>" names, which marks
+// an earlier version's "Factura" that raised nothing (SaldoDeFactura); the
+// next one then (after 99999, 0). Table errors reach the caller.
+qint64 ControlDeFactura(qint64 control, const QString& origen);
 
 // The customer balance after an invoice is written.
 struct SaldoVenta {

@@ -105,9 +105,11 @@ struct EfectoPartida {
 };
 // Read from the line of a document of the kind `letra` (the first letter
 // of its kind: "R" a remission, "F" an invoice), as its save wrote it:
-//   - an invoice's line carried from remissions (TDOCU_FD) took nothing; a
-//     remission's line took its stock whatever marks it carries (earlier
-//     versions marked the lines of a remission billed by an invoice);
+//   - an invoice's line carried from remissions (TDOCU_FD) took nothing
+//     (nor did any line of an earlier version's merged invoice, which
+//     carries no mark: RestituyeVenta leaves those out); a remission's line
+//     took its stock whatever marks it carries (earlier versions marked the
+//     lines of a remission billed by an invoice);
 //   - the stock: INICIAL − FINAL, the product's stock just before and after
 //     the line (a quantity above the stock stopped at 0 took what there
 //     was; a stock write that failed wrote the same stock in both); a line

@@ -147,6 +147,21 @@ QList<qint64> LiberaRemisiones(qint64 factura, qint64 salvo) {
 
 }  // namespace
 
+bool ConjuntaSinMarcas(const QString& carpeta, qint64 numero, qint64 control, const QString& origen) {
+  if (numero <= 0 || Numero(origen.trimmed()) == 0 || !db::Tabla::Existe(carpeta, kPartidasFactura)) return false;
+  db::Tabla lineas;
+  Abre(lineas, carpeta, kPartidasFactura, QStringLiteral("CLDOC_FD"), true);
+  const QString n = QString::number(numero);
+  lineas.SetRange({n}, {n});
+  bool alguna = false;
+  for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+    if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != control) continue;
+    if (!Texto(lineas, "TDOCU_FD").isEmpty()) return false;
+    alguna = true;
+  }
+  return alguna;
+}
+
 QString CarpetaFacturas() {
   try {
     const std::optional<QString> linea = PrimeraLinea(kRutaFacturas);

@@ -70,6 +70,15 @@ QString CarpetaFacturas();
 // caller.
 std::optional<Cobro> FacturaQueCobra(const db::Dataset& remision);
 
+// An invoice an earlier version's "Agregar Documento" wrote: its origin
+// CLPED_F the bare number of a remission, and none of its lines (those of
+// `control` in FacturaD.dbf of `carpeta`) marked carried (TDOCU_FD). Its
+// lines were copied whole from the remissions, which took their stock, so
+// they took none; and it put nothing into its customer's balance. Versions
+// since mark every carried line "F" and count the invoice in the balance.
+// Table errors reach the caller.
+bool ConjuntaSinMarcas(const QString& carpeta, qint64 numero, qint64 control, const QString& origen);
+
 // The invoice has payments (ABONO_F above 0).
 bool ConAbonos(const Cobro& cobro);
 

@@ -11,6 +11,7 @@
 #include "pos/ExistenciasVenta.h"
 #include "pos/MovimientosPendientes.h"
 #include "pos/MovimientosVenta.h"
+#include "pos/RemisionFacturada.h"
 
 #include <QList>
 #include <QStringList>
@@ -84,9 +85,29 @@ Restitucion Decodifica(const QStringList& v) {
   return r;
 }
 
+// An invoice an earlier version's "Agregar Documento" wrote, whose lines
+// carry no mark (facturacion::ConjuntaSinMarcas): its header beside its
+// lines.
+bool ConjuntaSinMarcas(const db::Tabla& lineas, const VentaRestituida& venta) {
+  if (venta.letra != u'F') return false;
+  db::Tabla facturas;
+  facturas.SetCarpeta(lineas.Carpeta());
+  facturas.SetNombreTabla(QStringLiteral("FacturaE.dbf"));
+  if (!db::Tabla::Existe(lineas.Carpeta(), facturas.NombreTabla())) return false;
+  facturas.SetIndexName(QStringLiteral("INUMENC"));
+  facturas.SetReadOnly(true);
+  facturas.Open();
+  const qint64 numero = venta.numero.toLongLong();
+  if (!facturas.FindKey({numero})) return false;
+  return facturacion::ConjuntaSinMarcas(lineas.Carpeta(), numero, venta.control,
+                                        facturas.FieldByName(QStringLiteral("CLPED_F")).AsString());
+}
+
 QList<PartidaRestituida> PartidasDeVersion(db::Tabla& lineas, const VentaRestituida& venta) {
   const QString& numero = venta.numero;
   QList<PartidaRestituida> partidas;
+  // Its lines were copied from remissions that took their stock: none took any.
+  if (ConjuntaSinMarcas(lineas, venta)) return partidas;
   lineas.SetRange({numero}, {numero});
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
     if (lineas.FieldByName(QStringLiteral("CONTROL")).AsInteger() != venta.control) continue;

@@ -4,7 +4,9 @@
 // exactly what its save took, read from the rows that save wrote.
 //   - The lines of the version undone: the number's lines of the header's
 //     CONTROL, each with what it took (EfectoPartidaVenta: its stock, the
-//     sold accumulators, the totals row of Kardex.dbf, a kit's components).
+//     sold accumulators, the totals row of Kardex.dbf, a kit's components);
+//     none of an earlier version's merged invoice, whose unmarked lines
+//     were copied from remissions (facturacion::ConjuntaSinMarcas).
 //   - Its movement rows (its reference NUDOC_MI) that no reversal answers
 //     yet: a row of the sale is answered by a row of the concept that undoes
 //     it (ConceptoQueDeshace) with the same key and quantity, so a document

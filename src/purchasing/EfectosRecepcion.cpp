@@ -303,13 +303,18 @@ QSet<QString> DevolucionRecepcion::Devuelve(db::Tabla& productos, db::Tabla& kar
   Devolucion& devolucion = lectura_->devolucion;
   const OrigenCosto origen{kOrigenRecepcion, r.numero.toLongLong(), r.control.toLongLong()};
   std::unique_ptr<db::Tabla> historial;
-  if (!devolucion.isEmpty()) historial = AbreHistorialCostos(r.carpetaInventario);
+  // A receipt saved before the history is read from the records of then.
+  std::unique_ptr<CostosAnteriores> anteriores;
+  if (!devolucion.isEmpty()) {
+    historial = AbreHistorialCostos(r.carpetaInventario);
+    anteriores = std::make_unique<CostosAnteriores>(r.carpetaDatos, r.carpetaInventario);
+  }
   if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0) productos.SetIndexName(kTagClaveProducto);
   // What the cost histories say is read with the products held (by the
   // caller, to the end): no entry goes in between.
   if (!lectura_->anotada) {
     for (auto p = devolucion.begin(); p != devolucion.end(); ++p)
-      p->historia = LeeHistoriaSinEntrada(historial.get(), origen, p.key());
+      p->historia = LeeHistoriaSinEntrada(historial.get(), origen, p.key(), anteriores.get());
     u.Anota(prefijo + QStringLiteral("V"), {Codifica(devolucion)});
     lectura_->anotada = true;
   }
@@ -339,7 +344,8 @@ QSet<QString> DevolucionRecepcion::Devuelve(db::Tabla& productos, db::Tabla& kar
         if (c.ultimo != actual.ultimo) v.append({QStringLiteral("ULCOS_I"), c.ultimo.Texto()});
         return v;
       });
-      AsientaDeshecha(u, prefijo + QStringLiteral("H") + n, historial.get(), origen, d.historia, cambio);
+      AsientaDeshecha(u, prefijo + QStringLiteral("H") + n, historial.get(), origen, d.historia, cambio,
+                      anteriores.get());
       if (d.cantidad != 0)
         ActualizaKardexProducto(kardex, -1, clave, d.cantidad, Real(productos, "EXIST_I"), ColumnaKardex::Entradas,
                                 &u, prefijo + QStringLiteral("K") + n);

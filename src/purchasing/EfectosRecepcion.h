@@ -31,8 +31,10 @@
 //   - the costs by the one rule of inventory/CostoDeshecho.h: the average
 //     the product would hold without the receipt, the later entries of its
 //     cost history (receipts and movement entries alike) done again as their
-//     saves did them (a receipt saved before that history: the average less
-//     the lines' quantity at their net cost over the stock on hand);
+//     saves did them (a receipt saved before that history: from the
+//     records of then, HistorialCostos.h: CostosAnteriores; one those
+//     records do not tell, the average less the lines' quantity at their
+//     net cost over the stock on hand, told in Bitacora.txt);
 //     the last cost back to the one the receipt found only when the product
 //     still holds the one it left and no later receipt set it (what it found
 //     having been overtaken, "V": the net cost of the last receipt line that

@@ -19,8 +19,10 @@
 #include "platform/fs/Rutas.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
+#include "pos/DocumentosVenta.h"
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
+#include "pos/CuentasVenta.h"
 #include "pos/ImportesVenta.h"
 #include "pos/Corte.h"
 #include "pos/NumeroFinal.h"
@@ -402,7 +404,10 @@ qint64 EscribeFacturaDeRemisiones(TFormaCapturaRapida& p, const FacturaDeRemisio
       {"remisionNumero", f.remision},
       {"bitacora", Si(!f.remision.isEmpty() && p.BitacoraVenta)},
       {"nombre", f.nombre},
-      {"saldo", Si(f.saldo)},
+      // Every invoice made from remissions raises its customer's balance
+      // (a journal of an earlier version's "Factura" says "N": it raised
+      // nothing, and its finish keeps to that).
+      {"saldo", Si(true)},
       {"monedaNacional", Si(f.monedaNacional)},
   };
   f.remisiones.AgregaDatos(datos, QStringLiteral("remisiones"));
@@ -432,7 +437,11 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
   const Dinero descuento = PorcentajeACentavos(total, ValorNumerico(p.EditDESFI_F->text()));
   const Dinero neto = total - descuento;
   const QString tipoPago = p.TipoPago->currentText();
-  const qint64 control = Campo(remision, "CONTROL").AsInteger();
+  // A control of its own, never its remission's: the invoice counts in its
+  // customer's balance, as every invoice made from remissions does.
+  // (Earlier versions' invoices of this route carry their remission's
+  // control and raised nothing: cuentas::SaldoDeFactura knows them by it.)
+  const qint64 control = cuentas::ControlDeFactura(NumeroControl(), QStringLiteral("R") + p.EditCLDOC_F->text());
 
   FacturaDeRemisiones f;
   // The version the screen showed, which its lines are copied from.
@@ -450,6 +459,7 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
   for (const QString& nombre : remision.NombresCampos())
     if (encabezados.FindField(nombre)) fija(nombre, remision.FieldByName(nombre).Value());
   fija(QStringLiteral("CLPED_F"), QStringLiteral("R") + p.EditCLDOC_F->text());
+  fija(QStringLiteral("CONTROL"), control);
   for (const char* fecha : {"FEDOC_F", "FEVEN_F", "FEENT_F"}) fija(QString::fromLatin1(fecha), fs::Hoy());
   if (EsPagoCredito(tipoPago)) {
     fija(QStringLiteral("ABONO_F"), 0.0);

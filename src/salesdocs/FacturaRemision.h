@@ -7,9 +7,10 @@
 // unit of work of the station (UnidadTrabajo.h): the remission taken and
 // checked under its claim (live, billed by no live invoice, still the
 // version the screen shows), the header copied from the remission's as the
-// screen shows it, numbered the highest invoice + 1 under the table's
-// numbering lock, then one line per captured line with a key, then the
-// remission marked REMIS_F "F" + the number. When a step before the mark
+// screen shows it (with a control of its own), numbered the highest invoice
+// + 1 under the table's numbering lock, then one line per captured line with
+// a key, then the remission marked REMIS_F "F" + the number, then the
+// customer's balance raised, as every invoice made from remissions raises it. When a step before the mark
 // fails, what was written is removed, the remission stays unmarked (it can
 // be invoiced again) and the user is told why. A paid invoice then gets its
 // receipt row in Cucobrar.dbf (a failure there is ignored: the invoice
@@ -56,7 +57,6 @@ struct FacturaDeRemisiones {
   facturacion::RemisionesFacturadas remisiones;  // those it bills, as their lines were read
   facturacion::Forma forma = facturacion::Forma::Remision;
   ValoresFila cobro;            // the receipt row of a paid "Factura"; empty for none
-  bool saldo = false;           // it raises its customer's balance (the merged invoice)
   bool monedaNacional = false;  // its remission takes the national currency when it has none
   QString nota;                 // the document that notes it (DESTI_F): folder, table, record, a line each
   QString remision;             // the remission whose log line tells it; empty for none

@@ -306,7 +306,6 @@ qint64 TFormaHotReporte::GeneraFacturaMultiple(TFormaCapturaRapida& p) {
 
   FacturaDeRemisiones f;
   f.forma = facturacion::Forma::Multiple;
-  f.saldo = true;
   // Each document with the version its lines were collected from.
   f.remisiones.carpeta = CarpetaDeTabla(QStringLiteral("Remision.dbf"));
   for (const DocumentoMultiple* d : documentos) f.remisiones.remisiones.append({d->numero.toLongLong(), d->version});

@@ -2,8 +2,8 @@
 // saved, changed, cancelled or deleted, on the sale screen and in the
 // legacy window, as a cashier does it: each undo takes out exactly what the
 // invoice's saves put in (its subtotal with tax, before the document
-// discount; nothing for one "Factura" copied from a remission), so the
-// customer returns to where it started; a station killed while deleting an
+// discount, whatever route made it), so the customer returns to where it
+// started; a station killed while deleting an
 // invoice in the legacy window takes it out once.
 
 #include "factura_prueba.h"
@@ -312,9 +312,9 @@ TEST_F(SaldoFacturas, CadaCancelacionCambioYBorradoQuitaLoQueLaFacturaSumo) {
         {PasoFactura::CambiaPantalla, nullptr, "30", nullptr, 0, 116},
         {PasoFactura::CancelaRemision, nullptr, nullptr, nullptr, 0, 0}}},
       {"pantalla: copia de la remisión cancelada",
-       {{PasoFactura::Copia, nullptr, nullptr, nullptr, 0, 0}, {PasoFactura::CancelaRemision, nullptr, nullptr, nullptr, 0, 0}}},
+       {{PasoFactura::Copia, nullptr, nullptr, nullptr, 116, 0}, {PasoFactura::CancelaRemision, nullptr, nullptr, nullptr, 0, 0}}},
       {"ventana: copia de la remisión eliminada",
-       {{PasoFactura::Copia, nullptr, nullptr, nullptr, 0, 0}, {PasoFactura::EliminaVentana, nullptr, nullptr, nullptr, 0, 0}}},
+       {{PasoFactura::Copia, nullptr, nullptr, nullptr, 116, 0}, {PasoFactura::EliminaVentana, nullptr, nullptr, nullptr, 0, 0}}},
       {"ventana: eliminada",
        {{PasoFactura::GuardaVentana, nullptr, nullptr, nullptr, 116, 0},
         {PasoFactura::EliminaVentana, nullptr, nullptr, nullptr, 0, 0}}},

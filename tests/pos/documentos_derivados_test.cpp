@@ -337,19 +337,20 @@ TEST_F(DocumentosDerivados, FacturaDeUnaRemisionPagada) {
     EXPECT_TRUE(p.EditClave->isReadOnly());
   });
   EXPECT_EQ(Mensajes(), QStringList());
+  // A control of its own (the clock's, 10:15), not the remission's 700.
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf",
                   {"CLDOC_F", "CLPED_F", "CLCLI_F", "NOMBR_F", "SALDO_F", "ABONO_F", "STATU_F", "METOD_F", "FORMA_F",
                    "FEDOC_F", "FEVEN_F", "FEENT_F", "IMTOD_F", "CONTROL"},
                   "INUMENC")
                 .last(),
             (QStringList{"31", "R7", "20", "FERRETERA DEL NORTE", "104.4", "104.4", "G", "Efectivo",
-                         "Pago en una sola Exhibición", "05/03/2010", "05/03/2010", "05/03/2010", "104.4", "700"}));
+                         "Pago en una sola Exhibición", "05/03/2010", "05/03/2010", "05/03/2010", "104.4", "42708"}));
   // One line per keyed capture line: 50 less the document's 10 %.
   EXPECT_EQ(Filas(kDatos, "FacturaD.dbf",
                   {"CLDOC_FD", "CONTROL", "CLPRO_FD", "CANTI_FD", "PUNPR_FD", "PREDE_FD", "IMPOR_FD", "COPRO_FD",
                    "PIVA1_FD", "UNIDA_FD", "FEDOC_FD", "HORAF_F", "USUARIO", "TDOCU_FD"}),
-            (QList<QStringList>{{"31", "700", "P1", "2", "50", "45", "100", "30", "16", "pz", "01/03/2010", "2", "2",
-                                 "F"}}));
+            (QList<QStringList>{{"31", "42708", "P1", "2", "50", "45", "100", "30", "16", "pz", "01/03/2010", "2",
+                                 "2", "F"}}));
   EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F", "NOMDI_F"}),
             (QList<QStringList>{{"7", "F31", "M.N."}}));
   EXPECT_EQ(Filas(kDatos, "Cucobrar.dbf",
@@ -448,9 +449,8 @@ TEST_F(DocumentosDerivados, FacturaEImprimirGuardaLaFacturaYVuelveALaRemision) {
 
 // A remission cancelled cancels the invoice made from it and takes that
 // invoice out of its customer's balance and total sales as the invoice put
-// it in: "Factura e Imprimir" saved it with the screen's save, which raised
-// both by its subtotal with tax (100 + 16); "Factura" wrote it straight
-// into the invoice tables and raised nothing.
+// it in: "Factura" and "Factura e Imprimir" alike raised both by its
+// subtotal with tax (100 + 16).
 TEST_F(DocumentosDerivados, CancelarLaRemisionQuitaSuFacturaDelSaldoComoEntro) {
   FijaLinea(ConfSoloCodigoBidimensional, "S");
   {
@@ -471,11 +471,11 @@ TEST_F(DocumentosDerivados, CancelarLaRemisionQuitaSuFacturaDelSaldoComoEntro) {
   Abre("2", [&](Pantalla& p) {
     Muestra(p, 7);
     p.Factura1->trigger();
-    EXPECT_EQ(saldo(), "50|70");
+    EXPECT_EQ(saldo(), "166|186");
     Muestra(p, 8);
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     p.FacturaeImprimir1->trigger();
-    EXPECT_EQ(saldo(), "166|186");
+    EXPECT_EQ(saldo(), "282|302");
 
     Muestra(p, 7);
     RespondeCancelacion();
@@ -678,8 +678,9 @@ TEST_F(DocumentosDerivados, UnaEstacionMuertaEnCadaEscrituraDeLaFacturaLaTermina
   ASSERT_FALSE(estados.isEmpty());
   for (const auto& e : estados) EXPECT_EQ(e, estados.last());
   const QList<QList<QStringList>> hecho = estados.last();
-  EXPECT_EQ(hecho[0].value(3), (QStringList{"31", "R7", "104.4", "104.4", "G", "104.4", "700"}));
-  EXPECT_EQ(hecho[1], (QList<QStringList>{{"31", "700", "P1", "2", "45", "F"}}));
+  // Its own control (the clock's), not the remission's 700.
+  EXPECT_EQ(hecho[0].value(3), (QStringList{"31", "R7", "104.4", "104.4", "G", "104.4", "42708"}));
+  EXPECT_EQ(hecho[1], (QList<QStringList>{{"31", "42708", "P1", "2", "45", "F"}}));
   EXPECT_EQ(hecho[2], (QList<QStringList>{{"7", "F31"}}));
   EXPECT_EQ(hecho[3], (QList<QStringList>{{"31", "Factura Pagada 7", "104.4", "104.4"}}));
   EXPECT_EQ(hecho[4], (QList<QStringList>{{"1"}}));

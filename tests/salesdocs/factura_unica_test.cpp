@@ -19,6 +19,7 @@
 // back its stock whichever route undoes it.
 
 #include "deshacer_prueba.h"
+#include "versiones_prueba.h"
 #include "foundation/TomaDocumento.h"
 #include "salesdocs/ComandosBusqueda.h"
 #include "foundation/UnidadTrabajo.h"
@@ -641,5 +642,109 @@ TEST_P(RangoSobreUnGuardado, SeRechazaYDespuesLaFacturaEntera) {
 
 INSTANTIATE_TEST_SUITE_P(Rangos, RangoSobreUnGuardado, ::testing::Values("Rango", "RangoDocumentos"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// --- What an invoice made from remissions does to its customer's figures.
+
+// Every route raises its customer's "Saldo:" and "Ventas Totales:" by what
+// it bills (remission 2, 20, or both, 70), and undoing it takes that out.
+class SaldoPorRuta : public ConDosRemisiones, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SaldoPorRuta, LaFacturaSubeElSaldoDelClienteYSuCancelacionLoQuita) {
+  const QString ruta = QString::fromLatin1(GetParam());
+  double facturado = 70;
+  if (ruta == u"FacturaEImprimir") {
+    FijaLinea(ConfSoloCodigoBidimensional, "S");
+    EnVenta([](Pantalla& p) {
+      ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+      p.FacturaeImprimir1->trigger();
+    });
+    facturado = 20;
+  } else {
+    Rutas().at(ruta).factura([] {});
+    if (!Rutas().at(ruta).ambas) facturado = 20;
+  }
+  ASSERT_GT(FacturaDe(2), 0) << Mensajes().join('|').toStdString();
+  // The figures of every customer (the closing invoice's is 100).
+  const auto cifras = [] {
+    std::pair<double, double> suma;
+    auto c = AbreEn(kDatos, "CLIENTE.DBF");
+    for (c->First(); !c->Eof(); c->Next()) {
+      suma.first += c->FieldByName("SALDO_C").AsFloat();
+      suma.second += c->FieldByName("COMPR_C").AsFloat();
+    }
+    return suma;
+  };
+  EXPECT_EQ(cifras(), std::pair(facturado, facturado));
+  RevisaCobros(ruta.toStdString());
+  CancelaVenta([] {});
+  EXPECT_EQ(cifras(), std::pair(0.0, 0.0));
+  RevisaCobros(ruta.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rutas, SaldoPorRuta,
+                         ::testing::Values("Factura", "FacturaEImprimir", "Rango", "Cierre", "Multiple",
+                                           "RangoDocumentos"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// --- Invoices earlier versions made from remissions.
+
+// Remission 2 billed by "Factura" (or both by "Agregar Documento"), the
+// invoice as an earlier version wrote it (versiones_prueba.h), then
+// remission 2 undone by each route: each line's stock comes back once
+// (remission 1 keeps its 3 P1 and 2 P2 out), the customer's figures lose
+// only what the invoice put in, the recount writes what stands.
+struct FacturaAnterior {
+  versiones::Version version;
+  const char* ruta;
+  const char* como;
+};
+
+class FacturasAnteriores : public ConDosRemisiones, public ::testing::WithParamInterface<FacturaAnterior> {
+ protected:
+  // Billing and stock agree with the documents that stand; the recount of
+  // each product writes what it holds.
+  static void RevisaCompania(const std::string& caso) {
+    RevisaCobros(caso);
+    RevisaLibro({{"P1", Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I")},
+                 {"P2", Numero(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I")}});
+  }
+};
+
+TEST_P(FacturasAnteriores, SeDeshacenComoSeEscribieron) {
+  const FacturaAnterior& c = GetParam();
+  const QString como = QString::fromLatin1(c.como);
+  Rutas().at(c.ruta).factura([] {});
+  ASSERT_GT(FacturaDe(2), 0) << Mensajes().join('|').toStdString();
+  versiones::EnvejeceFacturas(c.version);
+  ui::PuertaModal::LimpiaMensajes();
+  RevisaCompania("antes");
+  Deshace(c.ruta, como)([] {});
+  const bool deshecha = como != u"Cambio";
+  for (const QString& m : Mensajes()) EXPECT_TRUE(EsAviso(m)) << m.toStdString();
+  if (deshecha) {
+    EXPECT_EQ(FacturaDe(2), como == u"EliminacionEnDocumentos" ? -1 : 0);
+  } else {
+    EXPECT_GT(FacturaDe(2), 0);
+  }
+  RevisaCompania(c.como);
+  EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), deshecha ? 47 : 45);
+  EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I"), 38);
+  if (deshecha) EXPECT_EQ(Numero("CLIENTE.DBF", "ICLACLI", "1", "SALDO_C"), 0);
+}
+
+std::vector<FacturaAnterior> CasosAnteriores() {
+  std::vector<FacturaAnterior> casos;
+  for (const versiones::Version v : {versiones::Version::Partes, versiones::Version::Nueve})
+    for (const char* ruta : {"Factura", "Multiple"})
+      for (const char* como : {"Cancelacion", "CancelacionEnDocumentos", "EliminacionEnDocumentos", "Cambio"})
+        casos.push_back({v, ruta, como});
+  return casos;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versiones, FacturasAnteriores, ::testing::ValuesIn(CasosAnteriores()),
+                         [](const ::testing::TestParamInfo<FacturaAnterior>& i) {
+                           return std::string(versiones::Nombre(i.param.version)) + "_" + i.param.ruta + "_" +
+                                  i.param.como;
+                         });
 
 }  // namespace factura_unica

@@ -44,6 +44,7 @@
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 #include "deshacer_prueba.h"
+#include "versiones_prueba.h"
 #include "vendido_prueba.h"
 
 #include <QAction>
@@ -63,6 +64,7 @@
 #include <cstdio>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <map>
 
 namespace {
@@ -1136,6 +1138,104 @@ const Secuencia kCostos[] = {
      {{"P1", {9, 9}}}},
 };
 
+// Entries an earlier data version saved (versiones_prueba.h), undone by this
+// one. Recorded by version 8 (its own records of receipts and movement
+// entries) or 9 (the cost history), the later entries are done again as
+// their saves did them; saved with no record (a shop's earlier system), the
+// average is the reversal over the stock (a movement document's is left as
+// it is), told in Bitacora.txt.
+std::vector<Secuencia> SecuenciasAnteriores() {
+  using versiones::Version;
+  std::vector<Secuencia> r;
+  for (const Version v : {Version::Partes, Version::Ocho, Version::Nueve}) {
+    const bool partes = v == Version::Partes;
+    const auto nombre = [v](const char* caso) {
+      static std::list<std::string> nombres;
+      return nombres.emplace_back(std::string(caso) + versiones::Nombre(v)).c_str();
+    };
+    // Told in the log: the cost of an entry saved with no record.
+    const auto bitacora = [](bool dice) {
+      const QString b = fs::Une(kDatos, "Bitacora.txt");
+      const QString texto = fs::Existe(b) ? fs::DeCp1252(fs::LeeBytes(b)) : QString();
+      EXPECT_EQ(texto.contains("Costo promedio de P1"), dice) << texto.toStdString();
+    };
+    // From -5 (55 of 50 sold): receipt A 10 at 7 (7 over -5), receipt B 10
+    // at 9 (8.3333), A cancelled: B sets 9 over -5. With no record: (8.3333
+    // × 15 − 70) ÷ 5. Negative stock refused: 7 over 0, 8, then 9 either way.
+    r.push_back({nombre("DesdeNegativoDosComprasCanceladaLaPrimera"),
+                 [v, bitacora, partes](LibroExistencias& t) {
+                   FijaCarpetaBitacora();
+                   t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+                   t.Compra({{10, "P1"}}, 7);
+                   t.Compra({{10, "P1"}}, 9);
+                   versiones::EnvejeceCostos(v);
+                   t.CancelaCompra("1");
+                   bitacora(partes);
+                 },
+                 {{"P1", {5, 55, 10, 50}}},
+                 {{"P1", {partes ? 10.9999 : 9, 9, 9}}}});
+    // The same with an entry of 10 at 9 after A; the last cost goes back
+    // to the one A found where its record tells it.
+    r.push_back({nombre("DesdeNegativoCompraYEntradaCanceladaLaCompra"),
+                 [v, bitacora, partes](LibroExistencias& t) {
+                   FijaCarpetaBitacora();
+                   t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+                   t.Compra({{10, "P1"}}, 7);
+                   t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "9"}});
+                   versiones::EnvejeceCostos(v);
+                   t.CancelaCompra();
+                   bitacora(partes);
+                 },
+                 {{"P1", {5, 55, 10, 50}}},
+                 {{"P1", {partes ? 10.9999 : 9, partes ? 7.0 : 6.0, 9}}}});
+    // An entry of 10 at 7 then receipt B 10 at 9, the entry deleted (with
+    // no record, the average stays).
+    r.push_back({nombre("DesdeNegativoEntradaYCompraEliminadaLaEntrada"),
+                 [v, bitacora, partes](LibroExistencias& t) {
+                   FijaCarpetaBitacora();
+                   t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"55", "P1"}}); });
+                   t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "7"}});
+                   const qint64 entrada = LibroExistencias::UltimoMovimiento();
+                   t.Compra({{10, "P1"}}, 9);
+                   versiones::EnvejeceCostos(v);
+                   t.BorraMovimiento(entrada);
+                   bitacora(partes);
+                 },
+                 {{"P1", {5, 55, 10, 50}}},
+                 {{"P1", {partes ? 8.3333 : 9, 9, partes ? 8.0 : 9.0}}}});
+    // An earlier version's receipt of 50 at 10 over 50 at 6 (8), then this
+    // version's sale of 10 and entry of 100 at 4 (5.8947); the receipt
+    // cancelled: the entry done again over 40 at 6, 4.5714. With no record:
+    // (5.8947 × 190 − 500) ÷ 140.
+    r.push_back({nombre("CompraAnteriorVentaYEntradaNuevasCanceladaLaCompra"),
+                 [v, bitacora, partes](LibroExistencias& t) {
+                   FijaCarpetaBitacora();
+                   t.Compra({{50, "P1"}}, 10);
+                   versiones::EnvejeceCostos(v);
+                   t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"10", "P1"}}); });
+                   t.Movimiento(ConceptoInventarioInicial, {{"100", "P1", "4"}});
+                   t.CancelaCompra("1");
+                   bitacora(partes);
+                 },
+                 {{"P1", {140, 10}}},
+                 {{"P1", {partes ? 4.4285 : 4.5714, partes ? 10.0 : 6.0}}}});
+    // Its change: the receipt taken out as above, its line of 20 at 10
+    // averaged over what remains.
+    r.push_back({nombre("CompraAnteriorVentaYEntradaNuevasCambiadaLaCompra"),
+                 [v](LibroExistencias& t) {
+                   t.Compra({{50, "P1"}}, 10);
+                   versiones::EnvejeceCostos(v);
+                   t.EnVenta([](Pantalla& p) { LibroExistencias::Vende(p, {{"10", "P1"}}); });
+                   t.Movimiento(ConceptoInventarioInicial, {{"100", "P1", "4"}});
+                   t.CambiaCompra({{"P1", 20}}, "1");
+                 },
+                 {{"P1", {160, 10}}},
+                 {{"P1", {partes ? 5.1249 : 5.2500, 10}}}});
+  }
+  return r;
+}
+
+
 // Sequences that undo a sale: cancels, changes and changes of changes, the
 // legacy window's cancel and delete of what the sale screen saved, a line
 // added to an invoice made from remissions. Each runs with the clock
@@ -1342,6 +1442,12 @@ INSTANTIATE_TEST_SUITE_P(Secuencias, LibroExistencias, ::testing::Combine(kOpcio
                          NombreSecuencia);
 
 INSTANTIATE_TEST_SUITE_P(Costos, LibroExistencias, ::testing::Combine(kOpciones, ::testing::ValuesIn(kCostos)),
+                         NombreSecuencia);
+
+INSTANTIATE_TEST_SUITE_P(CostosAnteriores, LibroExistencias,
+                         ::testing::Combine(::testing::Values(Opciones{"ConMovimientosConNegativas", true, true},
+                                                              Opciones{"SinMovimientosSinNegativas", false, false}),
+                                            ::testing::ValuesIn(SecuenciasAnteriores())),
                          NombreSecuencia);
 
 // A change stopped dead at each of its writes and finished when its station

@@ -619,13 +619,16 @@ TEST_F(FacturaDeCierre, LaFacturaDeCierreLlevaElSubtotalYElImpuestoDeLasRemision
 }
 
 // A day with one remission invoiced already (Generar > "Factura" of
-// remission 3): the closing invoice bills the others, and marks them only.
+// remission 3, 100 at 16 %, raising customer 1 by 116): the closing invoice
+// bills the others, and marks them only.
 TEST_F(FacturaDeCierre, ConUnaRemisionYaFacturadaLaDeCierreFacturaLasDemas) {
   {
     auto t = AbreEn(kDatos, "Remision.dbf", "INUMENC");
     ASSERT_TRUE(t->FindKey({3}));
     t->Edit();
     t->FieldByName("CLCLI_F").SetAsString("1");
+    t->FieldByName("SUBTO_F").SetAsFloat(100);
+    t->FieldByName("IMIM1_F").SetAsFloat(16);
     t->Post();
   }
   Abre("0", [](Pantalla& p) {
@@ -643,7 +646,7 @@ TEST_F(FacturaDeCierre, ConUnaRemisionYaFacturadaLaDeCierreFacturaLasDemas) {
             (QList<QStringList>{{"2", "CIERRE", "58"}}));
   EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}, "INUMENC"),
             (QList<QStringList>{{"2", ""}, {"3", "F1"}, {"4", "F2"}}));
-  EXPECT_EQ(Filas(kDatos, "CLIENTE.DBF", {"CLCLI_C", "SALDO_C"}), (QList<QStringList>{{"1", ""}, {"100", "58"}}));
+  EXPECT_EQ(Filas(kDatos, "CLIENTE.DBF", {"CLCLI_C", "SALDO_C"}), (QList<QStringList>{{"1", "116"}, {"100", "58"}}));
 }
 
 TEST_F(FacturaDeCierre, LaLineaDeCierreSumaElTotalDeCadaRemisionUnaVez) {
