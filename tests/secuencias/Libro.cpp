@@ -392,7 +392,8 @@ bool Nombra(const QList<Paso>& tanda, const QStringList& obras, QChar tipo, qint
 
 // Matches each new document to a distinct step that makes documents of its
 // kind and whose request it holds; false when some cannot be.
-bool Empareja(const QList<qint64>& nuevos, QList<const Paso*> pasos, const std::function<bool(qint64, const Paso&)>& es) {
+bool Empareja(const QList<qint64>& nuevos, QList<const Paso*> pasos,
+              const std::function<bool(qint64, const Paso&)>& es) {
   if (nuevos.isEmpty()) return true;
   for (qsizetype i = 0; i < pasos.size(); ++i) {
     if (!es(nuevos[0], *pasos[i])) continue;
@@ -720,7 +721,8 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
       documentos.insert(QStringLiteral("O%1").arg(n));
   }
   for (const auto& [n, filas] : foto.movimientos)
-    if (antes_.movimientos.count(n) && antes_.movimientos.at(n) != filas) documentos.insert(QStringLiteral("M%1").arg(n));
+    if (antes_.movimientos.count(n) && antes_.movimientos.at(n) != filas)
+      documentos.insert(QStringLiteral("M%1").arg(n));
   QStringList orden = documentos.values();
   orden.sort();
   for (const QString& clave : kProductos) {
@@ -791,8 +793,8 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
                       .arg(e.hallada)
                       .arg(e.deshecha >= 0 ? " (deshecha)" : "");
     ADD_FAILURE() << "[costo] " << clave.toStdString() << ": CPROM_I " << promedioGuardado << " y ULCOS_I "
-                  << ultimoGuardado << "; sus entradas que quedan dan " << Promedio(primero->entradas, kPeps.contains(clave))
-                  << " y "
+                  << ultimoGuardado << "; sus entradas que quedan dan "
+                  << Promedio(primero->entradas, kPeps.contains(clave)) << " y "
                   << primero->ultimo << (ordenes.size() > 1 ? " (ni en otro orden de los pasos del turno)" : "")
                   << " (desde " << kCostoInicial << ": " << historia.join(", ").toStdString() << ")";
     costos_[clave] = *primero;
