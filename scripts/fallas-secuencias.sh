@@ -2,13 +2,16 @@
 # Shows the sequence checker's own suite catching faults put back into the
 # program: each patch of tests/secuencias/fallas/*.patch is applied, one
 # after another, to a scratch copy of the current commit, the checker is
-# built and its suite tests run (the fixed seeds and the kept replays); for
-# each patch the tests that failed are listed. A patch no test catches is
-# reported as such, and the script then ends with status 1.
+# built and its suite tests run (the fixed seeds, the sequences for reach
+# and the kept replays) until the first that fails, which is named with
+# what it found. A patch no test catches is reported as such, and the
+# script then ends with status 1.
 #
-#   scripts/fallas-secuencias.sh [-j NÚCLEOS] [-w CARPETA] [PARCHE...]
+#   scripts/fallas-secuencias.sh [-j NÚCLEOS] [-w CARPETA] [-r PRUEBAS] [PARCHE...]
 #
 #   -j  parallel tests and build jobs (default 2)
+#   -r  the tests run, as ctest's -R (default: the seeds, the sequences
+#       for reach and the replays)
 #   -w  the scratch worktree (default: a new one under $TMPDIR, removed at
 #       the end); an existing one is reused, its build kept between runs
 #   PARCHE  only these patches (default: all)
@@ -16,11 +19,13 @@ set -euo pipefail
 
 nucleos=2
 trabajo=
-while getopts "j:w:" opcion; do
+pruebas='SemillaFija|AlcanceFijo|FallasConocidas'
+while getopts "j:w:r:" opcion; do
   case $opcion in
     j) nucleos=$OPTARG ;;
     w) trabajo=$OPTARG ;;
-    *) sed -n '2,15p' "$0"; exit 2 ;;
+    r) pruebas=$OPTARG ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -67,7 +72,7 @@ for parche in "${parches[@]}"; do
   fi
   inicio=$SECONDS
   # A caught fault is reported as found, not shortened (that takes minutes).
-  (cd "$trabajo/build" && TMPDIR=${TMPDIR:-/tmp} VORLAN_SIN_ACORTAR=1 ctest -R 'SemillaFija|FallasConocidas' -j "$nucleos" \
+  (cd "$trabajo/build" && TMPDIR=${TMPDIR:-/tmp} VORLAN_SIN_ACORTAR=1 ctest -R "$pruebas" -j "$nucleos" --stop-on-failure \
     >"$trabajo/build/$nombre.pruebas.log" 2>&1) || true
   fallidas=$(grep -E '^\s+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted)\)' "$trabajo/build/$nombre.pruebas.log" |
     sed -E 's/^\s+[0-9]+ - //' | paste -sd ';' - || true)

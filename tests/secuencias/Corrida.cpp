@@ -305,8 +305,10 @@ QString Firma(const Resultado& r) {
   QStringList obras;
   for (int i = r.rotura->turno; i <= r.rotura->paso && i < r.pasos.size(); ++i) {
     const Paso& p = r.pasos[i];
-    obras << p.obra + (p.falla == Paso::Falla::Ninguna ? QString()
-                                                       : p.Texto().mid(p.Texto().lastIndexOf(u'[')).section(u'#', 0, 0) + u']');
+    const QString texto = p.Texto();
+    obras << p.obra + (p.falla == Paso::Falla::Ninguna
+                           ? QString()
+                           : texto.mid(texto.lastIndexOf(u'[')).section(u'#', 0, 0) + u']');
   }
   static const QRegularExpression numeros(QStringLiteral(R"([-\d.,]+)"));
   QString palabras = r.rotura->fallas.value(0).section(u'\n', 0, 0);

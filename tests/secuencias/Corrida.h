@@ -1,10 +1,11 @@
 #pragma once
 // Running a sequence: the company put back as it was made, its stations
 // started (e1 and e2 on the test's PC, e3 on the PC that names the data
-// folder Z:\), each step sent to its station, a held step's companion run
+// folder Z:\), each step sent to its station, a held step's companions run
 // while it is held, a killed station started again and its work finished by
-// another; after each step the invariants the step can touch are checked
-// (Libro.h), and the run stops at the first step that breaks one.
+// another (at once, or after the next step ran on a third); after each turn
+// the invariants are checked (Libro.h), and the run stops at the first turn
+// that breaks one.
 //
 // A sequence is replayed as given, or drawn from a seed step by step
 // (Generador.h). A failing sequence is shortened to the fewest steps that

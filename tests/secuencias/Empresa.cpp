@@ -64,7 +64,7 @@ void CreaEmpresa() {
     p.PPUBL_I = Dinero::DeReal(kPrecio);
     p.ULCOS_I = Dinero::DeReal(kCostoInicial);
     p.CPROM_I = Dinero::DeReal(kCostoInicial);
-    p.TICOS_I = "PROM";
+    p.TICOS_I = kPeps.contains(clave) ? "PEPS" : "PROM";
     p.UMEDI_I = "pz";
     p.ALMAC_I = "1";
     if (kKits.count(clave)) p.KITXX_I = "S";

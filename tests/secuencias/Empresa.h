@@ -2,7 +2,8 @@
 // The company the sequences run on, like the demonstration company but
 // small: products P1, P2 and P3 and the kit KIT1 (two P2 each), each with
 // its stock standing on its history (an initial inventory row and its
-// totals row) at an average cost of 6; customers 1 (the counter), 20 and
+// totals row) at an average cost of 6, P3 costed by "PEPS" (an entry sets
+// its cost), the others by the average; customers 1 (the counter), 20 and
 // 30 and 100 (the closing invoice's); supplier S; the movement concepts of
 // an entry with a cost (57, 51), a plain entry (56) and an exit (6); the
 // payment types "Efectivo" and "Credito" with the remissions' receivable
@@ -23,6 +24,7 @@ namespace secuencias {
 inline const QStringList kProductos = {"P1", "P2", "P3", "KIT1"};
 inline const std::map<QString, double> kIniciales = {{"P1", 50}, {"P2", 40}, {"P3", 30}, {"KIT1", 20}};
 inline constexpr double kCostoInicial = 6;
+inline const QStringList kPeps = {"P3"};
 inline constexpr double kPrecio = 10;
 // The kit's components: key and units per kit.
 inline const std::map<QString, std::map<QString, double>> kKits = {{"KIT1", {{"P2", 2}}}};

@@ -110,7 +110,7 @@ QString Foto::Texto() const {
   const auto ventas = [&t](const char* nombre, const std::map<qint64, Documento>& docs) {
     for (const auto& [n, d] : docs) {
       t << QString::fromLatin1(nombre) + u' ' +
-               TextoFila(d.encabezado, {"CLDOC_F", "CONTROL", "STATU_F", "CLCLI_F", "PAGOX_F", "TIPAG_F", "REMIS_F", "CLPED_F",
+               TextoFila(d.encabezado, {"CLDOC_F", "CONTROL", "STATU_F", "CLCLI_F", "PAGOX_F", "REMIS_F", "CLPED_F",
                                         "IMTOD_F", "ABONO_F", "SALDO_F", "FEDOC_F"});
       for (const Fila& l : d.lineas)
         t << "    " +
@@ -129,7 +129,8 @@ QString Foto::Texto() const {
   for (const Fila& c : cuentasRemision)
     t << "cxc " + TextoFila(c, {"NUFAC_CC", "CONTROL", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC"});
   for (const Fila& c : cuentasFactura)
-    t << "cxc-factura " + TextoFila(c, {"NUFAC_CC", "CONTROL", "CLCLI_CC", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC"});
+    t << "cxc-factura " +
+             TextoFila(c, {"NUFAC_CC", "CONTROL", "CLCLI_CC", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC"});
   for (const Fila& l : partidasSueltas)
     t << "partida suelta " + TextoFila(l, {"TABLA", "CLDOC_FD", "CONTROL", "CLPRO_FD", "CANTI_FD", "TREGI_FD"});
   for (const Fila& c : cuentasPagar)

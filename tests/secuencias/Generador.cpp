@@ -189,7 +189,8 @@ QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
     if (const qint64 r = p.Documento(u'R'); r != 0 && Vez(0.5)) tercero = Obra(foto, Uno(kSobreRemision), r);
     if (tercero.obra == u"Reindexa") tercero = Obra(foto, "Venta");
     tercero.dia = p.dia;
-    if (UsaVentanaCompras(tercero.obra) && (UsaVentanaCompras(p.obra) || UsaVentanaCompras(otro.obra))) return {p, otro};
+    if (UsaVentanaCompras(tercero.obra) && (UsaVentanaCompras(p.obra) || UsaVentanaCompras(otro.obra)))
+      return {p, otro};
     while (tercero.estacion == p.estacion) tercero.estacion = Entre(1, 3);
     p.acompanantes = 2;
     return {p, otro, tercero};

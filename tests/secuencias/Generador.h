@@ -2,8 +2,9 @@
 // The next step of a sequence drawn from a seed: the work, the document it
 // works on (among those the company holds, mostly the live and recent
 // ones), its quantities and costs, its station, and now and then a fault:
-// the station held at a moment of its work while another station works on
-// the same document (or on another), or killed at one of its writes.
+// the station held at a moment of its work while another station (or two)
+// works on the same document (or on another), or killed at one of its
+// writes and its work finished at once or after another station's step.
 
 #include "secuencias/Foto.h"
 #include "secuencias/Pasos.h"

@@ -392,7 +392,8 @@ bool Nombra(const QList<Paso>& tanda, const QStringList& obras, QChar tipo, qint
 
 // Matches each new document to a distinct step that makes documents of its
 // kind and whose request it holds; false when some cannot be.
-bool Empareja(const QList<qint64>& nuevos, QList<const Paso*> pasos, const std::function<bool(qint64, const Paso&)>& es) {
+bool Empareja(const QList<qint64>& nuevos, QList<const Paso*> pasos,
+              const std::function<bool(qint64, const Paso&)>& es) {
   if (nuevos.isEmpty()) return true;
   for (qsizetype i = 0; i < pasos.size(); ++i) {
     if (!es(nuevos[0], *pasos[i])) continue;
@@ -616,8 +617,8 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
 
 // The average the entries that stand give, in the order they were made:
 // each over the stock it found less the units of earlier entries undone
-// since, rounded as stored.
-double Promedio(const QList<Libro::Entrada>& entradas) {
+// since, rounded as stored; under "PEPS" each sets its own cost.
+double Promedio(const QList<Libro::Entrada>& entradas, bool peps) {
   double promedio = kCostoInicial;
   for (qsizetype k = 0; k < entradas.size(); ++k) {
     const Libro::Entrada& e = entradas[k];
@@ -625,7 +626,7 @@ double Promedio(const QList<Libro::Entrada>& entradas) {
     double existencia = e.hallada;
     for (qsizetype j = 0; j < k; ++j)
       if (entradas[j].deshecha > e.hecha) existencia -= entradas[j].cantidad;
-    promedio = existencia <= 0
+    promedio = existencia <= 0 || peps
                    ? e.costo
                    : Redondea4((promedio * existencia + e.cantidad * e.costo) / (existencia + e.cantidad));
   }
@@ -720,7 +721,8 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
       documentos.insert(QStringLiteral("O%1").arg(n));
   }
   for (const auto& [n, filas] : foto.movimientos)
-    if (antes_.movimientos.count(n) && antes_.movimientos.at(n) != filas) documentos.insert(QStringLiteral("M%1").arg(n));
+    if (antes_.movimientos.count(n) && antes_.movimientos.at(n) != filas)
+      documentos.insert(QStringLiteral("M%1").arg(n));
   QStringList orden = documentos.values();
   orden.sort();
   for (const QString& clave : kProductos) {
@@ -774,7 +776,8 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
         existencia += p.existencia;
       }
       if (!primero) primero = c;
-      if (Igual(Promedio(c.entradas), promedioGuardado, kMargenCosto) && Igual(c.ultimo, ultimoGuardado, kMargenCosto)) {
+      const double promedio = Promedio(c.entradas, kPeps.contains(clave));
+      if (Igual(promedio, promedioGuardado, kMargenCosto) && Igual(c.ultimo, ultimoGuardado, kMargenCosto)) {
         costos_[clave] = c;
         bien = true;
         break;
@@ -790,7 +793,8 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
                       .arg(e.hallada)
                       .arg(e.deshecha >= 0 ? " (deshecha)" : "");
     ADD_FAILURE() << "[costo] " << clave.toStdString() << ": CPROM_I " << promedioGuardado << " y ULCOS_I "
-                  << ultimoGuardado << "; sus entradas que quedan dan " << Promedio(primero->entradas) << " y "
+                  << ultimoGuardado << "; sus entradas que quedan dan "
+                  << Promedio(primero->entradas, kPeps.contains(clave)) << " y "
                   << primero->ultimo << (ordenes.size() > 1 ? " (ni en otro orden de los pasos del turno)" : "")
                   << " (desde " << kCostoInicial << ": " << historia.join(", ").toStdString() << ")";
     costos_[clave] = *primero;

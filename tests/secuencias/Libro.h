@@ -34,7 +34,8 @@
 //                 the starting average, then each receipt line and movement
 //                 entry with a cost averaged over the stock it found less the
 //                 units of earlier entries undone since (set to its own cost
-//                 over a stock of 0 or less), rounded to four decimals as
+//                 over a stock of 0 or less, or by a product costed by
+//                 "PEPS"), rounded to four decimals as
 //                 stored; the last cost set by each receipt line and given
 //                 back, when its receipt is undone, to the one it found if
 //                 no later receipt set it. A change of a receipt is its undo

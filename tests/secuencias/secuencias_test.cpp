@@ -64,8 +64,69 @@ class SemillaFija : public SecuenciaPrueba, public ::testing::WithParamInterface
 TEST_P(SemillaFija, GuardaLosInvariantes) { CorreSemilla(GetParam(), 20); }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, SemillaFija,
-                         ::testing::Values(1031u, 1043u, 1045u, 1089u, 2005u, 2018u, 2020u, 2028u, 2086u, 2105u),
+                         ::testing::Values(6002u, 6003u, 6005u, 6006u, 6007u, 6010u, 6011u, 6014u, 6017u, 6019u),
                          [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
+
+// Sequences for reach, beside the seeds: on one remission, each route that
+// bills it held before and after it takes the remission while another
+// route bills, changes, cancels or pays it; entries of both kinds undone
+// over each other; the undoing works killed at their writes (halfway
+// through a journal entry too) and finished at once or after another
+// station's step. Each keeps every invariant on the program as it is.
+struct Alcance {
+  const char* nombre;
+  QStringList pasos;
+};
+
+void PrintTo(const Alcance& a, std::ostream* os) { *os << a.nombre; }
+
+class AlcanceFijo : public SecuenciaPrueba, public ::testing::WithParamInterface<Alcance> {};
+
+TEST_P(AlcanceFijo, GuardaLosInvariantes) { Reproduce(GetParam().pasos); }
+
+const QString kVenta = QStringLiteral("d1 e1 Venta C20 Credito P1x2 P3x1");
+const QString kMostrador = QStringLiteral("d1 e1 Venta C1 Efectivo P1x2 KIT1x1");
+
+// The remission of a sale, a route held on it at `punto`, another route on
+// it meanwhile.
+Alcance Pareja(const char* nombre, const QString& venta, const QString& detenida, const char* punto,
+               const QString& otra) {
+  return {nombre, {venta, QStringLiteral("d1 e2 %1 [alto %2#1]").arg(detenida, QString::fromLatin1(punto)),
+                   QStringLiteral("d1 e3 ") + otra}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alcance, AlcanceFijo,
+    ::testing::Values(
+        Pareja("FacturaYCambio", kVenta, "Factura R1", "documento.antes-de-tomar", "Cambia R1 P1x5 P3x1"),
+        Pareja("RangoYCambio", kVenta, "Rango R1-1", "documento.antes-de-tomar", "Cambia R1 P1x1 P3x4"),
+        Pareja("RangoDelLegadoYCambio", kVenta, "LRango R1-1", "documento.antes-de-tomar", "Cambia R1 P1x3 P3x3"),
+        Pareja("AgregaYCambio", kVenta, "Agrega R1", "documento.antes-de-tomar", "Cambia R1 P1x6 P3x1"),
+        Pareja("FacturaYRango", kVenta, "Factura R1", "documento.antes-de-tomar", "Rango R1-1"),
+        Pareja("RangoYFactura", kVenta, "Rango R1-1", "documento.tomado", "Factura R1"),
+        Pareja("AgregaYFactura", kVenta, "Agrega R1", "documento.tomado", "Factura R1"),
+        Pareja("RangoDelLegadoYAgrega", kVenta, "LRango R1-1", "documento.tomado", "Agrega R1"),
+        Pareja("CambioYRango", kVenta, "Cambia R1 P1x4 P3x2", "guardado.escrito", "Rango R1-1"),
+        Pareja("AbonoYCambio", kVenta, "Abono R1 15", "documento.antes-de-tomar", "Cambia R1 P1x1 P3x1"),
+        Pareja("CancelacionYAbono", kVenta, "Cancela R1", "documento.tomado", "Abono R1 10"),
+        Pareja("CancelacionDelLegadoYFactura", kVenta, "LCancela R1", "documento.antes-de-tomar", "Factura R1"),
+        Alcance{"CompraDeshechaSobreEntrada",
+                {"d1 e1 Compra P1x10@8", "d1 e2 Entrada 57 P1x10@12", "d1 e3 CancelaCompra O1"}},
+        Alcance{"EntradaDeshechaSobreCompra",
+                {"d1 e1 Entrada 51 P1x10@12", "d1 e2 Compra P1x20@9", "d1 e3 BorraMovimiento M5"}},
+        Alcance{"CompraCambiadaSobreEntrada",
+                {"d1 e1 Compra P3x10@8 P1x5@7", "d1 e2 Entrada 57 P1x10@12 P3x5@4",
+                 "d1 e3 CambiaCompra O1 P3x20 P1x5"}},
+        Alcance{"CancelacionMuertaAlEscribir", {kMostrador, "d1 e2 Cancela R1 [muere guardado.escrito#3]"}},
+        Alcance{"CancelacionMuertaTerminadaDespuesDeUnAbono",
+                {kVenta, "d1 e2 Cancela R1 [abandona guardado.escrito#5]", "d1 e3 Abono R1 10"}},
+        Alcance{"CancelacionDelLegadoMuertaConSuDiarioAMedias",
+                {kMostrador, "d1 e2 LCancela R1 [muere guardado.diario-a-medias#4]"}},
+        Alcance{"CambioMuertoTerminadoDespuesDeUnRango",
+                {kVenta, "d1 e2 Cambia R1 P1x4 P3x2 [abandona guardado.escrito#4]", "d1 e3 Rango R1-1"}},
+        Alcance{"CompraCanceladaMuertaConUnRegistroAMedias",
+                {"d1 e1 Compra P1x10@8", "d1 e2 CancelaCompra O1 [muere tabla.registro-a-medias#2]"}}),
+    [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
 // told) from the seed $VORLAN_SEMILLA on (the clock's when unset), one after
