@@ -19,8 +19,10 @@
 // control folder (Control\MM-yyyy of the program folder, one file a save)
 // already holds 3,000 files, as a busy shop's does by the month's end, and
 // a month whose folder is empty, the clock set to each in turn; the median
-// of each and their ratio. And saves with 3,000 more files in the company's
-// data folder, against the same saves without them.
+// of each and their ratio; back to back, and spaced 1.2 s apart as a shop's
+// saves are (longer than a folder's listing is kept without a look). And
+// saves with 3,000 more files in the company's data folder, against the same
+// saves without them; and, spaced so, with 3,000 more in the program folder.
 // Mark: each ratio <= 1.1.
 //
 // Run as "bench_guardado --rastros" every save also leaves the traces a shop
@@ -63,6 +65,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +76,9 @@ const int kProductos = TamanoBench(100'000, 1'000);
 const int kRemisiones = TamanoBench(100'000, 1'000);
 constexpr int kLineasRemision = 20;
 const int kGuardados = TamanoBench(100, 3);
+// Saves spaced as a shop's: how many of each kind, and the pause before each.
+const int kEspaciados = TamanoBench(15, 2);
+const int kPausaMs = TamanoBench(1'200, 10);
 bool rastros = false;  // --rastros
 
 
@@ -218,11 +224,14 @@ double Mediana(std::vector<double> v) {
 
 // Saves alternating between two moments of the clock (each save's control
 // file goes to its month's folder); the medians of the saves at each.
+// With `pausaMs`, that long passes before each save is captured, as
+// between a shop's sales.
 std::pair<double, double> GuardaAlternando(benchmark::State& estado, TFormaCapturaRapida& p, const QDateTime& a,
-                                           const QDateTime& b, int guardados) {
+                                           const QDateTime& b, int guardados, int pausaMs = 0) {
   std::mt19937 azar(3);
   std::vector<double> tiempos[2];
   for (int i = 0; i < 2 * guardados; ++i) {
+    if (pausaMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pausaMs));
     fs::FijaAhora(i % 2 == 0 ? a : b);
     DocumentoBench(p, kLineasRemision, kProductos, azar);
     const auto t0 = std::chrono::steady_clock::now();
@@ -236,25 +245,70 @@ std::pair<double, double> GuardaAlternando(benchmark::State& estado, TFormaCaptu
   return {Mediana(tiempos[0]), Mediana(tiempos[1])};
 }
 
+// Saves back to back (range 0), or spaced as a shop's are (range 1: 1.2 s
+// apart, longer than a folder's listing is kept without a look at it).
 void BM_GuardarJuntoAControles(benchmark::State& estado) {
   Prepara();
   const int controles = TamanoBench(3'000, 30);
+  const bool espaciados = estado.range(0) == 1;
   const std::unique_ptr<TFormaCapturaRapida> pantalla = PantallaBench();
-  // Two months of another year, so no earlier case wrote there.
-  const QDateTime lleno(QDate(2031, 3, 28), QTime(12, 0));
-  const QDateTime vacio(QDate(2031, 4, 28), QTime(12, 0));
+  // Two months of another year, so no earlier case wrote there (each case
+  // its own year).
+  const int anio = espaciados ? 2032 : 2031;
+  const QDateTime lleno(QDate(anio, 3, 28), QTime(12, 0));
+  const QDateTime vacio(QDate(anio, 4, 28), QTime(12, 0));
   LlenaCarpeta(CarpetaControl(kPrograma, lleno), controles, [](int i) {
     return QStringLiteral("FA-R-%1-%1-47938.%2.con").arg(1'000'000 + i).arg(i, 9, 10, QChar(u'0'));
   });
   std::pair<double, double> medianas;
-  for (auto _ : estado) medianas = GuardaAlternando(estado, *pantalla, lleno, vacio, kGuardados);
+  for (auto _ : estado)
+    medianas = espaciados ? GuardaAlternando(estado, *pantalla, lleno, vacio, kEspaciados, kPausaMs)
+                          : GuardaAlternando(estado, *pantalla, lleno, vacio, kGuardados);
   estado.counters["controles"] = controles;
+  estado.counters["pausa_ms"] = espaciados ? kPausaMs : 0;
   estado.counters["mediana_con_controles_ms"] = medianas.first;
   estado.counters["mediana_sin_controles_ms"] = medianas.second;
   estado.counters["razon"] = medianas.first / medianas.second;
   estado.counters["marca_razon"] = 1.1;
 }
-BENCHMARK(BM_GuardarJuntoAControles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GuardarJuntoAControles)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Saves spaced as a shop's are, without and then with 3,000 more files in
+// the program folder (files a shop leaves there), which go afterwards.
+void BM_GuardarConLaCarpetaDelProgramaLlena(benchmark::State& estado) {
+  Prepara();
+  const int archivos = TamanoBench(3'000, 30);
+  const std::unique_ptr<TFormaCapturaRapida> pantalla = PantallaBench();
+  TFormaCapturaRapida& p = *pantalla;
+  std::mt19937 azar(5);
+  const auto nombre = [](int i) { return QStringLiteral("VIEJO%1.TXT").arg(i); };
+  std::vector<double> tiempos[2];
+  const auto mide = [&](std::vector<double>& v) {
+    for (int i = 0; i < kEspaciados; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPausaMs));
+      DocumentoBench(p, kLineasRemision, kProductos, azar);
+      const auto t0 = std::chrono::steady_clock::now();
+      p.BotonGuardarClick();
+      v.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (p.EstadoCaptura->text() != QStringLiteral("Terminada") || !ui::PuertaModal::Mensajes().isEmpty())
+        estado.SkipWithError("la venta no se guardó");
+    }
+  };
+  for (auto _ : estado) {
+    mide(tiempos[0]);
+    LlenaCarpeta(kPrograma, archivos, nombre);
+    mide(tiempos[1]);
+    for (int j = 0; j < archivos; ++j) fs::BorraArchivo(fs::Une(kPrograma, nombre(j)));
+  }
+  const double sin = Mediana(tiempos[0]), con = Mediana(tiempos[1]);
+  estado.counters["archivos"] = archivos;
+  estado.counters["pausa_ms"] = kPausaMs;
+  estado.counters["mediana_sin_archivos_ms"] = sin;
+  estado.counters["mediana_con_archivos_ms"] = con;
+  estado.counters["razon"] = con / sin;
+  estado.counters["marca_razon"] = 1.1;
+}
+BENCHMARK(BM_GuardarConLaCarpetaDelProgramaLlena)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Saves with no other station, without and then with 3,000 more files in
 // the data folder (files a shop leaves there), which go afterwards.

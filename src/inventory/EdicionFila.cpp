@@ -7,29 +7,59 @@
 #include "platform/db/Tabla.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
-// Runs `intento` again while another station holds the row, for the table
-// layer's bounded wait; then plat::Error (Bloqueado) `ocupado`.
-void ReintentaMientrasOcupada(const std::function<void()>& intento, const QString& ocupado) {
+// What a station writing a table changes as this process sees it: its
+// file's modification time and size (none for a dataset that is not a table).
+QString Huella(const db::Dataset& tabla) {
+  const db::Tabla* t = dynamic_cast<const db::Tabla*>(&tabla);
+  if (!t) return {};
+  struct statx stx {};
+  if (::statx(AT_FDCWD, QFile::encodeName(t->Ruta()).constData(), 0, STATX_MTIME | STATX_SIZE, &stx) != 0) return {};
+  return QStringLiteral("%1.%2/%3").arg(stx.stx_mtime.tv_sec).arg(stx.stx_mtime.tv_nsec).arg(stx.stx_size);
+}
+
+// How often a wait looks at whether the table changed.
+constexpr qint64 kMiraTrabajoMs = 200;
+
+// Runs `intento` again while another station holds the row of `tabla`, as
+// the table layer waits for a busy file: for db::kEsperaMaximaMs while the
+// table stands still, and on while it keeps changing (the station that
+// holds the row writing its work row after row), up to
+// db::kEsperaConTrabajoMs in all; then plat::Error (Bloqueado) `ocupado`.
+void ReintentaMientrasOcupada(const db::Dataset& tabla, const std::function<void()>& intento, const QString& ocupado) {
   QElapsedTimer reloj;
   reloj.start();
-  for (;;) {
+  qint64 quieto = 0, mirado = 0;
+  QString huella;
+  for (bool primera = true;; primera = false) {
     try {
       intento();
       return;
     } catch (const plat::Error& e) {
       if (e.clase() != plat::Clase::Bloqueado) throw;
-      if (reloj.elapsed() >= db::kEsperaMaximaMs) throw plat::Error(plat::Clase::Bloqueado, ocupado);
+      const qint64 ahora = reloj.elapsed();
+      if (primera || ahora - mirado >= kMiraTrabajoMs) {
+        mirado = ahora;
+        const QString nueva = Huella(tabla);
+        if (!primera && nueva != huella) quieto = ahora;
+        huella = nueva;
+      }
+      if (ahora - quieto >= db::kEsperaMaximaMs || ahora >= db::kEsperaConTrabajoMs)
+        throw plat::Error(plat::Clase::Bloqueado, ocupado);
       QThread::msleep(2);
     }
   }
 }
 
 void EditaConEspera(db::Dataset& tabla, const QString& ocupado) {
-  ReintentaMientrasOcupada([&] { tabla.Edit(); }, ocupado);
+  ReintentaMientrasOcupada(tabla, [&] { tabla.Edit(); }, ocupado);
   // A handler of the caller's (OnEditError) may have given the edit up.
   if (tabla.State() != db::Dataset::Estado::Editando) throw plat::Error(plat::Clase::Bloqueado, ocupado);
 }
@@ -37,7 +67,7 @@ void EditaConEspera(db::Dataset& tabla, const QString& ocupado) {
 }  // namespace
 
 void RetieneFila(db::Tabla& tabla, const QString& ocupado) {
-  ReintentaMientrasOcupada([&] { tabla.RetieneRegistro(); }, ocupado);
+  ReintentaMientrasOcupada(tabla, [&] { tabla.RetieneRegistro(); }, ocupado);
 }
 
 void CambiaFila(db::Dataset& tabla, const QString& ocupado, const std::function<void()>& cambio) {

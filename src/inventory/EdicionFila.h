@@ -15,15 +15,20 @@ class Dataset;
 class Tabla;
 }  // namespace db
 
+// A row another station holds is tried again as the table layer waits for
+// a busy file: db::kEsperaMaximaMs while the table stands still, and on
+// while it keeps changing (the holder writing its work row after row), up to
+// db::kEsperaConTrabajoMs in all. That is "the bounded wait" below.
+//
 // Takes the table's current row and keeps it locked (Tabla::RetieneRegistro)
-// until the writer lets it go, trying again for the table layer's bounded
-// wait while another station holds it; then plat::Error (Bloqueado) whose
-// message is `ocupado`. A writer takes every row it will change this way,
+// until the writer lets it go, trying again for the bounded wait while
+// another station holds it; then plat::Error (Bloqueado) whose message is
+// `ocupado`. A writer takes every row it will change this way,
 // in key order, before it changes any.
 void RetieneFila(db::Tabla& tabla, const QString& ocupado);
 // Edits the dataset's current row, runs `cambio` on the edit buffer and
-// posts. A row held by another station is tried again for the table layer's
-// bounded wait (db::kEsperaMaximaMs); then plat::Error (Bloqueado) whose
+// posts. A row held by another station is tried again for the bounded
+// wait; then plat::Error (Bloqueado) whose
 // message is `ocupado`. Any error cancels the edit and reaches the caller.
 void CambiaFila(db::Dataset& tabla, const QString& ocupado, const std::function<void()>& cambio);
 // The same when the change depends on the row as read under the lock:

@@ -25,6 +25,7 @@
 #include "platform/fs/Rutas.h"
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/ControlesDatos.h"
+#include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
 #include "shell/LineasConfiguracion.h"
 
@@ -167,6 +168,10 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
 }
 
 std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u) {
+  // The window's grids and boxes follow once the unit has run, not at each
+  // row it writes (a grid that follows every row costs a long document as
+  // many walks of the table as it has lines).
+  ui::ControlesQuietos movimientos(*Tablamovinve), productos(*TablaInventario), totales(*TablaKardex);
   if (const auto eliminacion = EliminacionMovimiento::De(u.Inicio())) {
     const QStringList avisos =
         EliminaMovimiento(u, *eliminacion, *Tablamovinve, *TablaInventario, *TablaKardex, carpetaDatos_);

@@ -24,6 +24,7 @@
 #include "platform/ui/Aplicacion.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/ControlesDatos.h"
+#include "platform/ui/FuenteDatos.h"
 #include "pos/CaptuRap_comun.h"
 #include "foundation/UnidadTrabajo.h"
 #include "purchasing/BuferCompra.h"
@@ -202,6 +203,9 @@ void TFormaCompras::BotonGuardarClick() { GuardaDocumentoCompra(); }
 
 bool TFormaCompras::GuardaDocumentoCompra() {
   if (guardandoCompra_) return false;
+  // The capture's grid follows once the save has run, not at each line it
+  // reads or loads back.
+  ui::ControlesQuietos quietos(*TablaDeta);
   UnidadTrabajo* diario = nullptr;
   try {
     diario = &DiarioCompras();
@@ -270,6 +274,7 @@ bool TFormaCompras::ContinuaGuardadoCompra() {
     return false;
   }
   guardandoCompra_ = true;
+  ui::ControlesQuietos quietos(*TablaDeta);
   try {
     GuardadoCompra(u, plan, *TablaComprasE, *TablaComprasD, *TablaDeta, AvisosDeVentana(*this)).Ejecuta();
   } catch (const std::exception& e) {

@@ -31,9 +31,11 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QThread>
 #include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -701,6 +703,46 @@ RUTINA_HIJA(GuardaDocumentos) {
   return 0;
 }
 
+// Posts one document of argumentos[1] lines (P1, P2, P3 in turn, one unit
+// in each) from the movement window of program folder argumentos[0], as a
+// slow station does: each write of a product row comes 400 ms after the one
+// before. Says "TOMADO" to the parent at its first, its rows all held.
+RUTINA_HIJA(PostaLento) {
+  qputenv("VORLAN_PROGRAM_FOLDER", argumentos.value(0).toLocal8Bit());
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char nombre[] = "estacion";
+  static char* argv[] = {nombre, nullptr};
+  ui::Aplicacion aplicacion(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  TFormaMovimientosInventario v;
+  v.Show();
+  v.DisparaActivacion();
+  v.BotonNuevo->click();
+  if (!v.Capturando()) return 2;
+  v.FijaConcepto("51", {});
+  const QStringList claves = {"P1", "P2", "P3"};
+  for (int i = 0; i < argumentos.value(1).toInt(); ++i) {
+    v.TablaDeta->Append();
+    v.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(1);
+    v.TablaDeta->FieldByName("CLAVE").SetAsString(claves[i % 3]);
+    v.TablaDeta->Post();
+  }
+  const QString punto = QStringLiteral("%1:INVENTAR.DBF").arg(db::puntos::kAntesDeEscribir);
+  bool primera = true;
+  std::function<void()> lento = [&] {
+    if (primera) prueba::AvisaPadre("TOMADO");
+    primera = false;
+    QThread::msleep(400);
+    falla::ArmaAlto(punto, 1, lento);
+  };
+  falla::ArmaAlto(punto, 1, lento);
+  v.BotonGuardar->click();
+  falla::Desarma();
+  for (const QString& m : ui::PuertaModal::Mensajes()) prueba::AvisaPadre(m);
+  return v.Capturando() ? 3 : 0;
+}
+
 // A child station's movement window, shown and activated for user 0, on an
 // application of its own (offscreen, the modal gate in test mode).
 class EstacionHija {
@@ -1176,6 +1218,29 @@ TEST_F(GuardaMovimientos, DosEstacionesGuardandoElMismoProductoNoPierdenNada) {
     EXPECT_TRUE(f.endsWith("|51|5") || f.endsWith("|3|3")) << f.toStdString();
   }
   EXPECT_EQ(numeros.size(), 2 * kPorEstacion);
+}
+
+// A product another station's long posting holds: a save of it waits while
+// that posting goes on writing (longer than the wait for a station that
+// stands still) and goes through once the posting lets it go.
+TEST_F(GuardaMovimientos, UnProductoQueTieneUnPosteoQueAvanzaSeEsperaYSeGuarda) {
+  const QString programa = "C:\\VRL2";
+  fs::CreaCarpeta(programa);
+  for (const char* archivo : {"Gener1.cnf", "usuarios.def"})
+    fs::CopiaArchivo(fs::Une(kPrograma, archivo), fs::Une(programa, archivo));
+  CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, programa});
+  // 18 product writes 400 ms apart: over 7 s of posting.
+  prueba::ProcesoHijo otra("PostaLento", {programa, "18"});
+  ASSERT_EQ(otra.EsperaLinea(), "TOMADO");
+  TFormaMovimientosInventario& v = Nuevo(3);
+  Linea("2", "P1");
+  Guarda(v);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_FALSE(v.Capturando());
+  EXPECT_EQ(otra.Espera(), 0);
+  // 40 + 6 − 2.
+  EXPECT_EQ(Producto("P1").section(u'|', 0, 0), "44");
+  EXPECT_EQ(Filas("MOVINVEN.DBF", {"TIMOV_MI", "CLPRO_MI"}).size(), 19);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+add_executable(bench_posteo posteo_bench.cpp)
+target_link_libraries(bench_posteo PRIVATE vorlan_purchasing vorlan_tablas benchmark::benchmark)
