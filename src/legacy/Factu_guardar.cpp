@@ -459,7 +459,7 @@ void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   std::optional<facturacion::Facturacion> facturadas;
   if (!remisiones.Vacia()) {
     facturadas.emplace(u, remisiones, CarpetaDatos());
-    facturadas->Toma();
+    facturadas->TomaDeCaptura();
   }
   TomaProductosFactura(ProductosGuardadoFactura(plan), kNoSeGuardo);
   db::Tabla encabezado;

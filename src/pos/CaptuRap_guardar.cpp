@@ -429,7 +429,7 @@ void TFormaCapturaRapida::DevuelveVentaCambiada(const QString& numero) {
 void TFormaCapturaRapida::TomaRemisionesFacturadas() {
   facturacion_ = std::make_unique<facturacion::Facturacion>(
       *guardado_, facturacion::RemisionesFacturadas::De(plan_->remisionesFacturadas), RutaDatosVenta);
-  facturacion_->Toma();
+  facturacion_->TomaDeCaptura();
 }
 
 void TFormaCapturaRapida::MarcaRemisionesFacturadas(const QString& numero) {

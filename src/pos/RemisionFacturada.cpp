@@ -345,6 +345,18 @@ void Facturacion::Toma() {
   TomaParaFacturar(u_, *tabla_, remisiones_.remisiones, carpetaDatos_);
 }
 
+void Facturacion::TomaDeCaptura() {
+  try {
+    Toma();
+  } catch (const trabajos::Rechazo& r) {
+    if (r.clase() == plat::Clase::Bloqueado) throw;
+    throw trabajos::Rechazo(
+        r.mensaje() + QStringLiteral(". Borrar sus partidas no la quita de esta factura: deje la captura con "
+                                     "Registro > \"Cancela Movimiento\" y vuelva a leer las remisiones sin ella"),
+        r.clase());
+  }
+}
+
 void Facturacion::Marca(qint64 factura, Forma forma) {
   if (remisiones_.Vacia()) return;
   if (!tabla_) Toma();

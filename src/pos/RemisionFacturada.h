@@ -169,6 +169,11 @@ class Facturacion {
   Facturacion& operator=(const Facturacion&) = delete;
 
   void Toma();
+  // Toma for an invoice captured in a window from remissions: the
+  // remissions were fixed when they were read, so deleting a refused one's
+  // lines does not let it go; a refusal other than another station's hold
+  // says how to leave (Registro > "Cancela Movimiento") and read them again.
+  void TomaDeCaptura();
   // Each remission marked billed by `factura`, the steps "RF<number>".
   void Marca(qint64 factura, Forma forma);
 

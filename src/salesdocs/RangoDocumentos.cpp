@@ -104,6 +104,35 @@ std::optional<EleccionRango> PideRangoDocumentos(QWidget* padre, const QString& 
   return EleccionRango{forma.LetraElegida(), forma.Edit1->text()};
 }
 
+namespace {
+
+// The customers and payment types of the range's documents in the header
+// table `archivo` of `carpeta` that are not the new document's: "cliente 20
+// (Crédito)", each once.
+QStringList OtrosClientesDeRango(const QString& carpeta, const QString& archivo, const QString& rango,
+                                 const QString& cliente, const QString& pago) {
+  db::Tabla encabezados;
+  encabezados.SetCarpeta(carpeta);
+  encabezados.SetNombreTabla(archivo);
+  encabezados.SetIndexName(QStringLiteral("INUMENC"));
+  encabezados.SetReadOnly(true);
+  encabezados.Open();
+  QStringList otros;
+  for (const ParteRango& parte : ExpandeListaDocumentos(rango)) {
+    for (const qint64 numero : ExpandeIntervalo(encabezados, parte)) {
+      if (!encabezados.FindKey({numero})) continue;
+      const QString suCliente = encabezados.FieldByName(QStringLiteral("CLCLI_F")).AsString().trimmed();
+      const QString suPago = encabezados.FieldByName(QStringLiteral("PAGOX_F")).AsString().trimmed();
+      if (suCliente == cliente.trimmed() && suPago == pago.trimmed()) continue;
+      const QString otro = QStringLiteral("cliente %1 (%2)").arg(suCliente, suPago.isEmpty() ? QStringLiteral("sin tipo de pago") : suPago);
+      if (!otros.contains(otro)) otros << otro;
+    }
+  }
+  return otros;
+}
+
+}  // namespace
+
 void RangodeDocumentos1Click(TFormaCapturaRapida& p) {
   const std::optional<EleccionRango> eleccion = PideRangoDocumentos(&p, p.Base->currentText());
   if (!eleccion) return;
@@ -132,6 +161,8 @@ void RangodeDocumentos1Click(TFormaCapturaRapida& p) {
   p.LineasDeRango = true;
   ui::SetTag(p.Base, 1);
   const QString base = p.Base->currentText();
+  const QString carpetaOrigen = p.TablaFacturae->Carpeta();
+  const QString encabezadosOrigen = p.TablaFacturae->NombreTabla();
   try {
     GuardaVentaEnBufer(p, letra);
     CargaVentaDeBufer(p, letra, rango);
@@ -149,4 +180,20 @@ void RangodeDocumentos1Click(TFormaCapturaRapida& p) {
   p.DocumentoNuevo = true;
   EditaFila(*p.TablaFacturae);
   p.HabilitaBotonesCaptura(false, false, true, true, false, false, false);
+  // The new document carries the customer and payment type of the one that
+  // was on screen: said when the range's documents have others, so the
+  // cashier sets them before saving.
+  try {
+    const QString cliente = p.EditCLCLI_F->text();
+    const QString pago = p.TipoPago->currentText();
+    const QStringList otros = OtrosClientesDeRango(carpetaOrigen, encabezadosOrigen, rango, cliente, pago);
+    if (!otros.isEmpty())
+      MuestraMensaje(QStringLiteral("El documento nuevo lleva el cliente %1 (%2) del documento que estaba en pantalla, "
+                                    "pero el rango tiene documentos del %3: escriba el cliente y el tipo de pago "
+                                    "que correspondan antes de guardar")
+                         .arg(cliente.trimmed(), pago.trimmed().isEmpty() ? QStringLiteral("sin tipo de pago") : pago.trimmed(),
+                              otros.join(QStringLiteral(", del "))));
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+  }
 }

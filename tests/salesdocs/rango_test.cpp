@@ -162,6 +162,62 @@ TEST_F(DocumentosDeLineas, UnRangoDeRemisionesDaUnaFacturaConSusLineasVivas) {
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC"), (QList<QStringList>{{"8", ""}}));
 }
 
+// The range's document takes the customer and payment type of the one on
+// screen; when the range's documents have others, the cashier is told to
+// set them before saving.
+TEST_F(DocumentosDeLineas, UnRangoDeOtroClienteLoDiceAlCargarse) {
+  for (int n = 3; n <= 5; ++n) {
+    AgregaRemision(n, {{"CONTROL", QString::number(n * 100)},
+                       {"CLCLI_F", n == 5 ? "1" : "20"},
+                       {"PAGOX_F", n == 5 ? "Efectivo" : "Crédito"}});
+    AgregaLinea("RemisioD.dbf", n, "P1", {{"DEPRO_FD", "TORNILLO"}});
+  }
+  Abre("2", [&](Pantalla& p) {
+    Muestra(p, 5);
+    Responde("5", "Factura");
+    Ejecuta(p, "RangodeDocumentos1");
+    EXPECT_EQ(Mensajes(), QStringList());
+    p.CancelaMovimiento1->trigger();
+    p.Base->setCurrentText("Remisión");
+    p.BaseChange();
+    Muestra(p, 5);
+    Responde("3-5", "Factura");
+    Ejecuta(p, "RangodeDocumentos1");
+    EXPECT_EQ(p.EditCLCLI_F->text(), "1");
+  });
+  EXPECT_EQ(Mensajes(), QStringList{"El documento nuevo lleva el cliente 1 (Efectivo) del documento que estaba en "
+                                    "pantalla, pero el rango tiene documentos del cliente 20 (Crédito): escriba el "
+                                    "cliente y el tipo de pago que correspondan antes de guardar"});
+}
+
+// A remission another station invoiced after the range was read refuses
+// the save, which says how to leave: deleting its line does not take it out.
+TEST_F(DocumentosDeLineas, UnaRemisionFacturadaEnOtraEstacionDiceComoSalirDelRango) {
+  for (int n = 3; n <= 4; ++n) {
+    AgregaRemision(n, {{"CONTROL", QString::number(n * 100)}, {"CLCLI_F", "1"}});
+    AgregaLinea("RemisioD.dbf", n, "P1", {{"DEPRO_FD", "TORNILLO"}});
+  }
+  AgregaFila("FacturaE.dbf", {{"CLDOC_F", "4"}});
+  Abre("2", [&](Pantalla& p) {
+    Muestra(p, 4);
+    Responde("3-4", "Factura");
+    Ejecuta(p, "RangodeDocumentos1");
+    {
+      auto remisiones = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+      ASSERT_TRUE(remisiones->FindKey({4}));
+      remisiones->Edit();
+      remisiones->FieldByName("REMIS_F").SetAsString("F4");
+      remisiones->Post();
+    }
+    p.BotonGuardarClick();
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
+  });
+  EXPECT_EQ(Mensajes(), QStringList{"La Remisión 4 ya se FACTURO en la Factura 4. Borrar sus partidas no la quita de "
+                                    "esta factura: deje la captura con Registro > \"Cancela Movimiento\" y vuelva a "
+                                    "leer las remisiones sin ella"});
+  EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}, "INUMENC"), (QList<QStringList>{{"4"}}));
+}
+
 // An invoice of a range of remissions is one made from them: saved, it
 // moves no stock and writes no movement rows (the remissions did both),
 // its lines carry the conversion mark, and the remissions it took are
