@@ -31,9 +31,9 @@ const QStringList& Version::Campos() {
   return campos;
 }
 
-Version Version::De(const db::Dataset& fila) {
+Version Version::De(const db::Dataset& fila, const QStringList& tambien) {
   Version v(Tipo::Campos);
-  for (const QString& campo : Campos()) {
+  for (const QString& campo : Campos() + tambien) {
     const db::Campo* c = fila.FindField(campo);
     if (c) v.valores_.append({campo, c->IsNull() ? QVariant() : c->Value()});
   }
@@ -204,17 +204,20 @@ void EditaEsperando(db::Tabla& t, const QString& carpetaDatos, const Documento& 
   }
   // Held past the wait: the work that holds it is named when its journal
   // tells.
-  const Tenedor t2 = BuscaTenedor(carpetaDatos, documento.Clave(), QString());
-  if (t2.hay) throw Rechazo(MensajeTrabajoAjeno(t2.quien, t2.vivo, documento.Nombre()), plat::Clase::Bloqueado);
-  const QString quien = QuienRetiene(carpetaDatos, documento.Clave());
-  if (!quien.isEmpty())
-    throw Rechazo(QStringLiteral("%1 está en uso en %2: espere a que termine y vuelva a intentarlo")
-                      .arg(documento.Nombre(), quien),
-                  plat::Clase::Bloqueado);
-  throw Rechazo(QStringLiteral("%1 está en uso en otra estación").arg(documento.Nombre()), plat::Clase::Bloqueado);
+  throw Rechazo(MensajeEnUso(carpetaDatos, documento), plat::Clase::Bloqueado);
 }
 
 }  // namespace
+
+QString MensajeEnUso(const QString& carpetaDatos, const Documento& documento) {
+  const Tenedor t = BuscaTenedor(carpetaDatos, documento.Clave(), QString());
+  if (t.hay) return MensajeTrabajoAjeno(t.quien, t.vivo, documento.Nombre());
+  const QString quien = QuienRetiene(carpetaDatos, documento.Clave());
+  if (!quien.isEmpty())
+    return QStringLiteral("%1 está en uso en %2: espere a que termine y vuelva a intentarlo")
+        .arg(documento.Nombre(), quien);
+  return QStringLiteral("%1 está en uso en otra estación").arg(documento.Nombre());
+}
 
 bool Tomado(const UnidadTrabajo& unidad, const QString& clave) { return unidad.Documentos().contains(clave); }
 

@@ -88,8 +88,10 @@ class Version {
   // CONTROL, STATU_F, REMIS_F, CLPED_F (sales documents), STDOC_O
   // (purchases): those a table has are a version of its rows.
   static const QStringList& Campos();
-  // The version `fila` holds (its current row or edit buffer).
-  static Version De(const db::Dataset& fila);
+  // The version `fila` holds (its current row or edit buffer); with
+  // `tambien`, those fields of it as well (a screen that tells the version
+  // it shows by its amounts paid too).
+  static Version De(const db::Dataset& fila, const QStringList& tambien = {});
   // The version among a plan's header values (field, value).
   static Version De(const QList<std::pair<QString, QVariant>>& valores);
   // A route that makes its plan again from the row as read under the lock
@@ -194,6 +196,12 @@ void TomaBajoBloqueo(UnidadTrabajo* unidad, const QString& carpetaDatos, const D
 // throws: without the notice the others are told "en otra estación".
 void AnunciaRetenido(const UnidadTrabajo& diario, const Documento& documento, const QString& quien);
 void RetiraRetenido(const UnidadTrabajo& diario);
+
+// What a station is told when another one holds the header row of
+// `documento` locked: the work whose journal holds the document, or the
+// window whose notice names it (AnunciaRetenido), else "La Remisión 5 está
+// en uso en otra estación".
+QString MensajeEnUso(const QString& carpetaDatos, const Documento& documento);
 
 // What a station that reads `documento` without taking it (a load that
 // copies its lines, to be taken by the save) is told while another work

@@ -165,7 +165,10 @@ void TFormaFactura::Cancelar1Click() {
   }
   if (!TerminaTrabajosFactura()) return;
   // A document another station is changing is said at once.
-  if (DocumentoEnCambioAjeno(*TablaFacturae)) return;
+  if (DocumentoEnCambioAjeno(*TablaFacturae, CarpetaDatos(),
+                             {TablaFacturae->NombreTabla(), Base->currentText(),
+                              Fila(*TablaFacturae, "CLDOC_F").AsString()}))
+    return;
   if (usuario->text() != QStringLiteral("0") && !TieneDerecho(usuario->text().toInt(), DerechoCancelarVenta) &&
       !AutorizaAdministrador(this)) {
     MuestraMensaje(kSinAccesoCancelar);

@@ -169,6 +169,9 @@ void TFormaCapturaRapida::ConstruyeTablas() {
   FuenteTablaFacturae = new ui::FuenteDatos(this);
   FuenteTablaFacturae->setObjectName(QStringLiteral("FuenteTablaFacturae"));
   FuenteTablaFacturae->SetDataSet(TablaFacturae);
+  // Typing puts the header into edit only while a document is captured or
+  // changed: a saved document shown is never put into edit by a key.
+  FuenteTablaFacturae->SetAutoEdit([this] { return DocumentoEnCurso(); });
   FuenteTablaDeta = new ui::FuenteDatos(this);
   FuenteTablaDeta->setObjectName(QStringLiteral("FuenteTablaDeta"));
   FuenteTablaDeta->SetDataSet(TablaDeta);

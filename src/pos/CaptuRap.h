@@ -585,6 +585,20 @@ class TFormaCapturaRapida : public ui::Forma {
   // header table first; it is never moved here. An empty header table
   // changes nothing.
   void MuestraDocumento();
+  // A new document or a change is in progress (its header row is the one
+  // the screen writes); otherwise the screen only shows a saved document,
+  // whose header nothing of the screen puts into edit.
+  bool DocumentoEnCurso() const;
+  // The version of the document shown (trabajos::Version::Texto, its
+  // amounts paid included), as MuestraDocumento left it: what a cancel, a
+  // change or an invoice the cashier confirms is decided on. A header row
+  // moved since without being shown gives its own version.
+  QString VersionMostrada() const;
+  // The header row read again from the file: true, and "La Remisión 5
+  // cambió en otra estación: ..." shown, when it is no longer the version
+  // shown (changed, cancelled, invoiced or paid at another station). Never
+  // while a document is captured or changed.
+  bool VistaCambiada();
   // The navigator moved the header table.
   void NavegadorClick();
   // Registro > "Buscar" (Ctrl+B): the document of a number; a number read
@@ -1373,6 +1387,11 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<facturacion::Facturacion> facturacion_;  // TomaRemisionesFacturadas's hold, during a save
   bool preguntaCierre_ = false;              // FormCloseQuery is asking
   bool totalesGuardado_ = false;             // the save's end shows its document: the totals go to its header
+  // The document MuestraDocumento showed: its header table, record and
+  // version (VersionMostrada).
+  QString tablaMostrada_;
+  qint64 registroMostrado_ = 0;
+  QString versionMostrada_;
 
   EstacionCaptura estacion_;
   ui::TColor colorPanel2_ = ui::clBtnFace;

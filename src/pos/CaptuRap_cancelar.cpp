@@ -114,9 +114,11 @@ void TFormaCapturaRapida::Cancelar1Click() {
   // stations left on the document.
   if (GuardadoPendiente() && !TerminaGuardadoPendiente()) return;
   if (!TerminaTrabajosDocumento()) return;
-  LeeMarcasDocumento();
-  // A document another station is changing is said at once.
-  if (DocumentoEnCambioAjeno(*TablaFacturae)) return;
+  // A document another station changed since it was shown, or is changing,
+  // is said at once.
+  if (VistaCambiada() ||
+      DocumentoEnCambioAjeno(*TablaFacturae, RutaDatosVenta, DocumentoMostrado(Campo(*TablaFacturae, "CLDOC_F"))))
+    return;
   if (qint64 factura = 0; FacturaConAbonos(factura)) MuestraMensaje(kConAbonos + u'F' + QString::number(factura));
 
   auto clave = std::make_unique<TFormaAdministrador>(this);
@@ -142,7 +144,9 @@ void TFormaCapturaRapida::Cancelar1Click() {
     pregunta.ShowModal();
     if (pregunta.Tag() != 1) return;
   }
-  LeeMarcasDocumento();
+  // What was confirmed is the document shown: another version of it is
+  // not cancelled.
+  if (VistaCambiada()) return;
   if (Campo(*TablaFacturae, "STATU_F") == QString(kEstadoCancelada)) {
     MuestraMensaje(trabajos::MensajeYaCancelado(DocumentoMostrado(Campo(*TablaFacturae, "CLDOC_F"))));
     return;
@@ -197,9 +201,10 @@ PlanGuardado TFormaCapturaRapida::PlanCancelacion(int autoriza) {
   p.controlAnterior = p.control;
   p.registro = e.RecNo();
   p.LeeEncabezado(e);
-  // The cancel gives back what this version of the document holds: its
-  // claim refuses it when the row under the lock is another.
-  p.version = trabajos::Version::De(e).Texto();
+  // The cancel gives back what the version of the document the cashier
+  // confirmed holds: its claim refuses it when the row under the lock is
+  // another (changed, cancelled, invoiced or paid since it was shown).
+  p.version = VersionMostrada();
   // The payment type and customer as the screen shows them.
   p.Fija(QStringLiteral("PAGOX_F"), TipoPago->currentText());
   p.Fija(QStringLiteral("CLCLI_F"), EditCLCLI_F->text());
@@ -358,7 +363,9 @@ void TFormaCapturaRapida::BotonCambiosClick() {
     return;
   }
   db::Tabla& e = *TablaFacturae;
-  LeeMarcasDocumento();
+  // The version the cashier sees is the one taken into change.
+  const QString vista = VersionMostrada();
+  if (VistaCambiada()) return;
   const auto fin = [this] {
     Navegador->setEnabled(false);
     Navegador->setVisible(!UsuarioRestringido);
@@ -375,16 +382,17 @@ void TFormaCapturaRapida::BotonCambiosClick() {
   }
   DocumentoNuevo = false;
   // A document another station is changing is said at once.
-  if (DocumentoEnCambioAjeno(e)) return;
+  if (DocumentoEnCambioAjeno(e, RutaDatosVenta, DocumentoMostrado(Campo(e, "CLDOC_F")))) return;
   // The document is taken here, its header put into edit and its record
   // lock kept until the change is saved or abandoned: another station's
   // edit of it fails at once, and one that undoes it finds it taken.
-  // Whether it was cancelled is read again under that lock, and the change
-  // is made from the document as read there (shown again below): its plan
-  // is that reading, which its save's claim compares.
+  // Whether it was cancelled, and whether it is still the version shown,
+  // is read again under that lock; the change is made from the document as
+  // read there (shown again below): its plan is that reading, which its
+  // save's claim compares.
   try {
     TomaDocumentoCambiado(nullptr, e.FieldByName(QStringLiteral("CLDOC_F")).AsString(),
-                          trabajos::Version::DelBloqueo(), true);
+                          trabajos::Version::DeTexto(vista), true);
     VersionCambio = trabajos::Version::De(e).Texto();
   } catch (const plat::Error& error) {
     SueltaEncabezado();

@@ -101,7 +101,7 @@ void TFormaCapturaRapida::ConectaCaptura() {
 }
 
 bool TFormaCapturaRapida::Capturando() const {
-  return (ui::Tag(BotonNuevo) == 1 || ui::Tag(BotonCambios) == 1) && Detalle->isEnabled();
+  return DocumentoEnCurso() && Detalle->isEnabled();
 }
 
 db::Campo& TFormaCapturaRapida::Partida(const char* campo) const {

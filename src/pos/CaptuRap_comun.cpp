@@ -1,5 +1,6 @@
 #include "pos/CaptuRap_comun.h"
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_numero.h"
@@ -58,9 +59,23 @@ bool Editando(const db::Dataset& tabla) {
 
 bool HayFila(const db::Dataset& tabla) { return Editando(tabla) || (tabla.Active() && !tabla.IsEmpty()); }
 
+namespace {
+
+bool RegistroAjeno(db::Tabla& encabezado) {
+  return encabezado.Active() && !encabezado.IsEmpty() && encabezado.RegistroTomadoPorOtro();
+}
+
+}  // namespace
+
 bool DocumentoEnCambioAjeno(db::Tabla& encabezado) {
-  if (!encabezado.Active() || encabezado.IsEmpty() || !encabezado.RegistroTomadoPorOtro()) return false;
+  if (!RegistroAjeno(encabezado)) return false;
   MuestraMensaje(kModificadoPorOtro);
+  return true;
+}
+
+bool DocumentoEnCambioAjeno(db::Tabla& encabezado, const QString& carpetaDatos, const trabajos::Documento& documento) {
+  if (!RegistroAjeno(encabezado)) return false;
+  MuestraMensaje(trabajos::MensajeEnUso(carpetaDatos, documento));
   return true;
 }
 

@@ -14,6 +14,9 @@ class QLabel;
 class QVariant;
 class QWidget;
 struct TRegistroProducto;
+namespace trabajos {
+struct Documento;
+}  // namespace trabajos
 namespace db {
 class Campo;
 class Dataset;
@@ -53,8 +56,11 @@ void PostPendiente(db::Dataset& tabla);
 // Whether another station holds the document of the header table's current
 // row in change (its row kept locked): when so, "Este documento esta siendo
 // Modificado por otro usuario..." is shown and the answer is true. A cancel
-// asks it before it asks for a password or a confirmation.
+// asks it before it asks for a password or a confirmation. Given the
+// document and its company, the message names who holds it as the claim
+// step does (trabajos::MensajeEnUso).
 bool DocumentoEnCambioAjeno(db::Tabla& encabezado);
+bool DocumentoEnCambioAjeno(db::Tabla& encabezado, const QString& carpetaDatos, const trabajos::Documento& documento);
 inline const QString kModificadoPorOtro = QStringLiteral("Este documento esta siendo Modificado por otro usuario...");
 // The product record at the product table's current row.
 TRegistroProducto ProductoActual(const db::Tabla& productos);

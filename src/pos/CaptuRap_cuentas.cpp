@@ -172,6 +172,7 @@ void TFormaCapturaRapida::CxC1Click() {
                             TablaFacturae->FieldByName(QStringLiteral("CONTROL")).AsString());
   cuenta.Usuario->setText(usuario->text());
   cuenta.ShowModal();
+  // The remission as its account left it is the one shown now.
   TablaFacturae->Refresh();
-  MuestraEstadoDocumento();
+  MuestraDocumento();
 }

@@ -129,20 +129,29 @@ int TFormaCapturaRapida::AdeudosCliente(const QString& clave) {
 }
 
 void TFormaCapturaRapida::AsignaClienteDocumento() {
-  EditaEncabezado();
+  // The customer is picked before the header is put into edit: the row is
+  // not held while the lookup waits for the cashier.
   const QString clave = BuscaCliente(EditCLCLI_F->text(), usuario->text());
-  TablaFacturae->FieldByName(QStringLiteral("CLCLI_F")).SetAsString(clave);
-  if (TablaCliente->Active() && TablaCliente->FindKey({clave}))
-    CopiaCampos(*TablaFacturae, *TablaCliente,
-                {{"NOMBR_F", "NOMBR_C"},
-                 {"DIREC_F", "DIREC_C"},
-                 {"DIRE2_F", "DIRE2_C"},
-                 {"POBLA_F", "POBLA_C"},
-                 {"RFCXX_F", "RFCXX_C"},
-                 {"CPXXX_F", "CPXXX_C"},
-                 {"ESTAD_F", "ESTAD_C"},
-                 {"PAISX_F", "PAISX_C"}});
-  TablaFacturae->Post();
+  const bool propia = !Editando(*TablaFacturae);
+  EditaEncabezado();
+  try {
+    TablaFacturae->FieldByName(QStringLiteral("CLCLI_F")).SetAsString(clave);
+    if (TablaCliente->Active() && TablaCliente->FindKey({clave}))
+      CopiaCampos(*TablaFacturae, *TablaCliente,
+                  {{"NOMBR_F", "NOMBR_C"},
+                   {"DIREC_F", "DIREC_C"},
+                   {"DIRE2_F", "DIRE2_C"},
+                   {"POBLA_F", "POBLA_C"},
+                   {"RFCXX_F", "RFCXX_C"},
+                   {"CPXXX_F", "CPXXX_C"},
+                   {"ESTAD_F", "ESTAD_C"},
+                   {"PAISX_F", "PAISX_C"}});
+    TablaFacturae->Post();
+  } catch (...) {
+    // An edit of its own does not keep the row held.
+    if (propia && Editando(*TablaFacturae)) TablaFacturae->Cancel();
+    throw;
+  }
 }
 
 void TFormaCapturaRapida::CompletaEstadoPais() {

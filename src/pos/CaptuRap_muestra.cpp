@@ -3,6 +3,7 @@
 // capture table, the navigator, the number search and the document of
 // actual.dat.
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/buscar.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_fecha.h"
@@ -10,7 +11,9 @@
 #include "inventory/CamposRegistro.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/Rutas.h"
 #include "platform/ui/Aplicacion.h"
+#include "platform/ui/Forma.h"
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
@@ -30,7 +33,32 @@ namespace {
 // follows it.
 const QString kPistaDocumento = QStringLiteral("F11 IMPRIME TICKET,     Ctrl+B   BUSCAR       ");
 
+// Besides the fields of every version, a shown document's version holds
+// what a payment on its account moves.
+const QStringList kCamposPagados = {QStringLiteral("ABONO_F"), QStringLiteral("SALDO_F")};
+
+QString TablaDe(const db::Tabla& t) { return fs::Local(fs::Une(t.Carpeta(), t.NombreTabla())).toLower(); }
+
 }  // namespace
+
+bool TFormaCapturaRapida::DocumentoEnCurso() const { return ui::Tag(BotonNuevo) == 1 || ui::Tag(BotonCambios) == 1; }
+
+QString TFormaCapturaRapida::VersionMostrada() const {
+  const db::Tabla& e = *TablaFacturae;
+  if (!HayFila(e)) return QString();
+  if (e.RecNo() == registroMostrado_ && TablaDe(e) == tablaMostrada_) return versionMostrada_;
+  return trabajos::Version::De(e, kCamposPagados).Texto();
+}
+
+bool TFormaCapturaRapida::VistaCambiada() {
+  db::Tabla& e = *TablaFacturae;
+  if (DocumentoEnCurso() || !HayFila(e)) return false;
+  const trabajos::Version vista = trabajos::Version::DeTexto(VersionMostrada());
+  LeeMarcasDocumento();
+  if (vista.Difiere(e).isEmpty()) return false;
+  MuestraMensaje(trabajos::MensajeCambiado(DocumentoMostrado(e.FieldByName(QStringLiteral("CLDOC_F")).AsString())));
+  return true;
+}
 
 void TFormaCapturaRapida::ConectaMuestra() {
   ui::Conecta(Navegador, &ui::Navegador::Click, this, [this] { NavegadorClick(); });
@@ -41,6 +69,18 @@ void TFormaCapturaRapida::ConectaMuestra() {
 void TFormaCapturaRapida::MuestraDocumento() {
   db::Tabla& e = *TablaFacturae;
   if (!HayFila(e)) return;
+  // The version shown is the header as this display leaves it (the end of
+  // a save writes its totals here), whatever step of it fails.
+  struct Anota {
+    TFormaCapturaRapida& p;
+    ~Anota() {
+      db::Tabla& t = *p.TablaFacturae;
+      const bool hay = HayFila(t);
+      p.tablaMostrada_ = TablaDe(t);
+      p.registroMostrado_ = hay ? t.RecNo() : 0;
+      p.versionMostrada_ = hay ? trabajos::Version::De(t, kCamposPagados).Texto() : QString();
+    }
+  } anota{*this};
   const auto campo = [&e](const char* nombre) -> db::Campo& { return e.FieldByName(QString::fromLatin1(nombre)); };
   PartidasCargadas = 0;
 

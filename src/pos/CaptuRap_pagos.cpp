@@ -184,7 +184,9 @@ void TFormaCapturaRapida::CAMBIO_FKeyDown(int& tecla) {
   const std::optional<QString> evaluado = EvaluaCampoPago(CAMBIO_F);
   if (!evaluado) return;
   const QString& importe = *evaluado;
-  if (HayFila(*TablaFacturae)) {
+  // Only the document being captured or changed takes the amount: a saved
+  // one shown just gives the change.
+  if (DocumentoEnCurso() && HayFila(*TablaFacturae)) {
     EditaFila(*TablaFacturae);
     TablaFacturae->FieldByName(QStringLiteral("CAMBI_F")).SetAsString(importe);
   }
@@ -199,7 +201,9 @@ void TFormaCapturaRapida::CAMBIO_FExit() {
   // saved sale starts with no totals worked out).
   if (Capturando()) CalculaTotales();
   SuCambio->setText(TextoCambio(*recibido, Totales.TotalVenta));
-  if (!HayFila(*TablaFacturae)) return;
+  // A saved document shown is paid as its save left it: leaving the field
+  // writes nothing of it (and holds no lock of its row).
+  if (!DocumentoEnCurso() || !HayFila(*TablaFacturae)) return;
   const Dinero importe = TotalDocumento();
   const Dinero cubierto =
       registro::LeeImporte(TablaFacturae->FieldByName(QStringLiteral("CAMBI_F"))).value_or(*recibido);

@@ -601,10 +601,11 @@ void RegistraCobroFactura(UnidadTrabajo& u, db::Tabla& cuentas, const ValoresFil
 }
 
 void Factura1Click(TFormaCapturaRapida& p, const facturacion::RemisionesFacturadas* remisiones) {
-  // The remission as the screen shows it, read before the checks read its
-  // row again: the version whose lines the invoice copies.
-  const QString version = HayFila(*p.TablaFacturae) ? trabajos::Version::De(*p.TablaFacturae).Texto() : QString();
-  if (!ValidaFacturacion(p, false)) return;
+  // The remission as the screen shows it: the version whose lines the
+  // invoice copies. Another version stored since is refused before the
+  // checks read the row. (Listed remissions carry their own versions.)
+  const QString version = p.VersionMostrada();
+  if ((!remisiones && p.VistaCambiada()) || !ValidaFacturacion(p, false)) return;
   AgregaEstado(p, QStringLiteral(" GENERANDO FACTURA..."));
   QThread::msleep(600);
   try {
@@ -632,8 +633,8 @@ void Factura1Click(TFormaCapturaRapida& p, const facturacion::RemisionesFacturad
 
 void FacturaeImprimir1Click(TFormaCapturaRapida& p) {
   // The remission as the screen shows it: the version its lines come from.
-  const QString version = HayFila(*p.TablaFacturae) ? trabajos::Version::De(*p.TablaFacturae).Texto() : QString();
-  if (!ValidaFacturacion(p, true)) return;
+  const QString version = p.VersionMostrada();
+  if (p.VistaCambiada() || !ValidaFacturacion(p, true)) return;
   const qint64 remision = Campo(*p.TablaFacturae, "CLDOC_F").AsInteger();
   // Saved as an invoice made from the remission, which its save marks.
   p.FacturaDeRemisiones = true;

@@ -164,7 +164,7 @@ TEST_F(ComandosFactura, CancelarUnaRemisionDevuelveSuExistenciaYEscribeSusMovimi
       prueba::ProcesoHijo otra("SostieneEncabezadoFactura", {fs::Local(kDatos), "Remision.dbf", "INUMENC", "#" + numero});
       ASSERT_EQ(otra.EsperaLinea(30000), "LISTO");
       f.Cancelar1->trigger();
-      EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+      EXPECT_EQ(Mensajes(), QStringList{"La Remisión " + numero + " está en uso en otra estación"});
       EXPECT_TRUE(ui::PuertaModal::SinRespuesta().isEmpty());
       EXPECT_EQ(Estado(numero), "");
       EXPECT_EQ(Existencia("A"), "47");

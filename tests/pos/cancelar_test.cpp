@@ -1065,6 +1065,14 @@ TEST_F(Cancelar, UnaRemisionFacturadaNoSeModifica) {
       otra->FieldByName("REMIS_F").SetAsString("F8");
       otra->Post();
     }
+    // Over the view it had, the change is refused as stale; shown again, as
+    // invoiced.
+    ui::PuertaModal::LimpiaMensajes();
+    p.Modificar1->trigger();
+    EXPECT_EQ(ui::PuertaModal::Mensajes(),
+              QStringList{"La Remisión 2 cambió en otra estación: vuelva a mostrar el documento y repita la operación"});
+    EXPECT_FALSE(tomada(p));
+    p.MuestraDocumento();
     ui::PuertaModal::LimpiaMensajes();
     p.Modificar1->trigger();
     EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"No se Puede MODIFICAR una Remisión FACTURADA... Factura 8"});
@@ -1318,18 +1326,25 @@ TEST_F(Cancelar, DosEstacionesNoModificanElMismoDocumentoALaVez) {
   ASSERT_EQ(otra.EsperaLinea(60000), "MODIFICANDO");
   Abre("1", [&](Pantalla& p) {
     ASSERT_EQ(p.EditCLDOC_F->text(), "1");
+    // The station that holds it is named.
+    const auto enUso = [] {
+      const QStringList m = ui::PuertaModal::Mensajes();
+      EXPECT_EQ(m.size(), 1) << m.join(u'|').toStdString();
+      EXPECT_TRUE(m.value(0).startsWith("La Remisión 1 está en uso en la ventana de venta ")) << m.join(u'|').toStdString();
+      EXPECT_TRUE(m.value(0).endsWith(": espere a que termine y vuelva a intentarlo")) << m.join(u'|').toStdString();
+    };
     const auto rechazada = [&](const char* paso) {
       SCOPED_TRACE(paso);
       ui::PuertaModal::LimpiaMensajes();
       p.Modificar1->trigger();
-      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+      enUso();
       EXPECT_EQ(ui::Tag(p.BotonCambios), 0);
       EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
       // Its cancel is refused at once: no password, no question.
       ui::PuertaModal::LimpiaMensajes();
       const qsizetype sinRespuesta = ui::PuertaModal::SinRespuesta().size();
       p.Cancelar1->trigger();
-      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+      enUso();
       EXPECT_EQ(ui::PuertaModal::SinRespuesta().size(), sinRespuesta);
       EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{""});
     };
@@ -1343,9 +1358,10 @@ TEST_F(Cancelar, DosEstacionesNoModificanElMismoDocumentoALaVez) {
     otra.Envia("SIGUE");
     ASSERT_EQ(otra.EsperaLinea(60000), "GUARDADO");
 
-    // Saved (its screen still open), the document is free: here now, on the
-    // lines the other station saved, P1 goes from 5 to 1.
+    // Saved (its screen still open), the document is free: shown again here
+    // (End), on the lines the other station saved, P1 goes from 5 to 1.
     ui::PuertaModal::LimpiaMensajes();
+    Pulsa(Qt::Key_End);
     p.Modificar1->trigger();
     EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
     ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
@@ -1427,7 +1443,9 @@ TEST_F(Cancelar, ElegirOtroTipoDuranteUnCambioNoSueltaElDocumento) {
     ASSERT_EQ(p.EditCLDOC_F->text(), "1");
     ui::PuertaModal::LimpiaMensajes();
     p.Modificar1->trigger();
-    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+    const QStringList m = ui::PuertaModal::Mensajes();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith("La Remisión 1 está en uso en la ventana de venta ")) << m[0].toStdString();
     EXPECT_EQ(ui::Tag(p.BotonCambios), 0);
   });
   otra.Envia("SIGUE");
@@ -1487,4 +1505,212 @@ TEST_F(Cancelar, UnCambioSinGuardarNoLlegaAlEncabezado) {
   });
   EXPECT_EQ(Filas("Remision.dbf", campos), guardado);
   EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD"}), QStringList{"P1|3"});
+}
+
+namespace {
+
+// Another station, user 2, on the company's remissions at each word of the
+// parent, its clock a minute on each time. Its answer: "HECHO" and the
+// messages it was shown.
+//   muestra          the last remission shown (End), an amount typed with
+//                    F5 and Enter on it, the focus then on the grid
+//   modifica         "Modificar" of the remission shown, then "Cancela
+//                    Movimiento"
+//   cancela [n]      remission n (or the one shown) cancelled, as adm
+//   cambia n         remission n changed: its line to 5 units, F10
+//   factura n        Generar > "Factura" of remission n
+//   paga n           20.00 paid in its account window (concept 3)
+RUTINA_HIJA(OtraEstacionDeVenta) {
+  QTime hora(11, 0);
+  UneDocumentosVenta();
+  return EstacionHija("2", [&](Pantalla& p) {
+    prueba::AvisaPadre("LISTA");
+    for (QString orden = prueba::EsperaPadre(); !orden.isEmpty() && orden != "FIN"; orden = prueba::EsperaPadre()) {
+      hora = hora.addSecs(60);
+      fs::FijaAhora(QDateTime(QDate(2010, 3, 5), hora));
+      ui::PuertaModal::LimpiaMensajes();
+      QStringList dicho;
+      const QString accion = orden.section(u' ', 0, 0);
+      const QString numero = orden.section(u' ', 1, 1);
+      if (!numero.isEmpty() && p.TablaFacturae->FindKey({numero.toLongLong()})) p.MuestraDocumento();
+      if (accion == "muestra") {
+        Pulsa(Qt::Key_End);
+        Pulsa(Qt::Key_F5);
+        prueba::EscribeEnFoco("200");
+        Pulsa(Qt::Key_Return);
+        p.Detalle->setFocus(Qt::MouseFocusReason);
+      } else if (accion == "modifica") {
+        p.Modificar1->trigger();
+        if (ui::Tag(p.BotonCambios) != 1) dicho << "no se tomó";
+        p.CancelaMovimiento1->trigger();
+      } else if (accion == "cancela") {
+        prueba::RespondeClave("adm");
+        ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+        p.Cancelar1->trigger();
+      } else if (accion == "cambia") {
+        ModificaPrimeraLinea(p, 5);
+      } else if (accion == "factura") {
+        p.Factura1->trigger();
+      } else if (accion == "paga") {
+        TFormaRemCxCDetalle cuenta;
+        cuenta.Usuario->setText("0");
+        cuenta.AbreTablasDetalleCxC();
+        if (cuenta.TablaFactura->FindKey({numero.toLongLong()}))
+          cuenta.MuestraCxCRemision(numero, cuenta.TablaFactura->FieldByName("CONTROL").AsString());
+        ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& e) {
+          auto& entrada = static_cast<TFormaRemCuCobra&>(e);
+          prueba::Reescribe(entrada.EditTIMOV_CC, "3");
+          prueba::Tecla(e, "EditTIMOV_CC", Qt::Key_Return);
+          prueba::Reescribe(entrada.EditIMCUE_CC, "20");
+          prueba::Pulsa(e, "BotonSi");
+        });
+        prueba::Pulsa(cuenta, "BotonCxC");
+      }
+      dicho = ui::PuertaModal::Mensajes() + dicho;
+      prueba::AvisaPadre(("HECHO " + dicho.join(u'|')).trimmed());
+    }
+  });
+}
+
+// A cash sale of 1 P1 as the cashier types it: F9, the line, F5, the
+// amount received and Enter, F10. The focus stays on the amount.
+void VendeConF5(Pantalla& p) {
+  Pulsa(Qt::Key_F9);
+  prueba::EscribeEnFoco("1");
+  Pulsa(Qt::Key_Return);
+  prueba::EscribeEnFoco("P1");
+  Pulsa(Qt::Key_Return);
+  Pulsa(Qt::Key_F5);
+  prueba::EscribeEnFoco("100");
+  Pulsa(Qt::Key_Return);
+  Pulsa(Qt::Key_F10);
+}
+
+// Generar > "Factura" by keys: Alt+G opens the menu on its first item,
+// Enter takes it.
+void FacturaPorMenu(Pantalla& p) {
+  QTest::keyClick(prueba::Foco() ? prueba::Foco() : &p, Qt::Key_G, Qt::AltModifier);
+  QWidget* menu = QApplication::activePopupWidget();
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Return);
+}
+
+}  // namespace
+
+// A cash sale paid with F5 is invoiced at once from Generar > "Factura",
+// whether the cashier clicked the grid before or went straight to the
+// menu, alone and while another station shows the same remission (and
+// types an amount on it); and another station changes and cancels the
+// sale just saved without being told it is in use.
+TEST_F(Cancelar, UnaVentaDeContadoCobradaConF5SeFacturaEnSeguida) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  const auto remision = [](const QString& n) {
+    return Filas("Remision.dbf", {"REMIS_F", "ABONO_F", "SALDO_F", "STATU_F"},
+                 [&](const db::Dataset& t) { return t.FieldByName("CLDOC_F").AsString() == n; });
+  };
+  prueba::ProcesoHijo otra("OtraEstacionDeVenta");
+  ASSERT_EQ(otra.EsperaLinea(60000), "LISTA");
+  Abre("1", [&](Pantalla& p) {
+    for (const bool rejilla : {true, false}) {
+      SCOPED_TRACE(rejilla ? "la rejilla antes del menú" : "el menú desde el importe");
+      ui::PuertaModal::LimpiaMensajes();
+      VendeConF5(p);
+      const QString numero = p.EditCLDOC_F->text();
+      ASSERT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+      ASSERT_EQ(prueba::Foco(), p.CAMBIO_F);
+      if (rejilla) p.Detalle->setFocus(Qt::MouseFocusReason);
+      // Nothing of the screen holds the saved remission.
+      EXPECT_EQ(p.TablaFacturae->State(), db::Dataset::Estado::Navegando);
+      EXPECT_FALSE(AbreEn(kDatos, "Remision.dbf", "INUMENC")->RegistroTomadoPorOtro());
+      FacturaPorMenu(p);
+      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+      EXPECT_EQ(remision(numero), QStringList{"F" + numero + "|10|0|"});
+    }
+
+    // Another station shows the next one and types an amount on it.
+    ui::PuertaModal::LimpiaMensajes();
+    VendeConF5(p);
+    const QString tercera = p.EditCLDOC_F->text();
+    otra.Envia("muestra");
+    EXPECT_EQ(otra.EsperaLinea(60000), "HECHO");
+    p.Detalle->setFocus(Qt::MouseFocusReason);
+    FacturaPorMenu(p);
+    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    EXPECT_EQ(remision(tercera), QStringList{"F3|10|0|"});
+
+    // The last sale, shown here, is changed and cancelled there at once.
+    VendeConF5(p);
+    const QString cuarta = p.EditCLDOC_F->text();
+    p.Detalle->setFocus(Qt::MouseFocusReason);
+    otra.Envia("muestra");
+    EXPECT_EQ(otra.EsperaLinea(60000), "HECHO");
+    otra.Envia("modifica");
+    EXPECT_EQ(otra.EsperaLinea(60000), "HECHO");
+    otra.Envia("cancela");
+    EXPECT_EQ(otra.EsperaLinea(60000), "HECHO");
+    EXPECT_EQ(remision(cuarta).value(0).section(u'|', 3), "C");
+  });
+  otra.Envia("FIN");
+  EXPECT_EQ(otra.Espera(), 0);
+  EXPECT_EQ(Filas("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}), (QStringList{"1|R1", "2|R2", "3|R3"}));
+}
+
+// A work the cashier confirms over a remission another station changed,
+// cancelled, invoiced or paid since this screen showed it: refused with
+// one message, nothing of it written. The cancel's other station acts
+// while its question is open.
+TEST_F(Cancelar, UnTrabajoSobreUnaVistaViejaSeRechaza) {
+  RemisionACredito();
+  const QStringList obras = {"cancelar", "facturar", "modificar"};
+  const QStringList acciones = {"cambia", "cancela", "factura", "paga"};
+  for (int n = 2; n <= obras.size() * acciones.size(); ++n) OtraRemisionACredito(n, QString::number(700 + n));
+  // What the company holds of remission n.
+  const auto compania = [](const QString& n) {
+    const auto suya = [&](const char* campo) {
+      return [&n, campo](const db::Dataset& t) { return t.FieldByName(campo).AsString() == n; };
+    };
+    return Filas("Remision.dbf", {"CONTROL", "STATU_F", "REMIS_F", "IMTOD_F", "ABONO_F", "SALDO_F"},
+                 suya("CLDOC_F")) +
+           Filas("CucobrarRemision.DBF", {"CONTROL", "IMCUE_CC"}, suya("NUFAC_CC")) +
+           Filas("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}) + QStringList{Existencia("P1")};
+  };
+  prueba::ProcesoHijo otra("OtraEstacionDeVenta");
+  ASSERT_EQ(otra.EsperaLinea(60000), "LISTA");
+  Abre("2", [&](Pantalla& p) {
+    int n = 0;
+    for (const QString& obra : obras) {
+      for (const QString& accion : acciones) {
+        const QString numero = QString::number(++n);
+        SCOPED_TRACE((obra + " tras " + accion + " de la remisión " + numero).toStdString());
+        ASSERT_TRUE(p.TablaFacturae->FindKey({n}));
+        p.MuestraDocumento();
+        ui::PuertaModal::LimpiaMensajes();
+        QStringList antes;
+        const auto actua = [&] {
+          otra.Envia(accion + u' ' + numero);
+          EXPECT_EQ(otra.EsperaLinea(60000), "HECHO");
+          antes = compania(numero);
+        };
+        if (obra == "cancelar") {
+          prueba::RespondeClave("adm");
+          ui::PuertaModal::Espera("TFormaAdvertencia", [&](QDialog& d) {
+            actua();
+            prueba::Pulsa(d, "BitBtn1");
+          });
+          p.Cancelar1->trigger();
+        } else {
+          actua();
+          (obra == "facturar" ? p.Factura1 : p.Modificar1)->trigger();
+        }
+        EXPECT_EQ(ui::PuertaModal::Mensajes(),
+                  QStringList{"La Remisión " + numero +
+                              " cambió en otra estación: vuelva a mostrar el documento y repita la operación"});
+        EXPECT_EQ(compania(numero), antes);
+        EXPECT_EQ(ui::Tag(p.BotonCambios), 0);
+        EXPECT_EQ(p.TablaFacturae->State(), db::Dataset::Estado::Navegando);
+      }
+    }
+  });
+  otra.Envia("FIN");
+  EXPECT_EQ(otra.Espera(), 0);
 }

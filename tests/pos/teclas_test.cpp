@@ -361,14 +361,14 @@ TEST_F(Teclas, OtraEstacionConElRegistroSeEsperaUnosSegundosYLuegoSeAvisa) {
     EXPECT_TRUE(Mensajes()[0].contains("INVENTAR", Qt::CaseInsensitive)) << Mensajes()[0].toStdString();
     ui::PuertaModal::LimpiaMensajes();
 
-    // The document shown is held by another station: typing the amount
-    // received fails at once with the header's message.
+    // The document shown is held by another station: an edit of its header
+    // fails at once with the header's message.
     {
       prueba::ProcesoHijo otra("SostieneRegistro", {kDatos, "Remision.dbf", "INUMENC", "#7"});
       ASSERT_EQ(otra.EsperaLinea(), "LISTO");
       QElapsedTimer reloj;
       reloj.start();
-      prueba::Teclea(p, "CAMBIO_F", "5");
+      ui::Protege([&] { p.TablaFacturae->Edit(); });
       EXPECT_LT(reloj.elapsed(), 2000);
       EXPECT_EQ(Mensajes(), QStringList{"No se Pueden Editar los Datos ha Ocurrido un Error"});
       otra.Envia("fin");

@@ -94,6 +94,20 @@ using deshacer::Numero;
 using deshacer::Pantalla;
 using deshacer::Venta;
 
+// The sale screen's cancel as the second station's cashier makes it once
+// the first station is gone: the remission shown again as it is stored
+// now, then cancelled (over the view it had before, the cancel would be
+// refused as made on another version).
+void CancelaVentaMostrada(const std::function<void()>& antes) {
+  EnVenta([&](Pantalla& p) {
+    antes();
+    p.TablaFacturae->Refresh();
+    p.MuestraDocumento();
+    Venta::RespondeCancelacion();
+    p.Cancelar1->trigger();
+  });
+}
+
 // One row of the table: what the killed station does, what the second one
 // does, how the killed one starts again, and whether the window can be
 // open twice on one program folder (the purchase window cannot: the second
@@ -113,9 +127,11 @@ struct Caso {
 
 const std::map<QString, Caso>& Casos() {
   static const std::map<QString, Caso> casos = {
-      {"CambioVenta", {"CambioVenta", CambiaVenta, CancelaVenta, [] { EnVenta([](Pantalla&) {}); }, true, 30, {}}},
+      {"CambioVenta",
+       {"CambioVenta", CambiaVenta, CancelaVentaMostrada, [] { EnVenta([](Pantalla&) {}); }, true, 30, {}}},
       {"CancelacionVenta",
-       {"CancelacionVenta", CancelaVenta, CancelaVenta, [] { EnVenta([](Pantalla&) {}); }, true, 20, {kYaCancelada}}},
+       {"CancelacionVenta", CancelaVenta, CancelaVentaMostrada, [] { EnVenta([](Pantalla&) {}); }, true, 20,
+        {kYaCancelada}}},
       {"CancelacionDocumentos",
        {"CancelacionDocumentos", CancelaEnDocumentos, CancelaEnDocumentos,
         [] { AbreVentanaFactura("0", [](TFormaFactura&) {}); }, true, 20, {kYaCancelada}}},

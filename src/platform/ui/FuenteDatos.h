@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 namespace ui {
 
@@ -32,9 +33,11 @@ class FuenteDatos : public QObject {
 
   // Typing into a bound control puts a browsing dataset into edit (on by
   // default); off, the controls only take input while the dataset is
-  // already editing or inserting.
-  bool AutoEdit() const { return autoEdit_; }
+  // already editing or inserting. With a rule, it is on only while the rule
+  // says so when the typing comes.
+  bool AutoEdit() const { return autoEdit_ && (!reglaAutoEdit_ || reglaAutoEdit_()); }
   void SetAutoEdit(bool activo) { autoEdit_ = activo; }
+  void SetAutoEdit(std::function<bool()> regla) { reglaAutoEdit_ = std::move(regla); }
 
   // The dataset is open and has a field of that name (case-insensitive).
   db::Campo* Campo(const QString& nombre) const;
@@ -51,6 +54,7 @@ class FuenteDatos : public QObject {
   QPointer<db::Dataset> dataset_;
   QMetaObject::Connection conexiones_[6];
   bool autoEdit_ = true;
+  std::function<bool()> reglaAutoEdit_;
 };
 
 // Follows one source at a time for a control: calls back when the source
