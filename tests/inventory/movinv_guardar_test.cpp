@@ -472,7 +472,8 @@ TEST_F(GuardaMovimientos, UnKardexQueNoAbrioRechazaElGuardadoHastaQueSeLibera) {
   EXPECT_EQ(Mensajes(), QStringList{"La tabla Kardex.dbf está ocupada por otra estación; no se guardó el documento. "
                                     "Vuelva a intentarlo en un momento"});
   EXPECT_TRUE(v.Capturando());
-  EXPECT_EQ(Renglones(), QStringList());
+  // Only the new document's provisional row, without lines.
+  EXPECT_EQ(Renglones(), QStringList{"1|||"});
   otra->Envia("");
   EXPECT_EQ(otra->Espera(), 0);
   otra.reset();
