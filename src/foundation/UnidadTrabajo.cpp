@@ -829,6 +829,16 @@ QStringList UnidadTrabajo::Documentos() const {
   return r;
 }
 
+QList<QStringList> UnidadTrabajo::HechosCon(const QString& prefijo) const {
+  QStringList pasos;
+  for (auto i = hechos_.constBegin(); i != hechos_.constEnd(); ++i)
+    if (i.key().startsWith(prefijo)) pasos << i.key();
+  pasos.sort();
+  QList<QStringList> r;
+  for (const QString& paso : std::as_const(pasos)) r << hechos_.value(paso);
+  return r;
+}
+
 QString UnidadTrabajo::Quien() const { return hechos_.value(kQuien).value(0); }
 
 UnidadTrabajo::Resumen UnidadTrabajo::LeeResumen(const QString& ruta) {

@@ -285,6 +285,9 @@ class UnidadTrabajo {
   // the journal before the next write, so another station that would undo
   // that document finds the work unfinished on it.
   void Toma(const QString& clave);
+  // The values of the facts (Anota) whose step names begin with `prefijo`,
+  // in the order of their names.
+  QList<QStringList> HechosCon(const QString& prefijo) const;
   // The documents the save holds, and the station that began it.
   QStringList Documentos() const;
   QString Quien() const;

@@ -49,24 +49,56 @@ QString MasUno(QString digitos) {
 
 }  // namespace
 
+namespace {
+
+// Opens the dataset, a table another station holds tried again until the
+// table layer's bound; the error of the last try reaches the caller.
+void AbreConEspera(db::Dataset& tabla) {
+  QElapsedTimer reloj;
+  reloj.start();
+  for (;;) {
+    try {
+      tabla.Open();
+      return;
+    } catch (const plat::Error& e) {
+      const bool ajena = e.clase() == plat::Clase::Bloqueado || e.clase() == plat::Clase::EnUso;
+      if (!ajena || reloj.elapsed() >= db::kEsperaMaximaMs) throw;
+    }
+    QThread::msleep(50);
+  }
+}
+
+void AnotaErrorApertura(const db::Dataset& tabla) {
+  const QDateTime ahora = fs::Ahora();
+  EscribeBitacoraLocal(QStringLiteral("Error Apertura ") + tabla.NombreTabla() + u' ' + TextoHora(ahora.time()) +
+                       u' ' + TextoFecha(ahora.date()));
+}
+
+}  // namespace
+
 void AbreTabla(db::Dataset& tabla) {
   try {
-    QElapsedTimer reloj;
-    reloj.start();
-    for (;;) {
-      try {
-        tabla.Open();
-        return;
-      } catch (const plat::Error& e) {
-        const bool ajena = e.clase() == plat::Clase::Bloqueado || e.clase() == plat::Clase::EnUso;
-        if (!ajena || reloj.elapsed() >= db::kEsperaMaximaMs) throw;
-      }
-      QThread::msleep(50);
-    }
+    AbreConEspera(tabla);
   } catch (const std::exception&) {
-    const QDateTime ahora = fs::Ahora();
-    EscribeBitacoraLocal(QStringLiteral("Error Apertura ") + tabla.NombreTabla() + u' ' + TextoHora(ahora.time()) +
-                         u' ' + TextoFecha(ahora.date()));
+    AnotaErrorApertura(tabla);
+  }
+}
+
+void AbreTablasTrabajo(std::initializer_list<db::Dataset*> tablas, const QString& sinHacer) {
+  for (db::Dataset* tabla : tablas) {
+    if (!tabla || tabla->Active()) continue;
+    try {
+      AbreConEspera(*tabla);
+    } catch (const plat::Error& e) {
+      AnotaErrorApertura(*tabla);
+      const bool ajena = e.clase() == plat::Clase::Bloqueado || e.clase() == plat::Clase::EnUso;
+      throw plat::Error(ajena ? plat::Clase::EnUso : e.clase(),
+                        ajena ? QStringLiteral("La tabla %1 está ocupada por otra estación%2. Vuelva a intentarlo "
+                                               "en un momento")
+                                    .arg(tabla->NombreTabla(), sinHacer)
+                              : QStringLiteral("No se pudo abrir la tabla %1 (%2)%3")
+                                    .arg(tabla->NombreTabla(), e.mensaje(), sinHacer));
+    }
   }
 }
 

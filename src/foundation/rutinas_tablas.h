@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace db {
 class Dataset;
 class Tabla;
@@ -21,6 +23,14 @@ class RejillaDatos;
 // and swallowed: nothing is shown and the dataset stays closed. Callers that
 // need to know test Active(), and never work on a table that is not.
 void AbreTabla(db::Dataset& tabla);
+
+// Before a work's first write (a save, a cancel, a change, a delete): each
+// of `tablas` not open is opened again as AbreTabla opens it, with the
+// table layer's wait. One still closed refuses the work: plat::Error naming
+// the table and what the work did not do (`sinHacer`, "; no se guardó el
+// documento"), and saying to try again; of class EnUso when another station
+// holds it. Null entries are left out.
+void AbreTablasTrabajo(std::initializer_list<db::Dataset*> tablas, const QString& sinHacer);
 
 // Makes the table re-read its records: the current record is edited and
 // posted unchanged, the table refreshed, closed and opened again. It then

@@ -168,6 +168,18 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
 }
 
 std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u) {
+  // The window's tables the unit writes are open before its first write,
+  // each tried again with the table layer's wait, or it is refused, nothing
+  // written and nothing left to finish.
+  try {
+    AbreTablasTrabajo({Tablamovinve, TablaInventario, TablaKardex},
+                      u.HayEscrituras()                              ? QString()
+                      : EliminacionMovimiento::De(u.Inicio()) ? QStringLiteral("; no se eliminó el documento")
+                                                                     : QStringLiteral("; no se guardó el documento"));
+  } catch (const plat::Error&) {
+    if (!u.HayEscrituras()) u.Termina();
+    throw;
+  }
   // The window's grids and boxes follow once the unit has run, not at each
   // row it writes (a grid that follows every row costs a long document as
   // many walks of the table as it has lines).

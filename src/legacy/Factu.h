@@ -596,7 +596,8 @@ class TFormaFactura : public ui::Forma {
   void DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, db::Tabla& kardex, double& existencia,
                               bool& sinTotales);
   // Kardex.dbf of the product table's folder, open on its key.
-  void AbreKardexFactura(db::Tabla& kardex) const;
+  // `sinHacer` follows the refusal of a Kardex.dbf still held (AbreTablasTrabajo).
+  void AbreKardexFactura(db::Tabla& kardex, const QString& sinHacer = QString()) const;
   // Before the first write of a save, cancel or delete: the rows of the
   // products `claves`, with their totals rows on the work's own handle of
   // Kardex.dbf (kardexFactura_), held (ExistenciasVenta.h) until

@@ -85,11 +85,13 @@ constexpr unsigned long kPausaPagoMs = 300;
 
 db::Campo& Fila(db::Dataset& t, const char* campo) { return t.FieldByName(QString::fromLatin1(campo)); }
 
+// A table of the command opened with the table layer's wait: one still
+// held is an error naming it, which stops the command.
 void AbreTablaComando(db::Tabla& t, const QString& carpeta, const QString& archivo, const QString& indice) {
   t.SetCarpeta(carpeta);
   t.SetNombreTabla(archivo);
   t.SetIndexName(indice);
-  t.Open();
+  AbreTablasTrabajo({&t}, QString());
   EsperaBloqueos(t);
 }
 
@@ -276,6 +278,10 @@ void TFormaFactura::TerminaCancelacionFactura(const PlanGuardado& plan) {
   const bool borrado = u.Dato(kComando) == kBorrar;
   planComando_ = &plan;
   try {
+    // The window's tables the command writes are open before its first
+    // write, or it is refused.
+    AbreTablasTrabajo({TablaInventario, TablamovimientosInventario, TablaCliente},
+                      u.HayEscrituras() ? QString() : borrado ? kNoSeElimino : kNoSeCancelo);
     if (borrado) EscribeBorradoFactura(plan);
     else EscribeCancelacionFactura(plan);
   } catch (const std::exception& e) {
@@ -396,7 +402,7 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   if (cobro) facturacion::DeshaceFactura(u, *cobro, numero.toLongLong(), DeshaceCobroFactura(plan));
   // A return's lines came in only when the movements are on: they go out
   // again.
-  if (plan.letra != u'D' || !plan.movimientos || !TablaInventario->Active()) return;
+  if (plan.letra != u'D' || !plan.movimientos) return;
   db::Tabla& captura = *TablaDeta;
   db::Tabla& productos = *TablaInventario;
   productos.SetIndexName(QStringLiteral("ICLPRO"));
@@ -423,20 +429,21 @@ void TFormaFactura::RestituyeVentaFactura(const PlanGuardado& plan, bool partida
   AbreTablaComando(lineas, plan.carpetaPartidas, plan.tablaPartidas, QStringLiteral("CLDOC_FD"));
   TablasRestitucion tablas;
   tablas.lineas = &lineas;
-  if (TablaInventario->Active()) tablas.productos = TablaInventario;
+  // Open since the command's start (TerminaCancelacionFactura).
+  tablas.productos = TablaInventario;
   tablas.kardex = kardexFactura_.get();
-  if (movimientos && TablamovimientosInventario->Active()) tablas.movimientos = TablamovimientosInventario;
+  if (movimientos) tablas.movimientos = TablamovimientosInventario;
   RestituyeVenta(*guardado_, venta, tablas,
                  [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); });
 }
 
 facturacion::DeshaceCobro TFormaFactura::DeshaceCobroFactura(const PlanGuardado& plan) {
   facturacion::DeshaceCobro d;
-  if (TablaInventario->Active()) d.productos = TablaInventario;
+  d.productos = TablaInventario;
   d.kardex = kardexFactura_.get();
   d.carpetaDatos = plan.carpetaDatos;
-  if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
-  if (TablaCliente->Active()) d.clientes = TablaCliente;
+  d.movimientos = TablamovimientosInventario;
+  d.clientes = TablaCliente;
   d.reintentos = [this](const std::function<void()>& escribe) { return ReintentaMovimientoFactura(escribe); };
   d.usuario = plan.usuario;
   return d;

@@ -24,6 +24,7 @@
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
+#include "foundation/rutinas_tablas.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/DocumentoMovimiento.h"
 #include "inventory/EdicionFila.h"
@@ -89,11 +90,14 @@ QString TextoError(const std::exception& e) {
 
 db::Campo& FilaGuardar(db::Dataset& t, const char* campo) { return t.FieldByName(QString::fromLatin1(campo)); }
 
-void AbreTablaGuardado(db::Tabla& t, const QString& carpeta, const QString& archivo, const QString& indice) {
+// A table of the save opened with the table layer's wait: one still held
+// is an error naming it, which stops the save.
+void AbreTablaGuardado(db::Tabla& t, const QString& carpeta, const QString& archivo, const QString& indice,
+                       const QString& sinHacer = QString()) {
   t.SetCarpeta(carpeta);
   t.SetNombreTabla(archivo);
   t.SetIndexName(indice);
-  t.Open();
+  AbreTablasTrabajo({&t}, sinHacer);
   EsperaBloqueos(t);
 }
 
@@ -264,6 +268,10 @@ void TFormaFactura::TerminaGuardadoFactura() {
   // A cancel or delete of a saved document (Factu_comandos.cpp).
   if (plan.modo == PlanGuardado::Modo::Cancelacion) {
     TerminaCancelacionFactura(plan);
+    // Ended, it looks at what other works left, as a save does: movement
+    // rows a sale handed over while this one held the movement table are
+    // written now it is free.
+    if (!diario->Pendiente()) TerminaGuardadosAjenosFactura();
     return;
   }
   QString numero;
@@ -417,10 +425,11 @@ QStringList TFormaFactura::ProductosGuardadoFactura(const PlanGuardado& plan) {
 }
 
 void TFormaFactura::TomaProductosFactura(const QStringList& claves, const QString& sinEscribir) {
-  if (claves.isEmpty() || !TablaInventario->Active()) return;
+  if (claves.isEmpty()) return;
   if (!kardexFactura_) {
-    kardexFactura_ = std::make_unique<db::Tabla>();
-    AbreKardexFactura(*kardexFactura_);
+    auto kardex = std::make_unique<db::Tabla>();
+    AbreKardexFactura(*kardex, guardado_->HayEscrituras() ? QString() : sinEscribir);
+    kardexFactura_ = std::move(kardex);
   }
   RetieneProductosDeUnidad(*guardado_, *TablaInventario, kardexFactura_.get(), claves, sinEscribir);
 }
@@ -435,6 +444,10 @@ void TFormaFactura::SueltaProductosFactura() {
 
 void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   GuardaPorLetraFactura(plan.letra);
+  // The window's tables the save writes are open before its first write,
+  // or it is refused (a run that finishes it stops there).
+  AbreTablasTrabajo({TablaInventario, TablamovimientosInventario, TablaCliente},
+                    guardado_->HayEscrituras() ? QString() : kNoSeGuardo);
   // Every product row the save changes is taken once its documents are,
   // before its first write (TomaProductosFactura), and held to its end.
   struct Suelta {
@@ -704,8 +717,8 @@ void TFormaFactura::EscribeDocumentoFactura(const PlanGuardado& plan) {
   });
 }
 
-void TFormaFactura::AbreKardexFactura(db::Tabla& kardex) const {
-  AbreTablaGuardado(kardex, TablaInventario->Carpeta(), kTablaKardex, kTagKardex);
+void TFormaFactura::AbreKardexFactura(db::Tabla& kardex, const QString& sinHacer) const {
+  AbreTablaGuardado(kardex, TablaInventario->Carpeta(), kTablaKardex, kTagKardex, sinHacer);
 }
 
 void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, db::Tabla& kardex,
@@ -717,7 +730,7 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
   SalidaPartida s;
   s.fila = QString::number(captura.RecNo());
   s.clave = FilaGuardar(captura, "CLAVE").AsString();
-  if (s.clave.isEmpty() || !productos.Active()) return;
+  if (s.clave.isEmpty()) return;
   productos.SetIndexName(QStringLiteral("ICLPRO"));
   if (!productos.FindKey({s.clave})) return;
   s.cantidad = FilaGuardar(captura, "CANTIDAD").AsFloat();
@@ -895,7 +908,6 @@ qint64 TFormaFactura::PrimerMovimientoFactura(const QString& referencia) {
 void TFormaFactura::RegresaExistenciasFactura(const PlanGuardado& plan, const QString& numero) {
   db::Tabla& captura = *TablaDeta;
   db::Tabla& productos = *TablaInventario;
-  if (!productos.Active()) return;
   PostPendiente(captura);
   productos.SetIndexName(QStringLiteral("ICLPRO"));
   for (captura.First(); !captura.Eof(); captura.Next()) {

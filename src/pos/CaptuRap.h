@@ -1246,13 +1246,15 @@ class TFormaCapturaRapida : public ui::Forma {
   // station's) on this screen from the capture its journal keeps
   // (CapturaDelDiario; for a journal an earlier version left without a
   // copy, the station's table `tabla`, this screen's when empty).
+  // `propio`: the journal is this station's, left by an earlier run: the
+  // cashier is told what its finish did.
   bool TerminaDiarioDeEstacion(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
-                               const QString& tabla = QString());
+                               const QString& tabla = QString(), bool propio = false);
   // Finishes the save of `diario` on this screen, its capture table
   // `captura` of `carpeta` standing in for this screen's own; the finish
-  // goes to the event log naming `ventana`.
+  // goes to the event log naming `ventana`, and with `propio` it is told.
   bool TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana, const QString& carpeta,
-                        const QString& captura);
+                        const QString& captura, bool propio = false);
   // TerminaGuardadoPendiente over the journal guardado_ holds; `ventana`
   // names the station in what the cashier is told.
   bool TerminaGuardado(const QString& ventana);
@@ -1292,8 +1294,10 @@ class TFormaCapturaRapida : public ui::Forma {
   // (for PosicionaEncabezado to bring the screen back to them).
   PlanGuardado TablasDePantalla() const;
   // The header and line tables on the plan's; the header table standing on
-  // `registro` (0: anywhere). False when that row is gone.
-  bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro);
+  // `registro` (0: anywhere). False when that row is gone. A table that
+  // does not open (with the table layer's wait) is an error naming it,
+  // followed by `sinHacer` (AbreTablasTrabajo).
+  bool PosicionaEncabezado(const PlanGuardado& plan, qint64 registro, const QString& sinHacer = QString());
   // Steps of a save on the header and the lines.
   void EscribeEncabezadoGuardado(const QString& numero);
   void AseguraEncabezadoGuardado(const QString& numero);
@@ -1378,6 +1382,7 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<PlanGuardado> plan_;       // the save running, null outside one
   QString numeroGuardado_;                   // the number of the document being saved
   bool guardadoDescartado_ = false;          // the last save finished had never taken its document
+  QString avisoFaltantes_;                   // what the last save ended noted in Existe.dbf (AvisoFaltantes)
   // During a save, the movement rows it gave up, and the error that held
   // back the first.
   QList<RenglonMovimientoVenta> movimientosNoEscritos_;

@@ -294,10 +294,10 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     // remissions can be invoiced again.
     if (cobro) {
       facturacion::DeshaceCobro d;
-      if (TablaInventario->Active()) d.productos = TablaInventario;
-      if (TablaKardex->Active()) d.kardex = TablaKardex;
+      d.productos = TablaInventario;
+      d.kardex = TablaKardex;
       d.carpetaDatos = plan.carpetaDatos;
-      if (TablamovimientosInventario->Active()) d.movimientos = TablamovimientosInventario;
+      d.movimientos = TablamovimientosInventario;
       d.clientes = TablaCliente;
       d.reintentos = [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); };
       d.usuario = plan.usuario;

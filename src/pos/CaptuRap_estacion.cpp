@@ -85,6 +85,9 @@ void TFormaCapturaRapida::FormActivate() {
     IntentoProductos.start();
     MuestraMensaje(kSinProductos);
   }
+  // Each save or cancel opens them again before its first write.
+  for (db::Tabla* t : {TablaFacturae, TablaFacturaD, TablaKardex, TablamovimientosInventario})
+    if (!t->Active()) MuestraMensaje(kSinTablaVenta.arg(t->NombreTabla()));
 }
 
 void TFormaCapturaRapida::PreparaTablasVenta() {

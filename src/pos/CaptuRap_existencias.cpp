@@ -1,8 +1,9 @@
 // The stock of a sale on the sale screen: each saved line's exit from its
 // product, kits exploded into their components, the shortage log of stock
-// writes that failed, the reserved quantities of a document under change
-// (the rules are ExistenciasVenta.h's), and what a saved document gives
-// back when it is cancelled or changed (RestitucionVenta.h).
+// changes a stopped station left unknown, the reserved quantities of a
+// document under change (the rules are ExistenciasVenta.h's), and what a
+// saved document gives back when it is cancelled or changed
+// (RestitucionVenta.h).
 //
 // During a save each change of a product row or of its totals row is a step
 // of the save's unit of work: it is applied once, a run again over the
@@ -36,8 +37,8 @@
 
 QStringList TFormaCapturaRapida::CambiaExistencia(const QString& paso, const QString& clave, double cantidad,
                                                   const std::function<QStringList()>& cambio, bool repetible) {
-  // A row another station keeps past the retries, or any other failure of
-  // the write, changes nothing: the line goes on and the shortage is noted.
+  // A write that fails stops the save (its step left for the finish); a row
+  // a stopped station left unknown is noted.
   const QStringList r = PasoExistencia(plan_ ? guardado_.get() : nullptr, paso, cambio, repetible);
   if (PasoSinEfecto(r)) AnotaFaltante(paso, clave, cantidad);
   return r;
@@ -89,8 +90,9 @@ double TFormaCapturaRapida::DescuentaExistenciaPartida() {
   totalesPartida_ = true;
   sinSalidaPartida_ = false;
   const QString clave = Partida("CLAVE").AsString();
-  if (clave.isEmpty() || clave == kClaveComentario || !TablaInventario->Active() || !TablaInventario->FindKey({clave}))
-    return 0;
+  // The save opened the product table before its first write (a table
+  // closed since is an error that stops it, never a line without stock).
+  if (clave.isEmpty() || clave == kClaveComentario || !TablaInventario->FindKey({clave})) return 0;
   SalidaPartida s;
   s.fila = QString::number(TablaDeta->RecNo());
   s.clave = clave;
@@ -163,7 +165,7 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
     // its totals took it too.
     QStringList r;
     bool totalesTomados = false;
-    if (conExistencias && TablaInventario->Active() && TablaInventario->FindKey({componente})) {
+    if (conExistencias && (plan_ || TablaInventario->Active()) && TablaInventario->FindKey({componente})) {
       const QString existencia = QStringLiteral("S") + paso, totales = QStringLiteral("K") + paso;
       r = CambiaExistencia(
           existencia, componente, canti,
@@ -223,8 +225,7 @@ void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& cla
 bool TFormaCapturaRapida::TomaExistencias(const PlanGuardado& plan) const {
   const bool cancelacion = plan.modo == PlanGuardado::Modo::Cancelacion;
   // Invoices and remissions take stock; a cancel gives back a remission's.
-  const bool mueve = cancelacion ? plan.letra == u'R' : plan.letra == u'F' || plan.letra == u'R' || plan.letra == u'Z';
-  return mueve && TablaInventario->Active();
+  return cancelacion ? plan.letra == u'R' : plan.letra == u'F' || plan.letra == u'R' || plan.letra == u'Z';
 }
 
 QStringList TFormaCapturaRapida::ProductosCapturados(const PlanGuardado& plan, db::Tabla& captura) {
@@ -263,7 +264,7 @@ void TFormaCapturaRapida::TomaProductosGuardado(const PlanGuardado& plan) {
   if (cancelacion || plan.modo == PlanGuardado::Modo::Cambio)
     claves += ClavesPartidas(plan.carpetaPartidas, plan.tablaPartidas, plan.Valor(QStringLiteral("CLDOC_F")).toString(),
                              cancelacion ? plan.control : plan.controlAnterior);
-  RetieneProductosDeUnidad(*guardado_, *TablaInventario, TablaKardex->Active() ? TablaKardex : nullptr, claves,
+  RetieneProductosDeUnidad(*guardado_, *TablaInventario, TablaKardex, claves,
                            cancelacion ? kNoSeCancelo : kNoSeGuardo);
 }
 
@@ -296,9 +297,10 @@ VentaRestituida TFormaCapturaRapida::VentaGuardada(const QString& numero, qint64
 void TFormaCapturaRapida::RestituyeVentaGuardada(const VentaRestituida& venta, db::Tabla& lineas) {
   TablasRestitucion tablas;
   tablas.lineas = &lineas;
-  if (TablaInventario->Active()) tablas.productos = TablaInventario;
-  if (TablaKardex->Active()) tablas.kardex = TablaKardex;
-  if (TablamovimientosInventario->Active()) tablas.movimientos = TablamovimientosInventario;
+  // Open since the work's start (EjecutaGuardado): nothing is left out.
+  tablas.productos = TablaInventario;
+  tablas.kardex = TablaKardex;
+  tablas.movimientos = TablamovimientosInventario;
   RestituyeVenta(*guardado_, venta, tablas,
                  [this](const std::function<void()>& escribe) { return EscribeMovimientoConReintentos(escribe); });
 }

@@ -23,6 +23,7 @@
 #include "pos/TablaCaptura.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
+#include "foundation/rutinas_tablas.h"
 #include "inventory/ConPro.h"
 #include "platform/Error.h"
 #include "platform/db/Recorrido.h"
@@ -40,6 +41,7 @@
 #include "pos/NumeroFinal.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/EscrituraGuardado.h"
+#include "pos/ExistenciasVenta.h"
 #include "pos/PlanGuardado.h"
 #include "pos/RemisionFacturada.h"
 #include "pos/RestitucionVenta.h"
@@ -66,6 +68,39 @@ const QString kSinConexion = QStringLiteral("No es Posible Guardar los Datos...e
 const QString kPendiente = QStringLiteral("No se pudo terminar de guardar la venta %1 de %2: %3");
 
 QString ArchivoDiario(int estacion) { return QStringLiteral("Guardado%1.jnl").arg(estacion); }
+
+// The document a work names, with its article: "la Remisión 12".
+QString DocumentoDe(const PlanGuardado& plan, const QString& numero) {
+  QString documento = plan.tipo.startsWith(QStringLiteral("Pedido")) ? QStringLiteral("el ") : QStringLiteral("la ");
+  documento += plan.tipo;
+  if (!numero.isEmpty()) documento += u' ' + numero;
+  return documento;
+}
+
+// What the cashier is told of a work stopped after its first write: it
+// stands half done, and F10 or the screen's next start finishes it.
+QString TextoDetenido(const PlanGuardado& plan, const QString& numero, const QString& error) {
+  const bool cancelacion = plan.modo == PlanGuardado::Modo::Cancelacion;
+  return QStringLiteral("No se terminó de %1 %2: %3. Lo hecho se conserva: pulse F10 para terminar%4 (si se cierra "
+                        "la ventana, se terminará al volver a abrirla)")
+      .arg(cancelacion ? QStringLiteral("cancelar") : QStringLiteral("guardar"), DocumentoDe(plan, numero), error,
+           cancelacion ? QStringLiteral(" la cancelación") : QString());
+}
+
+// What the cashier is told of a work of the station that an earlier run
+// left half done, once its next start or save has finished it.
+QString TextoTerminado(const PlanGuardado& plan, const QString& numero) {
+  QString documento = DocumentoDe(plan, numero);
+  switch (plan.modo) {
+    case PlanGuardado::Modo::Cancelacion:
+      return QStringLiteral("La cancelación de %1 se terminó al reiniciar").arg(documento);
+    case PlanGuardado::Modo::Cambio:
+      return QStringLiteral("Los cambios de %1 se terminaron de guardar al reiniciar").arg(documento);
+    default:
+      documento[0] = documento[0].toUpper();
+      return QStringLiteral("%1 se terminó de guardar al reiniciar").arg(documento);
+  }
+}
 
 using plat::TextoError;
 
@@ -324,16 +359,20 @@ void TFormaCapturaRapida::ContinuaGuardado() {
       diario.Termina();
     } else {
       // Part of it is written: F10 finishes this same save, so its lines
-      // stay as they are.
+      // stay as they are. The cashier is told it is half done, not undone.
       HabilitaBotonesCaptura(false, false, true, false, false, false, true);
       BloqueaCaptura();
+      MuestraMensaje(TextoDetenido(plan, numeroGuardado_, TextoError(e)));
+      return;
     }
     ui::MuestraExcepcion(e);
     return;
   }
+  const QString faltantes = AvisoFaltantes(diario, plan.tipo + u' ' + numeroGuardado_);
   diario.Termina();
   if (plan.modo == PlanGuardado::Modo::Cancelacion) FinCancelacion();
   else FinGuardado(plan);
+  if (!faltantes.isEmpty()) MuestraMensaje(faltantes);
   // Then what stations that died left half saved; not while the movement
   // table that just kept this save's rows out is held: the next save looks.
   if (!AvisaMovimientosPendientes()) TerminaGuardadosAjenos();
@@ -341,6 +380,7 @@ void TFormaCapturaRapida::ContinuaGuardado() {
 
 void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   plan_ = std::make_unique<PlanGuardado>(plan);
+  numeroGuardado_.clear();
   const bool documentoNuevo = DocumentoNuevo;
   struct Fin {
     TFormaCapturaRapida& p;
@@ -358,6 +398,13 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   DocumentoNuevo = DocumentoNuevo || plan.modo == PlanGuardado::Modo::Nuevo;
   ControlDocumento = static_cast<int>(plan.control);
   FactorPrecioPago = plan.factor;
+  // Every table it writes is open before its first write, or it is refused
+  // (a run that finishes it stops there, to go on once the table is free).
+  const QString sinHacer = guardado_->HayEscrituras()                       ? QString()
+                           : plan.modo == PlanGuardado::Modo::Cancelacion ? kNoSeCancelo
+                                                                          : kNoSeGuardo;
+  PosicionaEncabezado(plan, 0, sinHacer);
+  AbreTablasTrabajo({TablaInventario, TablaKardex, TablamovimientosInventario}, sinHacer);
   // Every product row it changes is taken once its document is, before its
   // first write (TomaProductosGuardado), and held to its end.
   struct Suelta {
@@ -505,7 +552,7 @@ PlanGuardado TFormaCapturaRapida::TablasDePantalla() const {
   return tablas;
 }
 
-bool TFormaCapturaRapida::PosicionaEncabezado(const PlanGuardado& plan, qint64 registro) {
+bool TFormaCapturaRapida::PosicionaEncabezado(const PlanGuardado& plan, qint64 registro, const QString& sinHacer) {
   db::Tabla& e = *TablaFacturae;
   if (fs::Local(e.Carpeta()) != fs::Local(plan.carpetaEncabezado) ||
       e.NombreTabla().compare(plan.tablaEncabezado, Qt::CaseInsensitive) != 0 || !e.Active()) {
@@ -513,7 +560,7 @@ bool TFormaCapturaRapida::PosicionaEncabezado(const PlanGuardado& plan, qint64 r
     e.SetCarpeta(plan.carpetaEncabezado);
     e.SetNombreTabla(plan.tablaEncabezado);
     e.SetIndexName(QStringLiteral("INUMENC"));
-    e.Open();
+    AbreTablasTrabajo({&e}, sinHacer);
   }
   db::Tabla& l = *TablaFacturaD;
   if (fs::Local(l.Carpeta()) != fs::Local(plan.carpetaPartidas) ||
@@ -522,7 +569,7 @@ bool TFormaCapturaRapida::PosicionaEncabezado(const PlanGuardado& plan, qint64 r
     l.SetCarpeta(plan.carpetaPartidas);
     l.SetNombreTabla(plan.tablaPartidas);
     l.SetIndexName(QStringLiteral("CLDOC_FD"));
-    l.Open();
+    AbreTablasTrabajo({&l}, sinHacer);
   }
   if (registro <= 0) return true;
   // A row being written stays as it is; another one is found by its record.
@@ -633,7 +680,8 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
   if (!diario) return true;
   // Its lines come from the copy of the capture its journal keeps: the
   // station's table may hold another window's since.
-  if (diario->Pendiente() && !TerminaDiarioDeEstacion(guardado_, QStringLiteral("esta ventana"))) return false;
+  if (diario->Pendiente() && !TerminaDiarioDeEstacion(guardado_, QStringLiteral("esta ventana"), QString(), true))
+    return false;
   // A save this station began in the program folder (an earlier version's,
   // or one the data folder could not be reached for), with its own capture.
   const QString nombre = ArchivoDiario(estacion_.Numero());
@@ -646,7 +694,7 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
     return false;
   }
   if (!local->Pendiente()) return true;
-  return TerminaDiarioDeEstacion(local, QStringLiteral("esta ventana"));
+  return TerminaDiarioDeEstacion(local, QStringLiteral("esta ventana"), QString(), true);
 }
 
 bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
@@ -666,9 +714,11 @@ bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
   ui::SetTag(BotonCambios, plan.modo == PlanGuardado::Modo::Cambio ? 1 : 0);
   bool hecho = true;
   guardadoDescartado_ = false;
+  avisoFaltantes_.clear();
   try {
     PosicionaEncabezado(plan, 0);
     EjecutaGuardado(plan);
+    avisoFaltantes_ = AvisoFaltantes(*diario, plan.tipo + u' ' + numeroGuardado_);
     diario->Termina();
     AvisaMovimientosPendientes();
   } catch (const trabajos::Rechazo& r) {
@@ -732,7 +782,7 @@ void TFormaCapturaRapida::TerminaDiarioAjeno(const trabajos::Diario& d) {
 }
 
 bool TFormaCapturaRapida::TerminaDiarioDeEstacion(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
-                                                 const QString& tabla) {
+                                                 const QString& tabla, bool propio) {
   std::pair<QString, QString> captura;
   try {
     captura = CapturaDelDiario(*diario, estacion_.Carpeta(), tabla.isEmpty() ? estacion_.NombreTabla() : tabla);
@@ -742,11 +792,11 @@ bool TFormaCapturaRapida::TerminaDiarioDeEstacion(std::unique_ptr<UnidadTrabajo>
                                   e.mensaje()));
     return false;
   }
-  return TerminaDiarioCon(diario, ventana, captura.first, captura.second);
+  return TerminaDiarioCon(diario, ventana, captura.first, captura.second, propio);
 }
 
 bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
-                                          const QString& carpeta, const QString& captura) {
+                                          const QString& carpeta, const QString& captura, bool propio) {
   const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
   // Its journal and its capture table stand in for this screen's own
   // while its save runs.
@@ -771,7 +821,9 @@ bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diari
   if (hecho && !guardadoDescartado_) {
     RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
                          .arg(plan.tipo, numeroGuardado_, ventana));
+    if (propio) MuestraMensaje(TextoTerminado(plan, numeroGuardado_));
   }
+  if (hecho && !avisoFaltantes_.isEmpty()) MuestraMensaje(avisoFaltantes_);
   return hecho;
 }
 

@@ -201,16 +201,12 @@ ValoresFila DevolucionPartida(const db::Dataset& producto, const EfectoPartida& 
 
 QStringList PasoExistencia(UnidadTrabajo* unidad, const QString& paso, const std::function<QStringList()>& cambio,
                            bool repetible) {
-  const auto aplica = [&]() -> QStringList {
-    try {
-      return cambio();
-    } catch (const plat::Error&) {
-      return {kPasoFaltante};
-    }
-  };
-  if (!unidad) return aplica();
-  if (repetible) return unidad->Repite(paso, aplica);
-  return unidad->Aplica(paso, aplica, [] { return QStringList{kPasoDudoso}; });
+  // A write that fails (a held row, a full disk, a notice that could not be
+  // left) stops the work: the step stays begun in its journal, for the run
+  // that finishes it.
+  if (!unidad) return cambio();
+  if (repetible) return unidad->Repite(paso, cambio);
+  return unidad->Aplica(paso, cambio, [] { return QStringList{kPasoDudoso}; });
 }
 
 bool PasoSinEfecto(const QStringList& resultado) {
@@ -280,6 +276,7 @@ void AnotaFaltante(UnidadTrabajo* unidad, const QString& paso, const QString& ca
   existe.Open();
   if (unidad) {
     unidad->Agrega(existe, QStringLiteral("F") + paso, [&](db::Dataset& fila) { faltante.Escribe(fila); });
+    unidad->Anota(kNotaFaltante + paso, {faltante.CLAVE, TextoReal(faltante.CANTI)}, false);
     return;
   }
   existe.Append();
@@ -290,6 +287,16 @@ void AnotaFaltante(UnidadTrabajo* unidad, const QString& paso, const QString& ca
     existe.Cancel();
     throw;
   }
+}
+
+QString AvisoFaltantes(const UnidadTrabajo& unidad, const QString& documento) {
+  QStringList productos;
+  for (const QStringList& nota : unidad.HechosCon(kNotaFaltante))
+    productos << nota.value(0) + QStringLiteral(" (") + nota.value(1) + u')';
+  if (productos.isEmpty()) return {};
+  return QStringLiteral("%1: una estación se detuvo a la mitad y no se pudo saber si se movió la existencia de %2; "
+                        "quedó anotado en Existe.dbf para que el administrador lo revise")
+      .arg(documento, productos.join(QStringLiteral(", ")));
 }
 
 void AcumulaReserva(QStringList& claves, QStringList& cantidades, const QString& clave, double cantidad) {

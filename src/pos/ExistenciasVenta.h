@@ -2,8 +2,8 @@
 // The stock a sale takes from its products and gives back: the exit of one
 // line under the product row's lock (refused for lack of stock, clamped at
 // zero, the sold-quantity and sold-amount accumulators), the per-product
-// totals of Kardex.dbf, the shortage log Existe.dbf of stock writes that
-// failed, and the reserved quantities of a document under change.
+// totals of Kardex.dbf, the shortage log Existe.dbf of stock changes a
+// stopped station left unknown, and the reserved quantities of a document under change.
 //
 // Every write goes through the inventory subsystem's routines: the stock
 // through SumaExistencia, or within a save's unit of work as a change of a
@@ -75,7 +75,7 @@ struct SalidaPartida {
 // What it took, for its line to record (INICIAL, FINAL, PCOMI_FD).
 struct TomaPartida {
   // kPasoAplicado; kPasoRechazado (the stock did not cover it, `inicial` the
-  // stock seen); kPasoFaltante (a write failed or a kill left it unknown:
+  // stock seen); kPasoFaltante (a stopped station left it unknown:
   // noted); empty for a product without a description, left as it is.
   QString estado;
   double inicial = 0;     // EXIST_I before the line
@@ -138,17 +138,20 @@ ValoresFila DevolucionPartida(const db::Dataset& producto, const EfectoPartida& 
 // The results of a stock step of a save's unit of work (PasoExistencia).
 inline const QString kPasoAplicado = QStringLiteral("aplicada");
 inline const QString kPasoRechazado = QStringLiteral("rechazada");
-inline const QString kPasoFaltante = QStringLiteral("faltante");  // the write failed: nothing changed
+inline const QString kPasoFaltante = QStringLiteral("faltante");  // noted in Existe.dbf: nothing changed
 inline const QString kPasoDudoso = QStringLiteral("dudosa");      // a killed run left it unknown
 // A stock change made as the step `paso` of the unit of work (Aplica), or at
-// once without one. A product or totals row another station keeps past the
-// retries, or any other failure of the write, changes nothing: the result is
-// {kPasoFaltante}. A step a killed run began is run again when `repetible`
-// (`cambio` journals its own writes as steps of the unit, which count once),
-// and is {kPasoDudoso} otherwise. The caller notes those two in Existe.dbf.
+// once without one. A write that fails (a row another station keeps past
+// the wait, a full disk) is an error that reaches the caller: the work
+// stops, the step begun, and the run that finishes the work makes it. A
+// step a killed run began is run again when `repetible` (`cambio` journals
+// its own writes as steps of the unit, which count once), and is
+// {kPasoDudoso} otherwise; `cambio` answers {kPasoDudoso} too for a row a
+// stopped station moved without telling. The caller notes those in
+// Existe.dbf.
 QStringList PasoExistencia(UnidadTrabajo* unidad, const QString& paso, const std::function<QStringList()>& cambio,
                            bool repetible);
-// Whether a stock step changed nothing it can tell (faltante or dudosa).
+// Whether a stock step changed nothing it can tell (dudosa).
 bool PasoSinEfecto(const QStringList& resultado);
 
 // The per-product totals after a sale (signo -1) or stock coming back (+1):
@@ -195,7 +198,8 @@ inline const QString kNoSeGuardo = QStringLiteral("; no se guardó el documento"
 inline const QString kNoSeCancelo = QStringLiteral("; no se canceló el documento");
 inline const QString kNoSeElimino = QStringLiteral("; no se eliminó el documento");
 
-// TFaltanteExistencia: a stock write that failed, one row of Existe.dbf.
+// TFaltanteExistencia: a stock change a stopped station left unknown, one
+// row of Existe.dbf.
 struct TFaltanteExistencia {
   QString CLAVE;       // product key
   double CANTI = 0;    // quantity
@@ -206,11 +210,17 @@ struct TFaltanteExistencia {
   // Writes every field into the row being appended.
   void Escribe(db::Dataset& faltantes) const;
 };
-// The row of a stock change that failed appended to Existe.dbf of
+// The row of a stock change left unknown appended to Existe.dbf of
 // `carpeta` as the step "F" + `paso` of the unit of work (once, whatever a
 // kill did), or at once without one.
 void AnotaFaltante(UnidadTrabajo* unidad, const QString& paso, const QString& carpeta,
                    const TFaltanteExistencia& faltante);
+// The facts of a unit of work that name the rows it noted (AnotaFaltante):
+// the product and the quantity.
+inline const QString kNotaFaltante = QStringLiteral("NotaExiste:");
+// What the user who made the work `documento` ("Remisión 12") is told of
+// the rows it noted in Existe.dbf; "" when it noted none.
+QString AvisoFaltantes(const UnidadTrabajo& unidad, const QString& documento);
 
 // AcumulaReservaProducto: the key's quantity text in the two parallel
 // lists becomes the old quantity plus the new one; a key not in them is

@@ -22,11 +22,12 @@
 // Each give-back is a step of that unit of work, counted once whatever a
 // kill did: the product row and the totals row as changes of a shared row,
 // each reversal row an append under the movement table's numbering lock. A
-// product or totals row another station keeps past the wait is left and
-// noted in Existe.dbf (the callers take those rows before their first
-// write); a reversal row that cannot be written after the caller's retries
+// write of a product or totals row that fails stops the undo (the callers
+// take those rows before their first write), its step left for the run
+// that finishes it; a row a stopped station moved without telling is left
+// and noted in Existe.dbf; a reversal row that cannot be written after the caller's retries
 // is kept with the company's unfinished work (MovimientosPendientes.h), for
-// the next station that looks at it. The undo goes on in both cases.
+// the next station that looks at it, and the undo goes on.
 //
 // Steps, after the document's prefix ("V" unless told): "L" the list; "E" +
 // line record the stock, "K" + line record the totals (their Existe.dbf rows

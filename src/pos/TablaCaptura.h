@@ -53,6 +53,12 @@ inline const QString kSinProductos =
     QStringLiteral("No se pudo abrir la tabla de productos: otra estación la tiene ocupada. No se puede guardar la "
                    "venta hasta que se libere; vuelva a intentarlo en un momento");
 
+// What it tells of another table its saves and cancels write (%1) that
+// could not be opened.
+inline const QString kSinTablaVenta =
+    QStringLiteral("No se pudo abrir la tabla %1: otra estación la tiene ocupada. No se puede guardar ni cancelar "
+                   "hasta que se libere; vuelva a intentarlo en un momento");
+
 // The table of station n: "deta.db" for 1, "deta<n>.db" otherwise (station
 // 11 names no file).
 QString TablaDeEstacion(int estacion);

@@ -3,6 +3,7 @@
 #include "customers/CuentasCobrar.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_numero.h"
+#include "foundation/rutinas_tablas.h"
 #include "inventory/CamposRegistro.h"
 #include "inventory/ComprasVigentes.h"
 #include "inventory/FormulaCosto.h"
@@ -251,12 +252,13 @@ TotalesCompra CalculaTotalesCompra(db::Dataset& captura, const ReglasTotalesComp
   return t;
 }
 
-std::unique_ptr<db::Tabla> AbreTablaCompra(const QString& carpeta, const QString& archivo, const QString& tag) {
+std::unique_ptr<db::Tabla> AbreTablaCompra(const QString& carpeta, const QString& archivo, const QString& tag,
+                                           const QString& sinHacer) {
   auto t = std::make_unique<db::Tabla>();
   t->SetCarpeta(carpeta);
   t->SetNombreTabla(archivo);
   if (!tag.isEmpty()) t->SetIndexName(tag);
-  t->Open();
+  AbreTablasTrabajo({t.get()}, sinHacer);
   EsperaBloqueos(*t);
   return t;
 }

@@ -144,9 +144,12 @@ int GeneraOrdenPorMaximo(db::Tabla& productos, db::Dataset& captura, const QStri
 int GeneraCompraSugerida(db::Tabla& productos, db::Dataset& captura, const QString& proveedor);
 
 // A table of `carpeta` opened (on `tag` when given) for a purchase write:
-// its edits, posts and deletes wait for rows other stations hold, within
-// the table layer's bound. Errors reach the caller.
-std::unique_ptr<db::Tabla> AbreTablaCompra(const QString& carpeta, const QString& archivo, const QString& tag);
+// the open, and its edits, posts and deletes, wait for another station that
+// holds it, within the table layer's bound. Errors reach the caller (a
+// table still held: EnUso naming it, to try again).
+// `sinHacer` follows that refusal ("; no se guardó el documento").
+std::unique_ptr<db::Tabla> AbreTablaCompra(const QString& carpeta, const QString& archivo, const QString& tag,
+                                           const QString& sinHacer = QString());
 
 // The cost formula (configuration line 83) for the current capture row:
 // the operands "d." read the capture row, "e." the header and "i." the

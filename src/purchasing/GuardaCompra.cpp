@@ -3,6 +3,7 @@
 #include "inventory/HistorialCostos.h"
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_numero.h"
@@ -278,8 +279,8 @@ QString GuardadoCompra::Dato(const char* campo) const {
 }
 
 db::Tabla& GuardadoCompra::Abre(std::unique_ptr<db::Tabla>& t, const QString& carpeta, const QString& archivo,
-                                const QString& tag) {
-  if (!t) t = AbreTablaCompra(carpeta, archivo, tag);
+                                const QString& tag, const QString& sinHacer) {
+  if (!t) t = AbreTablaCompra(carpeta, archivo, tag, sinHacer);
   return *t;
 }
 
@@ -330,9 +331,10 @@ void GuardadoCompra::TomaFilas(const QStringList& devueltas) {
   try {
     RetieneFilas(devueltas);
   } catch (const plat::Error& e) {
-    // A save that has written nothing yet is not saved.
+    // A save that has written nothing yet is not saved (a table still held
+    // says so itself).
     if (e.clase() != plat::Clase::Bloqueado || u_.HayEscrituras()) throw;
-    throw plat::Error(e.clase(), e.mensaje() + QStringLiteral("; no se guardó el documento"));
+    throw plat::Error(e.clase(), e.mensaje() + kNoSeGuardo);
   }
 }
 
@@ -343,9 +345,11 @@ void GuardadoCompra::RetieneFilas(const QStringList& devueltas) {
     QStringList claves = devueltas;
     PostPendiente(captura_);
     for (captura_.First(); !captura_.Eof(); captura_.Next()) claves << Texto(captura_, "CLAVE");
-    db::Tabla& productos = Abre(productos_, plan_.carpetaInventario, kTablaProductos, kTagClaveProducto);
-    db::Tabla* kardex =
-        plan_.EsOrden() ? nullptr : &Abre(kardex_, plan_.carpetaInventario, kTablaKardex, QStringLiteral("CLPRO_I"));
+    const QString sinHacer = u_.HayEscrituras() ? QString() : kNoSeGuardo;
+    db::Tabla& productos = Abre(productos_, plan_.carpetaInventario, kTablaProductos, kTagClaveProducto, sinHacer);
+    db::Tabla* kardex = plan_.EsOrden() ? nullptr
+                                        : &Abre(kardex_, plan_.carpetaInventario, kTablaKardex,
+                                                QStringLiteral("CLPRO_I"), sinHacer);
     RetieneProductos(productos, kardex, claves);
   }
   if (!plan_.EsRecepcion()) return;
@@ -381,7 +385,7 @@ void GuardadoCompra::Encabezado() {
     e.SetCarpeta(p.carpetaEncabezado);
     e.SetNombreTabla(p.tablaEncabezado);
     e.SetIndexName(kTagEncabezadoCompra);
-    e.Open();
+    AbreTablasTrabajo({&e}, QString());
   }
   db::Tabla& l = partidas_;
   if (fs::Local(l.Carpeta()) != fs::Local(p.carpetaPartidas) ||
@@ -390,7 +394,7 @@ void GuardadoCompra::Encabezado() {
     l.SetCarpeta(p.carpetaPartidas);
     l.SetNombreTabla(p.tablaPartidas);
     l.SetIndexName(kTagPartidaCompra);
-    l.Open();
+    AbreTablasTrabajo({&l}, QString());
   }
   const auto escribe = [&p](db::Dataset& fila) {
     for (const auto& [nombre, valor] : p.encabezado) {

@@ -152,7 +152,9 @@ class GuardadoCompra {
   void SumaPendiente(int signo);
   void Espejo();
   void Rastros();
-  db::Tabla& Abre(std::unique_ptr<db::Tabla>& t, const QString& carpeta, const QString& archivo, const QString& tag);
+  // `sinHacer` follows the refusal of a table still held (AbreTablaCompra).
+  db::Tabla& Abre(std::unique_ptr<db::Tabla>& t, const QString& carpeta, const QString& archivo, const QString& tag,
+                  const QString& sinHacer = QString());
   QString Dato(const char* campo) const;
 
   UnidadTrabajo& u_;

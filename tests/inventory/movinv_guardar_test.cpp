@@ -24,6 +24,7 @@
 #include "platform/db/PuntosFalla.h"
 #include "platform/fs/Falla.h"
 #include "support/Maneja.h"
+#include "support/OcupaTabla.h"
 #include "support/Proceso.h"
 
 #include <QDir>
@@ -506,6 +507,34 @@ RUTINA_HIJA(SostieneProducto) {
   prueba::EsperaPadre();
   t.Cancel();
   return 0;
+}
+
+RUTINA_HIJA(OcupaTabla) { return prueba::OcupaTabla(argumentos); }
+
+// Kardex.dbf held by another station when the window opened, and still at
+// the save: the save is refused naming it, nothing written, the document
+// still in capture; once the table is free the same document saves with
+// its totals.
+TEST_F(GuardaMovimientos, UnKardexQueNoAbrioRechazaElGuardadoHastaQueSeLibera) {
+  auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, "Kardex.dbf"});
+  ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+  TFormaMovimientosInventario& v = Nuevo(3);
+  Linea("4", "P1");
+  Linea("2", "P2");
+  Guarda(v);
+  EXPECT_EQ(Mensajes(), QStringList{"La tabla Kardex.dbf está ocupada por otra estación; no se guardó el documento. "
+                                    "Vuelva a intentarlo en un momento"});
+  EXPECT_TRUE(v.Capturando());
+  // Only the new document's provisional row, without lines.
+  EXPECT_EQ(Renglones(), QStringList{"1|||"});
+  otra->Envia("");
+  EXPECT_EQ(otra->Espera(), 0);
+  otra.reset();
+  Guarda(v);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_FALSE(v.Capturando());
+  EXPECT_EQ(Kardex(), (QStringList{"P1|0|-4|-4|36", "P2|0|-2|-2|8"}));
+  EXPECT_EQ(Renglones().size(), 2);
 }
 
 TEST_F(GuardaMovimientos, FaltandoDatosNoSeGuardaYSeSigueCapturando) {

@@ -510,6 +510,60 @@ TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinToma
   EXPECT_EQ(Existencia("P2"), "20");
 }
 
+// Kardex.dbf held by another station past the wait refuses the save and
+// the cancel before their first write, naming the table; once it is free
+// both are done with their totals.
+TEST_F(FacturaCaptura, UnKardexOcupadoRechazaElGuardadoYLaCancelacionSinEscribirNada) {
+  const auto delDocumento = [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; };
+  const auto ocupado = [](const std::function<void()>& mientras) {
+    prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "Kardex.dbf"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    ui::PuertaModal::LimpiaMensajes();
+    mientras();
+    otra.Envia("");
+    EXPECT_EQ(otra.Espera(), 0);
+  };
+  const QString ocupada = "La tabla Kardex.dbf está ocupada por otra estación; no se %1 el documento. Vuelva a "
+                          "intentarlo en un momento";
+  AbreFactura("1", [&](TFormaFactura& f) {
+    f.BotonNuevo->click();
+    LineaFactura(f, "2", "P1");
+    LineaFactura(f, "3", "P2");
+    ocupado([&] { f.BotonGuardar->click(); });
+    EXPECT_EQ(Mensajes(), QStringList{ocupada.arg("guardó")});
+    EXPECT_EQ(ui::Tag(f.BotonNuevo), 1);
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, delDocumento), QList<QStringList>());
+    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
+    EXPECT_EQ(Existencia("P1"), "50");
+    ui::PuertaModal::LimpiaMensajes();
+    f.BotonGuardar->click();
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
+  });
+  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "-2"}, {"P2", "-3"}}));
+  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI"}), (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
+  EXPECT_EQ(Existencia("P2"), "17");
+
+  const auto cancela = [](TFormaFactura& f) {
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Cancelar1->trigger();
+  };
+  AbreFactura("1", [&](TFormaFactura& f) {
+    ASSERT_EQ(f.EditCLDOC_F->text(), "13");
+    ocupado([&] { cancela(f); });
+    EXPECT_EQ(Mensajes(), QStringList{ocupada.arg("canceló")});
+    EXPECT_NE(f.Estado->text(), "Cancelada");
+    EXPECT_EQ(Existencia("P2"), "17");
+    ui::PuertaModal::LimpiaMensajes();
+    cancela(f);
+    EXPECT_EQ(f.Estado->text(), "Cancelada") << Mensajes().join('|').toStdString();
+  });
+  EXPECT_EQ(Existencia("P1"), "50");
+  EXPECT_EQ(Existencia("P2"), "20");
+  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "0"}, {"P2", "0"}}));
+  EXPECT_EQ(FilasCaptura("Existe.dbf", {"CLAVE"}), QList<QStringList>());
+}
+
 // --- Invoices and returns.
 
 // The window as the catalogue browser opens it on the invoices (Catálogos >

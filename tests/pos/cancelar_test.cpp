@@ -465,7 +465,7 @@ TEST_F(Cancelar, UnaEstacionMuertaAMitadDeCancelarTerminaLaCancelacionUnaVezAlVo
     // The station starts again: the cancel is finished, each effect once.
     ui::PuertaModal::LimpiaMensajes();
     Abre("0", [&](Pantalla&) {});
-    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    EXPECT_EQ(SinTerminadosAlReiniciar(ui::PuertaModal::Mensajes()), QStringList());
     EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{"C"});
     EXPECT_EQ(Filas("RemisioD.dbf", {"TREGI_FD"}), (QStringList{"C", "C"}));
     // Every unit the sale took is back, once; nothing left for the
@@ -501,7 +501,7 @@ TEST_F(Cancelar, UnaEstacionMuertaAlCancelarLaRemisionDeUnaFacturaLaQuitaUnaVezD
   const auto revisa = [&](bool) {
     ui::PuertaModal::LimpiaMensajes();
     Abre("0", [&](Pantalla&) {});
-    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    EXPECT_EQ(SinTerminadosAlReiniciar(ui::PuertaModal::Mensajes()), QStringList());
     EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{"C"});
     EXPECT_EQ(Filas("FacturaE.dbf", {"CLDOC_F", "STATU_F"}), QStringList{"77|C"});
     EXPECT_EQ(Filas("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{"53.6|53.6"});
@@ -545,7 +545,7 @@ TEST_F(Cancelar, UnaEstacionMuertaAlGuardarUnCambioCobradoLoTerminaConUnCobro) {
   const auto revisa = [&](bool) {
     ui::PuertaModal::LimpiaMensajes();
     Abre("1", [&](Pantalla&) {});
-    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    EXPECT_EQ(SinTerminadosAlReiniciar(ui::PuertaModal::Mensajes()), QStringList());
     EXPECT_EQ(Filas("Remision.dbf", {"IMTOD_F", "ABONO_F", "SALDO_F", "STATU_F"}), QStringList{"50|50|0|G"});
     EXPECT_EQ(Cuentas("1"), (QStringList{"Efectivo Contado 1|7|30|", "Efectivo Contado 1|7|20|3"}));
     EXPECT_EQ(Existencia("P1"), "45");
@@ -574,7 +574,7 @@ TEST_F(Cancelar, UnaEstacionMuertaAlMudarUnaRemisionDeClienteLeLlevaSuCuenta) {
   const auto revisa = [&](bool) {
     ui::PuertaModal::LimpiaMensajes();
     Abre("1", [&](Pantalla&) {});
-    EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    EXPECT_EQ(SinTerminadosAlReiniciar(ui::PuertaModal::Mensajes()), QStringList());
     EXPECT_EQ(Filas("Remision.dbf", {"CLCLI_F", "NOMBR_F", "IMTOD_F", "SALDO_F"}),
               QStringList{"20|FERRETERIA LUNA|50|0"});
     EXPECT_EQ(Filas("CucobrarRemision.DBF", {"CONCE_CC", "IMCUE_CC", "CLCLI_CC", "NOMBR_CC", "CORTE"}),
@@ -620,7 +620,7 @@ TEST_F(Cancelar, UnaCancelacionMuertaSeTerminaUnaVezAunqueSeReindexeOEmpaqueAnte
       // The station starts again: the cancel is finished, each effect once.
       ui::PuertaModal::LimpiaMensajes();
       Abre("0", [&](Pantalla&) {});
-      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+      EXPECT_EQ(SinTerminadosAlReiniciar(ui::PuertaModal::Mensajes()), QStringList());
       EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}), QStringList{"C"});
       for (const char* clave : {"P1", "P2"}) EXPECT_EQ(Existencia(clave), "50") << clave;
       EXPECT_EQ(Filas("Kardex.dbf", {"CLPRO_I", "SALID_I", "EXIST_I"}), (QStringList{"P1|0|0", "P2|0|0"}));

@@ -759,8 +759,13 @@ TEST_F(Documentos, UnGuardadoRechazadoAlNumerarNoEscribeEnOtraRemisionYLaVentaSe
   const Caso casos[] = {
       {"la numeración", {kDatos, "Remision.dbf", "numeracion"},
        "La numeración de la tabla Remision.dbf está ocupada por otra estación"},
-      {"la tabla", {kDatos, "Remision.dbf"}, "La tabla Remision.dbf está ocupada por otra estación"},
-      {"el disco", {}, "Falla provocada en tabla.antes-de-escribir:Remision.dbf"},
+      {"la tabla", {kDatos, "Remision.dbf"},
+       "La tabla Remision.dbf está ocupada por otra estación; no se guardó el documento. Vuelva a intentarlo en un "
+       "momento"},
+      // The header's row reserved in the journal: the save stands begun.
+      {"el disco", {},
+       "No se terminó de guardar la Remisión: Falla provocada en tabla.antes-de-escribir:Remision.dbf. Lo hecho se "
+       "conserva: pulse F10 para terminar (si se cierra la ventana, se terminará al volver a abrirla)"},
   };
   const QStringList encabezado = {"CLDOC_F", "CONTROL", "CLCLI_F", "SUBTO_F", "IMTOD_F", "ABONO_F", "SALDO_F"};
   const auto remision = [&](const QString& numero) {

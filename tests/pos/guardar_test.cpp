@@ -451,7 +451,7 @@ TEST_F(Guardar, SinLaCarpetaDeDatosLaVentanaCierraYElSiguienteInicioGuarda) {
   EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F"}), QStringList{"1"});
   EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD", "CANTI_FD"}), (QStringList{"1|P1|2", "1|P2|1"}));
   EXPECT_EQ(Producto("P1", "EXIST_I"), "48");
-  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Mensajes(), QStringList{"La Remisión 1 se terminó de guardar al reiniciar"});
   EXPECT_FALSE(fs::ExisteArchivo(Diario()));
 }
 
@@ -532,15 +532,17 @@ TEST_P(GuardarMuerto, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolv
       EXPECT_EQ(AbreEn(kDatos, t)->TagsDiscrepantes(), QStringList());
     }
     EXPECT_EQ(FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"}).value(0), otraVenta.value(0));
-    // The station starts again: the sale is there once.
+    // The station starts again: the sale is there once, and a save it
+    // finished is told.
     Abre("2", [&](Pantalla& p) { EXPECT_FALSE(Capturando(p)); });
-    EXPECT_EQ(Mensajes(), QStringList());
+    const QStringList mensajes = Mensajes();
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(Diario()));
     const QStringList ventas = FilasGuardar("Remision.dbf", {"CLDOC_F", "CONTROL", "IMTOD_F"});
     ASSERT_EQ(ventas.size(), 2);
     EXPECT_EQ(ventas[0], otraVenta.value(0));
     const QStringList nueva = ventas[1].split(u'|');
+
     // Numbered by its header's record: a row a kill left reserved and
     // unjournaled stays deleted and its record unused.
     {
@@ -558,6 +560,13 @@ TEST_P(GuardarMuerto, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTerminaAlVolv
     // in Existe.dbf, never made twice.
     const QStringList dudosas = FilasGuardar(kTablaFaltantes, {"CLAVE"});
     EXPECT_LE(dudosas.size(), 1);
+    // A note is told with the finish that made it.
+    if (!mensajes.isEmpty()) {
+      EXPECT_EQ(mensajes.value(0), "La Remisión " + nueva[0] + " se terminó de guardar al reiniciar");
+      EXPECT_EQ(mensajes.size(), dudosas.isEmpty() ? 1 : 2) << mensajes.join(u'|').toStdString();
+    } else {
+      EXPECT_EQ(dudosas, QStringList());
+    }
     for (const auto& [clave, cantidad] : kCantidades) {
       SCOPED_TRACE(clave.toStdString());
       const double antes = clave == "P1" ? 46 : 50;
@@ -712,9 +721,11 @@ TEST_F(Guardar, UnaVentaCortadaSeTerminaEnSuPropioEncabezadoAunqueOtraGuardeConS
     ASSERT_TRUE(a.EsperaQueMuera(600000));
     EXPECT_EQ(b.EsperaLinea(600000), "BIEN");
     EXPECT_EQ(b.Espera(), 0);
-    // A starts again: its sale is finished before anything is shown.
+    // A starts again: its sale is finished before anything is shown, and
+    // a sale it finished is named.
     Abre("2", [&](Pantalla& p) { EXPECT_FALSE(Capturando(p)); });
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(SinTerminadosAlReiniciar(Mensajes()), QStringList());
+    EXPECT_LE(Mensajes().size(), 1);
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(Diario()));
     ventas += 2;
@@ -954,7 +965,7 @@ TEST_P(GuardarCuentasMuerto, UnaEstacionMuertaAlSaldarOSubirElSaldoLoHaceUnaVezA
   const QString venta = GetParam();
   const auto revisa = [&](bool murio) {
     if (murio) Abre("2", [](Pantalla&) {});
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(SinTerminadosAlReiniciar(Mensajes()), QStringList());
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(Diario()));
     if (venta == QString("mostrador")) {

@@ -371,12 +371,13 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
 }
 
 // Another station stopped in its movement-row step, holding the movement
-// table past the retries of this screen's rows, whether it stopped before
-// the screen opened (the table then does not open with it) or after. The
-// sale saved meanwhile is saved, its rows given up, told and logged; once
-// the station goes on, the next sale writes its own rows and those given
-// up, each once with a number of its own. The stations share the table as
-// on a network folder, where a station's holds keep others out.
+// table past the retries of this screen's rows. Stopped after the screen
+// opened, the sale saved meanwhile is saved, its rows given up, told and
+// logged; once the station goes on, the next sale writes its own rows and
+// those given up, each once with a number of its own. Stopped before (the
+// table then does not open with the screen), the save is refused until the
+// table is free, then saved whole. The stations share the table as on a
+// network folder, where a station's holds keep others out.
 TEST_F(RastrosVenta, UnaEstacionDetenidaConLosMovimientosNoDejaSinRenglonesALasVentasSiguientes) {
   Movimientos("con movimientos");
   qputenv("VORLAN_SERVIDOR", "si");
@@ -405,6 +406,24 @@ TEST_F(RastrosVenta, UnaEstacionDetenidaConLosMovimientosNoDejaSinRenglonesALasV
       ASSERT_TRUE(detenida);
       CapturaRastros(p, {{"1", "P1"}, {"2", "P2"}});
       PulsaRastrosVenta(Qt::Key_F10);
+      if (!abiertaAntes) {
+        // A table the save writes that did not open with the screen and is
+        // still held refuses it, nothing written; once free the same capture
+        // saves with its rows.
+        EXPECT_EQ(Mensajes().value(Mensajes().size() - 1),
+                  QString(c.error) + "; no se guardó el documento. Vuelva a intentarlo en un momento");
+        EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
+        detenida->Reanuda();
+        EXPECT_EQ(detenida->EsperaLinea(), "ESCRITO");
+        EXPECT_EQ(detenida->Espera(), 0);
+        ui::PuertaModal::LimpiaMensajes();
+        PulsaRastrosVenta(Qt::Key_F10);
+        EXPECT_EQ(Mensajes(), QStringList());
+        EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+        EXPECT_EQ(MovimientosDe(kDatos, Documento(p), {"CLPRO_MI", "CANTI_MI"}),
+                  (FilasRastrosVenta{{"P1", "1"}, {"P2", "2"}}));
+        return;
+      }
       const QString primera = Documento(p);
       EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
       EXPECT_EQ(Mensajes(), QStringList{"No se pudieron escribir los movimientos de inventario de R" +
@@ -614,7 +633,7 @@ TEST_F(RastrosVenta, UnaEstacionMuertaAlEntregarSusMovimientosLosEscribeUnaVez) 
     Abre("2", [&](Pantalla& p) {
       documento = "R" + p.EditCLDOC_F->text() + "-" + p.TablaFacturae->FieldByName("CONTROL").AsString();
     });
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(SinTerminadosAlReiniciar(Mensajes()), QStringList());
     // In any order: a row the kill kept from being handed over is written
     // by the save run again, before those handed over.
     FilasRastrosVenta filas = Renglones(kDatos, "MOVINVEN.DBF", {"NUDOC_MI", "CLPRO_MI", "CANTI_MI"});

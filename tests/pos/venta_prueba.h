@@ -31,6 +31,14 @@
 
 #include <functional>
 
+// The messages but those that name a work of the station an earlier run
+// left half done and its start finished ("La Remisión 1 se terminó de
+// guardar al reiniciar"), for the tests of what else a start says.
+inline QStringList SinTerminadosAlReiniciar(QStringList mensajes) {
+  mensajes.removeIf([](const QString& m) { return m.endsWith(QStringLiteral(" al reiniciar")); });
+  return mensajes;
+}
+
 inline const QString kPrograma = QStringLiteral("C:\\VRL");
 inline const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
 

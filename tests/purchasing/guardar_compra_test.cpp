@@ -29,6 +29,7 @@
 #include "purchasing/GuardaCompra.h"
 #include "purchasing/PoliticaCompras.h"
 #include "support/Maneja.h"
+#include "support/OcupaTabla.h"
 #include "support/Proceso.h"
 #include "support/SostieneRegistro.h"
 
@@ -368,6 +369,36 @@ TEST_F(GuardaCompras, UnProductoRetenidoPorOtraEstacionRechazaLaRecepcionYSuCanc
   EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "STDOC_O"}), (QStringList{"4|", "5|C"}));
   EXPECT_EQ(DeProducto("P", "EXIST_I"), "10");
   EXPECT_EQ(DeProveedor("COMPR_P"), "0");
+}
+
+RUTINA_HIJA(OcupaTabla) { return prueba::OcupaTabla(argumentos); }
+
+// Kardex.dbf held by another station past the wait refuses the receipt
+// before anything is written, naming the table; once free the same
+// receipt saves with its totals.
+TEST_F(GuardaCompras, UnKardexOcupadoRechazaLaRecepcionSinEscribirNada) {
+  const QString entradas = DeKardex("P", "ENTRA_I");
+  TFormaCompras& v = NuevaRecepcion({{10, "P", 7}});
+  {
+    prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "Kardex.dbf"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    ui::PuertaModal::LimpiaMensajes();
+    prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+    otra.Envia("");
+    EXPECT_EQ(otra.Espera(), 0);
+  }
+  EXPECT_EQ(Mensajes(), QStringList{"La tabla Kardex.dbf está ocupada por otra estación; no se guardó el documento. "
+                                    "Vuelva a intentarlo en un momento"});
+  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O"}), QStringList{"4"});
+  EXPECT_EQ(DeProducto("P", "EXIST_I"), "10");
+  EXPECT_EQ(DeKardex("P", "ENTRA_I"), entradas);
+  EXPECT_EQ(ui::Tag(v.BotonNuevo), 1);
+  ui::PuertaModal::LimpiaMensajes();
+  prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(v.EditCLDOC_O->text(), "5");
+  EXPECT_EQ(DeProducto("P", "EXIST_I"), "20");
+  EXPECT_EQ(DeKardex("P", "ENTRA_I"), "10");
 }
 
 TEST_F(GuardaCompras, UnCambioAplicaSoloLaDiferencia) {

@@ -1,0 +1,224 @@
+// A sale screen that meets a failure. A table its saves write that another
+// station held when the screen opened, and still holds at F10, refuses the
+// save and says which and to try again, nothing written; once free, the
+// same capture saves with its stock, totals and movement rows. A write that
+// fails in the middle of a save or a cancel (a full disk at each of its
+// writes in turn) stops it: the cashier is told it is half done, and the
+// screen's next start finishes it once and says so; stock, Kardex.dbf and
+// movement rows are then those of the work done once, nothing noted in
+// Existe.dbf.
+
+#include "platform/db/PuntosFalla.h"
+#include "platform/db/Tabla.h"
+#include "platform/fs/Falla.h"
+#include "platform/ui/PuertaModal.h"
+#include "pos/ExistenciasVenta.h"
+#include "support/Proceso.h"
+#include "captura_prueba.h"
+#include "estacion_prueba.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+// Named: the suite's files are compiled together.
+namespace fallas_venta {
+
+using Pantalla = TFormaCapturaRapida;
+
+// The named fields of every live row of a data-folder table, joined by "|".
+QStringList Filas(const QString& archivo, const QStringList& campos) {
+  auto t = AbreEn(kDatos, archivo);
+  QStringList filas;
+  for (t->First(); !t->Eof(); t->Next()) {
+    QStringList fila;
+    for (const QString& c : campos) fila << t->FieldByName(c).AsString();
+    filas << fila.join(u'|');
+  }
+  return filas;
+}
+
+QString Campo(const QString& archivo, const QString& tag, const QString& clave, const QString& campo) {
+  auto t = AbreEn(kDatos, archivo, tag);
+  return t->FindKey({clave}) ? t->FieldByName(campo).AsString() : QStringLiteral("(no está)");
+}
+
+bool Capturando(Pantalla& p) { return p.EstadoCaptura->text() == "Capturando..."; }
+
+// The sale screen shown as the fixture's Abre shows it.
+void VentaPruebaAbre(const std::function<void(Pantalla&)>& mira);
+
+class FallasVenta : public VentaPrueba {
+ public:
+  static void Muestra(const std::function<void(Pantalla&)>& mira) { Abre("2", mira); }
+
+ protected:
+  void SetUp() override {
+    VentaPrueba::SetUp();
+    FijaLinea(ConfIva, "0");
+    EscribeOpciones({{1, "S"}});  // New goes straight to the quantity
+    EscribeLineas(fs::Une(kPrograma, "mi.cnf"), {"con movimientos"});
+    for (const char* clave : {"P1", "P2"}) {
+      AgregaProducto(clave, QStringLiteral("PRODUCTO ") + clave, 10, 50);
+      AgregaFila(kTablaKardex, {{"CLPRO_I", clave}, {"ENTRA_I", "50"}, {"SALID_I", "0"}, {"EXIST_I", "50"},
+                                {"INVEN_I", "50"}});
+    }
+  }
+
+  // What `ventas` remissions of 2 P1 and 3 P2 leave, `canceladas` of them
+  // cancelled: stock, totals and movement rows, each header with its two
+  // lines, nothing noted.
+  static void Quedan(int ventas, int canceladas) {
+    const int vivas = ventas - canceladas;
+    EXPECT_EQ(Campo(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), QString::number(50 - 2 * vivas));
+    EXPECT_EQ(Campo(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I"), QString::number(50 - 3 * vivas));
+    EXPECT_EQ(Campo(kTablaKardex, kTagKardex, "P1", "SALID_I"), QString::number(-2 * vivas));
+    EXPECT_EQ(Campo(kTablaKardex, kTagKardex, "P2", "EXIST_I"), QString::number(50 - 3 * vivas));
+    const QStringList movimientos = Filas(kTablaMovimientos, {"CLPRO_MI", "TIMOV_MI"});
+    EXPECT_EQ(movimientos.count("P1|3"), ventas);
+    EXPECT_EQ(movimientos.count("P2|3"), ventas);
+    EXPECT_EQ(movimientos.count("P1|54") + movimientos.count("P2|54"), 2 * canceladas);
+    EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}).size(), ventas);
+    EXPECT_EQ(Filas("RemisioD.dbf", {"CLDOC_FD"}).size(), 2 * ventas);
+    EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}).count("C"), canceladas);
+    EXPECT_EQ(Filas(kTablaFaltantes, {"CLAVE"}), QStringList());
+  }
+};
+
+void VentaPruebaAbre(const std::function<void(Pantalla&)>& mira) { FallasVenta::Muestra(mira); }
+
+// --- A table held by another station.
+
+class TablaOcupada : public FallasVenta, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TablaOcupada, RechazaElGuardadoSinEscribirYVendeAlLiberarse) {
+  const QString tabla = QString::fromLatin1(GetParam());
+  auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, tabla});
+  ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+  Abre("2", [&](Pantalla& p) {
+    // Said at the start.
+    EXPECT_TRUE(Mensajes().join(u'|').contains(tabla, Qt::CaseInsensitive)) << Mensajes().join(u'|').toStdString();
+    ui::PuertaModal::LimpiaMensajes();
+    estacion::Captura({{"2", "P1"}, {"3", "P2"}});
+    estacion::Pulsa(Qt::Key_F10);
+    ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Mensajes()[0], QStringLiteral("La tabla %1 está ocupada por otra estación; no se guardó el documento. "
+                                            "Vuelva a intentarlo en un momento")
+                                 .arg(tabla));
+    EXPECT_TRUE(Capturando(p));
+    otra->Envia("fin");
+    EXPECT_EQ(otra->Espera(), 0);
+    otra.reset();
+    Quedan(0, 0);
+    ui::PuertaModal::LimpiaMensajes();
+    estacion::Pulsa(Qt::Key_F10);
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
+  });
+  Quedan(1, 0);
+  EXPECT_EQ(Filas("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL", "PCOMI_FD"}),
+            (QStringList{"P1|2|50|48|1", "P2|3|50|47|1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Venta, TablaOcupada,
+                         testing::Values("Kardex.dbf", "Movinven.DBF", "RemisioD.dbf"));
+
+// --- A full disk at each write in turn.
+
+// How a work run with the disk full ended, from what the screen said.
+struct Desenlace {
+  bool hecho = false;  // the screen shows it done
+  QString detenido;    // "No se terminó de …": half done, for the next start
+  QStringList otros;   // anything else said
+};
+
+// Runs `trabajo` on the screen with every table write failing from the
+// n-th on, for n = 1, 2, ... until three runs in a row meet no failure;
+// after each the screen starts again and `revisa` looks at the company.
+// The cashier is told a work stopped half done, and the next start says it
+// finished it; a work refused whole says only why.
+void CadaEscrituraFalla(const std::function<void(Pantalla&)>& trabajo, const std::function<bool(Pantalla&)>& hecho,
+                        const QString& detenido, const QString& terminado,
+                        const std::function<void(const Desenlace&)>& revisa) {
+  const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
+  int limpias = 0;
+  for (int n = 1; limpias < 3; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 80);
+    Desenlace d;
+    VentaPruebaAbre([&](Pantalla& p) {
+      trabajo(p);
+      falla::ArmaError(punto, n, 1000);
+      d.hecho = hecho(p);
+      falla::Desarma();
+      for (const QString& m : ui::PuertaModal::Mensajes()) {
+        if (m.startsWith(detenido)) d.detenido = m;
+        else d.otros << m;
+      }
+      // Closed half done: it is left for the next start (the fixture
+      // answers the question for a document still in capture).
+      if (!d.detenido.isEmpty() && ui::Tag(p.BotonNuevo) != 1 && ui::Tag(p.BotonCambios) != 1)
+        prueba::RespondeCierre(2);
+    });
+    EXPECT_FALSE(d.hecho && !d.detenido.isEmpty());
+    limpias = d.hecho && d.otros.isEmpty() ? limpias + 1 : 0;
+    // Refused whole: the write's error alone.
+    if (!d.hecho && d.detenido.isEmpty()) {
+      EXPECT_EQ(d.otros.size(), 1);
+      EXPECT_TRUE(d.otros.value(0).contains("Falla provocada")) << d.otros.join(u'|').toStdString();
+    }
+    ui::PuertaModal::LimpiaMensajes();
+    VentaPruebaAbre([](Pantalla&) {});
+    if (!d.detenido.isEmpty()) {
+      ASSERT_EQ(ui::PuertaModal::Mensajes().size(), 1) << ui::PuertaModal::Mensajes().join(u'|').toStdString();
+      EXPECT_TRUE(ui::PuertaModal::Mensajes()[0].startsWith("La ") && ui::PuertaModal::Mensajes()[0].endsWith(terminado))
+          << ui::PuertaModal::Mensajes()[0].toStdString();
+    } else {
+      EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
+    }
+    ui::PuertaModal::LimpiaMensajes();
+    revisa(d);
+  }
+}
+
+TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVezAlReiniciar) {
+  int ventas = 0;
+  CadaEscrituraFalla(
+      [](Pantalla&) {
+        estacion::Captura({{"2", "P1"}, {"3", "P2"}});
+        ui::PuertaModal::LimpiaMensajes();
+      },
+      [](Pantalla& p) {
+        estacion::Pulsa(Qt::Key_F10);
+        return p.EstadoCaptura->text() == "Terminada";
+      },
+      "No se terminó de guardar la Remisión", " se terminó de guardar al reiniciar",
+      [&](const Desenlace& d) {
+        if (d.hecho || !d.detenido.isEmpty()) ++ventas;
+        Quedan(ventas, 0);
+      });
+}
+
+TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeLaCancelacionLaDejaTerminadaUnaVezAlReiniciar) {
+  int ventas = 0, canceladas = 0;
+  CadaEscrituraFalla(
+      [&](Pantalla& p) {
+        Vende(p, {{"2", "P1"}, {"3", "P2"}});
+        ASSERT_EQ(p.EstadoCaptura->text(), "Terminada");
+        ++ventas;
+        ui::PuertaModal::LimpiaMensajes();
+        RespondeCancelacion();
+      },
+      [](Pantalla& p) {
+        p.Cancelar1->trigger();
+        return p.Estado->text() == "Cancelada";
+      },
+      "No se terminó de cancelar la Remisión", " se terminó al reiniciar",
+      [&](const Desenlace& d) {
+        if (d.hecho || !d.detenido.isEmpty()) ++canceladas;
+        Quedan(ventas, canceladas);
+      });
+}
+
+}  // namespace fallas_venta
