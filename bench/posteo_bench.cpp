@@ -148,11 +148,15 @@ std::unique_ptr<TFormaMovimientosInventario> VentanaMovimientos() {
   return v;
 }
 
+// The windows the runs share; closed before the application ends.
+std::unique_ptr<TFormaMovimientosInventario> movimientos;
+std::unique_ptr<TFormaCompras> compras;
+
 void BM_PostarMovimiento(benchmark::State& estado) {
   Prepara();
   const int lineas = static_cast<int>(estado.range(0));
-  static std::unique_ptr<TFormaMovimientosInventario> ventana = VentanaMovimientos();
-  TFormaMovimientosInventario& v = *ventana;
+  if (!movimientos) movimientos = VentanaMovimientos();
+  TFormaMovimientosInventario& v = *movimientos;
   std::vector<double> tiempos;
   static int corrida = 0;
   for (auto _ : estado) {
@@ -201,8 +205,8 @@ std::unique_ptr<TFormaCompras> Ventana() {
 void BM_GuardarRecepcion(benchmark::State& estado) {
   Prepara();
   const int lineas = static_cast<int>(estado.range(0));
-  static std::unique_ptr<TFormaCompras> ventana = Ventana();
-  TFormaCompras& v = *ventana;
+  if (!compras) compras = Ventana();
+  TFormaCompras& v = *compras;
   std::vector<double> tiempos;
   static int corrida = 1'000;
   for (auto _ : estado) {
@@ -249,5 +253,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  movimientos.reset();
+  compras.reset();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "pos/MovimientosPendientes.h"
 #include "pos/MovimientosVenta.h"
 #include "pos/RemisionFacturada.h"
+#include "shell/LugarTablas.h"
 
 #include <QList>
 #include <QStringList>
@@ -90,9 +91,9 @@ Restitucion Decodifica(const QStringList& v) {
 // lines.
 bool ConjuntaSinMarcas(const db::Tabla& lineas, const VentaRestituida& venta) {
   if (venta.letra != u'F') return false;
+  // The invoice headers stand in the data folder of their lines.
   db::Tabla facturas;
-  facturas.SetCarpeta(lineas.Carpeta());
-  facturas.SetNombreTabla(QStringLiteral("FacturaE.dbf"));
+  ApuntaTabla(facturas, QStringLiteral("FacturaE.dbf"), db::Carpetas{lineas.Carpeta(), {}, {}, {}});
   if (!db::Tabla::Existe(lineas.Carpeta(), facturas.NombreTabla())) return false;
   facturas.SetIndexName(QStringLiteral("INUMENC"));
   facturas.SetReadOnly(true);

@@ -1574,7 +1574,7 @@ RUTINA_HIJA(OtraEstacionDeVenta) {
 
 // A cash sale of 1 P1 as the cashier types it: F9, the line, F5, the
 // amount received and Enter, F10. The focus stays on the amount.
-void VendeConF5(Pantalla& p) {
+void VendeConF5() {
   Pulsa(Qt::Key_F9);
   prueba::EscribeEnFoco("1");
   Pulsa(Qt::Key_Return);
@@ -1614,7 +1614,7 @@ TEST_F(Cancelar, UnaVentaDeContadoCobradaConF5SeFacturaEnSeguida) {
     for (const bool rejilla : {true, false}) {
       SCOPED_TRACE(rejilla ? "la rejilla antes del menú" : "el menú desde el importe");
       ui::PuertaModal::LimpiaMensajes();
-      VendeConF5(p);
+      VendeConF5();
       const QString numero = p.EditCLDOC_F->text();
       ASSERT_EQ(ui::PuertaModal::Mensajes(), QStringList());
       ASSERT_EQ(prueba::Foco(), p.CAMBIO_F);
@@ -1629,7 +1629,7 @@ TEST_F(Cancelar, UnaVentaDeContadoCobradaConF5SeFacturaEnSeguida) {
 
     // Another station shows the next one and types an amount on it.
     ui::PuertaModal::LimpiaMensajes();
-    VendeConF5(p);
+    VendeConF5();
     const QString tercera = p.EditCLDOC_F->text();
     otra.Envia("muestra");
     EXPECT_EQ(otra.EsperaLinea(60000), "HECHO");
@@ -1639,7 +1639,7 @@ TEST_F(Cancelar, UnaVentaDeContadoCobradaConF5SeFacturaEnSeguida) {
     EXPECT_EQ(remision(tercera), QStringList{"F3|10|0|"});
 
     // The last sale, shown here, is changed and cancelled there at once.
-    VendeConF5(p);
+    VendeConF5();
     const QString cuarta = p.EditCLDOC_F->text();
     p.Detalle->setFocus(Qt::MouseFocusReason);
     otra.Envia("muestra");

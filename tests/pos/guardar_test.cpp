@@ -164,8 +164,10 @@ RUTINA_HIJA(EstacionVende) {
     for (int i = 0; i < documentos; ++i) {
       Captura(kCincoLineas);
       PulsaGuardar(Qt::Key_F10);
-      if (!ui::PuertaModal::Mensajes().isEmpty() || p.EstadoCaptura->text() != "Terminada")
-        fallas << QString::number(i) + u':' + ui::PuertaModal::Mensajes().join(u';');
+      // What its start finished of an earlier run's save is said too.
+      const QStringList mensajes = SinTerminadosAlReiniciar(ui::PuertaModal::Mensajes());
+      if (!mensajes.isEmpty() || p.EstadoCaptura->text() != "Terminada")
+        fallas << QString::number(i) + u':' + mensajes.join(u';');
       ui::PuertaModal::LimpiaMensajes();
     }
   });

@@ -70,6 +70,8 @@ using ui::PuertaModal::Mensajes;
 inline const QString kOtroPrograma = QStringLiteral("C:\\VRL2");
 inline const std::map<QString, double> kIniciales = {{"P1", 50}, {"P2", 40}};
 inline const QString kYaCancelada = QStringLiteral("La Remisión 1 Ya Fue Cancelada");
+inline const QString kCambiada =
+    QStringLiteral("La Remisión 1 cambió en otra estación: vuelva a mostrar el documento y repita la operación");
 
 inline double Numero(const QString& archivo, const QString& tag, const QString& clave, const char* campo) {
   auto t = AbreEn(kDatos, archivo, tag);

@@ -729,7 +729,9 @@ TEST_P(FacturasAnteriores, SeDeshacenComoSeEscribieron) {
   RevisaCompania(c.como);
   EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), deshecha ? 47 : 45);
   EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I"), 38);
-  if (deshecha) EXPECT_EQ(Numero("CLIENTE.DBF", "ICLACLI", "1", "SALDO_C"), 0);
+  if (deshecha) {
+    EXPECT_EQ(Numero("CLIENTE.DBF", "ICLACLI", "1", "SALDO_C"), 0);
+  }
 }
 
 std::vector<FacturaAnterior> CasosAnteriores() {

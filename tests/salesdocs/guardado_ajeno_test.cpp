@@ -274,7 +274,7 @@ TEST_P(EstacionCompartida, LaVentanaQueVuelveTerminaSuGuardadoConSuCopiaNoConLaC
     // killed one is opened again.
     caso.otra();
     if (murio) caso.vuelve();
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(SinTerminadosAlReiniciar(Mensajes()), QStringList());
     Revisa(1, caso.cambio);
     ui::PuertaModal::LimpiaMensajes();
   };

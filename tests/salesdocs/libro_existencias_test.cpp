@@ -1467,7 +1467,7 @@ class LibroCambioCortado : public LibroExistencias {
     const auto revisa = [&](bool) {
       // The station starts again: the change is finished before anything.
       EnVenta([](Pantalla& p) { EXPECT_EQ(ui::Tag(p.BotonCambios), 0); });
-      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_EQ(SinTerminadosAlReiniciar(Mensajes()), QStringList());
       ui::PuertaModal::LimpiaMensajes();
       RevisaLibro(secuencia, opciones, "tras volver");
       EXPECT_EQ(AbreEn(kDatos, kTablaFaltantes)->RecordCount(), 0);

@@ -87,6 +87,7 @@ using deshacer::EnVenta;
 using deshacer::FijaCantidades;
 using deshacer::kIniciales;
 using deshacer::kOtroPrograma;
+using deshacer::kCambiada;
 using deshacer::kYaCancelada;
 using deshacer::Mensajes;
 using deshacer::Movimientos;
@@ -129,9 +130,12 @@ const std::map<QString, Caso>& Casos() {
   static const std::map<QString, Caso> casos = {
       {"CambioVenta",
        {"CambioVenta", CambiaVenta, CancelaVentaMostrada, [] { EnVenta([](Pantalla&) {}); }, true, 30, {}}},
+      // The second cashier cancels over the view the screen had before the
+      // first station died: the dead cancel is finished first, and when it
+      // had reached the tables the cashier is told the remission changed.
       {"CancelacionVenta",
-       {"CancelacionVenta", CancelaVenta, CancelaVentaMostrada, [] { EnVenta([](Pantalla&) {}); }, true, 20,
-        {kYaCancelada}}},
+       {"CancelacionVenta", CancelaVenta, CancelaVenta, [] { EnVenta([](Pantalla&) {}); }, true, 20,
+        {kYaCancelada, kCambiada}}},
       {"CancelacionDocumentos",
        {"CancelacionDocumentos", CancelaEnDocumentos, CancelaEnDocumentos,
         [] { AbreVentanaFactura("0", [](TFormaFactura&) {}); }, true, 20, {kYaCancelada}}},

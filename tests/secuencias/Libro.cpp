@@ -804,7 +804,9 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
 
 void Libro::RevisaClientes(const Foto& foto, const QList<Paso>& tanda) {
   static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega"};
-  static const QStringList suben = {"Rango", "LRango", "Cierre", "Agrega"};
+  // Every invoice made from remissions raises its customer's balance and
+  // purchases; the remissions themselves raise nothing.
+  static const QStringList suben = {"Factura", "Rango", "LRango", "Cierre", "Agrega"};
   QStringList obras;
   for (const Paso& p : tanda)
     if (facturan.contains(p.obra)) obras << p.obra;
