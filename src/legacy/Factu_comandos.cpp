@@ -112,6 +112,22 @@ bool Confirma(QWidget* owner, const QString& pregunta = QString(), const QString
   return advertencia.Tag() == 1;
 }
 
+// The account of the remission a cancel or delete undoes.
+cuentas::VentaCuenta CuentaRemision(const PlanGuardado& plan) {
+  cuentas::VentaCuenta venta;
+  venta.numero = plan.Valor(QStringLiteral("CLDOC_F")).toLongLong();
+  venta.control = QString::number(plan.control);
+  venta.total = plan.totalAnterior;
+  venta.cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
+  venta.tipoPago = plan.Valor(QStringLiteral("PAGOX_F")).toString();
+  return venta;
+}
+
+// Its folder (a command begun by an earlier version names none).
+QString CarpetaCuentaRemision(const PlanGuardado& plan) {
+  return plan.carpetaRemisiones.isEmpty() ? CarpetaDeTabla(kTablaCxCRemision) : plan.carpetaRemisiones;
+}
+
 }  // namespace
 
 void TFormaFactura::ConectaComandosFactura() {
@@ -388,17 +404,9 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   RestituyeVentaFactura(plan, plan.letra == u'R', true);
   // A remission's account as the sale screen's cancel leaves it: its rows
   // and payments go, a cash sale's return row is written.
-  if (plan.letra == u'R') {
-    cuentas::VentaCuenta venta;
-    venta.numero = numero.toLongLong();
-    venta.control = QString::number(plan.control);
-    venta.total = plan.totalAnterior;
-    venta.cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
-    venta.tipoPago = plan.Valor(QStringLiteral("PAGOX_F")).toString();
-    // A cancel begun by an earlier version names no account folder.
-    const QString carpeta = plan.carpetaRemisiones.isEmpty() ? CarpetaDeTabla(kTablaCxCRemision) : plan.carpetaRemisiones;
-    CancelaCuentaRemision(u, carpeta, plan.carpetaDatos, venta, LineaConf(ConfConCortes) == QStringLiteral("S"));
-  }
+  if (plan.letra == u'R')
+    CancelaCuentaRemision(u, CarpetaCuentaRemision(plan), plan.carpetaDatos, CuentaRemision(plan),
+                          LineaConf(ConfConCortes) == QStringLiteral("S"));
   if (cobro) facturacion::DeshaceFactura(u, *cobro, numero.toLongLong(), DeshaceCobroFactura(plan));
   // A return's lines came in only when the movements are on: they go out
   // again.
@@ -492,6 +500,9 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   }
   u.Fija(QStringLiteral("BM"), [&] { BorraMovimientosFactura(); });
   u.Fija(QStringLiteral("BP"), [&] { BorraPartidasFactura(numero, plan.control); });
+  // A remission's account rows and payments go with it (a cancelled one's
+  // went with its cancel).
+  if (plan.letra == u'R') BorraCuentaRemision(u, CarpetaCuentaRemision(plan), CuentaRemision(plan));
   // A deleted invoice leaves its customer's balance and total sales as
   // they were before its save (a cancelled one is out already), and bills
   // no remission: those made into it can be invoiced again.

@@ -44,12 +44,14 @@ void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& c
   cuentas::QuitaSaldoCliente(escritura, clientes, quita->value(0), Dinero::DeTexto(quita->value(1)));
 }
 
+void BorraCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const cuentas::VentaCuenta& venta) {
+  EscrituraGuardado escritura(unidad, QStringLiteral("CxCBorra"));
+  cuentas::BorraCuentaCobrarDocumento(escritura, carpetaRemisiones, venta.numero, venta.control);
+}
+
 void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
                            const cuentas::VentaCuenta& venta, bool conCortes) {
-  {
-    EscrituraGuardado escritura(unidad, QStringLiteral("CxCBorra"));
-    cuentas::BorraCuentaCobrarDocumento(escritura, carpetaRemisiones, venta.numero, venta.control);
-  }
+  BorraCuentaRemision(unidad, carpetaRemisiones, venta);
   try {
     EscrituraGuardado escritura(unidad, QStringLiteral("CxCDevolucion"));
     cuentas::DevolucionCuentaCobrar(escritura, carpetaRemisiones, carpetaDatos, venta, conCortes);

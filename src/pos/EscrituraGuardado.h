@@ -64,3 +64,7 @@ void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& c
 // when it cannot be written).
 void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
                            const cuentas::VentaCuenta& venta, bool conCortes);
+// The first of those steps alone ("CxCBorra": the rows of its account go,
+// its payments with them), what a remission's delete does to its account:
+// a deleted document leaves no row, and gives no cash back on record.
+void BorraCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const cuentas::VentaCuenta& venta);

@@ -364,6 +364,15 @@ void Facturacion::Marca(qint64 factura, Forma forma) {
     facturacion::Marca(u_, QStringLiteral("RF") + QString::number(numero), *tabla_, numero, factura, forma);
 }
 
+void Facturacion::Cambia(const std::function<void(db::Tabla& remisiones)>& cambio) {
+  if (remisiones_.Vacia()) return;
+  if (!tabla_) Toma();
+  for (const auto& [numero, version] : remisiones_.remisiones) {
+    if (Editando(*tabla_)) tabla_->Cancel();
+    if (tabla_->FindKey({numero})) cambio(*tabla_);
+  }
+}
+
 std::optional<Cobro> TomaFacturaDeRemision(UnidadTrabajo& u, const db::Dataset& remision, const QString& carpetaDatos) {
   if (const auto anotado = u.Resultado(kPasoCobro)) return Decodifica(*anotado);
   std::optional<Cobro> cobro = FacturaQueCobra(remision);

@@ -35,6 +35,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -176,6 +177,11 @@ class Facturacion {
   void TomaDeCaptura();
   // Each remission marked billed by `factura`, the steps "RF<number>".
   void Marca(qint64 factura, Forma forma);
+  // `cambio` on the row of each remission, the table standing on it, under
+  // the hold (taken first when it is not): a write of the invoice to its
+  // remissions after their marks, which no other station's look at them
+  // (a moment's lock) can stop.
+  void Cambia(const std::function<void(db::Tabla& remisiones)>& cambio);
 
  private:
   UnidadTrabajo& u_;

@@ -190,17 +190,9 @@ void MonedaNacional(db::Tabla& e) {
   e.Post();
 }
 
-// The steps after the marks: the invoice stands.
+// The steps after the marks and the remissions' currency: the invoice
+// stands.
 void TerminaFacturaHecha(UnidadTrabajo& u, const UnidadTrabajo::Datos& datos, qint64 numero) {
-  if (u.Dato(QStringLiteral("monedaNacional")) == u"S") {
-    u.Fija(QStringLiteral("MN"), [&] {
-      const facturacion::RemisionesFacturadas r = RemisionesDe(u);
-      db::Tabla remisiones;
-      AbreTabla(remisiones, r.carpeta, QStringLiteral("Remision.dbf"), QStringLiteral("INUMENC"));
-      for (const auto& [n, control] : r.remisiones)
-        if (remisiones.FindKey({n})) MonedaNacional(remisiones);
-    });
-  }
   if (u.Dato(QStringLiteral("saldo")) == u"S") {
     const ValoresFila encabezado = ValoresCon(datos, kEncabezadoFactura);
     cuentas::SaldoVenta venta;
@@ -321,7 +313,12 @@ qint64 TerminaFactura(UnidadTrabajo& u) {
     QuitaFactura(u, encabezados, partidas, lineas.size());
     throw;
   }
-  // Marked, the remissions' rows are let go (the claims stay with the unit).
+  // The remissions' currency under the same hold: let go of before, their
+  // rows may be locked by another station's look at them when written.
+  if (u.Dato(QStringLiteral("monedaNacional")) == u"S")
+    u.Fija(QStringLiteral("MN"), [&] { remisiones->Cambia(MonedaNacional); });
+  // Written, the remissions' rows are let go (the claims stay with the
+  // unit).
   remisiones.reset();
   TerminaFacturaHecha(u, datos, numero);
   u.Termina();
@@ -465,8 +462,9 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
     fija(QStringLiteral("ABONO_F"), 0.0);
     fija(QStringLiteral("SALDO_F"), remision.FieldByName(QStringLiteral("IMTOD_F")).Value());
   } else {
+    // Paid at the counter: paid whole, owing nothing.
     fija(QStringLiteral("ABONO_F"), neto.Texto());
-    fija(QStringLiteral("SALDO_F"), neto.Texto());
+    fija(QStringLiteral("SALDO_F"), 0.0);
   }
   fija(QStringLiteral("STATU_F"), QStringLiteral("G"));
   if (!tipoPago.isEmpty()) {
@@ -474,7 +472,7 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
     fija(QStringLiteral("FORMA_F"), kFormaPago);
   }
   f.lineas = CopiaPartidasAFactura(p, control);
-  if (!EsPagoCredito(tipoPago)) f.cobro = CobroFactura(remision);
+  if (!EsPagoCredito(tipoPago)) f.cobro = CobroFactura(remision, control);
 
   const qint64 numero = EscribeFacturaDeRemisiones(p, f);
   // The screen shows the remission as the invoice left it.
@@ -580,7 +578,7 @@ QList<ValoresFila> CopiaPartidasAFactura(TFormaCapturaRapida& p, qint64 control)
   return lineas;
 }
 
-ValoresFila CobroFactura(const db::Dataset& remision) {
+ValoresFila CobroFactura(const db::Dataset& remision, qint64 control) {
   const QDate hoy = fs::Hoy();
   return {{QStringLiteral("CONCE_CC"), QStringLiteral("Factura Pagada ") + Campo(remision, "CLDOC_F").AsString()},
           {QStringLiteral("TIMOV_CC"), QStringLiteral("7")},
@@ -588,7 +586,7 @@ ValoresFila CobroFactura(const db::Dataset& remision) {
           {QStringLiteral("FEVEN_CC"), hoy},
           {QStringLiteral("IMCUE_CC"), Campo(remision, "IMTOD_F").Value()},
           {QStringLiteral("ABONO_CC"), Campo(remision, "IMTOD_F").Value()},
-          {QStringLiteral("CONTROL"), Campo(remision, "CONTROL").Value()},
+          {QStringLiteral("CONTROL"), control},
           {QStringLiteral("OPERA_CC"), QStringLiteral("A")},
           {QStringLiteral("CLCLI_CC"), QStringLiteral("1")}};
 }

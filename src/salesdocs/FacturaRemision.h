@@ -81,8 +81,9 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version = 
 // number, CLDOC_FD).
 QList<ValoresFila> CopiaPartidasAFactura(TFormaCapturaRapida& p, qint64 control);
 // The values of the receipt row of an invoice not sold on credit, from the
-// remission row (all but the invoice number, NUFAC_CC).
-ValoresFila CobroFactura(const db::Dataset& remision);
+// remission row (all but the invoice number, NUFAC_CC), under the invoice's
+// own `control`.
+ValoresFila CobroFactura(const db::Dataset& remision, qint64 control);
 // The receipt row appended to the open receivables table as the step "C"
 // of the invoice's unit of work, NUFAC_CC the invoice number.
 void RegistraCobroFactura(UnidadTrabajo& unidad, db::Tabla& cuentas, const ValoresFila& cobro, qint64 numero);

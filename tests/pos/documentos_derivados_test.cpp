@@ -343,7 +343,7 @@ TEST_F(DocumentosDerivados, FacturaDeUnaRemisionPagada) {
                    "FEDOC_F", "FEVEN_F", "FEENT_F", "IMTOD_F", "CONTROL"},
                   "INUMENC")
                 .last(),
-            (QStringList{"31", "R7", "20", "FERRETERA DEL NORTE", "104.4", "104.4", "G", "Efectivo",
+            (QStringList{"31", "R7", "20", "FERRETERA DEL NORTE", "0", "104.4", "G", "Efectivo",
                          "Pago en una sola Exhibición", "05/03/2010", "05/03/2010", "05/03/2010", "104.4", "42708"}));
   // One line per keyed capture line: 50 less the document's 10 %.
   EXPECT_EQ(Filas(kDatos, "FacturaD.dbf",
@@ -356,7 +356,7 @@ TEST_F(DocumentosDerivados, FacturaDeUnaRemisionPagada) {
   EXPECT_EQ(Filas(kDatos, "Cucobrar.dbf",
                   {"NUFAC_CC", "TIMOV_CC", "CONCE_CC", "OPERA_CC", "CLCLI_CC", "IMCUE_CC", "ABONO_CC", "CONTROL",
                    "FEAPL_CC", "FEVEN_CC"}),
-            (QList<QStringList>{{"31", "7", "Factura Pagada 7", "A", "1", "104.4", "104.4", "700", "05/03/2010",
+            (QList<QStringList>{{"31", "7", "Factura Pagada 7", "A", "1", "104.4", "104.4", "42708", "05/03/2010",
                                  "05/03/2010"}}));
   const QStringList bitacora = fs::LeeLineas(fs::Une(kDatos, "Bitacora\\R-7.bit"));
   ASSERT_EQ(bitacora.size(), 1);
@@ -379,7 +379,7 @@ TEST_F(DocumentosDerivados, UnaVentaACreditoNoTieneCobro) {
             (QList<QStringList>{{"1", "R7", "0", "104.4", "Crédito", "Pago en una sola Exhibición"},
                                 {"2", "R8", "0", "104.4", "Credito", "Pago en una sola Exhibición"},
                                 {"3", "R9", "0", "104.4", "CREDITO", "Pago en una sola Exhibición"},
-                                {"4", "R10", "104.4", "104.4", "Anterior", ""}}));
+                                {"4", "R10", "104.4", "0", "Anterior", ""}}));
   EXPECT_EQ(Filas(kDatos, "Cucobrar.dbf", {"NUFAC_CC", "CONCE_CC"}),
             (QList<QStringList>{{"4", "Factura Pagada 10"}}));
   EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"REMIS_F"}), (QList<QStringList>{{"F1"}, {"F2"}, {"F3"}, {"F4"}}));
@@ -551,8 +551,10 @@ TEST_F(DocumentosDerivados, DosEstacionesFacturanALaVezConNumerosSeguidos) {
   EXPECT_EQ(Filas(kDatos, "FacturaD.dbf", {"CLDOC_FD"}, "CLDOC_FD"), (QList<QStringList>{{"31"}, {"32"}}));
 }
 
-// Two stations invoicing one remission at once: one invoice, and the other
-// is told why. Started together; then with the first killed once its
+// Two stations invoicing one remission at once: one invoice, finished whole,
+// and the other is told why, naming the station that holds it (a look at
+// the remission by the other never stops the one that took it). Started
+// together; then with the first killed once its
 // invoice is written: a station of another PC that starts finishes that
 // invoice, and is told the remission is invoiced when it tries; the first
 // finds nothing left when it starts again.
@@ -576,8 +578,11 @@ TEST_F(DocumentosDerivados, DosEstacionesFacturanUnaRemisionYSoloUnaLaFactura) {
                 rechazo.contains("trabajo sin terminar"))
         << rechazo.toStdString();
   }
+  // The invoice was finished whole: its last write to the remission (the
+  // currency) done under the hold that took it.
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F", "CLPED_F"}, "INUMENC").mid(3), (QList<QStringList>{{"31", "R7"}}));
-  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F"}), (QList<QStringList>{{"7", "F31"}}));
+  EXPECT_EQ(Filas(kDatos, "Remision.dbf", {"CLDOC_F", "REMIS_F", "NOMDI_F"}),
+            (QList<QStringList>{{"7", "F31", "M.N."}}));
 
   RemisionParaFacturar(8, "Efectivo");
   RaizPrueba::CopiaArbol(fs::Local(kPrograma), fs::Local("C:\\VRL2"));
@@ -679,7 +684,7 @@ TEST_F(DocumentosDerivados, UnaEstacionMuertaEnCadaEscrituraDeLaFacturaLaTermina
   for (const auto& e : estados) EXPECT_EQ(e, estados.last());
   const QList<QList<QStringList>> hecho = estados.last();
   // Its own control (the clock's), not the remission's 700.
-  EXPECT_EQ(hecho[0].value(3), (QStringList{"31", "R7", "104.4", "104.4", "G", "104.4", "42708"}));
+  EXPECT_EQ(hecho[0].value(3), (QStringList{"31", "R7", "0", "104.4", "G", "104.4", "42708"}));
   EXPECT_EQ(hecho[1], (QList<QStringList>{{"31", "42708", "P1", "2", "45", "F"}}));
   EXPECT_EQ(hecho[2], (QList<QStringList>{{"7", "F31"}}));
   EXPECT_EQ(hecho[3], (QList<QStringList>{{"31", "Factura Pagada 7", "104.4", "104.4"}}));

@@ -360,7 +360,7 @@ TEST_F(FallasConocidas, ElLegadoUsaOtraVezElNumeroDeUnaRemisionEliminada) {
 
 // The legacy window's "Eliminar" of a counter sale leaves the sale's cash
 // row in the remissions' accounts, of no document. Seed 2020.
-TEST_F(FallasConocidas, DISABLED_EliminarEnElLegadoUnaVentaDeMostradorDejaSuRenglonDeEfectivo) {
+TEST_F(FallasConocidas, EliminarEnElLegadoUnaVentaDeMostradorDejaSuRenglonDeEfectivo) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x3",
       "d1 e2 LElimina R1",
@@ -369,7 +369,7 @@ TEST_F(FallasConocidas, DISABLED_EliminarEnElLegadoUnaVentaDeMostradorDejaSuReng
 
 // Generar > "Factura" of a counter sale stores the invoice as paid and owing
 // its whole total at once (ABONO_F and SALDO_F both the total). Seed 1045.
-TEST_F(FallasConocidas, DISABLED_LaFacturaDeUnaVentaDeMostradorQuedaPagadaYDebiendoSuTotal) {
+TEST_F(FallasConocidas, LaFacturaDeUnaVentaDeMostradorQuedaPagadaYDebiendoSuTotal) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x2",
       "d1 e1 Factura R1",
