@@ -8,6 +8,7 @@
 #include "platform/fs/Rutas.h"
 #include "pos/otro_equipo_prueba.h"
 #include "pos/venta_prueba.h"
+#include "shell/LugarTablas.h"
 #include "support/Proceso.h"
 #include "support/RaizPrueba.h"
 
@@ -100,6 +101,7 @@ std::pair<int, bool> Ejecuta(Estaciones& estaciones, const QList<Paso>& tanda, i
   const int e = p.estacion;
   switch (p.falla) {
     case Paso::Falla::Ninguna:
+    case Paso::Falla::Error:
       dichos << estaciones.Pide(e, Orden(p, indice)).mid(5);
       return {1, false};
     case Paso::Falla::Alto: {
@@ -116,8 +118,18 @@ std::pair<int, bool> Ejecuta(Estaciones& estaciones, const QList<Paso>& tanda, i
       dichos << otros;
       return {static_cast<int>(tanda.size()), tanda.size() > 1};
     }
+    case Paso::Falla::Ocupada: {
+      // Held from before the window opens until the work ended.
+      prueba::ProcesoHijo otra("OcupaTabla", QStringList{CarpetaDeTabla(p.punto), p.punto});
+      if (otra.EsperaLinea() != u"LISTO") ADD_FAILURE() << "[estacion] no se pudo ocupar " << p.punto.toStdString();
+      dichos << estaciones.Pide(e, Orden(p, indice)).mid(5);
+      otra.Envia("fin");
+      otra.Espera();
+      return {1, false};
+    }
     case Paso::Falla::Muere:
-    case Paso::Falla::Abandona: {
+    case Paso::Falla::Abandona:
+    case Paso::Falla::Remata: {
       estaciones.Envia(e, Orden(p, indice));
       const bool murio = estaciones.Murio(e);
       if (!murio) dichos << estaciones.Lee(e, 1000).mid(5);
@@ -133,6 +145,22 @@ std::pair<int, bool> Ejecuta(Estaciones& estaciones, const QList<Paso>& tanda, i
         antes = estaciones.Pide(tanda[1].estacion, Orden(tanda[1], indice + 1)).mid(5);
         if (otra == tanda[1].estacion) otra = otra % kEstaciones + 1;
         if (otra == e) otra = otra % kEstaciones + 1;
+      }
+      if (p.falla == Paso::Falla::Remata) {
+        // The finishing station dies at its own pass of the point; the
+        // third one finishes.
+        estaciones.Envia(otra, QStringLiteral("TERMINA %1 %2 %3").arg(p.Ventana(), p.punto).arg(p.pasada));
+        const bool murioOtra = estaciones.Murio(otra);
+        const QString dicho = murioOtra ? QStringLiteral("murió terminándola")
+                                        : QStringLiteral("la terminó: ") + estaciones.Lee(otra, 1000).mid(5);
+        estaciones.Arranca(otra);
+        const int tercera = 1 + 2 + 3 - e - otra;
+        dichos << QStringLiteral("(murió; e%1 %2; e%3 la termina: %4)")
+                      .arg(otra)
+                      .arg(dicho)
+                      .arg(tercera)
+                      .arg(estaciones.Pide(tercera, "TERMINA " + p.Ventana()).mid(5));
+        return {1, false};
       }
       dichos << QStringLiteral("(murió; e%1 la termina%2: %3)")
                     .arg(otra)

@@ -11,7 +11,11 @@
 #include "pos/captura_prueba.h"
 #include "salesdocs/ComandosBusqueda.h"
 #include "salesdocs/ComandosDocumentos.h"
+#include "shell/LugarTablas.h"
 #include "support/Maneja.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace secuencias {
 
@@ -27,7 +31,24 @@ struct EmpresaVenta : VentaPrueba {
 
 }  // namespace
 
-void CreaEmpresa() {
+// The tables of the inventory and of the remissions moved from the data
+// folder to their own folders, which the configuration then names.
+void SeparaCarpetas() {
+  const QDir datos(fs::Local(kDatos));
+  for (const auto& [lugar, carpeta] : {std::pair{db::CarpetaTabla::Inventario, kCarpetaInventario},
+                                       std::pair{db::CarpetaTabla::Remisiones, kCarpetaRemisiones}}) {
+    QDir().mkpath(fs::Local(carpeta));
+    for (const QString& archivo : datos.entryList(QDir::Files)) {
+      if (LugarDeTabla(QFileInfo(archivo).completeBaseName() + ".dbf") != lugar) continue;
+      if (!QFile::rename(datos.filePath(archivo), QDir(fs::Local(carpeta)).filePath(archivo)))
+        ADD_FAILURE() << "no se pudo mover " << archivo.toStdString();
+    }
+  }
+  EmpresaVenta::FijaLinea(ConfCarpetaInventario, kCarpetaInventario);
+  EmpresaVenta::FijaLinea(ConfCarpetaRemisiones, kCarpetaRemisiones);
+}
+
+void CreaEmpresa(Variante variante) {
   InstalaArchivosPrograma();
   EmpresaVenta::FijaLinea(ConfIva, "0");
   EmpresaVenta::FijaLinea(ConfFacturarSinExistencias, "S");
@@ -61,7 +82,7 @@ void CreaEmpresa() {
     TRegistroProducto p;
     p.CLPRO_I = clave;
     p.DSCPR_I = "PRODUCTO " + clave;
-    p.PPUBL_I = Dinero::DeReal(kPrecio);
+    p.PPUBL_I = Dinero::DeReal(kPrecios.at(clave));
     p.ULCOS_I = Dinero::DeReal(kCostoInicial);
     p.CPROM_I = Dinero::DeReal(kCostoInicial);
     p.TICOS_I = kPeps.contains(clave) ? "PEPS" : "PROM";
@@ -76,6 +97,7 @@ void CreaEmpresa() {
                                             {"CLPRO_K", componente},
                                             {"CANTI_K", QString::number(unidades)},
                                             {"DESCR_K", componente + " DEL JUEGO"}});
+  if (variante == Variante::Carpetas) SeparaCarpetas();
   // The index catalogue "Reindexar" replays, read from the tables as its
   // "Lee indices" and "Guarda Archivo" write it.
   {

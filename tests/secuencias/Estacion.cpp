@@ -9,6 +9,8 @@
 //   parent:  "<clock, ISO> <step>"    the station sets its clock and works
 //            "TERMINA <window>"        opens a window of that kind and closes
 //                                      it (it finishes a dead station's work)
+//            "TERMINA <window> <point> <n>"  the same, the station armed to
+//                                      die at the n-th pass of the point
 //            "FIN"                     the station ends
 //   station: "LISTA" once started, "DETENIDA" when held, "DIJO:<messages>"
 //            when the work ended (messages joined by "|"). A station
@@ -37,6 +39,7 @@
 #include "shell/LugarTablas.h"
 #include "salesdocs/deshacer_prueba.h"
 #include "support/Maneja.h"
+#include "support/OcupaTabla.h"
 #include "support/Proceso.h"
 
 #include <QAction>
@@ -57,6 +60,17 @@ using Pantalla = TFormaCapturaRapida;
 using Antes = std::function<void()>;
 
 void Dice(const QString& mensaje) { ui::PuertaModal::RegistraMensaje(mensaje); }
+
+// Whether the step's write was made to fail (a full disk): once the failure
+// was told, room comes back (the seam disarmed) and the user tries again
+// where the work stands. True once.
+bool errorArmado = false;
+bool Reintenta() {
+  if (!errorArmado || ui::PuertaModal::Mensajes().isEmpty()) return false;
+  errorArmado = false;
+  falla::Desarma();
+  return true;
+}
 
 // --- The sale screen.
 
@@ -95,7 +109,38 @@ void Venta(const Paso& paso, const Antes& antes) {
     p.TipoPago->setCurrentText(pago);
     antes();
     estacion::Pulsa(Qt::Key_F10);
+    if (Reintenta()) estacion::Pulsa(Qt::Key_F10);
   });
+}
+
+// The lines of a change typed over the document taken into it: the
+// quantity of each key it holds set, a quantity 0 its line deleted (F6 on
+// it, "Si"), a key it lacks typed as a new line.
+void TecleaCambio(Pantalla& p, const QList<Linea>& lineas) {
+  db::Tabla& c = *p.TablaDeta;
+  std::map<QString, double> cantidades;
+  QStringList quitadas;
+  QList<std::pair<QString, QString>> nuevas;
+  if (c.State() != db::Dataset::Estado::Navegando) c.Post();
+  for (const Linea& l : lineas) {
+    if (!c.Locate("CLAVE", {l.clave}))
+      nuevas.append({QString::number(l.cantidad), l.clave});
+    else if (l.cantidad == 0)
+      quitadas << l.clave;
+    else
+      cantidades[l.clave] = l.cantidad;
+  }
+  deshacer::FijaCantidades(c, cantidades);
+  for (const QString& clave : quitadas) {
+    if (!c.Locate("CLAVE", {clave})) continue;
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    p.EliminaPartida();
+  }
+  if (nuevas.isEmpty()) return;
+  c.Last();
+  p.EditCantidad->setFocus(Qt::OtherFocusReason);
+  estacion::TecleaLineas(nuevas);
+  if (c.State() == db::Dataset::Estado::Insertando) c.Cancel();
 }
 
 void Cambia(const Paso& paso, const Antes& antes) {
@@ -104,10 +149,26 @@ void Cambia(const Paso& paso, const Antes& antes) {
     antes();
     p.Modificar1->trigger();
     if (ui::Tag(p.BotonCambios) != 1) return;
-    std::map<QString, double> cantidades;
-    for (const Linea& l : paso.Lineas()) cantidades[l.clave] = l.cantidad;
-    deshacer::FijaCantidades(*p.TablaDeta, cantidades);
+    TecleaCambio(p, paso.Lineas());
     estacion::Pulsa(Qt::Key_F10);
+    if (Reintenta()) estacion::Pulsa(Qt::Key_F10);
+  });
+}
+
+// "Cancela Movimiento" on a change (or a new sale) typed and given up.
+void Abandona(const Paso& paso, const Antes& antes) {
+  EnVenta([&](Pantalla& p) {
+    if (const qint64 n = paso.Documento(u'R'); n != 0) {
+      if (!Muestra(p, n)) return;
+      p.Modificar1->trigger();
+      if (ui::Tag(p.BotonCambios) != 1) return;
+      TecleaCambio(p, paso.Lineas());
+    } else {
+      estacion::CapturaPara(p, "1", Tecleadas(paso.Lineas()));
+      if (p.TablaDeta->State() == db::Dataset::Estado::Insertando) p.TablaDeta->Cancel();
+    }
+    antes();
+    p.CancelaMovimiento1->trigger();
   });
 }
 
@@ -147,6 +208,7 @@ void Rango(const Paso& paso, const Antes& antes) {
     if (ui::Tag(p.BotonNuevo) != 1) return;
     antes();
     p.BotonGuardarClick();
+    if (Reintenta()) p.BotonGuardarClick();
   });
 }
 
@@ -217,6 +279,25 @@ void Abono(const Paso& paso, const Antes& antes) {
   });
 }
 
+// A cash voucher of the sale screen's Generar menu: "&Nuevo", the amount,
+// "&Guardar".
+void Efectivo(const Paso& paso, const Antes& antes) {
+  const QString tipo = paso.argumentos.value(0), importe = paso.argumentos.value(1);
+  EnVenta([&](Pantalla& p) {
+    bool mostrada = false;
+    ui::PuertaModal::Espera("TFormaSalidasEfectivo", [&](QDialog& d) {
+      mostrada = true;
+      prueba::Pulsa(d, "BitBtn3");
+      prueba::Reescribe(d.findChild<QLineEdit*>("EditCantidad"), importe);
+      antes();
+      prueba::Pulsa(d, "Guardar");
+      if (Reintenta()) prueba::Pulsa(d, "Guardar");
+    });
+    p.findChild<QAction*>(tipo == u"1" ? "SalidasdeEfectivo1" : "EntradasdeEfectivo1")->trigger();
+    if (!mostrada) Dice(QStringLiteral("[prueba] la ventana de efectivo no se abrió"));
+  });
+}
+
 void BorraAbono(const Paso& paso, const Antes& antes) {
   EnCuenta(paso.Documento(u'R'), [&](TFormaRemCxCDetalle& c) {
     if (!c.TablaCxC->Locate("TIMOV_CC", {QStringLiteral("3")})) {
@@ -262,6 +343,7 @@ void LVenta(const Paso& paso, const Antes& antes) {
     }
     antes();
     QTest::keyClick(foco(), Qt::Key_F10);
+    if (Reintenta()) QTest::keyClick(foco(), Qt::Key_F10);
   });
 }
 
@@ -289,6 +371,38 @@ void LRango(const Paso& paso, const Antes& antes) {
     if (ui::Tag(f.BotonNuevo) != 1) return;
     antes();
     f.BotonGuardar->click();
+    if (Reintenta()) f.BotonGuardar->click();
+  });
+}
+
+// Generar > "Factura" of the remission shown, "Si".
+void LFactura(const Paso& paso, const Antes& antes) {
+  EnLegado(paso.Documento(u'R'), [&](TFormaFactura& f) {
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    antes();
+    f.Factura1->trigger();
+  });
+}
+
+// The closing invoice of the day, not printed.
+void LCierre(const Paso&, const Antes& antes) {
+  EnLegado(0, [&](TFormaFactura& f) {
+    ui::PuertaModal::Espera("TDialogoImprimir", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn2"); });
+    antes();
+    f.FacturadeCierre1->trigger();
+  });
+}
+
+// "Copia de Documento" of the remission shown, "Si", saved.
+void LCopia(const Paso& paso, const Antes& antes) {
+  EnLegado(paso.Documento(u'R'), [&](TFormaFactura& f) {
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.CopiadeDocumento1->trigger();
+    if (ui::Tag(f.BotonNuevo) != 1) return;
+    antes();
+    f.BotonGuardar->click();
+    if (Reintenta()) f.BotonGuardar->click();
   });
 }
 
@@ -301,6 +415,7 @@ void Compra(const Paso& paso, const Antes& antes) {
   deshacer::CapturaCompra(*v, "S", lineas);
   antes();
   prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
+  if (Reintenta()) prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
   if (ui::Tag(v->BotonNuevo) == 1) {
     ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
     v->Close();
@@ -330,6 +445,7 @@ void CambiaCompra(const Paso& paso, const Antes& antes) {
   deshacer::FijaCantidades(*v->TablaDeta, cantidades);
   v->CalculaTotalesCompra();
   prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
+  if (Reintenta()) prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
   if (ui::Tag(v->BotonCambios) == 1) {
     ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
     v->Close();
@@ -357,6 +473,7 @@ void Movimiento(int concepto, const QList<Linea>& lineas, const Antes& antes) {
   deshacer::TecleaMovimiento(*v, concepto, tecleadas);
   antes();
   prueba::Pulsa(*v, "BotonGuardar");
+  if (Reintenta()) prueba::Pulsa(*v, "BotonGuardar");
   if (v->Capturando()) {
     ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
     v->Close();
@@ -421,6 +538,11 @@ const std::map<QString, Obra>& Obras() {
   static const std::map<QString, Obra> obras = {
       {"Venta", Venta},
       {"Cambia", Cambia},
+      {"Abandona", Abandona},
+      {"Efectivo", Efectivo},
+      {"LFactura", LFactura},
+      {"LCierre", LCierre},
+      {"LCopia", LCopia},
       {"Cancela", Cancela},
       {"Factura", Factura},
       {"Rango", Rango},
@@ -466,6 +588,9 @@ QString Dicho() {
 
 }  // namespace
 
+// Another station holding a table whole (a step's "ocupada").
+RUTINA_HIJA(OcupaTabla) { return prueba::OcupaTabla(argumentos); }
+
 // argumentos: what makes the station PC B (otro_equipo::Equipo::Argumentos),
 // or nothing.
 RUTINA_HIJA(EstacionSecuencia) {
@@ -481,12 +606,16 @@ RUTINA_HIJA(EstacionSecuencia) {
     if (orden.isEmpty() || orden == u"FIN") return 0;
     ui::PuertaModal::Reinicia();
     if (orden.startsWith(u"TERMINA ")) {
+      const QString punto = orden.section(u' ', 2, 2);
+      if (!punto.isEmpty()) falla::Arma(punto, orden.section(u' ', 3, 3).toInt());
       try {
-        AbreVentana(orden.section(u' ', 1));
+        AbreVentana(orden.section(u' ', 1, 1));
       } catch (const std::exception& e) {
         Dice(QStringLiteral("[prueba] excepción: ") + QString::fromUtf8(e.what()));
       }
+      falla::Desarma();
       prueba::AvisaPadre("DIJO:" + Dicho());
+      if (!punto.isEmpty()) return 0;
       continue;
     }
     fs::FijaAhora(QDateTime::fromString(orden.section(u' ', 0, 0), Qt::ISODate));
@@ -502,17 +631,28 @@ RUTINA_HIJA(EstacionSecuencia) {
           prueba::AvisaPadre("DETENIDA");
           prueba::EsperaPadre();
         });
-      else if (paso->falla == Paso::Falla::Muere || paso->falla == Paso::Falla::Abandona)
+      else if (paso->falla == Paso::Falla::Muere || paso->falla == Paso::Falla::Abandona ||
+               paso->falla == Paso::Falla::Remata)
         falla::Arma(paso->punto, paso->pasada);
+      else if (paso->falla == Paso::Falla::Error) {
+        // The disk stays full until the work ends.
+        falla::ArmaError(paso->punto, paso->pasada, 1000);
+        errorArmado = true;
+      }
     };
     try {
       obra->second(*paso, antes);
+      // A work of one command is tried again whole.
+      if (Reintenta()) obra->second(*paso, [] {});
     } catch (const std::exception& e) {
       Dice(QStringLiteral("[prueba] excepción: ") + QString::fromUtf8(e.what()));
     }
+    errorArmado = false;
     falla::Desarma();
     prueba::AvisaPadre("DIJO:" + Dicho());
-    if (paso->falla == Paso::Falla::Muere || paso->falla == Paso::Falla::Abandona) return 0;
+    if (paso->falla == Paso::Falla::Muere || paso->falla == Paso::Falla::Abandona ||
+        paso->falla == Paso::Falla::Remata)
+      return 0;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/fs/Rutas.h"
 #include "pos/ExistenciasVenta.h"
 #include "pos/venta_prueba.h"
+#include "shell/LugarTablas.h"
 
 #include <QDir>
 
@@ -14,12 +15,11 @@ namespace secuencias {
 
 namespace {
 
-// Every row of a table of the data folder, in physical order, each field as
-// text.
+// Every row of a company table, from its folder, in physical order, each
+// field as text.
 QList<Fila> Lee(const QString& archivo) {
   db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla(archivo);
+  ApuntaTabla(t, archivo);
   t.SetReadOnly(true);
   t.Open();
   QStringList campos;
@@ -98,7 +98,15 @@ Foto Foto::Toma() {
   f.clientes = PorClave(Lee("CLIENTE.DBF"), "CLCLI_C");
   f.proveedores = PorClave(Lee("PROVEEDO.DBF"), "CLAVE_P");
   f.faltantes = Lee(kTablaFaltantes);
-  f.diarios = QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files);
+  f.vales = Lee("Retiros.dbf");
+  // Each folder's journals, the company's folders split or not.
+  QStringList vistas;
+  for (const QString& carpeta : {kDatos, CarpetaDeTabla(kTablaProductos), CarpetaDeTabla("Remision.dbf")}) {
+    const QString diarios = fs::Local(trabajos::Carpeta(carpeta));
+    if (vistas.contains(diarios)) continue;
+    vistas << diarios;
+    f.diarios += QDir(diarios).entryList({"*.jnl"}, QDir::Files);
+  }
   return f;
 }
 
@@ -139,6 +147,7 @@ QString Foto::Texto() const {
   for (const auto& [clave, p] : proveedores)
     t << "proveedor " + TextoFila(p, {"CLAVE_P", "COMPR_P", "CARGO_P", "ABONO_P", "SALDO_P"});
   for (const Fila& f : faltantes) t << "faltante " + TextoFila(f, f.keys());
+  for (const Fila& v : vales) t << "vale " + TextoFila(v, {"CLDOC_F", "FEDOC_F", "NUM_CONCEP", "CANTIDAD"});
   if (!diarios.isEmpty()) t << "diarios " + diarios.join(u',');
   return t.join(u'\n');
 }

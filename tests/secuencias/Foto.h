@@ -43,6 +43,7 @@ struct Foto {
   QList<Fila> cuentasPagar;     // CUEPAGAR.DBF
   std::map<QString, Fila> clientes, proveedores;
   QList<Fila> faltantes;  // Existe.dbf
+  QList<Fila> vales;      // Retiros.dbf: the cash vouchers
   // The header rows as stored, numbers repeated or not.
   QList<qint64> numerosRemision, numerosFactura, numerosCompra;
   // The journals of unfinished work in the data folder.

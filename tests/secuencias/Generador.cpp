@@ -10,15 +10,16 @@ namespace {
 
 // The works and how often each is drawn.
 const QList<std::pair<QString, int>> kPesos = {
-    {"Venta", 14},        {"LVenta", 4},  {"Cambia", 8},     {"Cancela", 6},         {"LCancela", 3},
-    {"LElimina", 2},      {"Factura", 5}, {"Rango", 5},      {"LRango", 3},          {"Cierre", 2},
-    {"Agrega", 4},        {"Abono", 5},   {"BorraAbono", 3}, {"Compra", 7},          {"CambiaCompra", 4},
-    {"CancelaCompra", 4}, {"Entrada", 7}, {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
+    {"Venta", 14},        {"LVenta", 4},   {"Cambia", 8},     {"Abandona", 2},        {"Cancela", 6},
+    {"LCancela", 3},      {"LElimina", 2}, {"Factura", 5},    {"Rango", 5},           {"LRango", 3},
+    {"LFactura", 3},      {"Cierre", 2},   {"LCierre", 1},    {"Agrega", 4},          {"LCopia", 2},
+    {"Abono", 5},         {"BorraAbono", 3}, {"Efectivo", 3}, {"Compra", 7},          {"CambiaCompra", 4},
+    {"CancelaCompra", 4}, {"Entrada", 7},  {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
 };
 
 // The works on one remission, for the step that runs while another holds it.
-const QStringList kSobreRemision = {"Cambia", "Cancela",  "Factura", "Rango",     "Agrega",
-                                    "Abono",  "LCancela", "LRango",  "BorraAbono"};
+const QStringList kSobreRemision = {"Cambia", "Cancela", "Factura",    "Rango",    "Agrega", "Abono",
+                                    "LCancela", "LRango", "BorraAbono", "LFactura", "LCopia", "Abandona"};
 const QStringList kSobreCompra = {"CambiaCompra", "CancelaCompra"};
 
 // The moments a station is held at, and the passes drawn for each.
@@ -34,6 +35,8 @@ const QList<std::pair<QString, int>> kMuertes = {{"tabla.antes-de-escribir", 16}
                                                  {"guardado.reservado", 2},
                                                  {"tabla.registro-a-medias", 12},
                                                  {"guardado.diario-a-medias", 12}};
+// The writes made to fail as a full disk fails them.
+const QList<std::pair<QString, int>> kErrores = {{"tabla.antes-de-escribir", 16}};
 
 bool UsaVentanaCompras(const QString& obra) { return obra.contains("Compra"); }
 
@@ -86,8 +89,8 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
   p.obra = obra;
   QStringList& a = p.argumentos;
   const auto remision = [&](bool viva) { return documento != 0 ? documento : Remision(foto, viva); };
-  static const QStringList sobreRemisiones = {"Cambia",     "Cancela", "LCancela", "LElimina", "Factura",
-                                              "BorraAbono", "Abono",   "Rango",    "LRango",   "Agrega"};
+  static const QStringList sobreRemisiones = {"Cambia", "Cancela", "LCancela", "LElimina", "Factura", "BorraAbono",
+                                              "Abono",  "Rango",   "LRango",   "Agrega",   "LFactura", "LCopia"};
   if (sobreRemisiones.contains(obra) && foto.remisiones.empty()) return Obra(foto, "Venta");
   const auto lineasDe = [&](const Documento* d, const char* campo) {
     QStringList lineas;
@@ -109,12 +112,27 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
     a = a.join(u' ').split(u' ');
   } else if (obra == u"LVenta") {
     a << Lineas(Entre(1, 2), false).split(u' ');
-  } else if (obra == u"Cambia") {
+  } else if (obra == u"Cambia" || (obra == u"Abandona" && !foto.remisiones.empty() && Vez(0.7))) {
     const qint64 n = remision(true);
     const auto i = foto.remisiones.find(n);
-    a << QStringLiteral("R%1").arg(n) << lineasDe(i == foto.remisiones.end() ? nullptr : &i->second, "CLPRO_FD");
+    QStringList lineas = lineasDe(i == foto.remisiones.end() ? nullptr : &i->second, "CLPRO_FD");
+    // A line deleted now and then, a key it lacks added.
+    if (lineas.size() > 1 && Vez(0.2)) {
+      QString& l = lineas[Entre(0, static_cast<int>(lineas.size()) - 1)];
+      l = l.section(u'x', 0, 0) + QStringLiteral("x0");
+    }
+    if (Vez(0.3)) {
+      QStringList faltan = kProductos;
+      for (const QString& l : lineas) faltan.removeAll(l.section(u'x', 0, 0));
+      if (!faltan.isEmpty()) lineas << TextoLinea({Uno(faltan), static_cast<double>(Entre(1, 4)), std::nullopt});
+    }
+    a << QStringLiteral("R%1").arg(n) << lineas;
+  } else if (obra == u"Abandona") {
+    a << Lineas(Entre(1, 2), false).split(u' ');
+  } else if (obra == u"Efectivo") {
+    a << QString::number(Entre(1, 2)) << QString::number(Entre(1, 20) * 5);
   } else if (obra == u"Cancela" || obra == u"LCancela" || obra == u"LElimina" || obra == u"Factura" ||
-             obra == u"BorraAbono") {
+             obra == u"BorraAbono" || obra == u"LFactura" || obra == u"LCopia") {
     a << QStringLiteral("R%1").arg(remision(!Vez(0.1)));
   } else if (obra == u"Abono") {
     a << QStringLiteral("R%1").arg(remision(true)) << QString::number(Entre(1, 8) * 5);
@@ -195,12 +213,32 @@ QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
     p.acompanantes = 2;
     return {p, otro, tercero};
   }
-  if (!p.Ventana().isEmpty() && Vez(0.08)) {
-    const auto& [punto, pasadas] = Uno(kMuertes);
-    p.falla = Vez(0.5) ? Paso::Falla::Muere : Paso::Falla::Abandona;
+  // A table its work writes held whole by another station: the work is
+  // refused.
+  static const QStringList ocupables = {"Venta",  "Cambia",       "Cancela",       "LVenta",  "LCancela", "LElimina",
+                                        "Compra", "CambiaCompra", "CancelaCompra", "Entrada", "Salida"};
+  if (ocupables.contains(p.obra) && Vez(0.03)) {
+    p.falla = Paso::Falla::Ocupada;
+    p.punto = p.Ventana() == u"venta" || p.Ventana() == u"legado"
+                  ? Uno(QStringList{"Kardex.dbf", "Movinven.DBF", "RemisioD.dbf"})
+                  : QStringLiteral("Kardex.dbf");
+    return {p};
+  }
+  if (!p.Ventana().isEmpty() && Vez(0.03)) {
+    // A write refused as a full disk refuses it; the work tried again.
+    const auto& [punto, pasadas] = Uno(kErrores);
+    p.falla = Paso::Falla::Error;
     p.punto = punto;
     p.pasada = Entre(1, pasadas);
-    if (p.falla == Paso::Falla::Muere) return {p};
+    return {p};
+  }
+  if (!p.Ventana().isEmpty() && Vez(0.08)) {
+    const auto& [punto, pasadas] = Uno(kMuertes);
+    const int tiro = Entre(1, 5);
+    p.falla = tiro <= 2 ? Paso::Falla::Muere : tiro <= 4 ? Paso::Falla::Abandona : Paso::Falla::Remata;
+    p.punto = punto;
+    p.pasada = Entre(1, pasadas);
+    if (p.falla != Paso::Falla::Abandona) return {p};
     // Another station works before the dead one's work is finished: on its
     // document mostly.
     Paso otro;

@@ -9,6 +9,7 @@
 #include "inventory/RegistroMovimiento.h"
 #include "platform/db/Tabla.h"
 #include "pos/venta_prueba.h"
+#include "shell/LugarTablas.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ void RevisaExistencias(const Foto& foto) {
     const Fila p = foto.productos.count(clave) ? foto.productos.at(clave) : Fila();
     const Fila k = foto.kardex.count(clave) ? foto.kardex.at(clave) : Fila();
     const QString recuento =
-        CalculaExistenciaKardex(ConsultaExistencia(db::Carpetas{kDatos, {}, {}, kPrograma}, clave));
+        CalculaExistenciaKardex(ConsultaExistencia(CarpetasEmpresa(), clave));
     QString existencia;
     ElementoComa(recuento, 1, existencia);
     const double enInventario = Numero(p, "EXIST_I"), enKardex = Numero(k, "EXIST_I");
@@ -370,6 +371,15 @@ void RevisaNumeros(const Foto& foto) {
     for (const Fila& m : filas)
       if (m.value("TIMOV_MI") != filas[0].value("TIMOV_MI") || m.value("NUDOC_MI") != filas[0].value("NUDOC_MI"))
         ADD_FAILURE() << "[numeros] el movimiento " << n << " junta renglones de dos documentos";
+  // Cash vouchers number from 1 each day, cash-outs and cash-ins apart.
+  QSet<QString> vales;
+  for (const Fila& v : foto.vales) {
+    const QString clave = QStringLiteral("%1 del %2 de %3")
+                              .arg(v.value("CLDOC_F"), v.value("FEDOC_F"),
+                                   Numero(v, "NUM_CONCEP") <= 1 ? QStringLiteral("salidas") : QStringLiteral("entradas"));
+    if (vales.contains(clave)) ADD_FAILURE() << "[numeros] Retiros.dbf tiene dos vales " << clave.toStdString();
+    vales.insert(clave);
+  }
 }
 
 // --- What each step asked for.
@@ -377,7 +387,7 @@ void RevisaNumeros(const Foto& foto) {
 // The remissions a step works on: named, or in its range (all for the
 // closing invoice).
 bool Alcanza(const Paso& p, qint64 remision) {
-  if (p.obra == u"Cierre") return true;
+  if (p.obra == u"Cierre" || p.obra == u"LCierre") return true;
   if (const auto [desde, hasta] = p.Rango(); desde != 0) return remision >= desde && remision <= hasta;
   for (int i = 0; p.Documento(u'R', i) != 0; ++i)
     if (p.Documento(u'R', i) == remision) return true;
@@ -418,13 +428,12 @@ QString Textos(const QList<const Paso*>& pasos) {
 }
 
 // The quantities a change leaves: the lines it found with each key typed
-// at its quantity. Each change of the turn over the version before it, or
+// at its quantity (a key it lacked added, one at 0 deleted). Each change of the turn over the version before it, or
 // over another's.
 QList<Cantidades> Cambiadas(const Cantidades& antes, const QList<const Paso*>& cambios) {
   QList<Cantidades> r{antes};
   const auto sobre = [](Cantidades base, const Paso& p) {
-    for (const Linea& l : p.Lineas())
-      if (base.count(l.clave)) base[l.clave] = l.cantidad;
+    for (const Linea& l : p.Lineas()) base[l.clave] = l.cantidad;
     return base;
   };
   for (const Paso* a : cambios) {
@@ -444,23 +453,39 @@ QList<double> Abonos(const Foto& foto, qint64 remision) {
 
 void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda) {
   static const QStringList cancelan = {"Cancela", "LCancela", "LElimina"};
-  static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega"};
-  // Remissions: new ones hold what a sale typed.
+  static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega", "LFactura", "LCierre"};
+  // Remissions: new ones hold what a sale typed, at each product's price, or
+  // what the copy's remission held, of its customer.
   QList<qint64> nuevas;
   for (const auto& [n, r] : foto.remisiones)
     if (!antes.remisiones.count(n)) nuevas << n;
-  const QList<const Paso*> ventas = De(tanda, {"Venta", "LVenta"});
+  const QList<const Paso*> ventas = De(tanda, {"Venta", "LVenta", "LCopia"});
   if (!Empareja(nuevas, ventas, [&](qint64 n, const Paso& p) {
         const Documento& r = foto.remisiones.at(n);
+        if (p.obra == u"LCopia") {
+          // The copy is of the remission as it was or as the turn left it.
+          for (const Foto* f : {&antes, &foto}) {
+            const auto o = f->remisiones.find(p.Documento(u'R'));
+            if (o != f->remisiones.end() && Vivo(o->second) && o->second.Campo("CLCLI_F") == r.Campo("CLCLI_F") &&
+                Iguales(PartidasVenta(o->second), PartidasVenta(r)))
+              return true;
+          }
+          return !Vivo(r);
+        }
         if (p.obra == u"Venta" && r.Campo("CLCLI_F") != p.argumentos.value(0).mid(1)) return false;
-        return !Vivo(r) || Iguales(PartidasVenta(r), Pedidas(p));
+        if (!Vivo(r)) return true;
+        for (const Fila& l : r.lineas)
+          if (FilaViva(l) && l.value("PCOMI_FD") != u"-1" && kPrecios.count(l.value("CLPRO_FD")) &&
+              !Igual(Numero(l, "PUNPR_FD"), kPrecios.at(l.value("CLPRO_FD"))))
+            return false;
+        return Iguales(PartidasVenta(r), Pedidas(p));
       })) {
     QStringList t;
     for (const qint64 n : nuevas)
       t << QStringLiteral("%1 (cliente %2: %3)")
                .arg(n)
                .arg(foto.remisiones.at(n).Campo("CLCLI_F"), Texto(PartidasVenta(foto.remisiones.at(n))));
-    ADD_FAILURE() << "[pedido] las remisiones nuevas " << t.join(", ").toStdString()
+    ADD_FAILURE() << "[pedido] las remisiones nuevas " << t.join(", ").toStdString() << " (o sus precios)"
                   << " no son las que pidieron las ventas del turno: " << Textos(ventas).toStdString();
   }
   const QList<const Paso*> cambios = De(tanda, {"Cambia"});
@@ -523,7 +548,8 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
   if (!Empareja(nuevasFacturas, facturas, [&](qint64 n, const Paso& p) {
         const auto i = facturadas.find(n);
         const QList<qint64> suyas = i == facturadas.end() ? QList<qint64>() : i->second;
-        if (p.obra == u"Factura" && suyas != QList<qint64>{p.Documento(u'R')}) return false;
+        if ((p.obra == u"Factura" || p.obra == u"LFactura") && suyas != QList<qint64>{p.Documento(u'R')})
+          return false;
         return std::all_of(suyas.begin(), suyas.end(), [&](qint64 r) { return Alcanza(p, r); });
       })) {
     QStringList t;
@@ -580,6 +606,26 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
       ADD_FAILURE() << "[pedido] la compra " << n << " tenía " << Texto(PartidasCompra(a)).toStdString()
                     << " y quedó con " << Texto(ahora).toStdString() << "; los cambios del turno: "
                     << Textos(suyos).toStdString();
+  }
+  // Cash vouchers: a new one is of a voucher step of the turn, its kind and
+  // amount; none goes.
+  QList<Fila> nuevosVales = foto.vales, idos;
+  for (const Fila& v : antes.vales)
+    if (!nuevosVales.removeOne(v)) idos << v;
+  if (!idos.isEmpty())
+    ADD_FAILURE() << "[pedido] Retiros.dbf perdió el vale " << idos[0].value("CLDOC_F").toStdString() << " de "
+                  << idos[0].value("CANTIDAD").toStdString();
+  QList<qint64> indices;
+  for (qsizetype i = 0; i < nuevosVales.size(); ++i) indices << i;
+  if (!Empareja(indices, De(tanda, {"Efectivo"}), [&](qint64 i, const Paso& p) {
+        const Fila& v = nuevosVales[i];
+        return (Numero(v, "NUM_CONCEP") <= 1) == (p.argumentos.value(0) == u"1") &&
+               Igual(Numero(v, "CANTIDAD"), p.argumentos.value(1).toDouble());
+      })) {
+    QStringList t;
+    for (const Fila& v : nuevosVales) t << v.value("NUM_CONCEP") + u':' + v.value("CANTIDAD");
+    ADD_FAILURE() << "[pedido] los vales nuevos " << t.join(", ").toStdString()
+                  << " no son los que pidieron los pasos del turno: " << Textos(De(tanda, {"Efectivo"})).toStdString();
   }
   // Movement documents: a new one holds the concept and lines typed; one
   // gone was deleted by a step. A number drawn again is a new document.
@@ -803,10 +849,10 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
 }
 
 void Libro::RevisaClientes(const Foto& foto, const QList<Paso>& tanda) {
-  static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega"};
+  static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega", "LFactura", "LCierre"};
   // Every invoice made from remissions raises its customer's balance and
   // purchases; the remissions themselves raise nothing.
-  static const QStringList suben = {"Factura", "Rango", "LRango", "Cierre", "Agrega"};
+  static const QStringList suben = {"Factura", "Rango", "LRango", "Cierre", "Agrega", "LFactura", "LCierre"};
   QStringList obras;
   for (const Paso& p : tanda)
     if (facturan.contains(p.obra)) obras << p.obra;
@@ -863,7 +909,8 @@ void Libro::RevisaClientes(const Foto& foto, const QList<Paso>& tanda) {
 
 void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado) {
   for (const Paso& p : tanda)
-    murio_ = murio_ || p.falla == Paso::Falla::Muere || p.falla == Paso::Falla::Abandona;
+    murio_ = murio_ || p.falla == Paso::Falla::Muere || p.falla == Paso::Falla::Abandona ||
+             p.falla == Paso::Falla::Remata;
   RevisaClientes(foto, tanda);
   RevisaExistencias(foto);
   RevisaFacturas(foto);
@@ -871,6 +918,16 @@ void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado
   RevisaNumeros(foto);
   RevisaPedido(antes_, foto, tanda);
   RevisaDiarios(foto);
+  // A work refused over a table another station held wrote nothing.
+  if (std::any_of(tanda.begin(), tanda.end(), [](const Paso& p) { return p.falla == Paso::Falla::Ocupada; })) {
+    const QStringList a = antes_.Texto().split(u'\n'), d = foto.Texto().split(u'\n');
+    for (qsizetype i = 0; i < std::max(a.size(), d.size()); ++i)
+      if (a.value(i) != d.value(i)) {
+        ADD_FAILURE() << "[ocupada] con una tabla ocupada por otra estación la obra escribió: antes «"
+                      << a.value(i).toStdString() << "», ahora «" << d.value(i).toStdString() << "»";
+        break;
+      }
+  }
   if (!murio_ && !foto.faltantes.isEmpty())
     ADD_FAILURE() << "[faltantes] Existe.dbf anota " << foto.faltantes.size()
                   << " renglones y ninguna estación se detuvo a medias: "

@@ -42,14 +42,20 @@
 //                 and a new entry. In a turn where a held step let another
 //                 work run, the order of the two is not known: the stored
 //                 costs are those of one of the orders, which the book keeps.
-//  [numeros]      no two documents of a kind share a number, and a remission
-//                 or invoice number never comes back once gone.
+//  [numeros]      no two documents of a kind share a number, nor two cash
+//                 vouchers of a kind and day, and a remission or invoice
+//                 number never comes back once gone.
 //  [pedido]       each step did what it asked for or nothing: a new document
 //                 holds the lines typed (its customer, its costs, its
-//                 concept), a change leaves the quantities typed, a payment
-//                 books the amount paid once, an invoice bills the remissions
-//                 it meant; and no document changed that no step of the turn
-//                 named.
+//                 concept, each product's price), a copy the lines and
+//                 customer of its remission, a change leaves the quantities
+//                 typed (lines added and deleted with it), a change given up
+//                 leaves nothing, a payment books the amount paid once, a
+//                 cash voucher its kind and amount once, an invoice bills the
+//                 remissions it meant; and no document changed that no step
+//                 of the turn named.
+//  [ocupada]      a work whose table another station held whole wrote
+//                 nothing.
 //  [faltantes]    Existe.dbf notes nothing until a station was killed.
 //  [diarios]      no journal of unfinished work is left while every station
 //                 waits for its next step (a dead station's work finished by

@@ -13,6 +13,9 @@ const char* NombreFalla(Paso::Falla f) {
     case Paso::Falla::Alto: return "alto";
     case Paso::Falla::Muere: return "muere";
     case Paso::Falla::Abandona: return "abandona";
+    case Paso::Falla::Remata: return "remata";
+    case Paso::Falla::Error: return "error";
+    case Paso::Falla::Ocupada: return "ocupada";
     case Paso::Falla::Ninguna: break;
   }
   return "";
@@ -39,7 +42,7 @@ QString Paso::Texto() const {
 
 std::optional<Paso> Paso::Lee(const QString& texto) {
   static const QRegularExpression forma(
-      QStringLiteral(R"(^\s*d(\d+)\s+e(\d+)\s+(\w+)((?:\s+[^\s\[]+)*)\s*(?:\[(alto|muere|abandona)\s+([^\s#]+)#(\d+)(?:\s+\+(\d))?\])?\s*$)"));
+      QStringLiteral(R"(^\s*d(\d+)\s+e(\d+)\s+(\w+)((?:\s+[^\s\[]+)*)\s*(?:\[(alto|muere|abandona|remata|error|ocupada)\s+([^\s#]+)#(\d+)(?:\s+\+(\d))?\])?\s*$)"));
   const QRegularExpressionMatch m = forma.match(texto);
   if (!m.hasMatch()) return std::nullopt;
   Paso p;
@@ -48,7 +51,13 @@ std::optional<Paso> Paso::Lee(const QString& texto) {
   p.obra = m.captured(3);
   p.argumentos = m.captured(4).split(u' ', Qt::SkipEmptyParts);
   if (m.capturedLength(5) > 0) {
-    p.falla = m.captured(5) == u"alto" ? Falla::Alto : m.captured(5) == u"muere" ? Falla::Muere : Falla::Abandona;
+    const QString falla = m.captured(5);
+    p.falla = falla == u"alto"    ? Falla::Alto
+              : falla == u"muere" ? Falla::Muere
+              : falla == u"error" ? Falla::Error
+              : falla == u"ocupada" ? Falla::Ocupada
+              : falla == u"remata"  ? Falla::Remata
+                                  : Falla::Abandona;
     p.punto = m.captured(6);
     p.pasada = m.captured(7).toInt();
     if (m.capturedLength(8) > 0) p.acompanantes = m.captured(8).toInt();
@@ -86,8 +95,8 @@ QList<Linea> Paso::Lineas() const {
 }
 
 QString Paso::Ventana() const {
-  static const QStringList venta = {"Venta", "Cambia", "Cancela", "Factura", "Rango", "Cierre", "Agrega"};
-  static const QStringList legado = {"LVenta", "LCancela", "LElimina", "LRango"};
+  static const QStringList venta = {"Venta", "Cambia", "Abandona", "Cancela", "Factura", "Rango", "Cierre", "Agrega"};
+  static const QStringList legado = {"LVenta", "LCancela", "LElimina", "LRango", "LFactura", "LCierre", "LCopia"};
   static const QStringList compras = {"Compra", "CambiaCompra", "CancelaCompra"};
   static const QStringList movimientos = {"Entrada", "Salida", "BorraMovimiento"};
   if (venta.contains(obra)) return QStringLiteral("venta");

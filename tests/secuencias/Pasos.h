@@ -16,15 +16,30 @@
 // ("+2": the next two, three works at once), then lets it go on; "muere"
 // kills it there, and another station finishes its work at once;
 // "abandona" kills it there, the next step runs on another station, and
-// then a third station finishes the dead one's work.
+// then a third station finishes the dead one's work; "remata" kills it
+// there, and the station that finishes its work dies too, at the n-th pass
+// of the same point of its finish, and a third one finishes; "error" makes the
+// n-th pass of a table's write fail as a full disk does (the write is
+// refused and told), and the station, once room is back, tries the work
+// again where it stands (F10 again on a capture kept on screen, or the
+// command again); "ocupada" names a table another station holds whole
+// from before the step's window opens until its work ended ("#1"): the
+// work is refused and tells it, nothing written.
 //
 // The works, as a station does them through its windows:
 //   Venta C<cliente> <Efectivo|Credito> <lines>  the sale screen, a new remission
-//   Cambia R<n> <lines>             "Modificar", the quantities of its lines, F10
+//   Cambia R<n> <lines>             "Modificar", the quantities of its lines
+//                                   (a key it lacks typed as a new line, a
+//                                   quantity 0 its line deleted with F6), F10
+//   Abandona [R<n>] <lines>         "Modificar" (or F9 for a new sale), the
+//                                   lines, then "Cancela Movimiento"
 //   Cancela R<n>                    the sale screen's "Cancelar"
 //   LVenta <lines>                  the legacy document window, a new remission
 //   LCancela R<n>, LElimina R<n>    its "Cancelar" and "Eliminar"
 //   LRango R<a>-<b>                 its "Rango de Documentos" (an invoice), saved
+//   LFactura R<n>                   its Generar > "Factura" of one remission
+//   LCierre                         its closing invoice of the day
+//   LCopia R<n>                     its "Copia de Documento", saved
 //   Factura R<n>                    the sale screen's Generar > "Factura"
 //   Rango R<a>-<b>                  Generar > "Rango de Documentos", saved
 //   Cierre                          the closing invoice of the day
@@ -38,6 +53,9 @@
 //                                   (57 and 51 with a cost)
 //   Salida <lines>                  one that takes it out (concept 6)
 //   BorraMovimiento M<n>            its "Eliminar"
+//   Efectivo <1|2> <amount>         the sale screen's "Salidas de Efectivo"
+//                                   (1) or "Entradas de Efectivo" (2): a
+//                                   voucher of the amount
 //   Reindexa                        Utilerías > "Reindexar", "Reindexa"
 
 #include <QList>
@@ -55,7 +73,7 @@ struct Linea {
 };
 
 struct Paso {
-  enum class Falla { Ninguna, Alto, Muere, Abandona };
+  enum class Falla { Ninguna, Alto, Muere, Abandona, Remata, Error, Ocupada };
 
   int dia = 1;
   int estacion = 1;

@@ -22,12 +22,18 @@ class SecuenciaPrueba : public VentaPrueba {
  protected:
   void SetUp() override {
     VentaPrueba::SetUp();
-    CreaEmpresa();
+    CreaEmpresa(VarianteEmpresa());
     escenario_ = std::make_unique<Escenario>();
   }
   void TearDown() override {
     escenario_.reset();
     VentaPrueba::TearDown();
+  }
+
+  // The company's folders: split for a test that says so, or when
+  // $VORLAN_VARIANTE is "carpetas".
+  virtual Variante VarianteEmpresa() const {
+    return qEnvironmentVariable("VORLAN_VARIANTE") == u"carpetas" ? Variante::Carpetas : Variante::Simple;
   }
 
   // Runs the steps as a plain test: a broken invariant fails it with the

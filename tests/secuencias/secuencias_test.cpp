@@ -67,6 +67,18 @@ INSTANTIATE_TEST_SUITE_P(Semillas, SemillaFija,
                          ::testing::Values(6002u, 6003u, 6005u, 6006u, 6007u, 6010u, 6011u, 6014u, 6017u, 6019u),
                          [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
 
+// Seeds on a company whose inventory and remissions are in folders of their
+// own.
+class SemillaCarpetas : public SemillaFija {
+ protected:
+  Variante VarianteEmpresa() const override { return Variante::Carpetas; }
+};
+
+TEST_P(SemillaCarpetas, GuardaLosInvariantes) { CorreSemilla(GetParam(), 20); }
+
+INSTANTIATE_TEST_SUITE_P(Semillas, SemillaCarpetas, ::testing::Values(7001u, 7002u),
+                         [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
+
 // Sequences for reach, beside the seeds: on one remission, each route that
 // bills it held before and after it takes the remission while another
 // route bills, changes, cancels or pays it; entries of both kinds undone
@@ -125,7 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
         Alcance{"CambioMuertoTerminadoDespuesDeUnRango",
                 {kVenta, "d1 e2 Cambia R1 P1x4 P3x2 [abandona guardado.escrito#4]", "d1 e3 Rango R1-1"}},
         Alcance{"CompraCanceladaMuertaConUnRegistroAMedias",
-                {"d1 e1 Compra P1x10@8", "d1 e2 CancelaCompra O1 [muere tabla.registro-a-medias#2]"}}),
+                {"d1 e1 Compra P1x10@8", "d1 e2 CancelaCompra O1 [muere tabla.registro-a-medias#2]"}},
+        Pareja("FacturaDelLegadoYCambio", kVenta, "LFactura R1", "documento.antes-de-tomar", "Cambia R1 P1x4 P3x1"),
+        Pareja("CopiaDelLegadoYCancelacion", kVenta, "LCopia R1", "documento.antes-de-tomar", "Cancela R1"),
+        Alcance{"CambiosQueAgreganQuitanYSeAbandonan",
+                {kVenta, "d1 e2 Cambia R1 P1x0 P3x2 KIT1x1", "d1 e3 Abandona R1 P3x5 P2x1", "d1 e1 Abandona P1x1",
+                 "d1 e2 LCierre"}},
+        Alcance{"ValesDeEfectivoDeTresEstaciones",
+                {"d1 e1 Efectivo 1 25", "d1 e2 Efectivo 2 40 [alto tabla.antes-de-escribir#1]", "d1 e3 Efectivo 2 15",
+                 "d2 e3 Efectivo 2 5"}},
+        Alcance{"VentaYCancelacionConElDiscoLleno",
+                {"d1 e1 Venta C20 Credito P1x2 P3x1 [error tabla.antes-de-escribir#3]",
+                 "d1 e2 Cancela R1 [error tabla.antes-de-escribir#2]"}},
+        Alcance{"ObrasConUnaTablaOcupada",
+                {"d1 e1 Compra P1x10@8 [ocupada Kardex.dbf#1]", "d1 e3 Venta C1 Efectivo P1x2 [ocupada Movinven.DBF#1]",
+                 "d1 e2 LVenta P2x1", "d1 e1 Cancela R1 [ocupada Kardex.dbf#1]"}},
+        Alcance{"CancelacionMuertaYSuTerminadoraMuerta",
+                {kMostrador, "d1 e2 Cancela R1 [remata tabla.antes-de-escribir#2]"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
