@@ -72,6 +72,7 @@ void CreaEmpresa(Variante variante) {
                                         std::pair{"30", "ABARROTES SOL"}, std::pair{"100", "VENTAS DEL DIA"}})
     EmpresaVenta::AgregaFila("CLIENTE.DBF", {{"CLCLI_C", cliente}, {"NOMBR_C", nombre}});
   EmpresaVenta::AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "S"}, {"NOMBR_P", "ACEROS"}});
+  EmpresaVenta::AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "T"}, {"NOMBR_P", "TORNILLOS"}});
   EmpresaVenta::AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
   EmpresaVenta::AgregaFila("concepto.dbf", {{"NUMOV_MO", "51"}, {"CONCE_MO", "COMPRA"}});
   for (const auto& [numero, nombre] : {std::pair{"6", "Ajuste de Salida"}, std::pair{"51", "Compra"},

@@ -412,7 +412,7 @@ void Compra(const Paso& paso, const Antes& antes) {
   auto v = deshacer::Compras();
   QList<deshacer::LineaCompra> lineas;
   for (const Linea& l : paso.Lineas()) lineas.append({l.cantidad, l.clave, l.costo.value_or(kCostoInicial)});
-  deshacer::CapturaCompra(*v, "S", lineas);
+  deshacer::CapturaCompra(*v, Proveedor(paso), lineas);
   antes();
   prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);
   if (Reintenta()) prueba::Tecla(*v, "", Qt::Key_G, Qt::ControlModifier);

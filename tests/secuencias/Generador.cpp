@@ -146,6 +146,7 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
     const qint64 otra = Remision(foto, true);
     if (Vez(0.5) && otra != n && otra != 0) a << QStringLiteral("R%1").arg(otra);
   } else if (obra == u"Compra") {
+    if (Vez(0.3)) a << QStringLiteral("T");
     a << Lineas(Entre(1, 2), true).split(u' ');
   } else if (obra == u"CambiaCompra" || obra == u"CancelaCompra") {
     QList<qint64> compras = Vivas(foto.compras);

@@ -308,11 +308,10 @@ void RevisaSaldos(const Foto& foto) {
     return d != documentos.end() && d->second.Campo("CONTROL") == c.value("CONTROL");
   };
   // The cash given back by a cancel (its return row, concept 12) is filed
-  // under the number only.
+  // under the number only, and stays when the cancelled document is deleted
+  // later: the cash went back in the cut of the cancel.
   const auto devolucion = [&](const Fila& c) {
-    const qint64 n = c.value("NUFAC_CC").toLongLong();
-    return c.value("TIMOV_CC") == u"12" && c.value("CONTROL").isEmpty() &&
-           (foto.remisiones.count(n) || foto.facturas.count(n));
+    return c.value("TIMOV_CC") == u"12" && c.value("CONTROL").isEmpty();
   };
   for (const Fila& c : foto.cuentasRemision)
     if (!de(foto.remisiones, c) && !de(foto.facturas, c) && !devolucion(c))
@@ -324,10 +323,10 @@ void RevisaSaldos(const Foto& foto) {
     if (!de(foto.facturas, c))
       ADD_FAILURE() << "[saldos] Cucobrar.dbf guarda un renglón de la factura " << c.value("NUFAC_CC").toStdString()
                     << " con el control " << c.value("CONTROL").toStdString() << ", que no es de ninguna factura";
-  double cargo = 0;
+  std::map<QString, double> cargos;
   for (const auto& [n, c] : foto.compras) {
     if (!Vivo(c)) continue;
-    cargo += c.Importe("IMDOC_O");
+    cargos[c.Campo("CLPRV_O")] += c.Importe("IMDOC_O");
     double cargada = 0, saldo = 0, abonada = 0;
     int cargos = 0;
     for (const Fila& p : foto.cuentasPagar) {
@@ -349,11 +348,13 @@ void RevisaSaldos(const Foto& foto) {
                     << " y SALDO_O " << c.Campo("SALDO_O").toStdString() << "; su total es " << c.Importe("IMDOC_O")
                     << " y sus pagos suman " << abonada;
   }
-  const Fila s = foto.proveedores.count("S") ? foto.proveedores.at("S") : Fila();
-  if (!Igual(Numero(s, "CARGO_P"), cargo) || !Igual(Numero(s, "ABONO_P"), 0) || !Igual(Numero(s, "SALDO_P"), cargo))
-    ADD_FAILURE() << "[saldos] el proveedor S guarda CARGO_P " << s.value("CARGO_P").toStdString() << ", ABONO_P "
-                  << s.value("ABONO_P").toStdString() << ", SALDO_P " << s.value("SALDO_P").toStdString()
-                  << "; sus compras vivas suman " << cargo;
+  for (const auto& [clave, s] : foto.proveedores) {
+    const double cargo = cargos[clave];
+    if (!Igual(Numero(s, "CARGO_P"), cargo) || !Igual(Numero(s, "ABONO_P"), 0) || !Igual(Numero(s, "SALDO_P"), cargo))
+      ADD_FAILURE() << "[saldos] el proveedor " << clave.toStdString() << " guarda CARGO_P "
+                    << s.value("CARGO_P").toStdString() << ", ABONO_P " << s.value("ABONO_P").toStdString()
+                    << ", SALDO_P " << s.value("SALDO_P").toStdString() << "; sus compras vivas suman " << cargo;
+  }
 }
 
 void RevisaNumeros(const Foto& foto) {
@@ -580,6 +581,7 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
   };
   if (!Empareja(nuevasCompras, De(tanda, {"Compra"}), [&](qint64 n, const Paso& p) {
         const Documento& c = foto.compras.at(n);
+        if (c.Campo("CLPRV_O") != Proveedor(p)) return false;
         Cantidades pedidos;
         for (const Linea& l : p.Lineas()) pedidos[l.clave] = l.costo.value_or(kCostoInicial);
         return !Vivo(c) || (Iguales(PartidasCompra(c), Pedidas(p)) && Iguales(costos(c), pedidos));
@@ -852,7 +854,6 @@ void Libro::RevisaClientes(const Foto& foto, const QList<Paso>& tanda) {
   static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega", "LFactura", "LCierre"};
   // Every invoice made from remissions raises its customer's balance and
   // purchases; the remissions themselves raise nothing.
-  static const QStringList suben = {"Factura", "Rango", "LRango", "Cierre", "Agrega", "LFactura", "LCierre"};
   QStringList obras;
   for (const Paso& p : tanda)
     if (facturan.contains(p.obra)) obras << p.obra;
@@ -865,7 +866,7 @@ void Libro::RevisaClientes(const Foto& foto, const QList<Paso>& tanda) {
     std::map<QString, double> e;
     for (const auto& [n, f] : foto.facturas) {
       const auto o = origen.find(n);
-      if (Vivo(f) && o != origen.end() && suben.contains(o->second)) e[f.Campo("CLCLI_F")] += f.Importe("IMTOD_F");
+      if (Vivo(f) && o != origen.end() && facturan.contains(o->second)) e[f.Campo("CLCLI_F")] += f.Importe("IMTOD_F");
     }
     return e;
   };

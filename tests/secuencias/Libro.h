@@ -23,9 +23,10 @@
 //                 account row of a remission is of its control, and a
 //                 cancelled remission keeps no payment; each customer's
 //                 balance and total sales are those of its live invoices
-//                 that raise them (those saved from remissions: "Rango", the
-//                 closing invoice, the legacy range, "Agregar Documento";
-//                 not those Generar > "Factura" writes, as the guide says);
+//                 (each made of remissions: Generar > "Factura", "Rango",
+//                 the closing invoice, "Agregar Documento", and the legacy
+//                 window's invoice of one remission, range and closing
+//                 invoice);
 //                 the supplier's totals are those of its live receipts, each
 //                 receipt's paid amount what its payment rows paid and its
 //                 balance the rest.

@@ -29,6 +29,11 @@ QString TextoLinea(const Linea& l) {
   return t;
 }
 
+QString Proveedor(const Paso& p) {
+  const QString primero = p.argumentos.value(0);
+  return primero.isEmpty() || primero.contains(u'x') ? QStringLiteral("S") : primero;
+}
+
 QString Paso::Texto() const {
   QStringList partes{QStringLiteral("d%1").arg(dia), QStringLiteral("e%1").arg(estacion), obra};
   partes += argumentos;

@@ -46,7 +46,7 @@
 //   Agrega R<n> [R<m> ...]          Generar > "Agregar Documento", generated
 //   Abono R<n> <amount>             a payment in the remission's account ("CxC")
 //   BorraAbono R<n>                 its first payment deleted there
-//   Compra <lines with cost>        a purchase receipt of supplier S
+//   Compra [T] <lines with cost>    a purchase receipt of supplier S (or T)
 //   CambiaCompra O<n> <lines>       the receipt's "Modificar", its quantities
 //   CancelaCompra O<n>              its "Cancelar Documento"
 //   Entrada <concept> <lines>       a movement document that enters stock
@@ -103,6 +103,9 @@ struct Paso {
 };
 
 QString TextoLinea(const Linea& l);
+// The supplier of a receipt step: its first argument when not a line, "S"
+// when none.
+QString Proveedor(const Paso& p);
 QList<Paso> LeePasos(const QStringList& textos);
 QStringList Textos(const QList<Paso>& pasos);
 

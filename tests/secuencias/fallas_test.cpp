@@ -368,7 +368,9 @@ TEST_F(FallasConocidas, EliminarEnElLegadoUnaVentaDeMostradorDejaSuRenglonDeEfec
 }
 
 // Generar > "Factura" of a counter sale stores the invoice as paid and owing
-// its whole total at once (ABONO_F and SALDO_F both the total). Seed 1045.
+// its whole total at once (ABONO_F and SALDO_F both the total), and its
+// cash row in Cucobrar.dbf keeps the remission's control, not the
+// invoice's own. Seed 1045.
 TEST_F(FallasConocidas, LaFacturaDeUnaVentaDeMostradorQuedaPagadaYDebiendoSuTotal) {
   Reproduce({
       "d1 e1 Venta C1 Efectivo P2x2",
