@@ -17,6 +17,7 @@
 #include "platform/fs/Reloj.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/CaptuRap.h"
+#include "pos/Corte.h"
 #include "shell/Principa.h"
 #include "support/Maneja.h"
 #include "support/RaizPrueba.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-
+const QString kDatosDemo = QStringLiteral("C:\\Vorlan\\DATOS");
 
 class VentaDemo : public RaizPrueba {
  protected:
@@ -159,6 +160,34 @@ TEST_F(VentaDemo, LaRemisionACreditoSeFacturaDesdeElMenuGenerar) {
   principal.Item("CapturaRpida1")->trigger();
   EXPECT_EQ(factura, "F3");  // after the demo's two invoices
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// The demo's cashier makes the day's cash cut from the sale screen with
+// the cashier's own password in "Contraseña": the cut is the cashier's.
+TEST_F(VentaDemo, ElCajeroHaceElCorteDelDia) {
+  TFormaPrincipal& principal = EntraCajero();
+  int cortes = -1;
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
+    auto& p = static_cast<TFormaCapturaRapida&>(d);
+    ui::PuertaModal::Espera("TFormaCorte", [&](QDialog& c) {
+      auto& corte = static_cast<TFormaCorte&>(c);
+      prueba::Teclea(c, "Clave", kClaveDemoCajero);
+      prueba::Pulsa(c, "BotonCorte");
+      cortes = corte.ListaCortes->count();
+      corte.Close();
+    });
+    p.Componente<QAction>("GenerarCorte1")->trigger();
+  });
+  principal.Item("CapturaRpida1")->trigger();
+  EXPECT_EQ(cortes, 1);
+  EXPECT_EQ(Mensajes(), QStringList());
+  db::Tabla t;
+  t.SetCarpeta(kDatosDemo);
+  t.SetNombreTabla("Cortes.DBF");
+  t.Open();
+  QStringList usuarios;
+  for (t.First(); !t.Eof(); t.Next()) usuarios << t.FieldByName("USUARIO").AsString();
+  EXPECT_EQ(usuarios, QStringList{"1"});
 }
 
 TEST_F(VentaDemo, LaRejillaMuestraCadaPartidaEnCuantoSeCaptura) {
