@@ -162,6 +162,40 @@ TEST_F(VentaDemo, LaRemisionACreditoSeFacturaDesdeElMenuGenerar) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
+// A cash sale typed and paid with F5 on the demo company, one program open:
+// Alt+G, Enter ("Factura") invoices it at once, the focus still on the
+// amount received, with no message.
+TEST_F(VentaDemo, UnaVentaCobradaConF5SeFacturaEnSeguida) {
+  TFormaPrincipal& principal = EntraCajero();
+  QString remision, factura;
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
+    auto& p = static_cast<TFormaCapturaRapida&>(d);
+    QTest::keyClick(&p, Qt::Key_F9);
+    for (int i = 0; i < 10 && prueba::Foco() != p.EditCantidad; ++i) prueba::PulsaEnFoco(Qt::Key_Return);
+    ASSERT_EQ(prueba::Foco(), p.EditCantidad);
+    prueba::EscribeEnFoco("1");
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    prueba::EscribeEnFoco("det001");
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_F5);
+    prueba::EscribeEnFoco("100");
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_F10);
+    ASSERT_EQ(p.EstadoCaptura->text(), "Terminada");
+    ASSERT_EQ(prueba::Foco(), p.CAMBIO_F);
+    remision = p.EditCLDOC_F->text();
+    QTest::keyClick(prueba::Foco(), Qt::Key_G, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Return);
+    factura = p.TablaFacturae->FieldByName("REMIS_F").AsString();
+  });
+  principal.Item("CapturaRpida1")->trigger();
+  EXPECT_EQ(remision, "3");
+  EXPECT_EQ(factura, "F3");
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
 // The demo's cashier makes the day's cash cut from the sale screen with
 // the cashier's own password in "Contraseña": the cut is the cashier's.
 TEST_F(VentaDemo, ElCajeroHaceElCorteDelDia) {
