@@ -167,7 +167,10 @@ bool TFormaFactura::VistaCambiadaFactura() {
   if (Editando(e) || !HayFila(e)) return false;
   try {
     e.Refresh();
-  } catch (const plat::Error&) {
+  } catch (const plat::Error& error) {
+    // Compared with the row as last read; the claim compares the version
+    // shown with the row under its lock anyway.
+    RegistraBitacora(error.mensaje());
   }
   if (!vista_.Cambiada(e)) return false;
   MuestraMensaje(trabajos::MensajeCambiado(DocumentoMostradoFactura()));
