@@ -31,11 +31,11 @@
 namespace {
 
 // The cashier's rights: the customer, sale and product modules, adding
-// customers and sales, and the sale reports.
+// customers and sales, the sale reports, and the day's cash cut.
 QString DerechosCajero() {
   QString derechos(kNumeroDerechos, u'n');
   for (int d : {DerechoClientes, DerechoFacturacion, DerechoInventarios, DerechoAltaClientes, DerechoAltaFacturacion,
-                DerechoReportesFacturacion})
+                DerechoReportesFacturacion, DerechoCrearCortes})
     derechos[d - 1] = u's';
   return derechos;
 }

@@ -38,6 +38,7 @@
 // it), Base.Tag 1 while an invoice is made from a remission, the window's
 // Tag 1 after its first activation.
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/dinero.h"
 #include "platform/db/Tabla.h"
 #include "platform/ui/Colores.h"
@@ -49,6 +50,7 @@
 #include "pos/MovimientosVenta.h"
 #include "pos/RemisionFacturada.h"
 #include "pos/TablaCaptura.h"
+#include "pos/VistaDocumento.h"
 
 #include <QColor>
 #include <QList>
@@ -561,6 +563,12 @@ class TFormaFactura : public ui::Forma {
   void EscribeCancelacionFactura(const PlanGuardado& plan);
   void EscribeBorradoFactura(const PlanGuardado& plan);
   PlanGuardado PlanCancelacionFactura();
+  // The document shown, as the claim step names it.
+  trabajos::Documento DocumentoMostradoFactura() const;
+  // The header row read again from the file: true, and "La Remisión 5
+  // cambió en otra estación: ..." shown, when it is no longer the version
+  // shown. Never while the header is being edited.
+  bool VistaCambiadaFactura();
   // The movement reference of the document on screen.
   QString ReferenciaMovimientoFactura() const;
   // The options, formats, register, totals, search and tools
@@ -674,6 +682,9 @@ class TFormaFactura : public ui::Forma {
   std::unique_ptr<trabajos::Reclamo> reclamo_;        // the claim on the station's journal, while the window lives
   std::unique_ptr<trabajos::Terminador> terminador_;  // this window finishes dead stations' journals of its kind
   std::unique_ptr<UnidadTrabajo> guardado_;
+  // The document MuestraDocumentoFactura showed, as it showed it: what a
+  // cancel or delete the user confirms is decided on.
+  VistaDocumento vista_;
   std::unique_ptr<db::Tabla> kardexFactura_;  // during a save, the handle its totals rows are held on
   QList<RenglonMovimientoVenta> movimientosRetenidos_;  // rows the running save kept for later
   QString errorMovimientos_;                            // why the first of them could not be written

@@ -162,9 +162,9 @@ PlanGuardado TFormaFactura::PlanCancelacionFactura() {
   p.controlAnterior = p.control;
   p.registro = e.RecNo();
   p.LeeEncabezado(e);
-  // What the command undoes is this version of the document: its claim
-  // compares it with the row under the lock.
-  p.version = trabajos::Version::De(e).Texto();
+  // What the command undoes is the version of the document the user saw
+  // and confirmed: its claim compares it with the row under the lock.
+  p.version = vista_.Version(e);
   p.Fija(QStringLiteral("CLCLI_F"), EditCLCLI_F->text());
   FijaTablasPlanFactura(p);
   p.concepto = p.letra == u'R' ? 54 : 3;
@@ -172,6 +172,25 @@ PlanGuardado TFormaFactura::PlanCancelacionFactura() {
   p.caja = EstadoFactura.Caja;
   p.carpetaRemisiones = CarpetaDeTabla(kTablaCxCRemision);
   return p;
+}
+
+trabajos::Documento TFormaFactura::DocumentoMostradoFactura() const {
+  return {TablaFacturae->NombreTabla(), Base->currentText(), Fila(*TablaFacturae, "CLDOC_F").AsString()};
+}
+
+bool TFormaFactura::VistaCambiadaFactura() {
+  db::Tabla& e = *TablaFacturae;
+  if (Editando(e) || !HayFila(e)) return false;
+  try {
+    e.Refresh();
+  } catch (const plat::Error& error) {
+    // Compared with the row as last read; the claim compares the version
+    // shown with the row under its lock anyway.
+    RegistraBitacora(error.mensaje());
+  }
+  if (!vista_.Cambiada(e)) return false;
+  MuestraMensaje(trabajos::MensajeCambiado(DocumentoMostradoFactura()));
+  return true;
 }
 
 void TFormaFactura::Cancelar1Click() {
@@ -182,10 +201,9 @@ void TFormaFactura::Cancelar1Click() {
     if (guardado_->Pendiente()) return;
   }
   if (!TerminaTrabajosFactura()) return;
-  // A document another station is changing is said at once.
-  if (DocumentoEnCambioAjeno(*TablaFacturae, CarpetaDatos(),
-                             {TablaFacturae->NombreTabla(), Base->currentText(),
-                              Fila(*TablaFacturae, "CLDOC_F").AsString()}))
+  // A document another station changed since it was shown, or is changing,
+  // is said at once.
+  if (VistaCambiadaFactura() || DocumentoEnCambioAjeno(*TablaFacturae, CarpetaDatos(), DocumentoMostradoFactura()))
     return;
   if (usuario->text() != QStringLiteral("0") && !TieneDerecho(usuario->text().toInt(), DerechoCancelarVenta) &&
       !AutorizaAdministrador(this)) {
@@ -194,14 +212,11 @@ void TFormaFactura::Cancelar1Click() {
   }
   if (!Confirma(this, kPreguntaCancelar)) return;
   EstadoFactura.CampoEncabezado = 1;
-  // Another station may have cancelled it since it was shown.
-  try {
-    if (!Editando(*TablaFacturae)) TablaFacturae->Refresh();
-  } catch (const plat::Error&) {
-  }
+  // What was confirmed is the document shown: another version of it is
+  // not cancelled.
+  if (VistaCambiadaFactura()) return;
   if (Fila(*TablaFacturae, "STATU_F").AsString() == QString(kEstadoCancelada)) {
-    MuestraMensaje(trabajos::MensajeYaCancelado(
-        {TablaFacturae->NombreTabla(), Base->currentText(), Fila(*TablaFacturae, "CLDOC_F").AsString()}));
+    MuestraMensaje(trabajos::MensajeYaCancelado(DocumentoMostradoFactura()));
     return;
   }
   const QChar letra = Base->currentText().isEmpty() ? QChar() : Base->currentText()[0];

@@ -58,6 +58,12 @@ QString TFormaFactura::CarpetaDatos() const { return LineaConf(ConfCarpetaDatos)
 void TFormaFactura::MuestraDocumentoFactura() {
   db::Tabla& e = *TablaFacturae;
   if (!HayFila(e)) return;
+  // The version shown is the header as this display leaves it, whatever
+  // step of it fails.
+  struct Anota {
+    TFormaFactura& f;
+    ~Anota() { f.vista_.Anota(*f.TablaFacturae); }
+  } anota{*this};
   const auto campo = [&e](const char* nombre) -> db::Campo& { return e.FieldByName(QString::fromLatin1(nombre)); };
   const std::pair<const char*, QLabel*> cliente[] = {{"NOMBR_F", Nombre},   {"DIREC_F", Direccion},
                                                      {"DIRE2_F", Direc2},   {"POBLA_F", Poblacion},

@@ -92,6 +92,7 @@
 #include "pos/RemisionFacturada.h"
 #include "pos/TablaCaptura.h"
 #include "pos/TotalesVenta.h"
+#include "pos/VistaDocumento.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -391,7 +392,7 @@ class TFormaCapturaRapida : public ui::Forma {
   // and price list; an inactive customer is refused.
   void EditCLCLI_FExit();
   // Generar > "Asignar Cliente": a customer picked with the lookup and its
-  // data copied into the header, which is posted.
+  // data copied into the header, which is posted (EscribeEncabezadoMostrado).
   void AsignaClienteDocumento();
   // When the header lacks its state or country, both from the current
   // customer row; the header is posted.
@@ -570,7 +571,8 @@ class TFormaCapturaRapida : public ui::Forma {
   // editable or not, kept in Pagos.cnf of the program folder.
   void HabilitarPago1Click();
   // Registro > "Imprimir y Asignar Caja   (Pausa)": a saved document without
-  // a payment type gets the one chosen in the picker, and is printed.
+  // a payment type gets the one chosen in the picker (EscribeEncabezadoMostrado,
+  // whether it has one read again under its lock), and is printed.
   void ImprimiryAsignarCaja1Click();
   // Registro > "Multi Pagos": the split payments of the saved document.
   void MultiPagos1Click();
@@ -599,6 +601,16 @@ class TFormaCapturaRapida : public ui::Forma {
   // shown (changed, cancelled, invoiced or paid at another station). Never
   // while a document is captured or changed.
   bool VistaCambiada();
+  // The header of the document shown written by `escribe` and posted. A
+  // saved document the screen only shows is taken first under its
+  // header's lock as the version shown (the claim step without a journal:
+  // refused when another station's work holds it, or, with "La Remisión 5
+  // cambió en otra estación: ...", when it changed since it was shown),
+  // `revisa` run on the row as read there, and let go at once by the post;
+  // the screen's own document in capture or change is written as it
+  // stands. False, the refusal shown, when nothing was written.
+  bool EscribeEncabezadoMostrado(const std::function<void(const db::Dataset&)>& revisa,
+                                 const std::function<void(db::Dataset&)>& escribe);
   // The navigator moved the header table.
   void NavegadorClick();
   // Registro > "Buscar" (Ctrl+B): the document of a number; a number read
@@ -1392,11 +1404,8 @@ class TFormaCapturaRapida : public ui::Forma {
   std::unique_ptr<facturacion::Facturacion> facturacion_;  // TomaRemisionesFacturadas's hold, during a save
   bool preguntaCierre_ = false;              // FormCloseQuery is asking
   bool totalesGuardado_ = false;             // the save's end shows its document: the totals go to its header
-  // The document MuestraDocumento showed: its header table, record and
-  // version (VersionMostrada).
-  QString tablaMostrada_;
-  qint64 registroMostrado_ = 0;
-  QString versionMostrada_;
+  // The document MuestraDocumento showed, as it showed it (VersionMostrada).
+  VistaDocumento vista_;
 
   EstacionCaptura estacion_;
   ui::TColor colorPanel2_ = ui::clBtnFace;

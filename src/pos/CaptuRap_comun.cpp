@@ -67,12 +67,6 @@ bool RegistroAjeno(db::Tabla& encabezado) {
 
 }  // namespace
 
-bool DocumentoEnCambioAjeno(db::Tabla& encabezado) {
-  if (!RegistroAjeno(encabezado)) return false;
-  MuestraMensaje(kModificadoPorOtro);
-  return true;
-}
-
 bool DocumentoEnCambioAjeno(db::Tabla& encabezado, const QString& carpetaDatos, const trabajos::Documento& documento) {
   if (!RegistroAjeno(encabezado)) return false;
   MuestraMensaje(trabajos::MensajeEnUso(carpetaDatos, documento));

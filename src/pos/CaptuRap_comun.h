@@ -53,13 +53,11 @@ bool HayFila(const db::Dataset& tabla);
 void EditaFila(db::Dataset& tabla);
 // A row being edited or inserted is posted.
 void PostPendiente(db::Dataset& tabla);
-// Whether another station holds the document of the header table's current
-// row in change (its row kept locked): when so, "Este documento esta siendo
-// Modificado por otro usuario..." is shown and the answer is true. A cancel
-// asks it before it asks for a password or a confirmation. Given the
-// document and its company, the message names who holds it as the claim
-// step does (trabajos::MensajeEnUso).
-bool DocumentoEnCambioAjeno(db::Tabla& encabezado);
+// Whether another station holds `documento`, of the header table's current
+// row, in change (its row kept locked): when so, the message names who
+// holds it as the claim step does (trabajos::MensajeEnUso) and the answer
+// is true. A cancel asks it before it asks for a password or a
+// confirmation.
 bool DocumentoEnCambioAjeno(db::Tabla& encabezado, const QString& carpetaDatos, const trabajos::Documento& documento);
 inline const QString kModificadoPorOtro = QStringLiteral("Este documento esta siendo Modificado por otro usuario...");
 // The product record at the product table's current row.

@@ -129,15 +129,13 @@ int TFormaCapturaRapida::AdeudosCliente(const QString& clave) {
 }
 
 void TFormaCapturaRapida::AsignaClienteDocumento() {
-  // The customer is picked before the header is put into edit: the row is
-  // not held while the lookup waits for the cashier.
+  // The customer is picked before the header is taken: the row is not held
+  // while the lookup waits for the cashier.
   const QString clave = BuscaCliente(EditCLCLI_F->text(), usuario->text());
-  const bool propia = !Editando(*TablaFacturae);
-  EditaEncabezado();
-  try {
-    TablaFacturae->FieldByName(QStringLiteral("CLCLI_F")).SetAsString(clave);
+  EscribeEncabezadoMostrado({}, [&](db::Dataset& e) {
+    e.FieldByName(QStringLiteral("CLCLI_F")).SetAsString(clave);
     if (TablaCliente->Active() && TablaCliente->FindKey({clave}))
-      CopiaCampos(*TablaFacturae, *TablaCliente,
+      CopiaCampos(e, *TablaCliente,
                   {{"NOMBR_F", "NOMBR_C"},
                    {"DIREC_F", "DIREC_C"},
                    {"DIRE2_F", "DIRE2_C"},
@@ -146,12 +144,7 @@ void TFormaCapturaRapida::AsignaClienteDocumento() {
                    {"CPXXX_F", "CPXXX_C"},
                    {"ESTAD_F", "ESTAD_C"},
                    {"PAISX_F", "PAISX_C"}});
-    TablaFacturae->Post();
-  } catch (...) {
-    // An edit of its own does not keep the row held.
-    if (propia && Editando(*TablaFacturae)) TablaFacturae->Cancel();
-    throw;
-  }
+  });
 }
 
 void TFormaCapturaRapida::CompletaEstadoPais() {

@@ -33,30 +33,50 @@ namespace {
 // follows it.
 const QString kPistaDocumento = QStringLiteral("F11 IMPRIME TICKET,     Ctrl+B   BUSCAR       ");
 
-// Besides the fields of every version, a shown document's version holds
-// what a payment on its account moves.
-const QStringList kCamposPagados = {QStringLiteral("ABONO_F"), QStringLiteral("SALDO_F")};
-
-QString TablaDe(const db::Tabla& t) { return fs::Local(fs::Une(t.Carpeta(), t.NombreTabla())).toLower(); }
-
 }  // namespace
 
 bool TFormaCapturaRapida::DocumentoEnCurso() const { return ui::Tag(BotonNuevo) == 1 || ui::Tag(BotonCambios) == 1; }
 
-QString TFormaCapturaRapida::VersionMostrada() const {
-  const db::Tabla& e = *TablaFacturae;
-  if (!HayFila(e)) return QString();
-  if (e.RecNo() == registroMostrado_ && TablaDe(e) == tablaMostrada_) return versionMostrada_;
-  return trabajos::Version::De(e, kCamposPagados).Texto();
-}
+QString TFormaCapturaRapida::VersionMostrada() const { return vista_.Version(*TablaFacturae); }
 
 bool TFormaCapturaRapida::VistaCambiada() {
   db::Tabla& e = *TablaFacturae;
   if (DocumentoEnCurso() || !HayFila(e)) return false;
-  const trabajos::Version vista = trabajos::Version::DeTexto(VersionMostrada());
   LeeMarcasDocumento();
-  if (vista.Difiere(e).isEmpty()) return false;
+  if (!vista_.Cambiada(e)) return false;
   MuestraMensaje(trabajos::MensajeCambiado(DocumentoMostrado(e.FieldByName(QStringLiteral("CLDOC_F")).AsString())));
+  return true;
+}
+
+bool TFormaCapturaRapida::EscribeEncabezadoMostrado(const std::function<void(const db::Dataset&)>& revisa,
+                                                    const std::function<void(db::Dataset&)>& escribe) {
+  db::Tabla& e = *TablaFacturae;
+  if (!HayFila(e)) return false;
+  const bool propia = !Editando(e);
+  try {
+    if (DocumentoEnCurso()) {
+      EditaFila(e);
+    } else {
+      const trabajos::Documento documento = DocumentoMostrado(e.FieldByName(QStringLiteral("CLDOC_F")).AsString());
+      const trabajos::Version vista = trabajos::Version::DeTexto(VersionMostrada());
+      trabajos::TomaEncabezado(
+          e, nullptr, RutaDatosVenta, documento, vista,
+          [&](const db::Dataset& fila) {
+            // Another version says so before the route's own checks.
+            if (!vista.Difiere(fila).isEmpty())
+              throw trabajos::Rechazo(trabajos::MensajeCambiado(documento), plat::Clase::Estado);
+            if (revisa) revisa(fila);
+          },
+          trabajos::Queda::Editando);
+    }
+    escribe(e);
+    e.Post();
+  } catch (const plat::Error& error) {
+    // An edit of its own does not keep the row held.
+    if (propia && Editando(e)) e.Cancel();
+    MuestraMensaje(error.mensaje());
+    return false;
+  }
   return true;
 }
 
@@ -73,13 +93,7 @@ void TFormaCapturaRapida::MuestraDocumento() {
   // a save writes its totals here), whatever step of it fails.
   struct Anota {
     TFormaCapturaRapida& p;
-    ~Anota() {
-      db::Tabla& t = *p.TablaFacturae;
-      const bool hay = HayFila(t);
-      p.tablaMostrada_ = TablaDe(t);
-      p.registroMostrado_ = hay ? t.RecNo() : 0;
-      p.versionMostrada_ = hay ? trabajos::Version::De(t, kCamposPagados).Texto() : QString();
-    }
+    ~Anota() { p.vista_.Anota(*p.TablaFacturae); }
   } anota{*this};
   const auto campo = [&e](const char* nombre) -> db::Campo& { return e.FieldByName(QString::fromLatin1(nombre)); };
   PartidasCargadas = 0;

@@ -4,6 +4,7 @@
 // table.
 
 #include "foundation/BotonEsquinado.h"
+#include "foundation/TomaDocumento.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_numero.h"
@@ -228,6 +229,7 @@ void TFormaCapturaRapida::HabilitarPago1Click() {
 
 void TFormaCapturaRapida::ImprimiryAsignarCaja1Click() {
   if (!HayFila(*TablaFacturae)) return;
+  const QString pagado = QStringLiteral("El documento YA ESTA PAGADO...");
   const auto campo = [this](const char* nombre) -> db::Campo& {
     return TablaFacturae->FieldByName(QString::fromLatin1(nombre));
   };
@@ -236,7 +238,7 @@ void TFormaCapturaRapida::ImprimiryAsignarCaja1Click() {
     return;
   }
   if (!campo("PAGOX_F").AsString().isEmpty()) {
-    MuestraMensaje(QStringLiteral("El documento YA ESTA PAGADO..."));
+    MuestraMensaje(pagado);
     return;
   }
   TFormaTipoPago tipo(this);
@@ -245,9 +247,14 @@ void TFormaCapturaRapida::ImprimiryAsignarCaja1Click() {
   tipo.ShowModal();
   const QString elegido = tipo.Elegido();
   if (tipo.Tag() != 1 || elegido.isEmpty()) return;
-  EditaFila(*TablaFacturae);
-  campo("PAGOX_F").SetAsString(elegido);
-  TablaFacturae->Post();
+  // Another station may have paid it while the picker was open: read
+  // again under its lock.
+  if (!EscribeEncabezadoMostrado(
+          [&](const db::Dataset& fila) {
+            if (!fila.FieldByName(QStringLiteral("PAGOX_F")).AsString().isEmpty()) throw trabajos::Rechazo(pagado);
+          },
+          [&](db::Dataset& e) { e.FieldByName(QStringLiteral("PAGOX_F")).SetAsString(elegido); }))
+    return;
   TipoPago->setEditText(elegido);
   BotonImprimirClick();
 }

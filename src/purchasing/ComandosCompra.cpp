@@ -335,7 +335,7 @@ void TFormaCompras::Cancelar1Click() {
   // other stations left on the document.
   if (!TerminaGuardadoCompraPendiente() || !TerminaTrabajosCompra()) return;
   // A document another station is changing is said at once.
-  if (DocumentoEnCambioAjeno(*TablaComprasE)) return;
+  if (DocumentoEnCambioAjeno(*TablaComprasE, RutaDatosCompras, DocumentoCompraMostrado())) return;
   int autoriza = -1;
   {
     auto clave = std::make_unique<TFormaAdministrador>(this);

@@ -20,6 +20,7 @@
 // kind's header table (DocumentosCompra.h) and never touches the shared
 // table before it is saved.
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "platform/ui/Forma.h"
@@ -435,6 +436,17 @@ class TFormaCompras : public ui::Forma {
   // user told which station, when a live station's unfinished work holds
   // it or a dead one's cannot be finished here.
   bool TerminaTrabajosCompra();
+  // The document shown, as the claim step names it ("La Recepción 5").
+  trabajos::Documento DocumentoCompraMostrado() const;
+  // What the window is told when another station holds the header of the
+  // document shown: the work or the window that holds it named
+  // (trabajos::MensajeEnUso).
+  QString MensajeCompraEnUso() const;
+  // A change holds its header row past the step that took it, with no
+  // journal until its save: the stations it stops are told it is this
+  // window's (trabajos::AnunciaRetenido) until the hold goes.
+  void AnunciaCambioCompra();
+  void RetiraCambioCompra();
   bool ContinuaGuardadoCompra();
   void FinGuardadoCompra();
   // The data folder missing at a save: the message, the product lookup's

@@ -7,6 +7,7 @@
 // The save itself is GuardaCompra.h's unit of work; this file fixes its plan
 // from what the window shows and puts the window back in browse state.
 
+#include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
@@ -333,6 +334,7 @@ void TFormaCompras::RefrescaTablasCompra() {
 void TFormaCompras::FinGuardadoCompra() {
   // A saved change lets its header row go.
   if (TablaComprasE->Active()) TablaComprasE->SueltaRetenidos();
+  RetiraCambioCompra();
   // Tables worked closed (configuration line 1 "NO"): everything read again,
   // on the document saved.
   if (Conf.BasesAbiertas == QStringLiteral("NO")) RefrescaTablasCompra();
@@ -426,18 +428,20 @@ void TFormaCompras::BotonCambiosClick() {
   // The header's row stays locked (the table's retained row) while the
   // change lasts, whatever posts the header meanwhile (printing, totals): a
   // second station is refused here until the change is saved or abandoned.
-  const auto suelta = [&e] {
+  const auto suelta = [this, &e] {
     if (Editando(e)) e.Cancel();
     e.SueltaRetenidos();
+    RetiraCambioCompra();
   };
   try {
     EditaFila(e);
     e.RetieneRegistro();
   } catch (const plat::Error&) {
     suelta();
-    MuestraMensaje(kModificadoPorOtro);
+    MuestraMensaje(MensajeCompraEnUso());
     return;
   }
+  AnunciaCambioCompra();
   // Held, the document is shown again as it is stored: what another station
   // saved since this window showed it is what the change starts from.
   try {
@@ -446,9 +450,9 @@ void TFormaCompras::BotonCambiosClick() {
     FijaProcesoCompra(QStringLiteral("N"));
     e.Post();
     e.Edit();
-  } catch (const plat::Error&) {
+  } catch (const plat::Error& error) {
     suelta();
-    MuestraMensaje(kModificadoPorOtro);
+    MuestraMensaje(error.mensaje());
     return;
   }
   const int control = static_cast<int>(e.FieldByName(QStringLiteral("CONTROL")).AsInteger());
@@ -468,6 +472,33 @@ void TFormaCompras::BotonCambiosClick() {
   LeeNombreUsuario(Usuario->text(), CarpetaPrograma(QString()), nombre);
   RegistraHistorial(BitacoraCompras, RutaDatosCompras, u'C', EditCLDOC_O->text(), QStringLiteral("MODIFICADA"), nombre);
   RegistraConsecutivoCompra();
+}
+
+trabajos::Documento TFormaCompras::DocumentoCompraMostrado() const {
+  const TipoCompra* tipo = TipoCompraDe(TextoTipoCompra);
+  return {TablaComprasE->NombreTabla(), tipo ? tipo->texto : QStringLiteral("Compra"), EditCLDOC_O->text().trimmed()};
+}
+
+QString TFormaCompras::MensajeCompraEnUso() const {
+  return trabajos::MensajeEnUso(RutaDatosCompras, DocumentoCompraMostrado());
+}
+
+void TFormaCompras::AnunciaCambioCompra() {
+  try {
+    trabajos::AnunciaRetenido(DiarioCompras(), DocumentoCompraMostrado(),
+                              trabajos::Quien(QStringLiteral("la ventana de compras")));
+  } catch (const plat::Error&) {
+    // Without the notice the others are told "en otra estación".
+  }
+}
+
+void TFormaCompras::RetiraCambioCompra() {
+  if (!diarioCompras_) return;
+  try {
+    trabajos::RetiraRetenido(*diarioCompras_);
+  } catch (const plat::Error& e) {
+    RegistraBitacora(e.mensaje());
+  }
 }
 
 void TFormaCompras::RegistraConsecutivoCompra() {

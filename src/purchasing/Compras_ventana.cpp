@@ -328,6 +328,7 @@ void TFormaCompras::CancelaMovimiento1Click() {
 
 void TFormaCompras::AbandonaEdicionCompra() {
   if (Editando(*TablaDeta)) TablaDeta->Cancel();
+  RetiraCambioCompra();
   BloqueaEncabezadoCompra();
   PintaEncabezado(false);
   try {

@@ -334,11 +334,6 @@ bool ConfirmaGenerarFactura(QWidget* padre) {
   return confirma.Tag() == 1;
 }
 
-bool EsPagoCredito(const QString& tipoPago) {
-  return tipoPago == QStringLiteral("Crédito") || tipoPago == QStringLiteral("Credito") ||
-         tipoPago == QStringLiteral("CREDITO");
-}
-
 UnidadTrabajo* DiarioFactura(TFormaCapturaRapida& p) {
   if (!p.Estacion().Tiene()) return nullptr;
   // One journal per screen, with its claim, opened when first asked for.
@@ -458,7 +453,7 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
   fija(QStringLiteral("CLPED_F"), QStringLiteral("R") + p.EditCLDOC_F->text());
   fija(QStringLiteral("CONTROL"), control);
   for (const char* fecha : {"FEDOC_F", "FEVEN_F", "FEENT_F"}) fija(QString::fromLatin1(fecha), fs::Hoy());
-  if (EsPagoCredito(tipoPago)) {
+  if (cuentas::PagoACredito(tipoPago)) {
     fija(QStringLiteral("ABONO_F"), 0.0);
     fija(QStringLiteral("SALDO_F"), remision.FieldByName(QStringLiteral("IMTOD_F")).Value());
   } else {
@@ -472,7 +467,7 @@ qint64 GeneraFacturaDeRemision(TFormaCapturaRapida& p, const QString& version,
     fija(QStringLiteral("FORMA_F"), kFormaPago);
   }
   f.lineas = CopiaPartidasAFactura(p, control);
-  if (!EsPagoCredito(tipoPago)) f.cobro = CobroFactura(remision, control);
+  if (!cuentas::PagoACredito(tipoPago)) f.cobro = CobroFactura(remision, control);
 
   const qint64 numero = EscribeFacturaDeRemisiones(p, f);
   // The screen shows the remission as the invoice left it.

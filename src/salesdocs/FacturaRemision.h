@@ -102,8 +102,6 @@ bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p);
 bool TerminaFacturaRemisionPendiente(TFormaCapturaRapida& p, int estacion);
 // The journal file of station `estacion`'s invoices of a remission.
 QString DiarioFacturaRemision(int estacion);
-// "Crédito", "Credito" or "CREDITO".
-bool EsPagoCredito(const QString& tipoPago);
 
 // "Esta Seguro que Desea GENERAR LA FACTURA ?": true when answered "Si".
 bool ConfirmaGenerarFactura(QWidget* padre);

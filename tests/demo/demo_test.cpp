@@ -58,6 +58,7 @@ TEST_F(EmpresaDemo, UnaRaizNuevaRecibeLaEmpresaUno) {
   EXPECT_TRUE(TieneDerechoSinAviso(1, DerechoFacturacion));
   EXPECT_FALSE(TieneDerechoSinAviso(1, DerechoConfiguracion));
   EXPECT_FALSE(TieneDerechoSinAviso(1, DerechoCancelarVenta));
+  EXPECT_TRUE(TieneDerechoSinAviso(1, DerechoCrearCortes));
 
   // Every registered table, as registered.
   QStringList diferencias;

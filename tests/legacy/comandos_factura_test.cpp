@@ -7,6 +7,7 @@
 // quick formats, the totals breakdown and the search.
 
 #include "factura_prueba.h"
+#include "pos/otra_estacion_venta.h"
 
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas.h"
@@ -202,6 +203,78 @@ TEST_F(ComandosFactura, CancelarUnaRemisionDevuelveSuExistenciaYEscribeSusMovimi
     EXPECT_EQ(Conceptos("54").size(), 1);
     EXPECT_EQ(FilasFactura("CLIENTE.DBF", {"SALDO_C"}), QStringList{"100"});
   });
+}
+
+namespace {
+
+RUTINA_HIJA(OtraEstacionDeVenta) { return estacion_venta::OtraEstacionDeVenta(); }
+
+// The credit remissions of the sale screen's tests (1 to 4, product P1,
+// customer 20 with a payment on account), their accounts on, the cash
+// ceiling high; users as the sale screen's tests have them.
+class VistaViejaFactura : public FacturaPrueba {
+ protected:
+  void SetUp() override {
+    FacturaPrueba::SetUp();
+    FijaLinea(ConfIva, "0");
+    FijaLinea(ConfTotalAcumulado, "100000");
+    FijaLinea(ConfCxCRemisiones, "S");
+    UneDocumentosVenta();
+    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "PUBLICO EN GENERAL"}});
+    TRegistroProducto p;
+    p.CLPRO_I = "P1";
+    p.DSCPR_I = "TORNILLO";
+    p.PPUBL_I = Dinero::DeReal(10);
+    p.CPROM_I = Dinero::DeReal(6);
+    p.UMEDI_I = "pz";
+    p.EXIST_I = 50;
+    AgregaProductoFactura(p);
+    RemisionACredito();
+    for (int n = 2; n <= 4; ++n) OtraRemisionACredito(n, QString::number(700 + n));
+  }
+};
+
+}  // namespace
+
+// A cancel confirmed over a remission another station changed, cancelled,
+// invoiced or paid while the question was open: refused with one message,
+// nothing of it written.
+TEST_F(VistaViejaFactura, UnaCancelacionSobreUnaVistaViejaSeRechaza) {
+  const auto compania = [](const QString& n) {
+    const auto suya = [&](const char* campo) {
+      return [&n, campo](const db::Dataset& t) { return t.FieldByName(campo).AsString() == n; };
+    };
+    return FilasFactura("Remision.dbf", {"CONTROL", "STATU_F", "REMIS_F", "IMTOD_F", "ABONO_F", "SALDO_F"},
+                        suya("CLDOC_F")) +
+           FilasFactura("CucobrarRemision.DBF", {"CONTROL", "IMCUE_CC"}, suya("NUFAC_CC")) +
+           FilasFactura("FacturaE.dbf", {"CLDOC_F", "CLPED_F"}) + FilasFactura("INVENTAR.DBF", {"EXIST_I"});
+  };
+  prueba::ProcesoHijo otra("OtraEstacionDeVenta");
+  ASSERT_EQ(otra.EsperaLinea(60000), "LISTA");
+  AbreFactura("0", [&](TFormaFactura& f) {
+    int n = 0;
+    for (const QString accion : {"cambia", "cancela", "factura", "paga"}) {
+      const QString numero = QString::number(++n);
+      SCOPED_TRACE((accion + " de la remisión " + numero).toStdString());
+      f.PosicionaFactura(n);
+      ASSERT_EQ(f.EditCLDOC_F->text(), numero);
+      ui::PuertaModal::LimpiaMensajes();
+      QStringList antes;
+      ui::PuertaModal::Espera("TFormaAdvertencia", [&](QDialog& d) {
+        otra.Envia(accion + u' ' + numero);
+        EXPECT_EQ(otra.EsperaLinea(60000), "HECHO");
+        antes = compania(numero);
+        prueba::Pulsa(d, "BitBtn1");
+      });
+      f.Cancelar1->trigger();
+      EXPECT_EQ(Mensajes(), QStringList{"La Remisión " + numero +
+                                        " cambió en otra estación: vuelva a mostrar el documento y repita la operación"});
+      EXPECT_EQ(compania(numero), antes);
+      EXPECT_EQ(f.TablaFacturae->State(), db::Dataset::Estado::Navegando);
+    }
+  });
+  otra.Envia("FIN");
+  EXPECT_EQ(otra.Espera(), 0);
 }
 
 TEST_F(ComandosFactura, UnaDevolucionCanceladaDejaLaExistenciaComoAntesYLaCajaChicaNada) {

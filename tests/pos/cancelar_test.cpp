@@ -24,6 +24,7 @@
 #include "support/Maneja.h"
 #include "support/Proceso.h"
 #include "captura_prueba.h"
+#include "otra_estacion_venta.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,12 +39,11 @@
 
 namespace {
 
-using Pantalla = TFormaCapturaRapida;
-
-void Pulsa(int tecla) {
-  QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();
-  QTest::keyClick(w, static_cast<Qt::Key>(tecla));
-}
+using estacion_venta::CambiaPrimeraLinea;
+using estacion_venta::EstacionHija;
+using estacion_venta::ModificaPrimeraLinea;
+using estacion_venta::Pantalla;
+using estacion_venta::Pulsa;
 
 QStringList Filas(const QString& archivo, const QStringList& campos,
                   const std::function<bool(const db::Dataset&)>& filtro = {}) {
@@ -61,30 +61,6 @@ QStringList Filas(const QString& archivo, const QStringList& campos,
 QString Existencia(const QString& clave) {
   auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
   return t->FindKey({clave}) ? t->FieldByName("EXIST_I").AsString() : QString();
-}
-
-// Another station, in a process of its own: the sale screen of the user
-// shown and `corre` run on it.
-int EstacionHija(const QString& usuario, const std::function<void(Pantalla&)>& corre) {
-  int argc = 1;
-  char nombre[] = "estacion";
-  char* argv[] = {nombre, nullptr};
-  ui::Aplicacion app(argc, argv);
-  ui::PuertaModal::ModoPrueba(true);
-  auto pantalla = std::make_unique<Pantalla>();
-  pantalla->usuario->setText(usuario);
-  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) { corre(static_cast<Pantalla&>(d)); });
-  pantalla->ShowModal();
-  return 0;
-}
-
-// The first line of the document in change set to the quantity.
-void CambiaPrimeraLinea(Pantalla& p, double cantidad) {
-  if (p.TablaDeta->State() != db::Dataset::Estado::Navegando) p.TablaDeta->Post();
-  p.TablaDeta->First();
-  p.TablaDeta->Edit();
-  p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(cantidad);
-  p.TablaDeta->Post();
 }
 
 // The amount received typed as the cashier types it: F5, the field's text
@@ -152,33 +128,6 @@ class Cancelar : public VentaPrueba {
       p.EXIST_I = 50;
       AgregaProducto(p);
     }
-  }
-
-  // Remission 1 of customer 20: 8 P1 at 10 sold on credit (control 700), 30
-  // paid on account; "Modificar" shown, the account's payment concept.
-  static void RemisionACredito() {
-    EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
-    EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
-    AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
-    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}});
-    OtraRemisionACredito(1, "700");
-  }
-  // Another such remission, of that number and control.
-  static void OtraRemisionACredito(int numero, const QString& control) {
-    const QString n = QString::number(numero);
-    AgregaFila("Remision.dbf",
-               {{"CLDOC_F", n}, {"CONTROL", control}, {"CLCLI_F", "20"}, {"NOMBR_F", "FERRETERIA LUNA"},
-                {"IMTOD_F", "80"}, {"SUBTO_F", "80"}, {"IMIM1_F", "0"}, {"DESFI_F", "0"}, {"DECOT_F", "0"},
-                {"PAGOX_F", "Crédito"}, {"ABONO_F", "30"}, {"SALDO_F", "50"}, {"FEDOC_F", "05/03/2010"}});
-    AgregaFila("RemisioD.dbf",
-               {{"CLDOC_FD", n}, {"CONTROL", control}, {"CLPRO_FD", "P1"}, {"DEPRO_FD", "TORNILLO"},
-                {"UNIDA_FD", "pz"}, {"CANTI_FD", "8"}, {"PUNPR_FD", "10"}, {"PREDE_FD", "10"},
-                {"IMPOR_FD", "80"}, {"PIVA1_FD", "0"}, {"INICIAL", "58"}, {"FINAL", "50"},
-                {"PCOMI_FD", "1"}});
-    AgregaFila("CucobrarRemision.DBF",
-               {{"NUFAC_CC", n}, {"CONTROL", control}, {"CLCLI_CC", "20"}, {"TIMOV_CC", "3"},
-                {"CONCE_CC", "Abono"}, {"OPERA_CC", "A"}, {"IMCUE_CC", "30"}, {"ABONO_CC", "30"},
-                {"SALDO_CC", "50"}});
   }
 
   static QStringList Cuentas(const QString& numero) {
@@ -766,16 +715,6 @@ Dinero SaldoGuardado(qint64 numero) {
   EXPECT_EQ(saldo.Texto(), (total + filas).Texto());
   EXPECT_EQ(ImporteDe(*encabezados, "ABONO_F").Texto(), (total - saldo).Texto());
   return saldo;
-}
-
-// The document shown taken into "Modificar", its first line set to the
-// quantity, saved with F10.
-void ModificaPrimeraLinea(Pantalla& p, double cantidad) {
-  p.Modificar1->trigger();
-  ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
-  CambiaPrimeraLinea(p, cantidad);
-  Pulsa(Qt::Key_F10);
-  ASSERT_EQ(ui::Tag(p.BotonCambios), 0);
 }
 
 }  // namespace
@@ -1509,68 +1448,7 @@ TEST_F(Cancelar, UnCambioSinGuardarNoLlegaAlEncabezado) {
 
 namespace {
 
-// Another station, user 2, on the company's remissions at each word of the
-// parent, its clock a minute on each time. Its answer: "HECHO" and the
-// messages it was shown.
-//   muestra          the last remission shown (End), an amount typed with
-//                    F5 and Enter on it, the focus then on the grid
-//   modifica         "Modificar" of the remission shown, then "Cancela
-//                    Movimiento"
-//   cancela [n]      remission n (or the one shown) cancelled, as adm
-//   cambia n         remission n changed: its line to 5 units, F10
-//   factura n        Generar > "Factura" of remission n
-//   paga n           20.00 paid in its account window (concept 3)
-RUTINA_HIJA(OtraEstacionDeVenta) {
-  QTime hora(11, 0);
-  UneDocumentosVenta();
-  return EstacionHija("2", [&](Pantalla& p) {
-    prueba::AvisaPadre("LISTA");
-    for (QString orden = prueba::EsperaPadre(); !orden.isEmpty() && orden != "FIN"; orden = prueba::EsperaPadre()) {
-      hora = hora.addSecs(60);
-      fs::FijaAhora(QDateTime(QDate(2010, 3, 5), hora));
-      ui::PuertaModal::LimpiaMensajes();
-      QStringList dicho;
-      const QString accion = orden.section(u' ', 0, 0);
-      const QString numero = orden.section(u' ', 1, 1);
-      if (!numero.isEmpty() && p.TablaFacturae->FindKey({numero.toLongLong()})) p.MuestraDocumento();
-      if (accion == "muestra") {
-        Pulsa(Qt::Key_End);
-        Pulsa(Qt::Key_F5);
-        prueba::EscribeEnFoco("200");
-        Pulsa(Qt::Key_Return);
-        p.Detalle->setFocus(Qt::MouseFocusReason);
-      } else if (accion == "modifica") {
-        p.Modificar1->trigger();
-        if (ui::Tag(p.BotonCambios) != 1) dicho << "no se tomó";
-        p.CancelaMovimiento1->trigger();
-      } else if (accion == "cancela") {
-        prueba::RespondeClave("adm");
-        ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
-        p.Cancelar1->trigger();
-      } else if (accion == "cambia") {
-        ModificaPrimeraLinea(p, 5);
-      } else if (accion == "factura") {
-        p.Factura1->trigger();
-      } else if (accion == "paga") {
-        TFormaRemCxCDetalle cuenta;
-        cuenta.Usuario->setText("0");
-        cuenta.AbreTablasDetalleCxC();
-        if (cuenta.TablaFactura->FindKey({numero.toLongLong()}))
-          cuenta.MuestraCxCRemision(numero, cuenta.TablaFactura->FieldByName("CONTROL").AsString());
-        ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& e) {
-          auto& entrada = static_cast<TFormaRemCuCobra&>(e);
-          prueba::Reescribe(entrada.EditTIMOV_CC, "3");
-          prueba::Tecla(e, "EditTIMOV_CC", Qt::Key_Return);
-          prueba::Reescribe(entrada.EditIMCUE_CC, "20");
-          prueba::Pulsa(e, "BotonSi");
-        });
-        prueba::Pulsa(cuenta, "BotonCxC");
-      }
-      dicho = ui::PuertaModal::Mensajes() + dicho;
-      prueba::AvisaPadre(("HECHO " + dicho.join(u'|')).trimmed());
-    }
-  });
-}
+RUTINA_HIJA(OtraEstacionDeVenta) { return estacion_venta::OtraEstacionDeVenta(); }
 
 // A cash sale of 1 P1 as the cashier types it: F9, the line, F5, the
 // amount received and Enter, F10. The focus stays on the amount.

@@ -661,26 +661,37 @@ TEST_F(Documentos, UnaPantallaSinTablaDeProductosLoDiceYNoGuardaHastaQueSeLibere
 }
 
 // A line refused because another station holds the product table leaves
-// its quantity selected in its box: once the table is free, the next
-// quantity typed replaces it, even after a refused F10 showed the line again.
+// its quantity selected in its box: once the table is free (a refused F10
+// opens it again and shows the line again), the next quantity typed
+// replaces it, in the same sale and in the next one after the first is
+// given up.
 TEST_F(Documentos, UnaLineaRechazadaNoDejaSuCantidadDelanteDeLaSiguiente) {
-  auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, kTablaProductos});
-  ASSERT_EQ(otra->EsperaLinea(), "LISTO");
-  Abre("2", [&](Pantalla& p) {
-    Pulsa(Qt::Key_F9);
-    Linea("3", "P1");
-    EXPECT_EQ(Mensajes(), QStringList({kSinProductos, kSinProductos}));
-    otra->Envia("fin");
-    EXPECT_EQ(otra->Espera(), 0);
-    otra.reset();
-    ui::PuertaModal::LimpiaMensajes();
-    Pulsa(Qt::Key_F10);
-    EXPECT_EQ(Mensajes(), QStringList({kSinPartidas}));
-    EXPECT_EQ(prueba::Foco(), p.EditCantidad);
-    Linea("2", "P1");
-    Pulsa(Qt::Key_F10);
-    EXPECT_EQ(Lineas(p.EditCLDOC_F->text(), {"CLPRO_FD", "CANTI_FD"}), (QList<QStringList>{{"P1", "2"}}));
-  });
+  for (const bool siguiente : {false, true}) {
+    SCOPED_TRACE(siguiente ? "la venta siguiente" : "la misma venta");
+    auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, kTablaProductos});
+    ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+    Abre("2", [&](Pantalla& p) {
+      ui::PuertaModal::LimpiaMensajes();
+      Pulsa(Qt::Key_F9);
+      Linea("3", "P1");
+      EXPECT_EQ(Mensajes(), QStringList({kSinProductos}));
+      otra->Envia("fin");
+      EXPECT_EQ(otra->Espera(), 0);
+      otra.reset();
+      ui::PuertaModal::LimpiaMensajes();
+      Pulsa(Qt::Key_F10);
+      EXPECT_EQ(Mensajes(), QStringList({kSinPartidas}));
+      if (siguiente) {
+        p.CancelaMovimiento1->trigger();
+        Pulsa(Qt::Key_F9);
+        p.EditCantidad->setFocus(Qt::OtherFocusReason);
+      }
+      EXPECT_EQ(prueba::Foco(), p.EditCantidad);
+      Linea("2", "P1");
+      Pulsa(Qt::Key_F10);
+      EXPECT_EQ(Lineas(p.EditCLDOC_F->text(), {"CLPRO_FD", "CANTI_FD"}), (QList<QStringList>{{"P1", "2"}}));
+    });
+  }
 }
 
 // Stopped after its header is numbered, a save is finished, under that

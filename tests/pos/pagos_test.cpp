@@ -513,3 +513,75 @@ TEST_F(Pagos, PagarEnCajaAsignaElTipoElegidoAUnDocumentoSinPago) {
   EXPECT_EQ(Mensajes(), QStringList({"El documento esta CANCELADO...", "El documento YA ESTA PAGADO...",
                                      "El Formato C:\\VRL\\consulta\\ No Existe"}));
 }
+
+// "Asignar Cliente" and the payment at the register write to a saved
+// remission the screen only shows: each takes it as the version shown, so
+// one another station changed (or paid at its register) while the lookup
+// or the picker was open is refused with one message and nothing is
+// written; one written is let go at once.
+TEST_F(Pagos, AsignarClienteYPagarEnCajaTomanLaRemisionMostrada) {
+  EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Tarjeta"});
+  AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "1"}, {"NOMBR_C", "PUBLICO EN GENERAL"}});
+  AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "7"}, {"NOMBR_C", "ROSA DIAZ"}});
+  // What another station writes on remission n meanwhile.
+  const auto otra = [](int n, const char* campo, const QString& valor) {
+    auto t = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+    ASSERT_TRUE(t->FindKey({n}));
+    t->Edit();
+    t->FieldByName(campo).SetAsString(valor);
+    t->Post();
+  };
+  const QString sinFormato = "El Formato C:\\VRL\\consulta\\ No Existe";
+  struct Caso {
+    const char* nombre;
+    bool cliente;        // "Asignar Cliente", else the payment at the register
+    const char* campo;   // what the other station writes, none when nothing
+    QString valor;
+    QStringList mensajes;
+    QStringList fila;    // CLCLI_F, NOMBR_F, PAGOX_F, CONTROL stored after
+  };
+  const QString cambio = " cambió en otra estación: vuelva a mostrar el documento y repita la operación";
+  const Caso casos[] = {
+      {"cliente tras un cambio", true, "CONTROL", "81", {"La Remisión 8" + cambio}, {"", "", "", "81"}},
+      {"pago tras un cambio", false, "CONTROL", "91", {"La Remisión 9" + cambio}, {"", "", "", "91"}},
+      {"pago tras otro pago", false, "PAGOX_F", "Efectivo", {"El documento YA ESTA PAGADO..."},
+       {"", "", "Efectivo", "100"}},
+      {"cliente", true, nullptr, {}, {}, {"7", "ROSA DIAZ", "", "110"}},
+      {"pago", false, nullptr, {}, {sinFormato}, {"", "", "Tarjeta", "120"}},
+  };
+  for (int i = 0; i < 5; ++i) AgregaRemision(8 + i, {{"CONTROL", QString::number(80 + 10 * i)}});
+  Abre("2", [&](Pantalla& p) {
+    int n = 7;
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nombre);
+      ASSERT_TRUE(p.TablaFacturae->FindKey({++n}));
+      p.MuestraDocumento();
+      ui::PuertaModal::LimpiaMensajes();
+      const auto actua = [&] {
+        if (c.campo) otra(n, c.campo, c.valor);
+      };
+      if (c.cliente) {
+        ui::PuertaModal::Espera("TFormaConClientes", [&](QDialog& d) {
+          actua();
+          prueba::Tecla(d, "Detalle", Qt::Key_Down);
+          prueba::Tecla(d, "Detalle", Qt::Key_Return);
+        });
+        p.findChild<QAction*>("AsignarCliente1")->trigger();
+      } else {
+        ui::PuertaModal::Espera("TFormaTipoPago", [&](QDialog& d) {
+          actua();
+          prueba::Tecla(d, "ListaPagos", Qt::Key_Down);
+          prueba::Tecla(d, "ListaPagos", Qt::Key_Return);
+        });
+        p.ImprimiryAsignarCaja1->trigger();
+      }
+      EXPECT_EQ(Mensajes(), c.mensajes);
+      EXPECT_EQ(p.TablaFacturae->State(), db::Dataset::Estado::Navegando);
+      auto remision = AbreEn(kDatos, "Remision.dbf", "INUMENC");
+      ASSERT_TRUE(remision->FindKey({n}));
+      EXPECT_FALSE(remision->RegistroTomadoPorOtro());
+      const QList<QStringList> filas = Filas("Remision.dbf", {"CLDOC_F", "CLCLI_F", "NOMBR_F", "PAGOX_F", "CONTROL"});
+      EXPECT_EQ(filas.value(n - 7), QStringList{QString::number(n)} + c.fila);
+    }
+  });
+}

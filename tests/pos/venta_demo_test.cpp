@@ -17,6 +17,7 @@
 #include "platform/fs/Reloj.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/CaptuRap.h"
+#include "pos/Corte.h"
 #include "shell/Principa.h"
 #include "support/Maneja.h"
 #include "support/RaizPrueba.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-
+const QString kDatosDemo = QStringLiteral("C:\\Vorlan\\DATOS");
 
 class VentaDemo : public RaizPrueba {
  protected:
@@ -159,6 +160,68 @@ TEST_F(VentaDemo, LaRemisionACreditoSeFacturaDesdeElMenuGenerar) {
   principal.Item("CapturaRpida1")->trigger();
   EXPECT_EQ(factura, "F3");  // after the demo's two invoices
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// A cash sale typed and paid with F5 on the demo company, one program open:
+// Alt+G, Enter ("Factura") invoices it at once, the focus still on the
+// amount received, with no message.
+TEST_F(VentaDemo, UnaVentaCobradaConF5SeFacturaEnSeguida) {
+  TFormaPrincipal& principal = EntraCajero();
+  QString remision, factura;
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
+    auto& p = static_cast<TFormaCapturaRapida&>(d);
+    QTest::keyClick(&p, Qt::Key_F9);
+    for (int i = 0; i < 10 && prueba::Foco() != p.EditCantidad; ++i) prueba::PulsaEnFoco(Qt::Key_Return);
+    ASSERT_EQ(prueba::Foco(), p.EditCantidad);
+    prueba::EscribeEnFoco("1");
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    prueba::EscribeEnFoco("det001");
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_F5);
+    prueba::EscribeEnFoco("100");
+    prueba::PulsaEnFoco(Qt::Key_Return);
+    prueba::PulsaEnFoco(Qt::Key_F10);
+    ASSERT_EQ(p.EstadoCaptura->text(), "Terminada");
+    ASSERT_EQ(prueba::Foco(), p.CAMBIO_F);
+    remision = p.EditCLDOC_F->text();
+    QTest::keyClick(prueba::Foco(), Qt::Key_G, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Return);
+    factura = p.TablaFacturae->FieldByName("REMIS_F").AsString();
+  });
+  principal.Item("CapturaRpida1")->trigger();
+  EXPECT_EQ(remision, "3");
+  EXPECT_EQ(factura, "F3");
+  EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// The demo's cashier makes the day's cash cut from the sale screen with
+// the cashier's own password in "Contraseña": the cut is the cashier's.
+TEST_F(VentaDemo, ElCajeroHaceElCorteDelDia) {
+  TFormaPrincipal& principal = EntraCajero();
+  int cortes = -1;
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [&](QDialog& d) {
+    auto& p = static_cast<TFormaCapturaRapida&>(d);
+    ui::PuertaModal::Espera("TFormaCorte", [&](QDialog& c) {
+      auto& corte = static_cast<TFormaCorte&>(c);
+      prueba::Teclea(c, "Clave", kClaveDemoCajero);
+      prueba::Pulsa(c, "BotonCorte");
+      cortes = corte.ListaCortes->count();
+      corte.Close();
+    });
+    p.Componente<QAction>("GenerarCorte1")->trigger();
+  });
+  principal.Item("CapturaRpida1")->trigger();
+  EXPECT_EQ(cortes, 1);
+  EXPECT_EQ(Mensajes(), QStringList());
+  db::Tabla t;
+  t.SetCarpeta(kDatosDemo);
+  t.SetNombreTabla("Cortes.DBF");
+  t.Open();
+  QStringList usuarios;
+  for (t.First(); !t.Eof(); t.Next()) usuarios << t.FieldByName("USUARIO").AsString();
+  EXPECT_EQ(usuarios, QStringList{"1"});
 }
 
 TEST_F(VentaDemo, LaRejillaMuestraCadaPartidaEnCuantoSeCaptura) {

@@ -106,6 +106,33 @@ class VentaPrueba : public RaizPrueba {
     AgregaFila("Remision.dbf", campos);
   }
 
+  // Remission 1 of customer 20: 8 P1 at 10 sold on credit (control 700), 30
+  // paid on account; "Modificar" shown, the account's payment concept.
+  static void RemisionACredito() {
+    EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+    EscribeLineas(fs::Une(kDatos, "pagos.cnf"), {"Efectivo", "Crédito", "Tarjeta", "Cheque"});
+    AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
+    AgregaFila("CLIENTE.DBF", {{"CLCLI_C", "20"}, {"NOMBR_C", "FERRETERIA LUNA"}});
+    OtraRemisionACredito(1, "700");
+  }
+  // Another such remission, of that number and control.
+  static void OtraRemisionACredito(int numero, const QString& control) {
+    const QString n = QString::number(numero);
+    AgregaFila("Remision.dbf",
+               {{"CLDOC_F", n}, {"CONTROL", control}, {"CLCLI_F", "20"}, {"NOMBR_F", "FERRETERIA LUNA"},
+                {"IMTOD_F", "80"}, {"SUBTO_F", "80"}, {"IMIM1_F", "0"}, {"DESFI_F", "0"}, {"DECOT_F", "0"},
+                {"PAGOX_F", "Crédito"}, {"ABONO_F", "30"}, {"SALDO_F", "50"}, {"FEDOC_F", "05/03/2010"}});
+    AgregaFila("RemisioD.dbf",
+               {{"CLDOC_FD", n}, {"CONTROL", control}, {"CLPRO_FD", "P1"}, {"DEPRO_FD", "TORNILLO"},
+                {"UNIDA_FD", "pz"}, {"CANTI_FD", "8"}, {"PUNPR_FD", "10"}, {"PREDE_FD", "10"},
+                {"IMPOR_FD", "80"}, {"PIVA1_FD", "0"}, {"INICIAL", "58"}, {"FINAL", "50"},
+                {"PCOMI_FD", "1"}});
+    AgregaFila("CucobrarRemision.DBF",
+               {{"NUFAC_CC", n}, {"CONTROL", control}, {"CLCLI_CC", "20"}, {"TIMOV_CC", "3"},
+                {"CONCE_CC", "Abono"}, {"OPERA_CC", "A"}, {"IMCUE_CC", "30"}, {"ABONO_CC", "30"},
+                {"SALDO_CC", "50"}});
+  }
+
   // A key pressed where the focus stands (on the active window without one).
   static void PulsaTecla(int tecla) {
     QWidget* w = prueba::Foco() ? prueba::Foco() : QApplication::activeWindow();

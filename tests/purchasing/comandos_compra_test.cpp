@@ -636,7 +636,7 @@ TEST_F(ComandosCompra, UnaCancelacionDeLaRecepcionQueOtraEstacionCambiaSeRehusaE
   prueba::ProcesoHijo otra("RetieneCompra", {"5"});
   ASSERT_EQ(otra.EsperaLinea(), "LISTO");
   v.Cancelar1->trigger();
-  EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+  EXPECT_EQ(Mensajes(), QStringList{"La Recepción 5 está en uso en otra estación"});
   EXPECT_TRUE(ui::PuertaModal::SinRespuesta().isEmpty());
   EXPECT_EQ(MarcasCompra(5), "G|,|,|/100");
   EXPECT_EQ(v.Estado->text(), "Activa");

@@ -450,7 +450,7 @@ TEST_F(GuardaCompras, UnCambioAplicaSoloLaDiferencia) {
   prueba::ProcesoHijo otra("RetieneCompra", {"5"});
   ASSERT_EQ(otra.EsperaLinea(), "LISTO");
   v.Modificar1->trigger();
-  EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+  EXPECT_EQ(Mensajes(), QStringList{"La Recepción 5 está en uso en otra estación"});
   EXPECT_TRUE(Navegando(v));
   otra.Envia("YA");
   EXPECT_EQ(otra.Espera(), 0);
@@ -1454,17 +1454,23 @@ TEST_F(EstacionesCompra, UnaRecepcionEnCambioEsDeUnaSolaEstacion) {
 
   prueba::ProcesoHijo otra("CambiaCompraPorPasos", {"C:\\VRL2"});
   ASSERT_EQ(otra.EsperaLinea(60000), "MODIFICANDO");
+  // The refusal names the receipt and the window of the other station
+  // that holds it.
+  const auto nombraLaOtra = [](const QStringList& m) {
+    return m.size() == 1 && m[0].startsWith("La Recepción 5 ") &&
+           m[0].contains("la ventana de compras del equipo ") && m[0].contains("VRL2");
+  };
   const auto rechazada = [&](const char* paso) {
     SCOPED_TRACE(paso);
     ui::PuertaModal::LimpiaMensajes();
     v.Modificar1->trigger();
-    EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+    EXPECT_TRUE(nombraLaOtra(Mensajes())) << Mensajes().join(u'|').toStdString();
     EXPECT_TRUE(Navegando(v));
     // Its cancel is refused at once: no password, no question.
     ui::PuertaModal::LimpiaMensajes();
     const qsizetype sinRespuesta = ui::PuertaModal::SinRespuesta().size();
     v.Cancelar1->trigger();
-    EXPECT_EQ(Mensajes(), QStringList{"Este documento esta siendo Modificado por otro usuario..."});
+    EXPECT_TRUE(nombraLaOtra(Mensajes())) << Mensajes().join(u'|').toStdString();
     EXPECT_EQ(ui::PuertaModal::SinRespuesta().size(), sinRespuesta);
     EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "STDOC_O"}).value(1), "5|");
   };

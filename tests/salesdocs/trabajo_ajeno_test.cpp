@@ -136,9 +136,11 @@ const std::map<QString, Caso>& Casos() {
       {"CancelacionVenta",
        {"CancelacionVenta", CancelaVenta, CancelaVenta, [] { EnVenta([](Pantalla&) {}); }, true, 20,
         {kYaCancelada, kCambiada}}},
+      // The same in the legacy window, whose cancel is decided on the
+      // version it showed too.
       {"CancelacionDocumentos",
        {"CancelacionDocumentos", CancelaEnDocumentos, CancelaEnDocumentos,
-        [] { AbreVentanaFactura("0", [](TFormaFactura&) {}); }, true, 20, {kYaCancelada}}},
+        [] { AbreVentanaFactura("0", [](TFormaFactura&) {}); }, true, 20, {kYaCancelada, kCambiada}}},
       {"EliminacionMovimiento",
        {"EliminacionMovimiento", EliminaMovimiento, EliminaMovimiento, [] { Movimientos(); }, true, 8, {}}},
       {"CambioRecepcion", {"CambioRecepcion", CambiaRecepcion, CancelaRecepcion, [] { Compras(); }, false, 30, {}}},
