@@ -354,6 +354,8 @@ bool TFormaFactura::TerminaDiarioDeEstacionFactura(std::unique_ptr<UnidadTrabajo
 bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
                                             const QString& carpeta, const QString& captura, bool propio) {
   const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
+  // Read while the journal stands (a finished one keeps nothing).
+  const trabajos::Obra obra = ObraFactura(*diario, plan);
   const QString& tipo = plan.tipo;
   // Its journal and its capture table stand in for this window's own
   // while its save runs.
@@ -376,7 +378,7 @@ bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diar
                          .arg(tipo, numero, ventana));
     // Told to the user of the station that began it: here, or at that
     // station's next start or save.
-    const QString terminado = trabajos::TextoTerminado(ObraFactura(*diario, plan), plan.Documento(numero));
+    const QString terminado = trabajos::TextoTerminado(obra, plan.Documento(numero));
     if (propio) MuestraMensaje(terminado);
     else trabajos::DejaAviso(diario->Ruta(), terminado);
   }

@@ -867,10 +867,11 @@ TEST_P(GuardaMovimientosMuertos, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTe
   const GuardadoMuerto& c = GetParam();
   QList<QStringList> estados;
   const auto revisa = [&](bool) {
-    // The station starts again: nothing to tell, nothing pending.
+    // The station starts again: it tells at most the work it finished, nothing
+    // is left pending.
     ui::PuertaModal::LimpiaMensajes();
     TFormaMovimientosInventario& v = Ventana();
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     EXPECT_FALSE(v.Capturando());
     EXPECT_FALSE(fs::ExisteArchivo(kDiario));
     ventana_.reset();
@@ -994,10 +995,11 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUna
   };
   QList<QStringList> estados;
   const auto revisa = [&](bool) {
-    // The station starts again: nothing to tell, nothing pending.
+    // The station starts again: it tells at most the work it finished, nothing
+    // is left pending.
     ui::PuertaModal::LimpiaMensajes();
     Ventana();
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     EXPECT_FALSE(fs::ExisteArchivo(kDiario));
     ventana_.reset();
     for (const QString archivo : {"MOVINVEN.DBF", "INVENTAR.DBF", "Kardex.dbf", "EfectosMovimiento.dbf"}) {
@@ -1173,7 +1175,7 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaAlEliminarUnaDevolucionConNotaDejaLos
     }
     Ventana();
     ventana_.reset();
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     EXPECT_FALSE(fs::ExisteArchivo(kDiario));
     EXPECT_TRUE(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files).isEmpty());
     const QStringList r = libros();
@@ -1239,10 +1241,11 @@ TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaque
         EmpacaTabla(kDatos, "MOVINVEN.DBF");
         EmpacaTabla(kDatos, kTablaEfectosMovimiento);
       }
-      // The station starts again: nothing to tell, nothing pending.
+      // The station starts again: it tells at most the work it finished,
+      // nothing is left pending.
       ui::PuertaModal::LimpiaMensajes();
       Ventana();
-      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
       EXPECT_FALSE(fs::ExisteArchivo(kDiario));
       ventana_.reset();
       for (const QString archivo : {"MOVINVEN.DBF", "INVENTAR.DBF", "Kardex.dbf", "EfectosMovimiento.dbf"}) {

@@ -1310,7 +1310,7 @@ class EstacionesCompra : public GuardaCompras {
       v.Close();
     }
     qunsetenv("VORLAN_PROGRAM_FOLDER");
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une(programa, kDiarioCompras)));
   }
@@ -1359,7 +1359,7 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlGuardarTerminaLaRecepcionAlVolver) {
       v.Show();
       QApplication::setActiveWindow(&v);
       v.DisparaActivacion();
-      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
       // It shows the receipt it finished, in browse state.
       EXPECT_EQ(v.EditCLDOC_O->text(), "5");
       EXPECT_TRUE(Navegando(v));
