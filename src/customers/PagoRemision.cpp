@@ -4,6 +4,7 @@
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
+#include "foundation/rutinas_tablas.h"
 #include "platform/Error.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
@@ -32,12 +33,16 @@ Dinero ImportePago(const db::Dataset& t, const char* nombre) {
   return Dinero::DeReal(t.FieldByName(QString::fromLatin1(nombre)).AsFloat());
 }
 
-void AbrePago(db::Tabla& t, const QString& carpeta, const QString& archivo, const QString& tag) {
+// A table of the payment opened with the table layer's wait: one another
+// station still holds is an error naming it, followed by `sinHacer`
+// (AbreTablasTrabajo), which stops the payment.
+void AbrePago(db::Tabla& t, const QString& carpeta, const QString& archivo, const QString& tag,
+              const QString& sinHacer) {
   t.SetCarpeta(carpeta);
   t.SetNombreTabla(archivo);
   t.SetIndexName(tag);
   EsperaBloqueos(t);
-  t.Open();
+  AbreTablasTrabajo({&t}, sinHacer);
 }
 
 trabajos::Documento RemisionPagada(const PlanPagoRemision& plan) {
@@ -118,8 +123,12 @@ QString RemisionCanceladaSinPagos(const QString& numero) {
 void EscribePagoRemision(UnidadTrabajo& u, const PlanPagoRemision& plan) {
   const trabajos::Documento documento = RemisionPagada(plan);
   u.Documento(documento.tipo + u' ' + plan.numero);
-  db::Tabla encabezado;
-  AbrePago(encabezado, plan.carpetaEncabezado, plan.tablaEncabezado, {});
+  // Both tables it writes are open before its first write, or it is
+  // refused naming the busy one, nothing written.
+  const QString sinHacer = u.HayEscrituras() ? QString() : QStringLiteral("; no se guardó el movimiento de la cuenta");
+  db::Tabla encabezado, cuentas;
+  AbrePago(encabezado, plan.carpetaEncabezado, plan.tablaEncabezado, {}, sinHacer);
+  AbrePago(cuentas, plan.carpetaCuentas, kTablaCxCRemision, kTagCuentaCobrar, sinHacer);
   if (!encabezado.VeARegistro(plan.registro) || CampoPago(encabezado, "CLDOC_F").AsString() != plan.numero.trimmed())
     throw trabajos::Rechazo(QStringLiteral("%1 ya no existe").arg(documento.Nombre()), plat::Clase::NoExiste);
   // Taken with its header held to the end of the unit: a cancelled one
@@ -135,8 +144,6 @@ void EscribePagoRemision(UnidadTrabajo& u, const PlanPagoRemision& plan) {
   try {
     const QString control = CampoPago(encabezado, "CONTROL").AsString();
     const qint64 numero = plan.numero.toLongLong();
-    db::Tabla cuentas;
-    AbrePago(cuentas, plan.carpetaCuentas, kTablaCxCRemision, kTagCuentaCobrar);
     // Rows the window wrote under the control it loaded go to the one the
     // remission holds now (a change of it saved since).
     u.Fija(QStringLiteral("LL"), [&] { LlevaFilasCuenta(plan.carpetaCuentas, numero, plan.control, control); });

@@ -7,6 +7,7 @@
 // unfinished is finished when the window is first activated, before
 // anything is shown, or before the next one.
 
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
@@ -54,6 +55,21 @@ QString SiNo(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
 QString TextoPendiente(const UnidadTrabajo& u, const QString& error) {
   return (EliminacionMovimiento::De(u.Inicio()) ? kPendienteEliminacion : kPendiente)
       .arg(u.Dato(QStringLiteral("numero")), error);
+}
+
+// The work of a unit and its document, for what the user is told of it.
+trabajos::Obra ObraDeUnidad(const UnidadTrabajo& u) {
+  return EliminacionMovimiento::De(u.Inicio()) ? trabajos::Obra::Eliminacion : trabajos::Obra::Guardado;
+}
+QString NombreDeUnidad(const UnidadTrabajo& u) {
+  return trabajos::ConArticulo(QStringLiteral("movimiento"), u.Dato(QStringLiteral("numero")));
+}
+
+// A delete stopped after its first write: the next save or start of the
+// window finishes it.
+QString TextoDetenidoMovimiento(const UnidadTrabajo& u, const QString& error) {
+  return trabajos::TextoDetenido(ObraDeUnidad(u), NombreDeUnidad(u), error,
+                                 QStringLiteral("se terminará al guardar otro documento o al volver a abrir la ventana"));
 }
 
 }  // namespace
@@ -138,11 +154,15 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
   try {
     DiarioReclamado diario(CarpetaDiario(), carpetaDatos_.isEmpty() ? kDiario : trabajos::Archivo(kDiario), true);
     UnidadTrabajo& u = *diario.Unidad();
-    // A unit a former run left is finished first; a save that ends undone
+    // What other stations finished of this window's works, then a unit a
+    // former run left, finished first (and told); a save that ends undone
     // leaves nothing, and this one goes on.
+    for (const QString& aviso : trabajos::TomaAvisos(u.Ruta())) MuestraMensaje(aviso);
     if (u.Pendiente()) {
+      const QString terminado = trabajos::TextoTerminado(ObraDeUnidad(u), NombreDeUnidad(u));
       try {
         TerminaUnidad(u);
+        MuestraMensaje(terminado);
       } catch (const std::exception&) {
         if (u.Pendiente()) throw;
       }
@@ -155,7 +175,7 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
       // A delete stopped midway is finished later; a save is undone, or its
       // error says what stayed.
       if (!u.Pendiente() || !EliminacionMovimiento::De(datos)) throw;
-      MuestraMensaje(TextoPendiente(u, plat::TextoError(e)));
+      MuestraMensaje(TextoDetenidoMovimiento(u, plat::TextoError(e)));
       return false;
     }
   } catch (const std::exception& e) {
@@ -231,13 +251,17 @@ bool TFormaMovimientosInventario::TerminaMovimientoPendiente() {
     try {
       DiarioReclamado diario(carpeta, archivo, false);
       UnidadTrabajo* u = diario.Unidad();
-      if (!u || !u->Pendiente()) continue;
+      if (!u) continue;
+      for (const QString& aviso : trabajos::TomaAvisos(u->Ruta())) MuestraMensaje(aviso);
+      if (!u->Pendiente()) continue;
+      const QString terminado = trabajos::TextoTerminado(ObraDeUnidad(*u), NombreDeUnidad(*u));
       try {
         TerminaUnidad(*u);
       } catch (const std::exception& e) {
         MuestraMensaje(TextoPendiente(*u, plat::TextoError(e)));
         return false;
       }
+      MuestraMensaje(terminado);
     } catch (const std::exception& e) {
       ui::MuestraExcepcion(e);
       return false;
@@ -252,6 +276,7 @@ void TFormaMovimientosInventario::TerminaDiarioAjeno(const trabajos::Diario& d) 
   UnidadTrabajo u(d.carpeta, d.archivo);
   if (!u.Pendiente()) return;
   const auto eliminacion = EliminacionMovimiento::De(u.Inicio());
+  const QString terminado = trabajos::TextoTerminado(ObraDeUnidad(u), NombreDeUnidad(u));
   try {
     TerminaUnidad(u);
   } catch (const trabajos::Rechazo& r) {
@@ -266,6 +291,8 @@ void TFormaMovimientosInventario::TerminaDiarioAjeno(const trabajos::Diario& d) 
   RegistraBitacora(QStringLiteral("Se terminó %1, que %2 dejó a medias al detenerse")
                        .arg(u.Documento().isEmpty() ? QStringLiteral("un movimiento") : u.Documento(),
                             d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien));
+  // Told to the station that began it at its next start or save.
+  trabajos::DejaAviso(u.Ruta(), terminado);
 }
 
 bool TFormaMovimientosInventario::TerminaTrabajosDocumento() {

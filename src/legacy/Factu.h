@@ -38,6 +38,7 @@
 // it), Base.Tag 1 while an invoice is made from a remission, the window's
 // Tag 1 after its first activation.
 
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/dinero.h"
 #include "platform/db/Tabla.h"
@@ -373,14 +374,27 @@ class TFormaFactura : public ui::Forma {
   // (CapturaDelDiario; for a journal an earlier version left without a
   // copy, the station's table `tabla`). False when it could not be
   // finished (the reason shown).
+  // `propio`: the journal is this station's, left by an earlier run (the
+  // user is told of its finish here; another station's is told at its own
+  // next start or save).
   bool TerminaDiarioDeEstacionFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
-                                      const QString& tabla);
+                                      const QString& tabla, bool propio = false);
   // Finishes the save of `diario` on this window, with the capture table
   // `captura` of `carpeta` in place of its own, and writes it to the event
   // log naming `ventana`. False when it could not be finished (the reason
   // shown).
   bool TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana, const QString& carpeta,
-                               const QString& captura);
+                               const QString& captura, bool propio = false);
+  // Tells the user what works of this station other stations finished
+  // since (AvisosTrabajo.h), each once.
+  void AvisaTerminadosPorOtrasFactura();
+  // The work of the journal `u` started with `plan` (a delete of a saved
+  // document is one of its own), for what the user is told of it.
+  static trabajos::Obra ObraFactura(const UnidadTrabajo& u, const PlanGuardado& plan);
+  // What the user is told of that work stopped after its first write, its
+  // document numbered `numero`: F10 finishes it.
+  static QString TextoDetenidoFactura(const UnidadTrabajo& u, const PlanGuardado& plan, const QString& numero,
+                                      const QString& error);
   // Before the document shown is cancelled or deleted: the work dead
   // stations of any PC left on it is finished first; false, the user told
   // which station, when a live station's unfinished work holds it or a dead

@@ -16,6 +16,7 @@
 #include "platform/ui/Componentes.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/EstadoComandos.h"
+#include "pos/MovimientosPendientes.h"
 #include "pos/RegistroCaja.h"
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
@@ -155,6 +156,9 @@ void TFormaFactura::FormCloseQuery(bool& puedeCerrar) {
 }
 
 void TFormaFactura::FormClose() {
+  // Movement rows a save handed over while their table was held are written
+  // now if it is free, without waiting for it.
+  IntentaMovimientosPendientes(CarpetaDatos());
   // The claim ends with the window's show: its tables close, the station is
   // given up, and a later show prepares them again.
   for (db::Tabla* t : findChildren<db::Tabla*>()) t->Close();

@@ -304,6 +304,22 @@ void TFormaFactura::Eliminar1Click() {
   TerminaGuardadoFactura();
 }
 
+trabajos::Obra TFormaFactura::ObraFactura(const UnidadTrabajo& u, const PlanGuardado& plan) {
+  if (plan.modo == PlanGuardado::Modo::Cancelacion && u.Dato(kComando) == kBorrar) return trabajos::Obra::Eliminacion;
+  return plan.Obra();
+}
+
+QString TFormaFactura::TextoDetenidoFactura(const UnidadTrabajo& u, const PlanGuardado& plan, const QString& numero,
+                                            const QString& error) {
+  const trabajos::Obra obra = ObraFactura(u, plan);
+  return trabajos::TextoDetenido(
+      obra, plan.Documento(numero), error,
+      QStringLiteral("pulse F10 para terminar%1 (si se cierra la ventana, se terminará al volver a abrirla)")
+          .arg(obra == trabajos::Obra::Cancelacion   ? QStringLiteral(" la cancelación")
+               : obra == trabajos::Obra::Eliminacion ? QStringLiteral(" la eliminación")
+                                                     : QString()));
+}
+
 void TFormaFactura::TerminaCancelacionFactura(const PlanGuardado& plan) {
   UnidadTrabajo& u = *guardado_;
   const bool borrado = u.Dato(kComando) == kBorrar;
@@ -326,6 +342,17 @@ void TFormaFactura::TerminaCancelacionFactura(const PlanGuardado& plan) {
       RegistraBitacora(QStringLiteral("No se terminó %1 de %2 %3, que se dejó sin empezar: %4")
                            .arg(borrado ? QStringLiteral("la eliminación") : QStringLiteral("la cancelación"), plan.tipo,
                                 plan.Valor(QStringLiteral("CLDOC_F")).toString(), plat::TextoError(e)));
+      return;
+    }
+    // Stopped after its first write: what is written stays, for F10.
+    if (u.HayEscrituras() && !diarioAjeno_) {
+      MuestraMensaje(
+          TextoDetenidoFactura(u, plan, plan.Valor(QStringLiteral("CLDOC_F")).toString(), plat::TextoError(e)));
+      return;
+    }
+    // Refused whole: said undone, the document as it was.
+    if (!u.HayEscrituras() && !diarioAjeno_) {
+      MuestraMensaje(TextoSinHacer(e, borrado ? kNoSeElimino : kNoSeCancelo));
       return;
     }
     ui::MuestraExcepcion(e);

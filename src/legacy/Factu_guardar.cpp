@@ -260,7 +260,7 @@ void TFormaFactura::TerminaGuardadoFactura() {
   // the capture its journal keeps, as a dead station's: the station's table
   // may hold another window's lines since.
   if (!diarioAjeno_ && !diario->IniciadoAqui()) {
-    TerminaDiarioDeEstacionFactura(guardado_, QStringLiteral("esta ventana"), estacion_.NombreTabla());
+    TerminaDiarioDeEstacionFactura(guardado_, QStringLiteral("esta ventana"), estacion_.NombreTabla(), true);
     TerminaGuardadosAjenosFactura();
     return;
   }
@@ -271,7 +271,10 @@ void TFormaFactura::TerminaGuardadoFactura() {
     // Ended, it looks at what other works left, as a save does: movement
     // rows a sale handed over while this one held the movement table are
     // written now it is free.
-    if (!diario->Pendiente()) TerminaGuardadosAjenosFactura();
+    if (!diario->Pendiente()) {
+      AvisaTerminadosPorOtrasFactura();
+      TerminaGuardadosAjenosFactura();
+    }
     return;
   }
   QString numero;
@@ -284,6 +287,7 @@ void TFormaFactura::TerminaGuardadoFactura() {
     // a later finish). Otherwise the capture stays as the save began it,
     // locked, for F10 to finish.
     EstadoFactura.MovimientoReutilizado = 0;
+    const bool detenido = diario->HayEscrituras() && diario->IniciadoAqui() && !diarioAjeno_;
     if (!diario->HayEscrituras() && diario->IniciadoAqui()) {
       diario->Termina();
       ui::SetTag(plan.modo == PlanGuardado::Modo::Cambio ? BotonCambios : BotonNuevo, 1);
@@ -291,12 +295,15 @@ void TFormaFactura::TerminaGuardadoFactura() {
       CierraCapturaFactura();
     }
     AvisaMovimientosRetenidosFactura();
-    MuestraMensaje(TextoError(e));
+    // Stopped after its first write: what is written stays, for F10.
+    MuestraMensaje(detenido ? TextoDetenidoFactura(*diario, plan, NumeroGuardadoFactura(*diario, plan), TextoError(e))
+                            : TextoError(e));
     return;
   }
   diario->Termina();
   FinGuardadoFactura(numero);
   AvisaMovimientosRetenidosFactura();
+  AvisaTerminadosPorOtrasFactura();
   // Then what stations that died left half saved.
   TerminaGuardadosAjenosFactura();
 }
@@ -311,7 +318,8 @@ void TFormaFactura::TerminaGuardadosAjenosFactura() {
   if (!guardado_ || guardado_->Ruta() != fs::Local(fs::Une(programa, propio))) {
     try {
       auto diario = std::make_unique<UnidadTrabajo>(programa, propio);
-      if (diario->Pendiente()) TerminaDiarioDeEstacionFactura(diario, QStringLiteral("esta ventana"), estacion_.NombreTabla());
+      if (diario->Pendiente())
+        TerminaDiarioDeEstacionFactura(diario, QStringLiteral("esta ventana"), estacion_.NombreTabla(), true);
     } catch (const plat::Error& e) {
       MuestraMensaje(e.mensaje());
     }
@@ -332,7 +340,7 @@ void TFormaFactura::TerminaGuardadosAjenosFactura() {
 }
 
 bool TFormaFactura::TerminaDiarioDeEstacionFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
-                                                   const QString& tabla) {
+                                                   const QString& tabla, bool propio) {
   std::pair<QString, QString> captura;
   try {
     captura = CapturaDelDiario(*diario, estacion_.Carpeta(), tabla);
@@ -340,12 +348,15 @@ bool TFormaFactura::TerminaDiarioDeEstacionFactura(std::unique_ptr<UnidadTrabajo
     MuestraMensaje(e.mensaje());
     return false;
   }
-  return TerminaDiarioConFactura(diario, ventana, captura.first, captura.second);
+  return TerminaDiarioConFactura(diario, ventana, captura.first, captura.second, propio);
 }
 
 bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diario, const QString& ventana,
-                                            const QString& carpeta, const QString& captura) {
-  const QString tipo = PlanGuardado::De(diario->Inicio()).tipo;
+                                            const QString& carpeta, const QString& captura, bool propio) {
+  const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
+  // Read while the journal stands (a finished one keeps nothing).
+  const trabajos::Obra obra = ObraFactura(*diario, plan);
+  const QString& tipo = plan.tipo;
   // Its journal and its capture table stand in for this window's own
   // while its save runs.
   std::swap(guardado_, diario);
@@ -360,10 +371,28 @@ bool TFormaFactura::TerminaDiarioConFactura(std::unique_ptr<UnidadTrabajo>& diar
   diarioAjeno_ = false;
   std::swap(guardado_, diario);
   if (hecho) QuitaCapturaDelDiario(*diario);
-  if (hecho && !comandoDescartado_)
+  if (hecho && !comandoDescartado_) {
+    const QString numero = plan.modo == PlanGuardado::Modo::Cancelacion ? plan.Valor(QStringLiteral("CLDOC_F")).toString()
+                                                                        : EditCLDOC_F->text().trimmed();
     RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
-                         .arg(tipo, EditCLDOC_F->text().trimmed(), ventana));
+                         .arg(tipo, numero, ventana));
+    // Told to the user of the station that began it: here, or at that
+    // station's next start or save.
+    const QString terminado = trabajos::TextoTerminado(obra, plan.Documento(numero));
+    if (propio) MuestraMensaje(terminado);
+    else trabajos::DejaAviso(diario->Ruta(), terminado);
+  }
   return hecho;
+}
+
+void TFormaFactura::AvisaTerminadosPorOtrasFactura() {
+  if (!estacion_.Tiene() || diarioAjeno_) return;
+  // Beside the journal of the company's folder of unfinished work, and
+  // beside the one of the program folder.
+  QStringList diarios{fs::Une(estacion_.Carpeta(), ArchivoDiarioFactura(estacion_.Numero()))};
+  if (guardado_) diarios.prepend(guardado_->Ruta());
+  for (const QString& diario : diarios)
+    for (const QString& aviso : trabajos::TomaAvisos(diario)) MuestraMensaje(aviso);
 }
 
 void TFormaFactura::TerminaDiarioAjenoFactura(const trabajos::Diario& d) {

@@ -158,6 +158,7 @@ void TFormaFactura::PreparaTablasFactura() {
   // A save this station left unfinished is finished first, then those of
   // stations that died.
   TerminaGuardadoFactura();
+  AvisaTerminadosPorOtrasFactura();
   TerminaGuardadosAjenosFactura();
 }
 

@@ -713,6 +713,9 @@ class TFormaCapturaRapida : public ui::Forma {
   // Finishes the station's unfinished save from its journal and the capture
   // table; false (the cashier told why) when it cannot be finished now.
   bool TerminaGuardadoPendiente();
+  // Tells the cashier what works of this station other stations finished
+  // since (AvisosTrabajo.h), each once.
+  void AvisaTerminadosPorOtras();
   // The saves other stations left unfinished and will not finish
   // themselves: those of every PC's dead stations in the company's folder of
   // unfinished work (trabajos::TerminaMuertos, each through the routine its

@@ -185,7 +185,7 @@ void TFormaCapturaRapida::Cancelar1Click() {
     TotalAnterior = Dinero::DeReal(TablaFacturae->FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
     IniciaDiario(*diario, PlanCancelacion(autoriza));
   } catch (const std::exception& e) {
-    ui::MuestraExcepcion(e);
+    MuestraMensaje(TextoSinHacer(e, kNoSeCancelo));
     return;
   }
   ContinuaGuardado();

@@ -12,6 +12,7 @@
 #include "platform/process/Procesos.h"
 #include "platform/ui/Componentes.h"
 #include "pos/CaptuRap.h"
+#include "pos/MovimientosPendientes.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/Corte.h"
 #include "pos/TablasVenta.h"
@@ -66,6 +67,7 @@ void TFormaCapturaRapida::FormActivate() {
         QStringLiteral("Guardado"), [this](const trabajos::Diario& d) { TerminaDiarioAjeno(d); });
   // A save the station left unfinished is finished before anything is shown.
   TerminaGuardadoPendiente();
+  AvisaTerminadosPorOtras();
   if (TerminaDerivadosPendientes && estacion_.Tiene()) TerminaDerivadosPendientes(estacion_.Numero());
   // And what other stations that died left unfinished.
   TerminaGuardadosAjenos();
@@ -228,6 +230,9 @@ void TFormaCapturaRapida::FormClose() {
   ClavesCapturadas.clear();
   CantidadesCapturadas.clear();
   ComPort1->ClosePort();
+  // Movement rows a save handed over while their table was held are written
+  // now if it is free, without waiting for it.
+  if (!RutaDatosVenta.isEmpty()) IntentaMovimientosPendientes(RutaDatosVenta);
   SueltaCaptura();
 }
 

@@ -38,6 +38,7 @@
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
+#include "pos/MovimientosPendientes.h"
 #include "pos/NumeroFinal.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/EscrituraGuardado.h"
@@ -69,37 +70,14 @@ const QString kPendiente = QStringLiteral("No se pudo terminar de guardar la ven
 
 QString ArchivoDiario(int estacion) { return QStringLiteral("Guardado%1.jnl").arg(estacion); }
 
-// The document a work names, with its article: "la Remisión 12".
-QString DocumentoDe(const PlanGuardado& plan, const QString& numero) {
-  QString documento = plan.tipo.startsWith(QStringLiteral("Pedido")) ? QStringLiteral("el ") : QStringLiteral("la ");
-  documento += plan.tipo;
-  if (!numero.isEmpty()) documento += u' ' + numero;
-  return documento;
-}
-
 // What the cashier is told of a work stopped after its first write: it
 // stands half done, and F10 or the screen's next start finishes it.
 QString TextoDetenido(const PlanGuardado& plan, const QString& numero, const QString& error) {
   const bool cancelacion = plan.modo == PlanGuardado::Modo::Cancelacion;
-  return QStringLiteral("No se terminó de %1 %2: %3. Lo hecho se conserva: pulse F10 para terminar%4 (si se cierra "
-                        "la ventana, se terminará al volver a abrirla)")
-      .arg(cancelacion ? QStringLiteral("cancelar") : QStringLiteral("guardar"), DocumentoDe(plan, numero), error,
-           cancelacion ? QStringLiteral(" la cancelación") : QString());
-}
-
-// What the cashier is told of a work of the station that an earlier run
-// left half done, once its next start or save has finished it.
-QString TextoTerminado(const PlanGuardado& plan, const QString& numero) {
-  QString documento = DocumentoDe(plan, numero);
-  switch (plan.modo) {
-    case PlanGuardado::Modo::Cancelacion:
-      return QStringLiteral("La cancelación de %1 se terminó al reiniciar").arg(documento);
-    case PlanGuardado::Modo::Cambio:
-      return QStringLiteral("Los cambios de %1 se terminaron de guardar al reiniciar").arg(documento);
-    default:
-      documento[0] = documento[0].toUpper();
-      return QStringLiteral("%1 se terminó de guardar al reiniciar").arg(documento);
-  }
+  return trabajos::TextoDetenido(
+      plan.Obra(), plan.Documento(numero), error,
+      QStringLiteral("pulse F10 para terminar%1 (si se cierra la ventana, se terminará al volver a abrirla)")
+          .arg(cancelacion ? QStringLiteral(" la cancelación") : QString()));
 }
 
 using plat::TextoError;
@@ -365,17 +343,32 @@ void TFormaCapturaRapida::ContinuaGuardado() {
       MuestraMensaje(TextoDetenido(plan, numeroGuardado_, TextoError(e)));
       return;
     }
+    // A cancel refused whole says so: the remission stands as it was.
+    if (plan.modo == PlanGuardado::Modo::Cancelacion) {
+      MuestraMensaje(TextoSinHacer(e, kNoSeCancelo));
+      return;
+    }
     ui::MuestraExcepcion(e);
     return;
   }
   const QString faltantes = AvisoFaltantes(diario, plan.tipo + u' ' + numeroGuardado_);
+  // A cancel's reversal rows handed over (their table held or failing past
+  // the retries): the cancel is done, and the cashier told they wait.
+  const bool reversaEntregada =
+      plan.modo == PlanGuardado::Modo::Cancelacion && !MovimientosEntregados(diario).isEmpty();
   diario.Termina();
   if (plan.modo == PlanGuardado::Modo::Cancelacion) FinCancelacion();
   else FinGuardado(plan);
   if (!faltantes.isEmpty()) MuestraMensaje(faltantes);
+  if (reversaEntregada)
+    MuestraMensaje(kMovimientosPorEscribir.arg(QStringLiteral("la cancelación de ") + plan.letra + numeroGuardado_,
+                                               errorMovimientos_));
+  AvisaTerminadosPorOtras();
   // Then what stations that died left half saved; not while the movement
-  // table that just kept this save's rows out is held: the next save looks.
+  // table that just kept this save's rows out is held (the rows handed
+  // over are written if it is free by now, without waiting for it).
   if (!AvisaMovimientosPendientes()) TerminaGuardadosAjenos();
+  else IntentaMovimientosPendientes(plan.carpetaDatos);
 }
 
 void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
@@ -697,6 +690,20 @@ bool TFormaCapturaRapida::TerminaGuardadoPendiente() {
   return TerminaDiarioDeEstacion(local, QStringLiteral("esta ventana"), QString(), true);
 }
 
+void TFormaCapturaRapida::AvisaTerminadosPorOtras() {
+  if (!estacion_.Tiene()) return;
+  // Beside the journal of the company's folder of unfinished work, and
+  // beside the one of the program folder.
+  QStringList diarios{fs::Une(estacion_.Carpeta(), ArchivoDiario(estacion_.Numero()))};
+  try {
+    if (const UnidadTrabajo* diario = Diario()) diarios.prepend(diario->Ruta());
+  } catch (const plat::Error& e) {
+    qWarning("%s", qUtf8Printable(e.mensaje()));
+  }
+  for (const QString& diario : diarios)
+    for (const QString& aviso : trabajos::TomaAvisos(diario)) MuestraMensaje(aviso);
+}
+
 bool TFormaCapturaRapida::TerminaGuardado(const QString& ventana) {
   UnidadTrabajo* diario = guardado_.get();
   const PlanGuardado plan = PlanGuardado::De(diario->Inicio());
@@ -821,7 +828,11 @@ bool TFormaCapturaRapida::TerminaDiarioCon(std::unique_ptr<UnidadTrabajo>& diari
   if (hecho && !guardadoDescartado_) {
     RegistraBitacora(QStringLiteral("Se terminó de guardar %1 %2, que %3 dejó a medias al detenerse")
                          .arg(plan.tipo, numeroGuardado_, ventana));
-    if (propio) MuestraMensaje(TextoTerminado(plan, numeroGuardado_));
+    // Told to the cashier of the station that began it: here, or at that
+    // station's next start or save.
+    const QString terminado = trabajos::TextoTerminado(plan.Obra(), plan.Documento(numeroGuardado_));
+    if (propio) MuestraMensaje(terminado);
+    else trabajos::DejaAviso(diario->Ruta(), terminado);
   }
   if (hecho && !avisoFaltantes_.isEmpty()) MuestraMensaje(avisoFaltantes_);
   return hecho;

@@ -260,6 +260,13 @@ void RetieneProductosDeUnidad(UnidadTrabajo& u, db::Tabla& productos, db::Tabla*
   }
 }
 
+QString TextoSinHacer(const std::exception& e, const QString& sinHacer) {
+  const QString texto = plat::TextoError(e);
+  const auto* error = dynamic_cast<const plat::Error*>(&e);
+  if (!error || error->clase() != plat::Clase::Io || texto.contains(sinHacer)) return texto;
+  return texto + sinHacer;
+}
+
 void TFaltanteExistencia::Escribe(db::Dataset& faltantes) const {
   faltantes.FieldByName(QStringLiteral("CLAVE")).SetAsString(CLAVE);
   faltantes.FieldByName(QStringLiteral("CANTI")).SetAsFloat(CANTI);

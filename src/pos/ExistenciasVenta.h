@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -197,6 +198,10 @@ void RetieneProductosDeUnidad(UnidadTrabajo& u, db::Tabla& productos, db::Tabla*
 inline const QString kNoSeGuardo = QStringLiteral("; no se guardó el documento");
 inline const QString kNoSeCancelo = QStringLiteral("; no se canceló el documento");
 inline const QString kNoSeElimino = QStringLiteral("; no se eliminó el documento");
+// The error `e` of a work refused before its first write, as its user is
+// told: a write that failed (a full disk) is followed by `sinHacer`
+// ("; no se canceló el documento"), unless it already says it.
+QString TextoSinHacer(const std::exception& e, const QString& sinHacer);
 
 // TFaltanteExistencia: a stock change a stopped station left unknown, one
 // row of Existe.dbf.

@@ -6,6 +6,7 @@
 #include "inventory/DocumentoMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "platform/Error.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
@@ -111,21 +112,30 @@ bool EsperaSuGuardado(const UnidadTrabajo& k) {
 
 // The rows a save handed over, of any PC, written by whichever station
 // looks at the company's unfinished work.
-const trabajos::Terminador kTermina(kTipo, [](const trabajos::Diario& d) {
+// The rows of the journal `d` (its claim held) written, with or without
+// waiting for the movement numbering, and logged.
+void EscribeDiario(const trabajos::Diario& d, bool sinEsperar) {
   UnidadTrabajo u(d.carpeta, d.archivo);
   QList<MovimientoPendiente> escritos;
   try {
-    escritos = EscribeMovimientosPendientes(u);
+    escritos = EscribeMovimientosPendientes(u, sinEsperar);
   } catch (const plat::Error& e) {
-    // The table still held: they wait, unsaid, for a later look.
+    // The table still held: they wait, unsaid, for a later look. Another
+    // failure (a full disk) leaves them waiting too, the rows written kept
+    // as done; it goes to the log, not to the user of the work that looked.
     if (e.clase() == plat::Clase::EnUso || e.clase() == plat::Clase::Bloqueado) return;
-    throw;
+    RegistraBitacora(QStringLiteral("No se pudieron escribir los movimientos de inventario que %1 dejó pendientes (%2): "
+                                    "se escribirán en la siguiente revisión")
+                         .arg(d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien, e.mensaje()));
+    return;
   }
   if (escritos.isEmpty()) return;
   RegistraBitacora(QStringLiteral("Se escribieron los movimientos de inventario que %1 dejó pendientes: %2")
                        .arg(d.quien.isEmpty() ? QStringLiteral("otra estación") : d.quien,
                             Descripciones(escritos).join(QStringLiteral(", "))));
-});
+}
+
+const trabajos::Terminador kTermina(kTipo, [](const trabajos::Diario& d) { EscribeDiario(d, false); });
 
 }  // namespace
 
@@ -179,6 +189,15 @@ void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QS
     return QStringList();
   };
   u.Aplica(paso, entrega, entrega);
+  // Named among the save's facts, for what its user is told.
+  const QString nota = kNotaEntregados + paso;
+  if (!u.Resultado(nota)) u.Anota(nota, Descripciones(renglones), false);
+}
+
+QStringList MovimientosEntregados(const UnidadTrabajo& u) {
+  QStringList descripciones;
+  for (const QStringList& nota : u.HechosCon(kNotaEntregados)) descripciones << nota;
+  return descripciones;
 }
 
 bool EscribeOEntregaMovimiento(UnidadTrabajo& u, const QString& paso, bool entregando,
@@ -209,14 +228,19 @@ QString RegistraMovimientosEntregados(const QList<RenglonMovimientoVenta>& rengl
   return kMovimientosPorEscribir.arg(documentos.join(QStringLiteral(", ")), error);
 }
 
-QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& u) {
+QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& u, bool sinEsperar) {
   if (!u.Pendiente() || EsperaSuGuardado(u)) return {};
   QList<MovimientoPendiente> renglones;
   for (const Guardado& g : Guardados(u)) renglones << g.renglon;
   db::Tabla movimientos;
   movimientos.SetCarpeta(u.Dato(kCarpeta));
   movimientos.SetNombreTabla(u.Dato(kTabla));
+  // Without waiting: a numbering another station holds (its writes under
+  // way, the table with them) is not waited for, not even by the open.
+  if (sinEsperar && !db::NumeracionLibre(movimientos.Ruta())) return {};
   movimientos.Open();
+  // Taken at once or not at all; the first row's numbering then keeps it.
+  if (sinEsperar && !movimientos.IntentaNumeracion()) return {};
   for (int k = 0; k < renglones.size(); ++k) {
     if (u.Hecho(Escrito(k))) continue;
     db::Numeracion numeracion(movimientos);
@@ -225,4 +249,20 @@ QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& u) {
   }
   u.Termina();
   return renglones;
+}
+
+void IntentaMovimientosPendientes(const QString& carpetaDatos) {
+  if (carpetaDatos.isEmpty()) return;
+  try {
+    for (const trabajos::Diario& d : trabajos::SinTerminar(carpetaDatos)) {
+      if (d.tipo != kTipo) continue;
+      // A journal another station holds (its save running, or another
+      // look at it) is theirs.
+      trabajos::Reclamo reclamo(d.carpeta, d.archivo, false);
+      if (!reclamo.Tiene()) continue;
+      EscribeDiario(d, true);
+    }
+  } catch (const std::exception& e) {
+    qWarning("%s", e.what());
+  }
 }

@@ -64,6 +64,12 @@ void GuardaMovimientosPendientes(UnidadTrabajo& u, const QString& paso, const QS
                                  const QString& carpeta, const QString& tabla,
                                  const QList<MovimientoPendiente>& renglones);
 
+// The facts of a save that name the rows it handed over
+// (GuardaMovimientosPendientes), and their descriptions
+// (MovimientoPendiente::Descripcion), for what its user is told.
+inline const QString kNotaEntregados = QStringLiteral("Entregados:");
+QStringList MovimientosEntregados(const UnidadTrabajo& u);
+
 // One sale row of the save `u`, as its step `paso`: written by `escribe`
 // (the window's retries; false when they all failed) or, when they failed
 // or `entregando` (an earlier row of the save was handed over: the table is
@@ -94,4 +100,14 @@ QString RegistraMovimientosEntregados(const QList<RenglonMovimientoVenta>& rengl
 // left as it is, while the save that handed them over stands unfinished.
 // Errors (the movement table still held) reach the
 // caller, the rows written kept as done.
-QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& unidad);
+// With `sinEsperar`, nothing either, the journal left, while another
+// station holds the movement table's numbering now.
+QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& unidad, bool sinEsperar = false);
+
+// At a quiet moment of a window (after a save, at its close): the rows such
+// journals of the company whose data folder is `carpetaDatos` hold are
+// written where nothing stands in the way now (the journal's claim and the
+// movement numbering free at once), each logged as TerminaMuertos logs
+// them; the others wait for a later look. Never waits and never throws (an
+// error is logged as a warning).
+void IntentaMovimientosPendientes(const QString& carpetaDatos);

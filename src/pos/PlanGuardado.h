@@ -7,6 +7,7 @@
 // from its journal (after an error, or when a killed station starts again)
 // writes what the first run would have written.
 
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/dinero.h"
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/ValoresFila.h"
@@ -98,6 +99,15 @@ struct PlanGuardado {
   // The save appends the header row (a new or derived document), rather
   // than writing one that stands.
   bool AgregaEncabezado() const { return modo == Modo::Nuevo || (modo == Modo::Derivado && registro <= 0); }
+
+  // The work, and its document numbered `numero` with its article ("la
+  // Remisión 12"), for what the user is told of it (AvisosTrabajo.h).
+  trabajos::Obra Obra() const {
+    return modo == Modo::Cancelacion ? trabajos::Obra::Cancelacion
+           : modo == Modo::Cambio    ? trabajos::Obra::Cambio
+                                     : trabajos::Obra::Guardado;
+  }
+  QString Documento(const QString& numero) const { return trabajos::ConArticulo(tipo, numero); }
 
   // A header field's value (invalid when absent or blank).
   QVariant Valor(const QString& campo) const;

@@ -5,6 +5,7 @@
 // payments, the cancel, and the hidden delete and return.
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/adminis.h"
 #include "foundation/advierte.h"
@@ -431,8 +432,14 @@ bool TFormaCompras::TerminaCancelacionCompra(UnidadTrabajo& diario, const PlanCa
     // says why as it always did.
     diario.Termina();
     MuestraMensaje(plan.elimina ? error : QStringLiteral("No se pudo cancelar la compra %1: %2").arg(plan.numero, error));
-  } else {
+  } else if (diario.IniciadoAqui() && !diarioAjenoCompras_) {
     // The journal keeps it: the next cancel, delete, save or start finishes it.
+    const TipoCompra* tipo = TipoCompraDe(plan.letra);
+    MuestraMensaje(trabajos::TextoDetenido(
+        plan.elimina ? trabajos::Obra::Eliminacion : trabajos::Obra::Cancelacion,
+        trabajos::ConArticulo(tipo ? tipo->texto : QStringLiteral("compra"), plan.numero), error,
+        QStringLiteral("se terminará al volver a cancelar, eliminar o guardar, o al volver a abrir la ventana")));
+  } else {
     MuestraMensaje((plan.elimina ? QStringLiteral("No se pudo terminar de eliminar la compra %1: %2")
                                  : QStringLiteral("No se pudo terminar de cancelar la compra %1: %2"))
                        .arg(plan.numero, error));

@@ -334,6 +334,12 @@ class TFormaCompras : public ui::Forma {
   // The journal in hand (the window's, or another's being finished) run to
   // its end; true when there was nothing or it ended.
   bool TerminaDiarioCompraPendiente();
+  // What the user who began the journal `diario` (a save, cancel or
+  // delete) is told once a later run finished it (AvisosTrabajo.h).
+  static QString TextoTerminadoCompra(const UnidadTrabajo& diario);
+  // Tells the user what works of this program folder other stations
+  // finished since, each once.
+  void AvisaTerminadosPorOtrasCompra();
   void DepuraClavesInexistentes();
   bool ClaveCompraValida(const QString& clave);
   void RespaldaPartidasCompra();

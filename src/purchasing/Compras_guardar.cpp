@@ -7,6 +7,7 @@
 // The save itself is GuardaCompra.h's unit of work; this file fixes its plan
 // from what the window shows and puts the window back in browse state.
 
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/dialogos.h"
@@ -183,7 +184,10 @@ void TFormaCompras::TerminaDiarioAjenoCompra(const trabajos::Diario& d) {
   captura.SetCarpeta(d.carpeta);
   captura.SetNombreTabla(copia);
   captura.Open();
+  const QString terminado = TextoTerminadoCompra(*diario);
   if (!TerminaDiarioCompraCon(diario, captura)) throw plat::Error(plat::Clase::General, trabajos::NoTerminado(ventana));
+  // Told to the station that began it at its next start or save.
+  trabajos::DejaAviso(diario->Ruta(), terminado);
   RegistraBitacora(QStringLiteral("Se terminó %1, que %2 dejó a medias al detenerse")
                        .arg(diario->Documento().isEmpty() ? QStringLiteral("una compra") : diario->Documento(), ventana));
 }
@@ -284,9 +288,14 @@ bool TFormaCompras::ContinuaGuardadoCompra() {
       // Nothing reached the tables: the document is still only captured.
       u.Termina();
     } else {
-      // Part of it is written: Save finishes this same document.
+      // Part of it is written: Save finishes this same document, and the
+      // user is told it stands half done.
       BloqueaEncabezadoCompra();
       HabilitaBotonesCompra(false, false, true, false, false, false, false);
+      MuestraMensaje(trabajos::TextoDetenido(
+          plan.base.Obra(), plan.base.Documento(plan.Numero()), TextoError(e),
+          QStringLiteral("pulse Guardar para terminar (si se cierra la ventana, se terminará al volver a abrirla)")));
+      return false;
     }
     ui::MuestraExcepcion(e);
     return false;
@@ -294,6 +303,7 @@ bool TFormaCompras::ContinuaGuardadoCompra() {
   guardandoCompra_ = false;
   u.Termina();
   FinGuardadoCompra();
+  AvisaTerminadosPorOtrasCompra();
   // Then what dead stations of any PC left.
   trabajos::TerminaMuertos(RutaDatosCompras, QString(), [this](const QString& error) { MuestraMensaje(error); });
   return true;
@@ -357,21 +367,58 @@ void TFormaCompras::FinGuardadoCompra() {
   }
 }
 
+QString TFormaCompras::TextoTerminadoCompra(const UnidadTrabajo& diario) {
+  if (const auto cancelacion = PlanCancelacionCompra::De(diario.Inicio())) {
+    const TipoCompra* tipo = TipoCompraDe(cancelacion->letra);
+    return trabajos::TextoTerminado(
+        cancelacion->elimina ? trabajos::Obra::Eliminacion : trabajos::Obra::Cancelacion,
+        trabajos::ConArticulo(tipo ? tipo->texto : QStringLiteral("compra"), cancelacion->numero));
+  }
+  const PlanCompra plan = PlanCompra::De(diario.Inicio());
+  return trabajos::TextoTerminado(plan.base.Obra(), plan.base.Documento(plan.Numero()));
+}
+
+void TFormaCompras::AvisaTerminadosPorOtrasCompra() {
+  if (diarioAjenoCompras_) return;
+  // Beside the journal of the company's folder of unfinished work, and
+  // beside the one of the program folder.
+  QStringList diarios{fs::Une(CarpetaPrograma(QString()), kDiarioCompras)};
+  if (diarioCompras_) diarios.prepend(diarioCompras_->Ruta());
+  for (const QString& diario : diarios)
+    for (const QString& aviso : trabajos::TomaAvisos(diario)) MuestraMensaje(aviso);
+}
+
 bool TFormaCompras::TerminaGuardadoCompraPendiente() {
+  // A journal an earlier run of this window left is told once finished.
+  QString terminado;
+  if (!diarioAjenoCompras_) {
+    try {
+      const UnidadTrabajo& diario = DiarioCompras();
+      if (diario.Pendiente() && !diario.IniciadoAqui()) terminado = TextoTerminadoCompra(diario);
+    } catch (const plat::Error&) {
+      // Said by the finish below.
+    }
+  }
   if (!TerminaDiarioCompraPendiente()) return false;
   if (diarioAjenoCompras_) return true;
+  if (!terminado.isEmpty()) MuestraMensaje(terminado);
   // The journal an earlier version left in the program folder, or one begun
   // while the data folder could not be reached.
   const QString programa = CarpetaPrograma(QString());
   if (!diarioCompras_ || diarioCompras_->Ruta() != fs::Local(fs::Une(programa, kDiarioCompras))) {
     try {
       auto local = std::make_unique<UnidadTrabajo>(programa, kDiarioCompras);
-      if (local->Pendiente() && !TerminaDiarioCompraCon(local, *TablaDeta)) return false;
+      if (local->Pendiente()) {
+        const QString texto = TextoTerminadoCompra(*local);
+        if (!TerminaDiarioCompraCon(local, *TablaDeta)) return false;
+        MuestraMensaje(texto);
+      }
     } catch (const plat::Error& e) {
       MuestraMensaje(e.mensaje());
       return false;
     }
   }
+  AvisaTerminadosPorOtrasCompra();
   // And what dead stations of any PC left.
   trabajos::TerminaMuertos(RutaDatosCompras, QString(), [this](const QString& error) { MuestraMensaje(error); });
   return true;

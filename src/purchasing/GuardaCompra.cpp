@@ -353,6 +353,10 @@ void GuardadoCompra::RetieneFilas(const QStringList& devueltas) {
     RetieneProductos(productos, kardex, claves);
   }
   if (!plan_.EsRecepcion()) return;
+  // The cost layers a receipt adds for its first-in-first-out products
+  // (AgregaCapaCosto): open before the first write too.
+  Abre(capas_, plan_.base.carpetaDatos, kTablaCosteo, QStringLiteral("CLPRO_I"),
+       u_.HayEscrituras() ? QString() : kNoSeGuardo);
   db::Tabla& t = Abre(proveedores_, plan_.base.carpetaDatos, kTablaProveedores, QStringLiteral("ICLAPRO"));
   QStringList proveedores{plan_.Proveedor()};
   if (plan_.MudaProveedor()) proveedores << plan_.proveedorAnterior;
@@ -712,24 +716,20 @@ void GuardadoCompra::EfectoPartida(const QString& fila, db::Tabla& productos, db
 }
 
 void GuardadoCompra::AgregaCapaCosto(const QString& fila, const QString& clave, double cantidad) {
-  try {
-    db::Tabla capas;
-    capas.SetCarpeta(plan_.base.carpetaDatos);
-    capas.SetNombreTabla(kTablaCosteo);
-    capas.SetIndexName(QStringLiteral("CLPRO_I"));
-    capas.Open();
-    const QDate fecha = FechaDe(plan_.base.Valor(QStringLiteral("FEDOC_O")));
-    const QString texto = TextoReal(cantidad);
-    u_.Agrega(
-        capas, QStringLiteral("CO") + fila,
-        [&](db::Dataset& c) {
-          c.FieldByName(QStringLiteral("CLDOC_I")).SetAsString(numero_);
-          c.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(clave);
-          c.FieldByName(QStringLiteral("CANTI_I")).SetAsString(texto);
-          c.FieldByName(QStringLiteral("FECHA_I")).SetAsString(TextoFecha(fecha));
-        });
-  } catch (const std::exception&) {
-  }
+  // A layer that cannot be written (its table held past the wait, a full
+  // disk) stops the save as any other step: the run that finishes it writes
+  // it, once.
+  const QString paso = QStringLiteral("CO") + fila;
+  if (u_.Hecho(paso)) return;
+  db::Tabla& capas = Abre(capas_, plan_.base.carpetaDatos, kTablaCosteo, QStringLiteral("CLPRO_I"));
+  const QDate fecha = FechaDe(plan_.base.Valor(QStringLiteral("FEDOC_O")));
+  const QString texto = TextoReal(cantidad);
+  u_.Agrega(capas, paso, [&](db::Dataset& c) {
+    c.FieldByName(QStringLiteral("CLDOC_I")).SetAsString(numero_);
+    c.FieldByName(QStringLiteral("CLPRO_I")).SetAsString(clave);
+    c.FieldByName(QStringLiteral("CANTI_I")).SetAsString(texto);
+    c.FieldByName(QStringLiteral("FECHA_I")).SetAsString(TextoFecha(fecha));
+  });
 }
 
 void GuardadoCompra::EscribePartida(const QString& fila) {
@@ -780,12 +780,11 @@ void GuardadoCompra::BorraMovimientosCompra() {
   for (const QString& archivo : {kTablaMovimientos, kTablaMovimientosAlterna}) {
     const QString paso = QStringLiteral("BM") + QString::number(++i);
     u_.Fija(paso, [&] {
-      std::unique_ptr<db::Tabla> t;
-      try {
-        t = AbreTablaCompra(plan_.carpetaInventario, archivo, {});
-      } catch (const plat::Error&) {
-        return;  // a table that cannot be opened: nothing is deleted from it
-      }
+      // The second table stands only where a save fell back to it; any
+      // table there that does not open stops the save (its step left for
+      // the run that finishes it), never leaving the old rows.
+      if (archivo == kTablaMovimientosAlterna && !fs::ExisteArchivo(fs::Une(plan_.carpetaInventario, archivo))) return;
+      std::unique_ptr<db::Tabla> t = AbreTablaCompra(plan_.carpetaInventario, archivo, {});
       // The changed document keeps the number of its rows.
       BorraMovimientosDocumentoCompra(*t, documento, [&](qint64 numero) {
         if (!u_.Resultado(QStringLiteral("MIN"))) u_.Anota(QStringLiteral("MIN"), {QString::number(numero)});

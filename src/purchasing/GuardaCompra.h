@@ -168,6 +168,7 @@ class GuardadoCompra {
   // replaces set (DevuelveRecepcion).
   QSet<QString> ultimosPosteriores_;
   std::unique_ptr<db::Tabla> productos_, kardex_, proveedores_, cuentas_, movimientos_, movimientos2_, costos_;
+  std::unique_ptr<db::Tabla> capas_;  // the cost layers (Costeo.dbf) of PEPS and UEPS products
   std::unique_ptr<db::Tabla> historial_;  // the products' cost history (HistorialCostos.h)
 };
 

@@ -26,6 +26,8 @@
 #include "shell/Concep.h"
 #include "support/ImpresionPrueba.h"
 #include "support/Maneja.h"
+#include "support/OcupaTabla.h"
+#include "support/Proceso.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -471,6 +473,42 @@ TEST_F(CuentasRemision, UnAbonoNuevoPorLaVentanaDeCaptura) {
   EXPECT_EQ(cuenta.Estado->text(), "Saldada");
   EXPECT_EQ(Columna("REMISION.DBF", "STATU_F"), QStringList{"G"});
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+RUTINA_HIJA(OcupaTablaCuentas) { return prueba::OcupaTabla(argumentos); }
+
+// A payment whose account table another station holds past the wait is
+// refused naming it, nothing written; once free, the same payment saves.
+TEST_F(CuentasRemision, UnAbonoConLaCuentaOcupadaSeRechazaYSeGuardaAlLiberarse) {
+  Remision(100, 500, "1000");
+  Movimiento(100, 500, "3", "A", "400");
+  TFormaRemCxCDetalle cuenta;
+  cuenta.MuestraCxCRemision("100", "500");
+  cuenta.Usuario->setText("1");
+  const auto abona = [&] {
+    ui::PuertaModal::Espera("TFormaRemCuCobra", [&](QDialog& d) {
+      Teclea(d, "EditTIMOV_CC", "3");
+      Tecla(d, "EditTIMOV_CC", Qt::Key_Return);
+      Teclea(d, "EditIMCUE_CC", "100");
+      Pulsa(d, "BotonSi");
+    });
+    Tecla(cuenta, "Factura", Qt::Key_F9);
+  };
+  {
+    prueba::ProcesoHijo otra("OcupaTablaCuentas", {kDatosClientes, "CucobrarRemision.DBF"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    ui::PuertaModal::LimpiaMensajes();
+    abona();
+    EXPECT_EQ(Mensajes(), QStringList{"La tabla CucobrarRemision.DBF está ocupada por otra estación; no se guardó el "
+                                      "movimiento de la cuenta. Vuelva a intentarlo en un momento"});
+    otra.Envia("fin");
+    EXPECT_EQ(otra.Espera(), 0);
+  }
+  EXPECT_EQ(Columna("CucobrarRemision.DBF", "IMCUE_CC"), QStringList{"400"});
+  ui::PuertaModal::LimpiaMensajes();
+  abona();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Columna("CucobrarRemision.DBF", "IMCUE_CC"), (QStringList{"400", "100"}));
 }
 
 // Cambio turns a payment into a charge: the amount moves to the charge

@@ -867,10 +867,11 @@ TEST_P(GuardaMovimientosMuertos, UnaEstacionMuertaEnCadaEscrituraDelGuardadoLoTe
   const GuardadoMuerto& c = GetParam();
   QList<QStringList> estados;
   const auto revisa = [&](bool) {
-    // The station starts again: nothing to tell, nothing pending.
+    // The station starts again: it tells at most the work it finished, nothing
+    // is left pending.
     ui::PuertaModal::LimpiaMensajes();
     TFormaMovimientosInventario& v = Ventana();
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     EXPECT_FALSE(v.Capturando());
     EXPECT_FALSE(fs::ExisteArchivo(kDiario));
     ventana_.reset();
@@ -994,10 +995,11 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUna
   };
   QList<QStringList> estados;
   const auto revisa = [&](bool) {
-    // The station starts again: nothing to tell, nothing pending.
+    // The station starts again: it tells at most the work it finished, nothing
+    // is left pending.
     ui::PuertaModal::LimpiaMensajes();
     Ventana();
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     EXPECT_FALSE(fs::ExisteArchivo(kDiario));
     ventana_.reset();
     for (const QString archivo : {"MOVINVEN.DBF", "INVENTAR.DBF", "Kardex.dbf", "EfectosMovimiento.dbf"}) {
@@ -1011,6 +1013,73 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUna
   const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaYMuere", {"1"},
                                                    {{guardado::puntos::kEscrito, {}}}, revisa);
   EXPECT_GE(muertes, 8);
+}
+
+// A full disk from each write of a document's delete on (every table write
+// failing from the n-th): the delete is refused whole, or stops half done
+// and the user is told so, and the window's next start finishes it once and
+// says so. The stock, Kardex.dbf, the movement rows and the record of what
+// each document moved are then those of the deletes done once.
+TEST_F(GuardaMovimientos, UnDiscoLlenoEnCadaEscrituraDelBorradoLoDejaTerminadoUnaVezAlReiniciar) {
+  const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
+  int documentos = 0, eliminados = 0, limpias = 0;
+  for (int n = 1; limpias < 3; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 80);
+    TFormaMovimientosInventario& v = Nuevo(3);
+    Linea("1", "P1");
+    Linea("2", "P2");
+    Guarda(v);
+    ASSERT_EQ(Mensajes(), QStringList());
+    ++documentos;
+    const QString numero = v.EditCLDOC_MI->text();
+    prueba::RespondeClave("adm");
+    falla::ArmaError(punto, n, 1000);
+    v.Eliminar1->trigger();
+    falla::Desarma();
+    const QStringList dichos = Mensajes();
+    const bool hecho = dichos.isEmpty();
+    const bool detenido = dichos.size() == 1 && dichos[0].startsWith("No se terminó de eliminar el movimiento " + numero +
+                                                                     ": ") &&
+                          dichos[0].contains(". Lo hecho se conserva");
+    if (!hecho && !detenido) {
+      // Refused whole: the write's error alone.
+      ASSERT_EQ(dichos.size(), 1);
+      EXPECT_TRUE(dichos[0].contains("Falla provocada")) << dichos[0].toStdString();
+    }
+    ventana_.reset();
+    ui::PuertaModal::LimpiaMensajes();
+    Ventana();
+    if (detenido) {
+      EXPECT_EQ(Mensajes(), QStringList{"La eliminación del movimiento " + numero + " se terminó al reiniciar"});
+    } else {
+      EXPECT_EQ(Mensajes(), QStringList());
+    }
+    ventana_.reset();
+    if (hecho || detenido) ++eliminados;
+    limpias = hecho ? limpias + 1 : 0;
+    const int vivos = documentos - eliminados;
+    EXPECT_EQ(Producto("P1").section(u'|', 0, 0), QString::number(40 - vivos));
+    EXPECT_EQ(Producto("P2").section(u'|', 0, 0), QString::number(10 - 2 * vivos));
+    EXPECT_EQ(Kardex(), (QStringList{QStringLiteral("P1|0|%1|%1|%2").arg(-vivos).arg(40 - vivos),
+                                     QStringLiteral("P2|0|%1|%1|%2").arg(-2 * vivos).arg(10 - 2 * vivos)}));
+    QStringList renglones;
+    for (const QString& r : Renglones())
+      if (!r.endsWith("||")) renglones << r;
+    EXPECT_EQ(renglones.size(), 2 * vivos);
+    EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM"}).size(), 2 * vivos);
+    EXPECT_EQ(Borrados().size(), 2 * eliminados);
+    // A document still standing is deleted for the next run.
+    if (vivos > 0) {
+      TFormaMovimientosInventario& w = Ventana();
+      ASSERT_EQ(w.EditCLDOC_MI->text(), numero);
+      prueba::RespondeClave("adm");
+      w.Eliminar1->trigger();
+      ASSERT_EQ(Mensajes(), QStringList());
+      ventana_.reset();
+      ++eliminados;
+    }
+  }
 }
 
 // Killed at every write of the delete of a return with a credit note
@@ -1106,7 +1175,7 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaAlEliminarUnaDevolucionConNotaDejaLos
     }
     Ventana();
     ventana_.reset();
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     EXPECT_FALSE(fs::ExisteArchivo(kDiario));
     EXPECT_TRUE(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files).isEmpty());
     const QStringList r = libros();
@@ -1172,10 +1241,11 @@ TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaque
         EmpacaTabla(kDatos, "MOVINVEN.DBF");
         EmpacaTabla(kDatos, kTablaEfectosMovimiento);
       }
-      // The station starts again: nothing to tell, nothing pending.
+      // The station starts again: it tells at most the work it finished,
+      // nothing is left pending.
       ui::PuertaModal::LimpiaMensajes();
       Ventana();
-      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
       EXPECT_FALSE(fs::ExisteArchivo(kDiario));
       ventana_.reset();
       for (const QString archivo : {"MOVINVEN.DBF", "INVENTAR.DBF", "Kardex.dbf", "EfectosMovimiento.dbf"}) {

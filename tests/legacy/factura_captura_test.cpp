@@ -755,7 +755,8 @@ TEST_F(FacturaCaptura, UnaEstacionMuertaAlGuardarLoTerminaAlVolver) {
   const auto revisa = [&](bool) {
     QString control;
     AbreFactura("1", [&](TFormaFactura& f) {
-      EXPECT_EQ(Mensajes(), QStringList());
+      // A save the kill left half done is said finished, once.
+      if (!Mensajes().isEmpty()) EXPECT_EQ(Mensajes(), QStringList{"La Remisión 13 se terminó de guardar al reiniciar"});
       EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
       EXPECT_EQ(f.EditCLDOC_F->text(), "13");
     });
@@ -861,10 +862,10 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
       f.BotonGuardar->click();
       falla::Desarma();
       EXPECT_EQ(f.windowTitle(), titulo + " Guardando MI, Problema de Tráfico..." + c.intento);
-      // Then the window's look at the unfinished work after its save
-      // meets the same failing table.
+      // The window's look at the unfinished work after its save meets the
+      // same failing table: it goes to the event log, the rows still kept.
       const QString falla = "Falla provocada en " + punto;
-      const QStringList dichos = c.termina ? QStringList() : QStringList{MovimientosPorEscribir(falla), falla};
+      const QStringList dichos = c.termina ? QStringList() : QStringList{MovimientosPorEscribir(falla)};
       EXPECT_EQ(Mensajes(), dichos);
       EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
       EXPECT_EQ(f.EditCLDOC_F->text(), "13");
@@ -879,6 +880,54 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
     }
     EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "NUDOC_MI"}),
               (QList<QStringList>{{"P1", "R13-" + Campo("Remision.dbf", "CLDOC_F", "13", "CONTROL")}}));
+  }
+}
+
+// A full disk from each write of a save on (every table write failing from
+// the n-th): the save is refused whole, or stops half done and the user is
+// told so, and the window's next start finishes it once and says so; the
+// stock and the lines are those of the saves done once.
+TEST_F(FacturaCaptura, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVezAlReiniciar) {
+  FijaLinea(ConfIntegraMovimientos, "NO");
+  const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
+  const qsizetype lineas = FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}).size();
+  int guardadas = 0, limpias = 0;
+  for (int n = 1; limpias < 2; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 80);
+    QStringList dichos;
+    bool hecho = false;
+    AbreFactura("1", [&](TFormaFactura& f) {
+      ui::PuertaModal::LimpiaMensajes();
+      f.BotonNuevo->click();
+      LineaFactura(f, "1", "P1");
+      falla::ArmaError(punto, n, 1000);
+      f.BotonGuardar->click();
+      falla::Desarma();
+      dichos = Mensajes();
+      hecho = ui::Tag(f.BotonNuevo) == 0 && dichos.isEmpty();
+      if (ui::Tag(f.BotonNuevo) == 1) prueba::RespondeCierre(2);
+    });
+    const bool detenido = dichos.size() == 1 && dichos[0].startsWith("No se terminó de guardar la Remisión") &&
+                          dichos[0].contains(". Lo hecho se conserva: pulse F10 para terminar");
+    if (!hecho && !detenido) {
+      // Refused whole: the write's error alone.
+      ASSERT_EQ(dichos.size(), 1);
+      EXPECT_TRUE(dichos[0].contains("Falla provocada")) << dichos[0].toStdString();
+    }
+    ui::PuertaModal::LimpiaMensajes();
+    AbreFactura("1", [](TFormaFactura&) {});
+    if (detenido) {
+      ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
+      EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión ") && Mensajes()[0].endsWith(" se terminó de guardar al reiniciar"))
+          << Mensajes()[0].toStdString();
+    } else {
+      EXPECT_EQ(Mensajes(), QStringList());
+    }
+    if (hecho || detenido) ++guardadas;
+    limpias = hecho ? limpias + 1 : 0;
+    EXPECT_EQ(Existencia("P1"), QString::number(50 - guardadas));
+    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}).size(), lineas + guardadas);
   }
 }
 

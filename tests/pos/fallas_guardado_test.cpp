@@ -11,6 +11,8 @@
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
+#include "platform/ui/Aplicacion.h"
+#include "foundation/UnidadTrabajo.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/ExistenciasVenta.h"
 #include "support/Proceso.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolButton>
 
 // Named: the suite's files are compiled together.
@@ -124,6 +127,51 @@ TEST_P(TablaOcupada, RechazaElGuardadoSinEscribirYVendeAlLiberarse) {
 INSTANTIATE_TEST_SUITE_P(Venta, TablaOcupada,
                          testing::Values("Kardex.dbf", "Movinven.DBF", "RemisioD.dbf"));
 
+// --- A work another station finished.
+
+// A station's sale screen opened and closed; it tells the parent what it
+// was told ("DICE:" and the messages joined by "|").
+RUTINA_HIJA(AbreVentaYDice) {
+  int argc = 1;
+  char nombre[] = "estacion";
+  char* argv[] = {nombre, nullptr};
+  ui::Aplicacion app(argc, argv);
+  ui::PuertaModal::ModoPrueba(true);
+  auto pantalla = std::make_unique<Pantalla>();
+  pantalla->usuario->setText("2");
+  ui::PuertaModal::Espera("TFormaCapturaRapida", [](QDialog&) {});
+  pantalla->ShowModal();
+  prueba::AvisaPadre("DICE:" + ui::PuertaModal::Mensajes().join(u'|'));
+  return 0;
+}
+
+// A station killed halfway through a save, whose work another station
+// finishes after its own next sale: the cashier of the killed station is
+// told at its next start that the sale was saved, once.
+TEST_F(FallasVenta, UnGuardadoQueTerminaOtraEstacionSeLeDiceAQuienLoEmpezo) {
+  Abre("2", [&](Pantalla& p) {
+    {
+      prueba::ProcesoHijo muerta("GuardaYMuere", {"6"});
+      ASSERT_TRUE(muerta.EsperaQueMuera());
+    }
+    ui::PuertaModal::LimpiaMensajes();
+    Vende(p, {{"1", "P1"}});
+    ASSERT_EQ(p.EstadoCaptura->text(), "Terminada");
+    // Finished here, said only in the log.
+    EXPECT_EQ(Mensajes(), QStringList());
+    const auto dice = [] {
+      prueba::ProcesoHijo otra("AbreVentaYDice");
+      const QString linea = otra.EsperaLinea();
+      EXPECT_EQ(otra.Espera(), 0);
+      return linea;
+    };
+    const QString primera = dice();
+    EXPECT_TRUE(QRegularExpression("^DICE:La Remisión \\d+ se terminó de guardar al reiniciar$").match(primera).hasMatch())
+        << primera.toStdString();
+    EXPECT_EQ(dice(), "DICE:");
+  });
+}
+
 // --- A full disk at each write in turn.
 
 // How a work run with the disk full ended, from what the screen said.
@@ -172,7 +220,7 @@ void CadaEscrituraFalla(const std::function<void(Pantalla&)>& trabajo, const std
     VentaPruebaAbre([](Pantalla&) {});
     if (!d.detenido.isEmpty()) {
       ASSERT_EQ(ui::PuertaModal::Mensajes().size(), 1) << ui::PuertaModal::Mensajes().join(u'|').toStdString();
-      EXPECT_TRUE(ui::PuertaModal::Mensajes()[0].startsWith("La ") && ui::PuertaModal::Mensajes()[0].endsWith(terminado))
+      EXPECT_TRUE(ui::PuertaModal::Mensajes()[0].endsWith(terminado))
           << ui::PuertaModal::Mensajes()[0].toStdString();
     } else {
       EXPECT_EQ(ui::PuertaModal::Mensajes(), QStringList());
@@ -216,8 +264,51 @@ TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeLaCancelacionLaDejaTerminadaUna
       },
       "No se terminó de cancelar la Remisión", " se terminó al reiniciar",
       [&](const Desenlace& d) {
+        // Refused whole: said not cancelled, not the write's error alone.
+        if (!d.hecho && d.detenido.isEmpty())
+          EXPECT_TRUE(d.otros.value(0).endsWith("; no se canceló el documento")) << d.otros.join(u'|').toStdString();
         if (d.hecho || !d.detenido.isEmpty()) ++canceladas;
         Quedan(ventas, canceladas);
+      });
+}
+
+TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeUnCambioLoDejaTerminadoUnaVezAlReiniciar) {
+  EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
+  int ventas = 0, cambiadas = 0;
+  CadaEscrituraFalla(
+      [&](Pantalla& p) {
+        Vende(p, {{"1", "P1"}, {"1", "P2"}});
+        ASSERT_EQ(p.EstadoCaptura->text(), "Terminada");
+        ++ventas;
+        p.Modificar1->trigger();
+        ASSERT_EQ(ui::Tag(p.BotonCambios), 1);
+        // P1 from 1 to 2.
+        p.TablaDeta->First();
+        p.TablaDeta->Edit();
+        p.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(2);
+        p.TablaDeta->Post();
+        ui::PuertaModal::LimpiaMensajes();
+      },
+      [](Pantalla& p) {
+        estacion::Pulsa(Qt::Key_F10);
+        return ui::Tag(p.BotonCambios) == 0 && p.EstadoCaptura->text() == "Terminada";
+      },
+      "No se terminó de guardar la Remisión", " se terminaron de guardar al reiniciar",
+      [&](const Desenlace& d) {
+        if (d.hecho || !d.detenido.isEmpty()) ++cambiadas;
+        const int p1 = ventas + cambiadas, p2 = ventas;
+        EXPECT_EQ(Campo(kTablaProductos, kTagClaveProducto, "P1", "EXIST_I"), QString::number(50 - p1));
+        EXPECT_EQ(Campo(kTablaProductos, kTagClaveProducto, "P2", "EXIST_I"), QString::number(50 - p2));
+        EXPECT_EQ(Campo(kTablaKardex, kTagKardex, "P1", "SALID_I"), QString::number(-p1));
+        EXPECT_EQ(Campo(kTablaKardex, kTagKardex, "P2", "EXIST_I"), QString::number(50 - p2));
+        // Each change reverses the remission's two rows and writes its new ones.
+        const QStringList movimientos = Filas(kTablaMovimientos, {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"});
+        EXPECT_EQ(movimientos.count("P1|3|1"), ventas);
+        EXPECT_EQ(movimientos.count("P1|3|2"), cambiadas);
+        EXPECT_EQ(movimientos.count("P2|3|1"), ventas + cambiadas);
+        EXPECT_EQ(movimientos.count("P1|54|1") + movimientos.count("P2|54|1"), 2 * cambiadas);
+        EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}).size(), ventas);
+        EXPECT_EQ(Filas(kTablaFaltantes, {"CLAVE"}), QStringList());
       });
 }
 

@@ -313,9 +313,9 @@ TEST_F(RastrosVenta, ConMiCnfCadaLineaEscritaDejaSuRenglonDeMovimiento) {
 
 // Movement writes failing: after the first attempt the document goes to
 // mi_tmp.dat once, and ten retries tell themselves in the caption; the sale
-// is saved whatever becomes of its rows. Rows given up are told; the window
-// closing tries them once more, and keeps those it could not write with the
-// company's unfinished work, which the next window to open writes.
+// is saved whatever becomes of its rows. Rows given up are told and kept
+// with the company's unfinished work; the window closing, the table
+// writing again, writes them, each once.
 TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
   Movimientos("con movimientos");
   FijaCarpetaBitacora();
@@ -349,8 +349,8 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
       EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
       EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
     });
-    // Closing the window writes nothing of its own.
-    EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI"}).size(), c.renglones);
+    // Closed with the table writing again: every row is written.
+    EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI", "CANTI_MI"}), (FilasRastrosVenta{{"P1", "1"}, {"P2", "1"}}));
     QStringList mensajes;
     if (c.renglones == 0)
       mensajes << "No se pudieron escribir los movimientos de inventario de R" + numero + " (" + error +
@@ -362,7 +362,7 @@ TEST_F(RastrosVenta, LosRenglonesQueFallanSeReintentanYLaVentaSeGuarda) {
     EXPECT_TRUE(bitacora.contains("No se pudieron escribir los movimientos de inventario " + renglones + " (" + error +
                                   ") de la ventana de venta 1: los escribirá la siguiente estación"))
         << bitacora.toStdString();
-    // The next window to open writes them.
+    // Each once: the next window to open finds nothing left.
     Abre("2", [](Pantalla&) {});
     EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI", "CANTI_MI"}), (FilasRastrosVenta{{"P1", "1"}, {"P2", "1"}}));
     EXPECT_TRUE(fs::LeeLineas(fs::Une(kDatos, "Bitacora.txt")).join(u'\n').contains("dejó pendientes: " + renglones));
@@ -462,9 +462,10 @@ TEST_F(RastrosVenta, UnaEstacionDetenidaConLosMovimientosNoDejaSinRenglonesALasV
 
 // A cancel whose reversal rows another station keeps out, holding the
 // movement table's numbering past the retries, cancels all the same: the
-// rows are kept with the company's unfinished work, and the next window to
-// open once the table is free writes them, each once.
-TEST_F(RastrosVenta, LaReversaQueOtraEstacionDetieneLaEscribeLaSiguienteVentana) {
+// rows are kept with the company's unfinished work, and the screen writes
+// them, each once, when it is closed with the table free again (a try that
+// waits for nothing: held still, they wait for the next look).
+TEST_F(RastrosVenta, LaReversaQueOtraEstacionDetieneSeEscribeAlLiberarseLaTabla) {
   Movimientos("con movimientos");
   FijaCarpetaBitacora();
   const QString bitacora = fs::Une(kDatos, "Bitacora.txt");
@@ -478,16 +479,19 @@ TEST_F(RastrosVenta, LaReversaQueOtraEstacionDetieneLaEscribeLaSiguienteVentana)
     RespondeCancelacion();
     p.Cancelar1->trigger();
     EXPECT_EQ(p.Estado->text(), "Cancelada");
+    // Done, and said to wait.
+    EXPECT_EQ(Mensajes(), QStringList{"No se pudieron escribir los movimientos de inventario de la cancelación de R" +
+                                      p.EditCLDOC_F->text() +
+                                      " (La numeración de la tabla Movinven.DBF está ocupada por otra estación). "
+                                      "Se escribirán al guardar la siguiente venta"});
     otra.Envia("YA");
     EXPECT_EQ(otra.Espera(), 0);
   });
-  EXPECT_EQ(Mensajes(), QStringList());
   const FilasRastrosVenta vendidos{{"P1", "3", "1"}, {"P2", "3", "2"}};
-  EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"}), vendidos);
-  Abre("2", [](Pantalla&) {});
   FilasRastrosVenta todos = vendidos;
   todos << QStringList{"P1", "54", "1"} << QStringList{"P2", "54", "2"};
   EXPECT_EQ(MovimientosDe(kDatos, documento, {"CLPRO_MI", "TIMOV_MI", "CANTI_MI"}), todos);
+
   EXPECT_TRUE(fs::LeeLineas(bitacora).join(u'\n').contains("dejó pendientes: " + documento + " P1 1, " + documento +
                                                             " P2 2"))
       << fs::LeeLineas(bitacora).join(u'\n').toStdString();

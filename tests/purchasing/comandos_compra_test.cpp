@@ -796,10 +796,12 @@ TEST_F(ComandosCompra, UnaEstacionMuertaAMitadDeCancelarTerminaLaCancelacionUnaV
       }
       ++muertes;
     }
-    // The station comes back: its window finishes the cancel once.
+    // The station comes back: its window finishes the cancel once, and
+    // says so.
     compras_.reset();
+    ui::PuertaModal::LimpiaMensajes();
     Ventana();
-    EXPECT_EQ(Mensajes(), QStringList()) << pasada;
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("La cancelación de la Recepción %1 se terminó al reiniciar").arg(pasada)});
     EXPECT_EQ(MarcasCompra(pasada), "CG|C,C|C,C|C/0") << pasada;
     EXPECT_EQ(fs::LeeLineas(ArchivoHistorial(kDatos, u'C', QString::number(pasada))).size(), 1) << pasada;
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, kDiarioCompras))) << pasada;

@@ -13,6 +13,7 @@
 #include "inventory/RecalculoExistencia.h"
 #include "inventory/RegistroProducto.h"
 #include "inventory/TotalesProveedor.h"
+#include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Reloj.h"
@@ -376,29 +377,90 @@ RUTINA_HIJA(OcupaTabla) { return prueba::OcupaTabla(argumentos); }
 // Kardex.dbf held by another station past the wait refuses the receipt
 // before anything is written, naming the table; once free the same
 // receipt saves with its totals.
-TEST_F(GuardaCompras, UnKardexOcupadoRechazaLaRecepcionSinEscribirNada) {
-  const QString entradas = DeKardex("P", "ENTRA_I");
-  TFormaCompras& v = NuevaRecepcion({{10, "P", 7}});
-  {
-    prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "Kardex.dbf"});
-    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+// A table the receipt writes held by another station past the wait: the
+// save is refused naming it, nothing written; once free, the same capture
+// saves with its stock, totals and cost layer (a first-in-first-out
+// product).
+TEST_F(GuardaCompras, UnaTablaOcupadaRechazaLaRecepcionSinEscribirNada) {
+  Producto("A", "ALAMBRE", 10, 5, "PEPS");
+  int recibidas = 0;
+  for (const char* tabla : {"Kardex.dbf", "Costeo.dbf"}) {
+    SCOPED_TRACE(tabla);
+    const auto quedan = [&] {
+      EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O"}).size(), 1 + recibidas);
+      EXPECT_EQ(DeProducto("A", "EXIST_I"), QString::number(10 + 10 * recibidas));
+      EXPECT_EQ(DeKardex("A", "ENTRA_I"), recibidas ? QString::number(10 * recibidas) : "(no hay)");
+      EXPECT_EQ(Filas("Costeo.dbf", {"CLPRO_I", "CANTI_I"}), QStringList(recibidas, "A|10"));
+    };
+    compras_.reset();
+    TFormaCompras& v = NuevaRecepcion({{10, "A", 7}});
+    {
+      prueba::ProcesoHijo otra("OcupaTabla", {kDatos, tabla});
+      ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+      ui::PuertaModal::LimpiaMensajes();
+      prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+      otra.Envia("");
+      EXPECT_EQ(otra.Espera(), 0);
+    }
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("La tabla %1 está ocupada por otra estación; no se guardó el "
+                                                     "documento. Vuelva a intentarlo en un momento")
+                                          .arg(tabla)});
+    quedan();
+    EXPECT_EQ(ui::Tag(v.BotonNuevo), 1);
     ui::PuertaModal::LimpiaMensajes();
     prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
-    otra.Envia("");
-    EXPECT_EQ(otra.Espera(), 0);
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(v.EditCLDOC_O->text(), QString::number(5 + recibidas));
+    ++recibidas;
+    quedan();
   }
-  EXPECT_EQ(Mensajes(), QStringList{"La tabla Kardex.dbf está ocupada por otra estación; no se guardó el documento. "
-                                    "Vuelva a intentarlo en un momento"});
-  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O"}), QStringList{"4"});
-  EXPECT_EQ(DeProducto("P", "EXIST_I"), "10");
-  EXPECT_EQ(DeKardex("P", "ENTRA_I"), entradas);
-  EXPECT_EQ(ui::Tag(v.BotonNuevo), 1);
-  ui::PuertaModal::LimpiaMensajes();
-  prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
-  EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(v.EditCLDOC_O->text(), "5");
-  EXPECT_EQ(DeProducto("P", "EXIST_I"), "20");
-  EXPECT_EQ(DeKardex("P", "ENTRA_I"), "10");
+}
+
+// A full disk from each write of a receipt on (every table write failing
+// from the n-th): the save is refused whole, or stops half done and the
+// buyer is told so, and the window's next start finishes it once and says
+// so. Stock, Kardex.dbf, the cost layers and the lines are then those of
+// the receipts saved once.
+TEST_F(GuardaCompras, UnDiscoLlenoEnCadaEscrituraDeLaRecepcionLaDejaTerminadaUnaVezAlReiniciar) {
+  Producto("A", "ALAMBRE", 10, 5, "PEPS");
+  const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
+  int recibidas = 0, limpias = 0;
+  for (int n = 1; limpias < 2; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 80);
+    compras_.reset();
+    TFormaCompras& v = NuevaRecepcion({{10, "A", 7}});
+    ui::PuertaModal::LimpiaMensajes();
+    falla::ArmaError(punto, n, 1000);
+    prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+    falla::Desarma();
+    const QStringList dichos = Mensajes();
+    const bool hecho = dichos.isEmpty() && Navegando(v);
+    const bool detenido = dichos.size() == 1 && dichos[0].startsWith("No se terminó de guardar la Recepción ") &&
+                          dichos[0].contains(". Lo hecho se conserva: pulse Guardar para terminar");
+    // Refused whole: the write's error alone (the header's in the window's
+    // own words).
+    if (!hecho && !detenido) ASSERT_EQ(dichos.size(), 1);
+    compras_.reset();
+    ui::PuertaModal::LimpiaMensajes();
+    Ventana();
+    if (detenido) {
+      ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
+      EXPECT_TRUE(Mensajes()[0].startsWith("La Recepción ") &&
+                  Mensajes()[0].endsWith(" se terminó de guardar al reiniciar"))
+          << Mensajes()[0].toStdString();
+    } else {
+      EXPECT_EQ(Mensajes(), QStringList());
+    }
+    if (hecho || detenido) ++recibidas;
+    limpias = hecho ? limpias + 1 : 0;
+    EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O"}).size(), 1 + recibidas);
+    EXPECT_EQ(Filas("ComprasD.dbf", {"CLPRO_OD"}).size(), recibidas);
+    EXPECT_EQ(DeProducto("A", "EXIST_I"), QString::number(10 + 10 * recibidas));
+    EXPECT_EQ(DeKardex("A", "ENTRA_I"), recibidas ? QString::number(10 * recibidas) : "(no hay)");
+    EXPECT_EQ(Filas("Costeo.dbf", {"CLPRO_I", "CANTI_I"}), QStringList(recibidas, "A|10"));
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP"}).size(), recibidas);
+  }
 }
 
 TEST_F(GuardaCompras, UnCambioAplicaSoloLaDiferencia) {
@@ -1248,7 +1310,7 @@ class EstacionesCompra : public GuardaCompras {
       v.Close();
     }
     qunsetenv("VORLAN_PROGRAM_FOLDER");
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une(programa, kDiarioCompras)));
   }
@@ -1297,7 +1359,7 @@ TEST_F(EstacionesCompra, UnaEstacionMuertaAlGuardarTerminaLaRecepcionAlVolver) {
       v.Show();
       QApplication::setActiveWindow(&v);
       v.DisparaActivacion();
-      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
       // It shows the receipt it finished, in browse state.
       EXPECT_EQ(v.EditCLDOC_O->text(), "5");
       EXPECT_TRUE(Navegando(v));

@@ -317,7 +317,7 @@ TEST_F(RangoCortado, UnaFacturaDeRangoCortadaQuedaEnteraOAusenteConSusMarcas) {
     ui::PuertaModal::LimpiaMensajes();
     // The next station of the PC: its window finishes what the dead one left.
     AbreVentanaFactura("0", [](TFormaFactura&) {});
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     const qint64 factura = FacturaDe(2);
     EXPECT_EQ(FacturaDe(1), factura);
     if (factura > 0) {

@@ -1557,8 +1557,8 @@ TEST_P(LibroCompraCortada, UnaCompraTerminadaTrasOtraEntradaQuedaDespuesEnLaHist
     if (!Historia().isEmpty()) ++conFila;
     Movimiento(ConceptoInventarioInicial, {{"100", "P1", "8"}});
     EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 7.3333);
-    Compras();  // finishes the receipt
-    EXPECT_EQ(Mensajes(), QStringList());
+    Compras();  // finishes the receipt, and says so
+    EXPECT_EQ(Mensajes(), QStringList{"La Recepción 1 se terminó de guardar al reiniciar"});
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_EQ(Existencia("P1"), 200);
     EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, "P1", "CPROM_I"), 8);

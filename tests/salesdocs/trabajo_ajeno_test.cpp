@@ -306,11 +306,15 @@ TEST_P(MuerteAlDeshacer, UnaEstacionMuertaAMitadDeDeshacerNoSeDeshaceDosVecesNiS
     segunda->Envia("YA");
     const QString dijo = segunda->EsperaLinea().section(u':', 1);
     EXPECT_EQ(segunda->Espera(), 0);
-    for (const QString& m : dijo.split(u'|', Qt::SkipEmptyParts)) EXPECT_TRUE(caso.avisos.contains(m)) << m.toStdString();
+    // Besides the case's notices, a station of the same PC that took the
+    // dead one's place says it finished its work.
+    for (const QString& m : dijo.split(u'|', Qt::SkipEmptyParts))
+      EXPECT_TRUE(caso.avisos.contains(m) || prueba::SoloDiceTerminado({m})) << m.toStdString();
     RevisaDeshecho(nombre, "la segunda estación deshizo");
-    // The killed station starts again: nothing is given back twice.
+    // The killed station starts again: nothing is given back twice; it is
+    // told at most that its work was finished.
     caso.vuelve();
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
     RevisaDeshecho(nombre, "la estación muerta volvió");
   }
   RaizPrueba::CopiaArbol(copia, raiz);

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -287,6 +288,12 @@ int MuereEnCadaEscritura(const QString& raiz, const QString& rutina, const QStri
   }
   RaizPrueba::CopiaArbol(copia, raiz, intactosAntes);
   return encontradas;
+}
+
+bool SoloDiceTerminado(const QStringList& mensajes) {
+  static const QRegularExpression terminado(
+      QStringLiteral("^(La|Los|El) .+ se termin(ó|aron) (de guardar )?al reiniciar$"));
+  return mensajes.isEmpty() || (mensajes.size() == 1 && terminado.match(mensajes[0]).hasMatch());
 }
 
 }  // namespace prueba

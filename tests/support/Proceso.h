@@ -123,6 +123,12 @@ int MuereEnCadaEscritura(const QString& raiz, const QString& rutina, const QStri
                          const QList<PuntoDeFalla>& puntos, const std::function<void(bool murio)>& revisa,
                          int maxPasadas = 60);
 
+// What a station started again after a kill may say: nothing, or once that
+// it finished the work the kill left half done ("La Remisión 12 se terminó
+// de guardar al reiniciar", "La cancelación de la Factura 3 se terminó al
+// reiniciar").
+bool SoloDiceTerminado(const QStringList& mensajes);
+
 }  // namespace prueba
 
 #define RUTINA_HIJA(nombre)                                                               \

@@ -264,6 +264,8 @@ class Almacen {
   // EnUso naming the table. Storages without it give Estado.
   virtual void TomaNumeracion();
   virtual void SueltaNumeracion() {}
+  // Takes it only when nobody holds it now (false otherwise), never waiting.
+  virtual bool IntentaNumeracion();
 
   // --- Whole-table operations; need exclusive use (EnUso otherwise).
   virtual void Vacia() = 0;   // no records left

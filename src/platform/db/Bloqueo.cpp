@@ -4,6 +4,7 @@
 #include "platform/fs/MapaArchivo.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace db {
@@ -60,6 +62,19 @@ bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo) {
   if (Fcntl(fd, t, posicion, largo) == 0) return true;
   if (errno == EAGAIN || errno == EACCES) return false;
   throw plat::ErrorDeSistema(QStringLiteral("No se pudo bloquear"), errno);
+}
+
+bool NumeracionLibre(const QString& ruta) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock f {};
+  f.l_type = F_WRLCK;
+  f.l_whence = SEEK_SET;
+  f.l_start = kBloqueoNumeracion;
+  f.l_len = 1;
+  const bool libre = ::fcntl(fd, F_OFD_GETLK, &f) == 0 && f.l_type == F_UNLCK;
+  ::close(fd);
+  return libre;
 }
 
 Cerrojo CerrojoEscritura(const QString& tabla) {

@@ -101,6 +101,10 @@ struct Cerrojo {
 // Takes the lock at once; false when another open file holds a conflicting
 // one. Other failures throw plat::Error (Io).
 bool IntentaBloqueo(int fd, qint64 posicion, TipoBloqueo tipo, qint64 largo = 1);
+// Whether nobody holds the numbering lock (kBloqueoNumeracion) of the table
+// file at the local path `ruta` now: a look that takes nothing. False when
+// the file cannot be opened.
+bool NumeracionLibre(const QString& ruta);
 // Takes the lock, retrying while it is busy for at most a few seconds
 // (kEsperaMaximaMs, whatever the file does); then EnUso "La tabla <tabla>
 // está ocupada por otra estación". Before it waits,

@@ -1000,6 +1000,12 @@ class AlmacenDbf final : public Almacen {
     numerando_ = true;
   }
 
+  bool IntentaNumeracion() override {
+    ExigeEscritura();
+    if (!numerando_) numerando_ = IntentaBloqueo(fd_.fd(), kBloqueoNumeracion, TipoBloqueo::Exclusivo);
+    return numerando_;
+  }
+
   void SueltaNumeracion() override {
     if (!numerando_) return;
     QuitaBloqueo(fd_.fd(), kBloqueoNumeracion);

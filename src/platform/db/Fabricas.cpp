@@ -28,6 +28,10 @@ void Almacen::TomaNumeracion() {
   throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no lleva numeración entre estaciones").arg(Nombre()));
 }
 
+bool Almacen::IntentaNumeracion() {
+  throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no lleva numeración entre estaciones").arg(Nombre()));
+}
+
 void Almacen::Rehace(qint64, const QByteArray&, bool) {
   throw plat::Error(plat::Clase::Estado, QStringLiteral("La tabla %1 no lleva índice de producción").arg(Nombre()));
 }

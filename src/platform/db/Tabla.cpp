@@ -1069,6 +1069,18 @@ void Tabla::TomaNumeracion() {
   }
 }
 
+bool Tabla::IntentaNumeracion() {
+  ExigeActivo();
+  if (!almacen_->IntentaNumeracion()) return false;
+  try {
+    Refresh();
+  } catch (...) {
+    almacen_->SueltaNumeracion();
+    throw;
+  }
+  return true;
+}
+
 void Tabla::SueltaNumeracion() {
   if (almacen_) almacen_->SueltaNumeracion();
 }

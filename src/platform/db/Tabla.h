@@ -248,6 +248,9 @@ class Tabla : public Dataset {
   // for a scope and says what it guarantees. Close releases it.
   void TomaNumeracion();
   void SueltaNumeracion();
+  // Takes it, as TomaNumeracion does, only when nobody holds it now; false,
+  // nothing taken, otherwise. Never waits.
+  bool IntentaNumeracion();
   // A walk of the rows read under one hold of the index file; Recorrido
   // (Recorrido.h) marks one for a scope and says what it guarantees.
   void EmpiezaRecorrido();
