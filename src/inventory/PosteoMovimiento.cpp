@@ -404,7 +404,8 @@ class Posteo {
         if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
           e.existencia = escrito.toDouble() - encontrado.toDouble();
         } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
-          e.promedioAnterior = Dinero::Lee(encontrado.toString()).value_or(Dinero());
+          // Blank where the product had no average: its undo leaves it so.
+          e.promedioAnterior = Dinero::Lee(encontrado.toString());
           e.promedio = Dinero::Lee(escrito.toString()).value_or(Dinero());
         }
       }

@@ -668,8 +668,6 @@ class TFormaCapturaRapida : public ui::Forma {
   // (AgregaEncabezadoNumerado); the header table then stands on it. Part of
   // a save.
   void AsignaNumeroFinal();
-  // The offset of a kind letter: "r" remissions, "f" invoices, 0 others.
-  qint64 AjusteFolio(QChar letra) const;
   // Folios.dbs of the data folder into the four folio values (line 1 - 1,
   // line 2, line 4 - 1, line 5); a missing file is made with "1", "0",
   // "0", "1", "0", "0". A line that is no number, or a file that cannot be
@@ -717,7 +715,8 @@ class TFormaCapturaRapida : public ui::Forma {
   // With `paso`, during a save, a step of its unit of work.
   void ActualizaKardexProducto(int signo, const QString& clave, double cantidad, double existencia,
                                const QString& paso = {});
-  // The component lines of the current kit row; with `conExistencias` (the
+  // The component lines of the current kit row, steps of the save
+  // (EscribeComponentesKit of KitsVenta.h); with `conExistencias` (the
   // kinds whose lines take stock, F and R) each component's stock lowered.
   void ExplotaKit(const QString& cantidad, const QString& clave, bool conExistencias);
   // One row of Existe.dbf in the folder.

@@ -25,6 +25,7 @@
 #include "platform/fs/Falla.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "support/SeriesPrueba.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -177,6 +178,63 @@ TEST_F(GuardaMovimientos, UnaSalidaMueveLaExistenciaEscribeSusRenglonesYQuedaALa
   x.Botonultimo->click();
   EXPECT_EQ(Renglones().size(), 4);
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// A movement document's number is given once: three documents of a table
+// whose numbers start at 1 or run from 1001, the last or the middle one
+// deleted ("Eliminar"), and the next document takes the number after the
+// three.
+TEST_F(GuardaMovimientos, UnDocumentoEliminadoNoDevuelveSuNumero) {
+  for (const qint64 primero : {1, 1001}) {
+    for (const bool ultimo : {true, false}) {
+      SCOPED_TRACE(testing::Message() << primero << (ultimo ? " último" : " de en medio"));
+      // A company without documents: the tables emptied, the window closed.
+      ventana_.reset();
+      for (const char* archivo : {"MOVINVEN.DBF", "EfectosMovimiento.dbf", "HistorialCostos.dbf"}) {
+        if (db::Tabla::Existe(kDatos, archivo)) VaciaTabla(kDatos, archivo);
+      }
+      prueba::OlvidaNumerosDados(kDatos);
+      if (primero > 1) AgregaMovimientos({{primero - 1, 57, "P2", 1}});
+      const auto guarda = [&] {
+        TFormaMovimientosInventario& v = Nuevo(57);
+        Linea("1", "P3");
+        Guarda(v);
+        EXPECT_FALSE(v.Capturando());
+        return v.EditCLDOC_MI->text().toLongLong();
+      };
+      QList<qint64> dados;
+      for (int i = 0; i < 3; ++i) dados << guarda();
+      EXPECT_EQ(dados, (QList<qint64>{primero, primero + 1, primero + 2}));
+      TFormaMovimientosInventario& v = Ventana();
+      v.Botonultimo->click();
+      if (!ultimo) v.Botonsiguiente1->click();
+      ASSERT_EQ(v.EditCLDOC_MI->text().toLongLong(), ultimo ? primero + 2 : primero + 1);
+      prueba::RespondeClave("adm");
+      v.Eliminar1->trigger();
+      EXPECT_EQ(guarda(), primero + 3);
+      EXPECT_EQ(Mensajes(), QStringList());
+      ui::PuertaModal::LimpiaMensajes();
+    }
+  }
+}
+
+// An entry that found the average blank leaves it blank when it is
+// deleted, whatever the cost it set.
+TEST_F(GuardaMovimientos, EliminarUnaEntradaSobreUnPromedioEnBlancoLoDejaEnBlanco) {
+  ASSERT_EQ(Producto("P1").section(u'|', 0, 1), "40|");
+  TFormaMovimientosInventario& v = Nuevo(57);
+  Linea("10", "P1", "7");
+  Guarda(v);
+  ASSERT_EQ(Mensajes(), QStringList());
+  ASSERT_EQ(Producto("P1").section(u'|', 0, 0), "50");
+  ASSERT_NE(Producto("P1").section(u'|', 1, 1), "");
+  prueba::RespondeClave("adm");
+  v.Eliminar1->trigger();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Producto("P1").section(u'|', 0, 1), "40|");
+  auto t = Abre("INVENTAR.DBF", "ICLPRO");
+  ASSERT_TRUE(t->FindKey({"P1"}));
+  EXPECT_TRUE(t->FieldByName("CPROM_I").IsNull());
 }
 
 TEST_F(GuardaMovimientos, ElCostoPromedio) {
