@@ -68,7 +68,5 @@ qint64 SiguienteDeSerie(db::Tabla& tabla, const QString& campo) {
   const qint64 vivo = tabla.IsEmpty() ? 0 : tabla.FieldByName(campo).AsInteger();
   // Without the record yet, the table's own rows, deleted ones too.
   const qint64 dado = fs::ExisteArchivo(RutaRegistro(tabla)) ? NumeroMasAltoDado(tabla) : MasAltoDeRegistros(tabla, campo);
-  const qint64 siguiente = std::max(vivo, dado) + 1;
-  AnotaNumeroDado(tabla, siguiente);
-  return siguiente;
+  return std::max(vivo, dado) + 1;
 }

@@ -20,13 +20,13 @@ class Tabla;
 // The next number of the series `campo` of `tabla`, whose numbering lock
 // the caller holds: the highest of its live rows (`campo` of the last row
 // in the table's current tag, which orders by it) and of the kept record
-// (without one, of every record, deleted ones too), plus one; and that
-// number is kept as given. plat::Error when the
-// record cannot be read or written (nothing is then given).
+// (without one, of every record, deleted ones too), plus one. The caller
+// keeps it as given (AnotaNumeroDado) once its row is written, the lock
+// still held. plat::Error when the record cannot be read.
 qint64 SiguienteDeSerie(db::Tabla& tabla, const QString& campo);
 // Keeps `numero` as given by the series of `tabla` when it is higher than
-// what the record holds (a number decided after the draw, as a record's
-// number plus an offset). Under the numbering lock, as above.
+// what the record holds. Under the numbering lock, as above. plat::Error
+// when the record cannot be read or written.
 void AnotaNumeroDado(const db::Tabla& tabla, qint64 numero);
 // The number the record holds (0 without one).
 qint64 NumeroMasAltoDado(const db::Tabla& tabla);

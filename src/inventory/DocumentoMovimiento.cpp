@@ -40,6 +40,10 @@ qint64 SiguienteNumeroMovimiento(db::Tabla& movimientos) {
   return SiguienteDeSerie(movimientos, kCampoNumero);
 }
 
+void AnotaMovimientoDado(const db::Tabla& movimientos) {
+  AnotaNumeroDado(movimientos, movimientos.FieldByName(kCampoNumero).AsInteger());
+}
+
 qint64 IniciaDocumentoMovimiento(db::Tabla& movimientos, const std::function<void(db::Tabla&)>& llena,
                                  bool retiene) {
   movimientos.CancelRange();
@@ -56,6 +60,7 @@ qint64 IniciaDocumentoMovimiento(db::Tabla& movimientos, const std::function<voi
     movimientos.Cancel();
     throw;
   }
+  AnotaMovimientoDado(movimientos);
   if (retiene) movimientos.Edit();
   return numero;
 }

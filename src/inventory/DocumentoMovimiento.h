@@ -46,10 +46,16 @@ struct TPartidaCapturaMovimiento {
 
 // The next movement document number: the highest CLDOC_MI of the whole
 // table, or the highest it ever gave when higher, + 1 (1 on an empty
-// table), kept as given. The caller holds the table's numbering
+// table). Once its row is written the caller keeps it as given
+// (AnotaMovimientoDado), the lock still held. The caller holds the table's numbering
 // lock (db::Numeracion) from before this call until its row is posted. The
 // table is left on tag CLDOC_MI without range or filtering.
 qint64 SiguienteNumeroMovimiento(db::Tabla& movimientos);
+// The number of the movement row `movimientos` stands on (just written,
+// under the numbering lock) kept as given by the series: it is never drawn
+// again, whatever is deleted. plat::Error when the record cannot be
+// written.
+void AnotaMovimientoDado(const db::Tabla& movimientos);
 
 // Starts a movement document in the open movement table: under the table's
 // numbering lock (a bounded wait, then plat::Error EnUso naming the table)

@@ -326,6 +326,7 @@ class Posteo {
           db::Numeracion numeracion(t);
           const qint64 siguiente = SiguienteNumeroMovimiento(t);
           ultimo_ = u_.Agrega(t, paso, [&](db::Dataset&) { LlenaRenglon(t, p, l.concepto, siguiente); }, true);
+          AnotaMovimientoDado(t);
         }
         numero = t.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger();
       } else {
@@ -476,6 +477,7 @@ class Posteo {
         // the save began; let go here); a row a former run wrote holds it.
         const qint64 siguiente = SiguienteNumeroMovimiento(movimientos);
         u_.Agrega(movimientos, paso, [&](db::Dataset&) { llena(movimientos, siguiente); }, true);
+        AnotaMovimientoDado(movimientos);
         numeroDestino_ = movimientos.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger();
         numeracionDestino_.reset();
       } else {

@@ -903,6 +903,7 @@ void TFormaFactura::AgregaMovimientoFactura(const PlanGuardado& plan, const QStr
   }
   db::Numeracion numeracion(movimientos);
   u.Agrega(movimientos, paso, llena(SiguienteNumeroMovimiento(movimientos)), true);
+  AnotaMovimientoDado(movimientos);
 }
 
 qint64 TFormaFactura::PrimerMovimientoFactura(const QString& referencia) {

@@ -178,6 +178,7 @@ void THerramientaMI::GeneraMovimientos(bool compra, const QString& control, cons
       campo("EXIST_MI").SetAsInteger(0);
       campo("HORAF_F").SetAsInteger(1000);
       movimientos.Post();
+      AnotaMovimientoDado(movimientos);
     }
   }
   movimientos.SetIndexName(QStringLiteral("NUDOC_MI"));

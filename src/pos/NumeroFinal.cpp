@@ -15,7 +15,11 @@
 qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
                                 const std::function<qint64(qint64 siguiente)>& agrega) {
   const db::Numeracion numeracion(tabla);
-  return agrega(SiguienteDeSerie(tabla, campo));
+  const qint64 siguiente = SiguienteDeSerie(tabla, campo);
+  const qint64 hecho = agrega(siguiente);
+  // Given once its row is written: a refused append gives nothing.
+  AnotaNumeroDado(tabla, siguiente);
+  return hecho;
 }
 
 qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const QString& tabla, qint64 ajuste,

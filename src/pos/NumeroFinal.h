@@ -28,7 +28,8 @@ class UnidadTrabajo;
 // Takes the numbering lock of `tabla` (open, not read-only; EnUso after a
 // few seconds when another station keeps it) and runs `agrega` with the
 // series' next number (SiguienteDeSerie: above its live rows and every
-// number it gave before); `agrega` appends the row. The lock is released when `agrega`
+// number it gave before); `agrega` appends the row, and once it returns
+// the number is kept as given (a refused append gives none). The lock is released when `agrega`
 // returns or throws. Returns what `agrega` returns.
 qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
                                 const std::function<qint64(qint64 siguiente)>& agrega);

@@ -435,8 +435,9 @@ TEST_F(GuardaMovimientos, LaNotaDeUnaDevolucionSeEncuentraPorSuEnlaceYNoPorSuDoc
   EXPECT_EQ(Filas("ComprasE.dbf", compra), QStringList{"15|50|450"});
   EXPECT_EQ(Filas("PROVEEDO.DBF", proveedor), QStringList{"PR1|500|50|450"});
 
-  // A return whose note an earlier version booked: no link.
-  ASSERT_EQ(devolucion(), "1");
+  // A return whose note an earlier version booked: no link. The deleted
+  // return's number is not given again.
+  ASSERT_EQ(devolucion(), "2");
   {
     auto c = Abre("CUEPAGAR.DBF");
     c->Last();
@@ -445,10 +446,10 @@ TEST_F(GuardaMovimientos, LaNotaDeUnaDevolucionSeEncuentraPorSuEnlaceYNoPorSuDoc
     c->FieldByName("REFER_CP").Clear();
     c->Post();
   }
-  elimina("1");
+  elimina("2");
   EXPECT_EQ(Mensajes(), QStringList{"la nota de crédito de la compra 15 no se pudo deshacer: revise su cuenta"});
   EXPECT_EQ(productos(), antes);
-  EXPECT_EQ(Filas("CUEPAGAR.DBF", cuenta), (QStringList{"51|C|500|353|15", "10|A|50||1", "10|A|97||1"}));
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", cuenta), (QStringList{"51|C|500|353|15", "10|A|50||1", "10|A|97||2"}));
   EXPECT_EQ(Filas("ComprasE.dbf", compra), QStringList{"15|147|353"});
 }
 
@@ -917,7 +918,7 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUna
   ASSERT_EQ(Producto("P2").section(u'|', 0, 0), "12");
   ASSERT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM", "ENTRA_EM", "SALID_EM", "PROAN_EM",
                                             "PROME_EM"}),
-            (QStringList{"1|P1|-40|0|-50||", "1|P2|-3|0|-3||", "2|P2|5|5|0|0|12.5"}));
+            (QStringList{"1|P1|-40|0|-50||", "1|P2|-3|0|-3||", "2|P2|5|5|0||12.5"}));  // P2 had no average
   const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
   const auto estado = [] {
     QStringList e;
@@ -1069,7 +1070,8 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaAlEliminarUnaDevolucionConNotaDejaLos
 // rows found by the document wherever the pack moved them. No row of the
 // document is left, the stock is its history and Kardex.dbf follows it.
 // A first document, deleted before, leaves deleted rows ahead of those of
-// the document deleted (which draws its number, 1, again).
+// the document deleted (numbered 2: the first one's number is not given
+// again).
 TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaqueAntesDeVolver) {
   FijaLinea(ConfExistenciasNegativas, "N");
   TFormaMovimientosInventario& a = Nuevo(56);
@@ -1091,8 +1093,8 @@ TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaque
   Guarda(w);
   ASSERT_EQ(Mensajes(), QStringList());
   ventana_.reset();
-  // The first document's number is drawn again.
-  ASSERT_EQ(Renglones(), (QStringList{"1|3|P1|50", "1|3|P2|3", "2|57|P2|5"}));
+  // The first document's number is not drawn again.
+  ASSERT_EQ(Renglones(), (QStringList{"2|3|P1|50", "2|3|P2|3", "3|57|P2|5"}));
   EscribeLineas(fs::Une(kDatos, "Indices.cnf"), CatalogoDeCarpeta(kDatos));
   const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
   for (const bool reindexa : {true, false}) {
@@ -1118,13 +1120,13 @@ TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaque
         SCOPED_TRACE(archivo.toStdString());
         EXPECT_EQ(Abre(archivo)->TagsDiscrepantes(), QStringList());
       }
-      EXPECT_EQ(Renglones(), QStringList{"2|57|P2|5"});
+      EXPECT_EQ(Renglones(), QStringList{"3|57|P2|5"});
       EXPECT_EQ(Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I", "CPROM_I"}), (QStringList{"P1|40|", "P2|15|12.5", "P3|7|"}));
       EXPECT_EQ(Kardex(), (QStringList{"P3|0|0|0|7", "P1|0|0|0|40", "P2|5|0|5|15"}));
-      EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM"}), QStringList{"2|P2|5"});
+      EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM"}), QStringList{"3|P2|5"});
       EXPECT_EQ(Borrados().size(), 3);
     };
-    const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaYMuere", {"1"},
+    const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaYMuere", {"2"},
                                                      {{guardado::puntos::kEscrito, {}}}, revisa);
     EXPECT_GE(muertes, 8);
   }
