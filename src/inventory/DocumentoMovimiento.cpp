@@ -1,5 +1,6 @@
 #include "inventory/DocumentoMovimiento.h"
 
+#include "foundation/NumerosDados.h"
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/CamposRegistro.h"
 #include "platform/db/Numeracion.h"
@@ -36,8 +37,11 @@ qint64 SiguienteNumeroMovimiento(db::Tabla& movimientos) {
   movimientos.CancelRange();
   movimientos.SetFiltered(false);
   movimientos.SetIndexName(kTagDocumentoMovimiento);
-  movimientos.Last();
-  return movimientos.IsEmpty() ? 1 : movimientos.FieldByName(kCampoNumero).AsInteger() + 1;
+  return SiguienteDeSerie(movimientos, kCampoNumero);
+}
+
+void AnotaMovimientoDado(const db::Tabla& movimientos) {
+  AnotaNumeroDado(movimientos, movimientos.FieldByName(kCampoNumero).AsInteger());
 }
 
 qint64 IniciaDocumentoMovimiento(db::Tabla& movimientos, const std::function<void(db::Tabla&)>& llena,
@@ -56,6 +60,7 @@ qint64 IniciaDocumentoMovimiento(db::Tabla& movimientos, const std::function<voi
     movimientos.Cancel();
     throw;
   }
+  AnotaMovimientoDado(movimientos);
   if (retiene) movimientos.Edit();
   return numero;
 }

@@ -3,8 +3,10 @@
 // of the movement window's capture table Detaminv.db (program folder), and
 // the numbers of documents between stations.
 //
-// A document's number is the highest CLDOC_MI of MOVINVEN.DBF plus one,
-// reserved by posting the document's first row at once. Every writer that
+// A document's number is the next of the series CLDOC_MI of MOVINVEN.DBF
+// (foundation/NumerosDados.h: above every number it gave, so a deleted
+// document's number is not given again), reserved by posting the
+// document's first row at once. Every writer that
 // starts a document (the movement window's "Nuevo", a transfer's
 // destination, the collector, the adjustments, the count sheet, the product
 // window's adjustment rows) starts it through IniciaDocumentoMovimiento, so
@@ -43,15 +45,21 @@ struct TPartidaCapturaMovimiento {
 };
 
 // The next movement document number: the highest CLDOC_MI of the whole
-// table + 1 (1 on an empty table). The caller holds the table's numbering
+// table, or the highest it ever gave when higher, + 1 (1 on an empty
+// table). Once its row is written the caller keeps it as given
+// (AnotaMovimientoDado), the lock still held. The caller holds the table's numbering
 // lock (db::Numeracion) from before this call until its row is posted. The
 // table is left on tag CLDOC_MI without range or filtering.
 qint64 SiguienteNumeroMovimiento(db::Tabla& movimientos);
+// The number of the movement row `movimientos` stands on (just written,
+// under the numbering lock) kept as given by the series: it is never drawn
+// again, whatever is deleted. plat::Error when the record cannot be
+// written.
+void AnotaMovimientoDado(const db::Tabla& movimientos);
 
 // Starts a movement document in the open movement table: under the table's
 // numbering lock (a bounded wait, then plat::Error EnUso naming the table)
-// it reads the highest CLDOC_MI of the whole table, appends a row with the
-// next number (1 on an empty table), lets `llena` fill the row's other
+// it draws the next number (SiguienteNumeroMovimiento), appends a row with it, lets `llena` fill the row's other
 // fields, and posts it (the table's BeforePost runs). With `retiene` the row
 // is put back into edit, and so locked, before the lock goes: no other
 // station can take it in between. Returns the number.

@@ -326,6 +326,7 @@ class Posteo {
           db::Numeracion numeracion(t);
           const qint64 siguiente = SiguienteNumeroMovimiento(t);
           ultimo_ = u_.Agrega(t, paso, [&](db::Dataset&) { LlenaRenglon(t, p, l.concepto, siguiente); }, true);
+          AnotaMovimientoDado(t);
         }
         numero = t.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger();
       } else {
@@ -404,7 +405,8 @@ class Posteo {
         if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
           e.existencia = escrito.toDouble() - encontrado.toDouble();
         } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
-          e.promedioAnterior = Dinero::Lee(encontrado.toString()).value_or(Dinero());
+          // Blank where the product had no average: its undo leaves it so.
+          e.promedioAnterior = Dinero::Lee(encontrado.toString());
           e.promedio = Dinero::Lee(escrito.toString()).value_or(Dinero());
         }
       }
@@ -475,6 +477,7 @@ class Posteo {
         // the save began; let go here); a row a former run wrote holds it.
         const qint64 siguiente = SiguienteNumeroMovimiento(movimientos);
         u_.Agrega(movimientos, paso, [&](db::Dataset&) { llena(movimientos, siguiente); }, true);
+        AnotaMovimientoDado(movimientos);
         numeroDestino_ = movimientos.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger();
         numeracionDestino_.reset();
       } else {

@@ -387,7 +387,8 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   // the movement rows it wrote that are not yet reversed.
   RestituyeVentaFactura(plan, plan.letra == u'R', true);
   // A remission's account as the sale screen's cancel leaves it: its rows
-  // and payments go, a cash sale's return row is written.
+  // and payments go but those a cash cut counted, a cash sale's return row
+  // is written.
   if (plan.letra == u'R') {
     cuentas::VentaCuenta venta;
     venta.numero = numero.toLongLong();

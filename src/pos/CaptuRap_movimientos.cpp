@@ -133,6 +133,7 @@ void TFormaCapturaRapida::AgregaMovimientoVenta(const QString& paso, const Rengl
   const qint64 numero = SiguienteNumeroMovimiento(movimientos);
   guardado_->Agrega(
       movimientos, paso, [&](db::Dataset& fila) { LlenaMovimientoVenta(fila, renglon, numero); }, true);
+  AnotaMovimientoDado(movimientos);
 }
 
 void TFormaCapturaRapida::GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon) {

@@ -316,8 +316,14 @@ int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpeta
     cuentas.SetFilter(FiltroControlCuenta(control));
     cuentas.SetFiltered(true);
   }
+  // A row stamped with a cash cut was counted by that cut: it stays.
+  const db::Campo* corte = cuentas.FindField(QStringLiteral("CORTE"));
+  QList<qint64> filas;
+  for (cuentas.First(); !cuentas.Eof(); cuentas.Next())
+    if (!corte || corte->IsNull()) filas << cuentas.RecNo();
   int borradas = 0;
-  for (cuentas.First(); !cuentas.IsEmpty(); cuentas.First()) {
+  for (const qint64 r : std::as_const(filas)) {
+    if (!cuentas.VeARegistro(r)) continue;
     escritura.Borra(cuentas);
     ++borradas;
   }

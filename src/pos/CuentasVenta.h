@@ -6,7 +6,8 @@
 // writes into the remission accounts
 // (CucobrarRemision.DBF of the remission folder, customers/CuentasCobrar.h):
 // the cash payment that settles a counter sale at once, and, when a
-// remission is cancelled, the removal of its rows and the return row.
+// remission is cancelled, the removal of its rows that no cash cut counted
+// and the return row, which the cut in course counts.
 //
 // Every table write of these routines goes through an EscrituraVenta, so
 // the save's unit of work can journal each one before it is made (a
@@ -212,7 +213,10 @@ SumaCuenta LlevaCuentaCobrar(const QString& carpetaRemisiones, db::Tabla& encabe
 // Deletes the account rows of the document: those of its number whose
 // CONTROL is the document's (every row of the number when the document has
 // none), as the account window shows them; the accounts of other documents
-// with the same number stay. Returns the rows deleted.
+// with the same number stay, and so do the rows stamped with a cash cut
+// (CORTE: a change's take at the counter, a payment), which that cut
+// counted: a cut's report never changes once the cut is made. Returns the
+// rows deleted.
 int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones, qint64 numero,
                                const QString& control);
 

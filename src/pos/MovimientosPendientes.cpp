@@ -222,6 +222,7 @@ QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& u) {
     db::Numeracion numeracion(movimientos);
     const qint64 numero = SiguienteNumeroMovimiento(movimientos);
     u.Agrega(movimientos, Escrito(k), [&](db::Dataset& fila) { renglones[k].Llena(fila, numero); }, true);
+    AnotaMovimientoDado(movimientos);
   }
   u.Termina();
   return renglones;

@@ -1,5 +1,6 @@
 #include "pos/NumeroFinal.h"
 
+#include "foundation/NumerosDados.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "platform/Error.h"
@@ -14,9 +15,11 @@
 qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
                                 const std::function<qint64(qint64 siguiente)>& agrega) {
   const db::Numeracion numeracion(tabla);
-  tabla.Last();
-  const qint64 ultimo = tabla.IsEmpty() ? 0 : tabla.FieldByName(campo).AsInteger();
-  return agrega(ultimo + 1);
+  const qint64 siguiente = SiguienteDeSerie(tabla, campo);
+  const qint64 hecho = agrega(siguiente);
+  // Given once its row is written: a refused append gives nothing.
+  AnotaNumeroDado(tabla, siguiente);
+  return hecho;
 }
 
 qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const QString& tabla, qint64 ajuste,
@@ -30,11 +33,14 @@ qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const Q
     registro = hecho->value(0).toLongLong();
   } else {
     registro = AgregaConSiguienteNumero(e, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
-      return u.Agrega(e, QStringLiteral("E"), [&](db::Dataset& fila) {
+      const qint64 fila = u.Agrega(e, QStringLiteral("E"), [&](db::Dataset& nueva) {
         u.Toma(trabajos::ClaveDocumento(tabla, QString::number(siguiente)));
-        escribe(fila);
-        fila.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
+        escribe(nueva);
+        nueva.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
       });
+      // The number "N" gives it, kept as given while the lock is held.
+      AnotaNumeroDado(e, fila + ajuste);
+      return fila;
     });
   }
   // The final number, claimed before the row shows it: its record's, or,
@@ -62,6 +68,12 @@ qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const Q
   });
   e.VeARegistro(registro);
   return final.value(0).toLongLong();
+}
+
+qint64 FoliosVenta::De(const QString& tabla) const {
+  if (tabla.compare(QStringLiteral("Remision.dbf"), Qt::CaseInsensitive) == 0) return Remision();
+  if (tabla.compare(QStringLiteral("FacturaE.dbf"), Qt::CaseInsensitive) == 0) return baseFactura + ajusteFactura;
+  return 0;
 }
 
 void LeeFoliosVenta(const QString& ruta, FoliosVenta& folios) {

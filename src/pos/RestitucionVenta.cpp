@@ -240,6 +240,7 @@ void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabl
     db::Numeracion numeracion(movimientos);
     m.CLDOC_MI = SiguienteNumeroMovimiento(movimientos);
     u.Agrega(movimientos, paso, [&](db::Dataset& fila) { m.Escribe(fila); }, true);
+    AnotaMovimientoDado(movimientos);
   });
   if (escrito || venta.carpetaDatos.isEmpty() || u.Hecho(paso)) return;
   // Still held back: kept for the next station that looks at the company's
