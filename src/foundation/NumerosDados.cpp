@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/db/Campo.h"
 #include "platform/db/ModoRecorrido.h"
+#include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -42,6 +43,12 @@ qint64 MasAltoDeRegistros(db::Tabla& tabla, const QString& campo) {
   return alto;
 }
 
+// Writes `numero` as the record of `tabla`.
+void EscribeRegistro(const db::Tabla& tabla, qint64 numero) {
+  // One width, so a write in place never leaves a longer old tail.
+  fs::EscribeEnSitio(RutaRegistro(tabla), QString::number(numero).rightJustified(20).toLatin1() + "\r\n");
+}
+
 }  // namespace
 
 qint64 NumeroMasAltoDado(const db::Tabla& tabla) {
@@ -58,15 +65,25 @@ qint64 NumeroMasAltoDado(const db::Tabla& tabla) {
 }
 
 void AnotaNumeroDado(const db::Tabla& tabla, qint64 numero) {
-  if (numero <= NumeroMasAltoDado(tabla)) return;
-  // One width, so a write in place never leaves a longer old tail.
-  fs::EscribeEnSitio(RutaRegistro(tabla), QString::number(numero).rightJustified(20).toLatin1() + "\r\n");
+  if (numero > NumeroMasAltoDado(tabla)) EscribeRegistro(tabla, numero);
+}
+
+void DaNumero(db::Tabla& tabla, qint64 numero) {
+  const db::Numeracion numeracion(tabla);
+  AnotaNumeroDado(tabla, numero);
 }
 
 qint64 SiguienteDeSerie(db::Tabla& tabla, const QString& campo) {
   tabla.Last();
   const qint64 vivo = tabla.IsEmpty() ? 0 : tabla.FieldByName(campo).AsInteger();
-  // Without the record yet, the table's own rows, deleted ones too.
-  const qint64 dado = fs::ExisteArchivo(RutaRegistro(tabla)) ? NumeroMasAltoDado(tabla) : MasAltoDeRegistros(tabla, campo);
+  qint64 dado = 0;
+  if (fs::ExisteArchivo(RutaRegistro(tabla))) {
+    dado = NumeroMasAltoDado(tabla);
+  } else {
+    // A table of an earlier version: what its records hold, kept before
+    // this draw's row is written, so a work undone after it gives nothing.
+    dado = MasAltoDeRegistros(tabla, campo);
+    EscribeRegistro(tabla, dado);
+  }
   return std::max(vivo, dado) + 1;
 }

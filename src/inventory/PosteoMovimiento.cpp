@@ -184,6 +184,11 @@ class Posteo {
             if (movimientos_.State() == Estado::Editando) movimientos_.Post();
           });
         }
+        // The documents stand: their numbers are given (an undo gives
+        // none); again by a run after a kill, which draws none.
+        for (const qint64 numero : numeros_)
+          if (numero > 0) DaNumero(movimientos_, numero);
+        if (numeroDestino_ > 0) DaNumero(*movimientosDestino_, numeroDestino_);
       } catch (const std::exception& error) {
         FallaYDeshace(error);
       }
@@ -326,7 +331,6 @@ class Posteo {
           db::Numeracion numeracion(t);
           const qint64 siguiente = SiguienteNumeroMovimiento(t);
           ultimo_ = u_.Agrega(t, paso, [&](db::Dataset&) { LlenaRenglon(t, p, l.concepto, siguiente); }, true);
-          AnotaMovimientoDado(t);
         }
         numero = t.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger();
       } else {
@@ -477,7 +481,6 @@ class Posteo {
         // the save began; let go here); a row a former run wrote holds it.
         const qint64 siguiente = SiguienteNumeroMovimiento(movimientos);
         u_.Agrega(movimientos, paso, [&](db::Dataset&) { llena(movimientos, siguiente); }, true);
-        AnotaMovimientoDado(movimientos);
         numeroDestino_ = movimientos.FieldByName(QStringLiteral("CLDOC_MI")).AsInteger();
         numeracionDestino_.reset();
       } else {

@@ -920,9 +920,7 @@ void TFormaFactura::AgregaMovimientoFactura(const PlanGuardado& plan, const QStr
     u.Agrega(movimientos, paso, llena(EstadoFactura.MovimientoReutilizado), true);
     return;
   }
-  db::Numeracion numeracion(movimientos);
-  u.Agrega(movimientos, paso, llena(SiguienteNumeroMovimiento(movimientos)), true);
-  AnotaMovimientoDado(movimientos);
+  AgregaMovimientoNumerado(u, movimientos, paso, [&](db::Dataset& fila, qint64 documento) { llena(documento)(fila); });
 }
 
 qint64 TFormaFactura::PrimerMovimientoFactura(const QString& referencia) {

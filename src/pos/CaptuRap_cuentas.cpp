@@ -159,7 +159,8 @@ void TFormaCapturaRapida::DevolucionCuentaCobrar(EscrituraVenta& escritura) {
 void TFormaCapturaRapida::BorraCuentaCobrarDocumento(EscrituraVenta& escritura) {
   if (!TablaFacturae->Active() || TablaFacturae->IsEmpty()) return;
   const cuentas::VentaCuenta venta = Venta(*TablaFacturae, EditCLCLI_F->text(), TipoPago->currentText());
-  cuentas::BorraCuentaCobrarDocumento(escritura, CarpetaDeTabla(kTablaCxCRemision), venta.numero, venta.control);
+  cuentas::BorraCuentaCobrarDocumento(escritura, CarpetaDeTabla(kTablaCxCRemision), RutaDatosVenta, venta.numero,
+                                      venta.control);
 }
 
 void TFormaCapturaRapida::CxC1Click() {

@@ -213,11 +213,11 @@ SumaCuenta LlevaCuentaCobrar(const QString& carpetaRemisiones, db::Tabla& encabe
 // Deletes the account rows of the document: those of its number whose
 // CONTROL is the document's (every row of the number when the document has
 // none), as the account window shows them; the accounts of other documents
-// with the same number stay, and so do the rows stamped with a cash cut
-// (CORTE: a change's take at the counter, a payment), which that cut
-// counted: a cut's report never changes once the cut is made. Returns the
-// rows deleted.
-int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones, qint64 numero,
-                               const QString& control);
+// with the same number stay, and so do the rows a closed cash cut counted
+// (stamped in CORTE below the last cut made, of Cortes.DBF in
+// `carpetaDatos`: a change's take at the counter, a payment): a cut's
+// report never changes once the cut is made. Returns the rows deleted.
+int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones,
+                               const QString& carpetaDatos, qint64 numero, const QString& control);
 
 }  // namespace cuentas

@@ -58,9 +58,8 @@ void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& c
 // What a remission's cancel does to its account, on the sale screen and in
 // the legacy window alike, as the steps "CxCBorra" and "CxCDevolucion" of
 // the unit of work: the rows of its account go, its payments with them,
-// except those stamped with a cash cut, which that cut counted
-// (BorraCuentaCobrarDocumento), then one paid "Efectivo" or "Tarjeta" gets
-// its return row of its whole total (DevolucionCuentaCobrar, stamped with
+// except those a closed cash cut counted (BorraCuentaCobrarDocumento),
+// then one paid "Efectivo" or "Tarjeta" gets its return row of its whole total (DevolucionCuentaCobrar, stamped with
 // the cut in course when `conCortes`; that row is left out when it cannot
 // be written): what the cancel gives back counts in the cut in course.
 void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,

@@ -13,12 +13,13 @@
 #include <algorithm>
 
 qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
-                                const std::function<qint64(qint64 siguiente)>& agrega) {
+                                const std::function<qint64(qint64 siguiente)>& agrega, NumeroDado dado) {
   const db::Numeracion numeracion(tabla);
   const qint64 siguiente = SiguienteDeSerie(tabla, campo);
   const qint64 hecho = agrega(siguiente);
-  // Given once its row is written: a refused append gives nothing.
-  AnotaNumeroDado(tabla, siguiente);
+  // The number its row holds: a row a killed run left live keeps the one
+  // that run drew, and `siguiente` then goes to nobody.
+  if (dado == NumeroDado::AlAgregar) AnotaNumeroDado(tabla, tabla.FieldByName(campo).AsInteger());
   return hecho;
 }
 
@@ -29,7 +30,8 @@ qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const Q
   // hold of its index file.
   db::Recorrido lectura(e);
   qint64 registro = 0;
-  if (const auto hecho = u.Resultado(QStringLiteral("E"))) {
+  const auto hecho = u.Resultado(QStringLiteral("E"));
+  if (hecho) {
     registro = hecho->value(0).toLongLong();
   } else {
     registro = AgregaConSiguienteNumero(e, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
@@ -38,7 +40,8 @@ qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const Q
         escribe(nueva);
         nueva.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
       });
-      // The number "N" gives it, kept as given while the lock is held.
+      // The number "N" gives it from its record (below), kept as given too
+      // while the lock is held.
       AnotaNumeroDado(e, fila + ajuste);
       return fila;
     });
@@ -66,6 +69,8 @@ qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const Q
     }
     return QStringList{QString::number(numero)};
   });
+  // A run after a kill keeps it too: the first may have died before.
+  if (hecho) DaNumero(e, final.value(0).toLongLong());
   e.VeARegistro(registro);
   return final.value(0).toLongLong();
 }

@@ -15,6 +15,8 @@
 // station killed mid-save is finished with the record its journal
 // reserved, so the number it took is the one it keeps.
 
+#include "foundation/NumerosDados.h"
+
 #include <QString>
 
 #include <functional>
@@ -28,11 +30,13 @@ class UnidadTrabajo;
 // Takes the numbering lock of `tabla` (open, not read-only; EnUso after a
 // few seconds when another station keeps it) and runs `agrega` with the
 // series' next number (SiguienteDeSerie: above its live rows and every
-// number it gave before); `agrega` appends the row, and once it returns
-// the number is kept as given (a refused append gives none). The lock is released when `agrega`
-// returns or throws. Returns what `agrega` returns.
+// number it gave before); `agrega` appends the row and leaves the table on
+// it. With NumeroDado::AlAgregar the number that row holds is kept as given
+// once `agrega` returns (a refused append gives none). The lock is released when `agrega` returns
+// or throws. Returns what `agrega` returns.
 qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
-                                const std::function<qint64(qint64 siguiente)>& agrega);
+                                const std::function<qint64(qint64 siguiente)>& agrega,
+                                NumeroDado dado = NumeroDado::AlAgregar);
 
 // A new document's header appended to `encabezado` (open on the shared
 // header table named `tabla`, tag INUMENC) as the step "E" of the unit of
@@ -44,9 +48,11 @@ qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
 // the table's numbers run ahead of its records (numbers typed by hand, an
 // offset lowered) so that the number it was appended with is higher; then
 // that one, never one the table holds. A run again after a kill finds the
-// row the first run appended and numbers it once. Nothing is written when
-// the numbering lock is refused. Returns the final number (the result of
-// "N"); the table stands on the row.
+// row the first run appended and numbers it once. The final number is kept
+// as given as the row is appended, and again by a run after a kill (a sale
+// is never undone once its header is written). Nothing is written when the
+// numbering lock is refused. Returns the final number (the result of "N");
+// the table stands on the row.
 qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const QString& tabla, qint64 ajuste,
                                 const std::function<void(db::Dataset& fila)>& escribe);
 

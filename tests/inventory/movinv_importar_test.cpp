@@ -216,13 +216,13 @@ TEST_F(ImportaMovimientos, ArchivoDeTransferenciaSeGuardaComoEntradaYSeBorraSolo
   EXPECT_FALSE(v.Capturando());
   EXPECT_EQ(Renglones().size(), 2);
 
-  // Fixed, it saves as concept 51, as number 3: the refused document's 2,
-  // given up, is not given again.
+  // Fixed, it saves as concept 51 (number 2 again: the refused document's
+  // was given up).
   EscribeLineas(kTransferencia, {"46,P3,1,1", "46,P1,2,1"});
   ui::PuertaModal::LimpiaMensajes();
   v.ImportarArchivo1->trigger();
   EXPECT_EQ(Mensajes(), QStringList());
-  EXPECT_EQ(Renglones().mid(2), (QStringList{"3|51|P3|1", "3|51|P1|2"}));
+  EXPECT_EQ(Renglones().mid(2), (QStringList{"2|51|P3|1", "2|51|P1|2"}));
   EXPECT_EQ(Existencia("P3"), "8");
 }
 

@@ -836,16 +836,16 @@ TEST_F(Cancelar, UnCambioConservaLaCuentaDeLaRemision) {
     }
     EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F", "STATU_F"}), (QStringList{"1|60|G", "2|40|G"}));
 
-    // Cancelled, the remission takes its account with it, but for the
-    // payment the cash cut counted, which stays: a cut's report never
-    // changes.
+    // Cancelled, the remission takes its account with it: its payment is
+    // of the cut in course (stamped with the last cut made), which no
+    // closed cut counted.
     Respuestas r;
     RespondeCancelar("adm", r);
     ASSERT_TRUE(p.TablaFacturae->FindKey({1}));
     p.MuestraDocumento();
     p.Cancelar1->trigger();
   });
-  EXPECT_EQ(Cuentas("1"), QStringList{"Abono|3|30|3"});
+  EXPECT_EQ(Cuentas("1"), QStringList());
   EXPECT_EQ(Cuentas("2").size(), 2);
   // 50 with remission 1's 8 out: those back, remission 2's 4 out.
   EXPECT_EQ(Existencia("P1"), "54");
