@@ -396,6 +396,8 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
     venta.total = plan.totalAnterior;
     venta.cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
     venta.tipoPago = plan.Valor(QStringLiteral("PAGOX_F")).toString();
+    if (const QVariant corte = plan.Valor(QStringLiteral("CORTE")); corte.isValid() && !corte.isNull())
+      venta.corte = corte.toLongLong();
     // A cancel begun by an earlier version names no account folder.
     const QString carpeta = plan.carpetaRemisiones.isEmpty() ? CarpetaDeTabla(kTablaCxCRemision) : plan.carpetaRemisiones;
     CancelaCuentaRemision(u, carpeta, plan.carpetaDatos, venta, LineaConf(ConfConCortes) == QStringLiteral("S"));

@@ -319,7 +319,8 @@ SumaCuenta LlevaCuentaCobrar(const QString& carpetaRemisiones, db::Tabla& encabe
 }
 
 int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones,
-                               const QString& carpetaDatos, qint64 numero, const QString& control) {
+                               const QString& carpetaDatos, qint64 numero, const QString& control,
+                               std::optional<qint64> corteVenta) {
   db::Tabla cuentas;
   AbreCuentas(cuentas, carpetaRemisiones, true);
   cuentas.SetRange({numero}, {numero});
@@ -329,15 +330,20 @@ int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpeta
   }
   // A row is stamped with the last cut made when it is written, so it
   // belongs to the cut made after that one: a row stamped below the last
-  // cut made was counted by a closed cut and stays; one of the cut in
-  // course (or unstamped) goes.
+  // cut made was counted by a closed cut and stays; so does a change's take
+  // of a sale a closed cut counted (less that take); the rest goes.
   const db::Campo* corte = cuentas.FindField(QStringLiteral("CORTE"));
+  const QString contado = ConceptoContado(numero);
   std::optional<qint64> ultimo;
   QList<qint64> filas;
   for (cuentas.First(); !cuentas.Eof(); cuentas.Next()) {
     if (corte && !corte->IsNull()) {
       if (!ultimo) ultimo = CorteEnCurso(carpetaDatos);
       if (corte->AsInteger() < *ultimo) continue;
+      const bool tomaDeCambio =
+          cuentas.FieldByName(QStringLiteral("TIMOV_CC")).AsString().trimmed() == kConceptoPagoEfectivo &&
+          cuentas.FieldByName(QStringLiteral("CONCE_CC")).AsString() == contado;
+      if (tomaDeCambio && corteVenta && *corteVenta < *ultimo) continue;
     }
     filas << cuentas.RecNo();
   }

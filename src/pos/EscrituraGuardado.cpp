@@ -48,7 +48,8 @@ void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemision
                            const cuentas::VentaCuenta& venta, bool conCortes) {
   {
     EscrituraGuardado escritura(unidad, QStringLiteral("CxCBorra"));
-    cuentas::BorraCuentaCobrarDocumento(escritura, carpetaRemisiones, carpetaDatos, venta.numero, venta.control);
+    cuentas::BorraCuentaCobrarDocumento(escritura, carpetaRemisiones, carpetaDatos, venta.numero, venta.control,
+                                        venta.corte);
   }
   try {
     EscrituraGuardado escritura(unidad, QStringLiteral("CxCDevolucion"));

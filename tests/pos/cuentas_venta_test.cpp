@@ -172,7 +172,7 @@ TEST_F(CuentasVenta, CancelarQuitaSusCuentasYDejaLaDevolucion) {
   Cuenta(58, 4321, "3", "5");
   AgregaFila("Cortes.DBF", {{"CORTE", "3"}, {"INICIO", "1"}, {"FIN", "50"}});
   Grabadora escritura;
-  EXPECT_EQ(cuentas::BorraCuentaCobrarDocumento(escritura, kDatos, kDatos, 57, "4321"), 2);
+  EXPECT_EQ(cuentas::BorraCuentaCobrarDocumento(escritura, kDatos, kDatos, 57, "4321", std::nullopt), 2);
   EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "CONTROL", "IMCUE_CC"}),
             (QStringList{"57|4321|20", "57|9999|40", "58|4321|5"}));
 
@@ -186,6 +186,21 @@ TEST_F(CuentasVenta, CancelarQuitaSusCuentasYDejaLaDevolucion) {
                                            "OPERA_CC", "CONTROL", "CORTE", "FEAPL_CC"})
                 .last(),
             "57|Devolucion 57|12|-232.5|-232.5||||3|05/03/2010");
+}
+
+// What the counter took at a change in the cut in course stays when the
+// sale was counted by a closed cut, which reports its total less that take;
+// a sale of the cut in course takes it with it.
+TEST_F(CuentasVenta, CancelarDejaLoQueTomoUnCambioDeUnaVentaDeUnCorteCerrado) {
+  AgregaFila("Cortes.DBF", {{"CORTE", "3"}, {"INICIO", "1"}, {"FIN", "50"}});
+  for (const int control : {4321, 5555})
+    AgregaFila("CucobrarRemision.DBF", {{"NUFAC_CC", "57"}, {"CONTROL", QString::number(control)},
+                                        {"TIMOV_CC", "7"}, {"CONCE_CC", "Efectivo Contado 57"}, {"OPERA_CC", "A"},
+                                        {"IMCUE_CC", "20"}, {"CORTE", "3"}});
+  Grabadora escritura;
+  EXPECT_EQ(cuentas::BorraCuentaCobrarDocumento(escritura, kDatos, kDatos, 57, "4321", 2), 0);
+  EXPECT_EQ(cuentas::BorraCuentaCobrarDocumento(escritura, kDatos, kDatos, 57, "5555", 3), 1);
+  EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "CONTROL"}), QStringList{"57|4321"});
 }
 
 // What the counter took at a remission's changes, which the cut reports
