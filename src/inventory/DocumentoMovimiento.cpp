@@ -1,5 +1,7 @@
 #include "inventory/DocumentoMovimiento.h"
 
+#include "foundation/NumerosDados.h"
+#include "foundation/UnidadTrabajo.h"
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/CamposRegistro.h"
 #include "platform/db/Numeracion.h"
@@ -36,12 +38,23 @@ qint64 SiguienteNumeroMovimiento(db::Tabla& movimientos) {
   movimientos.CancelRange();
   movimientos.SetFiltered(false);
   movimientos.SetIndexName(kTagDocumentoMovimiento);
-  movimientos.Last();
-  return movimientos.IsEmpty() ? 1 : movimientos.FieldByName(kCampoNumero).AsInteger() + 1;
+  return SiguienteDeSerie(movimientos, kCampoNumero);
+}
+
+void AnotaMovimientoDado(const db::Tabla& movimientos) {
+  AnotaNumeroDado(movimientos, movimientos.FieldByName(kCampoNumero).AsInteger());
+}
+
+void AgregaMovimientoNumerado(UnidadTrabajo& u, db::Tabla& movimientos, const QString& paso,
+                              const std::function<void(db::Dataset& fila, qint64 numero)>& llena) {
+  const db::Numeracion numeracion(movimientos);
+  const qint64 numero = SiguienteNumeroMovimiento(movimientos);
+  u.Agrega(movimientos, paso, [&](db::Dataset& fila) { llena(fila, numero); }, true);
+  AnotaMovimientoDado(movimientos);
 }
 
 qint64 IniciaDocumentoMovimiento(db::Tabla& movimientos, const std::function<void(db::Tabla&)>& llena,
-                                 bool retiene) {
+                                 bool retiene, NumeroDado dado) {
   movimientos.CancelRange();
   movimientos.SetFiltered(false);
   movimientos.SetIndexName(kTagDocumentoMovimiento);
@@ -56,6 +69,7 @@ qint64 IniciaDocumentoMovimiento(db::Tabla& movimientos, const std::function<voi
     movimientos.Cancel();
     throw;
   }
+  if (dado == NumeroDado::AlAgregar) AnotaMovimientoDado(movimientos);
   if (retiene) movimientos.Edit();
   return numero;
 }

@@ -3,8 +3,10 @@
 // of the movement window's capture table Detaminv.db (program folder), and
 // the numbers of documents between stations.
 //
-// A document's number is the highest CLDOC_MI of MOVINVEN.DBF plus one,
-// reserved by posting the document's first row at once. Every writer that
+// A document's number is the next of the series CLDOC_MI of MOVINVEN.DBF
+// (foundation/NumerosDados.h: above every number it gave, so a deleted
+// document's number is not given again), reserved by posting the
+// document's first row at once. Every writer that
 // starts a document (the movement window's "Nuevo", a transfer's
 // destination, the collector, the adjustments, the count sheet, the product
 // window's adjustment rows) starts it through IniciaDocumentoMovimiento, so
@@ -12,6 +14,7 @@
 // first row, the provisional row (quantity blank), in edit and so locked;
 // QuitaProvisionales removes the provisional rows nobody holds any more.
 
+#include "foundation/NumerosDados.h"
 #include "foundation/dinero.h"
 
 #include <QString>
@@ -23,6 +26,7 @@ namespace db {
 class Dataset;
 class Tabla;
 }  // namespace db
+class UnidadTrabajo;
 
 inline const QString kTablaCapturaMovimientos = QStringLiteral("Detaminv.db");
 inline const QString kTagDocumentoMovimiento = QStringLiteral("CLDOC_MI");
@@ -43,22 +47,41 @@ struct TPartidaCapturaMovimiento {
 };
 
 // The next movement document number: the highest CLDOC_MI of the whole
-// table + 1 (1 on an empty table). The caller holds the table's numbering
-// lock (db::Numeracion) from before this call until its row is posted. The
+// table, or the highest it ever gave when higher, + 1 (1 on an empty
+// table). The caller keeps it as given once its document stands
+// (AnotaMovimientoDado as its row is written, the lock still held, or
+// DaNumero when its work ends). The caller holds the table's numbering lock
+// (db::Numeracion) from before this call until its row is posted. The
 // table is left on tag CLDOC_MI without range or filtering.
 qint64 SiguienteNumeroMovimiento(db::Tabla& movimientos);
+// The number of the movement row `movimientos` stands on (just written,
+// under the numbering lock) kept as given by the series: it is never drawn
+// again, whatever is deleted. plat::Error when the record cannot be
+// written.
+void AnotaMovimientoDado(const db::Tabla& movimientos);
+// A movement row that is a document of its own (a sale's, its undo's),
+// appended as the step `paso` of `u` under the numbering lock of
+// `movimientos` (taken here: EnUso after a few seconds): `llena` fills it
+// with the next number, kept as given once the row is written (the work
+// always ends with it standing). A row a killed run reserved and never made
+// live draws its number again (UnidadTrabajo::Agrega, renewed); the step
+// done, nothing is written. The table is left on the row.
+void AgregaMovimientoNumerado(UnidadTrabajo& u, db::Tabla& movimientos, const QString& paso,
+                              const std::function<void(db::Dataset& fila, qint64 numero)>& llena);
 
 // Starts a movement document in the open movement table: under the table's
 // numbering lock (a bounded wait, then plat::Error EnUso naming the table)
-// it reads the highest CLDOC_MI of the whole table, appends a row with the
-// next number (1 on an empty table), lets `llena` fill the row's other
+// it draws the next number (SiguienteNumeroMovimiento), appends a row with it, lets `llena` fill the row's other
 // fields, and posts it (the table's BeforePost runs). With `retiene` the row
 // is put back into edit, and so locked, before the lock goes: no other
-// station can take it in between. Returns the number.
+// station can take it in between. The number is kept as given as the row
+// is posted, or, with NumeroDado::AlTerminar, by the caller once its
+// document stands (DaNumero: a document given up gives none). Returns the
+// number.
 // The table is left on the new row, on tag CLDOC_MI, without range or
 // filtering. On an error nothing is posted and the lock is released.
 qint64 IniciaDocumentoMovimiento(db::Tabla& movimientos, const std::function<void(db::Tabla&)>& llena = {},
-                                 bool retiene = false);
+                                 bool retiene = false, NumeroDado dado = NumeroDado::AlAgregar);
 
 // Removes the provisional rows (quantity 0 or less) of the document
 // `numero` that nobody holds: each goes to borrados.dat and is deleted. A

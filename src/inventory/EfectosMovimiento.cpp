@@ -8,7 +8,8 @@ void EfectoMovimiento::Suma(const EfectoMovimiento& posterior) {
   existencia += posterior.existencia;
   entradas += posterior.entradas;
   salidas += posterior.salidas;
-  if (!promedioAnterior) promedioAnterior = posterior.promedioAnterior;
+  // The average the first row that set it found (blank: none).
+  if (!promedioAnterior && !promedio) promedioAnterior = posterior.promedioAnterior;
   if (posterior.promedio) promedio = posterior.promedio;
 }
 

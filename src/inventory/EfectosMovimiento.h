@@ -38,6 +38,8 @@ struct EfectoMovimiento {
   double existencia = 0;  // EXIST_I moved
   double entradas = 0;    // added to ENTRA_I
   double salidas = 0;     // added to SALID_I (an exit adds a negative amount)
+  // The average found (nullopt beside a `promedio`: the product had none,
+  // its CPROM_I blank) and the one left; both nullopt where the line set none.
   std::optional<Dinero> promedioAnterior, promedio;
 
   // Adds a later line of the same product: the quantities add up, the

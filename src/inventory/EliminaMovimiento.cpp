@@ -139,16 +139,29 @@ PlanEliminacion DecodificaPlan(const QString& texto) {
   return p;
 }
 
-// Takes the rows of document `numero` that have a quantity (`filas` on its
-// number tag) and returns those still there once all are taken: a row
-// another station deleted while this one waited for it is not.
-QList<qint64> TomaFilas(db::Tabla& filas, qint64 numero) {
+// Whether the row `filas` stands on is another document's (a sale's, a
+// purchase's: they carry its CONTROL), which only that document undoes.
+bool FilaAjena(const db::Tabla& filas) {
+  const db::Campo* control = filas.FindField(QStringLiteral("CONTROL"));
+  return control && !control->IsNull();
+}
+
+// Takes the rows of document `numero` that the movement window wrote and
+// that have a quantity (`filas` on its number tag) and returns those still
+// there once all are taken: a row another station deleted while this one
+// waited for it is not. `ajenas` tells whether the number has rows of
+// another document.
+QList<qint64> TomaFilas(db::Tabla& filas, qint64 numero, bool& ajenas) {
   const QString ocupado = QStringLiteral("El documento %1 está en uso en otra estación").arg(numero);
+  ajenas = false;
   const auto vistas = [&] {
     QList<qint64> r;
     filas.SetRange({numero}, {numero});
-    for (filas.First(); !filas.Eof(); filas.Next())
-      if (registro::Cantidad(filas, "CANTI_MI") > 0) r << filas.RecNo();
+    for (filas.First(); !filas.Eof(); filas.Next()) {
+      if (registro::Cantidad(filas, "CANTI_MI") <= 0) continue;
+      if (FilaAjena(filas)) ajenas = true;
+      else r << filas.RecNo();
+    }
     return r;
   };
   const QList<qint64> antes = vistas();
@@ -212,8 +225,6 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
   }
   for (const qint64 r : tomadas) {
     if (!filas.VeARegistro(r)) continue;
-    const db::Campo* control = filas.FindField(QStringLiteral("CONTROL"));
-    if (control && !control->IsNull()) continue;
     const QString clave = filas.FieldByName(QStringLiteral("CLPRO_MI")).AsString();
     const int concepto = static_cast<int>(filas.FieldByName(QStringLiteral("TIMOV_MI")).AsInteger());
     const double cantidad = registro::Cantidad(filas, "CANTI_MI");
@@ -266,7 +277,15 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
   PlanEliminacion plan;
   try {
     filas.Open();
-    const QList<qint64> tomadas = TomaFilas(filas, e.numero);
+    bool ajenas = false;
+    const QList<qint64> tomadas = TomaFilas(filas, e.numero, ajenas);
+    // A number that holds only another document's rows is not this
+    // window's to delete (a run after a kill goes on with its plan).
+    if (tomadas.isEmpty() && ajenas && !u.Resultado(kPasoPlan))
+      throw plat::Error(plat::Clase::General,
+                        QStringLiteral("Los movimientos del documento %1 son de una venta o de una compra y se "
+                                       "deshacen desde ella")
+                            .arg(e.numero));
     // Its rows held, the document is taken: another station's work on it
     // (a delete that took it first) stops this one before any write. What
     // it gives back is read from those rows after the claim.
@@ -319,10 +338,12 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
         // The average it set, undone over what is on hand (CostoDeshecho.h).
         if (d.promedio) {
           const std::optional<Dinero> promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("CPROM_I")));
+          // An entry that found the average blank found none.
+          const bool enBlanco = !d.promedioAnterior;
           EntradaDeshecha entrada;
           entrada.cantidad = plan.costos.value(d.clave).cantidad;
           entrada.valor = plan.costos.value(d.clave).valor;
-          entrada.promedioEncontrado = d.promedioAnterior;
+          entrada.promedioEncontrado = d.promedioAnterior.value_or(Dinero());
           entrada.promedioDejado = d.promedio;
           entrada.promedioPosterior = !historia.posteriores.isEmpty();
           if (const auto& r = historia.repeticion) {
@@ -335,7 +356,12 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
                             MetodoPromedio(fila.FieldByName(QStringLiteral("TICOS_I")).AsString()), entrada);
           // Always written when its history tells, so that its marks know
           // which way it went.
-          if (c.promedio != actual || historia.registrada) v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
+          // None found and none come back: blank again.
+          if (enBlanco && c.promedio == Dinero()) {
+            if (promedio || historia.registrada) v.append({QStringLiteral("CPROM_I"), QVariant()});
+          } else if (c.promedio != actual || historia.registrada) {
+            v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
+          }
         }
         return v;
       });

@@ -10,8 +10,12 @@
 //   EliminaMovimiento(u, e, movimientos, productos, kardex, carpetaDatos);
 //   u.Termina();
 //
-// The rows deleted are the document's rows with a quantity (those the
-// window shows). A return with a credit note (concept 20) takes back the
+// The rows deleted are the document's rows with a quantity that the movement
+// window wrote (those without a CONTROL). Rows another document wrote (a
+// sale's, a purchase's, with its CONTROL) stay with it, whose own undo
+// takes them: a number that holds only such rows is refused before any
+// write ("Los movimientos del documento N son de una venta o de una compra
+// y se deshacen desde ella; no se eliminó el documento"). A return with a credit note (concept 20) takes back the
 // note its save booked, found by its link (PosteoMovimiento.h:
 // NotasCreditoDocumento, DeshaceNotaCreditoProveedor): the purchase and its
 // supplier owe again what the note had taken off; a note of an earlier
@@ -26,11 +30,8 @@
 //     stock on hand: its entries that averaged (purchases and initial
 //     inventories with a cost) leave at the cost their rows carry
 //     (COSUN_MI);
-//   - of a document saved before that record existed, each row the
-//     movement window wrote (one without CONTROL) as the recount counts it:
-//     its quantity, entry or exit by its concept;
-//   - of rows another document wrote (a sale's, a purchase return's, with
-//     a CONTROL), nothing: that document keeps its effect.
+//   - of a document saved before that record existed, each row as the
+//     recount counts it: its quantity, entry or exit by its concept.
 // The stock and the totals are changed by difference (UnidadTrabajo::
 // Cambia), so what other stations moved meanwhile stays; the document's
 // record rows go after its rows.

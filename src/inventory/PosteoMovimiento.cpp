@@ -184,6 +184,11 @@ class Posteo {
             if (movimientos_.State() == Estado::Editando) movimientos_.Post();
           });
         }
+        // The documents stand: their numbers are given (an undo gives
+        // none); again by a run after a kill, which draws none.
+        for (const qint64 numero : numeros_)
+          if (numero > 0) DaNumero(movimientos_, numero);
+        if (numeroDestino_ > 0) DaNumero(*movimientosDestino_, numeroDestino_);
       } catch (const std::exception& error) {
         FallaYDeshace(error);
       }
@@ -404,7 +409,8 @@ class Posteo {
         if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
           e.existencia = escrito.toDouble() - encontrado.toDouble();
         } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
-          e.promedioAnterior = Dinero::Lee(encontrado.toString()).value_or(Dinero());
+          // Blank where the product had no average: its undo leaves it so.
+          e.promedioAnterior = Dinero::Lee(encontrado.toString());
           e.promedio = Dinero::Lee(escrito.toString()).value_or(Dinero());
         }
       }

@@ -456,7 +456,9 @@ void TFormaMovimientosInventario::Ajuste1Click() {
             .SetAsInteger(r.ajuste > 0 ? ConceptoAjusteEntrada : ConceptoAjusteSalida);
       };
       if (numero == 0) {
-        numero = IniciaDocumentoMovimiento(m, llena);
+        // Given once every row is written: an adjustment taken back gives
+        // none.
+        numero = IniciaDocumentoMovimiento(m, llena, false, NumeroDado::AlTerminar);
       } else {
         m.Append();
         try {
@@ -470,6 +472,7 @@ void TFormaMovimientosInventario::Ajuste1Click() {
       }
       filas.push_back(m.RecNo());
     }
+    DaNumero(m, numero);
   } catch (const std::exception& e) {
     bool todo = true;
     for (auto i = filas.rbegin(); i != filas.rend(); ++i) {

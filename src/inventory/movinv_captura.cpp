@@ -60,7 +60,9 @@ void TFormaMovimientosInventario::IniciaDocumento(int concepto) {
     if (concepto != 0) t.FieldByName(QStringLiteral("TIMOV_MI")).SetAsInteger(concepto);
   };
   try {
-    numeroDocumento_ = IniciaDocumentoMovimiento(*Tablamovinve, llena, true);
+    // Given by the save that makes the document stand (PosteoMovimiento):
+    // one given up gives none.
+    numeroDocumento_ = IniciaDocumentoMovimiento(*Tablamovinve, llena, true, NumeroDado::AlTerminar);
   } catch (...) {
     // No number drawn: the window goes on browsing the document it showed.
     TablaCompleta();

@@ -49,6 +49,7 @@
 #include "platform/ui/RejillaDatos.h"
 #include "pos/CapturaLineas.h"
 #include "pos/MovimientosVenta.h"
+#include "pos/NumeroFinal.h"
 #include "pos/RemisionFacturada.h"
 #include "pos/TablaCaptura.h"
 #include "pos/VistaDocumento.h"
@@ -615,6 +616,9 @@ class TFormaFactura : public ui::Forma {
   // movement row. `existencia`: -1 when refused for lack of stock, else the
   // stock it left (0 for a product it leaves alone); `sinTotales` when its
   // quantity did not go into Kardex.dbf.
+  // A stock or totals step of the save that changed nothing it can tell,
+  // noted in Existe.dbf.
+  void AnotaFaltanteFactura(const PlanGuardado& plan, const QString& paso, const QString& clave, double cantidad);
   void DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, db::Tabla& kardex, double& existencia,
                               bool& sinTotales);
   // Kardex.dbf of the product table's folder, open on its key.
@@ -688,9 +692,9 @@ class TFormaFactura : public ui::Forma {
   // The kind's shared header table (folder, file) while TablaFacturae stands
   // on the provisional one.
   std::pair<QString, QString> compartido_;
-  // The remissions' folio offset (Folios.dbs), read when the window's
-  // tables are prepared.
-  qint64 ajusteRemision_ = 0;
+  // The remissions' and invoices' folio offsets (Folios.dbs), read when
+  // the window's tables are prepared.
+  FoliosVenta folios_;
 
   EstacionCaptura estacion_;
   std::unique_ptr<trabajos::Reclamo> reclamo_;        // the claim on the station's journal, while the window lives

@@ -120,6 +120,8 @@ cuentas::VentaCuenta CuentaRemision(const PlanGuardado& plan) {
   venta.total = plan.totalAnterior;
   venta.cliente = plan.Valor(QStringLiteral("CLCLI_F")).toString();
   venta.tipoPago = plan.Valor(QStringLiteral("PAGOX_F")).toString();
+  if (const QVariant corte = plan.Valor(QStringLiteral("CORTE")); corte.isValid() && !corte.isNull())
+    venta.corte = corte.toLongLong();
   return venta;
 }
 
@@ -445,7 +447,8 @@ void TFormaFactura::EscribeCancelacionFactura(const PlanGuardado& plan) {
   // the movement rows it wrote that are not yet reversed.
   RestituyeVentaFactura(plan, plan.letra == u'R', true);
   // A remission's account as the sale screen's cancel leaves it: its rows
-  // and payments go, a cash sale's return row is written.
+  // and payments go but those a cash cut counted, a cash sale's return row
+  // is written.
   if (plan.letra == u'R')
     CancelaCuentaRemision(u, CarpetaCuentaRemision(plan), plan.carpetaDatos, CuentaRemision(plan),
                           LineaConf(ConfConCortes) == QStringLiteral("S"));
@@ -544,7 +547,7 @@ void TFormaFactura::EscribeBorradoFactura(const PlanGuardado& plan) {
   u.Fija(QStringLiteral("BP"), [&] { BorraPartidasFactura(numero, plan.control); });
   // A remission's account rows and payments go with it (a cancelled one's
   // went with its cancel).
-  if (plan.letra == u'R') BorraCuentaRemision(u, CarpetaCuentaRemision(plan), CuentaRemision(plan));
+  if (plan.letra == u'R') BorraCuentaRemision(u, CarpetaCuentaRemision(plan), plan.carpetaDatos, CuentaRemision(plan));
   // A deleted invoice leaves its customer's balance and total sales as
   // they were before its save (a cancelled one is out already), and bills
   // no remission: those made into it can be invoiced again.

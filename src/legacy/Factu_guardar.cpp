@@ -20,6 +20,7 @@
 // already holds becomes the last number + 1.
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/NumerosDados.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas_bitacora.h"
 #include "foundation/rutinas_fecha.h"
@@ -44,6 +45,7 @@
 #include "pos/ExistenciasVenta.h"
 #include "pos/MovimientosPendientes.h"
 #include "pos/MovimientosVenta.h"
+#include "pos/KitsVenta.h"
 #include "pos/NumeroFinal.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
@@ -60,6 +62,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -206,8 +209,8 @@ void TFormaFactura::BotonGuardarClick() {
     p.Fija(QStringLiteral("DESFI_F"), ValorNumerico(descuento));
     if (!tasa.isEmpty()) p.Fija(QStringLiteral("IMIM1_F"), ValorNumerico(tasa));
     FijaTablasPlanFactura(p);
-    // The remissions take their folio offset; every other kind none.
-    if (p.tablaEncabezado.compare(QStringLiteral("Remision.dbf"), Qt::CaseInsensitive) == 0) p.ajuste = ajusteRemision_;
+    // Remissions and invoices take their folio offset; every other kind none.
+    p.ajuste = folios_.De(p.tablaEncabezado);
     p.rechazaSinExistencia = EstadoFactura.FacturarSinExistencias == QStringLiteral("N");
     p.basesCerradas = LineaConf(ConfBasesAbiertas) == QStringLiteral("NO");
     p.concepto = letra == u'F' ? 1 : letra == u'R' ? 3 : letra == u'D' ? 52 : EstadoFactura.ConceptoMovimiento;
@@ -439,6 +442,8 @@ void TFormaFactura::FijaTablasPlanFactura(PlanGuardado& p) const {
   p.carpetaDatos = CarpetaDatos();
   p.sinNegativos = EstadoFactura.ExistenciasNegativas.startsWith(u'N');
   p.movimientos = EstadoFactura.IntegraMovimientos == QStringLiteral("S");
+  // A kit's components take their stock as on the sale screen.
+  p.kits = LineaConf(ConfKits) == QStringLiteral("S");
 }
 
 QStringList TFormaFactura::ProductosGuardadoFactura(const PlanGuardado& plan) {
@@ -446,7 +451,9 @@ QStringList TFormaFactura::ProductosGuardadoFactura(const PlanGuardado& plan) {
   const bool cambio = plan.modo == PlanGuardado::Modo::Cambio;
   const bool mueve = letra == u'F' || letra == u'R' || (letra == u'D' && plan.movimientos && !cambio);
   if (!mueve) return {};
-  QStringList claves = ClavesCaptura(*TablaDeta, nullptr);
+  std::optional<db::Tabla> kits;
+  if (plan.kits) AbreKits(kits.emplace());
+  QStringList claves = ClavesCaptura(*TablaDeta, kits ? &*kits : nullptr);
   if (cambio)
     claves += ClavesPartidas(plan.carpetaPartidas, plan.tablaPartidas, plan.Valor(QStringLiteral("CLDOC_F")).toString(),
                              plan.controlAnterior);
@@ -614,9 +621,10 @@ qint64 TFormaFactura::AsignaFolioFactura(const PlanGuardado& plan) {
   AbreTablaGuardado(e, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"));
   db::Numeracion numeracion(e);
   const qint64 ultimoFolio = u.Dato(QStringLiteral("ultimoFolio")).toLongLong();
+  // The highest number the series gave, a deleted header's too.
   const auto ultimo = [&] {
     e.Last();
-    return e.IsEmpty() ? 0 : FilaGuardar(e, "CLDOC_F").AsInteger();
+    return std::max(e.IsEmpty() ? 0 : FilaGuardar(e, "CLDOC_F").AsInteger(), NumeroMasAltoDado(e));
   };
   if (!e.VeARegistro(plan.registro))
     throw plat::Error(plat::Clase::NoExiste,
@@ -656,7 +664,7 @@ qint64 TFormaFactura::AsignaFolioFactura(const PlanGuardado& plan) {
   if (ocupado(folio)) {
     e.Last();
     if (e.RecNo() == plan.registro) e.Prior();
-    folio = FilaGuardar(e, "CLDOC_F").AsInteger() + 1;
+    folio = std::max(FilaGuardar(e, "CLDOC_F").AsInteger(), NumeroMasAltoDado(e)) + 1;
   }
   // The header with its number, posted while the lock is held.
   e.VeARegistro(plan.registro);
@@ -669,6 +677,7 @@ qint64 TFormaFactura::AsignaFolioFactura(const PlanGuardado& plan) {
     if (Editando(e)) e.Cancel();
     throw;
   }
+  AnotaNumeroDado(e, folio);
   return folio;
 }
 
@@ -702,32 +711,51 @@ void TFormaFactura::EscribeDocumentoFactura(const PlanGuardado& plan) {
   PostPendiente(captura);
   for (captura.First(); !captura.Eof(); captura.Next()) {
     const QString fila = QString::number(captura.RecNo());
-    if (u.Hecho(QStringLiteral("L") + fila)) continue;
-    if (!PartidaSeEscribe(captura) && !u.Hecho(QStringLiteral("Q") + fila)) continue;
-    u.Anota(QStringLiteral("Q") + fila);
-    // Its stock or totals write took nothing: its cancel gives no totals back.
-    bool sinTotales = false;
-    if (conExistencias) {
-      double existencia = 0;
-      DescargaPartidaFactura(plan, numero, kardex, existencia, sinTotales);
-      if (existencia < 0 && plan.rechazaSinExistencia) continue;
+    if (!u.Hecho(QStringLiteral("L") + fila)) {
+      if (!PartidaSeEscribe(captura) && !u.Hecho(QStringLiteral("Q") + fila)) continue;
+      u.Anota(QStringLiteral("Q") + fila);
+      // Its stock or totals write took nothing: its cancel gives no totals back.
+      bool sinTotales = false;
+      if (conExistencias) {
+        double existencia = 0;
+        DescargaPartidaFactura(plan, numero, kardex, existencia, sinTotales);
+        if (existencia < 0 && plan.rechazaSinExistencia) continue;
+      }
+      u.Agrega(lineas, QStringLiteral("L") + fila, [&](db::Dataset& linea) {
+        LlenaPartidaDocumento(linea, captura, datos);
+        if (sinTotales) FilaGuardar(linea, "PCOMI_FD").SetAsString(kSinTotales);
+        // The net price without the line's tax.
+        try {
+          const Dinero precio = registro::LeeImporte(FilaGuardar(captura, "PRECIO")).value_or(Dinero());
+          const Dinero neto = PrecioNetoPartida(precio, FilaGuardar(captura, "DESCUENTO").AsFloat(),
+                                                FilaGuardar(captura, "DESCUENTO2").AsFloat(),
+                                                FilaGuardar(captura, "DESCUENTO3").AsFloat(), datos.descuentoDocumento);
+          const double tasa = FilaGuardar(captura, "IMPUESTO").AsFloat();
+          registro::Escribe(FilaGuardar(linea, "PREDE_FD"),
+                            std::optional(Dinero::DeReal(neto.Real() / (1 + tasa / 100))));
+        } catch (const plat::Error&) {
+        }
+      });
     }
-    u.Agrega(
-        lineas, QStringLiteral("L") + fila,
-        [&](db::Dataset& linea) {
-          LlenaPartidaDocumento(linea, captura, datos);
-          if (sinTotales) FilaGuardar(linea, "PCOMI_FD").SetAsString(kSinTotales);
-          // The net price without the line's tax.
-          try {
-            const Dinero precio = registro::LeeImporte(FilaGuardar(captura, "PRECIO")).value_or(Dinero());
-            const Dinero neto = PrecioNetoPartida(precio, FilaGuardar(captura, "DESCUENTO").AsFloat(),
-                                                  FilaGuardar(captura, "DESCUENTO2").AsFloat(),
-                                                  FilaGuardar(captura, "DESCUENTO3").AsFloat(), datos.descuentoDocumento);
-            const double tasa = FilaGuardar(captura, "IMPUESTO").AsFloat();
-            registro::Escribe(FilaGuardar(linea, "PREDE_FD"), std::optional(Dinero::DeReal(neto.Real() / (1 + tasa / 100))));
-          } catch (const plat::Error&) {
-          }
-        });
+    // A kit's components follow its line, as on the sale screen.
+    if (plan.kits && FilaGuardar(captura, "TIPO").AsString() == u"K") {
+      KitVendido kit;
+      kit.fila = fila;
+      kit.clave = FilaGuardar(captura, "CLAVE").AsString();
+      kit.cantidad = FilaGuardar(captura, "CANTIDAD").AsFloat();
+      kit.numero = numero;
+      kit.control = plan.control;
+      kit.fecha = datos.fecha;
+      kit.usuario = plan.usuario;
+      kit.tara = FilaGuardar(captura, "TARA").AsString();
+      kit.fpgc = FilaGuardar(captura, "FPGC").Value();
+      kit.conExistencias = conExistencias;
+      TablaInventario->SetIndexName(QStringLiteral("ICLPRO"));
+      EscribeComponentesKit(u, *TablaInventario, kardex, lineas, kit,
+                            [&](const QString& paso, const QString& componente, double cantidad) {
+                              AnotaFaltanteFactura(plan, paso, componente, cantidad);
+                            });
+    }
   }
   // A header another station removed meanwhile is made again.
   u.Fija(QStringLiteral("A"), [&] {
@@ -748,6 +776,17 @@ void TFormaFactura::EscribeDocumentoFactura(const PlanGuardado& plan) {
 
 void TFormaFactura::AbreKardexFactura(db::Tabla& kardex, const QString& sinHacer) const {
   AbreTablaGuardado(kardex, TablaInventario->Carpeta(), kTablaKardex, kTagKardex, sinHacer);
+}
+
+void TFormaFactura::AnotaFaltanteFactura(const PlanGuardado& plan, const QString& paso, const QString& clave,
+                                         double cantidad) {
+  TFaltanteExistencia faltante;
+  faltante.CLAVE = clave;
+  faltante.CANTI = cantidad;
+  faltante.CONTROL = QString::number(plan.control);
+  faltante.MODULO = plan.tipo;
+  faltante.MOVIMIENTO = plan.concepto;
+  AnotaFaltante(guardado_.get(), paso, TablaInventario->Carpeta(), faltante);
 }
 
 void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QString& numero, db::Tabla& kardex,
@@ -772,15 +811,8 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
   // tells from the row and its notice; a write that took nothing (the rows
   // are held since the save began: one a stopped station's run left
   // unknown) is noted in Existe.dbf.
-  const TomaPartida t = TomaExistenciaPartida(u, productos, kardex, s, [&](const QString& paso) {
-    TFaltanteExistencia faltante;
-    faltante.CLAVE = s.clave;
-    faltante.CANTI = s.cantidad;
-    faltante.CONTROL = QString::number(plan.control);
-    faltante.MODULO = plan.tipo;
-    faltante.MOVIMIENTO = plan.concepto;
-    AnotaFaltante(&u, paso, productos.Carpeta(), faltante);
-  });
+  const TomaPartida t = TomaExistenciaPartida(
+      u, productos, kardex, s, [&](const QString& paso) { AnotaFaltanteFactura(plan, paso, s.clave, s.cantidad); });
   sinTotales = !t.totales;
   // The line keeps the stock before and after it: what its cancel gives back.
   EditaFila(captura);
@@ -917,8 +949,7 @@ void TFormaFactura::AgregaMovimientoFactura(const PlanGuardado& plan, const QStr
     u.Agrega(movimientos, paso, llena(EstadoFactura.MovimientoReutilizado), true);
     return;
   }
-  db::Numeracion numeracion(movimientos);
-  u.Agrega(movimientos, paso, llena(SiguienteNumeroMovimiento(movimientos)), true);
+  AgregaMovimientoNumerado(u, movimientos, paso, [&](db::Dataset& fila, qint64 documento) { llena(documento)(fila); });
 }
 
 qint64 TFormaFactura::PrimerMovimientoFactura(const QString& referencia) {

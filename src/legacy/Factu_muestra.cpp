@@ -131,14 +131,12 @@ void TFormaFactura::PreparaTablasFactura() {
     if (t != TablaAuxiliar && (estacion_.Tiene() || (t != TablaDeta && t != TablaTotal))) AbreTabla(*t);
   if (TablaDeta->Active()) LiberaBloqueos(*TablaDeta);
   EstadoFactura.ExistenciasNegativas = LineaConf(ConfExistenciasNegativas);
-  // The remissions are numbered with the sale screen's offset.
-  FoliosVenta folios;
+  // Remissions and invoices are numbered with the sale screen's offsets.
   try {
-    LeeFoliosVenta(fs::Une(CarpetaDatos(), kArchivoFolios), folios);
+    LeeFoliosVenta(fs::Une(CarpetaDatos(), kArchivoFolios), folios_);
   } catch (const plat::Error&) {
     MuestraMensaje(kErrorFoliosVenta);
   }
-  ajusteRemision_ = folios.Remision();
   const QString tipo = Base->currentText();
   if (tipo != kBaseRemision && tipo != kBaseDevolucion && tipo != kBaseCajaChica) Base->setCurrentText(kBaseRemision);
   if (Base->currentText() == kBaseRemision) {

@@ -372,6 +372,10 @@ void TFormaFactura::ResuelvePartidaFactura() {
       registro::Escribe(FilaNuevo(d, "PRECIO"), std::optional(publico - publico * (descuento / 100)));
     }
     FilaNuevo(d, "UNIDAD").SetAsString(producto.UMEDI_I);
+    // A kit's line, as the sale screen marks it: its save writes the
+    // components.
+    if (db::Campo* tipo = d.FindField(QStringLiteral("TIPO")))
+      tipo->SetAsString(producto.KITXX_I == u"S" ? QStringLiteral("K") : QString());
     const double precio = FilaNuevo(d, "PRECIO").AsFloat();
     FilaNuevo(d, "IMPORTE").SetAsFloat(cantidad * precio - FilaNuevo(d, "DESCUENTO").AsFloat() * cantidad * precio / 100);
     const double impuesto = producto.PIVA1_I.value_or(0);

@@ -2,6 +2,7 @@
 // regeneration of the rows of the listed ones.
 
 #include "foundation/rutinas_bitacora.h"
+#include "inventory/DocumentoMovimiento.h"
 #include "inventory/RegistroMovimiento.h"
 #include "maintenance/PrincipaMI.h"
 #include "platform/db/Literales.h"
@@ -160,8 +161,7 @@ void THerramientaMI::GeneraMovimientos(bool compra, const QString& control, cons
     // One new movement number for every row of the pass, taken as other
     // stations take theirs.
     const db::Numeracion numeracion(movimientos);
-    movimientos.Last();
-    const qint64 numero = (movimientos.IsEmpty() ? 0 : campo("CLDOC_MI").AsInteger()) + 1;
+    const qint64 numero = SiguienteNumeroMovimiento(movimientos);
     const QDate dia = fecha.isValid() ? fecha : fs::Ahora().date();
     for (partidas.First(); !partidas.Eof(); partidas.Next()) {
       if (!compra && cantidad.AsFloat() <= 0) continue;
@@ -178,6 +178,7 @@ void THerramientaMI::GeneraMovimientos(bool compra, const QString& control, cons
       campo("EXIST_MI").SetAsInteger(0);
       campo("HORAF_F").SetAsInteger(1000);
       movimientos.Post();
+      AnotaMovimientoDado(movimientos);
     }
   }
   movimientos.SetIndexName(QStringLiteral("NUDOC_MI"));

@@ -694,8 +694,6 @@ class TFormaCapturaRapida : public ui::Forma {
   // (AgregaEncabezadoNumerado); the header table then stands on it. Part of
   // a save.
   void AsignaNumeroFinal();
-  // The offset of a kind letter: "r" remissions, "f" invoices, 0 others.
-  qint64 AjusteFolio(QChar letra) const;
   // Folios.dbs of the data folder into the four folio values (line 1 - 1,
   // line 2, line 4 - 1, line 5); a missing file is made with "1", "0",
   // "0", "1", "0", "0". A line that is no number, or a file that cannot be
@@ -746,7 +744,8 @@ class TFormaCapturaRapida : public ui::Forma {
   // With `paso`, during a save, a step of its unit of work.
   void ActualizaKardexProducto(int signo, const QString& clave, double cantidad, double existencia,
                                const QString& paso = {});
-  // The component lines of the current kit row; with `conExistencias` (the
+  // The component lines of the current kit row, steps of the save
+  // (EscribeComponentesKit of KitsVenta.h); with `conExistencias` (the
   // kinds whose lines take stock, F and R) each component's stock lowered.
   void ExplotaKit(const QString& cantidad, const QString& clave, bool conExistencias);
   // One row of Existe.dbf in the folder.
@@ -1368,21 +1367,6 @@ class TFormaCapturaRapida : public ui::Forma {
   void CobraCambioMostrador(const QString& numero);
   // One Existe.dbf row for a stock change that failed, as the step `paso`.
   void AnotaFaltante(const QString& paso, const QString& clave, double cantidad);
-  // A stock change of a product row: through the unit of work during a
-  // save, at once otherwise. Its failure goes to Existe.dbf. Returns the
-  // journaled results. `repetible`: `cambio` journals its own writes as
-  // steps of the unit (CambiaProductoVenta, a journaled SumaKardex), so a
-  // run again after a kill runs it again and it finishes itself; otherwise
-  // a change whose outcome a kill left unknown is not made again and goes
-  // to Existe.dbf.
-  QStringList CambiaExistencia(const QString& paso, const QString& clave, double cantidad,
-                               const std::function<QStringList()>& cambio, bool repetible = false);
-  // The change of the product row TablaInventario stands on: the step
-  // `paso` of the save's unit of work as a shared row
-  // (UnidadTrabajo::Cambia) during a save, at once otherwise
-  // (CambiaProducto). Returns what it found and wrote.
-  UnidadTrabajo::Cambio CambiaProductoVenta(const QString& paso,
-                                            const std::function<ValoresFila(const db::Dataset&)>& calcula);
 
   std::unique_ptr<trabajos::Reclamo> reclamo_;        // the claim on guardado_'s journal, while the screen lives
   std::unique_ptr<trabajos::Terminador> terminador_;  // this screen finishes dead stations' sale journals

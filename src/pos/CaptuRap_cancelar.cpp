@@ -289,6 +289,8 @@ void TFormaCapturaRapida::EscribeCancelacion(const PlanGuardado& plan) {
     venta.total = plan.totalAnterior;
     venta.cliente = cliente;
     venta.tipoPago = plan.Valor(QStringLiteral("PAGOX_F")).toString();
+    if (const QVariant corte = plan.Valor(QStringLiteral("CORTE")); corte.isValid() && !corte.isNull())
+      venta.corte = corte.toLongLong();
     CancelaCuentaRemision(u, plan.carpetaRemisiones, plan.carpetaDatos, venta, Conf.ConCortes);
     // The invoice that billed it is undone with it, and its other
     // remissions can be invoiced again.

@@ -32,6 +32,8 @@ cuentas::VentaCuenta Venta(const db::Tabla& encabezado, const QString& cliente, 
   v.total = Dinero::DeReal(encabezado.FieldByName(QStringLiteral("IMTOD_F")).AsFloat());
   v.cliente = cliente;
   v.tipoPago = tipoPago;
+  if (const db::Campo* corte = encabezado.FindField(QStringLiteral("CORTE")); corte && !corte->IsNull())
+    v.corte = corte->AsInteger();
   return v;
 }
 
@@ -159,7 +161,8 @@ void TFormaCapturaRapida::DevolucionCuentaCobrar(EscrituraVenta& escritura) {
 void TFormaCapturaRapida::BorraCuentaCobrarDocumento(EscrituraVenta& escritura) {
   if (!TablaFacturae->Active() || TablaFacturae->IsEmpty()) return;
   const cuentas::VentaCuenta venta = Venta(*TablaFacturae, EditCLCLI_F->text(), TipoPago->currentText());
-  cuentas::BorraCuentaCobrarDocumento(escritura, CarpetaDeTabla(kTablaCxCRemision), venta.numero, venta.control);
+  cuentas::BorraCuentaCobrarDocumento(escritura, CarpetaDeTabla(kTablaCxCRemision), RutaDatosVenta, venta.numero,
+                                      venta.control, venta.corte);
 }
 
 void TFormaCapturaRapida::CxC1Click() {

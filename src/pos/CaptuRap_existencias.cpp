@@ -24,6 +24,7 @@
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/ExistenciasVenta.h"
+#include "pos/KitsVenta.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/PlanGuardado.h"
 #include "pos/RestitucionVenta.h"
@@ -34,22 +35,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-
-QStringList TFormaCapturaRapida::CambiaExistencia(const QString& paso, const QString& clave, double cantidad,
-                                                  const std::function<QStringList()>& cambio, bool repetible) {
-  // A write that fails stops the save (its step left for the finish); a row
-  // a stopped station left unknown is noted.
-  const QStringList r = PasoExistencia(plan_ ? guardado_.get() : nullptr, paso, cambio, repetible);
-  if (PasoSinEfecto(r)) AnotaFaltante(paso, clave, cantidad);
-  return r;
-}
-
-UnidadTrabajo::Cambio TFormaCapturaRapida::CambiaProductoVenta(
-    const QString& paso, const std::function<ValoresFila(const db::Dataset&)>& calcula) {
-  if (plan_) return CambiaFilaEnUnidad(*guardado_, paso, *TablaInventario, ProductoOcupado(*TablaInventario), calcula);
-  const auto [encontrados, escritos] = CambiaProducto(*TablaInventario, calcula);
-  return {encontrados, escritos, false};
-}
 
 void TFormaCapturaRapida::AnotaFaltante(const QString& paso, const QString& clave, double cantidad) {
   TFaltanteExistencia faltante;
@@ -134,92 +119,23 @@ void TFormaCapturaRapida::AnotaInstantanea(double inicial, double final, std::op
 }
 
 void TFormaCapturaRapida::ExplotaKit(const QString& cantidad, const QString& clave, bool conExistencias) {
-  const QString fila = QString::number(TablaDeta->RecNo());
-  const double kits = ValorNumerico(cantidad);
-  const qint64 control = plan_ ? plan_->control : ControlDocumento;
-  const QString numero = plan_ ? numeroGuardado_ : EditCLDOC_F->text();
-  QDate fecha;
-  if (plan_) fecha = plan_->Valor(QStringLiteral("FEDOC_F")).toDate();
-  else LeeFecha(EditFEDOC_F->text(), fecha);
-  const qint64 usuarioLinea = plan_ ? plan_->usuario : NumeroUsuario();
-  const QString tara = Partida("TARA").AsString();
-  const QVariant fpgc = Partida("FPGC").Value();
-
-  db::Tabla componentes;
-  ApuntaTabla(componentes, kTablaKits);
-  componentes.SetIndexName(QStringLiteral("CLPRO_I"));
-  componentes.SetReadOnly(true);
-  componentes.Open();
-  componentes.SetRange({clave}, {clave});
-  int j = 0;
-  for (; !componentes.Eof(); componentes.Next()) {
-    const QString componente = componentes.FieldByName(QStringLiteral("CLPRO_K")).AsString();
-    if (componente.isEmpty()) continue;
-    const QString paso = fila + u'.' + QString::number(++j);
-    if (plan_ && guardado_->Hecho(QStringLiteral("X") + paso)) continue;
-    const double canti = componentes.FieldByName(QStringLiteral("CANTI_K")).AsFloat() * kits;
-    const QString descripcion = componentes.FieldByName(QStringLiteral("DESCR_K")).AsString();
-    // A component that is a product: its stock lowered, unchecked and
-    // unclamped, and its totals; only for the kinds whose lines take stock.
-    // Its line keeps the stock before and after, and is marked lowered when
-    // its totals took it too.
-    QStringList r;
-    bool totalesTomados = false;
-    if (conExistencias && (plan_ || TablaInventario->Active()) && TablaInventario->FindKey({componente})) {
-      const QString existencia = QStringLiteral("S") + paso, totales = QStringLiteral("K") + paso;
-      r = CambiaExistencia(
-          existencia, componente, canti,
-          [&] {
-            const UnidadTrabajo::Cambio c =
-                CambiaProductoVenta(existencia + QStringLiteral(".c"), [&](const db::Dataset& fila) {
-                  return ValoresFila{
-                      {QStringLiteral("EXIST_I"),
-                       registro::LeeReal(fila.FieldByName(QStringLiteral("EXIST_I"))).value_or(0) - canti}};
-                });
-            if (c.dejado) return QStringList{kPasoDudoso};
-            return QStringList{kPasoAplicado, TextoReal(c.escritos.value(0).second.toDouble()),
-                               TextoReal(c.encontrados.value(0).second.toDouble())};
-          },
-          true);
-      if (r.value(0) == kPasoAplicado)
-        totalesTomados = CambiaExistencia(
-                             totales, componente, canti,
-                             [&] {
-                               ActualizaKardexProducto(-1, componente, canti, ValorNumerico(r.value(1)),
-                                                       totales + QStringLiteral(".c"));
-                               return QStringList{kPasoAplicado};
-                             },
-                             true)
-                             .value(0) == kPasoAplicado;
-    }
-    const bool bajada = r.value(0) == kPasoAplicado;
-    GrabaFilaDocumento(
-        *TablaFacturaD, QStringLiteral("X") + paso, true,
-        [&](db::Dataset& l) {
-          const auto campo = [&l](const char* nombre) -> db::Campo& {
-            return l.FieldByName(QString::fromLatin1(nombre));
-          };
-          campo("CLDOC_FD").SetAsString(numero);
-          campo("CONTROL").SetAsInteger(control);
-          campo("CLPRO_FD").SetAsString(componente);
-          campo("CANTI_FD").SetAsFloat(canti);
-          campo("PENDI_FD").SetAsString(tara);
-          campo("DEPRO_FD").SetAsString(descripcion);
-          campo("PUNPR_FD").SetAsFloat(0);
-          campo("PREDE_FD").SetAsFloat(0);
-          campo("IMPOR_FD").SetAsFloat(0);
-          campo("FEDOC_FD").SetAsDate(fecha);
-          campo("FPGCX_FD").SetValue(fpgc);
-          campo("FECHA").SetAsInteger(SelloFecha(fecha));
-          campo("TIPOX_FD").SetAsString(QStringLiteral("X"));
-          campo("HORAF_F").SetAsInteger(usuarioLinea);
-          campo("PCOMI_FD").SetAsString(bajada && totalesTomados ? kComponenteBajado : kSinTotales);
-          if (bajada) {
-            campo("INICIAL").SetAsFloat(ValorNumerico(r.value(2)));
-            campo("FINAL").SetAsFloat(ValorNumerico(r.value(1)));
-          }
-        });
-  }
+  // Part of a save: its steps are the save's.
+  const PlanGuardado& plan = *plan_;
+  KitVendido kit;
+  kit.fila = QString::number(TablaDeta->RecNo());
+  kit.clave = clave;
+  kit.cantidad = ValorNumerico(cantidad);
+  kit.numero = numeroGuardado_;
+  kit.control = plan.control;
+  kit.fecha = plan.Valor(QStringLiteral("FEDOC_F")).toDate();
+  kit.usuario = plan.usuario;
+  kit.tara = Partida("TARA").AsString();
+  kit.fpgc = Partida("FPGC").Value();
+  kit.conExistencias = conExistencias;
+  EscribeComponentesKit(*guardado_, *TablaInventario, *TablaKardex, *TablaFacturaD, kit,
+                        [&](const QString& paso, const QString& componente, double canti) {
+                          AnotaFaltante(paso, componente, canti);
+                        });
 }
 
 bool TFormaCapturaRapida::TomaExistencias(const PlanGuardado& plan) const {
@@ -230,13 +146,7 @@ bool TFormaCapturaRapida::TomaExistencias(const PlanGuardado& plan) const {
 
 QStringList TFormaCapturaRapida::ProductosCapturados(const PlanGuardado& plan, db::Tabla& captura) {
   std::optional<db::Tabla> kits;
-  if (plan.kits) {
-    kits.emplace();
-    ApuntaTabla(*kits, kTablaKits);
-    kits->SetIndexName(QStringLiteral("CLPRO_I"));
-    kits->SetReadOnly(true);
-    kits->Open();
-  }
+  if (plan.kits) AbreKits(kits.emplace());
   // The lines an invoice carries from remissions take nothing.
   QStringList claves = ClavesCaptura(captura, kits ? &*kits : nullptr, [&](const db::Dataset& fila) {
     return !(plan.letra == u'Z' && (plan.modo != PlanGuardado::Modo::Cambio || plan.convertidas.contains(fila.RecNo())));

@@ -236,8 +236,8 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   }
   p.carpetaPartidas = TablaFacturaD->Carpeta();
   p.tablaPartidas = TablaFacturaD->NombreTabla();
-  // The remissions take their offsets; every other kind none.
-  p.ajuste = p.tablaEncabezado.compare(QStringLiteral("Remision.dbf"), Qt::CaseInsensitive) == 0 ? AjusteFolio(u'r') : 0;
+  // Remissions and invoices take their offsets; every other kind none.
+  p.ajuste = FoliosVenta{FolioBaseRemision, FolioAjusteRemision, FolioBaseFactura, FolioAjusteFactura}.De(p.tablaEncabezado);
   p.usuario = NumeroUsuario();
   p.usuarioTexto = OcultarVendedor1->isChecked() ? LabelVendedor->text() : usuario->text();
   p.vendedor = LabelVendedor->text();
@@ -575,14 +575,6 @@ void TFormaCapturaRapida::AsignaNumeroFinal() {
   PosicionaEncabezado(plan, 0);
   AgregaEncabezadoNumerado(*guardado_, *TablaFacturae, plan.tablaEncabezado, plan.ajuste,
                            [&](db::Dataset& fila) { plan.EscribeEncabezado(fila); });
-}
-
-qint64 TFormaCapturaRapida::AjusteFolio(QChar letra) const {
-  switch (letra.toLower().unicode()) {
-    case u'f': return FolioBaseFactura + FolioAjusteFactura;
-    case u'r': return FolioBaseRemision + FolioAjusteRemision;
-    default: return 0;
-  }
 }
 
 void TFormaCapturaRapida::LeeFolios() {

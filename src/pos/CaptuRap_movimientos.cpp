@@ -21,7 +21,6 @@
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
-#include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
@@ -129,10 +128,8 @@ void TFormaCapturaRapida::AgregaMovimientoVenta(const QString& paso, const Rengl
   db::Tabla& movimientos = *TablamovimientosInventario;
   // A table another station held when the window opened stayed closed.
   if (!movimientos.Active()) movimientos.Open();
-  db::Numeracion numeracion(movimientos);
-  const qint64 numero = SiguienteNumeroMovimiento(movimientos);
-  guardado_->Agrega(
-      movimientos, paso, [&](db::Dataset& fila) { LlenaMovimientoVenta(fila, renglon, numero); }, true);
+  AgregaMovimientoNumerado(*guardado_, movimientos, paso,
+                           [&](db::Dataset& fila, qint64 numero) { LlenaMovimientoVenta(fila, renglon, numero); });
 }
 
 void TFormaCapturaRapida::GuardaMovimientoVenta(const QString& paso, const RenglonMovimientoVenta& renglon) {

@@ -217,6 +217,17 @@ void AgregaPagoContado(EscrituraVenta& escritura, const QString& carpetaRemision
   escritura.Agrega(cuentas, fila);
 }
 
+// The stamp of the cut in course: the last cut made (0 before the first).
+static qint64 CorteEnCurso(const QString& carpetaDatos) {
+  try {
+    return UltimoCorte(carpetaDatos);
+  } catch (const plat::Error& e) {
+    // No cuts table: no cut was ever made.
+    if (e.clase() != plat::Clase::NoExiste) throw;
+    return 0;
+  }
+}
+
 std::optional<qint64> CorteDelMostrador(const QString& carpetaDatos, bool conCortes) {
   if (!conCortes) return std::nullopt;
   try {
@@ -307,8 +318,9 @@ SumaCuenta LlevaCuentaCobrar(const QString& carpetaRemisiones, db::Tabla& encabe
   return suma;
 }
 
-int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones, qint64 numero,
-                               const QString& control) {
+int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones,
+                               const QString& carpetaDatos, qint64 numero, const QString& control,
+                               std::optional<qint64> corteVenta) {
   db::Tabla cuentas;
   AbreCuentas(cuentas, carpetaRemisiones, true);
   cuentas.SetRange({numero}, {numero});
@@ -316,8 +328,28 @@ int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpeta
     cuentas.SetFilter(FiltroControlCuenta(control));
     cuentas.SetFiltered(true);
   }
+  // A row is stamped with the last cut made when it is written, so it
+  // belongs to the cut made after that one: a row stamped below the last
+  // cut made was counted by a closed cut and stays; so does a change's take
+  // of a sale a closed cut counted (less that take); the rest goes.
+  const db::Campo* corte = cuentas.FindField(QStringLiteral("CORTE"));
+  const QString contado = ConceptoContado(numero);
+  std::optional<qint64> ultimo;
+  QList<qint64> filas;
+  for (cuentas.First(); !cuentas.Eof(); cuentas.Next()) {
+    if (corte && !corte->IsNull()) {
+      if (!ultimo) ultimo = CorteEnCurso(carpetaDatos);
+      if (corte->AsInteger() < *ultimo) continue;
+      const bool tomaDeCambio =
+          cuentas.FieldByName(QStringLiteral("TIMOV_CC")).AsString().trimmed() == kConceptoPagoEfectivo &&
+          cuentas.FieldByName(QStringLiteral("CONCE_CC")).AsString() == contado;
+      if (tomaDeCambio && corteVenta && *corteVenta < *ultimo) continue;
+    }
+    filas << cuentas.RecNo();
+  }
   int borradas = 0;
-  for (cuentas.First(); !cuentas.IsEmpty(); cuentas.First()) {
+  for (const qint64 r : std::as_const(filas)) {
+    if (!cuentas.VeARegistro(r)) continue;
     escritura.Borra(cuentas);
     ++borradas;
   }

@@ -6,7 +6,8 @@
 // writes into the remission accounts
 // (CucobrarRemision.DBF of the remission folder, customers/CuentasCobrar.h):
 // the cash payment that settles a counter sale at once, and, when a
-// remission is cancelled, the removal of its rows and the return row.
+// remission is cancelled, the removal of its rows that no cash cut counted
+// and the return row, which the cut in course counts.
 //
 // Every table write of these routines goes through an EscrituraVenta, so
 // the save's unit of work can journal each one before it is made (a
@@ -82,6 +83,7 @@ struct VentaCuenta {
   Dinero total;       // IMTOD_F
   QString cliente;    // the sale's customer key
   QString tipoPago;   // the payment type text
+  std::optional<qint64> corte;  // CORTE of the header: the cut it was sold in (none when unstamped)
 };
 
 // What an invoice's saves put into its customer's SALDO_C and COMPR_C,
@@ -212,8 +214,15 @@ SumaCuenta LlevaCuentaCobrar(const QString& carpetaRemisiones, db::Tabla& encabe
 // Deletes the account rows of the document: those of its number whose
 // CONTROL is the document's (every row of the number when the document has
 // none), as the account window shows them; the accounts of other documents
-// with the same number stay. Returns the rows deleted.
-int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones, qint64 numero,
-                               const QString& control);
+// with the same number stay, and so do the rows a closed cash cut counts,
+// for a cut's report never changes once the cut is made: a row stamped in
+// CORTE below the last cut made (of Cortes.DBF in `carpetaDatos`), and,
+// for a sale made before the last cut (`corteVenta`, its header's CORTE,
+// below it), what the counter took at its changes (the rows
+// CobrosDeCambios reads), which that sale's cut subtracts from its total.
+// Returns the rows deleted.
+int BorraCuentaCobrarDocumento(EscrituraVenta& escritura, const QString& carpetaRemisiones,
+                               const QString& carpetaDatos, qint64 numero, const QString& control,
+                               std::optional<qint64> corteVenta);
 
 }  // namespace cuentas

@@ -44,14 +44,16 @@ void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& c
   cuentas::QuitaSaldoCliente(escritura, clientes, quita->value(0), Dinero::DeTexto(quita->value(1)));
 }
 
-void BorraCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const cuentas::VentaCuenta& venta) {
+void BorraCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
+                         const cuentas::VentaCuenta& venta) {
   EscrituraGuardado escritura(unidad, QStringLiteral("CxCBorra"));
-  cuentas::BorraCuentaCobrarDocumento(escritura, carpetaRemisiones, venta.numero, venta.control);
+  cuentas::BorraCuentaCobrarDocumento(escritura, carpetaRemisiones, carpetaDatos, venta.numero, venta.control,
+                                      venta.corte);
 }
 
 void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
                            const cuentas::VentaCuenta& venta, bool conCortes) {
-  BorraCuentaRemision(unidad, carpetaRemisiones, venta);
+  BorraCuentaRemision(unidad, carpetaRemisiones, carpetaDatos, venta);
   try {
     EscrituraGuardado escritura(unidad, QStringLiteral("CxCDevolucion"));
     cuentas::DevolucionCuentaCobrar(escritura, carpetaRemisiones, carpetaDatos, venta, conCortes);

@@ -57,14 +57,15 @@ void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& c
 
 // What a remission's cancel does to its account, on the sale screen and in
 // the legacy window alike, as the steps "CxCBorra" and "CxCDevolucion" of
-// the unit of work: the rows of its account go, its payments with them (a
-// cancelled remission keeps none: BorraCuentaCobrarDocumento), then one
-// paid "Efectivo" or "Tarjeta" gets its return row (DevolucionCuentaCobrar,
-// stamped with the cut in course when `conCortes`; that row is left out
-// when it cannot be written).
+// the unit of work: the rows of its account go, its payments with them,
+// except those a closed cash cut counted (BorraCuentaCobrarDocumento),
+// then one paid "Efectivo" or "Tarjeta" gets its return row of its whole total (DevolucionCuentaCobrar, stamped with
+// the cut in course when `conCortes`; that row is left out when it cannot
+// be written): what the cancel gives back counts in the cut in course.
 void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
                            const cuentas::VentaCuenta& venta, bool conCortes);
 // The first of those steps alone ("CxCBorra": the rows of its account go,
-// its payments with them), what a remission's delete does to its account:
-// a deleted document leaves no row, and gives no cash back on record.
-void BorraCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const cuentas::VentaCuenta& venta);
+// its payments with them, but those a closed cut counted), what a
+// remission's delete does to its account: it gives no cash back on record.
+void BorraCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
+                         const cuentas::VentaCuenta& venta);

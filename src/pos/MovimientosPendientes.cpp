@@ -8,7 +8,6 @@
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Rutas.h"
@@ -243,9 +242,8 @@ QList<MovimientoPendiente> EscribeMovimientosPendientes(UnidadTrabajo& u, bool s
   if (sinEsperar && !movimientos.IntentaNumeracion()) return {};
   for (int k = 0; k < renglones.size(); ++k) {
     if (u.Hecho(Escrito(k))) continue;
-    db::Numeracion numeracion(movimientos);
-    const qint64 numero = SiguienteNumeroMovimiento(movimientos);
-    u.Agrega(movimientos, Escrito(k), [&](db::Dataset& fila) { renglones[k].Llena(fila, numero); }, true);
+    AgregaMovimientoNumerado(u, movimientos, Escrito(k),
+                             [&](db::Dataset& fila, qint64 numero) { renglones[k].Llena(fila, numero); });
   }
   u.Termina();
   return renglones;

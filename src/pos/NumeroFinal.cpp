@@ -1,5 +1,6 @@
 #include "pos/NumeroFinal.h"
 
+#include "foundation/NumerosDados.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
 #include "platform/Error.h"
@@ -12,11 +13,14 @@
 #include <algorithm>
 
 qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
-                                const std::function<qint64(qint64 siguiente)>& agrega) {
+                                const std::function<qint64(qint64 siguiente)>& agrega, NumeroDado dado) {
   const db::Numeracion numeracion(tabla);
-  tabla.Last();
-  const qint64 ultimo = tabla.IsEmpty() ? 0 : tabla.FieldByName(campo).AsInteger();
-  return agrega(ultimo + 1);
+  const qint64 siguiente = SiguienteDeSerie(tabla, campo);
+  const qint64 hecho = agrega(siguiente);
+  // The number its row holds: a row a killed run left live keeps the one
+  // that run drew, and `siguiente` then goes to nobody.
+  if (dado == NumeroDado::AlAgregar) AnotaNumeroDado(tabla, tabla.FieldByName(campo).AsInteger());
+  return hecho;
 }
 
 qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const QString& tabla, qint64 ajuste,
@@ -26,15 +30,20 @@ qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const Q
   // hold of its index file.
   db::Recorrido lectura(e);
   qint64 registro = 0;
-  if (const auto hecho = u.Resultado(QStringLiteral("E"))) {
+  const auto hecho = u.Resultado(QStringLiteral("E"));
+  if (hecho) {
     registro = hecho->value(0).toLongLong();
   } else {
     registro = AgregaConSiguienteNumero(e, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
-      return u.Agrega(e, QStringLiteral("E"), [&](db::Dataset& fila) {
+      const qint64 fila = u.Agrega(e, QStringLiteral("E"), [&](db::Dataset& nueva) {
         u.Toma(trabajos::ClaveDocumento(tabla, QString::number(siguiente)));
-        escribe(fila);
-        fila.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
+        escribe(nueva);
+        nueva.FieldByName(QStringLiteral("CLDOC_F")).SetAsInteger(siguiente);
       });
+      // The number "N" gives it from its record (below), kept as given too
+      // while the lock is held.
+      AnotaNumeroDado(e, fila + ajuste);
+      return fila;
     });
   }
   // The final number, claimed before the row shows it: its record's, or,
@@ -60,8 +69,16 @@ qint64 AgregaEncabezadoNumerado(UnidadTrabajo& u, db::Tabla& encabezado, const Q
     }
     return QStringList{QString::number(numero)};
   });
+  // A run after a kill keeps it too: the first may have died before.
+  if (hecho) DaNumero(e, final.value(0).toLongLong());
   e.VeARegistro(registro);
   return final.value(0).toLongLong();
+}
+
+qint64 FoliosVenta::De(const QString& tabla) const {
+  if (tabla.compare(QStringLiteral("Remision.dbf"), Qt::CaseInsensitive) == 0) return Remision();
+  if (tabla.compare(QStringLiteral("FacturaE.dbf"), Qt::CaseInsensitive) == 0) return baseFactura + ajusteFactura;
+  return 0;
 }
 
 void LeeFoliosVenta(const QString& ruta, FoliosVenta& folios) {

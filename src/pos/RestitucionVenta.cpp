@@ -6,7 +6,6 @@
 #include "inventory/EdicionFila.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
-#include "platform/db/Numeracion.h"
 #include "platform/db/Tabla.h"
 #include "pos/ExistenciasVenta.h"
 #include "pos/MovimientosPendientes.h"
@@ -237,9 +236,10 @@ void RevierteMovimiento(UnidadTrabajo& u, const VentaRestituida& venta, db::Tabl
   // A keep a former run began is made again, never the row: its journal
   // may stand.
   const bool escrito = !u.Dudoso(guardado) && reintentos([&] {
-    db::Numeracion numeracion(movimientos);
-    m.CLDOC_MI = SiguienteNumeroMovimiento(movimientos);
-    u.Agrega(movimientos, paso, [&](db::Dataset& fila) { m.Escribe(fila); }, true);
+    AgregaMovimientoNumerado(u, movimientos, paso, [&](db::Dataset& fila, qint64 numero) {
+      m.CLDOC_MI = numero;
+      m.Escribe(fila);
+    });
   });
   if (escrito || venta.carpetaDatos.isEmpty() || u.Hecho(paso)) return;
   // Still held back: kept for the next station that looks at the company's

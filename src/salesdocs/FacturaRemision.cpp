@@ -1,5 +1,6 @@
 #include "salesdocs/FacturaRemision.h"
 
+#include "foundation/NumerosDados.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
@@ -286,15 +287,20 @@ qint64 TerminaFactura(UnidadTrabajo& u) {
   }
   qint64 numero = 0;
   try {
-    AgregaConSiguienteNumero(encabezados, QStringLiteral("CLDOC_F"), [&](qint64 siguiente) {
-      return u.Agrega(
-          encabezados, QStringLiteral("E"),
-          [&](db::Dataset& e) {
-            EscribeValores(e, ValoresCon(datos, kEncabezadoFactura));
-            Campo(e, "CLDOC_F").SetAsInteger(siguiente);
-          },
-          true);
-    });
+    // Its number is given once the invoice stands (below): an invoice
+    // undone gives none.
+    AgregaConSiguienteNumero(
+        encabezados, QStringLiteral("CLDOC_F"),
+        [&](qint64 siguiente) {
+          return u.Agrega(
+              encabezados, QStringLiteral("E"),
+              [&](db::Dataset& e) {
+                EscribeValores(e, ValoresCon(datos, kEncabezadoFactura));
+                Campo(e, "CLDOC_F").SetAsInteger(siguiente);
+              },
+              true);
+        },
+        NumeroDado::AlTerminar);
     numero = Campo(encabezados, "CLDOC_F").AsInteger();
     // What the undo needs of it, should a later step fail.
     if (!u.Resultado(QStringLiteral("EN")).has_value()) u.Anota(QStringLiteral("EN"), {QString::number(numero)});
@@ -321,6 +327,7 @@ qint64 TerminaFactura(UnidadTrabajo& u) {
   // unit).
   remisiones.reset();
   TerminaFacturaHecha(u, datos, numero);
+  DaNumero(encabezados, numero);
   u.Termina();
   return numero;
 }

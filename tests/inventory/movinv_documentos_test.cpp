@@ -227,8 +227,8 @@ TEST_F(DocumentosMovimiento, EliminarConLaClaveDelAdministradorBorraElDocumentoM
   EXPECT_EQ(Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I"}), (QStringList{"P1|38", "P2|7", "P3|7"}));
   EXPECT_EQ(Filas("Kardex.dbf", {"CLPRO_I", "ENTRA_I", "SALID_I", "EXIST_I"}), (QStringList{"P1|-2|0|-2", "P2|-3|0|-3"}));
 
-  // Rows another document wrote (with its CONTROL, a sale's) go, and its
-  // stock stays with that document.
+  // Rows another document wrote (with its CONTROL, a sale's) stay, with
+  // their stock: only that document undoes them.
   {
     auto t = Abre("MOVINVEN.DBF");
     for (t->First(); !t->Eof(); t->Next()) {
@@ -242,10 +242,11 @@ TEST_F(DocumentosMovimiento, EliminarConLaClaveDelAdministradorBorraElDocumentoM
   ASSERT_EQ(v.EditCLDOC_MI->text(), "3");
   clave("adm");
   v.Eliminar1->trigger();
-  EXPECT_EQ(FilasMovimientos(), QStringList{"2|P3|1"});
-  EXPECT_EQ(Borrados().size(), 3);
+  EXPECT_EQ(FilasMovimientos(), (QStringList{"2|P3|1", "3|P1|4"}));
+  EXPECT_EQ(Borrados().size(), 2);
   EXPECT_EQ(Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I"}), (QStringList{"P1|38", "P2|7", "P3|7"}));
-  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Mensajes(), QStringList{"Los movimientos del documento 3 son de una venta o de una compra y se deshacen "
+                                    "desde ella; no se eliminó el documento"});
 }
 
 TEST_F(DocumentosMovimiento, ImprimeYPresentaElDocumentoConElFormatoDeLaLinea18) {

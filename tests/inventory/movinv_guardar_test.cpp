@@ -26,6 +26,7 @@
 #include "support/Maneja.h"
 #include "support/OcupaTabla.h"
 #include "support/Proceso.h"
+#include "support/SeriesPrueba.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -184,6 +185,63 @@ TEST_F(GuardaMovimientos, UnaSalidaMueveLaExistenciaEscribeSusRenglonesYQuedaALa
   x.Botonultimo->click();
   EXPECT_EQ(Renglones().size(), 4);
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// A movement document's number is given once: three documents of a table
+// whose numbers start at 1 or run from 1001, the last or the middle one
+// deleted ("Eliminar"), and the next document takes the number after the
+// three.
+TEST_F(GuardaMovimientos, UnDocumentoEliminadoNoDevuelveSuNumero) {
+  for (const qint64 primero : {1, 1001}) {
+    for (const bool ultimo : {true, false}) {
+      SCOPED_TRACE(testing::Message() << primero << (ultimo ? " último" : " de en medio"));
+      // A company without documents: the tables emptied, the window closed.
+      ventana_.reset();
+      for (const char* archivo : {"MOVINVEN.DBF", "EfectosMovimiento.dbf", "HistorialCostos.dbf"}) {
+        if (db::Tabla::Existe(kDatos, archivo)) VaciaTabla(kDatos, archivo);
+      }
+      prueba::OlvidaNumerosDados(kDatos);
+      if (primero > 1) AgregaMovimientos({{primero - 1, 57, "P2", 1}});
+      const auto guarda = [&] {
+        TFormaMovimientosInventario& v = Nuevo(57);
+        Linea("1", "P3");
+        Guarda(v);
+        EXPECT_FALSE(v.Capturando());
+        return v.EditCLDOC_MI->text().toLongLong();
+      };
+      QList<qint64> dados;
+      for (int i = 0; i < 3; ++i) dados << guarda();
+      EXPECT_EQ(dados, (QList<qint64>{primero, primero + 1, primero + 2}));
+      TFormaMovimientosInventario& v = Ventana();
+      v.Botonultimo->click();
+      if (!ultimo) v.Botonsiguiente1->click();
+      ASSERT_EQ(v.EditCLDOC_MI->text().toLongLong(), ultimo ? primero + 2 : primero + 1);
+      prueba::RespondeClave("adm");
+      v.Eliminar1->trigger();
+      EXPECT_EQ(guarda(), primero + 3);
+      EXPECT_EQ(Mensajes(), QStringList());
+      ui::PuertaModal::LimpiaMensajes();
+    }
+  }
+}
+
+// An entry that found the average blank leaves it blank when it is
+// deleted, whatever the cost it set.
+TEST_F(GuardaMovimientos, EliminarUnaEntradaSobreUnPromedioEnBlancoLoDejaEnBlanco) {
+  ASSERT_EQ(Producto("P1").section(u'|', 0, 1), "40|");
+  TFormaMovimientosInventario& v = Nuevo(57);
+  Linea("10", "P1", "7");
+  Guarda(v);
+  ASSERT_EQ(Mensajes(), QStringList());
+  ASSERT_EQ(Producto("P1").section(u'|', 0, 0), "50");
+  ASSERT_NE(Producto("P1").section(u'|', 1, 1), "");
+  prueba::RespondeClave("adm");
+  v.Eliminar1->trigger();
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Producto("P1").section(u'|', 0, 1), "40|");
+  auto t = Abre("INVENTAR.DBF", "ICLPRO");
+  ASSERT_TRUE(t->FindKey({"P1"}));
+  EXPECT_TRUE(t->FieldByName("CPROM_I").IsNull());
 }
 
 TEST_F(GuardaMovimientos, ElCostoPromedio) {
@@ -431,8 +489,9 @@ TEST_F(GuardaMovimientos, LaNotaDeUnaDevolucionSeEncuentraPorSuEnlaceYNoPorSuDoc
   EXPECT_EQ(Filas("ComprasE.dbf", compra), QStringList{"15|50|450"});
   EXPECT_EQ(Filas("PROVEEDO.DBF", proveedor), QStringList{"PR1|500|50|450"});
 
-  // A return whose note an earlier version booked: no link.
-  ASSERT_EQ(devolucion(), "1");
+  // A return whose note an earlier version booked: no link. The deleted
+  // return's number is not given again.
+  ASSERT_EQ(devolucion(), "2");
   {
     auto c = Abre("CUEPAGAR.DBF");
     c->Last();
@@ -441,10 +500,10 @@ TEST_F(GuardaMovimientos, LaNotaDeUnaDevolucionSeEncuentraPorSuEnlaceYNoPorSuDoc
     c->FieldByName("REFER_CP").Clear();
     c->Post();
   }
-  elimina("1");
+  elimina("2");
   EXPECT_EQ(Mensajes(), QStringList{"la nota de crédito de la compra 15 no se pudo deshacer: revise su cuenta"});
   EXPECT_EQ(productos(), antes);
-  EXPECT_EQ(Filas("CUEPAGAR.DBF", cuenta), (QStringList{"51|C|500|353|15", "10|A|50||1", "10|A|97||1"}));
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", cuenta), (QStringList{"51|C|500|353|15", "10|A|50||1", "10|A|97||2"}));
   EXPECT_EQ(Filas("ComprasE.dbf", compra), QStringList{"15|147|353"});
 }
 
@@ -982,7 +1041,7 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUna
   ASSERT_EQ(Producto("P2").section(u'|', 0, 0), "12");
   ASSERT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM", "ENTRA_EM", "SALID_EM", "PROAN_EM",
                                             "PROME_EM"}),
-            (QStringList{"1|P1|-40|0|-50||", "1|P2|-3|0|-3||", "2|P2|5|5|0|0|12.5"}));
+            (QStringList{"1|P1|-40|0|-50||", "1|P2|-3|0|-3||", "2|P2|5|5|0||12.5"}));  // P2 had no average
   const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
   const auto estado = [] {
     QStringList e;
@@ -1202,7 +1261,8 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaAlEliminarUnaDevolucionConNotaDejaLos
 // rows found by the document wherever the pack moved them. No row of the
 // document is left, the stock is its history and Kardex.dbf follows it.
 // A first document, deleted before, leaves deleted rows ahead of those of
-// the document deleted (which draws its number, 1, again).
+// the document deleted (numbered 2: the first one's number is not given
+// again).
 TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaqueAntesDeVolver) {
   FijaLinea(ConfExistenciasNegativas, "N");
   TFormaMovimientosInventario& a = Nuevo(56);
@@ -1224,8 +1284,8 @@ TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaque
   Guarda(w);
   ASSERT_EQ(Mensajes(), QStringList());
   ventana_.reset();
-  // The first document's number is drawn again.
-  ASSERT_EQ(Renglones(), (QStringList{"1|3|P1|50", "1|3|P2|3", "2|57|P2|5"}));
+  // The first document's number is not drawn again.
+  ASSERT_EQ(Renglones(), (QStringList{"2|3|P1|50", "2|3|P2|3", "3|57|P2|5"}));
   EscribeLineas(fs::Une(kDatos, "Indices.cnf"), CatalogoDeCarpeta(kDatos));
   const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
   for (const bool reindexa : {true, false}) {
@@ -1252,13 +1312,13 @@ TEST_F(GuardaMovimientos, UnBorradoMuertoSeTerminaUnaVezAunqueSeReindexeOEmpaque
         SCOPED_TRACE(archivo.toStdString());
         EXPECT_EQ(Abre(archivo)->TagsDiscrepantes(), QStringList());
       }
-      EXPECT_EQ(Renglones(), QStringList{"2|57|P2|5"});
+      EXPECT_EQ(Renglones(), QStringList{"3|57|P2|5"});
       EXPECT_EQ(Filas("INVENTAR.DBF", {"CLPRO_I", "EXIST_I", "CPROM_I"}), (QStringList{"P1|40|", "P2|15|12.5", "P3|7|"}));
       EXPECT_EQ(Kardex(), (QStringList{"P3|0|0|0|7", "P1|0|0|0|40", "P2|5|0|5|15"}));
-      EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM"}), QStringList{"2|P2|5"});
+      EXPECT_EQ(Filas(kTablaEfectosMovimiento, {"CLDOC_EM", "CLPRO_EM", "EXIST_EM"}), QStringList{"3|P2|5"});
       EXPECT_EQ(Borrados().size(), 3);
     };
-    const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaYMuere", {"1"},
+    const int muertes = prueba::MuereEnCadaEscritura(fs::Local("C:\\"), "EliminaYMuere", {"2"},
                                                      {{guardado::puntos::kEscrito, {}}}, revisa);
     EXPECT_GE(muertes, 8);
   }

@@ -509,9 +509,10 @@ void CambiaLinea(TFormaFactura& f, const QString& clave, const QString& cantidad
 TEST_F(ComandosFactura, UnDocumentoCambiadoReemplazaPartidasExistenciaYMovimientos) {
   struct Caso {
     QString tabla, partidas, concepto, letra, saldo;
+    QString movimiento;  // the first old number: the remission's 8 and 9 are not given again
   };
-  for (const Caso& caso : {Caso{"Remision.dbf", "RemisioD.dbf", "3", "R", "100"},
-                           Caso{"Facturae.dbf", "FacturaD.dbf", "1", "F", "150"}}) {
+  for (const Caso& caso : {Caso{"Remision.dbf", "RemisioD.dbf", "3", "R", "100", "8"},
+                           Caso{"Facturae.dbf", "FacturaD.dbf", "1", "F", "150", "10"}}) {
     SCOPED_TRACE(caso.letra.toStdString());
     // The movement number another document took before this one.
     AgregaFila("Movinven.DBF", {{"CLDOC_MI", "7"}, {"NUDOC_MI", "X1-1"}, {"CLPRO_MI", "Z"}, {"TIMOV_MI", "9"}});
@@ -558,7 +559,7 @@ TEST_F(ComandosFactura, UnDocumentoCambiadoReemplazaPartidasExistenciaYMovimient
               QStringList{"50"});
     EXPECT_EQ(FilasFactura("Movinven.DBF", {"CLDOC_MI", "CLPRO_MI", "CANTI_MI", "TIMOV_MI"},
                            [&](const db::Dataset& t) { return t.FieldByName("NUDOC_MI").AsString() == referencia; }),
-              QStringList{"8|A|5|" + caso.concepto});
+              QStringList{caso.movimiento + "|A|5|" + caso.concepto});
     // 100 + 38 at the save, + 12 at the change; remissions leave it.
     EXPECT_EQ(FilasFactura("CLIENTE.DBF", {"SALDO_C", "COMPR_C"}), QStringList{caso.saldo + "|" + caso.saldo});
     EXPECT_FALSE(fs::ExisteArchivo(fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("Factura1.jnl"))));

@@ -19,6 +19,7 @@
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "reports/ConsCata.h"
+#include "salesdocs/RangoDocumentos.h"
 #include "shell/Principa.h"
 #include "foundation/UnidadTrabajo.h"
 #include "pos/CaptuRap_comun.h"
@@ -29,11 +30,14 @@
 #include "support/SostieneRegistro.h"
 #include "pos/TablaCaptura.h"
 #include "support/Proceso.h"
+#include "foundation/rutinas_tablas.h"
+#include "support/SeriesPrueba.h"
 
 #include <QAction>
 #include <QSet>
 
 #include <optional>
+#include <string>
 #include <QDebug>
 #include <QComboBox>
 #include <QDir>
@@ -246,6 +250,44 @@ TEST_F(FacturaCaptura, UnaRemisionCapturadaSeGuardaConExistenciasYMovimientos) {
   EXPECT_EQ(Campo("CLIENTE.DBF", "CLCLI_C", "1", "SALDO_C"), "100");
 }
 
+// A kit sold here takes its components' stock as the sale screen takes it
+// (line 76): its lines follow the kit's, and its cancel gives it back.
+TEST_F(FacturaCaptura, UnKitVendidoBajaLasExistenciasDeSusComponentes) {
+  FijaLinea(ConfKits, "S");
+  TRegistroProducto kit = Producto("KIT1", "JUEGO", 25, 50);
+  kit.KITXX_I = "S";
+  AgregaProductoFactura(kit);
+  for (const auto& [componente, cantidad] : {std::pair{"P1", "2"}, std::pair{"P2", "1"}})
+    AgregaFila("KITS.DBF", {{"CLPRO_I", "KIT1"}, {"CLPRO_K", componente}, {"CANTI_K", cantidad},
+                            {"DESCR_K", componente + QString(" DEL JUEGO")}});
+  AbreFactura("1", [](TFormaFactura& f) {
+    f.BotonNuevo->click();
+    LineaFactura(f, "2", "KIT1");
+    f.BotonGuardar->click();
+    EXPECT_EQ(Mensajes(), QStringList());
+    ASSERT_EQ(f.EditCLDOC_F->text(), "13");
+  });
+  EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "TIPOX_FD", "INICIAL", "FINAL", "PCOMI_FD"},
+                         [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; }),
+            (QList<QStringList>{{"KIT1", "2", "K", "50", "48", "1"},
+                                {"P1", "4", "X", "50", "46", "-1"},
+                                {"P2", "2", "X", "20", "18", "-1"}}));
+  EXPECT_EQ(Existencia("KIT1"), "48");
+  EXPECT_EQ(Existencia("P1"), "46");
+  EXPECT_EQ(Existencia("P2"), "18");
+  EXPECT_EQ(Campo("Kardex.dbf", "CLPRO_I", "P1", "SALID_I"), "-4");
+
+  AbreFactura("1", [](TFormaFactura& f) {
+    f.PosicionaFactura(13);
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Cancelar1->trigger();
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Existencia("KIT1"), "50");
+  EXPECT_EQ(Existencia("P1"), "50");
+  EXPECT_EQ(Existencia("P2"), "20");
+}
+
 TEST_F(FacturaCaptura, SinNumeroOSinClienteNoSeGuardaYLaCapturaQueda) {
   AbreFactura("1", [](TFormaFactura& f) {
     f.BotonNuevo->click();
@@ -300,6 +342,89 @@ TEST_F(FacturaCaptura, UnaRemisionSeNumeraPorSuRegistroYUnaEliminadaNoDevuelveSu
   EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F"}), (QList<QStringList>{{"12"}, {"14"}}));
   EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLDOC_FD", "CANTI_FD"}), (QList<QStringList>{{"14", "2"}}));
   EXPECT_EQ(Existencia("P1"), "48");
+}
+
+// An invoice number is given once: invoices of a series that starts at 1
+// or at 1001 (line 4 of Folios.dbs), the last, the middle one or one made
+// from a range of remissions deleted ("Eliminar"), and the next invoice
+// takes the number after every one given.
+TEST_F(FacturaCaptura, UnaFacturaEliminadaNoDevuelveSuNumero) {
+  enum class Borrada { Ultima, Media, Rango };
+  const auto elimina = [](TFormaFactura& f, qint64 numero) {
+    f.PosicionaFactura(numero);
+    ASSERT_EQ(f.EditCLDOC_F->text(), QString::number(numero));
+    ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+    f.Eliminar1->trigger();
+  };
+  const auto nueva = [](TFormaFactura& f) {
+    f.BotonNuevo->click();
+    LineaFactura(f, "1", "P1");
+    f.BotonGuardar->click();
+    EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
+    return f.EditCLDOC_F->text();
+  };
+  const auto facturas = [](const std::function<void(TFormaFactura&)>& mira) {
+    bool vista = false;
+    ui::PuertaModal::Espera("TFormaFactura", [&](QDialog& d) {
+      vista = true;
+      mira(static_cast<TFormaFactura&>(d));
+      static_cast<TFormaFactura&>(d).Close();
+    });
+    AbreDocumentoFactura("facturae.dbf", "", "1");
+    EXPECT_TRUE(vista);
+  };
+  for (const qint64 primero : {1, 1001}) {
+    for (const Borrada b : {Borrada::Ultima, Borrada::Media, Borrada::Rango}) {
+      SCOPED_TRACE(std::to_string(primero) + " " + std::to_string(static_cast<int>(b)));
+      for (const char* archivo : {"FacturaE.dbf", "FacturaD.dbf"}) VaciaTabla(kDatos, archivo);
+      prueba::OlvidaNumerosDados(kDatos);
+      // An invoice with movement rows is not deleted; one made from a range
+      // has none.
+      FijaLinea(ConfIntegraMovimientos, b == Borrada::Rango ? "SI" : "NO");
+      const QString n = QString::number(primero);
+      EscribeLineas(fs::Une(kDatos, "Folios.dbs"), {"1", "0", "0", n, "0", "0"});
+      QStringList dadas;
+      if (b == Borrada::Rango) {
+        // A remission invoiced by a range.
+        const QString remision = primero == 1 ? "30" : "31";
+        AgregaRemision(remision.toInt(), {{"CONTROL", remision + "0"}, {"CLCLI_F", "7"}, {"FEDOC_F", "04/03/2010"},
+                                          {"IMIM1_F", "0"}});
+        // A range carries two lines at least.
+        for (const char* clave : {"P1", "P2"})
+          AgregaFila("RemisioD.dbf", {{"CLDOC_FD", remision}, {"CONTROL", remision + "0"}, {"CLPRO_FD", clave},
+                                      {"DEPRO_FD", "ARTICULO"}, {"CANTI_FD", "2"}, {"PUNPR_FD", "10"},
+                                      {"FEDOC_FD", "04/03/2010"}});
+        AbreFactura("1", [&](TFormaFactura& f) {
+          f.PosicionaFactura(remision.toLongLong());
+          ui::PuertaModal::Espera("TFormaRango", [&](QDialog& d) {
+            auto& r = static_cast<TFormaRango&>(d);
+            prueba::Reescribe(r.Edit1, remision + u'-' + remision);
+            r.Factura->setChecked(true);
+            prueba::Pulsa(d, "BitBtn1");
+          });
+          f.RangodeDocumentos1->trigger();
+          ASSERT_EQ(f.Base->currentText(), "Factura");
+          f.BotonGuardar->click();
+          dadas << f.EditCLDOC_F->text();
+        });
+        facturas([&](TFormaFactura& f) {
+          elimina(f, primero);
+          dadas << nueva(f);
+        });
+        EXPECT_EQ(dadas, (QStringList{n, QString::number(primero + 1)}));
+      } else {
+        facturas([&](TFormaFactura& f) {
+          for (int i = 0; i < 3; ++i) dadas << nueva(f);
+          elimina(f, b == Borrada::Ultima ? primero + 2 : primero + 1);
+          dadas << nueva(f);
+        });
+        EXPECT_EQ(dadas, (QStringList{n, QString::number(primero + 1), QString::number(primero + 2),
+                                      QString::number(primero + 3)}));
+      }
+      EXPECT_EQ(Mensajes(), QStringList());
+      ui::PuertaModal::LimpiaMensajes();
+    }
+  }
 }
 
 // A save refused while another station holds the remissions' numbering

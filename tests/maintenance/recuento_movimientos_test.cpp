@@ -244,9 +244,11 @@ TEST_P(RevisionDocumento, SeListaSiSusFilasNoCuadranYSeReescribenDeSusPartidas) 
       EXPECT_EQ(f["REFMO_MI"], c.referencia.section('-', 0, 0));
       EXPECT_TRUE(f["CLPRO_MI"].toString().startsWith("P"));
     }
-    EXPECT_EQ(filas.first()["CLDOC_MI"], "1");
+    // The old rows' number (1) was given: the new ones take the next.
+    const int primero = c.filasPrevias > 0 ? 2 : 1;
+    EXPECT_EQ(filas.first()["CLDOC_MI"].toInt(), primero);
     if (c.estado == "C") {
-      EXPECT_EQ(filas.last()["CLDOC_MI"], "2");
+      EXPECT_EQ(filas.last()["CLDOC_MI"].toInt(), primero + 1);
     }
     // The old rows were logged before they went.
     const QStringList borrados = fs::ExisteArchivo(kBorrados) ? fs::LeeLineas(kBorrados) : QStringList();

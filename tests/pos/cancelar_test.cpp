@@ -775,7 +775,9 @@ TEST_F(Cancelar, UnCambioConservaLaCuentaDeLaRemision) {
     }
     EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F", "STATU_F"}), (QStringList{"1|60|G", "2|40|G"}));
 
-    // Cancelled, the remission takes its account with it.
+    // Cancelled, the remission takes its account with it: its payment is
+    // of the cut in course (stamped with the last cut made), which no
+    // closed cut counted.
     Respuestas r;
     RespondeCancelar("adm", r);
     ASSERT_TRUE(p.TablaFacturae->FindKey({1}));

@@ -91,9 +91,11 @@ class CuentasVenta : public VentaPrueba {
                                 {"PUNPR_FD", total}, {"PREDE_FD", total}, {"IMPOR_FD", total}, {"PIVA1_FD", "0"}});
   }
 
-  static void Cuenta(int numero, int control, const QString& concepto, const QString& importe) {
+  static void Cuenta(int numero, int control, const QString& concepto, const QString& importe,
+                     const QString& corte = {}) {
     AgregaFila("CucobrarRemision.DBF", {{"NUFAC_CC", QString::number(numero)}, {"CONTROL", QString::number(control)},
-                                        {"TIMOV_CC", concepto}, {"OPERA_CC", "A"}, {"IMCUE_CC", importe}});
+                                        {"TIMOV_CC", concepto}, {"OPERA_CC", "A"}, {"IMCUE_CC", importe},
+                                        {"CORTE", corte}});
   }
 };
 
@@ -157,18 +159,22 @@ TEST_F(CuentasVenta, LaVentaDeMostradorQuedaPagadaAlGuardar) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
-// Cancelling: the rows of the document go, those of another document with
-// its number stay; a cash or card sale leaves its return row, stamped with
-// the cut in course; a cheque leaves none.
+// Cancelling: the rows of the document go, unstamped or stamped in the cut
+// in course (the last cut made, 3), those a closed cut counted (stamped
+// below it) and those of another document with its number stay; a cash or
+// card sale leaves its return row, stamped with the cut in course; a
+// cheque leaves none.
 TEST_F(CuentasVenta, CancelarQuitaSusCuentasYDejaLaDevolucion) {
   Cuenta(57, 4321, "7", "232.5");
-  Cuenta(57, 4321, "3", "10");
+  Cuenta(57, 4321, "3", "10", "3");
+  Cuenta(57, 4321, "7", "20", "2");
   Cuenta(57, 9999, "3", "40");
   Cuenta(58, 4321, "3", "5");
   AgregaFila("Cortes.DBF", {{"CORTE", "3"}, {"INICIO", "1"}, {"FIN", "50"}});
   Grabadora escritura;
-  EXPECT_EQ(cuentas::BorraCuentaCobrarDocumento(escritura, kDatos, 57, "4321"), 2);
-  EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "CONTROL"}), (QStringList{"57|9999", "58|4321"}));
+  EXPECT_EQ(cuentas::BorraCuentaCobrarDocumento(escritura, kDatos, kDatos, 57, "4321", std::nullopt), 2);
+  EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "CONTROL", "IMCUE_CC"}),
+            (QStringList{"57|4321|20", "57|9999|40", "58|4321|5"}));
 
   cuentas::VentaCuenta venta{57, "4321", Dinero::DeTexto("232.5"), "1", "Cheque"};
   EXPECT_FALSE(cuentas::DevolucionCuentaCobrar(escritura, kDatos, kDatos, venta, true));
@@ -180,6 +186,21 @@ TEST_F(CuentasVenta, CancelarQuitaSusCuentasYDejaLaDevolucion) {
                                            "OPERA_CC", "CONTROL", "CORTE", "FEAPL_CC"})
                 .last(),
             "57|Devolucion 57|12|-232.5|-232.5||||3|05/03/2010");
+}
+
+// What the counter took at a change in the cut in course stays when the
+// sale was counted by a closed cut, which reports its total less that take;
+// a sale of the cut in course takes it with it.
+TEST_F(CuentasVenta, CancelarDejaLoQueTomoUnCambioDeUnaVentaDeUnCorteCerrado) {
+  AgregaFila("Cortes.DBF", {{"CORTE", "3"}, {"INICIO", "1"}, {"FIN", "50"}});
+  for (const int control : {4321, 5555})
+    AgregaFila("CucobrarRemision.DBF", {{"NUFAC_CC", "57"}, {"CONTROL", QString::number(control)},
+                                        {"TIMOV_CC", "7"}, {"CONCE_CC", "Efectivo Contado 57"}, {"OPERA_CC", "A"},
+                                        {"IMCUE_CC", "20"}, {"CORTE", "3"}});
+  Grabadora escritura;
+  EXPECT_EQ(cuentas::BorraCuentaCobrarDocumento(escritura, kDatos, kDatos, 57, "4321", 2), 0);
+  EXPECT_EQ(cuentas::BorraCuentaCobrarDocumento(escritura, kDatos, kDatos, 57, "5555", 3), 1);
+  EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "CONTROL"}), QStringList{"57|4321"});
 }
 
 // What the counter took at a remission's changes, which the cut reports

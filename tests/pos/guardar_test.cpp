@@ -21,6 +21,7 @@
 #include "foundation/UnidadTrabajo.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "support/SeriesPrueba.h"
 #include "captura_prueba.h"
 #include "estacion_prueba.h"
 #include "otro_equipo_prueba.h"
@@ -38,6 +39,8 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -258,6 +261,7 @@ TEST_F(Guardar, LosFoliosDanElNumeroFinalDesdeElRegistroDelEncabezado) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.numero);
     Vacia({"Remision.dbf", "RemisioD.dbf"});
+    prueba::OlvidaNumerosDados(kDatos);
     fs::BorraArchivo(fs::Une(kDatos, "Folios.dbs"));
     if (!c.folios.isEmpty()) Folios(c.folios);
     Abre("2", [&](Pantalla& p) {
@@ -277,6 +281,67 @@ TEST_F(Guardar, LosFoliosDanElNumeroFinalDesdeElRegistroDelEncabezado) {
     ui::PuertaModal::LimpiaMensajes();
     EXPECT_FALSE(fs::ExisteArchivo(Diario()));
   }
+}
+
+// A number is given once per series, whatever was deleted since: three
+// remissions or invoices of a series that starts at 1 or at 1001
+// (Folios.dbs), the last or the middle one deleted by another station,
+// and the next sale takes the number after the three; so does an invoice
+// after typed numbers that run ahead of their records, one of them
+// deleted.
+TEST_F(Guardar, UnNumeroBorradoNoSeDaOtraVez) {
+  struct Caso {
+    const char* primero;
+    bool factura;
+    int borrado;  // 0..2: which of the three goes
+  };
+  std::vector<Caso> casos;
+  for (const char* primero : {"1", "1001"})
+    for (const bool factura : {false, true})
+      for (const int borrado : {2, 1}) casos.push_back({primero, factura, borrado});
+  const auto borra = [](const QString& archivo, qint64 numero) {
+    auto t = AbreEn(kDatos, archivo, "INUMENC");
+    ASSERT_TRUE(t->FindKey({numero}));
+    t->Delete();
+  };
+  const auto vende = [](bool factura) {
+    QString numero;
+    Abre("2", [&](Pantalla& p) {
+      if (factura) PonFactura(p);
+      Captura({{"1", "P1"}});
+      PulsaGuardar(Qt::Key_F10);
+      EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
+      numero = p.EditCLDOC_F->text();
+    });
+    return numero;
+  };
+  for (const Caso& c : casos) {
+    const QString encabezado = c.factura ? "FacturaE.dbf" : "Remision.dbf";
+    SCOPED_TRACE(encabezado.toStdString() + " desde " + c.primero + ", borrado " + std::to_string(c.borrado));
+    Vacia({"Remision.dbf", "RemisioD.dbf", "FacturaE.dbf", "FacturaD.dbf"});
+    prueba::OlvidaNumerosDados(kDatos);
+    Folios({c.primero, "0", "0", c.primero, "0", "0"});
+    const qint64 primero = QString(c.primero).toLongLong();
+    QStringList dados;
+    for (int i = 0; i < 3; ++i) dados << vende(c.factura);
+    EXPECT_EQ(dados, (QStringList{QString::number(primero), QString::number(primero + 1), QString::number(primero + 2)}));
+    borra(encabezado, primero + c.borrado);
+    EXPECT_EQ(vende(c.factura), QString::number(primero + 3));
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+  }
+  // Invoices an earlier version typed 1001 and 1002 at records 1 and 2,
+  // the series offset 0, 1002 deleted before this version gave any: the
+  // next invoice is 1003, and after it is deleted, 1004.
+  Vacia({"FacturaE.dbf", "FacturaD.dbf"});
+  prueba::OlvidaNumerosDados(kDatos);
+  Folios({"1", "0", "0", "1", "0", "0"});
+  for (const char* numero : {"1001", "1002"}) AgregaFila("FacturaE.dbf", {{"CLDOC_F", numero}, {"CONTROL", numero}});
+  borra("FacturaE.dbf", 1002);
+  EXPECT_EQ(vende(true), "1003");
+  borra("FacturaE.dbf", 1003);
+  EXPECT_EQ(vende(true), "1004");
+  EXPECT_EQ(Mensajes(), QStringList());
 }
 
 TEST_F(Guardar, UnGuardadoRechazadoNoEscribeNadaYLaVentaSigueEnCaptura) {

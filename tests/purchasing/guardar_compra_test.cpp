@@ -32,6 +32,8 @@
 #include "support/Maneja.h"
 #include "support/OcupaTabla.h"
 #include "support/Proceso.h"
+#include "foundation/rutinas_tablas.h"
+#include "support/SeriesPrueba.h"
 #include "support/SostieneRegistro.h"
 
 #include <QAction>
@@ -279,6 +281,47 @@ TEST_F(GuardaCompras, UnaRecepcionNuevaConTodosSusEfectos) {
   EXPECT_EQ(fs::LeeLineas(ArchivoHistorial(kDatos, u'C', "5")),
             QStringList{LineaHistorial("GUARDADA", "Usuario 0")});
   EXPECT_FALSE(fs::ExisteArchivo(fs::Une(kPrograma, kDiarioCompras)));
+}
+
+// A receipt's number is given once: three receipts of a table whose
+// numbers start at 1 or run from 1001, the last or the middle header
+// deleted by another station, and the next receipt takes the number after
+// the three.
+TEST_F(GuardaCompras, UnaRecepcionBorradaNoDevuelveSuNumero) {
+  for (const qint64 primero : {1, 1001}) {
+    for (const bool ultima : {true, false}) {
+      SCOPED_TRACE(testing::Message() << primero << (ultima ? " última" : " de en medio"));
+      // A company without receipts: the window closed, the table emptied.
+      compras_.reset();
+      VaciaTabla(kDatos, "ComprasE.dbf");
+      {
+        auto t = Abre("ComprasE.dbf");
+        if (primero > 1) {
+          t->Append();
+          t->FieldByName("CLDOC_O").SetAsInteger(primero - 1);
+          t->Post();
+        }
+      }
+      prueba::OlvidaNumerosDados(kDatos);
+      const auto guarda = [&] {
+        TFormaCompras& v = NuevaRecepcion({{1, "P", 7}});
+        prueba::Tecla(v, "", Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(Navegando(v));
+        return v.EditCLDOC_O->text().toLongLong();
+      };
+      QList<qint64> dadas;
+      for (int i = 0; i < 3; ++i) dadas << guarda();
+      EXPECT_EQ(dadas, (QList<qint64>{primero, primero + 1, primero + 2}));
+      {
+        auto t = Abre("ComprasE.dbf", "ICOMENC");
+        ASSERT_TRUE(t->FindKey({ultima ? primero + 2 : primero + 1}));
+        t->Delete();
+      }
+      EXPECT_EQ(guarda(), primero + 3);
+      EXPECT_EQ(Mensajes(), QStringList());
+      ui::PuertaModal::LimpiaMensajes();
+    }
+  }
 }
 
 // A cancel whose later entries cannot be done again (the average was

@@ -2,6 +2,7 @@
 // chart reports, run from the sale screen's Reportes menu over the fixture
 // day, with their work tables read back.
 
+#include "legacy/abre_factura.h"
 #include "pos/Corte.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 // Another copy of the program in the middle of a chart with returns: it
 // holds FactAuxi.dbf until the parent says so.
@@ -229,6 +232,52 @@ class CortesDelMostrador : public MostradorPrueba {
     return c;
   }
 
+  // Remission 6 sold at 40 in cut 1, changed to 60 in cut 2 (20 more
+  // taken), two remissions of 10 sold in each of cuts 1 to 3, cut 4 made;
+  // then
+  // `cancela` cancels 6: each closed cut reports what it reported before,
+  // and the 60 the cancel gives back counts in cut 4, in course.
+  static void CancelaTrasTresCortes(const std::function<void(Pantalla&)>& cancela) {
+    Abre("0", [&](Pantalla& p) {
+      // A cut closes two documents at least.
+      Vende(p, {{"4", "P1"}});
+      ASSERT_EQ(p.EditCLDOC_F->text(), "6");
+      Vende(p, {{"1", "P1"}});
+      GeneraCorte(p);
+      CambiaYCobra(p, 6, 6);
+      for (int i = 0; i < 2; ++i) Vende(p, {{"1", "P1"}});
+      GeneraCorte(p);
+      for (int i = 0; i < 2; ++i) Vende(p, {{"1", "P1"}});
+      GeneraCorte(p);
+      ASSERT_EQ(Mensajes(), QStringList());
+      ASSERT_EQ(Filas(kDatos, "Cortes.DBF").size(), 4) << [] {
+        QStringList r;
+        for (const auto& f : Filas(kDatos, "Cortes.DBF")) r << f["CORTE"] + u':' + f["INICIO"] + u'-' + f["FIN"];
+        for (const auto& f : Filas(kDatos, "Remision.dbf")) r << f["CLDOC_F"] + u'/' + f["CORTE"];
+        return r.join(u' ').toStdString();
+      }();
+      const auto reportes = [&] {
+        QStringList r;
+        for (int corte = 1; corte <= 3; ++corte) {
+          EnCorte(p, "CorteDetalladoParcial1", corte);
+          r << QString::number(corte) + u':' + Detalle().join(u',');
+          EnCorte(p, "CortePagadosConcentradoParcial1", corte);
+          for (const auto& [concepto, total] : Conceptos().asKeyValueRange())
+            r << QString::number(corte) + u':' + concepto + u'=' + total.Texto();
+        }
+        return r;
+      };
+      const QStringList antes = reportes();
+      ASSERT_TRUE(antes.join(u'|').contains("2:CxC Efectivo Contado 6=20")) << antes.join(u'|').toStdString();
+      cancela(p);
+      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_EQ(Filas(kDatos, "Remision.dbf").value(5)["STATU_F"], "C");
+      EXPECT_EQ(reportes(), antes);
+      EnCorte(p, "CortePagadosConcentradoParcial1", 4);
+      EXPECT_EQ(Conceptos().value("CxC Devolucion 6"), D("-60"));
+    });
+  }
+
   // CORTE_PAG.DBF of a detailed cut as "document|concept|total" rows.
   static QStringList Detalle() {
     QStringList filas;
@@ -283,6 +332,25 @@ TEST_F(CortesDelMostrador, CadaCorteCuentaLoQueTomoSuCaja) {
     EXPECT_EQ(Detalle(), (QStringList{fila("6", "CxC Efectivo Contado 6", "20"),
                                       fila("7", "CxC Efectivo Contado 7", "-30"),
                                       fila("8", "CxC Efectivo Contado 8", "30"), fila("8", "Efectivo", "10")}));
+  });
+}
+
+TEST_F(CortesDelMostrador, UnCorteCerradoNoCambiaAlCancelarEnLaPantalla) {
+  CancelaTrasTresCortes([](Pantalla& p) {
+    ASSERT_TRUE(p.TablaFacturae->FindKey({6}));
+    p.MuestraDocumento();
+    RespondeCancelacion();
+    p.Cancelar1->trigger();
+  });
+}
+
+TEST_F(CortesDelMostrador, UnCorteCerradoNoCambiaAlCancelarEnDocumentos) {
+  CancelaTrasTresCortes([](Pantalla&) {
+    AbreVentanaFactura("0", [](TFormaFactura& f) {
+      f.PosicionaFactura(6);
+      ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+      f.Cancelar1->trigger();
+    });
   });
 }
 

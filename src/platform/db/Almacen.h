@@ -152,8 +152,8 @@ class Almacen {
     (void)registro, (void)campo, (void)bytes, (void)letra;
     return false;
   }
-  // Hands `visita` every live record of the file as of the last open or
-  // refresh, in record order: its number and its stored bytes, a block at
+  // Hands `visita` every live record of the file (with modo.borrados the
+  // deleted ones too) as of the last open or refresh, in record order: its number and its stored bytes, a block at
   // a time under the readers' lock (the bytes last until `visita`
   // returns). They are copied a block at a time, or, with modo.enSitio
   // where LeeEnSitio, read in place through a mapping of the file that the

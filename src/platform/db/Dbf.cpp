@@ -574,7 +574,7 @@ class AlmacenDbf final : public Almacen {
   bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo) override {
     const qint64 cuenta = cuenta_;
     const qint64 porBloque = std::max<qint64>(1, kBytesPorRecorrido / e_.longRegistro);
-    const qint64 desde = modo.enSitio ? RecorreMapeados(visita, modo.campos, cuenta) : 1;
+    const qint64 desde = modo.enSitio && !modo.borrados ? RecorreMapeados(visita, modo.campos, cuenta) : 1;
     if (desde > cuenta) return true;
     // Blocks read into a buffer of the walk's own, kept hot in the cache
     // while it is scanned; the record cache of Lee stays as it was.
@@ -591,7 +591,7 @@ class AlmacenDbf final : public Almacen {
       }
       for (qint64 i = 0; i < num; ++i) {
         const char* registro = bloque.get() + i * e_.longRegistro;
-        if (!Borrado(registro)) visita(ini + i, registro);
+        if (modo.borrados || !Borrado(registro)) visita(ini + i, registro);
       }
     }
     return true;

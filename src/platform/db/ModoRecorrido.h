@@ -14,6 +14,9 @@ struct ModoRecorrido {
   // fetched from memory a few records ahead of the visitor, so the walk is
   // not held up at each record by the memory's delay.
   QVector<int> campos;
+  // Deleted records too (read a block at a time, never in place): what a
+  // table ever held until it is packed.
+  bool borrados = false;
 };
 
 }  // namespace db

@@ -143,8 +143,9 @@ class Tabla : public Dataset {
   bool BytesCampo(int i, QByteArrayView& bytes, char& letra) const;
   // The same of field i of a record handed by RecorreRegistros.
   bool BytesCampo(const char* registro, int i, QByteArrayView& bytes, char& letra) const;
-  // Hands `visita` every live record of the file as of the last open or
-  // refresh, in record order whatever the tag, range or filter: its number
+  // Hands `visita` every live record of the file (with modo.borrados the
+  // deleted ones too) as of the last open or refresh, in record order
+  // whatever the tag, range or filter: its number
   // and stored bytes (Almacen::RecorreRegistros), the table not moving;
   // with modo.enSitio, read in place where LeeEnSitio (for a handle kept
   // open to walk its file again and again). False while closed or being
