@@ -231,8 +231,11 @@ PlanEliminacion LeePlan(db::Tabla& filas, const QList<qint64>& tomadas, qint64 n
     p.Acumula(EfectoSegunConcepto(clave, concepto, cantidad));
     // An entry with a cost whose save recorded nothing of it: the average
     // stays, and its delete says so (an empty history).
-    if (cantidad > 0 && LineaConCosto(concepto, registro::LeeImporte(filas.FieldByName(QStringLiteral("COSUN_MI")))))
-      p.historias.insert(clave, HistoriaSinEntrada{clave});
+    if (cantidad > 0 && LineaConCosto(concepto, registro::LeeImporte(filas.FieldByName(QStringLiteral("COSUN_MI"))))) {
+      HistoriaSinEntrada historia;
+      historia.clave = clave;
+      p.historias.insert(clave, historia);
+    }
   }
   return p;
 }

@@ -881,7 +881,9 @@ TEST_F(FacturaCaptura, UnaEstacionMuertaAlGuardarLoTerminaAlVolver) {
     QString control;
     AbreFactura("1", [&](TFormaFactura& f) {
       // A save the kill left half done is said finished, once.
-      if (!Mensajes().isEmpty()) EXPECT_EQ(Mensajes(), QStringList{"La Remisión 13 se terminó de guardar al reiniciar"});
+      if (!Mensajes().isEmpty()) {
+        EXPECT_EQ(Mensajes(), QStringList{"La Remisión 13 se terminó de guardar al reiniciar"});
+      }
       EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
       EXPECT_EQ(f.EditCLDOC_F->text(), "13");
     });

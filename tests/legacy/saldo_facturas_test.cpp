@@ -384,8 +384,9 @@ TEST_F(SaldoFacturas, UnaEstacionMuertaAlEliminarUnaFacturaLaQuitaUnaVezDelSaldo
     ui::PuertaModal::LimpiaMensajes();
     AbreFactura("1", [](TFormaFactura&) {});
     // A delete the kill left half done is said finished, once.
-    if (!Mensajes().isEmpty())
+    if (!Mensajes().isEmpty()) {
       EXPECT_EQ(Mensajes(), QStringList{"La eliminación de la Factura " + factura + " se terminó al reiniciar"});
+    }
     EXPECT_EQ(FilasFactura("Facturae.dbf", {"CLDOC_F"}), QStringList());
     EXPECT_EQ(FilasFactura("FacturaD.dbf", {"CLDOC_FD"}), QStringList());
     EXPECT_EQ(FilasFactura("Remision.dbf", {"CLDOC_F", "REMIS_F"}), QStringList{"1|"});

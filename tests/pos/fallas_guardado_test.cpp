@@ -265,8 +265,9 @@ TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeLaCancelacionLaDejaTerminadaUna
       "No se terminó de cancelar la Remisión", " se terminó al reiniciar",
       [&](const Desenlace& d) {
         // Refused whole: said not cancelled, not the write's error alone.
-        if (!d.hecho && d.detenido.isEmpty())
+        if (!d.hecho && d.detenido.isEmpty()) {
           EXPECT_TRUE(d.otros.value(0).endsWith("; no se canceló el documento")) << d.otros.join(u'|').toStdString();
+        }
         if (d.hecho || !d.detenido.isEmpty()) ++canceladas;
         Quedan(ventas, canceladas);
       });

@@ -483,7 +483,9 @@ TEST_F(GuardaCompras, UnDiscoLlenoEnCadaEscrituraDeLaRecepcionLaDejaTerminadaUna
                           dichos[0].contains(". Lo hecho se conserva: pulse Guardar para terminar");
     // Refused whole: the write's error alone (the header's in the window's
     // own words).
-    if (!hecho && !detenido) ASSERT_EQ(dichos.size(), 1);
+    if (!hecho && !detenido) {
+      ASSERT_EQ(dichos.size(), 1);
+    }
     compras_.reset();
     ui::PuertaModal::LimpiaMensajes();
     Ventana();
