@@ -176,7 +176,7 @@ TEST_F(CuentasVenta, CancelarQuitaSusCuentasYDejaLaDevolucion) {
   EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "CONTROL", "IMCUE_CC"}),
             (QStringList{"57|4321|20", "57|9999|40", "58|4321|5"}));
 
-  cuentas::VentaCuenta venta{57, "4321", Dinero::DeTexto("232.5"), "1", "Cheque"};
+  cuentas::VentaCuenta venta{57, "4321", Dinero::DeTexto("232.5"), "1", "Cheque", std::nullopt};
   EXPECT_FALSE(cuentas::DevolucionCuentaCobrar(escritura, kDatos, kDatos, venta, true));
   venta.tipoPago = "Tarjeta";
   EXPECT_TRUE(cuentas::DevolucionCuentaCobrar(escritura, kDatos, kDatos, venta, true));
@@ -259,7 +259,7 @@ RUTINA_HIJA(VendeAlMostrador) {
     encabezados.FieldByName("CLDOC_F").SetAsInteger(numero);
     encabezados.FieldByName("IMTOD_F").SetAsFloat(10);
     encabezados.Post();
-    cuentas::AbonaContadoMostrador(escritura, kDatos, encabezados, {numero, "1", Dinero(10), "1", "Efectivo"}, true);
+    cuentas::AbonaContadoMostrador(escritura, kDatos, encabezados, {numero, "1", Dinero(10), "1", "Efectivo", std::nullopt}, true);
     cuentas::ActualizaSaldoCliente(escritura, clientes, {{"20", Dinero(10)}, QDate(2010, 3, 5), {}});
   }
   return 0;
