@@ -14,6 +14,7 @@
 // stations: it saves five-line receipts until its input closes.
 
 #include "foundation/ArchivosPrograma.h"
+#include "compania_compras_bench.h"
 #include "estaciones_bench.h"
 #include "tamano_bench.h"
 #include "venta_bench.h"
@@ -61,35 +62,6 @@ constexpr int kSurtido = 200;
 
 int ProductoSurtido(int n) { return 1 + (n * 4'999) % kProductos; }
 
-// A table of the registry made without tags, filled through fields taken
-// once, and its tags built from the rows.
-void Llena(const QString& archivo, const QStringList& campos, int n,
-           const std::function<void(QVector<db::Campo*>&, int)>& fila) {
-  // Products and totals are tables of the inventory folder, here the data folder.
-  const db::DefTabla& d = CatalogoVorlan().Tabla(db::CarpetaTabla::Inventario, archivo);
-  db::Tabla::Crea(kDatos, d.archivo, d.campos);
-  {
-    db::Tabla t;
-    t.SetCarpeta(kDatos);
-    t.SetNombreTabla(archivo);
-    t.SetExclusive(true);
-    t.Open();
-    QVector<db::Campo*> c;
-    for (const QString& campo : campos) c << &t.FieldByName(campo);
-    for (int i = 1; i <= n; ++i) {
-      t.Append();
-      fila(c, i);
-      t.Post();
-    }
-  }
-  db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla(archivo);
-  t.SetExclusive(true);
-  t.Open();
-  for (const db::DefTag& tag : d.tags) t.AddIndex(tag);
-}
-
 void CopiaPrograma(const QString& de, const QString& a) {
   QDir().mkpath(a);
   for (const QFileInfo& f : QDir(de).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -107,45 +79,7 @@ QTemporaryDir& Raiz() {
 void Prepara() {
   static const bool hecha = [] {
     qputenv("VORLAN_ROOT", QFile::encodeName(Raiz().path()));
-    fs::CreaCarpeta(kDatos);
-    QStringList conf = ValoresInicialesConfiguracion();
-    conf[ConfCarpetaDatos - 1] = kDatos;
-    EscribeConfiguracionEmpresa(QStringLiteral("C:\\VRL\\Gener1.cnf"), conf);
-    fs::ReescribeLineas(kArchivoInicio, {kPrograma, QStringLiteral("C:\\VRL\\Gener1.cnf"), QString()});
-    QString programa;
-    CarpetaLocal(programa);
-    InstalaArchivosPrograma();
-    EscribeAdministradorBench({kDatos, kPrograma});
-    fs::ReescribeLineas(fs::Une(kDatos, QStringLiteral("impuesto.cnf")), {QStringLiteral("16")});
-    CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, kPrograma});
-
-    Llena(kTablaProductos, {"CLPRO_I", "DSCPR_I", "EXIST_I", "ULCOS_I", "CPROM_I", "PPUBL_I", "TICOS_I", "ALMAC_I"},
-          kProductos, [](QVector<db::Campo*>& c, int i) {
-            c[0]->SetAsString(ClaveBench(i));
-            c[1]->SetAsString(DescripcionBench(i));
-            c[2]->SetAsFloat(100);
-            c[3]->SetAsFloat(5);
-            c[4]->SetAsFloat(5);
-            c[5]->SetAsFloat(10);
-            c[6]->SetAsString(QStringLiteral("PROM"));
-            c[7]->SetAsString(QStringLiteral("1"));
-          });
-    Llena(kTablaKardex, {"CLPRO_I", "ENTRA_I", "SALID_I", "EXIST_I", "INVEN_I"}, kProductos,
-          [](QVector<db::Campo*>& c, int i) {
-            c[0]->SetAsString(ClaveBench(i));
-            c[1]->SetAsFloat(100);
-            c[2]->SetAsFloat(0);
-            c[3]->SetAsFloat(100);
-            c[4]->SetAsFloat(100);
-          });
-    db::Tabla proveedores;
-    proveedores.SetCarpeta(kDatos);
-    proveedores.SetNombreTabla(QStringLiteral("PROVEEDO.DBF"));
-    proveedores.Open();
-    proveedores.Append();
-    proveedores.FieldByName(QStringLiteral("CLAVE_P")).SetAsString(QStringLiteral("S"));
-    proveedores.FieldByName(QStringLiteral("NOMBR_P")).SetAsString(QStringLiteral("PROVEEDOR DE PRUEBA"));
-    proveedores.Post();
+    CreaCompaniaComprasBench(kPrograma, kDatos, kProductos);
     for (const char* otra : {"C:\\VRL2", "C:\\VRL3"})
       CopiaPrograma(fs::Local(kPrograma), fs::Local(QString::fromLatin1(otra)));
     return true;

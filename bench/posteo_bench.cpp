@@ -25,6 +25,7 @@
 #include "purchasing/Compras.h"
 #include "shell/LineasConfiguracion.h"
 #include "tablas/TablasVorlan.h"
+#include "compania_compras_bench.h"
 #include "tamano_bench.h"
 #include "venta_bench.h"
 
@@ -47,77 +48,11 @@ const QString kPrograma = QStringLiteral("C:\\VRL");
 const QString kDatos = QStringLiteral("C:\\VRL\\DATOS");
 const int kProductos = TamanoBench(20'000, 100);
 
-// A table of the registry made without tags, filled through fields taken
-// once, and its tags built from the rows.
-void Llena(const QString& archivo, const QStringList& campos, int n,
-           const std::function<void(QVector<db::Campo*>&, int)>& fila) {
-  const db::DefTabla& d = CatalogoVorlan().Tabla(db::CarpetaTabla::Inventario, archivo);
-  db::Tabla::Crea(kDatos, d.archivo, d.campos);
-  {
-    db::Tabla t;
-    t.SetCarpeta(kDatos);
-    t.SetNombreTabla(archivo);
-    t.SetExclusive(true);
-    t.Open();
-    QVector<db::Campo*> c;
-    for (const QString& campo : campos) c << &t.FieldByName(campo);
-    for (int i = 1; i <= n; ++i) {
-      t.Append();
-      fila(c, i);
-      t.Post();
-    }
-  }
-  db::Tabla t;
-  t.SetCarpeta(kDatos);
-  t.SetNombreTabla(archivo);
-  t.SetExclusive(true);
-  t.Open();
-  for (const db::DefTag& tag : d.tags) t.AddIndex(tag);
-}
-
 void Prepara() {
   static QTemporaryDir dir;
   static const bool hecha = [] {
     qputenv("VORLAN_ROOT", QFile::encodeName(dir.path()));
-    fs::CreaCarpeta(kDatos);
-    QStringList conf = ValoresInicialesConfiguracion();
-    conf[ConfCarpetaDatos - 1] = kDatos;
-    conf[ConfMaximoPartidas - 1] = QStringLiteral("5000");
-    EscribeConfiguracionEmpresa(QStringLiteral("C:\\VRL\\Gener1.cnf"), conf);
-    fs::ReescribeLineas(kArchivoInicio, {kPrograma, QStringLiteral("C:\\VRL\\Gener1.cnf"), QString()});
-    QString programa;
-    CarpetaLocal(programa);
-    InstalaArchivosPrograma();
-    EscribeAdministradorBench({kDatos, kPrograma});
-    fs::ReescribeLineas(fs::Une(kDatos, QStringLiteral("impuesto.cnf")), {QStringLiteral("16")});
-    CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, kPrograma});
-    Llena(kTablaProductos, {"CLPRO_I", "DSCPR_I", "EXIST_I", "ULCOS_I", "CPROM_I", "PPUBL_I", "TICOS_I", "ALMAC_I"},
-          kProductos, [](QVector<db::Campo*>& c, int i) {
-            c[0]->SetAsString(ClaveBench(i));
-            c[1]->SetAsString(DescripcionBench(i));
-            c[2]->SetAsFloat(100);
-            c[3]->SetAsFloat(5);
-            c[4]->SetAsFloat(5);
-            c[5]->SetAsFloat(10);
-            c[6]->SetAsString(QStringLiteral("PROM"));
-            c[7]->SetAsString(QStringLiteral("1"));
-          });
-    Llena(kTablaKardex, {"CLPRO_I", "ENTRA_I", "SALID_I", "EXIST_I", "INVEN_I"}, kProductos,
-          [](QVector<db::Campo*>& c, int i) {
-            c[0]->SetAsString(ClaveBench(i));
-            c[1]->SetAsFloat(100);
-            c[2]->SetAsFloat(0);
-            c[3]->SetAsFloat(100);
-            c[4]->SetAsFloat(100);
-          });
-    db::Tabla proveedores;
-    proveedores.SetCarpeta(kDatos);
-    proveedores.SetNombreTabla(QStringLiteral("PROVEEDO.DBF"));
-    proveedores.Open();
-    proveedores.Append();
-    proveedores.FieldByName(QStringLiteral("CLAVE_P")).SetAsString(QStringLiteral("S"));
-    proveedores.FieldByName(QStringLiteral("NOMBR_P")).SetAsString(QStringLiteral("PROVEEDOR DE PRUEBA"));
-    proveedores.Post();
+    CreaCompaniaComprasBench(kPrograma, kDatos, kProductos, QStringLiteral("5000"));
     return true;
   }();
   (void)hecha;
