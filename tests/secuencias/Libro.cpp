@@ -74,6 +74,16 @@ Cantidades PartidasVenta(const Documento& d) {
   return c;
 }
 
+// The lines a window shows of a remission: its live ones, or those of a
+// cancelled one, which its cancel marked.
+Cantidades PartidasMostradas(const Documento& d) {
+  if (Vivo(d)) return PartidasVenta(d);
+  Cantidades c;
+  for (const Fila& l : d.lineas)
+    if (l.value("PCOMI_FD") != u"-1") c[l.value("CLPRO_FD")] += Numero(l, "CANTI_FD");
+  return c;
+}
+
 // The lines an invoice bills, by product: those with an amount (an invoice
 // copies a kit's component lines at no price, some routes unmarked).
 Cantidades Facturado(const Documento& d) {
@@ -464,11 +474,12 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
   if (!Empareja(nuevas, ventas, [&](qint64 n, const Paso& p) {
         const Documento& r = foto.remisiones.at(n);
         if (p.obra == u"LCopia") {
-          // The copy is of the remission as it was or as the turn left it.
+          // The copy is of the remission as it was or as the turn left it,
+          // a cancelled one included: it copies the lines the window shows.
           for (const Foto* f : {&antes, &foto}) {
             const auto o = f->remisiones.find(p.Documento(u'R'));
-            if (o != f->remisiones.end() && Vivo(o->second) && o->second.Campo("CLCLI_F") == r.Campo("CLCLI_F") &&
-                Iguales(PartidasVenta(o->second), PartidasVenta(r)))
+            if (o != f->remisiones.end() && o->second.Campo("CLCLI_F") == r.Campo("CLCLI_F") &&
+                Iguales(PartidasMostradas(o->second), PartidasVenta(r)))
               return true;
           }
           return !Vivo(r);

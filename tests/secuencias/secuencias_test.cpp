@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"d1 e1 Compra P1x10@8", "d1 e2 CancelaCompra O1 [muere tabla.registro-a-medias#2]"}},
         Pareja("FacturaDelLegadoYCambio", kVenta, "LFactura R1", "documento.antes-de-tomar", "Cambia R1 P1x4 P3x1"),
         Pareja("CopiaDelLegadoYCancelacion", kVenta, "LCopia R1", "documento.antes-de-tomar", "Cancela R1"),
+        Alcance{"CopiaDelLegadoDeUnaCancelada", {kVenta, "d1 e2 Cancela R1", "d1 e3 LCopia R1"}},
         Alcance{"CambiosQueAgreganQuitanYSeAbandonan",
                 {kVenta, "d1 e2 Cambia R1 P1x0 P3x2 KIT1x1", "d1 e3 Abandona R1 P3x5 P2x1", "d1 e1 Abandona P1x1",
                  "d1 e2 LCierre"}},
