@@ -129,12 +129,18 @@ std::pair<int, bool> Ejecuta(Estaciones& estaciones, const QList<Paso>& tanda, i
     }
     case Paso::Falla::Muere:
     case Paso::Falla::Abandona:
-    case Paso::Falla::Remata: {
+    case Paso::Falla::Remata:
+    case Paso::Falla::Reinicia: {
       estaciones.Envia(e, Orden(p, indice));
       const bool murio = estaciones.Murio(e);
       if (!murio) dichos << estaciones.Lee(e, 1000).mid(5);
       estaciones.Arranca(e);
       if (!murio) return {1, false};
+      if (p.falla == Paso::Falla::Reinicia) {
+        // The dead station's own start finishes its work.
+        dichos << QStringLiteral("(murió; al reiniciar: %1)").arg(estaciones.Pide(e, "TERMINA " + p.Ventana()).mid(5));
+        return {1, false};
+      }
       // Another station, of this PC or the other, opens a window of the
       // dead one's kind: its start finishes the work. Abandoned, the next
       // step runs first on another station, and a third one finishes.

@@ -631,8 +631,7 @@ RUTINA_HIJA(EstacionSecuencia) {
           prueba::AvisaPadre("DETENIDA");
           prueba::EsperaPadre();
         });
-      else if (paso->falla == Paso::Falla::Muere || paso->falla == Paso::Falla::Abandona ||
-               paso->falla == Paso::Falla::Remata)
+      else if (paso->Mata())
         falla::Arma(paso->punto, paso->pasada);
       else if (paso->falla == Paso::Falla::Error) {
         // The disk stays full until the work ends.
@@ -650,9 +649,7 @@ RUTINA_HIJA(EstacionSecuencia) {
     errorArmado = false;
     falla::Desarma();
     prueba::AvisaPadre("DIJO:" + Dicho());
-    if (paso->falla == Paso::Falla::Muere || paso->falla == Paso::Falla::Abandona ||
-        paso->falla == Paso::Falla::Remata)
-      return 0;
+    if (paso->Mata()) return 0;
   }
 }
 

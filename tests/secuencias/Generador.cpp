@@ -235,8 +235,11 @@ QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
   }
   if (!p.Ventana().isEmpty() && Vez(0.08)) {
     const auto& [punto, pasadas] = Uno(kMuertes);
-    const int tiro = Entre(1, 5);
-    p.falla = tiro <= 2 ? Paso::Falla::Muere : tiro <= 4 ? Paso::Falla::Abandona : Paso::Falla::Remata;
+    const int tiro = Entre(1, 6);
+    p.falla = tiro <= 2   ? Paso::Falla::Muere
+              : tiro <= 4 ? Paso::Falla::Abandona
+              : tiro == 5 ? Paso::Falla::Remata
+                          : Paso::Falla::Reinicia;
     p.punto = punto;
     p.pasada = Entre(1, pasadas);
     if (p.falla != Paso::Falla::Abandona) return {p};

@@ -921,8 +921,7 @@ void Libro::RevisaClientes(const Foto& foto, const QList<Paso>& tanda) {
 
 void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado) {
   for (const Paso& p : tanda)
-    murio_ = murio_ || p.falla == Paso::Falla::Muere || p.falla == Paso::Falla::Abandona ||
-             p.falla == Paso::Falla::Remata;
+    murio_ = murio_ || p.Mata();
   RevisaClientes(foto, tanda);
   RevisaExistencias(foto);
   RevisaFacturas(foto);

@@ -14,6 +14,7 @@ const char* NombreFalla(Paso::Falla f) {
     case Paso::Falla::Muere: return "muere";
     case Paso::Falla::Abandona: return "abandona";
     case Paso::Falla::Remata: return "remata";
+    case Paso::Falla::Reinicia: return "reinicia";
     case Paso::Falla::Error: return "error";
     case Paso::Falla::Ocupada: return "ocupada";
     case Paso::Falla::Ninguna: break;
@@ -47,7 +48,7 @@ QString Paso::Texto() const {
 
 std::optional<Paso> Paso::Lee(const QString& texto) {
   static const QRegularExpression forma(
-      QStringLiteral(R"(^\s*d(\d+)\s+e(\d+)\s+(\w+)((?:\s+[^\s\[]+)*)\s*(?:\[(alto|muere|abandona|remata|error|ocupada)\s+([^\s#]+)#(\d+)(?:\s+\+(\d))?\])?\s*$)"));
+      QStringLiteral(R"(^\s*d(\d+)\s+e(\d+)\s+(\w+)((?:\s+[^\s\[]+)*)\s*(?:\[(alto|muere|abandona|remata|reinicia|error|ocupada)\s+([^\s#]+)#(\d+)(?:\s+\+(\d))?\])?\s*$)"));
   const QRegularExpressionMatch m = forma.match(texto);
   if (!m.hasMatch()) return std::nullopt;
   Paso p;
@@ -62,12 +63,17 @@ std::optional<Paso> Paso::Lee(const QString& texto) {
               : falla == u"error" ? Falla::Error
               : falla == u"ocupada" ? Falla::Ocupada
               : falla == u"remata"  ? Falla::Remata
+              : falla == u"reinicia" ? Falla::Reinicia
                                   : Falla::Abandona;
     p.punto = m.captured(6);
     p.pasada = m.captured(7).toInt();
     if (m.capturedLength(8) > 0) p.acompanantes = m.captured(8).toInt();
   }
   return p;
+}
+
+bool Paso::Mata() const {
+  return falla == Falla::Muere || falla == Falla::Abandona || falla == Falla::Remata || falla == Falla::Reinicia;
 }
 
 qint64 Paso::Documento(QChar tipo, int cual) const {

@@ -18,7 +18,9 @@
 // "abandona" kills it there, the next step runs on another station, and
 // then a third station finishes the dead one's work; "remata" kills it
 // there, and the station that finishes its work dies too, at the n-th pass
-// of the same point of its finish, and a third one finishes; "error" makes the
+// of the same point of its finish, and a third one finishes; "reinicia"
+// kills it there and the same station, started again, opens the window of
+// its kind, whose start finishes it; "error" makes the
 // n-th pass of a table's write fail as a full disk does (the write is
 // refused and told), and the station, once room is back, tries the work
 // again where it stands (F10 again on a capture kept on screen, or the
@@ -73,7 +75,10 @@ struct Linea {
 };
 
 struct Paso {
-  enum class Falla { Ninguna, Alto, Muere, Abandona, Remata, Error, Ocupada };
+  enum class Falla { Ninguna, Alto, Muere, Abandona, Remata, Reinicia, Error, Ocupada };
+
+  // Whether the fault kills the station at its point.
+  bool Mata() const;
 
   int dia = 1;
   int estacion = 1;

@@ -35,6 +35,7 @@ TEST(PasosDeSecuencia, SeLeenComoSeEscriben) {
       "d1 e2 Reindexa",
       "d2 e1 Abono R3 25 [alto documento.tomado#1 +2]",
       "d1 e3 LVenta P2x1 [abandona guardado.diario-a-medias#4]",
+      "d1 e2 Cancela R1 [reinicia guardado.escrito#2]",
   };
   for (const QString& t : textos) {
     const std::optional<Paso> p = Paso::Lee(t);
@@ -153,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         Alcance{"ObrasConUnaTablaOcupada",
                 {"d1 e1 Compra P1x10@8 [ocupada Kardex.dbf#1]", "d1 e3 Venta C1 Efectivo P1x2 [ocupada Movinven.DBF#1]",
                  "d1 e2 LVenta P2x1", "d1 e1 Cancela R1 [ocupada Kardex.dbf#1]"}},
+        Alcance{"CancelacionMuertaTerminadaAlReiniciar", {kMostrador, "d1 e2 Cancela R1 [reinicia guardado.escrito#3]"}},
+        Alcance{"VentaDelLegadoMuertaTerminadaAlReiniciar",
+                {"d1 e3 LVenta P2x1 P1x2 [reinicia guardado.diario-a-medias#4]"}},
+        Alcance{"CompraMuertaTerminadaAlReiniciar", {"d1 e1 Compra P1x10@8 P3x4@5 [reinicia tabla.antes-de-escribir#5]"}},
         Alcance{"CancelacionMuertaYSuTerminadoraMuerta",
                 {kMostrador, "d1 e2 Cancela R1 [remata tabla.antes-de-escribir#2]"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
