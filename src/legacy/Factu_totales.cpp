@@ -94,8 +94,10 @@ void TFormaFactura::ActualizaTotalesEncabezado() {
   // this window's formula makes of its lines; one in change keeps it too
   // until the save writes it: the save reads its total as what the
   // customer's balance already counts, and a change left unsaved leaves a
-  // header that still matches its lines.
-  if (!HayFila(e) || ui::Tag(BotonNuevo) != 1) return;
+  // header that still matches its lines. A new document's header is the
+  // station's provisional one: once the window is back on the shared table
+  // (a capture given up), its current row is another document's.
+  if (!HayFila(e) || ui::Tag(BotonNuevo) != 1 || !EnEncabezadoProvisional()) return;
   // Values compared, not texts: a document whose totals did not change is
   // not written and keeps its CONTROL.
   if (Importe(e.FieldByName(QStringLiteral("IMTOD_F"))) == EstadoFactura.Total &&

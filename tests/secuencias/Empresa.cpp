@@ -59,6 +59,7 @@ void CreaEmpresa(Variante variante) {
   EmpresaVenta::FijaLinea(ConfIntegraMovimientos, "SI");
   EmpresaVenta::FijaLinea(ConfCxCRemisiones, "S");
   EmpresaVenta::FijaLinea(ConfPagarCxCMostrador, "S");
+  EmpresaVenta::FijaLinea(ConfConCortes, "S");
   FijaCarpetaBitacora();
   // New goes straight to the quantity, past the header.
   EmpresaVenta::EscribeOpciones({{1, "S"}});
@@ -71,6 +72,8 @@ void CreaEmpresa(Variante variante) {
   for (const auto& [cliente, nombre] : {std::pair{"1", "PUBLICO EN GENERAL"}, std::pair{"20", "FERRETERIA LUNA"},
                                         std::pair{"30", "ABARROTES SOL"}, std::pair{"100", "VENTAS DEL DIA"}})
     EmpresaVenta::AgregaFila("CLIENTE.DBF", {{"CLCLI_C", cliente}, {"NOMBR_C", nombre}});
+  // The shop's first cut is in course.
+  EmpresaVenta::AgregaFila("Cortes.DBF", {{"CORTE", "1"}, {"INICIO", "0"}, {"FIN", "0"}});
   EmpresaVenta::AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "S"}, {"NOMBR_P", "ACEROS"}});
   EmpresaVenta::AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "T"}, {"NOMBR_P", "TORNILLOS"}});
   EmpresaVenta::AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});

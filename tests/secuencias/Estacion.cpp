@@ -298,6 +298,21 @@ void Efectivo(const Paso& paso, const Antes& antes) {
   });
 }
 
+// "Generar Corte" of the sale screen: the cut it proposes, "Corte".
+void Corte(const Paso&, const Antes& antes) {
+  EnVenta([&](Pantalla& p) {
+    bool mostrada = false;
+    ui::PuertaModal::Espera("TFormaCorte", [&](QDialog& d) {
+      mostrada = true;
+      antes();
+      prueba::Pulsa(d, "BotonCorte");
+      static_cast<ui::Forma&>(d).Close();
+    });
+    p.findChild<QAction*>("GenerarCorte1")->trigger();
+    if (!mostrada) Dice(QStringLiteral("[prueba] la ventana de cortes no se abrió"));
+  });
+}
+
 void BorraAbono(const Paso& paso, const Antes& antes) {
   EnCuenta(paso.Documento(u'R'), [&](TFormaRemCxCDetalle& c) {
     if (!c.TablaCxC->Locate("TIMOV_CC", {QStringLiteral("3")})) {
@@ -540,6 +555,7 @@ const std::map<QString, Obra>& Obras() {
       {"Cambia", Cambia},
       {"Abandona", Abandona},
       {"Efectivo", Efectivo},
+      {"Corte", Corte},
       {"LFactura", LFactura},
       {"LCierre", LCierre},
       {"LCopia", LCopia},

@@ -99,6 +99,7 @@ Foto Foto::Toma() {
   f.proveedores = PorClave(Lee("PROVEEDO.DBF"), "CLAVE_P");
   f.faltantes = Lee(kTablaFaltantes);
   f.vales = Lee("Retiros.dbf");
+  f.cortes = Lee("Cortes.DBF");
   // Each folder's journals, the company's folders split or not.
   QStringList vistas;
   for (const QString& carpeta : {kDatos, CarpetaDeTabla(kTablaProductos), CarpetaDeTabla("Remision.dbf")}) {
@@ -135,7 +136,8 @@ QString Foto::Texto() const {
     t << "movinven " +
              TextoFila(m, {"CLDOC_MI", "TIMOV_MI", "NUDOC_MI", "CLPRO_MI", "CANTI_MI", "COSUN_MI", "PUNIT_MI"});
   for (const Fila& c : cuentasRemision)
-    t << "cxc " + TextoFila(c, {"NUFAC_CC", "CONTROL", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC"});
+    t << "cxc " + TextoFila(c, {"NUFAC_CC", "CONTROL", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC", "CORTE"});
+  for (const Fila& c : cortes) t << "corte " + TextoFila(c, {"CORTE", "INICIO", "FIN"});
   for (const Fila& c : cuentasFactura)
     t << "cxc-factura " +
              TextoFila(c, {"NUFAC_CC", "CONTROL", "CLCLI_CC", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC"});

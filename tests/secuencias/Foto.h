@@ -44,6 +44,7 @@ struct Foto {
   std::map<QString, Fila> clientes, proveedores;
   QList<Fila> faltantes;  // Existe.dbf
   QList<Fila> vales;      // Retiros.dbf: the cash vouchers
+  QList<Fila> cortes;     // Cortes.DBF: the cash cuts
   // The header rows as stored, numbers repeated or not.
   QList<qint64> numerosRemision, numerosFactura, numerosCompra;
   // The journals of unfinished work in the data folder.

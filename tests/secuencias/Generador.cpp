@@ -13,7 +13,7 @@ const QList<std::pair<QString, int>> kPesos = {
     {"Venta", 14},        {"LVenta", 4},   {"Cambia", 8},     {"Abandona", 2},        {"Cancela", 6},
     {"LCancela", 3},      {"LElimina", 2}, {"Factura", 5},    {"Rango", 5},           {"LRango", 3},
     {"LFactura", 3},      {"Cierre", 2},   {"LCierre", 1},    {"Agrega", 4},          {"LCopia", 2},
-    {"Abono", 5},         {"BorraAbono", 3}, {"Efectivo", 3}, {"Compra", 7},          {"CambiaCompra", 4},
+    {"Abono", 5},         {"BorraAbono", 3}, {"Efectivo", 3}, {"Corte", 2}, {"Compra", 7},          {"CambiaCompra", 4},
     {"CancelaCompra", 4}, {"Entrada", 7},  {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
 };
 

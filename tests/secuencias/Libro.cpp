@@ -280,9 +280,15 @@ QList<Fila> Renglones(const Foto& foto, const Documento& d, bool factura) {
 void RevisaCuenta(const Foto& foto, const char* tipo, const Documento& d, bool factura) {
   double pagado = 0;
   bool abonos = false;
+  // A payment a closed cut counted stays when its document is cancelled.
+  qint64 enCurso = 0;
+  for (const Fila& c : foto.cortes) enCurso = std::max<qint64>(enCurso, c.value("CORTE").toLongLong());
+  const auto cerrado = [enCurso](const Fila& c) {
+    return !c.value("CORTE").isEmpty() && c.value("CORTE").toLongLong() < enCurso;
+  };
   const QList<Fila> renglones = Renglones(foto, d, factura);
   for (const Fila& c : renglones) {
-    abonos = abonos || c.value("TIMOV_CC") == u"3";
+    abonos = abonos || (c.value("TIMOV_CC") == u"3" && !cerrado(c));
     pagado += (c.value("OPERA_CC") == u"C" ? -1 : 1) * Numero(c, "IMCUE_CC");
   }
   if (!Vivo(d)) {
@@ -391,6 +397,47 @@ void RevisaNumeros(const Foto& foto) {
     if (vales.contains(clave)) ADD_FAILURE() << "[numeros] Retiros.dbf tiene dos vales " << clave.toStdString();
     vales.insert(clave);
   }
+}
+
+// A cut is closed once the next one is made: the account rows stamped with
+// it never change after, whatever is cancelled,
+// changed or deleted later (what an undo takes back counts in the cut in
+// course). A cut adds one row, numbered after the last.
+void RevisaCortes(const Foto& antes, const Foto& foto, const QList<Paso>& tanda) {
+  qint64 ultimo = 0;
+  for (const Fila& c : antes.cortes) ultimo = std::max<qint64>(ultimo, c.value("CORTE").toLongLong());
+  const auto cerrados = [ultimo](const Foto& f) {
+    QStringList r;
+    for (const Fila& c : f.cuentasRemision) {
+      if (c.value("CORTE").isEmpty() || c.value("CORTE").toLongLong() >= ultimo) continue;
+      QStringList campos;
+      for (const char* campo : {"CORTE", "NUFAC_CC", "TIMOV_CC", "IMCUE_CC", "CARGO_CC", "ABONO_CC"})
+        campos << QString::fromLatin1(campo) + u'=' + c.value(QString::fromLatin1(campo));
+      r << campos.join(u' ');
+    }
+    r.sort();
+    return r;
+  };
+  const QStringList a = cerrados(antes), d = cerrados(foto);
+  if (a != d) {
+    QStringList idos, nuevos;
+    for (const QString& f : a)
+      if (!d.contains(f)) idos << f;
+    for (const QString& f : d)
+      if (!a.contains(f)) nuevos << f;
+    ADD_FAILURE() << "[cortes] lo que contaron los cortes cerrados (antes del " << ultimo
+                  << ") cambió; se fue: " << idos.join(u'|').toStdString()
+                  << "; llegó: " << nuevos.join(u'|').toStdString() << "; el turno: " << Textos(tanda).join(u' ').toStdString();
+  }
+  const qsizetype pedidos = std::count_if(tanda.begin(), tanda.end(), [](const Paso& p) { return p.obra == u"Corte"; });
+  QList<qint64> numeros;
+  for (const Fila& c : foto.cortes) numeros << c.value("CORTE").toLongLong();
+  std::sort(numeros.begin(), numeros.end());
+  for (qsizetype i = 1; i < numeros.size(); ++i)
+    if (numeros[i] == numeros[i - 1]) ADD_FAILURE() << "[numeros] Cortes.DBF tiene dos cortes " << numeros[i];
+  if (foto.cortes.size() > antes.cortes.size() + pedidos)
+    ADD_FAILURE() << "[pedido] Cortes.DBF ganó " << foto.cortes.size() - antes.cortes.size()
+                  << " cortes y el turno pidió " << pedidos << ": " << Textos(tanda).join(u' ').toStdString();
 }
 
 // --- What each step asked for.
@@ -928,6 +975,7 @@ void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado
   RevisaSaldos(foto);
   RevisaNumeros(foto);
   RevisaPedido(antes_, foto, tanda);
+  RevisaCortes(antes_, foto, tanda);
   RevisaDiarios(foto);
   // A work refused over a table another station held wrote nothing.
   if (std::any_of(tanda.begin(), tanda.end(), [](const Paso& p) { return p.falla == Paso::Falla::Ocupada; })) {

@@ -21,7 +21,8 @@
 //  [saldos]       each remission's stored balance is its total less what its
 //                 account rows paid, the first row's SALDO_CC with it; every
 //                 account row of a remission is of its control, and a
-//                 cancelled remission keeps no payment; each customer's
+//                 cancelled remission keeps no payment but those a closed
+//                 cut counted; each customer's
 //                 balance and total sales are those of its live invoices
 //                 (each made of remissions: Generar > "Factura", "Rango",
 //                 the closing invoice, "Agregar Documento", and the legacy
@@ -58,6 +59,10 @@
 //  [ocupada]      a work whose table another station held whole wrote
 //                 nothing.
 //  [faltantes]    Existe.dbf notes nothing until a station was killed.
+//  [cortes]       the account rows stamped with a closed cut (one the
+//                 next cut closed) never change, whatever is cancelled,
+//                 changed or deleted after; a cut adds one row of its own
+//                 number.
 //  [diarios]      no journal of unfinished work is left while every station
 //                 waits for its next step (a dead station's work finished by
 //                 the station that opened a window of its kind), nor once

@@ -58,6 +58,8 @@
 //   Efectivo <1|2> <amount>         the sale screen's "Salidas de Efectivo"
 //                                   (1) or "Entradas de Efectivo" (2): a
 //                                   voucher of the amount
+//   Corte                           the sale screen's "Generar Corte": the
+//                                   cut the window proposes, added
 //   Reindexa                        Utilerías > "Reindexar", "Reindexa"
 
 #include <QList>

@@ -550,6 +550,23 @@ TEST_F(FallasConocidas, DosEntradasDeUnProductoALaVez) {
   });
 }
 
+// The legacy window's invoice of one remission held before taking it while
+// another station cancels the remission: the save is refused and the
+// capture given up, and the totals of the emptied capture were written on
+// the shared invoice table's current row, the closing invoice made before
+// (its total 0). Seed 6006.
+TEST_F(FallasConocidas, UnaFacturaDelLegadoRehusadaBorraElTotalDeOtraFactura) {
+  Reproduce({
+      "d1 e1 Venta C20 Efectivo P3x4",
+      "d1 e2 Venta C20 Credito KIT1x4",
+      "d1 e2 LCierre",
+      "d1 e2 Venta C1 Efectivo P1x3",
+      "d1 e1 Venta C1 Efectivo P3x4",
+      "d1 e1 LFactura R4 [alto documento.antes-de-tomar#1]",
+      "d1 e3 Cancela R4",
+  });
+}
+
 // A movement document deleted while another station saves an entry: the
 // entry draws the deleted document's number again. Seed 932254.
 TEST_F(FallasConocidas, UnaEntradaTomaElNumeroDeUnMovimientoQueSeElimina) {

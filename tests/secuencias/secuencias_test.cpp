@@ -158,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         Alcance{"VentaDelLegadoMuertaTerminadaAlReiniciar",
                 {"d1 e3 LVenta P2x1 P1x2 [reinicia guardado.diario-a-medias#4]"}},
         Alcance{"CompraMuertaTerminadaAlReiniciar", {"d1 e1 Compra P1x10@8 P3x4@5 [reinicia tabla.antes-de-escribir#5]"}},
+        Alcance{"CortesCerradosTrasCambiosCancelacionesYAbonos",
+                {"d1 e1 Venta C1 Efectivo P1x2", "d1 e2 Venta C20 Credito P2x1", "d1 e3 Corte",
+                 "d1 e1 Cambia R1 P1x4", "d1 e2 Abono R2 5", "d1 e2 Venta C1 Efectivo P1x1",
+                 "d1 e3 Venta C20 Credito P1x1", "d1 e3 Corte", "d1 e1 Cancela R1", "d1 e3 LCancela R2",
+                 "d1 e2 LElimina R3", "d1 e1 BorraAbono R2"}},
         Alcance{"CancelacionMuertaYSuTerminadoraMuerta",
                 {kMostrador, "d1 e2 Cancela R1 [remata tabla.antes-de-escribir#2]"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
