@@ -201,6 +201,15 @@ qint64 UltimoCorte(const QString& carpetaDatos) {
   return cortes.FieldByName(QStringLiteral("CORTE")).AsInteger();
 }
 
+qint64 CorteEnCurso(const QString& carpetaDatos) {
+  try {
+    return UltimoCorte(carpetaDatos);
+  } catch (const plat::Error& e) {
+    if (e.clase() != plat::Clase::NoExiste) throw;
+    return 0;
+  }
+}
+
 double SelloMomentoCuenta(const QDateTime& momento) {
   return NumeroDeFecha(momento.date()) + momento.time().msecsSinceStartOfDay() / 86400000.0;
 }

@@ -133,6 +133,8 @@ void EsperaBloqueos(db::Dataset& tabla);
 // when the table cannot be read. The one reading of it for every subsystem
 // (the sale screen, the cash-cut window, the accounts).
 qint64 UltimoCorte(const QString& carpetaDatos);
+// The same, 0 when the folder has no cuts table (no cut was ever made).
+qint64 CorteEnCurso(const QString& carpetaDatos);
 
 // A moment as the date-time stamps of the movements (HORAF_F) keep it: days
 // since 30/12/1899 plus the fraction of the day elapsed.

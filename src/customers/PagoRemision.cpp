@@ -120,6 +120,12 @@ QString RemisionCanceladaSinPagos(const QString& numero) {
   return QStringLiteral("La Remisión %1 está cancelada: su cuenta no admite movimientos").arg(numero.trimmed());
 }
 
+QString MovimientoDeCorteCerrado(const QString& numero) {
+  return QStringLiteral("El movimiento de la Remisión %1 ya se contó en un corte de caja cerrado: no se puede cambiar "
+                        "ni eliminar. Registre otro movimiento que lo corrija")
+      .arg(numero.trimmed());
+}
+
 void EscribePagoRemision(UnidadTrabajo& u, const PlanPagoRemision& plan) {
   const trabajos::Documento documento = RemisionPagada(plan);
   u.Documento(documento.tipo + u' ' + plan.numero);
@@ -139,6 +145,12 @@ void EscribePagoRemision(UnidadTrabajo& u, const PlanPagoRemision& plan) {
       [&](const db::Dataset& fila) {
         if (fila.FieldByName(QStringLiteral("STATU_F")).AsString() == u"C")
           throw trabajos::Rechazo(RemisionCanceladaSinPagos(plan.numero));
+        // A movement a closed cut counted stays as that cut reported it.
+        if (plan.comando == PlanPagoRemision::Comando::Nuevo || u.HayEscrituras() || !cuentas.VeARegistro(plan.fila))
+          return;
+        const db::Campo* corte = cuentas.FindField(QStringLiteral("CORTE"));
+        if (corte && !corte->IsNull() && corte->AsInteger() < CorteEnCurso(CarpetaDatosEmpresa()))
+          throw trabajos::Rechazo(MovimientoDeCorteCerrado(plan.numero));
       },
       trabajos::Queda::Editando);
   try {

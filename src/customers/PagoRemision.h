@@ -48,6 +48,8 @@ struct PlanPagoRemision {
 
 // What a payment of a cancelled remission is told.
 QString RemisionCanceladaSinPagos(const QString& numero);
+// What a change or delete of a movement a closed cash cut counted is told.
+QString MovimientoDeCorteCerrado(const QString& numero);
 
 // Runs the plan through this program folder's payment journal (a dead
 // run of it finished first): the unit begun, written and ended. A

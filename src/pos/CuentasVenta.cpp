@@ -217,17 +217,6 @@ void AgregaPagoContado(EscrituraVenta& escritura, const QString& carpetaRemision
   escritura.Agrega(cuentas, fila);
 }
 
-// The stamp of the cut in course: the last cut made (0 before the first).
-static qint64 CorteEnCurso(const QString& carpetaDatos) {
-  try {
-    return UltimoCorte(carpetaDatos);
-  } catch (const plat::Error& e) {
-    // No cuts table: no cut was ever made.
-    if (e.clase() != plat::Clase::NoExiste) throw;
-    return 0;
-  }
-}
-
 std::optional<qint64> CorteDelMostrador(const QString& carpetaDatos, bool conCortes) {
   if (!conCortes) return std::nullopt;
   try {

@@ -630,6 +630,46 @@ TEST_F(CuentasRemision, BorrarElUltimoMovimientoDejaLaRemisionDeudora) {
   EXPECT_EQ(Mensajes(), QStringList());
 }
 
+// A payment a closed cash cut counted (stamped 11, cut 12 in course) is
+// neither deleted nor changed: the cut reports what it reported. One of the
+// cut in course is deleted.
+TEST_F(CuentasRemision, UnAbonoDeUnCorteCerradoNoSeBorraNiCambia) {
+  Remision(100, 500, "1000");
+  AgregaEn(kDatosClientes, "CucobrarRemision.DBF",
+           {"NUFAC_CC", "CONTROL", "CLCLI_CC", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "CORTE"},
+           {{"100", "500", "20", "3", "A", "300", "11"}, {"100", "500", "20", "3", "A", "200", "12"}});
+  Agrega("Cortes.DBF", {"CORTE", "INICIO", "FIN"}, {{"11", "1", "40"}, {"12", "41", "90"}});
+  TFormaRemCxCDetalle cuenta;
+  cuenta.MuestraCxCRemision("100", "500");
+  cuenta.Usuario->setText("0");
+  const QString rehusado = MovimientoDeCorteCerrado("100");
+
+  ASSERT_TRUE(cuenta.TablaCxC->Locate("IMCUE_CC", {300}));
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { Pulsa(d, "BitBtn1"); });
+  ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
+  Pulsa(cuenta, "BotonElimina");
+  EXPECT_EQ(Mensajes(), QStringList{rehusado});
+  ui::PuertaModal::LimpiaMensajes();
+
+  ASSERT_TRUE(cuenta.TablaCxC->Locate("IMCUE_CC", {300}));
+  ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) {
+    prueba::Reescribe(static_cast<TFormaRemCuCobra&>(d).EditIMCUE_CC, "250");
+    Pulsa(d, "BotonSi");
+  });
+  Pulsa(cuenta, "BotonCambios");
+  EXPECT_EQ(Mensajes(), QStringList{rehusado});
+  ui::PuertaModal::LimpiaMensajes();
+  EXPECT_EQ(Columna("CucobrarRemision.DBF", "IMCUE_CC"), (QStringList{"300", "200"}));
+
+  ASSERT_TRUE(cuenta.TablaCxC->Locate("IMCUE_CC", {200}));
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { Pulsa(d, "BitBtn1"); });
+  ui::PuertaModal::Espera("TFormaRemCuCobra", [](QDialog& d) { Pulsa(d, "BotonSi"); });
+  Pulsa(cuenta, "BotonElimina");
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Columna("CucobrarRemision.DBF", "IMCUE_CC"), QStringList{"300"});
+  EXPECT_EQ(Columna("REMISION.DBF", "SALDO_F"), QStringList{"700"});
+}
+
 // A Usuario label that holds no user number is no user: Borrar refuses it
 // as such, where reading it as 0 would pass it as the administrator.
 TEST_F(CuentasRemision, BorrarSinUnUsuarioNoBorra) {
