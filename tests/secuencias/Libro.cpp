@@ -329,8 +329,15 @@ void RevisaSaldos(const Foto& foto) {
   const auto devolucion = [&](const Fila& c) {
     return c.value("TIMOV_CC") == u"12" && c.value("CONTROL").isEmpty();
   };
+  // So do the rows a closed cut counted when their remission is deleted.
+  qint64 enCurso = 0;
+  for (const Fila& c : foto.cortes) enCurso = std::max<qint64>(enCurso, c.value("CORTE").toLongLong());
+  const auto deCorteCerrado = [&](const Fila& c) {
+    return !foto.remisiones.count(c.value("NUFAC_CC").toLongLong()) && !c.value("CORTE").isEmpty() &&
+           c.value("CORTE").toLongLong() < enCurso;
+  };
   for (const Fila& c : foto.cuentasRemision)
-    if (!de(foto.remisiones, c) && !de(foto.facturas, c) && !devolucion(c))
+    if (!de(foto.remisiones, c) && !de(foto.facturas, c) && !devolucion(c) && !deCorteCerrado(c))
       ADD_FAILURE() << "[saldos] CucobrarRemision.DBF guarda un renglón del documento "
                     << c.value("NUFAC_CC").toStdString() << " con el control " << c.value("CONTROL").toStdString()
                     << ", que no es de ninguna remisión ni factura: concepto " << c.value("TIMOV_CC").toStdString()
@@ -420,11 +427,10 @@ void RevisaCortes(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
   };
   const QStringList a = cerrados(antes), d = cerrados(foto);
   if (a != d) {
-    QStringList idos, nuevos;
-    for (const QString& f : a)
-      if (!d.contains(f)) idos << f;
+    // Each row once: two equal payments are two rows.
+    QStringList idos = a, nuevos;
     for (const QString& f : d)
-      if (!a.contains(f)) nuevos << f;
+      if (!idos.removeOne(f)) nuevos << f;
     ADD_FAILURE() << "[cortes] lo que contaron los cortes cerrados (antes del " << ultimo
                   << ") cambió; se fue: " << idos.join(u'|').toStdString()
                   << "; llegó: " << nuevos.join(u'|').toStdString() << "; el turno: " << Textos(tanda).join(u' ').toStdString();

@@ -22,7 +22,8 @@
 //                 account rows paid, the first row's SALDO_CC with it; every
 //                 account row of a remission is of its control, and a
 //                 cancelled remission keeps no payment but those a closed
-//                 cut counted; each customer's
+//                 cut counted (which stay too when it is deleted, as its
+//                 cancel's return row does); each customer's
 //                 balance and total sales are those of its live invoices
 //                 (each made of remissions: Generar > "Factura", "Rango",
 //                 the closing invoice, "Agregar Documento", and the legacy
