@@ -480,10 +480,17 @@ void TFormaFactura::SueltaProductosFactura() {
 
 void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   GuardaPorLetraFactura(plan.letra);
-  // The window's tables the save writes are open before its first write,
-  // or it is refused (a run that finishes it stops there).
-  AbreTablasTrabajo({TablaInventario, TablamovimientosInventario, TablaCliente},
-                    guardado_->HayEscrituras() ? QString() : kNoSeGuardo);
+  // The tables the save writes are open, and free to write, before its
+  // first write, or it is refused (a run that finishes it stops there):
+  // the window's and its document's header and lines.
+  const QString sinHacer = guardado_->HayEscrituras() ? QString() : kNoSeGuardo;
+  AbreTablasTrabajo({TablaInventario, TablaCliente}, sinHacer);
+  AbreTablasTrabajo({TablamovimientosInventario}, sinHacer, false);
+  {
+    db::Tabla encabezado, lineas;
+    AbreTablaGuardado(encabezado, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"), sinHacer);
+    AbreTablaGuardado(lineas, plan.carpetaPartidas, plan.tablaPartidas, QStringLiteral("CLDOC_FD"), sinHacer);
+  }
   // Every product row the save changes is taken once its documents are,
   // before its first write (TomaProductosFactura), and held to its end.
   struct Suelta {
