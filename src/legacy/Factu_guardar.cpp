@@ -172,7 +172,9 @@ void TFormaFactura::BotonGuardarClick() {
     const QString tasa = EditIMIM1_F->text().trimmed();
     // No document is written without lines.
     ExigePartidas(*TablaDeta);
-    CalculaTotalesFactura();
+    // Totals that cannot be summed refuse the save, nothing written.
+    SumaTotalesFactura();
+    MuestraTotalesFactura();
     db::Tabla& e = *TablaFacturae;
     // A change keeps the document's control; a new document has the one
     // its totals drew.
@@ -822,10 +824,16 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
       u, productos, kardex, s, [&](const QString& paso) { AnotaFaltanteFactura(plan, paso, s.clave, s.cantidad); });
   sinTotales = !t.totales;
   // The line keeps the stock before and after it: what its cancel gives back.
+  // A write of the capture that fails leaves its row as it was, for F10.
   EditaFila(captura);
-  FilaGuardar(captura, "INICIAL").SetAsFloat(t.inicial);
-  FilaGuardar(captura, "FINAL").SetAsFloat(t.final);
-  captura.Post();
+  try {
+    FilaGuardar(captura, "INICIAL").SetAsFloat(t.inicial);
+    FilaGuardar(captura, "FINAL").SetAsFloat(t.final);
+    captura.Post();
+  } catch (...) {
+    if (Editando(captura)) captura.Cancel();
+    throw;
+  }
   if (t.estado == kPasoRechazado) {
     if (!decidida)
       MuestraMensaje(QStringLiteral("No hay Existencias Suficientes Para Surtir ") + FilaGuardar(captura, "PRODUCTO").AsString() +

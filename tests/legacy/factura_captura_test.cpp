@@ -1029,50 +1029,66 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
 }
 
 // A full disk from each write of a save on (every table write failing from
-// the n-th): the save is refused whole, or stops half done and the user is
-// told so, and the window's next start finishes it once and says so; the
-// stock and the lines are those of the saves done once.
-TEST_F(FacturaCaptura, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVezAlReiniciar) {
+// the n-th, the station's capture table too): the save is refused whole, or
+// stops half done and the user is told so, and F10 (the disk freed) or the
+// window's next start finishes it once; the stock, Kardex.dbf and the lines
+// are those of the saves done once.
+TEST_F(FacturaCaptura, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVez) {
   FijaLinea(ConfIntegraMovimientos, "NO");
   const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
   const qsizetype lineas = FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}).size();
-  int guardadas = 0, limpias = 0;
-  for (int n = 1; limpias < 2; ++n) {
-    SCOPED_TRACE(n);
-    ASSERT_LT(n, 80);
-    QStringList dichos;
-    bool hecho = false;
-    AbreFactura("1", [&](TFormaFactura& f) {
+  int guardadas = 0;
+  for (const bool f10 : {false, true}) {
+    SCOPED_TRACE(f10 ? "con F10" : "al reiniciar");
+    int limpias = 0;
+    for (int n = 1; limpias < 2; ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_LT(n, 80);
+      QStringList dichos;
+      bool hecho = false, terminado = false;
+      AbreFactura("1", [&](TFormaFactura& f) {
+        ui::PuertaModal::LimpiaMensajes();
+        f.BotonNuevo->click();
+        LineaFactura(f, "1", "P1");
+        falla::ArmaError(punto, n, 1000);
+        f.BotonGuardar->click();
+        falla::Desarma();
+        dichos = Mensajes();
+        hecho = ui::Tag(f.BotonNuevo) == 0 && dichos.isEmpty();
+        if (f10 && dichos.value(0).contains(". Lo hecho se conserva")) {
+          ui::PuertaModal::LimpiaMensajes();
+          f.BotonGuardar->click();
+          EXPECT_EQ(Mensajes(), QStringList());
+          terminado = ui::Tag(f.BotonNuevo) == 0;
+          EXPECT_TRUE(terminado);
+        }
+        if (ui::Tag(f.BotonNuevo) == 1) prueba::RespondeCierre(2);
+      });
+      const bool detenido = dichos.size() == 1 && dichos[0].startsWith("No se terminó de guardar la Remisión") &&
+                            dichos[0].contains(". Lo hecho se conserva: pulse F10 para terminar");
+      if (!hecho && !detenido) {
+        // Refused whole: the write's error alone.
+        ASSERT_EQ(dichos.size(), 1);
+        EXPECT_TRUE(dichos[0].contains("Falla provocada")) << dichos[0].toStdString();
+      }
       ui::PuertaModal::LimpiaMensajes();
-      f.BotonNuevo->click();
-      LineaFactura(f, "1", "P1");
-      falla::ArmaError(punto, n, 1000);
-      f.BotonGuardar->click();
-      falla::Desarma();
-      dichos = Mensajes();
-      hecho = ui::Tag(f.BotonNuevo) == 0 && dichos.isEmpty();
-      if (ui::Tag(f.BotonNuevo) == 1) prueba::RespondeCierre(2);
-    });
-    const bool detenido = dichos.size() == 1 && dichos[0].startsWith("No se terminó de guardar la Remisión") &&
-                          dichos[0].contains(". Lo hecho se conserva: pulse F10 para terminar");
-    if (!hecho && !detenido) {
-      // Refused whole: the write's error alone.
-      ASSERT_EQ(dichos.size(), 1);
-      EXPECT_TRUE(dichos[0].contains("Falla provocada")) << dichos[0].toStdString();
+      AbreFactura("1", [](TFormaFactura&) {});
+      if (detenido && !terminado) {
+        ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
+        EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión ") &&
+                    Mensajes()[0].endsWith(" se terminó de guardar al reiniciar"))
+            << Mensajes()[0].toStdString();
+      } else {
+        EXPECT_EQ(Mensajes(), QStringList());
+      }
+      if (hecho || detenido) ++guardadas;
+      limpias = hecho ? limpias + 1 : 0;
+      EXPECT_EQ(Existencia("P1"), QString::number(50 - guardadas));
+      if (guardadas > 0)
+        EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}),
+                  (QList<QStringList>{{"P1", QString::number(-guardadas)}}));
+      EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}).size(), lineas + guardadas);
     }
-    ui::PuertaModal::LimpiaMensajes();
-    AbreFactura("1", [](TFormaFactura&) {});
-    if (detenido) {
-      ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
-      EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión ") && Mensajes()[0].endsWith(" se terminó de guardar al reiniciar"))
-          << Mensajes()[0].toStdString();
-    } else {
-      EXPECT_EQ(Mensajes(), QStringList());
-    }
-    if (hecho || detenido) ++guardadas;
-    limpias = hecho ? limpias + 1 : 0;
-    EXPECT_EQ(Existencia("P1"), QString::number(50 - guardadas));
-    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}).size(), lineas + guardadas);
   }
 }
 
