@@ -660,6 +660,37 @@ TEST_F(Documentos, UnaPantallaSinTablaDeProductosLoDiceYNoGuardaHastaQueSeLibere
   });
 }
 
+// A sale screen opened while another station holds the remissions table
+// past the wait says so at once, and refuses a new sale (F9) with the same
+// message while the table stays held; once it is free F9 opens it and the
+// sale is saved, with its stock.
+TEST_F(Documentos, UnaPantallaSinTablaDeRemisionesLoDiceYNoCapturaHastaQueSeLibere) {
+  auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, "Remision.dbf"});
+  ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+  Abre("2", [&](Pantalla& p) {
+    EXPECT_EQ(Mensajes(), QStringList{kSinRemisiones});
+    ui::PuertaModal::LimpiaMensajes();
+    Pulsa(Qt::Key_F9);
+    EXPECT_EQ(Mensajes(), QStringList{kSinRemisiones});
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+    otra->Envia("fin");
+    EXPECT_EQ(otra->Espera(), 0);
+    otra.reset();
+    EXPECT_EQ(AbreEn(kDatos, "Remision.dbf")->RecordCount(), 0);
+    ui::PuertaModal::LimpiaMensajes();
+    CapturaCinco(p);
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
+    Pulsa(Qt::Key_F10);
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+    EXPECT_EQ(Lineas(p.EditCLDOC_F->text(), {"CLPRO_FD", "CANTI_FD"}),
+              (QList<QStringList>{{"P1", "3"}, {"P2", "2"}, {"P3", "1"}, {"P4", "2.5"}, {"P5", "4"}}));
+    auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+    ASSERT_TRUE(productos->FindKey({"P1"}));
+    EXPECT_EQ(productos->FieldByName("EXIST_I").AsFloat(), 47.0);
+  });
+}
+
 // A line refused because another station holds the product table leaves
 // its quantity selected in its box: once the table is free (a refused F10
 // opens it again and shows the line again), the next quantity typed
