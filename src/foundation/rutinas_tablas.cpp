@@ -84,20 +84,24 @@ void AbreTabla(db::Dataset& tabla) {
   }
 }
 
-void AbreTablasTrabajo(std::initializer_list<db::Dataset*> tablas, const QString& sinHacer) {
-  for (db::Dataset* tabla : tablas) {
-    if (!tabla || tabla->Active()) continue;
+void AbreTablasTrabajo(std::initializer_list<db::Tabla*> tablas, const QString& sinHacer, bool pruebaEscritura) {
+  for (db::Tabla* tabla : tablas) {
+    if (!tabla) continue;
+    const bool abierta = tabla->Active();
     try {
-      AbreConEspera(*tabla);
+      if (!abierta) AbreConEspera(*tabla);
+      if (pruebaEscritura) tabla->PruebaEscritura();
     } catch (const plat::Error& e) {
-      AnotaErrorApertura(*tabla);
+      if (!abierta) AnotaErrorApertura(*tabla);
       const bool ajena = e.clase() == plat::Clase::Bloqueado || e.clase() == plat::Clase::EnUso;
       throw plat::Error(ajena ? plat::Clase::EnUso : e.clase(),
                         ajena ? QStringLiteral("La tabla %1 está ocupada por otra estación%2. Vuelva a intentarlo "
                                                "en un momento")
                                     .arg(tabla->NombreTabla(), sinHacer)
-                              : QStringLiteral("No se pudo abrir la tabla %1 (%2)%3")
-                                    .arg(tabla->NombreTabla(), e.mensaje(), sinHacer));
+                        : abierta ? QStringLiteral("No se puede escribir la tabla %1 (%2)%3")
+                                        .arg(tabla->NombreTabla(), e.mensaje(), sinHacer)
+                                  : QStringLiteral("No se pudo abrir la tabla %1 (%2)%3")
+                                        .arg(tabla->NombreTabla(), e.mensaje(), sinHacer));
     }
   }
 }

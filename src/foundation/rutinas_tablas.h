@@ -26,11 +26,17 @@ void AbreTabla(db::Dataset& tabla);
 
 // Before a work's first write (a save, a cancel, a change, a delete): each
 // of `tablas` not open is opened again as AbreTabla opens it, with the
-// table layer's wait. One still closed refuses the work: plat::Error naming
-// the table and what the work did not do (`sinHacer`, "; no se guardó el
-// documento"), and saying to try again; of class EnUso when another station
-// holds it. Null entries are left out.
-void AbreTablasTrabajo(std::initializer_list<db::Dataset*> tablas, const QString& sinHacer);
+// table layer's wait, and the write lock of each is taken and let go
+// (Tabla::PruebaEscritura), so a table another station keeps whole (opened
+// before it took it or not) is found before anything is written. One still
+// closed or kept refuses the work: plat::Error naming the table and what
+// the work did not do (`sinHacer`, "; no se guardó el documento"), and
+// saying to try again; of class EnUso when another station holds it. Null
+// entries are left out. Without `pruebaEscritura` the tables are only
+// opened: a sale's movement table, whose rows are handed over while another
+// station keeps it (pos/MovimientosPendientes).
+void AbreTablasTrabajo(std::initializer_list<db::Tabla*> tablas, const QString& sinHacer,
+                       bool pruebaEscritura = true);
 
 // Makes the table re-read its records: the current record is edited and
 // posted unchanged, the table refreshed, closed and opened again. It then

@@ -189,6 +189,18 @@ class Posteo {
         for (const qint64 numero : numeros_)
           if (numero > 0) DaNumero(movimientos_, numero);
         if (numeroDestino_ > 0) DaNumero(*movimientosDestino_, numeroDestino_);
+      } catch (const plat::Error& error) {
+        // A write that failed (a full disk) stops the save where it is: a
+        // later run goes on from there, as after a kill (with nothing
+        // written, it is refused). Any other error would stop it again:
+        // what was written is undone.
+        if (error.clase() == plat::Clase::Io) {
+          Suelta();
+          if (u_.HayEscrituras()) throw;
+          u_.Termina();
+          throw plat::Error(error.clase(), error.mensaje() + noGuardado_);
+        }
+        FallaYDeshace(error);
       } catch (const std::exception& error) {
         FallaYDeshace(error);
       }
@@ -203,8 +215,15 @@ class Posteo {
       }
     }
     // The totals go while the rows are still held: no other station's work
-    // comes between a line's stock and its totals.
-    for (const Linea& l : lineas_) Totales(l);
+    // comes between a line's stock and its totals. One that fails (a full
+    // disk) stops the save, the documents standing: the next run adds what
+    // is left, each line's once.
+    try {
+      for (const Linea& l : lineas_) Totales(l);
+    } catch (...) {
+      Suelta();
+      throw;
+    }
     Suelta();
     // The tables stand on the last row written.
     if (ultimo_ > 0) movimientos_.VeARegistro(ultimo_);
@@ -441,19 +460,15 @@ class Posteo {
   }
 
   // The totals of one line, once the documents stand: added to the key's
-  // row, or a row made for the key. Failures leave the totals as they were
-  // (ActualizaKardexMovimiento).
+  // row, or a row made for the key (a step of the unit, counted once).
+  // Errors reach the caller.
   void Totales(const Linea& l) {
     const TPartidaCapturaMovimiento& p = *l.p;
     const auto antes = u_.Resultado(QStringLiteral("E") + l.k);
-    if (!antes || !u_.Hecho(QStringLiteral("S") + l.k)) return;
+    if (!antes || !u_.Hecho(QStringLiteral("S") + l.k) || !kardex_.Active()) return;
     const EfectoMovimiento e = EfectoSegunConcepto(p.CLAVE, l.concepto, Cantidad(p));
     const double existencia = DecodificaValor(antes->value(0)).toDouble() + e.existencia;
-    try {
-      if (!kardex_.Active()) return;
-      SumaKardex(u_, QStringLiteral("K") + l.k, kardex_, p.CLAVE, e.entradas, e.salidas, e.existencia, existencia);
-    } catch (const std::exception&) {
-    }
+    SumaKardex(u_, QStringLiteral("K") + l.k, kardex_, p.CLAVE, e.entradas, e.salidas, e.existencia, existencia);
   }
 
   // The lines carried into the destination folder's tables.
@@ -786,6 +801,8 @@ std::vector<qint64> PostaMovimientos(UnidadTrabajo& unidad, const GuardadoMovimi
   posteo.Aplica();
   return posteo.Numeros();
 }
+
+bool GuardadoPorTerminar(const UnidadTrabajo& unidad) { return unidad.Pendiente() && !unidad.Hecho(kPasoDeshace); }
 
 bool MetodoPromedio(const QString& metodo) {
   const QString m = metodo.trimmed().toUpper();

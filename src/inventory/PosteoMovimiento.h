@@ -122,11 +122,17 @@ struct GuardadoMovimiento {
 // written was undone, the provisional row is in edit again as it was
 // before the call, and the unit is ended; or, when the undo could not be
 // finished ("... ; parte de él quedó guardada y no se pudo deshacer"), the
-// unit stays pending and a later run goes on undoing. A product row
+// unit stays pending and a later run goes on undoing. A write that fails
+// (plat::Error of class Io: a full disk) after the first one stops it
+// instead, the unit pending, nothing undone: a later run goes on from there
+// as after a kill (GuardadoPorTerminar). A product row
 // another station holds when a later run begins stops it, the unit
 // pending.
 std::vector<qint64> PostaMovimientos(UnidadTrabajo& unidad, const GuardadoMovimiento& guardado,
                                      db::Tabla& movimientos, db::Tabla& productos, db::Tabla& kardex);
+// Whether the save pending in `unidad` is finished forward by a later run
+// (stopped or killed), not undone.
+bool GuardadoPorTerminar(const UnidadTrabajo& unidad);
 
 // The average cost after an entry. An empty method counts as "PROM". With a
 // stock above 0 under "PROM": (existencia × promedio + cantidad × costo) /

@@ -408,6 +408,7 @@ QString TFormaMovimientosInventario::LineaAyuda(int n) {
 }
 
 void TFormaMovimientosInventario::FijaCaptura(bool capturando) {
+  guardadoDetenido_ = false;
   ui::SetTag(BotonNuevo, capturando ? 1 : 0);
   Caja->setEnabled(capturando);
   Detalle->SetSoloLectura(!capturando);

@@ -360,8 +360,11 @@ class TFormaMovimientosInventario : public ui::Forma {
   // What "Guardar" does; true when the document was saved.
   bool GuardaMovimiento();
   // The save of the document captured, with the credit note of concept 20
-  // and the log line when `conNota`; true when it was saved.
+  // and the log line when `conNota` (or the end of its save that stopped
+  // after its first write); true when it was saved.
   bool Guarda(bool conNota);
+  // The capture read into a save of document `d` and run (EjecutaGuardado).
+  bool GuardaCaptura(EncabezadoMovimiento d, bool conNota);
   // Runs a save as the unit of work of this program folder (journal
   // GuardadoMovimientos.jnl, held by one save at a time): a save a former
   // run left is finished first, then this one is posted (PostaMovimientos),
@@ -441,6 +444,8 @@ class TFormaMovimientosInventario : public ui::Forma {
   QChar tipoConcepto_ = u'X';        // TIPOX_CM of the header's concept
   QString carpetaDestino_;           // ALMAC_CM of the header's concept
   qint64 numeroDocumento_ = 0;
+  // The capture's save stopped after its first write: Guardar finishes it.
+  bool guardadoDetenido_ = false;
   ui::AyudaCampos* ayuda_ = nullptr;
   bool ayudaFaltante_ = false;  // movin.des was found missing during this showing
 };

@@ -65,11 +65,15 @@ QString NombreDeUnidad(const UnidadTrabajo& u) {
   return trabajos::ConArticulo(QStringLiteral("movimiento"), u.Dato(QStringLiteral("numero")));
 }
 
-// A delete stopped after its first write: the next save or start of the
-// window finishes it.
+// A work stopped after its first write: a delete is finished by the next
+// save or start of the window, a save by Guardar on the capture still shown
+// (or the next start).
 QString TextoDetenidoMovimiento(const UnidadTrabajo& u, const QString& error) {
-  return trabajos::TextoDetenido(ObraDeUnidad(u), NombreDeUnidad(u), error,
-                                 QStringLiteral("se terminará al guardar otro documento o al volver a abrir la ventana"));
+  return trabajos::TextoDetenido(
+      ObraDeUnidad(u), NombreDeUnidad(u), error,
+      EliminacionMovimiento::De(u.Inicio())
+          ? QStringLiteral("se terminará al guardar otro documento o al volver a abrir la ventana")
+          : QStringLiteral("pulse Guardar para terminar (si se cierra la ventana, se terminará al volver a abrirla)"));
 }
 
 }  // namespace
@@ -101,10 +105,39 @@ bool TFormaMovimientosInventario::Guarda(bool conNota) {
   bool numero = false, concepto = false;
   d.numero = EditCLDOC_MI->text().trimmed().toLongLong(&numero);
   d.concepto = EditTIMOV_MI->text().trimmed().toInt(&concepto);
-  if (!LeeFecha(EditFEDOC_MI->text(), d.fecha) || !numero || !concepto) {
-    MuestraMensaje(kFaltanDatosMovimiento);
-    return false;
+  if (guardadoDetenido_) {
+    // This capture's save stopped after its first write: it is finished,
+    // never saved a second time.
+    if (!TerminaMovimientoPendiente()) return false;
+    guardadoDetenido_ = false;
+  } else {
+    if (!LeeFecha(EditFEDOC_MI->text(), d.fecha) || !numero || !concepto) {
+      MuestraMensaje(kFaltanDatosMovimiento);
+      return false;
+    }
+    if (!GuardaCaptura(d, conNota)) return false;
   }
+
+  // Back to browsing, on the document just saved: a capture table that
+  // cannot be emptied (a full disk) is told, never taken for a save that
+  // failed.
+  try {
+    VaciaCaptura(false);
+  } catch (const std::exception& e) {
+    MuestraMensaje(QStringLiteral("El movimiento %1 se guardó, pero no se pudo vaciar su captura: %2")
+                       .arg(d.numero)
+                       .arg(plat::TextoError(e)));
+  }
+  FijaCaptura(false);
+  TIPMOV->clear();
+  if (LineaDeConfiguracion(ConfBasesAbiertas) == u"NO") RefrescaTabla(*Tablamovinve);
+  TablaCompleta();
+  Tablamovinve->FindNearest({d.numero});
+  MuestraDocumento(Llegada::Guardado);
+  return true;
+}
+
+bool TFormaMovimientosInventario::GuardaCaptura(EncabezadoMovimiento d, bool conNota) {
   d.contraparte = EditCLPRO_MI->text();
   d.referencia = EditREFMO_MI->text();
   d.almacen = EditAlmacen->value();
@@ -120,17 +153,7 @@ bool TFormaMovimientosInventario::Guarda(bool conNota) {
     partidas.push_back(p);
   }
   const GuardadoMovimiento guardado = GuardadoMovimiento::Documento(d, partidas, *Tablamovinve);
-  if (!EjecutaGuardado(guardado, conNota && EditTIMOV_MI->text().trimmed() == u"20", conNota && bitacora_)) return false;
-
-  // Back to browsing, on the document just saved.
-  VaciaCaptura(false);
-  FijaCaptura(false);
-  TIPMOV->clear();
-  if (LineaDeConfiguracion(ConfBasesAbiertas) == u"NO") RefrescaTabla(*Tablamovinve);
-  TablaCompleta();
-  Tablamovinve->FindNearest({d.numero});
-  MuestraDocumento(Llegada::Guardado);
-  return true;
+  return EjecutaGuardado(guardado, conNota && EditTIMOV_MI->text().trimmed() == u"20", conNota && bitacora_);
 }
 
 bool TFormaMovimientosInventario::EjecutaGuardado(const GuardadoMovimiento& guardado, bool nota, bool bitacora,
@@ -172,10 +195,16 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
       const std::vector<qint64> r = TerminaUnidad(u);
       if (numeros) *numeros = r;
     } catch (const std::exception& e) {
-      // A delete stopped midway is finished later; a save is undone, or its
-      // error says what stayed.
-      if (!u.Pendiente() || !EliminacionMovimiento::De(datos)) throw;
+      // A work undone says why; one stopped midway is finished later (a
+      // save of the capture still shown by its next Guardar).
+      const bool eliminacion = EliminacionMovimiento::De(datos).has_value();
+      if (!u.Pendiente() || (!eliminacion && !GuardadoPorTerminar(u))) throw;
       MuestraMensaje(TextoDetenidoMovimiento(u, plat::TextoError(e)));
+      if (!eliminacion && Capturando()) {
+        // Its lines are written: they stay as they are until it ends.
+        guardadoDetenido_ = true;
+        Detalle->SetSoloLectura(true);
+      }
       return false;
     }
   } catch (const std::exception& e) {

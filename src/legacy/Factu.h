@@ -320,8 +320,14 @@ class TFormaFactura : public ui::Forma {
   void VaciaCapturaFactura();
 
   // --- Totals (Factu_totales.cpp).
-  // Everything recomputed from the capture (errors end it silently).
+  // Everything recomputed from the capture and shown (errors end it
+  // silently: the save sums again).
   void CalculaTotalesFactura();
+  // The recomputing itself; errors (a capture row that cannot be written)
+  // reach the caller, no capture row left in edit.
+  void SumaTotalesFactura();
+  // The count of lines and the amounts' places, after a sum.
+  void MuestraTotalesFactura();
   // The totals into the header row when they changed (a new CONTROL).
   void ActualizaTotalesEncabezado();
   static int NumeroControlFactura();

@@ -329,8 +329,9 @@ void TFormaFactura::TerminaCancelacionFactura(const PlanGuardado& plan) {
   try {
     // The window's tables the command writes are open before its first
     // write, or it is refused.
-    AbreTablasTrabajo({TablaInventario, TablamovimientosInventario, TablaCliente},
-                      u.HayEscrituras() ? QString() : borrado ? kNoSeElimino : kNoSeCancelo);
+    const QString sinHacer = u.HayEscrituras() ? QString() : borrado ? kNoSeElimino : kNoSeCancelo;
+    AbreTablasTrabajo({TablaInventario, TablaCliente}, sinHacer);
+    AbreTablasTrabajo({TablamovimientosInventario}, sinHacer, false);
     if (borrado) EscribeBorradoFactura(plan);
     else EscribeCancelacionFactura(plan);
   } catch (const std::exception& e) {

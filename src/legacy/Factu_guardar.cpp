@@ -172,7 +172,9 @@ void TFormaFactura::BotonGuardarClick() {
     const QString tasa = EditIMIM1_F->text().trimmed();
     // No document is written without lines.
     ExigePartidas(*TablaDeta);
-    CalculaTotalesFactura();
+    // Totals that cannot be summed refuse the save, nothing written.
+    SumaTotalesFactura();
+    MuestraTotalesFactura();
     db::Tabla& e = *TablaFacturae;
     // A change keeps the document's control; a new document has the one
     // its totals drew.
@@ -480,10 +482,17 @@ void TFormaFactura::SueltaProductosFactura() {
 
 void TFormaFactura::EjecutaGuardadoFactura(const PlanGuardado& plan) {
   GuardaPorLetraFactura(plan.letra);
-  // The window's tables the save writes are open before its first write,
-  // or it is refused (a run that finishes it stops there).
-  AbreTablasTrabajo({TablaInventario, TablamovimientosInventario, TablaCliente},
-                    guardado_->HayEscrituras() ? QString() : kNoSeGuardo);
+  // The tables the save writes are open, and free to write, before its
+  // first write, or it is refused (a run that finishes it stops there):
+  // the window's and its document's header and lines.
+  const QString sinHacer = guardado_->HayEscrituras() ? QString() : kNoSeGuardo;
+  AbreTablasTrabajo({TablaInventario, TablaCliente}, sinHacer);
+  AbreTablasTrabajo({TablamovimientosInventario}, sinHacer, false);
+  {
+    db::Tabla encabezado, lineas;
+    AbreTablaGuardado(encabezado, plan.carpetaEncabezado, plan.tablaEncabezado, QStringLiteral("INUMENC"), sinHacer);
+    AbreTablaGuardado(lineas, plan.carpetaPartidas, plan.tablaPartidas, QStringLiteral("CLDOC_FD"), sinHacer);
+  }
   // Every product row the save changes is taken once its documents are,
   // before its first write (TomaProductosFactura), and held to its end.
   struct Suelta {
@@ -815,10 +824,16 @@ void TFormaFactura::DescargaPartidaFactura(const PlanGuardado& plan, const QStri
       u, productos, kardex, s, [&](const QString& paso) { AnotaFaltanteFactura(plan, paso, s.clave, s.cantidad); });
   sinTotales = !t.totales;
   // The line keeps the stock before and after it: what its cancel gives back.
+  // A write of the capture that fails leaves its row as it was, for F10.
   EditaFila(captura);
-  FilaGuardar(captura, "INICIAL").SetAsFloat(t.inicial);
-  FilaGuardar(captura, "FINAL").SetAsFloat(t.final);
-  captura.Post();
+  try {
+    FilaGuardar(captura, "INICIAL").SetAsFloat(t.inicial);
+    FilaGuardar(captura, "FINAL").SetAsFloat(t.final);
+    captura.Post();
+  } catch (...) {
+    if (Editando(captura)) captura.Cancel();
+    throw;
+  }
   if (t.estado == kPasoRechazado) {
     if (!decidida)
       MuestraMensaje(QStringLiteral("No hay Existencias Suficientes Para Surtir ") + FilaGuardar(captura, "PRODUCTO").AsString() +

@@ -360,6 +360,14 @@ class TFormaCapturaRapida : public ui::Forma {
   // key typed meanwhile is not held up by it). False while it stays closed:
   // nothing is priced or saved without it.
   bool ProductosAbiertos(bool espera);
+  // The kind's header table is open: opened again, with the table layer's
+  // wait, when it is not (another station held it when the screen opened).
+  // False, the cashier told (MensajeSinTabla), while it stays closed: no
+  // document is begun without it.
+  bool EncabezadosAbiertos();
+  // What the screen tells of table `t`, one its saves write, that did not
+  // open: the remissions table named as such, any other by its file.
+  QString MensajeSinTabla(const db::Tabla& t) const;
 
   // --- A new document and its header.
   // New (F9, "Nueva Venta (F9)", "Nueva (F9)"): with right 20, the last

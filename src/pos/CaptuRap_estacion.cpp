@@ -89,7 +89,20 @@ void TFormaCapturaRapida::FormActivate() {
   }
   // Each save or cancel opens them again before its first write.
   for (db::Tabla* t : {TablaFacturae, TablaFacturaD, TablaKardex, TablamovimientosInventario})
-    if (!t->Active()) MuestraMensaje(kSinTablaVenta.arg(t->NombreTabla()));
+    if (!t->Active()) MuestraMensaje(MensajeSinTabla(*t));
+}
+
+QString TFormaCapturaRapida::MensajeSinTabla(const db::Tabla& t) const {
+  if (&t == TablaFacturae && Base->currentText() == kRemision) return kSinRemisiones;
+  return kSinTablaVenta.arg(t.NombreTabla());
+}
+
+bool TFormaCapturaRapida::EncabezadosAbiertos() {
+  if (TablaFacturae->Active()) return true;
+  AbreTabla(*TablaFacturae);
+  if (TablaFacturae->Active()) return true;
+  MuestraMensaje(MensajeSinTabla(*TablaFacturae));
+  return false;
 }
 
 void TFormaCapturaRapida::PreparaTablasVenta() {

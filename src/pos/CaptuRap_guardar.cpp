@@ -397,7 +397,8 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
                            : plan.modo == PlanGuardado::Modo::Cancelacion ? kNoSeCancelo
                                                                           : kNoSeGuardo;
   PosicionaEncabezado(plan, 0, sinHacer);
-  AbreTablasTrabajo({TablaInventario, TablaKardex, TablamovimientosInventario}, sinHacer);
+  AbreTablasTrabajo({TablaFacturae, TablaFacturaD, TablaInventario, TablaKardex}, sinHacer);
+  AbreTablasTrabajo({TablamovimientosInventario}, sinHacer, false);
   // Every product row it changes is taken once its document is, before its
   // first write (TomaProductosGuardado), and held to its end.
   struct Suelta {

@@ -38,7 +38,7 @@ void TFormaCapturaRapida::BotonNuevoClick() { IniciaDocumento(false); }
 bool TFormaCapturaRapida::IniciaDocumentoConservandoPartidas() { return IniciaDocumento(true); }
 
 bool TFormaCapturaRapida::IniciaDocumento(bool conservaPartidas) {
-  if (!TieneTablaCaptura()) return false;
+  if (!TieneTablaCaptura() || !EncabezadosAbiertos()) return false;
   // The capture table holds a sale whose save is not finished: it is
   // finished first, or the capture is kept.
   if (GuardadoPendiente() && !TerminaGuardadoPendiente()) return false;

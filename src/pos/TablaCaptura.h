@@ -53,6 +53,11 @@ inline const QString kSinProductos =
     QStringLiteral("No se pudo abrir la tabla de productos: otra estación la tiene ocupada. No se puede guardar la "
                    "venta hasta que se libere; vuelva a intentarlo en un momento");
 
+// What a sale screen whose remissions table could not be opened tells.
+inline const QString kSinRemisiones =
+    QStringLiteral("No se pudo abrir la tabla de remisiones: otra estación la tiene ocupada. No se puede guardar la "
+                   "venta hasta que se libere; vuelva a intentarlo en un momento");
+
 // What it tells of another table its saves and cancels write (%1) that
 // could not be opened.
 inline const QString kSinTablaVenta =

@@ -4,6 +4,7 @@
 #include "customers/CuentasCobrar.h"
 #include "customers/MovimientosCuenta.h"
 #include "customers/EdicionCatalogo.h"
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/UnidadTrabajo.h"
@@ -78,6 +79,12 @@ QVariantHash PesoEnSaldo(const db::Dataset& fila) {
 
 const QString kDiarioPagoCompra = QStringLiteral("PagoCompra%1.jnl");
 
+// The payment of receipt `numero`, as its user is told of it.
+QString PagoDeRecepcion(const QString& numero) { return QStringLiteral("el pago de la Recepción %1").arg(numero); }
+QString TextoPagoTerminado(const UnidadTrabajo& u) {
+  return trabajos::TextoTerminado(trabajos::Obra::Guardado, PagoDeRecepcion(u.Dato(QStringLiteral("numero"))));
+}
+
 // The balance the rows of the account of `numero` leave, stored in its
 // charge row, its receipt (`recepcion` when the caller holds it) and its
 // supplier's totals as steps of the unit `u`.
@@ -104,27 +111,34 @@ void AsientaPagoCompra(UnidadTrabajo& u, const QString& carpeta, qint64 numero, 
 }
 
 // The first journal of this program folder's payables payments no other
-// window holds, what a dead run left in it finished.
-std::unique_ptr<DiarioReclamado> AbreDiarioPagoCompra() {
+// window holds, what a dead run left in it finished; what the user is to be
+// told of that (and of works another station finished there) goes to
+// `avisos`.
+std::unique_ptr<DiarioReclamado> AbreDiarioPagoCompra(QStringList& avisos) {
   std::unique_ptr<DiarioReclamado> diario;
   for (int n = 1; !diario || !diario->Unidad(); ++n)
     diario = std::make_unique<DiarioReclamado>(trabajos::Carpeta(CarpetaDatosEmpresa()),
                                                trabajos::Archivo(kDiarioPagoCompra.arg(n)), false);
   UnidadTrabajo& u = *diario->Unidad();
+  avisos << trabajos::TomaAvisos(u.Ruta());
   if (u.Pendiente()) {
     AsientaPagoCompra(u, u.Dato(QStringLiteral("carpeta")), u.Dato(QStringLiteral("numero")).toLongLong(), nullptr);
+    avisos << TextoPagoTerminado(u);
     u.Termina();
   }
   return diario;
 }
 
 // A dead station's payment, of any PC, finished by whichever station looks
-// at the company's unfinished work: the balance its rows leave stored.
+// at the company's unfinished work: the balance its rows leave stored, and
+// a notice left for the window that next takes the journal.
 const trabajos::Terminador kTerminaPagosCompra(QStringLiteral("PagoCompra"), [](const trabajos::Diario& d) {
   UnidadTrabajo u(d.carpeta, d.archivo);
   if (!u.Pendiente()) return;
   AsientaPagoCompra(u, u.Dato(QStringLiteral("carpeta")), u.Dato(QStringLiteral("numero")).toLongLong(), nullptr);
+  const QString terminado = TextoPagoTerminado(u);
   u.Termina();
+  trabajos::DejaAviso(u.Ruta(), terminado);
 });
 }  // namespace
 
@@ -363,9 +377,14 @@ void TFormaCxPDetalle::CargaCuentaPagar() {
   bool esNumero = false;
   const qint64 numero = NumeroCompra(&esNumero);
   if (!esNumero) return;
-  // What dead stations of any PC left half done (a "Pago Masivo" among it)
-  // is finished before the receipt's account is shown, so the balance
-  // shown is what is owed.
+  // What this window and dead stations of any PC left half done (a "Pago
+  // Masivo" among it) is finished before the receipt's account is shown,
+  // so the balance shown is what is owed.
+  try {
+    TerminaPagoDetenido();
+  } catch (const plat::Error& e) {
+    MuestraMensaje(e.mensaje());
+  }
   TerminaTrabajosCuentasPagar(QString(), [this](const QString& m) { MuestraMensaje(m); });
   if (!TablaCxP->FindKey({numero})) return;
   FuenteCxP->SetDataSet(TablaCxP);
@@ -444,7 +463,14 @@ void TFormaCxPDetalle::GuardaSaldoCxP() {
         AsientaCuentaPagar(TablaCxP->Carpeta(), numero, recepcion_.get());
       }
     } catch (const plat::Error& e) {
-      MuestraMensaje(e.mensaje());
+      // The row is written, its balance not: the window keeps the unit and
+      // finishes it at its next movement or look at an account.
+      if (u && u->Pendiente() && (u->HayEscrituras() || filaEscrita_))
+        MuestraMensaje(trabajos::TextoDetenido(
+            trabajos::Obra::Guardado, PagoDeRecepcion(QString::number(numero)), e.mensaje(),
+            QStringLiteral("se terminará con el siguiente movimiento o al volver a mostrar una cuenta")));
+      else
+        MuestraMensaje(e.mensaje());
     }
   }
   SueltaRecepcionCxP();
@@ -457,6 +483,7 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
   if (recepcion_ && HayFila(*recepcion_) && recepcion_->FieldByName(QStringLiteral("CLDOC_O")).AsInteger() == numero)
     return;
   SueltaRecepcionCxP();
+  TerminaPagoDetenido();
   // What dead stations left on the receipt is finished first; a live
   // station's unfinished work on it stops the payment.
   const QString tabla = TipoCompraDe(u'R')->encabezado;
@@ -470,7 +497,9 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
   t->Open();
   if (!t->FindKey({numero})) return;
   // The row and the balance it leaves as one unit of work.
-  diarioPago_ = AbreDiarioPagoCompra();
+  QStringList avisos;
+  diarioPago_ = AbreDiarioPagoCompra(avisos);
+  for (const QString& aviso : avisos) MuestraMensaje(aviso);
   UnidadTrabajo& u = *diarioPago_->Unidad();
   u.Inicia({{QStringLiteral("carpeta"), TablaCxP->Carpeta()}, {QStringLiteral("numero"), QString::number(numero)}},
            trabajos::Quien(QStringLiteral("la ventana de cuentas por pagar")));
@@ -523,14 +552,27 @@ void TFormaCxPDetalle::SueltaRecepcionCxP() {
     }
     recepcion_.reset();
   }
-  // A row given up wrote nothing; a balance that failed is left to the
-  // unit's finish, by the next station that looks at the account.
+  // A row given up wrote nothing; a balance that failed stays with the
+  // window, whose next movement or look at an account finishes it (or, the
+  // window closed, the next station that looks at the account).
   if (diarioPago_ && diarioPago_->Unidad()) {
     UnidadTrabajo& u = *diarioPago_->Unidad();
     if (u.Pendiente() && !u.HayEscrituras() && !filaEscrita_) u.Termina();
+    if (!u.Pendiente()) diarioPago_.reset();
+  } else {
+    diarioPago_.reset();
   }
-  diarioPago_.reset();
   filaEscrita_ = false;
+}
+
+void TFormaCxPDetalle::TerminaPagoDetenido() {
+  UnidadTrabajo* u = diarioPago_ ? diarioPago_->Unidad() : nullptr;
+  if (recepcion_ || !u || !u->Pendiente()) return;
+  AsientaPagoCompra(*u, u->Dato(QStringLiteral("carpeta")), u->Dato(QStringLiteral("numero")).toLongLong(), nullptr);
+  const QString terminado = TextoPagoTerminado(*u);
+  u->Termina();
+  diarioPago_.reset();
+  MuestraMensaje(terminado);
 }
 
 // --- The grid.

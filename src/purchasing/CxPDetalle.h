@@ -137,7 +137,13 @@ class TFormaCxPDetalle : public ui::Forma {
   // cancelled (a cancelled receipt takes no movement). An account without
   // its receipt holds nothing.
   void TomaRecepcionCxP();
+  // The receipt let go; a unit whose balance failed after its row was
+  // written stays with the window (TerminaPagoDetenido).
   void SueltaRecepcionCxP();
+  // A payment of this window whose balance could not be stored (a full
+  // disk) finished: the balance its rows leave stored, and the user told.
+  // Errors reach the caller, the unit still kept.
+  void TerminaPagoDetenido();
   // The receipt `numero` as the journals of unfinished work name it.
   static QString ClaveRecepcion(qint64 numero);
   // Before a command shows a row of the account: what dead stations left

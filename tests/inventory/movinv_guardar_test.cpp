@@ -1074,6 +1074,74 @@ TEST_F(GuardaMovimientos, UnaEstacionMuertaEnCadaEscrituraDelBorradoLoTerminaUna
   EXPECT_GE(muertes, 8);
 }
 
+// A full disk from each write of a save on (every table write failing from
+// the n-th): the save is undone whole and told, or stops once its document
+// stands and says so; Guardar on the capture still shown, or the window's
+// next start once it is closed, finishes it once and says so. The stock,
+// Kardex.dbf and the movement rows are then those of the saves done once.
+TEST_F(GuardaMovimientos, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoTerminaUnaVez) {
+  FijaLinea(ConfExistenciasNegativas, "S");
+  const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
+  const QString kDiario = fs::Une(trabajos::Carpeta(kDatos), trabajos::Archivo("GuardadoMovimientos.jnl"));
+  int guardados = 0;
+  for (const bool reinicia : {false, true}) {
+    SCOPED_TRACE(reinicia ? "al volver a abrir" : "con Guardar");
+    int limpias = 0, detenidos = 0;
+    for (int n = 1; limpias < 2; ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_LT(n, 80);
+      TFormaMovimientosInventario& v = Nuevo(3);
+      Linea("1", "P1");
+      Linea("2", "P2");
+      const QString numero = v.EditCLDOC_MI->text().trimmed();
+      falla::ArmaError(punto, n, 1000);
+      Guarda(v);
+      falla::Desarma();
+      const QStringList dichos = Mensajes();
+      // Saved, its capture emptied or told it could not be.
+      const bool hecho = !v.Capturando();
+      if (hecho && !dichos.isEmpty())
+        EXPECT_EQ(dichos, QStringList{"El movimiento " + numero + " se guardó, pero no se pudo vaciar su captura: "
+                                      "Falla provocada en " + punto});
+      const bool detenido = dichos.size() == 1 &&
+                            dichos[0].startsWith("No se terminó de guardar el movimiento " + numero + ": ") &&
+                            dichos[0].contains(". Lo hecho se conserva: pulse Guardar para terminar");
+      if (!hecho && !detenido) {
+        // Refused whole: the write's error alone.
+        ASSERT_EQ(dichos.size(), 1);
+        EXPECT_TRUE(dichos[0].endsWith("; no se guardó el documento")) << dichos[0].toStdString();
+        Descarta(v);
+      }
+      const QString terminado = "El movimiento " + numero + " se terminó de guardar al reiniciar";
+      if (detenido && reinicia) {
+        Descarta(v);
+        ui::PuertaModal::LimpiaMensajes();
+        Ventana();
+        EXPECT_EQ(Mensajes(), QStringList{terminado});
+      } else if (detenido) {
+        Guarda(v);
+        EXPECT_EQ(Mensajes(), QStringList{terminado});
+        EXPECT_FALSE(v.Capturando());
+      }
+      ventana_.reset();
+      if (hecho || detenido) ++guardados;
+      if (detenido) ++detenidos;
+      limpias = hecho && dichos.isEmpty() ? limpias + 1 : 0;
+      EXPECT_FALSE(fs::ExisteArchivo(kDiario));
+      EXPECT_EQ(Producto("P1").section(u'|', 0, 0), QString::number(40 - guardados));
+      EXPECT_EQ(Producto("P2").section(u'|', 0, 0), QString::number(10 - 2 * guardados));
+      if (guardados > 0)
+        EXPECT_EQ(Kardex(), (QStringList{QStringLiteral("P1|0|%1|%1|%2").arg(-guardados).arg(40 - guardados),
+                                         QStringLiteral("P2|0|%1|%1|%2").arg(-2 * guardados).arg(10 - 2 * guardados)}));
+      QStringList renglones;
+      for (const QString& r : Renglones())
+        if (!r.endsWith("||")) renglones << r;
+      EXPECT_EQ(renglones.size(), 2 * guardados);
+    }
+    EXPECT_GE(detenidos, 1);
+  }
+}
+
 // A full disk from each write of a document's delete on (every table write
 // failing from the n-th): the delete is refused whole, or stops half done
 // and the user is told so, and the window's next start finishes it once and

@@ -635,57 +635,75 @@ TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinToma
   EXPECT_EQ(Existencia("P2"), "20");
 }
 
-// Kardex.dbf held by another station past the wait refuses the save and
-// the cancel before their first write, naming the table; once it is free
-// both are done with their totals.
-TEST_F(FacturaCaptura, UnKardexOcupadoRechazaElGuardadoYLaCancelacionSinEscribirNada) {
-  const auto delDocumento = [](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == "13"; };
-  const auto ocupado = [](const std::function<void()>& mientras) {
-    prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "Kardex.dbf"});
+// A table the save writes, held whole by another station past the wait
+// after the window opened it, refuses the save before its first write,
+// naming the table (the movement table instead keeps the rows it holds
+// back: UnaTablaDeMovimientosOcupada...); Kardex.dbf refuses the cancel so
+// too. Once the table is
+// free the same capture is saved, and the cancel done, with their totals.
+TEST_F(FacturaCaptura, UnaTablaOcupadaRechazaElGuardadoYLaCancelacionSinEscribirNada) {
+  const auto ocupado = [](const QString& tabla, const std::function<void()>& mientras) {
+    prueba::ProcesoHijo otra("OcupaTabla", {kDatos, tabla});
     ASSERT_EQ(otra.EsperaLinea(), "LISTO");
     ui::PuertaModal::LimpiaMensajes();
     mientras();
     otra.Envia("");
     EXPECT_EQ(otra.Espera(), 0);
   };
-  const QString ocupada = "La tabla Kardex.dbf está ocupada por otra estación; no se %1 el documento. Vuelva a "
+  const QString ocupada = "La tabla %1 está ocupada por otra estación; no se %2 el documento. Vuelva a "
                           "intentarlo en un momento";
-  AbreFactura("1", [&](TFormaFactura& f) {
-    f.BotonNuevo->click();
-    LineaFactura(f, "2", "P1");
-    LineaFactura(f, "3", "P2");
-    ocupado([&] { f.BotonGuardar->click(); });
-    EXPECT_EQ(Mensajes(), QStringList{ocupada.arg("guardó")});
-    EXPECT_EQ(ui::Tag(f.BotonNuevo), 1);
-    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}, delDocumento), QList<QStringList>());
-    EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI"}), QList<QStringList>());
-    EXPECT_EQ(Existencia("P1"), "50");
-    ui::PuertaModal::LimpiaMensajes();
-    f.BotonGuardar->click();
-    EXPECT_EQ(Mensajes(), QStringList());
-    EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
-  });
-  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "-2"}, {"P2", "-3"}}));
-  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI"}), (QList<QStringList>{{"P1", "2"}, {"P2", "3"}}));
-  EXPECT_EQ(Existencia("P2"), "17");
+  QString ultima;
+  for (const QString tabla : {"Kardex.dbf", "RemisioD.dbf", "Remision.dbf"}) {
+    SCOPED_TRACE(tabla.toStdString());
+    const QList<QStringList> remisiones = FilasCaptura("Remision.dbf", {"CLDOC_F", "IMTOD_F"});
+    const QList<QStringList> lineas = FilasCaptura("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD"});
+    const QList<QStringList> movimientos = FilasCaptura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI"});
+    const QList<QStringList> kardex = FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"});
+    const QString p1 = Existencia("P1");
+    AbreFactura("1", [&](TFormaFactura& f) {
+      f.BotonNuevo->click();
+      LineaFactura(f, "2", "P1");
+      LineaFactura(f, "3", "P2");
+      ocupado(tabla, [&] { f.BotonGuardar->click(); });
+      EXPECT_EQ(Mensajes(), QStringList{ocupada.arg(tabla, "guardó")});
+      EXPECT_EQ(ui::Tag(f.BotonNuevo), 1);
+      EXPECT_EQ(FilasCaptura("Remision.dbf", {"CLDOC_F", "IMTOD_F"}), remisiones);
+      EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLDOC_FD", "CLPRO_FD"}), lineas);
+      EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI"}), movimientos);
+      EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), kardex);
+      EXPECT_EQ(Existencia("P1"), p1);
+      ui::PuertaModal::LimpiaMensajes();
+      f.BotonGuardar->click();
+      EXPECT_EQ(Mensajes(), QStringList());
+      EXPECT_EQ(ui::Tag(f.BotonNuevo), 0);
+      ultima = f.EditCLDOC_F->text();
+      EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"},
+                             [&](const db::Dataset& t) { return t.FieldByName("CLDOC_FD").AsString() == ultima; }),
+                (QList<QStringList>{{"P1"}, {"P2"}}));
+    });
+  }
+  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "-6"}, {"P2", "-9"}}));
+  EXPECT_EQ(FilasCaptura("Movinven.DBF", {"CLPRO_MI", "CANTI_MI"}),
+            (QList<QStringList>{{"P1", "2"}, {"P2", "3"}, {"P1", "2"}, {"P2", "3"}, {"P1", "2"}, {"P2", "3"}}));
+  EXPECT_EQ(Existencia("P2"), "11");
 
   const auto cancela = [](TFormaFactura& f) {
     ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
     f.Cancelar1->trigger();
   };
   AbreFactura("1", [&](TFormaFactura& f) {
-    ASSERT_EQ(f.EditCLDOC_F->text(), "13");
-    ocupado([&] { cancela(f); });
-    EXPECT_EQ(Mensajes(), QStringList{ocupada.arg("canceló")});
+    ASSERT_EQ(f.EditCLDOC_F->text(), ultima);
+    ocupado("Kardex.dbf", [&] { cancela(f); });
+    EXPECT_EQ(Mensajes(), QStringList{ocupada.arg("Kardex.dbf", "canceló")});
     EXPECT_NE(f.Estado->text(), "Cancelada");
-    EXPECT_EQ(Existencia("P2"), "17");
+    EXPECT_EQ(Existencia("P2"), "11");
     ui::PuertaModal::LimpiaMensajes();
     cancela(f);
     EXPECT_EQ(f.Estado->text(), "Cancelada") << Mensajes().join('|').toStdString();
   });
-  EXPECT_EQ(Existencia("P1"), "50");
-  EXPECT_EQ(Existencia("P2"), "20");
-  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "0"}, {"P2", "0"}}));
+  EXPECT_EQ(Existencia("P1"), "46");
+  EXPECT_EQ(Existencia("P2"), "14");
+  EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}), (QList<QStringList>{{"P1", "-4"}, {"P2", "-6"}}));
   EXPECT_EQ(FilasCaptura("Existe.dbf", {"CLAVE"}), QList<QStringList>());
 }
 
@@ -1011,50 +1029,66 @@ TEST_F(FacturaCaptura, UnMovimientoQueNoSeEscribeSeReintentaYNoSePierde) {
 }
 
 // A full disk from each write of a save on (every table write failing from
-// the n-th): the save is refused whole, or stops half done and the user is
-// told so, and the window's next start finishes it once and says so; the
-// stock and the lines are those of the saves done once.
-TEST_F(FacturaCaptura, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVezAlReiniciar) {
+// the n-th, the station's capture table too): the save is refused whole, or
+// stops half done and the user is told so, and F10 (the disk freed) or the
+// window's next start finishes it once; the stock, Kardex.dbf and the lines
+// are those of the saves done once.
+TEST_F(FacturaCaptura, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVez) {
   FijaLinea(ConfIntegraMovimientos, "NO");
   const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
   const qsizetype lineas = FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}).size();
-  int guardadas = 0, limpias = 0;
-  for (int n = 1; limpias < 2; ++n) {
-    SCOPED_TRACE(n);
-    ASSERT_LT(n, 80);
-    QStringList dichos;
-    bool hecho = false;
-    AbreFactura("1", [&](TFormaFactura& f) {
+  int guardadas = 0;
+  for (const bool f10 : {false, true}) {
+    SCOPED_TRACE(f10 ? "con F10" : "al reiniciar");
+    int limpias = 0;
+    for (int n = 1; limpias < 2; ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_LT(n, 80);
+      QStringList dichos;
+      bool hecho = false, terminado = false;
+      AbreFactura("1", [&](TFormaFactura& f) {
+        ui::PuertaModal::LimpiaMensajes();
+        f.BotonNuevo->click();
+        LineaFactura(f, "1", "P1");
+        falla::ArmaError(punto, n, 1000);
+        f.BotonGuardar->click();
+        falla::Desarma();
+        dichos = Mensajes();
+        hecho = ui::Tag(f.BotonNuevo) == 0 && dichos.isEmpty();
+        if (f10 && dichos.value(0).contains(". Lo hecho se conserva")) {
+          ui::PuertaModal::LimpiaMensajes();
+          f.BotonGuardar->click();
+          EXPECT_EQ(Mensajes(), QStringList());
+          terminado = ui::Tag(f.BotonNuevo) == 0;
+          EXPECT_TRUE(terminado);
+        }
+        if (ui::Tag(f.BotonNuevo) == 1) prueba::RespondeCierre(2);
+      });
+      const bool detenido = dichos.size() == 1 && dichos[0].startsWith("No se terminó de guardar la Remisión") &&
+                            dichos[0].contains(". Lo hecho se conserva: pulse F10 para terminar");
+      if (!hecho && !detenido) {
+        // Refused whole: the write's error alone.
+        ASSERT_EQ(dichos.size(), 1);
+        EXPECT_TRUE(dichos[0].contains("Falla provocada")) << dichos[0].toStdString();
+      }
       ui::PuertaModal::LimpiaMensajes();
-      f.BotonNuevo->click();
-      LineaFactura(f, "1", "P1");
-      falla::ArmaError(punto, n, 1000);
-      f.BotonGuardar->click();
-      falla::Desarma();
-      dichos = Mensajes();
-      hecho = ui::Tag(f.BotonNuevo) == 0 && dichos.isEmpty();
-      if (ui::Tag(f.BotonNuevo) == 1) prueba::RespondeCierre(2);
-    });
-    const bool detenido = dichos.size() == 1 && dichos[0].startsWith("No se terminó de guardar la Remisión") &&
-                          dichos[0].contains(". Lo hecho se conserva: pulse F10 para terminar");
-    if (!hecho && !detenido) {
-      // Refused whole: the write's error alone.
-      ASSERT_EQ(dichos.size(), 1);
-      EXPECT_TRUE(dichos[0].contains("Falla provocada")) << dichos[0].toStdString();
+      AbreFactura("1", [](TFormaFactura&) {});
+      if (detenido && !terminado) {
+        ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
+        EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión ") &&
+                    Mensajes()[0].endsWith(" se terminó de guardar al reiniciar"))
+            << Mensajes()[0].toStdString();
+      } else {
+        EXPECT_EQ(Mensajes(), QStringList());
+      }
+      if (hecho || detenido) ++guardadas;
+      limpias = hecho ? limpias + 1 : 0;
+      EXPECT_EQ(Existencia("P1"), QString::number(50 - guardadas));
+      if (guardadas > 0)
+        EXPECT_EQ(FilasCaptura("Kardex.dbf", {"CLPRO_I", "SALID_I"}),
+                  (QList<QStringList>{{"P1", QString::number(-guardadas)}}));
+      EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}).size(), lineas + guardadas);
     }
-    ui::PuertaModal::LimpiaMensajes();
-    AbreFactura("1", [](TFormaFactura&) {});
-    if (detenido) {
-      ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'|').toStdString();
-      EXPECT_TRUE(Mensajes()[0].startsWith("La Remisión ") && Mensajes()[0].endsWith(" se terminó de guardar al reiniciar"))
-          << Mensajes()[0].toStdString();
-    } else {
-      EXPECT_EQ(Mensajes(), QStringList());
-    }
-    if (hecho || detenido) ++guardadas;
-    limpias = hecho ? limpias + 1 : 0;
-    EXPECT_EQ(Existencia("P1"), QString::number(50 - guardadas));
-    EXPECT_EQ(FilasCaptura("RemisioD.dbf", {"CLPRO_FD"}).size(), lineas + guardadas);
   }
 }
 

@@ -660,6 +660,37 @@ TEST_F(Documentos, UnaPantallaSinTablaDeProductosLoDiceYNoGuardaHastaQueSeLibere
   });
 }
 
+// A sale screen opened while another station holds the remissions table
+// past the wait says so at once, and refuses a new sale (F9) with the same
+// message while the table stays held; once it is free F9 opens it and the
+// sale is saved, with its stock.
+TEST_F(Documentos, UnaPantallaSinTablaDeRemisionesLoDiceYNoCapturaHastaQueSeLibere) {
+  auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, "Remision.dbf"});
+  ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+  Abre("2", [&](Pantalla& p) {
+    EXPECT_EQ(Mensajes(), QStringList{kSinRemisiones});
+    ui::PuertaModal::LimpiaMensajes();
+    Pulsa(Qt::Key_F9);
+    EXPECT_EQ(Mensajes(), QStringList{kSinRemisiones});
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+    otra->Envia("fin");
+    EXPECT_EQ(otra->Espera(), 0);
+    otra.reset();
+    EXPECT_EQ(AbreEn(kDatos, "Remision.dbf")->RecordCount(), 0);
+    ui::PuertaModal::LimpiaMensajes();
+    CapturaCinco(p);
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 1);
+    Pulsa(Qt::Key_F10);
+    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(ui::Tag(p.BotonNuevo), 0);
+    EXPECT_EQ(Lineas(p.EditCLDOC_F->text(), {"CLPRO_FD", "CANTI_FD"}),
+              (QList<QStringList>{{"P1", "3"}, {"P2", "2"}, {"P3", "1"}, {"P4", "2.5"}, {"P5", "4"}}));
+    auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+    ASSERT_TRUE(productos->FindKey({"P1"}));
+    EXPECT_EQ(productos->FieldByName("EXIST_I").AsFloat(), 47.0);
+  });
+}
+
 // A line refused because another station holds the product table leaves
 // its quantity selected in its box: once the table is free (a refused F10
 // opens it again and shows the line again), the next quantity typed
@@ -694,11 +725,12 @@ TEST_F(Documentos, UnaLineaRechazadaNoDejaSuCantidadDelanteDeLaSiguiente) {
   }
 }
 
-// Stopped after its header is numbered, a save is finished, under that
-// number, by F10 or by "Cancela Movimiento" alike: what it wrote stands,
-// and giving up the capture would leave its lines unwritten and the empty
-// capture's totals in its header.
-TEST_F(Documentos, UnaTablaDeLineasOcupadaDetieneElGuardadoYF10LoTerminaConSuNumero) {
+// Stopped after its header is numbered (the first line's write fails, as
+// on a full disk), a save is finished, under that number, by F10 or by
+// "Cancela Movimiento" alike: what it wrote stands, and giving up the
+// capture would leave its lines unwritten and the empty capture's totals in
+// its header.
+TEST_F(Documentos, UnaLineaQueNoSeEscribeDetieneElGuardadoYF10LoTerminaConSuNumero) {
   const std::pair<const char*, std::function<void(Pantalla&)>> siguen[] = {
       {"F10", [](Pantalla&) { Pulsa(Qt::Key_F10); }},
       {"Cancela Movimiento", [](Pantalla& p) { p.CancelaMovimiento1->trigger(); }},
@@ -711,15 +743,10 @@ TEST_F(Documentos, UnaTablaDeLineasOcupadaDetieneElGuardadoYF10LoTerminaConSuNum
       CapturaCinco(p);
       const QList<QStringList> capturadas = CapturaDoc(p, {"CLAVE", "CANTIDAD", "PRECIO"});
       const QString total = p.TotalFact->text();
-      QString numero;
-      {
-        prueba::ProcesoHijo otra("OcupaTabla", {kDatos, "RemisioD.dbf"});
-        ASSERT_EQ(otra.EsperaLinea(), "LISTO");
-        Pulsa(Qt::Key_F10);
-        numero = p.EditCLDOC_F->text();
-        otra.Envia("fin");
-        EXPECT_EQ(otra.Espera(), 0);
-      }
+      falla::ArmaError("tabla.antes-de-escribir:RemisioD.dbf");
+      Pulsa(Qt::Key_F10);
+      falla::Desarma();
+      const QString numero = p.EditCLDOC_F->text();
       ASSERT_EQ(Mensajes().size(), 1);
       EXPECT_TRUE(Mensajes()[0].contains("RemisioD", Qt::CaseInsensitive)) << Mensajes()[0].toStdString();
       ui::PuertaModal::LimpiaMensajes();
@@ -755,7 +782,8 @@ TEST_F(Documentos, UnaTablaDeLineasOcupadaDetieneElGuardadoYF10LoTerminaConSuNum
 }
 
 // A new sale whose save is refused before it numbers its header: another
-// station holds the remissions' numbering or the whole table, or the
+// station holds the remissions' numbering or a whole table (of headers or
+// of lines), or the
 // header's write fails as on a full disk. Nothing is written, into this
 // sale's header or any other: the remission saved before keeps its header
 // as it was, the sale stays on screen as captured (lines, total,
@@ -772,6 +800,10 @@ TEST_F(Documentos, UnGuardadoRechazadoAlNumerarNoEscribeEnOtraRemisionYLaVentaSe
        "La numeración de la tabla Remision.dbf está ocupada por otra estación"},
       {"la tabla", {kDatos, "Remision.dbf"},
        "La tabla Remision.dbf está ocupada por otra estación; no se guardó el documento. Vuelva a intentarlo en un "
+       "momento"},
+      // Taken by the other station after this screen opened it.
+      {"la tabla de partidas", {kDatos, "RemisioD.dbf"},
+       "La tabla RemisioD.dbf está ocupada por otra estación; no se guardó el documento. Vuelva a intentarlo en un "
        "momento"},
       // The header's row reserved in the journal: the save stands begun.
       {"el disco", {},

@@ -749,6 +749,52 @@ TEST_F(CuentasPagar, UnPagoMuertoEnCadaEscrituraDejaElSaldoDeSusFilas) {
   EXPECT_GE(muertes, 4);
 }
 
+// A full disk from each write of a payment on (every table write failing
+// from the n-th): the payment is refused, its row not written, or its row
+// stands and the window says its balance is not stored yet; the window's
+// next look at an account stores it and says so, once. The receipt and its
+// charge row then agree with the rows, and no work is left unfinished.
+TEST_F(CuentasPagar, UnDiscoLlenoEnCadaEscrituraDelPagoLoTerminaUnaVez) {
+  Compra(1, "S", "1000", "600");
+  Movimiento(1, "51", "C", "1000");
+  Movimiento(1, "7", "A", "400");
+  auto conceptos = std::make_unique<TFormaConceptos>();
+  const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
+  int pagos = 0, limpias = 0, detenidos = 0;
+  for (int n = 1; limpias < 2; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 60);
+    TFormaCxPDetalle cuenta;
+    cuenta.MuestraCxPDocumento("1");
+    ui::PuertaModal::LimpiaMensajes();
+    ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
+      prueba::Reescribe(static_cast<TFormaMovimientoCxP&>(d).EditTIMOV_CP, "7");
+      Teclea(d, "EditIMCUE_CP", "10");
+      Pulsa(d, "BotonSi");
+    });
+    falla::ArmaError(punto, n, 1000);
+    Pulsa(cuenta, "BotonNuevo");
+    falla::Desarma();
+    const QStringList dichos = Mensajes();
+    const bool escrita = Filas("CUEPAGAR.DBF", {"TIMOV_CP"}).size() == 3 + pagos;
+    const bool detenido = dichos.value(0).startsWith("No se terminó de guardar el pago de la Recepción 1: ") &&
+                          dichos[0].contains(". Lo hecho se conserva: se terminará con el siguiente movimiento");
+    EXPECT_TRUE(dichos.isEmpty() || detenido || !escrita) << dichos.join(u'|').toStdString();
+    ui::PuertaModal::LimpiaMensajes();
+    cuenta.MuestraCxPDocumento("1");
+    EXPECT_EQ(Mensajes(), detenido ? QStringList{"El pago de la Recepción 1 se terminó de guardar al reiniciar"}
+                                   : QStringList());
+    if (escrita) ++pagos;
+    if (detenido) ++detenidos;
+    limpias = dichos.isEmpty() ? limpias + 1 : 0;
+    const QString saldo = QString::number(600 - 10 * pagos);
+    if (pagos > 0) EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "IMCUE_CP", "SALDO_CP"}).value(0), "51|1000|" + saldo);
+    EXPECT_EQ(Filas("COMPRASE.DBF", {"ABONO_O", "SALDO_O"}), QStringList{QString::number(400 + 10 * pagos) + "|" + saldo});
+    EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files), QStringList());
+  }
+  EXPECT_GE(detenidos, 1);
+}
+
 // The movement editor: a new payment (only of a known concept), a change
 // and a deletion; after a new or deleted row the balance is stored in the
 // account's first row.

@@ -580,10 +580,10 @@ TEST_F(FallasConocidas, UnaEntradaTomaElNumeroDeUnMovimientoQueSeElimina) {
   });
 }
 
-// The legacy window's save with RemisioD.dbf held by another station
-// writes the remission's header, is then refused over the lines and leaves
-// the header without lines and its journal unfinished.
-TEST_F(FallasConocidas, DISABLED_UnaVentaDelLegadoConSusPartidasOcupadasDejaElEncabezadoSolo) {
+// The legacy window's save with RemisioD.dbf held by another station wrote
+// the remission's header, was then refused over the lines and left the
+// header without lines and its journal unfinished.
+TEST_F(FallasConocidas, UnaVentaDelLegadoConSusPartidasOcupadasDejaElEncabezadoSolo) {
   Reproduce({"d1 e2 LVenta P2x1 [ocupada RemisioD.dbf#1]"});
 }
 

@@ -259,6 +259,12 @@ class Almacen {
   virtual void BloqueaTramo(qint64 n, qint64 k);
   virtual void LiberaTramo(qint64 n, qint64 k);
 
+  // Takes the table's write lock as a write does (the wait and EnUso of a
+  // write when another handle or station keeps it) and lets it go as a
+  // write does, writing nothing: a work learns before its first write that
+  // it can write the table. Estado for a handle open only to read.
+  virtual void PruebaEscritura() = 0;
+
   // --- The numbering lock (Numeracion.h), per handle: Toma waits a few
   // seconds at most for another handle or station to let it go, then gives
   // EnUso naming the table. Storages without it give Estado.

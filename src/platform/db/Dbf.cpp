@@ -986,6 +986,15 @@ class AlmacenDbf final : public Almacen {
   void LiberaTramo(qint64 n, qint64 k) override { bloqueos_.DejaTramo(n, k); }
 
   void LiberaBloqueos() override { bloqueos_.DejaTodos(); }
+
+  void PruebaEscritura() override {
+    ExigeEscritura();
+    // Taken and kept as a write's hold (its moment, its turn to other
+    // stations); vezEscrita_ stays, so the next write still reads afresh
+    // what others may have written before this hold.
+    retencion_.Toma(fd_.fd(), !fd_.red());
+    retencion_.Deja();
+  }
   bool EnRed() const override { return fd_.red(); }
 
   void TomaNumeracion() override {

@@ -1058,6 +1058,11 @@ void Tabla::SueltaRetenidos() {
   retenidos_.clear();
 }
 
+void Tabla::PruebaEscritura() {
+  ExigeActivo();
+  almacen_->PruebaEscritura();
+}
+
 void Tabla::TomaNumeracion() {
   ExigeActivo();
   almacen_->TomaNumeracion();

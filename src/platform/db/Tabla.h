@@ -245,6 +245,10 @@ class Tabla : public Dataset {
   // edit, a kept row): a look that leaves nothing locked. A row this handle
   // holds, or no current row, is not taken.
   bool RegistroTomadoPorOtro();
+  // Takes the table's write lock as a write would and lets it go, writing
+  // nothing (Almacen::PruebaEscritura): EnUso "La tabla X está ocupada por
+  // otra estación" when another station keeps the table past the wait.
+  void PruebaEscritura();
   // The numbering lock between stations; Numeracion (Numeracion.h) holds it
   // for a scope and says what it guarantees. Close releases it.
   void TomaNumeracion();

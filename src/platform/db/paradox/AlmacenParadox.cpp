@@ -55,6 +55,7 @@ class AlmacenParadox final : public Almacen {
   void Bloquea(qint64 n) override { archivo_->BloqueaRegistro(n); }
   void Libera(qint64 n) override { archivo_->LiberaRegistro(n); }
   void LiberaBloqueos() override { archivo_->LiberaBloqueos(); }
+  void PruebaEscritura() override { archivo_->PruebaEscritura(); }
 
   void Vacia() override { archivo_->Vacia(); }
   void Empaca() override { archivo_->Empaca(); }

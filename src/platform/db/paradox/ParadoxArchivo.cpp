@@ -1030,6 +1030,11 @@ void ParadoxArchivo::LiberaRegistro(qint64 n) {
   if (propios_.erase(n)) SueltaFila(n);
 }
 
+void ParadoxArchivo::PruebaEscritura() {
+  if (soloLectura_) throw Error(Clase::Estado, QStringLiteral("La tabla %1 está abierta sólo para lectura").arg(nombre_));
+  Candado candado(fd_, TipoBloqueo::Exclusivo, nombre_, !solo_);
+}
+
 void ParadoxArchivo::LiberaBloqueos() {
   if (solo_)
     for (qint64 n : propios_) SueltaFila(n);

@@ -161,6 +161,9 @@ class ParadoxArchivo {
   void BloqueaRegistro(qint64 n);  // Bloqueado when another handle holds it
   void LiberaRegistro(qint64 n);
   void LiberaBloqueos();
+  // Takes the write lock as a write does and lets it go, writing nothing
+  // (Almacen::PruebaEscritura).
+  void PruebaEscritura();
   bool TieneBloqueo(qint64 n) const { return propios_.count(n) > 0; }
 
  private:
