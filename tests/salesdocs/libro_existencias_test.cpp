@@ -885,6 +885,17 @@ const Secuencia kCostos[] = {
      },
      {{"P1", {175, 0}}},
      {{"P1", {5.4286, 4}}}},
+    // Then receipt 2 cancelled: receipt 1's new lines came after it, so the
+    // last cost goes to theirs, not to the one receipt 2 found.
+    {"CompraCambiadaTrasOtraYLaOtraCancelada",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CambiaCompra({{"P1", 25}}, "1");
+       t.CancelaCompra("2");
+     },
+     {{"P1", {75, 0}}},
+     {{"P1", {7.3333, 10}}}},
     // On hand 10 at 5 (an initial inventory over a stock sold out, an older
     // purchase of 100 at 3 among what was sold), a receipt of 10 at 7 and a
     // later one of 10 at 9 (average 7): the receipt at 7 cancelled leaves
