@@ -1291,6 +1291,37 @@ std::vector<Secuencia> SecuenciasAnteriores() {
                  },
                  {{"P1", {160, 10}}},
                  {{"P1", {partes ? 5.1249 : 5.2500, 10}}}});
+    // The legacy window's "Cancelar" of a sale over an earlier version's
+    // receipt (50 at 10 over 50 at 6: 8), then the receipt cancelled: the
+    // sale moved no cost, the receipt takes its own back ((8 × 100 − 500) ÷
+    // 50 with no record; the last cost stays where none tells it).
+    r.push_back({nombre("CompraAnteriorVentaCanceladaEnDocumentosYLaCompraCancelada"),
+                 [v, bitacora, partes](LibroExistencias& t) {
+                   FijaCarpetaBitacora();
+                   t.Compra({{50, "P1"}}, 10);
+                   versiones::EnvejeceCostos(v);
+                   LibroExistencias::VendeEnDocumentos({{"10", "P1"}, {"2", "P2"}});
+                   LibroExistencias::CancelaEnDocumentos();
+                   t.CancelaCompra("1");
+                   bitacora(partes);
+                 },
+                 {},
+                 {{"P1", {6, partes ? 10.0 : 6.0}}, {"P2", {6, 6}}}});
+    // Its "Eliminar" over an earlier version's movement entry of 50 at 10,
+    // then the entry deleted: with no record its average stays.
+    r.push_back({nombre("EntradaAnteriorVentaEliminadaEnDocumentosYLaEntradaEliminada"),
+                 [v, bitacora, partes](LibroExistencias& t) {
+                   FijaCarpetaBitacora();
+                   t.Movimiento(ConceptoInventarioInicial, {{"50", "P1", "10"}});
+                   const qint64 entrada = LibroExistencias::UltimoMovimiento();
+                   versiones::EnvejeceCostos(v);
+                   LibroExistencias::VendeEnDocumentos({{"10", "P1"}, {"2", "P2"}});
+                   LibroExistencias::EliminaEnDocumentos();
+                   t.BorraMovimiento(entrada);
+                   bitacora(partes);
+                 },
+                 {},
+                 {{"P1", {partes ? 8.0 : 6.0, 6}}, {"P2", {6, 6}}}});
   }
   return r;
 }
