@@ -96,6 +96,9 @@ void TFormaFactura::ActualizaTotalesEncabezado() {
   // customer's balance already counts, and a change left unsaved leaves a
   // header that still matches its lines.
   if (!HayFila(e) || ui::Tag(BotonNuevo) != 1) return;
+  // A new document's header is the station's provisional one until its
+  // save: a row of the shared table is another document's.
+  if (!EnEncabezadoProvisional()) return;
   // Values compared, not texts: a document whose totals did not change is
   // not written and keeps its CONTROL.
   if (Importe(e.FieldByName(QStringLiteral("IMTOD_F"))) == EstadoFactura.Total &&
