@@ -12,6 +12,34 @@ Dinero Encontrado(Dinero actual, const std::optional<Dinero>& encontrado, const 
   return *encontrado;
 }
 
+// The costs of CostoDeshecho, the blank left aside.
+CostosProducto PromedioDeshecho(const CostosProducto& actual, double existencia, bool promedia,
+                                const EntradaDeshecha& e) {
+  CostosProducto c = actual;
+  c.ultimo = Encontrado(actual.ultimo, e.ultimoEncontrado, e.ultimoDejado, e.ultimoPosterior);
+  if (e.promedioSin && e.promedioFinal && actual.promedio == *e.promedioFinal) {
+    c.promedio = *e.promedioSin;
+    return c;
+  }
+  if (!promedia) {
+    c.promedio = Encontrado(actual.promedio, e.promedioEncontrado, e.promedioDejado, e.promedioPosterior);
+    return c;
+  }
+  if (e.cantidad == 0) return c;
+  // Quantities carry a few decimals: what remains below a millionth is none.
+  const double queda = existencia - e.cantidad;
+  if (queda < 1e-6) return c;
+  const bool intacto = e.existenciaDejada && std::abs(existencia - *e.existenciaDejada) < 1e-6 &&
+                       e.promedioDejado && actual.promedio == *e.promedioDejado && !e.promedioPosterior;
+  if (intacto && e.promedioEncontrado) {
+    c.promedio = *e.promedioEncontrado;
+    return c;
+  }
+  const Dinero promedio = Dinero::DeReal((actual.promedio.Real() * existencia - e.valor) / queda);
+  if (promedio >= Dinero()) c.promedio = promedio;
+  return c;
+}
+
 }  // namespace
 
 char ModoEntrada(bool promedia, double existenciaAnterior) {
@@ -58,29 +86,21 @@ std::optional<Repeticion> RepiteSinEntrada(QList<FilaHistoria>& filas) {
   return r;
 }
 
+std::optional<QVariant> CostosProducto::PromedioAEscribir(const CostosProducto& antes, bool siempre) const {
+  if (promedioEnBlanco) {
+    if (antes.promedioEnBlanco && !siempre) return std::nullopt;
+    return QVariant();
+  }
+  if (promedio == antes.promedio && !antes.promedioEnBlanco && !siempre) return std::nullopt;
+  return promedio.Texto();
+}
+
 CostosProducto CostoDeshecho(const CostosProducto& actual, double existencia, bool promedia,
                              const EntradaDeshecha& e) {
-  CostosProducto c = actual;
-  c.ultimo = Encontrado(actual.ultimo, e.ultimoEncontrado, e.ultimoDejado, e.ultimoPosterior);
-  if (e.promedioSin && e.promedioFinal && actual.promedio == *e.promedioFinal) {
-    c.promedio = *e.promedioSin;
-    return c;
-  }
-  if (!promedia) {
-    c.promedio = Encontrado(actual.promedio, e.promedioEncontrado, e.promedioDejado, e.promedioPosterior);
-    return c;
-  }
-  if (e.cantidad == 0) return c;
-  // Quantities carry a few decimals: what remains below a millionth is none.
-  const double queda = existencia - e.cantidad;
-  if (queda < 1e-6) return c;
-  const bool intacto = e.existenciaDejada && std::abs(existencia - *e.existenciaDejada) < 1e-6 &&
-                       e.promedioDejado && actual.promedio == *e.promedioDejado && !e.promedioPosterior;
-  if (intacto && e.promedioEncontrado) {
-    c.promedio = *e.promedioEncontrado;
-    return c;
-  }
-  const Dinero promedio = Dinero::DeReal((actual.promedio.Real() * existencia - e.valor) / queda);
-  if (promedio >= Dinero()) c.promedio = promedio;
+  CostosProducto c = PromedioDeshecho(actual, existencia, promedia, e);
+  // None found and none come back: blank again. A blank kept as it was
+  // stays blank.
+  c.promedioEnBlanco =
+      c.promedio == Dinero() && (e.promedioEnBlanco || (actual.promedioEnBlanco && actual.promedio == Dinero()));
   return c;
 }

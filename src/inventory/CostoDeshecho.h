@@ -31,6 +31,9 @@
 //     it left and no later entry stands, as the last cost does.
 //   - The last cost goes back to the one the entry found only when the product
 //     still holds the one it left and no later entry set it.
+//   - An entry that found the average blank (the product had none) and is
+//     undone to an average of 0 leaves it blank again, whichever window
+//     undoes it.
 //
 //   EntradaDeshecha e;
 //   e.cantidad = 10;
@@ -41,12 +44,19 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
 struct CostosProducto {
   Dinero promedio;  // CPROM_I
   Dinero ultimo;    // ULCOS_I
+  bool promedioEnBlanco = false;  // CPROM_I blank (promedio is then 0)
+
+  // What an undo writes into CPROM_I of a product that held `antes`:
+  // nullopt when the average stays as it is and `siempre` is false, a null
+  // QVariant for a blank average, else the average's text.
+  std::optional<QVariant> PromedioAEscribir(const CostosProducto& antes, bool siempre) const;
 };
 
 // What the entry brought and what its save recorded of the costs.
@@ -58,6 +68,7 @@ struct EntradaDeshecha {
   std::optional<Dinero> promedioEncontrado, promedioDejado;
   std::optional<Dinero> ultimoEncontrado, ultimoDejado;
   std::optional<double> existenciaDejada;  // the stock it left
+  bool promedioEnBlanco = false;           // the average it found was blank
   // A later entry of the product stands that set the average, the last cost.
   bool promedioPosterior = false, ultimoPosterior = false;
   // From RepiteSinEntrada: the average without the entry, taken when the

@@ -341,11 +341,11 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
         // The average it set, undone over what is on hand (CostoDeshecho.h).
         if (d.promedio) {
           const std::optional<Dinero> promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("CPROM_I")));
-          // An entry that found the average blank found none.
-          const bool enBlanco = !d.promedioAnterior;
           EntradaDeshecha entrada;
           entrada.cantidad = plan.costos.value(d.clave).cantidad;
           entrada.valor = plan.costos.value(d.clave).valor;
+          // An entry that found the average blank found none.
+          entrada.promedioEnBlanco = !d.promedioAnterior;
           entrada.promedioEncontrado = d.promedioAnterior.value_or(Dinero());
           entrada.promedioDejado = d.promedio;
           entrada.promedioPosterior = !historia.posteriores.isEmpty();
@@ -353,18 +353,14 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
             entrada.promedioSin = r->promedio;
             entrada.promedioFinal = r->final;
           }
-          const Dinero actual = promedio.value_or(Dinero());
+          const CostosProducto actual{promedio.value_or(Dinero()), Dinero(), !promedio};
           const CostosProducto c =
-              CostoDeshecho({actual, Dinero()}, existencia,
-                            MetodoPromedio(fila.FieldByName(QStringLiteral("TICOS_I")).AsString()), entrada);
+              CostoDeshecho(actual, existencia, MetodoPromedio(fila.FieldByName(QStringLiteral("TICOS_I")).AsString()),
+                            entrada);
           // Always written when its history tells, so that its marks know
           // which way it went.
-          // None found and none come back: blank again.
-          if (enBlanco && c.promedio == Dinero()) {
-            if (promedio || historia.registrada) v.append({QStringLiteral("CPROM_I"), QVariant()});
-          } else if (c.promedio != actual || historia.registrada) {
-            v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
-          }
+          if (const auto escrito = c.PromedioAEscribir(actual, historia.registrada))
+            v.append({QStringLiteral("CPROM_I"), *escrito});
         }
         return v;
       });

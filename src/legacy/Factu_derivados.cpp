@@ -134,13 +134,16 @@ void TFormaFactura::DescartaDerivadoFactura(const VistaFactura& vista) {
   } catch (const plat::Error&) {
   }
   // The load's header stood in the station's provisional table only:
-  // nothing of it is in the shared table.
+  // nothing of it is in the shared table. The capture is emptied first,
+  // while the totals it recomputes go to that header, not to the shared
+  // row the table stands on once back (another station's invoice of the
+  // same number).
   try {
-    VuelveEncabezadoCompartidoFactura();
+    VaciaCapturaFactura();
   } catch (const plat::Error&) {
   }
   try {
-    VaciaCapturaFactura();
+    VuelveEncabezadoCompartidoFactura();
   } catch (const plat::Error&) {
   }
   RegresaAVistaFactura(vista);

@@ -86,12 +86,15 @@ struct ProductoDevuelto {
       e.promedioFinal = historia.repeticion->final;
     }
     if (propios.isEmpty()) return e;
+    // A row that left an average and found none found it blank.
+    e.promedioEnBlanco = !propios.first().promedioAnterior && propios.first().promedio;
     e.promedioDejado = propios.last().promedio;
     e.ultimoDejado = propios.last().ultimo;
     bool sobrepasado = false;
     for (const CostoPropio& c : propios) sobrepasado = sobrepasado || c.sobrepasado;
     if (!sobrepasado) {
       e.promedioEncontrado = propios.first().promedioAnterior;
+      if (e.promedioEnBlanco) e.promedioEncontrado = Dinero();
       e.ultimoEncontrado = propios.first().ultimoAnterior;
     } else if (propios.first().ultimoAnterior) {
       e.ultimoEncontrado = ultimoVigente ? ultimoVigente : ultimoInicial;
@@ -335,12 +338,13 @@ QSet<QString> DevolucionRecepcion::Devuelve(db::Tabla& productos, db::Tabla& kar
         // Its costs undone over what is on hand (inventory/CostoDeshecho.h);
         // the average always written when its history tells, so that its
         // marks know which way it went.
-        const CostosProducto actual{Importe(fila, "CPROM_I"), Importe(fila, "ULCOS_I")};
+        const std::optional<Dinero> promedio = ImporteOpcional(fila, "CPROM_I");
+        const CostosProducto actual{promedio.value_or(Dinero()), Importe(fila, "ULCOS_I"), !promedio};
         const QString metodo = Texto(fila, "TICOS_I");
         const CostosProducto c =
             CostoDeshecho(actual, existencia, metodo.trimmed().isEmpty() || EsCostoPromedio(metodo), d.Entrada());
-        if (c.promedio != actual.promedio || d.historia.registrada)
-          v.append({QStringLiteral("CPROM_I"), c.promedio.Texto()});
+        if (const auto escrito = c.PromedioAEscribir(actual, d.historia.registrada))
+          v.append({QStringLiteral("CPROM_I"), *escrito});
         if (c.ultimo != actual.ultimo) v.append({QStringLiteral("ULCOS_I"), c.ultimo.Texto()});
         return v;
       });
@@ -373,7 +377,8 @@ void RegistraCostoRecepcion(UnidadTrabajo& u, const QString& paso, db::Tabla& co
     const QString& campo = cambio.escritos[k].first;
     const QVariant encontrado = cambio.encontrados.value(k).second;
     if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
-      if (!promedioAnterior) promedioAnterior = ImporteDe(encontrado);
+      // Blank where the product had no average: its undo leaves it so.
+      if (!promedio) promedioAnterior = Dinero::Lee(encontrado.toString());
       promedio = ImporteDe(cambio.escritos[k].second);
     } else if (campo.compare(QStringLiteral("ULCOS_I"), Qt::CaseInsensitive) == 0) {
       if (!ultimoAnterior) ultimoAnterior = ImporteDe(encontrado);

@@ -16,7 +16,7 @@
 //     receipt's number, the product, the average and last cost the product
 //     had before the line (PROAN_CC, ULTAN_CC) and those the line left
 //     (PROME_CC, ULTIM_CC; the last cost blank where the line did not set
-//     it), ESTAD_CC: blank while it stands, "D" once given back, "V"
+//     it, PROAN_CC blank where the product had no average), ESTAD_CC: blank while it stands, "D" once given back, "V"
 //     when an earlier receipt of the product was given back after it (the
 //     costs it found no longer stand);
 //   - and one row to the product's cost history (inventory/

@@ -84,6 +84,10 @@ double Numero(const QString& archivo, const QString& tag, const QString& clave, 
   auto t = AbreEn(kDatos, archivo, tag);
   return t->FindKey({clave}) ? t->FieldByName(QString::fromLatin1(campo)).AsFloat() : NAN;
 }
+bool SinPromedio(const QString& clave) {
+  auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+  return t->FindKey({clave}) && t->FieldByName("CPROM_I").IsNull();
+}
 double Existencia(const QString& clave) { return Numero(kTablaProductos, kTagClaveProducto, clave, "EXIST_I"); }
 
 // What a sequence leaves in one product: its history (the recount, the
@@ -107,7 +111,9 @@ struct Opciones {
 using deshacer::LineaMovimiento;
 
 // A product's average and last cost (CPROM_I, ULCOS_I), and its average
-// when negative stock is refused (when it differs).
+// when negative stock is refused (when it differs); kEnBlanco: CPROM_I
+// blank.
+constexpr double kEnBlanco = NAN;
 struct Costo {
   Costo(double p, double u) : promedio(p), ultimo(u) {}
   Costo(double p, double u, double psn) : promedio(p), ultimo(u), promedioSinNegativas(psn) {}
@@ -353,6 +359,15 @@ class LibroExistencias : public VentaPrueba,
   }
 
   // The cost method of a product (TICOS_I), as its window stores it.
+  // The product has no average: CPROM_I blank.
+  static void PromedioEnBlanco(const QString& clave) {
+    auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+    ASSERT_TRUE(t->FindKey({clave}));
+    t->Edit();
+    t->FieldByName("CPROM_I").Clear();
+    t->Post();
+  }
+
   static void FijaMetodo(const QString& clave, const QString& metodo) {
     auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
     ASSERT_TRUE(t->FindKey({clave}));
@@ -521,8 +536,14 @@ class LibroExistencias : public VentaPrueba,
                     : Numero(kTablaProductos, kTagClaveProducto, clave, "VANCA_I"),
                 vendida);
       if (const auto c = s.costos.find(clave); c != s.costos.end()) {
-        EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "CPROM_I"),
-                  o.negativas ? c->second.promedio : c->second.promedioSinNegativas.value_or(c->second.promedio));
+        const double promedio =
+            o.negativas ? c->second.promedio : c->second.promedioSinNegativas.value_or(c->second.promedio);
+        if (std::isnan(promedio)) {
+          EXPECT_TRUE(SinPromedio(clave)) << Numero(kTablaProductos, kTagClaveProducto, clave, "CPROM_I");
+        } else {
+          EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "CPROM_I"), promedio);
+          EXPECT_FALSE(SinPromedio(clave));
+        }
         EXPECT_EQ(Numero(kTablaProductos, kTagClaveProducto, clave, "ULCOS_I"), c->second.ultimo);
       }
       // Each unit on a sale's lines has its row (a kit's components none).
@@ -885,6 +906,17 @@ const Secuencia kCostos[] = {
      },
      {{"P1", {175, 0}}},
      {{"P1", {5.4286, 4}}}},
+    // Then receipt 2 cancelled: receipt 1's new lines came after it, so the
+    // last cost goes to theirs, not to the one receipt 2 found.
+    {"CompraCambiadaTrasOtraYLaOtraCancelada",
+     [](LibroExistencias& t) {
+       t.Compra({{50, "P1"}}, 10);
+       t.Compra({{100, "P1"}}, 4);
+       t.CambiaCompra({{"P1", 25}}, "1");
+       t.CancelaCompra("2");
+     },
+     {{"P1", {75, 0}}},
+     {{"P1", {7.3333, 10}}}},
     // On hand 10 at 5 (an initial inventory over a stock sold out, an older
     // purchase of 100 at 3 among what was sold), a receipt of 10 at 7 and a
     // later one of 10 at 9 (average 7): the receipt at 7 cancelled leaves
@@ -987,6 +1019,34 @@ const Secuencia kCostos[] = {
      },
      {{"P1", {60, 0}}},
      {{"P1", {7, 7}}}},
+    // An entry over a product without an average (CPROM_I blank) averages
+    // it as 0; undone, by a receipt's cancel or a movement document's
+    // delete, it leaves the average blank again.
+    {"CompraSobrePromedioEnBlancoCancelada",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.CancelaCompra();
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    {"EntradaSobrePromedioEnBlancoEliminada",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "7"}});
+       t.BorraMovimiento(LibroExistencias::UltimoMovimiento());
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    {"PepsCompraSobrePromedioEnBlancoCancelada",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       LibroExistencias::FijaMetodo("P1", "PEPS");
+       t.Compra({{10, "P1"}}, 7);
+       t.CancelaCompra();
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
     // A movement entry deleted after a later one: 50 at 6, an entry of 50 at
     // 10 (8), one of 100 at 4 (6), the first deleted: (6 × 200 − 500) ÷ 150.
     {"EntradaConCostoEliminadaTrasOtra",
@@ -1231,6 +1291,37 @@ std::vector<Secuencia> SecuenciasAnteriores() {
                  },
                  {{"P1", {160, 10}}},
                  {{"P1", {partes ? 5.1249 : 5.2500, 10}}}});
+    // The legacy window's "Cancelar" of a sale over an earlier version's
+    // receipt (50 at 10 over 50 at 6: 8), then the receipt cancelled: the
+    // sale moved no cost, the receipt takes its own back ((8 × 100 − 500) ÷
+    // 50 with no record; the last cost stays where none tells it).
+    r.push_back({nombre("CompraAnteriorVentaCanceladaEnDocumentosYLaCompraCancelada"),
+                 [v, bitacora, partes](LibroExistencias& t) {
+                   FijaCarpetaBitacora();
+                   t.Compra({{50, "P1"}}, 10);
+                   versiones::EnvejeceCostos(v);
+                   LibroExistencias::VendeEnDocumentos({{"10", "P1"}, {"2", "P2"}});
+                   LibroExistencias::CancelaEnDocumentos();
+                   t.CancelaCompra("1");
+                   bitacora(partes);
+                 },
+                 {},
+                 {{"P1", {6, partes ? 10.0 : 6.0}}, {"P2", {6, 6}}}});
+    // Its "Eliminar" over an earlier version's movement entry of 50 at 10,
+    // then the entry deleted: with no record its average stays.
+    r.push_back({nombre("EntradaAnteriorVentaEliminadaEnDocumentosYLaEntradaEliminada"),
+                 [v, bitacora, partes](LibroExistencias& t) {
+                   FijaCarpetaBitacora();
+                   t.Movimiento(ConceptoInventarioInicial, {{"50", "P1", "10"}});
+                   const qint64 entrada = LibroExistencias::UltimoMovimiento();
+                   versiones::EnvejeceCostos(v);
+                   LibroExistencias::VendeEnDocumentos({{"10", "P1"}, {"2", "P2"}});
+                   LibroExistencias::EliminaEnDocumentos();
+                   t.BorraMovimiento(entrada);
+                   bitacora(partes);
+                 },
+                 {},
+                 {{"P1", {partes ? 8.0 : 6.0, 6}}, {"P2", {6, 6}}}});
   }
   return r;
 }

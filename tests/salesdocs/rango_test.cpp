@@ -2,6 +2,7 @@
 // "Rango de Documentos" and the hidden "Copia de Documento", driven through
 // the menu and their dialogs.
 
+#include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
 #include "inventory/ConPro.h"
 #include "foundation/ArchivosPrograma.h"
@@ -18,6 +19,7 @@
 #include "support/ImpresionPrueba.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "support/SeriesPrueba.h"
 #include "foundation/UnidadTrabajo.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Reloj.h"
@@ -260,6 +262,45 @@ TEST_F(DocumentosDeLineas, UnaFacturaDeRangoNoMueveExistenciasYMarcaSusRemisione
   EXPECT_EQ(Filas(kDatos, "INVENTAR.DBF", {"EXIST_I"}), QList<QStringList>{{"100"}});
   EXPECT_EQ(Filas(kDatos, "MOVINVEN.DBF", {"CLPRO_MI"}), QList<QStringList>());
   EXPECT_EQ(Filas(kDatos, "FacturaE.dbf", {"CLDOC_F"}, "INUMENC"), (QList<QStringList>{{"1"}, {"2"}, {"3"}}));
+}
+
+// A range's invoice gives its number once: in a series that starts at 1 or
+// at 1001 (line 4 of Folios.dbs), the range's invoice deleted by another
+// station, the next range's invoice takes the number after it.
+TEST_F(DocumentosDeLineas, UnaFacturaDeRangoBorradaNoDevuelveSuNumero) {
+  const auto factura = [](qint64 remision) {
+    QString numero;
+    Abre("2", [&](Pantalla& p) {
+      Muestra(p, remision);
+      Responde(QStringLiteral("%1-%1").arg(remision), "Factura");
+      Ejecuta(p, "RangodeDocumentos1");
+      p.BotonGuardarClick();
+      EXPECT_EQ(ui::Tag(p.BotonNuevo), 0) << Mensajes().join('|').toStdString();
+      numero = p.EditCLDOC_F->text();
+    });
+    return numero.toLongLong();
+  };
+  qint64 remision = 3;
+  for (const qint64 primero : {1, 1001}) {
+    SCOPED_TRACE(primero);
+    for (const char* archivo : {"FacturaE.dbf", "FacturaD.dbf"}) VaciaTabla(kDatos, archivo);
+    prueba::OlvidaNumerosDados(kDatos);
+    EscribeLineas(fs::Une(kDatos, "Folios.dbs"), {"1", "0", "0", QString::number(primero), "0", "0"});
+    for (const qint64 n : {remision, remision + 1}) {
+      AgregaRemision(n, {{"CONTROL", QString::number(n * 100)}, {"CLCLI_F", "1"}});
+      AgregaLinea("RemisioD.dbf", n, "P1", {{"DEPRO_FD", "TORNILLO"}});
+    }
+    EXPECT_EQ(factura(remision), primero);
+    {
+      auto facturas = AbreEn(kDatos, "FacturaE.dbf", "INUMENC");
+      ASSERT_TRUE(facturas->FindKey({primero}));
+      facturas->Delete();
+    }
+    EXPECT_EQ(factura(remision + 1), primero + 1);
+    EXPECT_EQ(Mensajes(), QStringList());
+    ui::PuertaModal::LimpiaMensajes();
+    remision += 2;
+  }
 }
 
 // Cancelling one remission of a range invoice cancels the invoice and

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace secuencias {
 
@@ -862,16 +863,41 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
       QSet<QString> ultimoPosterior;
       for (const Parte& p : o) {
         if (p.deshace) {
-          for (Entrada& e : c.entradas) {
-            if (e.documento != p.documento || e.deshecha >= 0) continue;
-            // A later receipt that stands set the last cost: it stays.
-            const bool posterior = std::any_of(c.entradas.begin(), c.entradas.end(), [&](const Entrada& f) {
-              return f.recepcion && f.deshecha < 0 && f.hecha > e.hecha && f.documento != e.documento;
-            });
+          // The last cost, as a receipt's undo gives it back: to the one its
+          // first line found, when the product holds the one its last line
+          // left and no later receipt that stands set it; when another
+          // receipt was undone after it, to the last standing receipt line's
+          // cost, else the one the first receipt of all found.
+          QList<qsizetype> propias;
+          for (qsizetype i = 0; i < c.entradas.size(); ++i)
+            if (c.entradas[i].documento == p.documento && c.entradas[i].deshecha < 0) propias << i;
+          if (!propias.isEmpty() && c.entradas[propias.first()].recepcion) {
+            const Entrada primera = c.entradas[propias.first()], ultima = c.entradas[propias.last()];
+            bool posterior = false, sobrepasada = false;
+            const Entrada* vigente = nullptr;
+            const Entrada* inicial = nullptr;
+            for (const qsizetype i : propias) sobrepasada = sobrepasada || c.entradas[i].sobrepasada;
+            for (Entrada& f : c.entradas) {
+              if (!f.recepcion) continue;
+              if (!inicial) inicial = &f;
+              if (f.deshecha >= 0 || f.documento == p.documento) continue;
+              if (!vigente || f.hecha > vigente->hecha) vigente = &f;
+              if (f.hecha > primera.hecha) {
+                posterior = posterior || f.fija;
+                f.sobrepasada = true;
+              }
+            }
             if (posterior) ultimoPosterior.insert(p.documento);
-            e.deshecha = ++evento;
-            if (e.recepcion && !posterior && Igual(c.ultimo, e.ultimoDejado, kMargenCosto)) c.ultimo = e.ultimoHallado;
+            std::optional<double> hallado;
+            if (primera.fija) {
+              if (!sobrepasada) hallado = primera.ultimoHallado;
+              else if (vigente) hallado = vigente->costo;
+              else if (inicial->fija) hallado = inicial->ultimoHallado;
+            }
+            if (hallado && ultima.fija && !posterior && Igual(c.ultimo, ultima.ultimoDejado, kMargenCosto))
+              c.ultimo = *hallado;
           }
+          for (const qsizetype i : propias) c.entradas[i].deshecha = ++evento;
           existencia += p.existencia;
           continue;
         }
@@ -880,7 +906,8 @@ void Libro::RevisaCostos(const Foto& foto, bool intercalado) {
           e.hallada = hallada;
           e.hecha = ++evento;
           e.ultimoHallado = c.ultimo;
-          if (e.recepcion && !ultimoPosterior.contains(p.documento)) c.ultimo = e.costo;
+          e.fija = e.recepcion && !ultimoPosterior.contains(p.documento);
+          if (e.fija) c.ultimo = e.costo;
           e.ultimoDejado = c.ultimo;
           hallada += e.cantidad;
           c.entradas << e;

@@ -95,7 +95,13 @@ class Libro {
     QString documento;  // "O<n>" or "M<n>"
     double cantidad = 0, costo = 0, hallada = 0;
     bool recepcion = false;              // a receipt's: it sets the last cost
+    // It set the last cost (a changed receipt leaves it to a later receipt
+    // that set it), from ultimoHallado to ultimoDejado.
+    bool fija = false;
     double ultimoHallado = 0, ultimoDejado = 0;
+    // Another receipt was undone after it was made: the last cost it found
+    // no longer stands.
+    bool sobrepasada = false;
     int hecha = 0;      // the order it was made in
     int deshecha = -1;  // the order it was undone in
   };

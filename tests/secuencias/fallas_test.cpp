@@ -260,6 +260,19 @@ TEST_F(FallasConocidas, CancelarEnElLegadoUnaRemisionFacturadaDejaSuFacturaViva)
   });
 }
 
+// The legacy window's invoice of a remission held before it takes the
+// remission while the sale screen's range invoices it: refused, it left
+// the range's invoice with a total of 0 while its customer's balance and
+// purchases hold the invoice. Seed 1797309249 (and 1797309440,
+// 1797309269 beside "Agregar Documento" and a change).
+TEST_F(FallasConocidas, UnaFacturaDelLegadoRechazadaDejaEnCeroLaFacturaDelRango) {
+  Reproduce({
+      "d2 e3 Venta C1 Efectivo P2x1",
+      "d2 e3 LFactura R1 [alto documento.antes-de-tomar#1]",
+      "d2 e1 Rango R1-3",
+  });
+}
+
 // --- Costs.
 
 // A receipt cancelled after a movement entry with a cost: the average

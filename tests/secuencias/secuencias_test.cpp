@@ -130,6 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
         Alcance{"CompraCambiadaSobreEntrada",
                 {"d1 e1 Compra P3x10@8 P1x5@7", "d1 e2 Entrada 57 P1x10@12 P3x5@4",
                  "d1 e3 CambiaCompra O1 P3x20 P1x5"}},
+        // A receipt undone after another receipt was: the last cost goes
+        // back to the last standing receipt line's, else to the one before
+        // the first receipt.
+        Alcance{"CompraCanceladaTrasElCambioDeOtra",
+                {"d1 e3 Compra T P2x20@4", "d1 e3 Compra P2x25@9", "d1 e3 CambiaCompra O1 P2x30",
+                 "d1 e3 CancelaCompra O2"}},
+        Alcance{"DosComprasPepsCanceladasEnOrden",
+                {"d1 e1 Compra T P3x15@9", "d1 e3 Compra P3x55@7", "d1 e2 CancelaCompra O1",
+                 "d1 e3 CancelaCompra O2"}},
         Alcance{"CancelacionMuertaAlEscribir", {kMostrador, "d1 e2 Cancela R1 [muere guardado.escrito#3]"}},
         Alcance{"CancelacionMuertaTerminadaDespuesDeUnAbono",
                 {kVenta, "d1 e2 Cancela R1 [abandona guardado.escrito#5]", "d1 e3 Abono R1 10"}},
