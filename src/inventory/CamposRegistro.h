@@ -18,6 +18,8 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -54,11 +56,48 @@ struct Campo {
 // lacks; plat::Error (NoExiste) for any other missing column.
 db::Campo* Busca(const db::Dataset& tabla, const char* nombre, bool opcional);
 
+// What `halla` finds of the dataset's fields, kept under the dataset's
+// field layout (db::Dataset::Disposicion) and `clave` for this thread's
+// next asks of the same layout and key (the last few are kept): a long walk
+// looks its fields up by name once, not at every row. `clave` names what is
+// looked for for as long as the process runs (a static list's address).
+template <class T, class F>
+T DeLaDisposicion(const db::Dataset& tabla, const void* clave, const F& halla) {
+  struct Hallado {
+    quint64 disposicion = 0;
+    const void* clave = nullptr;
+    T valor{};
+  };
+  thread_local std::array<Hallado, 8> hallados;
+  thread_local size_t siguiente = 0;
+  const quint64 disposicion = tabla.Disposicion();
+  if (disposicion == 0) return halla();
+  for (const Hallado& h : hallados)
+    if (h.disposicion == disposicion && h.clave == clave) return h.valor;
+  T valor = halla();
+  hallados[siguiente] = {disposicion, clave, valor};
+  siguiente = (siguiente + 1) % hallados.size();
+  return valor;
+}
+
+// The dataset's fields of a record type's list (static), in its order (Busca).
+template <class R>
+std::vector<db::Campo*> Hallados(const db::Dataset& tabla, const std::vector<Campo<R>>& campos) {
+  return DeLaDisposicion<std::vector<db::Campo*>>(tabla, &campos, [&] {
+    std::vector<db::Campo*> r;
+    r.reserve(campos.size());
+    for (const Campo<R>& c : campos) r.push_back(Busca(tabla, c.nombre, c.opcional));
+    return r;
+  });
+}
+
 // Fills r from the current row. A missing optional column reads as blank.
 template <class R>
 void Lee(R& r, const db::Dataset& tabla, const std::vector<Campo<R>>& campos) {
-  for (const Campo<R>& c : campos) {
-    const db::Campo* f = Busca(tabla, c.nombre, c.opcional);
+  const std::vector<db::Campo*> hallados = Hallados(tabla, campos);
+  for (size_t i = 0; i < campos.size(); ++i) {
+    const Campo<R>& c = campos[i];
+    const db::Campo* f = hallados[i];
     std::visit(
         [&](auto m) {
           using T = std::remove_reference_t<decltype(r.*m)>;
@@ -83,8 +122,10 @@ void Lee(R& r, const db::Dataset& tabla, const std::vector<Campo<R>>& campos) {
 // skipped. Texts wider than their field are cut by the table layer.
 template <class R>
 void Escribe(const R& r, db::Dataset& tabla, const std::vector<Campo<R>>& campos) {
-  for (const Campo<R>& c : campos) {
-    db::Campo* f = Busca(tabla, c.nombre, c.opcional);
+  const std::vector<db::Campo*> hallados = Hallados(tabla, campos);
+  for (size_t i = 0; i < campos.size(); ++i) {
+    const Campo<R>& c = campos[i];
+    db::Campo* f = hallados[i];
     if (!f) continue;
     std::visit(
         [&](auto m) {

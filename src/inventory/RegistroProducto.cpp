@@ -84,10 +84,16 @@ QString CampoPrecioLista(int lista) {
 void TRegistroProducto::Lee(const db::Dataset& productos) {
   registro::Lee(*this, productos, Campos());
   PreciosExtra.clear();
-  for (int i = 0; i < productos.FieldCount(); ++i) {
-    const db::Campo& campo = productos.Fields(i);
-    if (const int n = ListaExtra(campo.Nombre())) PreciosExtra[n] = registro::LeeImporte(campo);
-  }
+  // The columns of price lists past the fixed ones, by list, found once per
+  // layout of the table.
+  static const char kExtras = 0;
+  const auto extras = registro::DeLaDisposicion<std::vector<std::pair<int, int>>>(productos, &kExtras, [&] {
+    std::vector<std::pair<int, int>> r;
+    for (int i = 0; i < productos.FieldCount(); ++i)
+      if (const int n = ListaExtra(productos.Fields(i).Nombre())) r.emplace_back(i, n);
+    return r;
+  });
+  for (const auto& [indice, lista] : extras) PreciosExtra[lista] = registro::LeeImporte(productos.Fields(indice));
 }
 
 void TRegistroProducto::Escribe(db::Dataset& productos) const {

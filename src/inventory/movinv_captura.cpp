@@ -17,6 +17,7 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/ui/ControlesDatos.h"
+#include "platform/ui/FuenteDatos.h"
 #include "platform/ui/RejillaDatos.h"
 
 #include <QLabel>
@@ -82,6 +83,8 @@ void TFormaMovimientosInventario::IniciaDocumento(int concepto) {
 void TFormaMovimientosInventario::VaciaCaptura(bool empaca) {
   if (TablaDeta->Active()) {
     if (Escribiendo(*TablaDeta)) TablaDeta->Cancel();
+    // The grid follows once the capture is empty, not at each line deleted.
+    ui::ControlesQuietos quietos(*TablaDeta);
     while (!TablaDeta->IsEmpty()) {
       TablaDeta->First();
       TablaDeta->Delete();

@@ -147,10 +147,14 @@ bool TFormaMovimientosInventario::GuardaCaptura(EncabezadoMovimiento d, bool con
   d.carpetaDestino = carpetaDestino_;
   d.traspasoPorEmpaque = LineaDeConfiguracion(ConfTraspasosEmpaque) == u"S";
   std::vector<TPartidaCapturaMovimiento> partidas;
-  for (TablaDeta->First(); !TablaDeta->Eof(); TablaDeta->Next()) {
-    TPartidaCapturaMovimiento p;
-    p.Lee(*TablaDeta);
-    partidas.push_back(p);
+  {
+    // The grid follows once the walk is over, not at each line it reads.
+    ui::ControlesQuietos quietos(*TablaDeta);
+    for (TablaDeta->First(); !TablaDeta->Eof(); TablaDeta->Next()) {
+      TPartidaCapturaMovimiento p;
+      p.Lee(*TablaDeta);
+      partidas.push_back(p);
+    }
   }
   const GuardadoMovimiento guardado = GuardadoMovimiento::Documento(d, partidas, *Tablamovinve);
   return EjecutaGuardado(guardado, conNota && EditTIMOV_MI->text().trimmed() == u"20", conNota && bitacora_);

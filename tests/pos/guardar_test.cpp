@@ -10,6 +10,7 @@
 #include "foundation/TrabajosPendientes.h"
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
+#include "inventory/movinv.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
@@ -35,9 +36,11 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -240,6 +243,44 @@ RUTINA_HIJA(RetieneProducto) {
   prueba::EsperaPadre();
   t.Cancel();
   return 0;
+}
+
+// Another station posting a purchase entry (concept 51) of argumentos[1]
+// lines of one each, over P1, P2 and P3 in turn, from the movement window of
+// program folder argumentos[0], as a slow station does: each write of a
+// product row comes 400 ms after the one before. Says "TOMADO" to the
+// parent at its first, its products all held.
+RUTINA_HIJA(PosteoLento) {
+  qputenv("VORLAN_PROGRAM_FOLDER", argumentos.value(0).toLocal8Bit());
+  const auto aplicacion = AplicacionHija();
+  TFormaMovimientosInventario v;
+  v.Usuario->setText("0");
+  v.Show();
+  v.DisparaActivacion();
+  v.BotonNuevo->click();
+  if (!v.Capturando()) return 2;
+  v.FijaConcepto("51", {});
+  const QStringList claves = {"P1", "P2", "P3"};
+  for (int i = 0; i < argumentos.value(1).toInt(); ++i) {
+    v.TablaDeta->Append();
+    v.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(1);
+    v.TablaDeta->FieldByName("CLAVE").SetAsString(claves[i % 3]);
+    v.TablaDeta->FieldByName("COSTO").SetAsFloat(6);
+    v.TablaDeta->Post();
+  }
+  const QString punto = QStringLiteral("%1:INVENTAR.DBF").arg(db::puntos::kAntesDeEscribir);
+  bool primera = true;
+  std::function<void()> lento = [&] {
+    if (primera) prueba::AvisaPadre("TOMADO");
+    primera = false;
+    QThread::msleep(400);
+    falla::ArmaAlto(punto, 1, lento);
+  };
+  falla::ArmaAlto(punto, 1, lento);
+  v.BotonGuardar->click();
+  falla::Desarma();
+  for (const QString& m : ui::PuertaModal::Mensajes()) prueba::AvisaPadre(m);
+  return v.Capturando() ? 3 : 0;
 }
 
 }  // namespace
@@ -899,6 +940,34 @@ TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinEscribirNad
     EXPECT_EQ(Producto(clave, "EXIST_I"), "50");
     EXPECT_EQ(Kardex(clave, "SALID_I"), "0");
   }
+}
+
+// A sale of a product that another station's long posting holds waits
+// while the posting goes on (longer than a holder standing still is waited
+// for), and is saved once the posting lets its products go: nothing told,
+// the line taking the stock the posting left.
+TEST_F(Guardar, UnaVentaDeUnProductoQueTieneUnPosteoQueAvanzaEsperaYSeGuarda) {
+  const QString programa = "C:\\VRL2";
+  fs::CreaCarpeta(programa);
+  for (const char* archivo : {"Gener1.cnf", "usuarios.def"})
+    fs::CopiaArchivo(fs::Une(kPrograma, archivo), fs::Une(programa, archivo));
+  CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, programa});
+  AgregaFila("comovinv.dbf", {{"NUCON_CM", "51"}, {"DECON_CM", "Compra"}});
+  // 18 product writes 400 ms apart: over 7 s of posting.
+  prueba::ProcesoHijo otra("PosteoLento", {programa, "18"});
+  ASSERT_EQ(otra.EsperaLinea(), "TOMADO");
+  Abre("2", [&](Pantalla& p) {
+    Captura({{"4", "P3"}});
+    PulsaGuardar(Qt::Key_F10);
+    EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(otra.Espera(), 0);
+  // 50 + 6 entered − 4 sold, the sale after the posting.
+  EXPECT_EQ(FilasGuardar("RemisioD.dbf", {"CLPRO_FD", "CANTI_FD", "INICIAL", "FINAL"}),
+            QStringList{"P3|4|56|52"});
+  EXPECT_EQ(Producto("P3", "EXIST_I"), "52");
+  EXPECT_EQ(Producto("P1", "EXIST_I"), "56");
 }
 
 TEST_F(Guardar, CerrarDuranteCajaChicaYGuardarLaNumeraEnSuTabla) {

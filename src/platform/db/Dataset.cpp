@@ -8,6 +8,8 @@
 #include <QMetaMethod>
 #include <QThread>
 
+#include <atomic>
+
 namespace db {
 
 using plat::Clase;
@@ -101,6 +103,8 @@ void Dataset::CreaCampos(const QVector<DefCampo>& defs) {
     campos_.push_back(std::make_unique<Campo>(*this, i, defs[i], TipoDe(defs[i])));
     porNombre_.insert(defs[i].nombre.toUpper(), i);
   }
+  static std::atomic<quint64> disposiciones{0};
+  disposicion_ = ++disposiciones;
 }
 
 // --- Fields.
@@ -112,6 +116,9 @@ Campo& Dataset::Fields(int i) const {
 }
 
 Campo* Dataset::FindField(const QString& nombre) const {
+  // Most callers name a field as it is kept: upper case, no blanks.
+  if (const auto exacto = porNombre_.constFind(nombre); exacto != porNombre_.constEnd())
+    return campos_[static_cast<size_t>(*exacto)].get();
   const auto it = porNombre_.constFind(nombre.trimmed().toUpper());
   if (it != porNombre_.constEnd()) return campos_[static_cast<size_t>(*it)].get();
   // A long name may stand for a field stored under its first 10 characters.

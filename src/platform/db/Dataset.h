@@ -87,6 +87,11 @@ class Dataset : public QObject {
   // "Campo X no encontrado en T".
   Campo& FieldByName(const QString& nombre) const;
   Campo* FindField(const QString& nombre) const;
+  // A mark of the dataset's set of Campo objects, unique in the process: it
+  // changes when the fields are made anew (a reopen with another layout),
+  // so what a caller found of the fields by name can be kept under it. 0
+  // before the first Open.
+  quint64 Disposicion() const { return disposicion_; }
   QStringList NombresCampos() const;
   QVector<DefCampo> Definiciones() const;
 
@@ -273,6 +278,7 @@ class Dataset : public QObject {
   qint64 registroAntesDeAlta_ = 0;
   std::vector<std::unique_ptr<Campo>> campos_;
   QHash<QString, int> porNombre_;  // upper-case name -> index
+  quint64 disposicion_ = 0;
   QString filtroTexto_;
   bool filtrado_ = false;
   std::unique_ptr<Filtro> filtro_;
