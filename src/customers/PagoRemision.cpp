@@ -1,6 +1,7 @@
 #include "customers/PagoRemision.h"
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
@@ -242,6 +243,17 @@ void AplicaPagoRemision(const PlanPagoRemision& plan) {
   u.Inicia(plan.Datos(), trabajos::Quien(QStringLiteral("la ventana Cuentas X Cobrar")));
   try {
     EscribePagoRemision(u, plan);
+  } catch (const plat::Error& e) {
+    if (!u.HayEscrituras()) {
+      u.Termina();
+      throw;
+    }
+    // Begun, the movement stays with its journal: told as unfinished, so
+    // it is not typed again, and finished by the next look at the account.
+    throw PagoDetenido(e.clase(), trabajos::TextoDetenido(trabajos::Obra::Guardado,
+                                                         QStringLiteral("el movimiento de la cuenta de la Remisión %1")
+                                                             .arg(plan.numero.trimmed()),
+                                                         e.mensaje(), QStringLiteral("se terminará al volver a mostrar la cuenta")));
   } catch (...) {
     if (!u.HayEscrituras()) u.Termina();
     throw;

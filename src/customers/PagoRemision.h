@@ -24,6 +24,7 @@
 
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/ValoresFila.h"
+#include "platform/Error.h"
 
 #include <QString>
 
@@ -54,6 +55,11 @@ QString RemisionCanceladaSinPagos(const QString& numero);
 // trabajos::Rechazo (the remission cancelled, held by another station,
 // gone) leaves nothing written; another error after the first write leaves
 // the unit for the next station to finish, and reaches the caller.
+// The error that left the unit begun is a PagoDetenido, its text saying
+// the movement is kept and how it is finished.
+struct PagoDetenido : plat::Error {
+  using plat::Error::Error;
+};
 void AplicaPagoRemision(const PlanPagoRemision& plan);
 
 // Writes the plan as the unit `u` (begun with plan.Datos()), skipping what

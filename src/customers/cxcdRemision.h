@@ -174,6 +174,9 @@ class TFormaRemCxCDetalle : public ui::Forma {
   bool SigueDocumento(bool deUnMovimiento = false);
 
   bool hayEncabezado_ = false;  // the header table stands on the account's header
+  // A movement of the command in course stopped after its first write: the
+  // refresh that ends the command leaves it (already told) to the next look.
+  bool movimientoDetenido_ = false;
   QString controlCuenta_;       // the control the account's rows are filtered by
 };
 

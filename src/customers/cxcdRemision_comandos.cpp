@@ -100,6 +100,10 @@ bool TFormaRemCxCDetalle::EscribeMovimiento() {
   if (fila.State() != db::Dataset::Estado::Navegando) fila.Cancel();
   try {
     AplicaPagoRemision(plan);
+  } catch (const PagoDetenido& e) {
+    movimientoDetenido_ = true;
+    MuestraMensaje(e.mensaje());
+    return false;
   } catch (const std::exception& e) {
     MuestraMensaje(plat::TextoError(e));
     return false;
