@@ -117,6 +117,10 @@ std::optional<PlanPagoRemision> PlanPagoRemision::De(const UnidadTrabajo::Datos&
   return p;
 }
 
+QString MovimientoDeRemision(const QString& numero) {
+  return QStringLiteral("el movimiento de la cuenta de la Remisión %1").arg(numero.trimmed());
+}
+
 QString RemisionCanceladaSinPagos(const QString& numero) {
   return QStringLiteral("La Remisión %1 está cancelada: su cuenta no admite movimientos").arg(numero.trimmed());
 }
@@ -236,8 +240,11 @@ void AplicaPagoRemision(const PlanPagoRemision& plan) {
   // holds ("PagoRemision1.jnl", "PagoRemision2.jnl"...): two account windows
   // of one PC pay at once, each under its own.
   std::unique_ptr<DiarioReclamado> diario;
-  for (int n = 1; !diario || !diario->Unidad(); ++n)
-    diario = std::make_unique<DiarioReclamado>(CarpetaPagos(), trabajos::Archivo(kDiarioPagos.arg(n)), false);
+  QString archivo;
+  for (int n = 1; !diario || !diario->Unidad(); ++n) {
+    archivo = trabajos::Archivo(kDiarioPagos.arg(n));
+    diario = std::make_unique<DiarioReclamado>(CarpetaPagos(), archivo, false);
+  }
   UnidadTrabajo& u = *diario->Unidad();
   TerminaPagoRemision(u);
   u.Inicia(plan.Datos(), trabajos::Quien(QStringLiteral("la ventana Cuentas X Cobrar")));
@@ -250,10 +257,10 @@ void AplicaPagoRemision(const PlanPagoRemision& plan) {
     }
     // Begun, the movement stays with its journal: told as unfinished, so
     // it is not typed again, and finished by the next look at the account.
-    throw PagoDetenido(e.clase(), trabajos::TextoDetenido(trabajos::Obra::Guardado,
-                                                         QStringLiteral("el movimiento de la cuenta de la Remisión %1")
-                                                             .arg(plan.numero.trimmed()),
-                                                         e.mensaje(), QStringLiteral("se terminará al volver a mostrar la cuenta")));
+    throw PagoDetenido(e.clase(),
+                       trabajos::TextoDetenido(trabajos::Obra::Guardado, MovimientoDeRemision(plan.numero), e.mensaje(),
+                                               QStringLiteral("se terminará al volver a mostrar la cuenta")),
+                       archivo);
   } catch (...) {
     if (!u.HayEscrituras()) u.Termina();
     throw;

@@ -284,8 +284,10 @@ void TFormaRemCxCDetalle::CargaCuentaRemision() {
   // What dead stations of any PC left half done (a sale's save or cancel
   // among it) is finished before the account is shown; a movement this
   // command just stopped, already told, waits for the next look.
-  if (!std::exchange(movimientoDetenido_, false))
+  if (!std::exchange(movimientoDetenido_, false)) {
     trabajos::TerminaMuertos(CarpetaDatosEmpresa(), QString(), [this](const QString& m) { MuestraMensaje(m); });
+    DiceMovimientoTerminado();
+  }
 
   // The header of the number whose control is the account's; else the last
   // header of the number.

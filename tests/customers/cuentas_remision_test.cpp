@@ -519,7 +519,7 @@ TEST_F(CuentasRemision, UnAbonoConLaCuentaOcupadaSeRechazaYSeGuardaAlLiberarse) 
 // A full disk from each write of a payment on (every table write failing
 // from the n-th): the payment is refused, nothing written, or the window
 // says once that it is kept unfinished and the next look at the account
-// finishes it. Either way the movement is written at most once and the
+// finishes it and says so, once. Either way the movement is written at most once and the
 // balance stored agrees with the rows.
 TEST_F(CuentasRemision, UnDiscoLlenoEnCadaEscrituraDelAbonoSeDiceUnaVezYSeTerminaUnaVez) {
   Remision(100, 500, "1000");
@@ -551,7 +551,9 @@ TEST_F(CuentasRemision, UnDiscoLlenoEnCadaEscrituraDelAbonoSeDiceUnaVezYSeTermin
     if (dichos.isEmpty() || dichos[0] == detenido) ++abonos;
     ui::PuertaModal::LimpiaMensajes();
     cuenta.MuestraCxCRemision("100", "500");
-    EXPECT_EQ(Mensajes(), QStringList());
+    EXPECT_EQ(Mensajes(), dichos == QStringList{detenido}
+                              ? QStringList{"El movimiento de la cuenta de la Remisión 100 se terminó de guardar al reiniciar"}
+                              : QStringList());
     EXPECT_EQ(Columna("CucobrarRemision.DBF", "IMCUE_CC").size(), 1 + abonos);
     const QString saldo = QString::number(600 - 10 * abonos);
     EXPECT_EQ(Columna("CucobrarRemision.DBF", "SALDO_CC").value(0), saldo);
