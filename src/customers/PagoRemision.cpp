@@ -1,6 +1,7 @@
 #include "customers/PagoRemision.h"
 
 #include "customers/CuentasCobrar.h"
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/TomaDocumento.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/rutinas_bitacora.h"
@@ -114,6 +115,10 @@ std::optional<PlanPagoRemision> PlanPagoRemision::De(const UnidadTrabajo::Datos&
   }
   if (!esPago) return std::nullopt;
   return p;
+}
+
+QString MovimientoDeRemision(const QString& numero) {
+  return QStringLiteral("el movimiento de la cuenta de la Remisión %1").arg(numero.trimmed());
 }
 
 QString RemisionCanceladaSinPagos(const QString& numero) {
@@ -247,13 +252,27 @@ void AplicaPagoRemision(const PlanPagoRemision& plan) {
   // holds ("PagoRemision1.jnl", "PagoRemision2.jnl"...): two account windows
   // of one PC pay at once, each under its own.
   std::unique_ptr<DiarioReclamado> diario;
-  for (int n = 1; !diario || !diario->Unidad(); ++n)
-    diario = std::make_unique<DiarioReclamado>(CarpetaPagos(), trabajos::Archivo(kDiarioPagos.arg(n)), false);
+  QString archivo;
+  for (int n = 1; !diario || !diario->Unidad(); ++n) {
+    archivo = trabajos::Archivo(kDiarioPagos.arg(n));
+    diario = std::make_unique<DiarioReclamado>(CarpetaPagos(), archivo, false);
+  }
   UnidadTrabajo& u = *diario->Unidad();
   TerminaPagoRemision(u);
   u.Inicia(plan.Datos(), trabajos::Quien(QStringLiteral("la ventana Cuentas X Cobrar")));
   try {
     EscribePagoRemision(u, plan);
+  } catch (const plat::Error& e) {
+    if (!u.HayEscrituras()) {
+      u.Termina();
+      throw;
+    }
+    // Begun, the movement stays with its journal: told as unfinished, so
+    // it is not typed again, and finished by the next look at the account.
+    throw PagoDetenido(e.clase(),
+                       trabajos::TextoDetenido(trabajos::Obra::Guardado, MovimientoDeRemision(plan.numero), e.mensaje(),
+                                               QStringLiteral("se terminará al volver a mostrar la cuenta")),
+                       archivo);
   } catch (...) {
     if (!u.HayEscrituras()) u.Termina();
     throw;

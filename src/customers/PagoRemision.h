@@ -24,6 +24,7 @@
 
 #include "foundation/UnidadTrabajo.h"
 #include "foundation/ValoresFila.h"
+#include "platform/Error.h"
 
 #include <QString>
 
@@ -56,6 +57,17 @@ QString MovimientoDeCorteCerrado(const QString& numero);
 // trabajos::Rechazo (the remission cancelled, held by another station,
 // gone) leaves nothing written; another error after the first write leaves
 // the unit for the next station to finish, and reaches the caller.
+// The error that left the unit begun is a PagoDetenido, its text saying
+// the movement is kept and how it is finished, `diario` the name of the
+// journal that keeps it (as trabajos::SinTerminar lists it).
+struct PagoDetenido : plat::Error {
+  PagoDetenido(plat::Clase clase, const QString& texto, QString diario_)
+      : plat::Error(clase, texto), diario(std::move(diario_)) {}
+  QString diario;
+};
+// The movement of the account of remission `numero`, as its user is told
+// of it ("el movimiento de la cuenta de la Remisión 5").
+QString MovimientoDeRemision(const QString& numero);
 void AplicaPagoRemision(const PlanPagoRemision& plan);
 
 // Writes the plan as the unit `u` (begun with plan.Datos()), skipping what

@@ -26,6 +26,7 @@
 #include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
 
+#include <utility>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -281,8 +282,12 @@ void TFormaRemCxCDetalle::CargaCuentaRemision() {
   const qint64 numero = Factura->text().trimmed().toLongLong(&esNumero);
   if (!esNumero) return;
   // What dead stations of any PC left half done (a sale's save or cancel
-  // among it) is finished before the account is shown.
-  trabajos::TerminaMuertos(CarpetaDatosEmpresa(), QString(), [this](const QString& m) { MuestraMensaje(m); });
+  // among it) is finished before the account is shown; a movement this
+  // command just stopped, already told, waits for the next look.
+  if (!std::exchange(movimientoDetenido_, false)) {
+    trabajos::TerminaMuertos(CarpetaDatosEmpresa(), QString(), [this](const QString& m) { MuestraMensaje(m); });
+    DiceMovimientoTerminado();
+  }
 
   // The header of the number whose control is the account's; else the last
   // header of the number.

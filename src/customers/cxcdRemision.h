@@ -164,6 +164,9 @@ class TFormaRemCxCDetalle : public ui::Forma {
   // After a command: the account loaded again from the file under the
   // control its header holds now.
   void RecargaCuenta();
+  // The movement this window stopped, finished since (here or by another
+  // station), told once.
+  void DiceMovimientoTerminado();
   // Before every command: the header read afresh; when a change of the
   // remission saved meanwhile (here or at another station) filed it under
   // a new control, the account of that control loaded (its balance shown),
@@ -174,6 +177,12 @@ class TFormaRemCxCDetalle : public ui::Forma {
   bool SigueDocumento(bool deUnMovimiento = false);
 
   bool hayEncabezado_ = false;  // the header table stands on the account's header
+  // A movement of the command in course stopped after its first write: the
+  // refresh that ends the command leaves it (already told) to the next look.
+  bool movimientoDetenido_ = false;
+  // The movement this window stopped, until it is told finished: its
+  // journal's name and its remission's number.
+  QString diarioDetenido_, remisionDetenida_;
   QString controlCuenta_;       // the control the account's rows are filtered by
 };
 

@@ -12,6 +12,7 @@
 #include "formats/Interprete.h"
 #include "formats/edicion.h"
 #include "foundation/TomaDocumento.h"
+#include "foundation/AvisosTrabajo.h"
 #include "foundation/TrabajosPendientes.h"
 #include "foundation/advierte.h"
 #include "foundation/buscar.h"
@@ -100,6 +101,12 @@ bool TFormaRemCxCDetalle::EscribeMovimiento() {
   if (fila.State() != db::Dataset::Estado::Navegando) fila.Cancel();
   try {
     AplicaPagoRemision(plan);
+  } catch (const PagoDetenido& e) {
+    movimientoDetenido_ = true;
+    diarioDetenido_ = e.diario;
+    remisionDetenida_ = plan.numero;
+    MuestraMensaje(e.mensaje());
+    return false;
   } catch (const std::exception& e) {
     MuestraMensaje(plat::TextoError(e));
     return false;
@@ -133,6 +140,14 @@ bool TFormaRemCxCDetalle::AdmiteMovimientos() {
   if (!RemisionCancelada()) return true;
   MuestraMensaje(RemisionCanceladaSinPagos(Factura->text()));
   return false;
+}
+
+void TFormaRemCxCDetalle::DiceMovimientoTerminado() {
+  if (diarioDetenido_.isEmpty()) return;
+  for (const trabajos::Diario& d : trabajos::SinTerminar(CarpetaDatosEmpresa()))
+    if (d.archivo.compare(diarioDetenido_, Qt::CaseInsensitive) == 0) return;
+  diarioDetenido_.clear();
+  MuestraMensaje(trabajos::TextoTerminado(trabajos::Obra::Guardado, MovimientoDeRemision(remisionDetenida_)));
 }
 
 void TFormaRemCxCDetalle::RecargaCuenta() {

@@ -84,6 +84,12 @@ QString PagoDeRecepcion(const QString& numero) { return QStringLiteral("el pago 
 QString TextoPagoTerminado(const UnidadTrabajo& u) {
   return trabajos::TextoTerminado(trabajos::Obra::Guardado, PagoDeRecepcion(u.Dato(QStringLiteral("numero"))));
 }
+// A payment whose row is written and whose balance failed with `error`.
+QString TextoPagoDetenido(const QString& numero, const QString& error) {
+  return trabajos::TextoDetenido(
+      trabajos::Obra::Guardado, PagoDeRecepcion(numero), error,
+      QStringLiteral("se terminará con el siguiente movimiento o al volver a mostrar una cuenta"));
+}
 
 // The balance the rows of the account of `numero` leave, stored in its
 // charge row, its receipt (`recepcion` when the caller holds it) and its
@@ -364,9 +370,12 @@ void TFormaCxPDetalle::MuestraCxPDocumento(const QString& numero) {
   CargaCuentaPagar();
 }
 
-void TFormaCxPDetalle::CargaCuentaPagar() {
+void TFormaCxPDetalle::CargaCuentaPagar(bool terminaDetenido) {
   FuenteCxP->SetDataSet(nullptr);
   if (!TablaCxP->Active()) return;
+  // A payment this window stopped before is finished first, so a row whose
+  // save stops here is told once and left for the next look.
+  if (terminaDetenido) TerminaPagoDetenidoDiciendo();
   try {
     TablaCxP->Post();
   } catch (const plat::Error& e) {
@@ -377,14 +386,9 @@ void TFormaCxPDetalle::CargaCuentaPagar() {
   bool esNumero = false;
   const qint64 numero = NumeroCompra(&esNumero);
   if (!esNumero) return;
-  // What this window and dead stations of any PC left half done (a "Pago
-  // Masivo" among it) is finished before the receipt's account is shown,
-  // so the balance shown is what is owed.
-  try {
-    TerminaPagoDetenido();
-  } catch (const plat::Error& e) {
-    MuestraMensaje(e.mensaje());
-  }
+  // What dead stations of any PC left half done (a "Pago Masivo" among it)
+  // is finished before the receipt's account is shown, so the balance
+  // shown is what is owed.
   TerminaTrabajosCuentasPagar(QString(), [this](const QString& m) { MuestraMensaje(m); });
   if (!TablaCxP->FindKey({numero})) return;
   FuenteCxP->SetDataSet(TablaCxP);
@@ -466,9 +470,7 @@ void TFormaCxPDetalle::GuardaSaldoCxP() {
       // The row is written, its balance not: the window keeps the unit and
       // finishes it at its next movement or look at an account.
       if (u && u->Pendiente() && (u->HayEscrituras() || filaEscrita_))
-        MuestraMensaje(trabajos::TextoDetenido(
-            trabajos::Obra::Guardado, PagoDeRecepcion(QString::number(numero)), e.mensaje(),
-            QStringLiteral("se terminará con el siguiente movimiento o al volver a mostrar una cuenta")));
+        MuestraMensaje(TextoPagoDetenido(QString::number(numero), e.mensaje()));
       else
         MuestraMensaje(e.mensaje());
     }
@@ -483,7 +485,13 @@ void TFormaCxPDetalle::TomaRecepcionCxP() {
   if (recepcion_ && HayFila(*recepcion_) && recepcion_->FieldByName(QStringLiteral("CLDOC_O")).AsInteger() == numero)
     return;
   SueltaRecepcionCxP();
-  TerminaPagoDetenido();
+  // A payment stopped before that still cannot be finished refuses the new
+  // row, saying which payment waits.
+  try {
+    TerminaPagoDetenido();
+  } catch (const plat::Error& e) {
+    throw plat::Error(e.clase(), TextoPagoDetenido(PagoDetenido(), e.mensaje()));
+  }
   // What dead stations left on the receipt is finished first; a live
   // station's unfinished work on it stops the payment.
   const QString tabla = TipoCompraDe(u'R')->encabezado;
@@ -563,6 +571,19 @@ void TFormaCxPDetalle::SueltaRecepcionCxP() {
     diarioPago_.reset();
   }
   filaEscrita_ = false;
+}
+
+QString TFormaCxPDetalle::PagoDetenido() const {
+  UnidadTrabajo* u = diarioPago_ ? diarioPago_->Unidad() : nullptr;
+  return u && u->Pendiente() ? u->Dato(QStringLiteral("numero")) : QString();
+}
+
+void TFormaCxPDetalle::TerminaPagoDetenidoDiciendo() {
+  try {
+    TerminaPagoDetenido();
+  } catch (const plat::Error& e) {
+    MuestraMensaje(TextoPagoDetenido(PagoDetenido(), e.mensaje()));
+  }
 }
 
 void TFormaCxPDetalle::TerminaPagoDetenido() {
@@ -661,7 +682,7 @@ void TFormaCxPDetalle::BotonNuevoClick() {
     return;
   }
   editor.Muestra(TablaCxP, TFormaMovimientoCxP::Nuevo);
-  CargaCuentaPagar();
+  CargaCuentaPagar(false);
 }
 
 void TFormaCxPDetalle::BotonEliminaClick() {
@@ -670,7 +691,7 @@ void TFormaCxPDetalle::BotonEliminaClick() {
   SetTag(Borra);
   editor.Muestra(TablaCxP, TFormaMovimientoCxP::Elimina);
   SetTag(0);
-  CargaCuentaPagar();
+  CargaCuentaPagar(false);
 }
 
 void TFormaCxPDetalle::BotonCambiosClick() {

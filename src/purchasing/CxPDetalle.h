@@ -94,7 +94,11 @@ class TFormaCxPDetalle : public ui::Forma {
   // "Ha Ocurrido un Error al Abrir una de las Bases de Datos." when the
   // table does not open.
   void AbreTablasCxPDetalle();
-  void CargaCuentaPagar();
+  // The account of the number typed shown. A look the user asks for
+  // (`terminaDetenido`) first finishes a payment this window stopped; the
+  // refresh after the movement editor does not, so a payment it just
+  // stopped is told once.
+  void CargaCuentaPagar(bool terminaDetenido = true);
   // The balance of the account's rows in the file (none for a cancelled
   // receipt), shown with its state.
   void CalculaSaldoCxP();
@@ -144,6 +148,10 @@ class TFormaCxPDetalle : public ui::Forma {
   // disk) finished: the balance its rows leave stored, and the user told.
   // Errors reach the caller, the unit still kept.
   void TerminaPagoDetenido();
+  // The same, a failure told as the payment still stopped.
+  void TerminaPagoDetenidoDiciendo();
+  // The receipt number of the payment this window stopped, if any.
+  QString PagoDetenido() const;
   // The receipt `numero` as the journals of unfinished work name it.
   static QString ClaveRecepcion(qint64 numero);
   // Before a command shows a row of the account: what dead stations left

@@ -14,8 +14,12 @@
 #include "customers/PagoRemision.h"
 #include "customers/cxcdRemision.h"
 #include "formats/PaginaPrevia.h"
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/advierte.h"
+#include "platform/db/PuntosFalla.h"
+#include "platform/fs/Falla.h"
 #include "platform/fs/Reloj.h"
+#include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/print/Impresora.h"
 #include "platform/print/Impresoras.h"
@@ -30,6 +34,7 @@
 #include "support/Proceso.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -511,6 +516,53 @@ TEST_F(CuentasRemision, UnAbonoConLaCuentaOcupadaSeRechazaYSeGuardaAlLiberarse) 
   EXPECT_EQ(Columna("CucobrarRemision.DBF", "IMCUE_CC"), (QStringList{"400", "100"}));
 }
 
+// A full disk from each write of a payment on (every table write failing
+// from the n-th): the payment is refused, nothing written, or the window
+// says once that it is kept unfinished and the next look at the account
+// finishes it and says so, once. Either way the movement is written at most once and the
+// balance stored agrees with the rows.
+TEST_F(CuentasRemision, UnDiscoLlenoEnCadaEscrituraDelAbonoSeDiceUnaVezYSeTerminaUnaVez) {
+  Remision(100, 500, "1000");
+  Movimiento(100, 500, "3", "A", "400");
+  const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
+  const QString detenido = "No se terminó de guardar el movimiento de la cuenta de la Remisión 100: Falla provocada en " +
+                           punto + ". Lo hecho se conserva: se terminará al volver a mostrar la cuenta";
+  int limpias = 0, detenidos = 0, abonos = 0;
+  for (int n = 1; limpias < 2; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 40);
+    TFormaRemCxCDetalle cuenta;
+    cuenta.MuestraCxCRemision("100", "500");
+    cuenta.Usuario->setText("1");
+    ui::PuertaModal::LimpiaMensajes();
+    ui::PuertaModal::Espera("TFormaRemCuCobra", [&](QDialog& d) {
+      Teclea(d, "EditTIMOV_CC", "3");
+      Tecla(d, "EditTIMOV_CC", Qt::Key_Return);
+      Teclea(d, "EditIMCUE_CC", "10");
+      Pulsa(d, "BotonSi");
+    });
+    falla::ArmaError(punto, n, 1000);
+    Tecla(cuenta, "Factura", Qt::Key_F9);
+    falla::Desarma();
+    const QStringList dichos = Mensajes();
+    limpias = dichos.isEmpty() ? limpias + 1 : 0;
+    if (dichos == QStringList{detenido}) ++detenidos;
+    else if (!dichos.isEmpty()) EXPECT_EQ(dichos, QStringList{"Falla provocada en " + punto});
+    if (dichos.isEmpty() || dichos[0] == detenido) ++abonos;
+    ui::PuertaModal::LimpiaMensajes();
+    cuenta.MuestraCxCRemision("100", "500");
+    EXPECT_EQ(Mensajes(), dichos == QStringList{detenido}
+                              ? QStringList{"El movimiento de la cuenta de la Remisión 100 se terminó de guardar al reiniciar"}
+                              : QStringList());
+    EXPECT_EQ(Columna("CucobrarRemision.DBF", "IMCUE_CC").size(), 1 + abonos);
+    const QString saldo = QString::number(600 - 10 * abonos);
+    EXPECT_EQ(Columna("CucobrarRemision.DBF", "SALDO_CC").value(0), saldo);
+    EXPECT_EQ(Columna("REMISION.DBF", "SALDO_F"), QStringList{saldo});
+    EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatosClientes))).entryList({"*.jnl"}, QDir::Files), QStringList());
+  }
+  EXPECT_GE(detenidos, 1);
+}
+
 // Cambio turns a payment into a charge: the amount moves to the charge
 // column and the balance follows; the administrator types the date.
 TEST_F(CuentasRemision, UnCambioDeConceptoMueveElImporte) {
@@ -838,3 +890,4 @@ TEST_F(CuentasRemision, ElSaldoDelClienteAbreSuUltimaCuenta) {
 }
 
 }  // namespace
+

@@ -750,9 +750,11 @@ TEST_F(CuentasPagar, UnPagoMuertoEnCadaEscrituraDejaElSaldoDeSusFilas) {
 }
 
 // A full disk from each write of a payment on (every table write failing
-// from the n-th): the payment is refused, its row not written, or its row
-// stands and the window says its balance is not stored yet; the window's
-// next look at an account stores it and says so, once. The receipt and its
+// from the n-th): the payment is refused, its row not written and the
+// editor left open for "Sí" again once the disk has room, or its row stands,
+// the editor closes and the window says, once, that its balance is not
+// stored yet; the window's next look at an account stores it and says so,
+// once. Either way the payment is written exactly once; the receipt and its
 // charge row then agree with the rows, and no work is left unfinished.
 TEST_F(CuentasPagar, UnDiscoLlenoEnCadaEscrituraDelPagoLoTerminaUnaVez) {
   Compra(1, "S", "1000", "600");
@@ -760,39 +762,59 @@ TEST_F(CuentasPagar, UnDiscoLlenoEnCadaEscrituraDelPagoLoTerminaUnaVez) {
   Movimiento(1, "7", "A", "400");
   auto conceptos = std::make_unique<TFormaConceptos>();
   const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
-  int pagos = 0, limpias = 0, detenidos = 0;
+  const QString detenido =
+      "No se terminó de guardar el pago de la Recepción 1: Falla provocada en " + punto +
+      ". Lo hecho se conserva: se terminará con el siguiente movimiento o al volver a mostrar una cuenta";
+  int limpias = 0, detenidos = 0, rehusados = 0;
   for (int n = 1; limpias < 2; ++n) {
     SCOPED_TRACE(n);
     ASSERT_LT(n, 60);
     TFormaCxPDetalle cuenta;
     cuenta.MuestraCxPDocumento("1");
     ui::PuertaModal::LimpiaMensajes();
-    ui::PuertaModal::Espera("TFormaMovimientoCxP", [](QDialog& d) {
+    QStringList tras_si;
+    bool abierto = false;
+    ui::PuertaModal::Espera("TFormaMovimientoCxP", [&](QDialog& d) {
       prueba::Reescribe(static_cast<TFormaMovimientoCxP&>(d).EditTIMOV_CP, "7");
       Teclea(d, "EditIMCUE_CP", "10");
+      falla::ArmaError(punto, n, 1000);
       Pulsa(d, "BotonSi");
+      falla::Desarma();
+      tras_si = Mensajes();
+      abierto = d.isVisible();
+      // The disk has room again: "Sí" once more writes the payment only if
+      // the first wrote nothing of it.
+      if (abierto) Pulsa(d, "BotonSi");
     });
-    falla::ArmaError(punto, n, 1000);
     Pulsa(cuenta, "BotonNuevo");
-    falla::Desarma();
     const QStringList dichos = Mensajes();
-    const bool escrita = Filas("CUEPAGAR.DBF", {"TIMOV_CP"}).size() == 3 + pagos;
-    const bool detenido = dichos.value(0).startsWith("No se terminó de guardar el pago de la Recepción 1: ") &&
-                          dichos[0].contains(". Lo hecho se conserva: se terminará con el siguiente movimiento");
-    EXPECT_TRUE(dichos.isEmpty() || detenido || !escrita) << dichos.join(u'|').toStdString();
+    if (dichos.isEmpty()) {
+      ++limpias;
+    } else {
+      limpias = 0;
+      EXPECT_EQ(dichos, QStringList{tras_si.value(0)});
+      if (dichos[0] == detenido) {
+        ++detenidos;
+        EXPECT_FALSE(abierto);
+      } else {
+        ++rehusados;
+        EXPECT_EQ(dichos[0], "Falla provocada en " + punto);
+        EXPECT_TRUE(abierto);
+      }
+    }
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP"}).size(), 2 + n);
     ui::PuertaModal::LimpiaMensajes();
     cuenta.MuestraCxPDocumento("1");
-    EXPECT_EQ(Mensajes(), detenido ? QStringList{"El pago de la Recepción 1 se terminó de guardar al reiniciar"}
-                                   : QStringList());
-    if (escrita) ++pagos;
-    if (detenido) ++detenidos;
-    limpias = dichos.isEmpty() ? limpias + 1 : 0;
-    const QString saldo = QString::number(600 - 10 * pagos);
-    if (pagos > 0) EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "IMCUE_CP", "SALDO_CP"}).value(0), "51|1000|" + saldo);
-    EXPECT_EQ(Filas("COMPRASE.DBF", {"ABONO_O", "SALDO_O"}), QStringList{QString::number(400 + 10 * pagos) + "|" + saldo});
+    EXPECT_EQ(Mensajes(), dichos.value(0) == detenido
+                              ? QStringList{"El pago de la Recepción 1 se terminó de guardar al reiniciar"}
+                              : QStringList());
+    const QString saldo = QString::number(600 - 10 * n);
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "IMCUE_CP", "SALDO_CP"}).value(0), "51|1000|" + saldo);
+    EXPECT_EQ(Filas("COMPRASE.DBF", {"ABONO_O", "SALDO_O"}), QStringList{QString::number(400 + 10 * n) + "|" + saldo});
     EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files), QStringList());
   }
   EXPECT_GE(detenidos, 1);
+  EXPECT_GE(rehusados, 1);
 }
 
 // The movement editor: a new payment (only of a known concept), a change
