@@ -83,6 +83,28 @@ QString CampoPrecioLista(int lista) {
 
 void TRegistroProducto::Lee(const db::Dataset& productos) {
   registro::Lee(*this, productos, Campos());
+  LeePreciosExtra(productos);
+}
+
+void TRegistroProducto::LeePrecios(const db::Dataset& productos) {
+  static const std::vector<CampoProducto> precios = [] {
+    std::vector<CampoProducto> c;
+    for (const CampoProducto& campo : Campos()) {
+      const QLatin1StringView nombre(campo.nombre);
+      if (nombre == "CLPRO_I" || nombre == "UEMPA_I" || nombre.startsWith(QLatin1StringView("POLI")) ||
+          nombre.startsWith(QLatin1StringView("PORC")) ||
+          std::find_if(kColumnasPrecio.begin(), kColumnasPrecio.end(), [&](const char* columna) {
+            return nombre == QLatin1StringView(columna);
+          }) != kColumnasPrecio.end())
+        c.push_back(campo);
+    }
+    return c;
+  }();
+  registro::Lee(*this, productos, precios);
+  LeePreciosExtra(productos);
+}
+
+void TRegistroProducto::LeePreciosExtra(const db::Dataset& productos) {
   PreciosExtra.clear();
   // The columns of price lists past the fixed ones, by list, found once per
   // layout of the table.

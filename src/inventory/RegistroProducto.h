@@ -84,6 +84,11 @@ struct TRegistroProducto {
   // above that the table lacks is plat::Error (NoExiste), except DESC1_I to
   // DESC3_I and the extra price lists, which then read blank.
   void Lee(const db::Dataset& productos);
+  // Fills only the key, the units per package and the price part of the
+  // record (the prices of every list, the policies and percentages of lists
+  // 1 to 7) from the current row, as Lee does; the rest stays as it was. For
+  // pricing a row, which needs no more.
+  void LeePrecios(const db::Dataset& productos);
   // Writes every field into the row the dataset is editing or appending,
   // EXIST_I included: a caller changing a product's stock goes through
   // SumaExistencia instead. Columns the table lacks among DESC1_I to DESC3_I
@@ -108,6 +113,10 @@ struct TRegistroProducto {
   // EXIST_I / UEMPA_I when the factor is above 0; nullopt otherwise (the
   // stored EXIFA_I then stays as it is).
   std::optional<double> ExistenciaEnEmpaques() const;
+
+ private:
+  // PreciosExtra from the current row.
+  void LeePreciosExtra(const db::Dataset& productos);
 };
 
 // Stands the open product table on the product a typed text names: the row

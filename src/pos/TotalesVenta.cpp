@@ -49,7 +49,7 @@ void Reprecia(Fila& fila, const QString& clave, double cantidad, double descuent
   try {
     if (!LocalizaProducto(productos, clave)) return;
     TRegistroProducto producto;
-    producto.Lee(productos);
+    producto.LeePrecios(productos);
     Fila nueva = fila;
     nueva.precio = PrecioPorVolumen(producto, cantidad, reglas.factorPrecio);
     nueva.importe = ImporteLinea(cantidad, *nueva.precio, descuento);
