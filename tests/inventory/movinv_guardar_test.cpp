@@ -570,19 +570,36 @@ RUTINA_HIJA(SostieneProducto) {
 
 RUTINA_HIJA(OcupaTabla) { return prueba::OcupaTabla(argumentos); }
 
-// Kardex.dbf held by another station when the window opened, and still at
-// the save: the save is refused naming it, nothing written, the document
-// still in capture; once the table is free the same document saves with
-// its totals.
-TEST_F(GuardaMovimientos, UnKardexQueNoAbrioRechazaElGuardadoHastaQueSeLibera) {
-  auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, "Kardex.dbf"});
-  ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+// A table the save writes held by another station past the wait, from
+// before the window opened or from after it opened it: the save is refused
+// naming it, nothing written, the document still in capture; once the
+// table is free the same document saves with its totals.
+struct TablaOcupadaMovimiento {
+  const char* tabla;
+  bool antes;  // held before the window opened, or after
+};
+
+void PrintTo(const TablaOcupadaMovimiento& t, std::ostream* os) { *os << t.tabla << (t.antes ? " antes" : " despues"); }
+
+class GuardaMovimientosOcupada : public GuardaMovimientos,
+                                 public ::testing::WithParamInterface<TablaOcupadaMovimiento> {};
+
+TEST_P(GuardaMovimientosOcupada, RechazaElGuardadoHastaQueSeLibera) {
+  const QString tabla = QString::fromLatin1(GetParam().tabla);
+  std::unique_ptr<prueba::ProcesoHijo> otra;
+  const auto ocupa = [&] {
+    otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, tabla});
+    ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+  };
+  if (GetParam().antes) ocupa();
   TFormaMovimientosInventario& v = Nuevo(3);
   Linea("4", "P1");
   Linea("2", "P2");
+  if (!GetParam().antes) ocupa();
   Guarda(v);
-  EXPECT_EQ(Mensajes(), QStringList{"La tabla Kardex.dbf está ocupada por otra estación; no se guardó el documento. "
-                                    "Vuelva a intentarlo en un momento"});
+  EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("La tabla %1 está ocupada por otra estación; no se guardó el "
+                                                   "documento. Vuelva a intentarlo en un momento")
+                                        .arg(tabla)});
   EXPECT_TRUE(v.Capturando());
   // Only the new document's provisional row, without lines.
   EXPECT_EQ(Renglones(), QStringList{"1|||"});
@@ -595,6 +612,11 @@ TEST_F(GuardaMovimientos, UnKardexQueNoAbrioRechazaElGuardadoHastaQueSeLibera) {
   EXPECT_EQ(Kardex(), (QStringList{"P1|0|-4|-4|36", "P2|0|-2|-2|8"}));
   EXPECT_EQ(Renglones().size(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tablas, GuardaMovimientosOcupada,
+                         ::testing::Values(TablaOcupadaMovimiento{"Kardex.dbf", true},
+                                           TablaOcupadaMovimiento{"Kardex.dbf", false},
+                                           TablaOcupadaMovimiento{"INVENTAR.DBF", false}));
 
 TEST_F(GuardaMovimientos, FaltandoDatosNoSeGuardaYSeSigueCapturando) {
   TFormaMovimientosInventario& v = Nuevo(3);
