@@ -1047,6 +1047,50 @@ const Secuencia kCostos[] = {
      },
      {},
      {{"P1", {kEnBlanco, 6}}}},
+    // Two entries after it, undone in either order: once the first is
+    // undone the second stands over the blank the first found, and its own
+    // undo leaves it blank too.
+    {"DosComprasSobrePromedioEnBlancoCanceladasLaPrimeraAntes",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    {"DosComprasSobrePromedioEnBlancoCanceladasLaUltimaAntes",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("2");
+       t.CancelaCompra("1");
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    {"CompraYEntradaSobrePromedioEnBlancoDeshechasLaCompraAntes",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "9"}});
+       t.CancelaCompra();
+       t.BorraMovimiento(LibroExistencias::UltimoMovimiento());
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    {"EntradaYCompraSobrePromedioEnBlancoDeshechasLaEntradaAntes",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "7"}});
+       const qint64 entrada = LibroExistencias::UltimoMovimiento();
+       t.Compra({{10, "P1"}}, 9);
+       t.BorraMovimiento(entrada);
+       t.CancelaCompra();
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
     // A movement entry deleted after a later one: 50 at 6, an entry of 50 at
     // 10 (8), one of 100 at 4 (6), the first deleted: (6 × 200 − 500) ÷ 150.
     {"EntradaConCostoEliminadaTrasOtra",
