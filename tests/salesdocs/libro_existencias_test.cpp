@@ -368,6 +368,21 @@ class LibroExistencias : public VentaPrueba,
     t->Post();
   }
 
+  // The blank averages found in the cost history and the receipts' cost
+  // record written as 0, as versions before them did.
+  static void PromedioEnBlancoComoCero() {
+    for (const auto& [archivo, campo] :
+         {std::pair{"HistorialCostos.dbf", "PROAN_HC"}, std::pair{"CostosCompra.dbf", "PROAN_CC"}}) {
+      auto t = AbreEn(kDatos, archivo);
+      for (t->First(); !t->Eof(); t->Next()) {
+        if (!t->FieldByName(campo).IsNull()) continue;
+        t->Edit();
+        t->FieldByName(campo).SetAsFloat(0);
+        t->Post();
+      }
+    }
+  }
+
   static void FijaMetodo(const QString& clave, const QString& metodo) {
     auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
     ASSERT_TRUE(t->FindKey({clave}));
@@ -1070,6 +1085,19 @@ const Secuencia kCostos[] = {
      },
      {},
      {{"P1", {kEnBlanco, 6}}}},
+    // Rows saved before they recorded a blank found hold 0 there: undone,
+    // they leave 0, as they did.
+    {"DosComprasSobrePromedioEnBlancoDeVersionAnterior",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       LibroExistencias::PromedioEnBlancoComoCero();
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {},
+     {{"P1", {0, 6}}}},
     {"CompraYEntradaSobrePromedioEnBlancoDeshechasLaCompraAntes",
      [](LibroExistencias& t) {
        LibroExistencias::PromedioEnBlanco("P1");
