@@ -64,6 +64,7 @@ std::optional<Repeticion> RepiteSinEntrada(QList<FilaHistoria>& filas) {
   Repeticion r;
   r.final = *filas.last().entrada.promedio;
   Dinero promedio = *filas.first().entrada.promedioAnterior;
+  bool enBlanco = filas.first().entrada.promedioAnteriorEnBlanco;
   double quitadas = 0;  // the entry's units among the stock the later rows found
   for (FilaHistoria& f : filas) {
     EntradaRegistrada& p = f.entrada;
@@ -75,14 +76,17 @@ std::optional<Repeticion> RepiteSinEntrada(QList<FilaHistoria>& filas) {
     const char modo = p.modo == kModoCosto ? kModoCosto : ModoEntrada(true, existencia);
     p.existenciaAnterior = existencia;
     p.promedioAnterior = promedio;
+    p.promedioAnteriorEnBlanco = enBlanco;
     p.modo = modo;
     // As the save stores it: four decimals.
     if (modo == kModoPromedio)
       promedio = Dinero::DeReal((promedio.Real() * existencia + p.valor) / (existencia + p.cantidad));
     else promedio = Dinero::DeReal(p.valor / p.cantidad);
     p.promedio = promedio;
+    enBlanco = false;
   }
   r.promedio = promedio;
+  r.enBlanco = enBlanco;
   return r;
 }
 
@@ -98,9 +102,10 @@ std::optional<QVariant> CostosProducto::PromedioAEscribir(const CostosProducto& 
 CostosProducto CostoDeshecho(const CostosProducto& actual, double existencia, bool promedia,
                              const EntradaDeshecha& e) {
   CostosProducto c = PromedioDeshecho(actual, existencia, promedia, e);
+  const bool sin = e.promedioSin && e.promedioFinal && actual.promedio == *e.promedioFinal;
   // None found and none come back: blank again. A blank kept as it was
   // stays blank.
-  c.promedioEnBlanco =
-      c.promedio == Dinero() && (e.promedioEnBlanco || (actual.promedioEnBlanco && actual.promedio == Dinero()));
+  c.promedioEnBlanco = c.promedio == Dinero() && (e.promedioEnBlanco || (sin && e.promedioSinEnBlanco) ||
+                                                  (actual.promedioEnBlanco && actual.promedio == Dinero()));
   return c;
 }

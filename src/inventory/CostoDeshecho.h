@@ -33,7 +33,8 @@
 //     still holds the one it left and no later entry set it.
 //   - An entry that found the average blank (the product had none) and is
 //     undone to an average of 0 leaves it blank again, whichever window
-//     undoes it.
+//     undoes it; so does one that stands over that blank once the entries
+//     before it are undone (its history row rewritten to have found it).
 //
 //   EntradaDeshecha e;
 //   e.cantidad = 10;
@@ -72,8 +73,10 @@ struct EntradaDeshecha {
   // A later entry of the product stands that set the average, the last cost.
   bool promedioPosterior = false, ultimoPosterior = false;
   // From RepiteSinEntrada: the average without the entry, taken when the
-  // product still holds `promedioFinal`.
+  // product still holds `promedioFinal`; `promedioSinEnBlanco`: that
+  // average is a blank.
   std::optional<Dinero> promedioSin, promedioFinal;
+  bool promedioSinEnBlanco = false;
 };
 
 // What an entry's save did to the average: averaged it over the stock it
@@ -91,6 +94,7 @@ struct EntradaRegistrada {
   double valor = 0;                          // their value
   char modo = 0;                             // ModoEntrada; 0 unknown
   std::optional<Dinero> promedioAnterior, promedio;  // the average it found and left
+  bool promedioAnteriorEnBlanco = false;             // it found none (promedioAnterior is then 0)
 
   // It carries what its save did.
   bool Completa() const;
@@ -112,6 +116,7 @@ struct FilaHistoria {
 struct Repeticion {
   Dinero promedio;  // the average without the entry
   Dinero final;     // the average the last row left as recorded
+  bool enBlanco = false;  // without the entry there is none: blank
 };
 std::optional<Repeticion> RepiteSinEntrada(QList<FilaHistoria>& filas);
 

@@ -352,6 +352,7 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
           if (const auto& r = historia.repeticion) {
             entrada.promedioSin = r->promedio;
             entrada.promedioFinal = r->final;
+            entrada.promedioSinEnBlanco = r->enBlanco;
           }
           const CostosProducto actual{promedio.value_or(Dinero()), Dinero(), !promedio};
           const CostosProducto c =

@@ -42,6 +42,12 @@ EntradaRegistrada LeeEntrada(const db::Dataset& f) {
   e.valor = Campo(f, "VALOR_HC").AsFloat();
   e.modo = ModoDeTexto(Texto(f, "MODO_HC"));
   e.promedioAnterior = registro::LeeImporte(Campo(f, "PROAN_HC"));
+  // Blank: the product had no average (earlier versions wrote such a
+  // blank as 0, and their rows are undone to 0).
+  if (!e.promedioAnterior) {
+    e.promedioAnterior = Dinero();
+    e.promedioAnteriorEnBlanco = true;
+  }
   e.promedio = registro::LeeImporte(Campo(f, "PROME_HC"));
   return e;
 }
@@ -51,7 +57,7 @@ void EscribeEntrada(db::Dataset& f, const EntradaRegistrada& e) {
   Campo(f, "CANTI_HC").SetAsFloat(e.cantidad);
   Campo(f, "VALOR_HC").SetAsFloat(e.valor);
   Campo(f, "MODO_HC").SetAsString(e.modo ? QString(QChar::fromLatin1(e.modo)) : QString());
-  registro::Escribe(Campo(f, "PROAN_HC"), e.promedioAnterior);
+  registro::Escribe(Campo(f, "PROAN_HC"), e.promedioAnteriorEnBlanco ? std::nullopt : e.promedioAnterior);
   registro::Escribe(Campo(f, "PROME_HC"), e.promedio);
 }
 
@@ -60,6 +66,7 @@ void EscribeEntrada(db::Dataset& f, const EntradaRegistrada& e) {
 struct CambioCosto {
   std::optional<double> existencia;
   std::optional<Dinero> promedioAnterior, promedio;
+  bool promedioAnteriorEnBlanco = false;  // CPROM_I was blank
 };
 CambioCosto LeeCambio(const UnidadTrabajo::Cambio& c) {
   CambioCosto r;
@@ -69,7 +76,10 @@ CambioCosto LeeCambio(const UnidadTrabajo::Cambio& c) {
     if (campo.compare(QStringLiteral("EXIST_I"), Qt::CaseInsensitive) == 0) {
       if (!r.existencia) r.existencia = encontrado.toDouble();
     } else if (campo.compare(QStringLiteral("CPROM_I"), Qt::CaseInsensitive) == 0) {
-      if (!r.promedioAnterior) r.promedioAnterior = ImporteDe(encontrado);
+      if (!r.promedioAnterior) {
+        r.promedioAnterior = ImporteDe(encontrado);
+        r.promedioAnteriorEnBlanco = !Dinero::Lee(encontrado.toString());
+      }
       r.promedio = ImporteDe(c.escritos[k].second);
     }
   }
@@ -82,6 +92,7 @@ QJsonValue EntradaAJson(const EntradaRegistrada& e) {
                      {"v", e.valor},
                      {"m", e.modo ? QString(QChar::fromLatin1(e.modo)) : QString()},
                      {"pa", registro::ImporteAJson(e.promedioAnterior)},
+                     {"pb", e.promedioAnteriorEnBlanco},
                      {"p", registro::ImporteAJson(e.promedio)}};
 }
 
@@ -93,6 +104,7 @@ EntradaRegistrada EntradaDeJson(const QJsonValue& v) {
   e.valor = o.value("v").toDouble();
   e.modo = ModoDeTexto(o.value("m").toString());
   e.promedioAnterior = registro::ImporteDeJson(o.value("pa"));
+  e.promedioAnteriorEnBlanco = o.value("pb").toBool();
   e.promedio = registro::ImporteDeJson(o.value("p"));
   return e;
 }
@@ -205,11 +217,11 @@ void AsientoCosto::Reserva(const db::Dataset& producto) {
   if (!historial_) return;
   registro_ = u_.Agrega(*historial_, PasoReserva(), [&](db::Dataset& f) {
     Llena(f, registro::LeeReal(Campo(producto, "EXIST_I")).value_or(0),
-          registro::LeeImporte(Campo(producto, "CPROM_I")).value_or(Dinero()), std::nullopt);
+          registro::LeeImporte(Campo(producto, "CPROM_I")), std::nullopt);
   });
 }
 
-void AsientoCosto::Llena(db::Dataset& f, double existencia, Dinero promedioAnterior,
+void AsientoCosto::Llena(db::Dataset& f, double existencia, const std::optional<Dinero>& promedioAnterior,
                          const std::optional<Dinero>& promedio) const {
   Campo(f, "TIPO_HC").SetAsString(QString(QChar::fromLatin1(origen_.tipo)));
   Campo(f, "CLDOC_HC").SetAsInteger(origen_.documento);
@@ -220,7 +232,8 @@ void AsientoCosto::Llena(db::Dataset& f, double existencia, Dinero promedioAnter
   e.cantidad = cantidad_;
   e.valor = valor_;
   e.modo = ModoEntrada(promedia_, existencia);
-  e.promedioAnterior = promedioAnterior;
+  e.promedioAnterior = promedioAnterior.value_or(Dinero());
+  e.promedioAnteriorEnBlanco = !promedioAnterior;
   e.promedio = promedio;
   EscribeEntrada(f, e);
 }
@@ -237,7 +250,8 @@ void AsientoCosto::Confirma(const UnidadTrabajo::Cambio& cambio) {
     const EntradaRegistrada reservada = LeeEntrada(h);
     const bool igual = escrito && reservada.existenciaAnterior &&
                        std::abs(*reservada.existenciaAnterior - *c.existencia) < 1e-6 &&
-                       reservada.promedioAnterior == c.promedioAnterior;
+                       reservada.promedioAnterior == c.promedioAnterior &&
+                       reservada.promedioAnteriorEnBlanco == c.promedioAnteriorEnBlanco;
     // The journal first says the row was appended: a later run that finds
     // it changed then takes it as the step's, not as a reservation lost.
     u_.Asegura();
@@ -249,7 +263,11 @@ void AsientoCosto::Confirma(const UnidadTrabajo::Cambio& cambio) {
   if (!escrito || !suya() || Texto(h, "ESTAD_HC") != kSinEfecto) return;
   // The entry went in after another one: its row anew, as it was done.
   u_.Agrega(h, PasoNueva(),
-            [&](db::Dataset& f) { Llena(f, *c.existencia, c.promedioAnterior.value_or(Dinero()), c.promedio); });
+            [&](db::Dataset& f) {
+              Llena(f, *c.existencia,
+                    c.promedioAnteriorEnBlanco ? std::nullopt : std::optional(c.promedioAnterior.value_or(Dinero())),
+                    c.promedio);
+            });
 }
 
 // --- The undo of an entry.
@@ -267,6 +285,7 @@ QJsonValue HistoriaSinEntrada::AJson() const {
                      {"registrada", registrada},
                      {"sin", registro::ImporteAJson(repeticion ? std::optional(repeticion->promedio) : std::nullopt)},
                      {"final", registro::ImporteAJson(repeticion ? std::optional(repeticion->final) : std::nullopt)},
+                     {"sinEnBlanco", repeticion && repeticion->enBlanco},
                      {"propias", suyas},
                      {"posteriores", despues}};
 }
@@ -278,7 +297,7 @@ HistoriaSinEntrada HistoriaSinEntrada::DeJson(const QJsonValue& valor) {
   h.registrada = o.value("registrada").toBool();
   const auto sin = registro::ImporteDeJson(o.value("sin"));
   const auto final = registro::ImporteDeJson(o.value("final"));
-  if (sin && final) h.repeticion = Repeticion{*sin, *final};
+  if (sin && final) h.repeticion = Repeticion{*sin, *final, o.value("sinEnBlanco").toBool()};
   for (const QJsonValue& r : o.value("propias").toArray()) h.propias << r.toInteger();
   for (const QJsonValue& p : o.value("posteriores").toArray())
     h.posteriores << Posterior{p.toObject().value("registro").toInteger(), EntradaDeJson(p),

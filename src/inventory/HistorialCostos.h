@@ -21,7 +21,8 @@
 // product (tag CLPRO_HC); EXIAN_HC the stock it found, CANTI_HC and
 // VALOR_HC its units at their own cost and their exact value, MODO_HC what
 // it did (CostoDeshecho.h: ModoEntrada), PROAN_HC and PROME_HC the average
-// it found and left; ESTAD_HC blank while it stands, "D" once undone, "X"
+// it found and left (PROAN_HC blank where the product had none; earlier
+// versions wrote 0 there, which an undo takes as it reads); ESTAD_HC blank while it stands, "D" once undone, "X"
 // for a row that does not count (its entry went in after another's).
 //
 // The save of an entry line, within its unit of work and while its product
@@ -92,7 +93,9 @@ class AsientoCosto {
  private:
   // The row being appended: the entry, the stock and average it found, the
   // average it left (none yet while reserved).
-  void Llena(db::Dataset& fila, double existencia, Dinero promedioAnterior, const std::optional<Dinero>& promedio) const;
+  // The average found nullopt: blank.
+  void Llena(db::Dataset& fila, double existencia, const std::optional<Dinero>& promedioAnterior,
+             const std::optional<Dinero>& promedio) const;
 
   UnidadTrabajo& u_;
   QString paso_;

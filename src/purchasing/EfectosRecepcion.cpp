@@ -84,6 +84,7 @@ struct ProductoDevuelto {
     if (historia.repeticion) {
       e.promedioSin = historia.repeticion->promedio;
       e.promedioFinal = historia.repeticion->final;
+      e.promedioSinEnBlanco = historia.repeticion->enBlanco;
     }
     if (propios.isEmpty()) return e;
     // A row that left an average and found none found it blank.

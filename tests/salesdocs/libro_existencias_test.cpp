@@ -368,6 +368,21 @@ class LibroExistencias : public VentaPrueba,
     t->Post();
   }
 
+  // The blank averages found in the cost history and the receipts' cost
+  // record written as 0, as versions before them did.
+  static void PromedioEnBlancoComoCero() {
+    for (const auto& [archivo, campo] :
+         {std::pair{"HistorialCostos.dbf", "PROAN_HC"}, std::pair{"CostosCompra.dbf", "PROAN_CC"}}) {
+      auto t = AbreEn(kDatos, archivo);
+      for (t->First(); !t->Eof(); t->Next()) {
+        if (!t->FieldByName(campo).IsNull()) continue;
+        t->Edit();
+        t->FieldByName(campo).SetAsFloat(0);
+        t->Post();
+      }
+    }
+  }
+
   static void FijaMetodo(const QString& clave, const QString& metodo) {
     auto t = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
     ASSERT_TRUE(t->FindKey({clave}));
@@ -1043,6 +1058,63 @@ const Secuencia kCostos[] = {
        LibroExistencias::PromedioEnBlanco("P1");
        LibroExistencias::FijaMetodo("P1", "PEPS");
        t.Compra({{10, "P1"}}, 7);
+       t.CancelaCompra();
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    // Two entries after it, undone in either order: once the first is
+    // undone the second stands over the blank the first found, and its own
+    // undo leaves it blank too.
+    {"DosComprasSobrePromedioEnBlancoCanceladasLaPrimeraAntes",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    {"DosComprasSobrePromedioEnBlancoCanceladasLaUltimaAntes",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       t.CancelaCompra("2");
+       t.CancelaCompra("1");
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    // Rows saved before they recorded a blank found hold 0 there: undone,
+    // they leave 0, as they did.
+    {"DosComprasSobrePromedioEnBlancoDeVersionAnterior",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.Compra({{10, "P1"}}, 9);
+       LibroExistencias::PromedioEnBlancoComoCero();
+       t.CancelaCompra("1");
+       t.CancelaCompra("2");
+     },
+     {},
+     {{"P1", {0, 6}}}},
+    {"CompraYEntradaSobrePromedioEnBlancoDeshechasLaCompraAntes",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Compra({{10, "P1"}}, 7);
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "9"}});
+       t.CancelaCompra();
+       t.BorraMovimiento(LibroExistencias::UltimoMovimiento());
+     },
+     {},
+     {{"P1", {kEnBlanco, 6}}}},
+    {"EntradaYCompraSobrePromedioEnBlancoDeshechasLaEntradaAntes",
+     [](LibroExistencias& t) {
+       LibroExistencias::PromedioEnBlanco("P1");
+       t.Movimiento(ConceptoInventarioInicial, {{"10", "P1", "7"}});
+       const qint64 entrada = LibroExistencias::UltimoMovimiento();
+       t.Compra({{10, "P1"}}, 9);
+       t.BorraMovimiento(entrada);
        t.CancelaCompra();
      },
      {},
