@@ -1,5 +1,7 @@
 #include "inventory/CostoDeshecho.h"
 
+#include "inventory/CamposRegistro.h"
+
 #include <cmath>
 
 namespace {
@@ -97,6 +99,12 @@ std::optional<QVariant> CostosProducto::PromedioAEscribir(const CostosProducto& 
   }
   if (promedio == antes.promedio && !antes.promedioEnBlanco && !siempre) return std::nullopt;
   return promedio.Texto();
+}
+
+CostosProducto CostosDeProducto(const db::Dataset& producto) {
+  const std::optional<Dinero> promedio = registro::LeeImporte(producto.FieldByName(QStringLiteral("CPROM_I")));
+  return {promedio.value_or(Dinero()),
+          registro::LeeImporte(producto.FieldByName(QStringLiteral("ULCOS_I"))).value_or(Dinero()), !promedio};
 }
 
 CostosProducto CostoDeshecho(const CostosProducto& actual, double existencia, bool promedia,

@@ -42,6 +42,7 @@
 //   const CostosProducto c = CostoDeshecho({promedio, ultimo}, existencia, true, e);
 
 #include "foundation/dinero.h"
+#include "platform/db/Dataset.h"
 
 #include <QList>
 #include <QString>
@@ -119,6 +120,10 @@ struct Repeticion {
   bool enBlanco = false;  // without the entry there is none: blank
 };
 std::optional<Repeticion> RepiteSinEntrada(QList<FilaHistoria>& filas);
+
+// The costs a product's row holds: CPROM_I (a blank average kept apart)
+// and ULCOS_I, as an undo starts from them.
+CostosProducto CostosDeProducto(const db::Dataset& producto);
 
 // The costs of a product holding `actual` and `existencia` units (before the
 // entry's units leave it) once `entrada` is undone; `promedia`: its method is

@@ -340,7 +340,6 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
         if (d.existencia != 0) v.append({QStringLiteral("EXIST_I"), existencia - d.existencia});
         // The average it set, undone over what is on hand (CostoDeshecho.h).
         if (d.promedio) {
-          const std::optional<Dinero> promedio = registro::LeeImporte(fila.FieldByName(QStringLiteral("CPROM_I")));
           EntradaDeshecha entrada;
           entrada.cantidad = plan.costos.value(d.clave).cantidad;
           entrada.valor = plan.costos.value(d.clave).valor;
@@ -354,7 +353,7 @@ QStringList EliminaMovimiento(UnidadTrabajo& u, const EliminacionMovimiento& e, 
             entrada.promedioFinal = r->final;
             entrada.promedioSinEnBlanco = r->enBlanco;
           }
-          const CostosProducto actual{promedio.value_or(Dinero()), Dinero(), !promedio};
+          const CostosProducto actual = CostosDeProducto(fila);
           const CostosProducto c =
               CostoDeshecho(actual, existencia, MetodoPromedio(fila.FieldByName(QStringLiteral("TICOS_I")).AsString()),
                             entrada);

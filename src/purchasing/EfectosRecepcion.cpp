@@ -339,8 +339,7 @@ QSet<QString> DevolucionRecepcion::Devuelve(db::Tabla& productos, db::Tabla& kar
         // Its costs undone over what is on hand (inventory/CostoDeshecho.h);
         // the average always written when its history tells, so that its
         // marks know which way it went.
-        const std::optional<Dinero> promedio = ImporteOpcional(fila, "CPROM_I");
-        const CostosProducto actual{promedio.value_or(Dinero()), Importe(fila, "ULCOS_I"), !promedio};
+        const CostosProducto actual = CostosDeProducto(fila);
         const QString metodo = Texto(fila, "TICOS_I");
         const CostosProducto c =
             CostoDeshecho(actual, existencia, metodo.trimmed().isEmpty() || EsCostoPromedio(metodo), d.Entrada());
