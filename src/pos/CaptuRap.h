@@ -1359,8 +1359,7 @@ class TFormaCapturaRapida : public ui::Forma {
   // save the screen's (concept 54 with the header's CONTROL).
   MovimientoVenta DatosMovimiento() const;
   // The customer side of a save, each write a step of its unit of work: an
-  // invoice's customer balance; a new counter sale settled (its errors stop
-  // nothing).
+  // invoice's customer balance; a new counter sale settled.
   void SaldoClienteGuardado();
   void AbonaMostradorGuardado(const QString& numero);
   // A remission's change saved under its new control: its account rows

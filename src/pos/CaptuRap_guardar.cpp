@@ -488,13 +488,12 @@ void TFormaCapturaRapida::SaldoClienteGuardado() {
 }
 
 void TFormaCapturaRapida::AbonaMostradorGuardado(const QString& numero) {
-  // The document is saved: a failure here only leaves the sale unsettled.
-  try {
-    if (!EnEncabezadoGuardado(numero)) return;
-    EscrituraGuardado escritura(*guardado_, QStringLiteral("CxCMostrador"));
-    AbonaContadoMostrador(escritura);
-  } catch (const std::exception&) {
-  }
+  // A step of the save like any other: a write that fails stops it, and F10
+  // or the next start settles the sale once (its payment row and its
+  // header's paid amount together).
+  if (!EnEncabezadoGuardado(numero)) return;
+  EscrituraGuardado escritura(*guardado_, QStringLiteral("CxCMostrador"));
+  AbonaContadoMostrador(escritura);
 }
 
 void TFormaCapturaRapida::FinGuardado(const PlanGuardado&) {

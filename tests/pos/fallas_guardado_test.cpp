@@ -313,4 +313,37 @@ TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeUnCambioLoDejaTerminadoUnaVezAl
       });
 }
 
+// With the remissions' receivables (lines 96 and 99 "S") a counter sale is
+// settled as it is saved: its payment row and its header's paid amount are
+// steps of the save like its lines, so a full disk at either stops the save
+// and the restart settles it once.
+TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeUnaVentaDeMostradorLaDejaPagadaUnaVez) {
+  FijaLinea(ConfCxCRemisiones, "S");
+  FijaLinea(ConfPagarCxCMostrador, "S");
+  int ventas = 0;
+  CadaEscrituraFalla(
+      [](Pantalla&) {
+        estacion::Captura({{"2", "P1"}, {"3", "P2"}});
+        ui::PuertaModal::LimpiaMensajes();
+      },
+      [](Pantalla& p) {
+        estacion::Pulsa(Qt::Key_F10);
+        return p.EstadoCaptura->text() == "Terminada";
+      },
+      "No se terminó de guardar la Remisión", " se terminó de guardar al reiniciar",
+      [&](const Desenlace& d) {
+        if (d.hecho || !d.detenido.isEmpty()) ++ventas;
+        Quedan(ventas, 0);
+        // Each remission paid in full by one row of its account.
+        QStringList pagadas, pagos;
+        for (const QString& r : Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F", "ABONO_F", "SALDO_F"})) {
+          const QStringList c = r.split(u'|');
+          EXPECT_EQ(c[2], c[1]) << r.toStdString();
+          EXPECT_EQ(c[3], "0") << r.toStdString();
+          pagadas << c[0] + u'|' + c[1];
+        }
+        EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "ABONO_CC"}), pagadas);
+      });
+}
+
 }  // namespace fallas_venta
