@@ -144,15 +144,25 @@ void TecleaCambio(Pantalla& p, const QList<Linea>& lineas) {
 }
 
 void Cambia(const Paso& paso, const Antes& antes) {
+  bool deNuevo = false;
   EnVenta([&](Pantalla& p) {
     if (!Muestra(p, paso.Documento(u'R'))) return;
     antes();
     p.Modificar1->trigger();
     if (ui::Tag(p.BotonCambios) != 1) return;
     TecleaCambio(p, paso.Lineas());
+    // A failure told while the lines were typed leaves the line it cut
+    // short without its product (a row F10 leaves out): once room is back
+    // the cashier gives the change up and makes it again whole.
+    if (Reintenta()) {
+      p.CancelaMovimiento1->trigger();
+      deNuevo = true;
+      return;
+    }
     estacion::Pulsa(Qt::Key_F10);
     if (Reintenta()) estacion::Pulsa(Qt::Key_F10);
   });
+  if (deNuevo) Cambia(paso, [] {});
 }
 
 // "Cancela Movimiento" on a change (or a new sale) typed and given up.

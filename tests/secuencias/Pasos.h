@@ -24,7 +24,8 @@
 // n-th pass of a table's write fail as a full disk does (the write is
 // refused and told), and the station, once room is back, tries the work
 // again where it stands (F10 again on a capture kept on screen, or the
-// command again); "ocupada" names a table another station holds whole
+// command again; a change whose lines were cut short while typed is given
+// up and made again whole); "ocupada" names a table another station holds whole
 // from before the step's window opens until its work ended ("#1"): the
 // work is refused and tells it, nothing written.
 //

@@ -173,7 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "d1 e3 Venta C20 Credito P1x1", "d1 e3 Corte", "d1 e1 Cancela R1", "d1 e3 LCancela R2",
                  "d1 e2 LElimina R3", "d1 e1 BorraAbono R2"}},
         Alcance{"CancelacionMuertaYSuTerminadoraMuerta",
-                {kMostrador, "d1 e2 Cancela R1 [remata tabla.antes-de-escribir#2]"}}),
+                {kMostrador, "d1 e2 Cancela R1 [remata tabla.antes-de-escribir#2]"}},
+        // The disk full at the new line typed into a change: the change is
+        // given up and made again once room is back.
+        Alcance{"CambioConElDiscoLlenoAlTeclearUnaPartida",
+                {"d1 e2 Venta C20 Efectivo P2x4", "d2 e2 Cambia R1 P2x1 P1x2 [error tabla.antes-de-escribir#7]"}},
+        // The disk full at the header's paid amount of a counter sale's
+        // settlement: F10 finishes the save and settles it once.
+        Alcance{"VentaDeMostradorConElDiscoLlenoAlPagarla",
+                {"d1 e2 Venta C1 Credito KIT1x2 [error tabla.antes-de-escribir#11]"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
