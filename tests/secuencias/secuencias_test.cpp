@@ -181,7 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The disk full at the header's paid amount of a counter sale's
         // settlement: F10 finishes the save and settles it once.
         Alcance{"VentaDeMostradorConElDiscoLlenoAlPagarla",
-                {"d1 e2 Venta C1 Credito KIT1x2 [error tabla.antes-de-escribir#11]"}}),
+                {"d1 e2 Venta C1 Credito KIT1x2 [error tabla.antes-de-escribir#11]"}},
+        // A movement delete stopped by a full disk after its rows went: the
+        // window opened again finishes it.
+        Alcance{"MovimientoBorradoConElDiscoLleno",
+                {"d1 e1 Entrada 57 P1x10@12 P3x4@5", "d1 e2 BorraMovimiento M5 [error tabla.antes-de-escribir#9]"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
