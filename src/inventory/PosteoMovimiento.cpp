@@ -834,13 +834,14 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
     if (!tag.isEmpty()) t->SetIndexName(tag);
     return t;
   };
-  const QString agrega = QStringLiteral("NC"), cambia = QStringLiteral("NCC"), quita = QStringLiteral("UNC");
-  // A note given up by a former run of the unit stays given up.
-  if (unidad.Hecho(quita)) return false;
+  const QString agrega = QStringLiteral("NC"), cambia = QStringLiteral("NCC");
+  // A note an earlier version's run gave up stays given up.
+  if (unidad.Hecho(QStringLiteral("UNC"))) return false;
   auto compras = abre(QStringLiteral("ComprasE.dbf"), QStringLiteral("ICOMENC"));
   if (!compras->FindKey({compra})) return false;
   auto cuentas = abre(QStringLiteral("CUEPAGAR.DBF"), {});
-  // The purchase is held first, so both writes stand or neither does.
+  // The purchase is held first. A write that fails stops the unit where it
+  // stands: its next run books the rest of the note, each step once.
   RetieneFila(*compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(compra));
   try {
     unidad.Agrega(*cuentas, agrega, [&](db::Dataset& c) {
@@ -887,13 +888,6 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
       unidad.Cambia(QStringLiteral("NCP"), *proveedores,
                     [&](const db::Dataset&) { return TotalesProveedor(carpetaDatos, proveedor).Valores(); });
   } catch (...) {
-    // The purchase could not take the amount: the payable goes too.
-    if (!unidad.Hecho(cambia)) {
-      try {
-        unidad.QuitaAgregada(agrega, quita, *cuentas);
-      } catch (const std::exception&) {
-      }
-    }
     compras->SueltaRetenidos();
     throw;
   }

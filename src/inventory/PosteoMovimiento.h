@@ -162,10 +162,12 @@ struct DocumentoNotaCredito {
 // "Nota de Crédito", NUDOC_CP the document's number for the user to see,
 // REFER_CP its link, EnlaceNotaCredito), the purchase's ABONO_O raised and SALDO_O lowered by
 // the amount, and so the balance SALDO_CP of its charge row (concept 51)
-// when it has one. The purchase row is taken first (bounded wait); the row
-// and the purchase's amounts stand together or not at all. Returns false, writing nothing, when no
-// purchase has that number. Errors (tables that do not open, a purchase
-// held by another station) reach the caller with nothing written.
+// when it has one, and its supplier's totals stored again. The purchase row
+// is taken first (bounded wait). Returns false, writing nothing, when no
+// purchase has that number. Errors reach the caller: a table that does not
+// open or a purchase held by another station with nothing of the note
+// written, a write that fails with the steps before it standing (the unit's
+// next run books the rest, each step once).
 bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, const DocumentoNotaCredito& documento,
                           Dinero importe);
 

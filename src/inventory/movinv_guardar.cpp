@@ -47,7 +47,6 @@ const QString kDiario = QStringLiteral("GuardadoMovimientos.jnl");
 const QString kPendiente = QStringLiteral("No se pudo terminar de guardar el movimiento %1 de esta estación: %2");
 const QString kPendienteEliminacion =
     QStringLiteral("No se pudo terminar de eliminar el movimiento %1 de esta estación: %2");
-const QString kSinNota = QStringLiteral("No se registró la nota de crédito del proveedor: ");
 
 QString SiNo(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
 
@@ -249,14 +248,11 @@ std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u)
   const EncabezadoMovimiento& d = g.encabezado;
   if (u.Dato(QStringLiteral("nota")) == u"S") {
     // Booked for the document just saved, whatever other stations saved
-    // since; a note that cannot be booked leaves the document standing.
+    // since, as steps of its save: one that fails stops the save with its
+    // document standing, and the save's next run books the note once.
     std::vector<TPartidaCapturaMovimiento> lineas;
     for (const PartidaDocumentoMovimiento& p : g.partidas) lineas.push_back(p.partida);
-    try {
-      ::NotaCreditoProveedor(u, carpetaDatos_, {d.numero, d.referencia, d.contraparte}, CostoDocumento(lineas));
-    } catch (const std::exception& e) {
-      MuestraMensaje(kSinNota + plat::TextoError(e));
-    }
+    ::NotaCreditoProveedor(u, carpetaDatos_, {d.numero, d.referencia, d.contraparte}, CostoDocumento(lineas));
   }
   if (u.Dato(QStringLiteral("bitacora")) == u"S") {
     // Never written twice: a line whose writing a kill cut short is lost.

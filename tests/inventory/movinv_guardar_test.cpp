@@ -1164,6 +1164,59 @@ TEST_F(GuardaMovimientos, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoTerminaUnaVez)
   }
 }
 
+// A return with a supplier credit note on a full disk from each write of
+// its save on: the note is a step of the save like its lines, so the save
+// is refused whole or stops half done and says so, and Guardar finishes it
+// once, its note booked with it. The purchase, its charge row and its
+// supplier then owe what the saves done once leave, one note each.
+TEST_F(GuardaMovimientos, UnDiscoLlenoEnCadaEscrituraDeUnaDevolucionConNotaLaTerminaConSuNotaUnaVez) {
+  Agrega("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "ABONO_O", "SALDO_O"}, {{15, "PR1", 5000, 100, 4900}});
+  Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "SALDO_CP"},
+         {{15, "PR1", 51, "C", 5000, 5000, 4900}});
+  const QString punto = QString::fromLatin1(db::puntos::kAntesDeEscribir);
+  int guardados = 0, detenidos = 0, limpias = 0;
+  for (int n = 1; limpias < 2; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 80);
+    TFormaMovimientosInventario& v = Nuevo(20, "PR1", "15");
+    Linea("1", "P1");  // 18.5
+    const QString numero = v.EditCLDOC_MI->text().trimmed();
+    falla::ArmaError(punto, n, 1000);
+    Guarda(v);
+    falla::Desarma();
+    const QStringList dichos = Mensajes();
+    const bool hecho = !v.Capturando();
+    const bool detenido = dichos.size() == 1 &&
+                          dichos[0].startsWith("No se terminó de guardar el movimiento " + numero + ": ");
+    if (hecho) {
+      // Told only when its capture could not be emptied.
+      for (const QString& d : dichos) EXPECT_TRUE(d.contains("se guardó, pero")) << d.toStdString();
+    } else if (detenido) {
+      Guarda(v);
+      EXPECT_EQ(Mensajes(), QStringList{"El movimiento " + numero + " se terminó de guardar al reiniciar"});
+      EXPECT_FALSE(v.Capturando());
+    } else {
+      ASSERT_EQ(dichos.size(), 1);
+      EXPECT_TRUE(dichos[0].endsWith("; no se guardó el documento")) << dichos[0].toStdString();
+      Descarta(v);
+    }
+    ventana_.reset();
+    if (hecho || detenido) ++guardados;
+    if (detenido) ++detenidos;
+    limpias = hecho && dichos.isEmpty() ? limpias + 1 : 0;
+    const Dinero nota = Dinero::DeReal(18.5 * guardados);
+    QStringList cuenta{QStringLiteral("15|51|C|5000|%1").arg((Dinero(4900) - nota).Texto())};
+    for (int i = 0; i < guardados; ++i) cuenta << "15|10|A|18.5|";
+    EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "SALDO_CP"}), cuenta);
+    EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}),
+              QStringList{QStringLiteral("15|%1|%2").arg((Dinero(100) + nota).Texto(), (Dinero(4900) - nota).Texto())});
+    if (guardados > 0)
+      EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}),
+                QStringList{QStringLiteral("PR1|5000|%1|%2").arg((Dinero(100) + nota).Texto(), (Dinero(4900) - nota).Texto())});
+  }
+  EXPECT_GE(detenidos, 1);
+}
+
 // A full disk from each write of a document's delete on (every table write
 // failing from the n-th): the delete is refused whole, or stops half done
 // and the user is told so, and the window's next start finishes it once and
