@@ -3,7 +3,6 @@
 #include "foundation/UnidadTrabajo.h"
 #include "platform/db/Tabla.h"
 
-#include <exception>
 #include <optional>
 
 EscrituraGuardado::EscrituraGuardado(UnidadTrabajo& unidad, const QString& prefijo)
@@ -54,9 +53,6 @@ void BorraCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones
 void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
                            const cuentas::VentaCuenta& venta, bool conCortes) {
   BorraCuentaRemision(unidad, carpetaRemisiones, carpetaDatos, venta);
-  try {
-    EscrituraGuardado escritura(unidad, QStringLiteral("CxCDevolucion"));
-    cuentas::DevolucionCuentaCobrar(escritura, carpetaRemisiones, carpetaDatos, venta, conCortes);
-  } catch (const std::exception&) {
-  }
+  EscrituraGuardado escritura(unidad, QStringLiteral("CxCDevolucion"));
+  cuentas::DevolucionCuentaCobrar(escritura, carpetaRemisiones, carpetaDatos, venta, conCortes);
 }

@@ -59,9 +59,10 @@ void QuitaSaldoGuardado(UnidadTrabajo& unidad, const QString& paso, db::Tabla& c
 // the legacy window alike, as the steps "CxCBorra" and "CxCDevolucion" of
 // the unit of work: the rows of its account go, its payments with them,
 // except those a closed cash cut counted (BorraCuentaCobrarDocumento),
-// then one paid "Efectivo" or "Tarjeta" gets its return row of its whole total (DevolucionCuentaCobrar, stamped with
-// the cut in course when `conCortes`; that row is left out when it cannot
-// be written): what the cancel gives back counts in the cut in course.
+// then one paid "Efectivo" or "Tarjeta" gets its return row of its whole
+// total (DevolucionCuentaCobrar, stamped with the cut in course when
+// `conCortes`): what the cancel gives back counts in the cut in course. A
+// write that fails stops the unit; its next run makes the rest, once.
 void CancelaCuentaRemision(UnidadTrabajo& unidad, const QString& carpetaRemisiones, const QString& carpetaDatos,
                            const cuentas::VentaCuenta& venta, bool conCortes);
 // The first of those steps alone ("CxCBorra": the rows of its account go,

@@ -248,7 +248,17 @@ TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVezA
       });
 }
 
-TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeLaCancelacionLaDejaTerminadaUnaVezAlReiniciar) {
+// Without and with the remissions' receivables (lines 96 and 99 "S"),
+// where a cancel of a counter sale deletes its payment row and writes its
+// return row: both steps of the cancel.
+class CancelacionConDiscoLleno : public FallasVenta, public testing::WithParamInterface<bool> {};
+
+TEST_P(CancelacionConDiscoLleno, CadaEscrituraLaDejaTerminadaUnaVezAlReiniciar) {
+  const bool cuentas = GetParam();
+  if (cuentas) {
+    FijaLinea(ConfCxCRemisiones, "S");
+    FijaLinea(ConfPagarCxCMostrador, "S");
+  }
   int ventas = 0, canceladas = 0;
   CadaEscrituraFalla(
       [&](Pantalla& p) {
@@ -270,8 +280,23 @@ TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeLaCancelacionLaDejaTerminadaUna
         }
         if (d.hecho || !d.detenido.isEmpty()) ++canceladas;
         Quedan(ventas, canceladas);
+        if (!cuentas) return;
+        // A live remission keeps its payment; a cancelled one has only its
+        // return row, once.
+        QStringList esperadas;
+        for (const QString& r : Filas("Remision.dbf", {"CLDOC_F", "STATU_F", "IMTOD_F"})) {
+          const QStringList c = r.split(u'|');
+          esperadas << c[0] + (c[1] == "C" ? "|12|-" : "|7|") + c[2];
+        }
+        QStringList filas = Filas("CucobrarRemision.DBF", {"NUFAC_CC", "TIMOV_CC", "IMCUE_CC"});
+        filas.sort();
+        esperadas.sort();
+        EXPECT_EQ(filas, esperadas);
       });
 }
+
+INSTANTIATE_TEST_SUITE_P(Venta, CancelacionConDiscoLleno, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "ConCuentas" : "SinCuentas"; });
 
 TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeUnCambioLoDejaTerminadoUnaVezAlReiniciar) {
   EscribeLineas(fs::Une(kPrograma, "mdf.cnf"), {kClaveModificacion});
