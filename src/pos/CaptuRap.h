@@ -497,8 +497,13 @@ class TFormaCapturaRapida : public ui::Forma {
   // posted first), shows the totals, writes total.dat and, for a new
   // document (EscribeTotalesEncabezado), its header's totals when they
   // changed. Returns the lines counted (LineasCaptura). A failure ends the
-  // run silently, the labels as they were.
+  // run silently, the labels as they were: the screen totals again at its
+  // next key.
   int CalculaTotales();
+  // The same run for a save's plan: a failure (a capture row whose amount
+  // could not be written) reaches the caller, so no save is planned on
+  // totals it left unknown.
+  void ExigeTotales();
   // While a new document is captured, or a saved one is shown as its save
   // ends, when its header's totals differ from `t` (TotalesDifieren): a
   // fresh ControlDocumento and the totals written and posted; DECOT_F empty

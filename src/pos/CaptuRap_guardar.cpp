@@ -196,8 +196,9 @@ PlanGuardado TFormaCapturaRapida::PlanDePantalla(QChar letra, bool nuevo, bool c
   p.modo = cambio ? PlanGuardado::Modo::Cambio
                   : (nuevo && !FacturaDerivada ? PlanGuardado::Modo::Nuevo : PlanGuardado::Modo::Derivado);
   const bool numerado = p.modo == PlanGuardado::Modo::Nuevo;
-  // The totals, which draw a new control number when they changed.
-  CalculaTotales();
+  // The totals, which draw a new control number when they changed; one
+  // that cannot be written refuses the save, nothing written.
+  ExigeTotales();
   if (ControlDocumento == 0) ControlDocumento = static_cast<int>(e.FieldByName(QStringLiteral("CONTROL")).AsInteger());
   // A new invoice never takes its remission's control: that marks an
   // earlier version's "Factura", which raised nothing.

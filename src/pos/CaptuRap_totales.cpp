@@ -35,15 +35,18 @@ void DescuentoTotalACero(db::Dataset& encabezado) {
 
 int TFormaCapturaRapida::CalculaTotales() {
   try {
-    TotalizaCaptura();
-    EscribeTotalesEncabezado(Totales);
-    MuestraPartidas();
-    MuestraCambio();
+    ExigeTotales();
   } catch (const plat::Error&) {
-    return LineasCaptura;
   }
-  LabelFPGC->setText(QString::number(++CorridasTotales));
   return LineasCaptura;
+}
+
+void TFormaCapturaRapida::ExigeTotales() {
+  TotalizaCaptura();
+  EscribeTotalesEncabezado(Totales);
+  MuestraPartidas();
+  MuestraCambio();
+  LabelFPGC->setText(QString::number(++CorridasTotales));
 }
 
 void TFormaCapturaRapida::TotalizaCaptura() {

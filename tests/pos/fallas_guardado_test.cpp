@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <map>
+
 // Named: the suite's files are compiled together.
 namespace fallas_venta {
 
@@ -335,6 +337,13 @@ TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeUnCambioLoDejaTerminadoUnaVezAl
         EXPECT_EQ(movimientos.count("P1|54|1") + movimientos.count("P2|54|1"), 2 * cambiadas);
         EXPECT_EQ(Filas("Remision.dbf", {"CLDOC_F"}).size(), ventas);
         EXPECT_EQ(Filas(kTablaFaltantes, {"CLAVE"}), QStringList());
+        // Each header's total is its lines', a change's as typed.
+        auto lineas = AbreEn(kDatos, "RemisioD.dbf");
+        std::map<QString, double> totales;
+        for (lineas->First(); !lineas->Eof(); lineas->Next())
+          totales[lineas->FieldByName("CLDOC_FD").AsString()] += lineas->FieldByName("IMPOR_FD").AsFloat();
+        for (const QString& r : Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F"}))
+          EXPECT_EQ(r.section(u'|', 1).toDouble(), totales[r.section(u'|', 0, 0)]) << r.toStdString();
       });
 }
 

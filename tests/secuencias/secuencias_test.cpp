@@ -185,7 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A movement delete stopped by a full disk after its rows went: the
         // window opened again finishes it.
         Alcance{"MovimientoBorradoConElDiscoLleno",
-                {"d1 e1 Entrada 57 P1x10@12 P3x4@5", "d1 e2 BorraMovimiento M5 [error tabla.antes-de-escribir#9]"}}),
+                {"d1 e1 Entrada 57 P1x10@12 P3x4@5", "d1 e2 BorraMovimiento M5 [error tabla.antes-de-escribir#9]"}},
+        // The disk full at F10 of a change, as its totals are written: the
+        // change is refused whole, and F10 once room is back saves it with
+        // the totals of its lines.
+        Alcance{"CambioConElDiscoLlenoAlTotalizar",
+                {"d1 e1 Venta C1 Credito KIT1x3", "d1 e3 Cambia R1 KIT1x1 [error tabla.antes-de-escribir#8]"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
