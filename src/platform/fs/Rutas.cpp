@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -447,8 +446,13 @@ QString Resuelve(const QString& ruta, bool alDia) {
     base = QDir::currentPath();
   }
 
-  static const QRegularExpression separadores(QStringLiteral("[\\\\/]"));
-  const QStringList partes = resto.split(separadores, Qt::SkipEmptyParts);
+  // The components between "\\" and "/" separators, empty ones skipped.
+  QStringList partes;
+  for (qsizetype i = 0, inicio = 0; i <= resto.size(); ++i) {
+    if (i < resto.size() && resto[i] != u'\\' && resto[i] != u'/') continue;
+    if (i > inicio) partes << resto.mid(inicio, i - inicio);
+    inicio = i + 1;
+  }
   QString actual = base;
   for (qsizetype i = 0; i < partes.size(); ++i) {
     const QString& parte = partes[i];
