@@ -12,6 +12,8 @@
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
 
+#include <QHash>
+
 ValoresFila SalidaVenta(const db::Dataset& producto, double cantidad, Dinero precio, const QDate& fecha,
                         bool rechazaSinExistencia, bool sinNegativos) {
   const auto campo = [&producto](const char* nombre) -> const db::Campo& {
@@ -306,8 +308,10 @@ QString AvisoFaltantes(const UnidadTrabajo& unidad, const QString& documento) {
       .arg(documento, productos.join(QStringLiteral(", ")));
 }
 
-void AcumulaReserva(QStringList& claves, QStringList& cantidades, const QString& clave, double cantidad) {
-  const qsizetype i = claves.indexOf(clave);
+namespace {
+
+// AcumulaReserva with the key's place in the lists given (-1: none).
+void AcumulaEn(QStringList& claves, QStringList& cantidades, qsizetype i, const QString& clave, double cantidad) {
   if (i < 0) {
     claves << clave;
     cantidades << TextoReal(cantidad);
@@ -315,4 +319,22 @@ void AcumulaReserva(QStringList& claves, QStringList& cantidades, const QString&
   }
   while (cantidades.size() <= i) cantidades << QStringLiteral("0");
   cantidades[i] = TextoReal(ValorNumerico(cantidades[i]) + cantidad);
+}
+
+}  // namespace
+
+void AcumulaReserva(QStringList& claves, QStringList& cantidades, const QString& clave, double cantidad) {
+  AcumulaEn(claves, cantidades, claves.indexOf(clave), clave, cantidad);
+}
+
+void AcumulaReservas(QStringList& claves, QStringList& cantidades, const QList<std::pair<QString, double>>& lineas) {
+  // The first place of each key, as indexOf finds it.
+  QHash<QString, qsizetype> donde;
+  donde.reserve(claves.size() + lineas.size());
+  for (qsizetype i = claves.size() - 1; i >= 0; --i) donde[claves[i]] = i;
+  for (const auto& [clave, cantidad] : lineas) {
+    const auto i = donde.constFind(clave);
+    if (i == donde.constEnd()) donde.insert(clave, claves.size());
+    AcumulaEn(claves, cantidades, i == donde.constEnd() ? -1 : *i, clave, cantidad);
+  }
 }

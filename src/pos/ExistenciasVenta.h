@@ -231,3 +231,7 @@ QString AvisoFaltantes(const UnidadTrabajo& unidad, const QString& documento);
 // lists becomes the old quantity plus the new one; a key not in them is
 // appended with the quantity.
 void AcumulaReserva(QStringList& claves, QStringList& cantidades, const QString& clave, double cantidad);
+// The same for the lines of a whole document, in order: each key is found
+// through a hash of the keys in the lists, so a long document costs what
+// its lines do.
+void AcumulaReservas(QStringList& claves, QStringList& cantidades, const QList<std::pair<QString, double>>& lineas);

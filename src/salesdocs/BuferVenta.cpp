@@ -16,6 +16,7 @@
 #include "pos/CaptuRap.h"
 #include "pos/CaptuRap_comun.h"
 #include "pos/DocumentosVenta.h"
+#include "pos/ExistenciasVenta.h"
 #include "pos/ImportesVenta.h"
 #include "pos/RemisionFacturada.h"
 #include "pos/TablasVenta.h"
@@ -274,7 +275,9 @@ void GuardaVentaEnBufer(TFormaCapturaRapida& p, QChar) {
   p.ClavesReservadas.clear();
   p.CantidadesReservadas.clear();
   const TRegistroBuferEncabezado e = EncabezadoBuferDe(p);
-  for (const TRegistroBuferPartida& r : EscribeBuferVenta(e, p.TablaDeta)) p.AcumulaReservaProducto(r.Clave, r.Cantidad);
+  QList<std::pair<QString, double>> lineas;
+  for (const TRegistroBuferPartida& r : EscribeBuferVenta(e, p.TablaDeta)) lineas.append({r.Clave, r.Cantidad});
+  AcumulaReservas(p.ClavesReservadas, p.CantidadesReservadas, lineas);
 }
 
 // --- Ranges.

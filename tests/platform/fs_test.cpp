@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -112,6 +113,25 @@ TEST_F(RutasTest, UnNombreQueOtraEstacionHaceEnOtroCasoSeHallaDondeImporta) {
   ASSERT_TRUE(propio.open(QIODevice::WriteOnly));
   EXPECT_EQ(fs::Local(datos + QStringLiteral("/Propio.VAL")), datos + QStringLiteral("/Propio.VAL"));
   EXPECT_EQ(fs::Local(QStringLiteral("C:\\VRL\\Datos\\propio.val")), datos + QStringLiteral("/Propio.VAL"));
+}
+
+// The listing this process keeps of a folder follows the files it writes
+// there itself, so they need no new reading of it; a name another station
+// made before them, under another case than asked, is still found once the
+// listing is a second old.
+TEST_F(RutasTest, ElListadoSigueLoQueEscribeElProcesoSinEsconderLoAjeno) {
+  const QString carpeta = raiz() + QStringLiteral("/c/VRL");
+  ASSERT_TRUE(QDir().mkpath(carpeta));
+  fs::EscribeAtomico(carpeta + QStringLiteral("/total.dat"), "1");
+  EXPECT_EQ(fs::HallaEntrada(carpeta, QStringLiteral("TOTAL.DAT")), std::optional(carpeta + QStringLiteral("/total.dat")));
+  prueba::ProcesoHijo hijo(QStringLiteral("HaceArchivo"), {carpeta + QStringLiteral("/AJENO.VAL")});
+  ASSERT_EQ(hijo.Espera(), 0);
+  fs::EscribeAtomico(carpeta + QStringLiteral("/actual.dat"), "2");
+  EXPECT_EQ(fs::EntradasListadas(carpeta, [](const QString& n) { return n.endsWith(u".dat"); }),
+            (QStringList{"actual.dat", "total.dat"}));
+  QThread::msleep(1100);
+  fs::EscribeAtomico(carpeta + QStringLiteral("/total.dat"), "3");
+  EXPECT_EQ(fs::HallaEntrada(carpeta, QStringLiteral("ajeno.val")), std::optional(carpeta + QStringLiteral("/AJENO.VAL")));
 }
 
 TEST_F(RutasTest, NombresNuevosConservanSuCasoYOtrasUnidades) {

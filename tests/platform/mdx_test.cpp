@@ -346,8 +346,9 @@ QVariantList FilaAzar(std::mt19937& azar, qint64 id) {
 
 }  // namespace
 
-// Thousands of appends, key changes and deletes, against a sorted model; a
-// second handle on the same file reads, so its cache must follow the writer.
+// Thousands of appends, key changes and deletes, against a sorted model (a
+// key's entries in the order of their records); a second handle on the same
+// file reads, so its cache must follow the writer.
 TEST_F(MdxTest, ModeloAleatorioConDosManijas) {
   const auto campos = CamposModelo();
   MdxArchivo::Crea(Ruta(), QStringLiteral("MODELO"));
@@ -359,6 +360,8 @@ TEST_F(MdxTest, ModeloAleatorioConDosManijas) {
   escritor.AgregaTag({QStringLiteral("IFECHA"), QStringLiteral("FECHA"), false, true}, t.Recorre());
   escritor.AgregaTag({QStringLiteral("IGRUPO"), QStringLiteral("GRUPO+UPPER(CLAVE)")}, t.Recorre());
   escritor.AgregaTag({QStringLiteral("IID"), QStringLiteral("STR(ID,6)"), true, false}, t.Recorre());
+  // Five keys in all: each runs over many leaves and children.
+  escritor.AgregaTag({QStringLiteral("SOLOGRUPO"), QStringLiteral("GRUPO")}, t.Recorre());
 
   std::mt19937 azar(4242);
   std::uint32_t siguiente = 1;

@@ -123,7 +123,7 @@ void PonFecha(char* cabecera, const QDate& hoy) {
 class ArchivoNuevo {
  public:
   ArchivoNuevo(const QString& destino, const QByteArray& bytes, mode_t modo, const QString& tabla)
-      : destino_(Local8(destino)), tabla_(tabla) {
+      : ruta_(destino), destino_(Local8(destino)), tabla_(tabla) {
     fd_.Cambia(CreaTemporal(destino, tabla, temporal_));
     try {
       ::fchmod(fd_.fd(), modo);
@@ -148,11 +148,13 @@ class ArchivoNuevo {
     if (::rename(temporal_.constData(), destino_.constData()) != 0)
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo reemplazar la tabla ") + tabla_, errno);
     instalado_ = true;
+    fs::AnotaEntrada(ruta_, true);
     SueltaTemporal(fd_.fd());
     return fd_.Suelta();
   }
 
  private:
+  QString ruta_;
   QByteArray temporal_;
   QByteArray destino_;
   QString tabla_;
@@ -1791,7 +1793,12 @@ class FabricaDeDbf final : public FabricaAlmacen {
     if (viejo.fd() >= 0 && !IntentaBloqueo(viejo.fd(), kBloqueoApertura, TipoBloqueo::Exclusivo))
       throw Error(Clase::EnUso,
                   QStringLiteral("La tabla %1 está abierta por otro usuario; no se puede reemplazar").arg(nombreDestino));
-    for (const QString& c : Companeros(destino)) QFile::remove(c);
+    // Its companions as the folder's kept listing has them: nobody makes
+    // them while it is held.
+    for (const QString& ext : {QStringLiteral("dbt"), QStringLiteral("mdx")}) {
+      const QString c = RutaCompanero(destino, ext);
+      if (QFile::remove(c)) fs::AnotaEntrada(c, false);
+    }
     for (const auto& [ext, bytes] : companeros)
       ::close(ReemplazaArchivo(RutaCompanero(destino, ext), bytes, ModoPorOmision(), nombreDestino));
     ::close(ReemplazaArchivo(destino, tabla, ModoPorOmision(), nombreDestino));

@@ -1215,6 +1215,9 @@ void Tabla::CopiaArchivos(const QString& carpeta, const QString& origen, const Q
   if (!mismo.isEmpty() && mismo == QFileInfo(rutaDestino).canonicalFilePath())
     throw Error(Clase::General, QStringLiteral("No se puede copiar la tabla %1 sobre sí misma").arg(origen));
   SueltaConservada(rutaDestino);
+  // What the copy makes and removes is noted in the folder's kept listing,
+  // which so needs no new reading after it.
+  const fs::CambiosPropios cambios(rutaDestino.left(rutaDestino.lastIndexOf(u'/')));
   fabrica.Copia(rutaOrigen, rutaDestino, origen, destino);
 }
 

@@ -13,13 +13,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 namespace db {
 namespace {
 
 const QString kMarca = QStringLiteral(".tmp-");
-constexpr int kAzar = 6;  // the characters mkostemp fills in
+constexpr int kAzar = 6;  // the characters after the mark
 
 // Whether `nombre` is a temporary copy's name (of the file `de`, when given).
 bool EsTemporal(const QString& nombre, const QString& de) {
@@ -35,17 +34,50 @@ bool EsElMismo(int fd, const QByteArray& ruta) {
          abierto.st_ino == nombrado.st_ino;
 }
 
+// Slots a file's copies take at most at once (writers of one file at the
+// same moment, and copies dead writers left).
+constexpr int kRanuras = 100;
+
+enum class Huerfana { Ninguna, Viva, Quitada };
+
+// The copy at `ruta`, removed when its writer is gone: Ninguna when there
+// is none, Viva when it could not be taken (its writer holds it) or removed.
+Huerfana QuitaSiHuerfana(const QByteArray& ruta) {
+  const int fd = ::open(ruta.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Huerfana::Ninguna : Huerfana::Viva;
+  // Removed while held, and only while the name still leads to it: its
+  // writer can no longer take it, nor has it renamed it meanwhile.
+  bool quitada = false;
+  try {
+    quitada = IntentaBloqueo(fd, kBloqueoTemporal, TipoBloqueo::Exclusivo) && EsElMismo(fd, ruta) &&
+              ::unlink(ruta.constData()) == 0;
+  } catch (const plat::Error&) {
+    // A lock that cannot be asked about: the copy is left as a live one's.
+  }
+  ::close(fd);
+  return quitada ? Huerfana::Quitada : Huerfana::Viva;
+}
+
 }  // namespace
 
 int CreaTemporal(const QString& destino, const QString& tabla, QByteArray& ruta) {
-  const QFileInfo info(destino);
-  QuitaTemporalesHuerfanos(info.absolutePath(), info.fileName());
-  for (;;) {
-    ruta = QFile::encodeName(destino + kMarca) + QByteArray(kAzar, 'X');
-    const int fd = ::mkostemp(ruta.data(), O_CLOEXEC);
-    if (fd < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo crear la tabla ") + tabla, errno);
+  const QByteArray base = QFile::encodeName(destino + kMarca);
+  const auto ranura = [&](int i) { return base + QByteArray::number(i).rightJustified(kAzar, '0'); };
+  const auto error = [&](int e) { return plat::ErrorDeSistema(QStringLiteral("No se pudo crear la tabla ") + tabla, e); };
+  // Each slot is taken, found held by a live writer (the next one is
+  // tried), or freed of a dead writer's copy (tried again): a slot is
+  // tried again at most as often as copies are removed from it.
+  int intentos = 0;
+  for (int i = 0; i < kRanuras;) {
+    ruta = ranura(i);
+    const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno != EEXIST) throw error(errno);
+      if (QuitaSiHuerfana(ruta) != Huerfana::Quitada || ++intentos > kRanuras) ++i;
+      continue;
+    }
     // A remover that found the copy before its lock was taken has it, or
-    // has removed it: another one is made.
+    // has removed it: the next slot is tried.
     bool propia = false;
     try {
       propia = IntentaBloqueo(fd, kBloqueoTemporal, TipoBloqueo::Exclusivo) && EsElMismo(fd, ruta);
@@ -54,9 +86,17 @@ int CreaTemporal(const QString& destino, const QString& tabla, QByteArray& ruta)
       ::unlink(ruta.constData());
       throw;
     }
-    if (propia) return fd;
+    if (propia) {
+      // Copies dead writers left in the slots after this one, up to the
+      // first free slot.
+      for (int j = i + 1; j < kRanuras && QuitaSiHuerfana(ranura(j)) != Huerfana::Ninguna; ++j) {
+      }
+      return fd;
+    }
     ::close(fd);
+    ++i;
   }
+  throw error(EBUSY);
 }
 
 void SueltaTemporal(int fd) { QuitaBloqueo(fd, kBloqueoTemporal); }
@@ -65,19 +105,8 @@ int QuitaTemporalesHuerfanos(const QString& carpeta, const QString& de) {
   int quitadas = 0;
   const QStringList nombres = QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& nombre : nombres) {
-    if (!EsTemporal(nombre, de)) continue;
-    const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(nombre));
-    const int fd = ::open(ruta.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    // Removed while held, and only while the name still leads to it: its
-    // writer can no longer take it, nor has it renamed it meanwhile.
-    try {
-      if (IntentaBloqueo(fd, kBloqueoTemporal, TipoBloqueo::Exclusivo) && EsElMismo(fd, ruta) &&
-          ::unlink(ruta.constData()) == 0)
-        ++quitadas;
-    } catch (const plat::Error&) {
-    }
-    ::close(fd);
+    if (EsTemporal(nombre, de) && QuitaSiHuerfana(QFile::encodeName(QDir(carpeta).filePath(nombre))) == Huerfana::Quitada)
+      ++quitadas;
   }
   return quitadas;
 }

@@ -1,12 +1,17 @@
 #pragma once
 // Temporary copies of table files. A file written whole (a table made,
 // copied, packed or emptied) goes first to a temporary file beside it,
-// named after it with ".tmp-" and six characters ("Remision1.dbf.tmp-a8Xk2Q"),
-// which is then renamed over it. While its writer lives the copy holds a
-// lock of its own (kBloqueoTemporal), so a copy whose lock is free was left
-// by a station that died before the rename, and nobody will ever rename it:
-// the next writer of the same file removes those of that file, and a
-// program starting removes those of its folder (QuitaTemporalesHuerfanos).
+// named after it with ".tmp-" and six characters, which is then renamed
+// over it. The six characters are a slot number ("Remision1.dbf.tmp-000000"
+// for the first writer of the file, "...-000001" for a second one writing
+// it at the same time), so a writer finds the copies of its file by their
+// names, without listing the folder (builds before this one drew six
+// random characters: those go at the program's start). While its writer
+// lives the copy holds a lock of its own (kBloqueoTemporal), so a copy
+// whose lock is free was left by a station that died before the rename,
+// and nobody will ever rename it: the next writer of the same file removes
+// those of that file up to the first free slot, and a program starting
+// removes those of its folder (QuitaTemporalesHuerfanos).
 // A copy is taken by its writer and by a remover in a way that never lets
 // both have it: the writer holds it once its lock is taken and the name
 // still leads to it.
@@ -17,7 +22,8 @@
 namespace db {
 
 // Creates and holds the temporary copy of the file at `destino` (a local
-// path), after removing the copies of that file whose writers are gone.
+// path) in the first slot no live writer holds, removing the copies of
+// that file whose writers are gone on the way and past it.
 // Returns its descriptor (read-write) and puts its path in `ruta`.
 // plat::Error naming `tabla` when it cannot be made.
 int CreaTemporal(const QString& destino, const QString& tabla, QByteArray& ruta);

@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -33,6 +33,10 @@ using Reloj = std::chrono::steady_clock;
 // second to be trusted for as long as the stamp stays (see Listado).
 constexpr auto kVigencia = std::chrono::seconds(1);
 constexpr auto kAsiento = std::chrono::seconds(3);
+// How long a listing brought up to date with this process's own changes
+// is trusted after it was read (CambiosPropios): a change another station
+// made while this process was changing the folder is missed that long.
+constexpr auto kLecturaPropia = std::chrono::seconds(30);
 // Folders whose listings are kept at most; past it they are all forgotten.
 constexpr qsizetype kMaxListados = 1024;
 // Names given out kept at most for one folder (Listado::dados).
@@ -81,8 +85,13 @@ struct Listado {
   QHash<QString, Dado> dados;
   Sello sello;
   Reloj::time_point mirado;   // read, or the folder's stamp found the same
+  Reloj::time_point leido;    // read
   Reloj::time_point primera;  // first read under this stamp
   bool asentado = false;
+  // The stamp is the one this process's own changes left (CambiosPropios),
+  // not one it was read under: trusted, as if settled, for kLecturaPropia
+  // after the reading.
+  bool propio = false;
 };
 
 // The folders this process found, by the path asked ("<parent>/<name>" as
@@ -97,6 +106,13 @@ struct CarpetasHalladas {
   QHash<QString, QString> rutas;
   QHash<QString, QString> archivos;
   QHash<QString, Listado> listados;
+  // Folders this process is changing now (CambiosPropios): their stamp as
+  // the outermost change began, and how many are under way.
+  struct EnCambio {
+    Sello antes;
+    int abiertos = 0;
+  };
+  QHash<QString, EnCambio> enCambio;
 };
 
 CarpetasHalladas& Halladas() {
@@ -189,34 +205,31 @@ struct Respuesta {
   std::optional<QString> dado;
 };
 
-// The answer of the listing of `carpeta` (Listado), read now when `alDia`
-// (then what its last reading gave); a name not there is kept as given out
-// when `dado`. False when the folder is not there.
-bool BuscaEnListado(const QString& carpeta, const QString& nombre, bool alDia, bool dado, Respuesta& respuesta) {
+// Runs `usa` (under the mutex) on the listing of `carpeta` (Listado),
+// read now when `alDia`, else as Listado says. False when the folder is
+// not there or cannot be read.
+bool ConListado(const QString& carpeta, bool alDia, const std::function<void(Listado&, Reloj::time_point)>& usa) {
   CarpetasHalladas& h = Halladas();
-  const QString clave = nombre.toCaseFolded();
   const Reloj::time_point ahora = Reloj::now();
-  // Under the mutex.
-  const auto responde = [&](Listado& l) {
-    const auto i = l.nombres.constFind(clave);
-    respuesta.leido = i == l.nombres.constEnd() ? std::nullopt : std::optional<QString>(*i);
-    if (respuesta.leido) return true;
-    auto d = l.dados.find(clave);
-    if (d != l.dados.end() && ahora - d->cuando >= kVigencia) {
-      l.dados.erase(d);
-      d = l.dados.end();
-    }
-    if (d != l.dados.end()) {
-      respuesta.dado = d->nombre;
-    } else if (dado) {
-      Da(l, clave, nombre, ahora);
-    }
-    return true;
-  };
   if (!alDia) {
     const std::lock_guard cerrado(h.mutex);
     const auto l = h.listados.find(carpeta);
-    if (l != h.listados.end() && ahora - l->mirado < kVigencia) return responde(*l);
+    if (l != h.listados.end() && ahora - l->mirado < kVigencia) {
+      usa(*l, ahora);
+      return true;
+    }
+  }
+  if (!alDia) {
+    // While this process changes the folder, a listing of it as it was
+    // when the changes began answers: they are noted in it.
+    const std::lock_guard cerrado(h.mutex);
+    const auto l = h.listados.find(carpeta);
+    const auto c = h.enCambio.constFind(carpeta);
+    if (l != h.listados.end() && c != h.enCambio.constEnd() && l->sello == c->antes &&
+        (!l->propio || ahora - l->leido < kLecturaPropia)) {
+      usa(*l, ahora);
+      return true;
+    }
   }
   Sello sello;
   if (!SelloDe(carpeta, sello)) {
@@ -227,9 +240,11 @@ bool BuscaEnListado(const QString& carpeta, const QString& nombre, bool alDia, b
   if (!alDia) {
     const std::lock_guard cerrado(h.mutex);
     const auto l = h.listados.find(carpeta);
-    if (l != h.listados.end() && l->asentado && l->sello == sello) {
+    if (l != h.listados.end() && l->asentado && l->sello == sello &&
+        (!l->propio || ahora - l->leido < kLecturaPropia)) {
       l->mirado = ahora;
-      return responde(*l);
+      usa(*l, ahora);
+      return true;
     }
   }
   Listado nuevo;
@@ -239,12 +254,36 @@ bool BuscaEnListado(const QString& carpeta, const QString& nombre, bool alDia, b
   const bool mismo = anterior != h.listados.constEnd() && anterior->sello == sello;
   nuevo.sello = sello;
   nuevo.mirado = ahora;
+  nuevo.leido = ahora;
   nuevo.primera = mismo ? anterior->primera : ahora;
   nuevo.asentado = mismo && ahora - nuevo.primera >= kAsiento;
   // A name given before this reading may be made after it.
   if (anterior != h.listados.constEnd()) nuevo.dados = anterior->dados;
   if (h.listados.size() >= kMaxListados && !h.listados.contains(carpeta)) h.listados.clear();
-  return responde(*h.listados.insert(carpeta, std::move(nuevo)));
+  usa(*h.listados.insert(carpeta, std::move(nuevo)), ahora);
+  return true;
+}
+
+// The answer of the listing of `carpeta` (Listado), read now when `alDia`
+// (then what its last reading gave); a name not there is kept as given out
+// when `dado`. False when the folder is not there.
+bool BuscaEnListado(const QString& carpeta, const QString& nombre, bool alDia, bool dado, Respuesta& respuesta) {
+  const QString clave = nombre.toCaseFolded();
+  return ConListado(carpeta, alDia, [&](Listado& l, Reloj::time_point ahora) {
+    const auto i = l.nombres.constFind(clave);
+    respuesta.leido = i == l.nombres.constEnd() ? std::nullopt : std::optional<QString>(*i);
+    if (respuesta.leido) return;
+    auto d = l.dados.find(clave);
+    if (d != l.dados.end() && ahora - d->cuando >= kVigencia) {
+      l.dados.erase(d);
+      d = l.dados.end();
+    }
+    if (d != l.dados.end()) {
+      respuesta.dado = d->nombre;
+    } else if (dado) {
+      Da(l, clave, nombre, ahora);
+    }
+  });
 }
 
 std::optional<QString> Halla(const QString& carpeta, const QString& nombre, Busqueda busqueda) {
@@ -305,6 +344,67 @@ std::optional<QString> HallaEntradaListada(const QString& carpeta, const QString
   return Halla(carpeta, nombre, Busqueda::Listada);
 }
 
+QStringList EntradasListadas(const QString& carpeta, const std::function<bool(const QString&)>& toma) {
+  QStringList nombres;
+  ConListado(carpeta, false, [&](Listado& l, Reloj::time_point) {
+    for (const QString& nombre : std::as_const(l.nombres))
+      if (toma(nombre)) nombres << nombre;
+  });
+  // A name gone since the listing was read was removed or renamed.
+  mode_t modo = 0;
+  nombres.removeIf([&](const QString& n) { return !TipoEntrada(carpeta + u'/' + n, modo); });
+  nombres.sort();
+  return nombres;
+}
+
+void AnotaEntrada(const QString& local, bool existe) {
+  const qsizetype barra = local.lastIndexOf(u'/');
+  if (barra <= 0 || barra + 1 == local.size()) return;
+  const QString nombre = local.mid(barra + 1);
+  const QString clave = nombre.toCaseFolded();
+  CarpetasHalladas& h = Halladas();
+  const std::lock_guard cerrado(h.mutex);
+  const auto l = h.listados.find(local.left(barra));
+  if (l == h.listados.end()) return;
+  if (existe) {
+    QString& antes = l->nombres[clave];
+    if (antes.isEmpty() || nombre < antes) antes = nombre;
+    l->dados.remove(clave);
+  } else if (l->nombres.value(clave) == nombre) {
+    l->nombres.remove(clave);
+  }
+}
+
+CambiosPropios::CambiosPropios(const QString& carpeta) : carpeta_(carpeta) {
+  Sello antes;
+  if (!SelloDe(carpeta_, antes)) return;
+  CarpetasHalladas& h = Halladas();
+  const std::lock_guard cerrado(h.mutex);
+  CarpetasHalladas::EnCambio& c = h.enCambio[carpeta_];
+  if (c.abiertos++ == 0) c.antes = antes;
+  abierto_ = true;
+}
+
+CambiosPropios::~CambiosPropios() {
+  if (!abierto_) return;
+  Sello despues;
+  const bool conSello = SelloDe(carpeta_, despues);
+  CarpetasHalladas& h = Halladas();
+  const std::lock_guard cerrado(h.mutex);
+  const auto c = h.enCambio.find(carpeta_);
+  if (c == h.enCambio.end() || --c->abiertos > 0) return;
+  const Sello antes = c->antes;
+  h.enCambio.erase(c);
+  const auto l = h.listados.find(carpeta_);
+  // Only a listing of the folder as it was when the changes began (no
+  // other change came after it was read) is brought up to date.
+  if (!conSello || l == h.listados.end() || l->sello != antes || despues == antes) return;
+  l->sello = despues;
+  l->mirado = Reloj::now();
+  l->asentado = true;
+  l->propio = true;
+}
+
 QString Raiz() {
   const QByteArray env = qgetenv("VORLAN_ROOT");
   if (!env.isEmpty()) return QDir::cleanPath(QFile::decodeName(env));
@@ -346,8 +446,13 @@ QString Resuelve(const QString& ruta, bool alDia) {
     base = QDir::currentPath();
   }
 
-  static const QRegularExpression separadores(QStringLiteral("[\\\\/]"));
-  const QStringList partes = resto.split(separadores, Qt::SkipEmptyParts);
+  // The components between "\\" and "/" separators, empty ones skipped.
+  QStringList partes;
+  for (qsizetype i = 0, inicio = 0; i <= resto.size(); ++i) {
+    if (i < resto.size() && resto[i] != u'\\' && resto[i] != u'/') continue;
+    if (i > inicio) partes << resto.mid(inicio, i - inicio);
+    inicio = i + 1;
+  }
   QString actual = base;
   for (qsizetype i = 0; i < partes.size(); ++i) {
     const QString& parte = partes[i];

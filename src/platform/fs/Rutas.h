@@ -24,7 +24,9 @@
 //   - a relative path is taken from the current folder, with the same matching.
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace fs {
@@ -58,6 +60,33 @@ std::optional<QString> HallaEntradaAlDia(const QString& carpeta, const QString& 
 // (no look under the name given first): for a name that is seldom there,
 // where one made in the last second may be missed.
 std::optional<QString> HallaEntradaListada(const QString& carpeta, const QString& nombre);
+// The names of the entries of the local folder `carpeta` that `toma` takes,
+// sorted, from its listing as Local keeps it (one another station made in
+// the last second may be missed).
+QStringList EntradasListadas(const QString& carpeta, const std::function<bool(const QString&)>& toma);
+
+// The listing Local keeps of a folder follows what this process makes and
+// removes in it itself: AnotaEntrada notes an entry this process made
+// (`existe`) or removed at the local path `local`. While a CambiosPropios
+// of the folder lives, the process changes the folder (and notes what it
+// changes): when its kept listing was read under the folder's stamp as it
+// was at the start, that listing answers meanwhile and the stamp the
+// changes leave is taken as the listing's (so the process's own changes do
+// not make it read the folder again), for 30 s after the listing was read;
+// a change another station made while the CambiosPropios lived, or in the
+// same tick of the folder's clock as its end, is missed that long.
+void AnotaEntrada(const QString& local, bool existe);
+class CambiosPropios {
+ public:
+  explicit CambiosPropios(const QString& carpeta);  // a local path
+  ~CambiosPropios();
+  CambiosPropios(const CambiosPropios&) = delete;
+  CambiosPropios& operator=(const CambiosPropios&) = delete;
+
+ private:
+  QString carpeta_;
+  bool abierto_ = false;
+};
 
 // A local path in Windows form: under the root it becomes "X:\..."; other
 // absolute paths are returned with "\" separators unchanged otherwise.

@@ -230,6 +230,8 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes) {
   AntesDeEscribir::Avisa();
   const QString local = Local(ruta);
   const QFileInfo info(local);
+  // The folder's kept listing follows the file made.
+  const CambiosPropios cambios(info.absolutePath());
   QByteArray plantilla =
       QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + kMarcaTemporal + QStringLiteral("XXXXXX"));
   const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
@@ -252,6 +254,7 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes) {
     ::unlink(plantilla.constData());
     throw plat::ErrorDeSistema(QStringLiteral("No se pudo reemplazar ") + ruta, e);
   }
+  AnotaEntrada(local, true);
 }
 
 int QuitaTemporalesMuertos(const QString& carpeta, bool sinArchivo) {

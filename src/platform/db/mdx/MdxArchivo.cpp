@@ -875,7 +875,18 @@ struct MdxArchivo::Impl {
           antes = Antes(t, b, m, k, registro, l);
         } else {
           const int cmp = Compara(t, ClaveEn(b, t, m), k);
-          antes = l == Limite::Superior ? cmp <= 0 : cmp < 0;
+          if (l == Limite::Superior) {
+            antes = cmp <= 0;
+          } else if (cmp != 0 || registro == 0) {
+            antes = cmp < 0;
+          } else {
+            // A child that ends with the key searched for: equal keys go
+            // by record number, so the entry of a record is in the first
+            // child whose last entry is not before it (found here rather
+            // than by walking the leaves of every record before it).
+            antes = UltimaAntes(t, Hijo(t, b, m), k, registro);
+            b = Nodo(t, pagina);
+          }
         }
         if (antes) lo = m + 1;
         else hi = m;
@@ -895,6 +906,18 @@ struct MdxArchivo::Impl {
       if (!SiguienteHoja(t, c)) break;
     }
     return c;
+  }
+
+  // Whether the last entry of the subtree under page `pagina` comes before
+  // the place of (k, registro) with Limite::Inferior (an empty one does).
+  bool UltimaAntes(const TagMdx& t, std::uint32_t pagina, Busqueda k, std::uint32_t registro) {
+    for (int prof = 0;; ++prof) {
+      if (prof > kMaxProfundidad) Corrupto(QStringLiteral("árbol del tag %1 sin fondo").arg(t.nombre));
+      const std::uint8_t* b = Nodo(t, pagina);
+      const int n = Cuenta(b);
+      if (EsHoja(b, t)) return n == 0 || Antes(t, b, n - 1, k, registro, Limite::Inferior);
+      pagina = Hijo(t, b, n);
+    }
   }
 
   // Moves to the first entry of the next leaf; false (path unchanged) at the end.

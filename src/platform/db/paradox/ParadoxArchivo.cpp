@@ -146,6 +146,7 @@ int EscribeNuevo(const QString& local, const QString& nombre, const QByteArray& 
     falla::Punto(puntos::kCopiaSinInstalar);
     if (::rename(plantilla.constData(), QFile::encodeName(local).constData()) < 0)
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo reemplazar la tabla ") + nombre, errno);
+    fs::AnotaEntrada(local, true);
   } catch (...) {
     ::close(fd);
     ::unlink(plantilla.constData());
@@ -1467,29 +1468,35 @@ void ParadoxArchivo::Copia(const QString& origen, const QString& destino) {
   // Companion files, copied while the new table is still held; the old
   // table's companions go.
   const QFileInfo infoDestino(localDestino);
-  for (const QString& viejo : Companeros(localDestino)) QFile::remove(viejo);
+  for (const QString& viejo : Companeros(localDestino, false))
+    if (QFile::remove(viejo)) fs::AnotaEntrada(viejo, false);
   bool copiados = true;
-  for (const QString& companero : Companeros(localOrigen)) {
+  for (const QString& companero : Companeros(localOrigen, false)) {
     const QString meta = infoDestino.absolutePath() + u'/' + infoDestino.completeBaseName() + u'.' + QFileInfo(companero).suffix();
-    copiados = fs::CopiaArchivo(companero, meta) && copiados;
+    const bool copiado = fs::CopiaArchivo(companero, meta);
+    if (copiado) fs::AnotaEntrada(meta, true);
+    copiados = copiado && copiados;
   }
   CierraConBloqueos(nuevo, fs::EnRed(nuevo));
   if (!copiados) throw Error(Clase::Io, QStringLiteral("No se pudieron copiar los archivos de la tabla ") + nombre);
 }
 
-QStringList ParadoxArchivo::Companeros(const QString& ruta) {
+QStringList ParadoxArchivo::Companeros(const QString& ruta, bool alDia) {
   static const QStringList kDeOtrasTablas = {QStringLiteral("dbf"), QStringLiteral("dbt"), QStringLiteral("mdx")};
   const QFileInfo tabla(fs::Local(ruta));
   const QString base = tabla.completeBaseName();
-  QStringList companeros;
-  for (const QString& entrada : QDir(tabla.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+  const auto suyo = [&](const QString& entrada) {
     const QFileInfo info(entrada);
-    if (entrada.compare(tabla.fileName(), Qt::CaseInsensitive) == 0 ||
-        info.completeBaseName().compare(base, Qt::CaseInsensitive) != 0 ||
-        kDeOtrasTablas.contains(info.suffix(), Qt::CaseInsensitive))
-      continue;
-    companeros << tabla.absolutePath() + u'/' + entrada;
-  }
+    return entrada.compare(tabla.fileName(), Qt::CaseInsensitive) != 0 &&
+           info.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+           !kDeOtrasTablas.contains(info.suffix(), Qt::CaseInsensitive);
+  };
+  const QString carpeta = tabla.absolutePath();
+  const QStringList entradas =
+      alDia ? QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System) : fs::EntradasListadas(carpeta, suyo);
+  QStringList companeros;
+  for (const QString& entrada : entradas)
+    if (suyo(entrada)) companeros << carpeta + u'/' + entrada;
   return companeros;
 }
 

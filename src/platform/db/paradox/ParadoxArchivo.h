@@ -84,8 +84,10 @@ class ParadoxArchivo {
   static void Copia(const QString& origen, const QString& destino);
   // The companion files of a table: the same name with another extension
   // (indexes, memos, validity checks), as local paths. The files of a dBASE
-  // table of the same name (.dbf, .dbt, .mdx) are not among them.
-  static QStringList Companeros(const QString& ruta);
+  // table of the same name (.dbf, .dbt, .mdx) are not among them. Looked
+  // for in the folder as it is now when `alDia`, else in its listing as
+  // fs::Local keeps it (a copy finds the companions so).
+  static QStringList Companeros(const QString& ruta, bool alDia = true);
   // Opens the table exclusively, packs it and closes it.
   static void EmpacaArchivo(const QString& ruta);
   // Marks the table at ruta as used by this process alone (propia) or no
