@@ -173,7 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "d1 e3 Venta C20 Credito P1x1", "d1 e3 Corte", "d1 e1 Cancela R1", "d1 e3 LCancela R2",
                  "d1 e2 LElimina R3", "d1 e1 BorraAbono R2"}},
         Alcance{"CancelacionMuertaYSuTerminadoraMuerta",
-                {kMostrador, "d1 e2 Cancela R1 [remata tabla.antes-de-escribir#2]"}}),
+                {kMostrador, "d1 e2 Cancela R1 [remata tabla.antes-de-escribir#2]"}},
+        // Returns to the supplier with their credit note, made while the
+        // receipt changes, deleted (killed, finished after another return).
+        Alcance{"DevolucionMientrasCambiaSuCompraYEliminada",
+                {"d1 e1 Compra P1x10@8 P3x4@5", "d1 e2 Devuelve S O1 P1x3 P2x1 [alto tabla.antes-de-escribir#3]",
+                 "d1 e3 CambiaCompra O1 P1x20 P3x4", "d1 e3 BorraMovimiento M5 [abandona guardado.escrito#3]",
+                 "d1 e1 Devuelve S O1 P3x1", "d1 e2 CancelaCompra O1", "d1 e1 BorraMovimiento M6"}},
+        // Split payments of one remission before and after its change, one
+        // held while the remission changes again.
+        Pareja("MultiPagosDeDosEstacionesALaVez", kVenta, "MultiPago R1 10", "tabla.antes-de-escribir", "MultiPago R1"),
+        Alcance{"MultiPagosAntesYDespuesDeUnCambio",
+                {kVenta, "d1 e3 MultiPago R1 5 10", "d1 e1 Cambia R1 P1x4 P3x1", "d1 e3 MultiPago R1 100",
+                 "d1 e2 MultiPago R1 [alto tabla.antes-de-escribir#1]", "d1 e3 Cambia R1 P1x1 P3x1"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
