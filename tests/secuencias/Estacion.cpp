@@ -23,6 +23,7 @@
 #include "customers/CucobraRemision.h"
 #include "customers/cxcdRemision.h"
 #include "foundation/rutinas_bitacora.h"
+#include "inventory/Ajustar.h"
 #include "legacy/abre_factura.h"
 #include "maintenance/IndiTodo.h"
 #include "platform/fs/Falla.h"
@@ -555,6 +556,32 @@ void Devuelve(const Paso& paso, const Antes& antes) {
              QString::number(paso.Documento(u'O')));
 }
 
+// A physical count: Opciones > "Ajuste de Inventario" (the administrator's
+// password, the warning answered "Si"), each product's count typed in the
+// sheet, "Calcular Variación", "Utilizar Campo Ajuste", "Ajustar...".
+void Conteo(const Paso& paso, const Antes& antes) {
+  auto v = deshacer::Movimientos();
+  bool mostrada = false;
+  prueba::RespondeClave("adm");
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+  ui::PuertaModal::Espera("TFormaAjustar", [&](QDialog& d) {
+    mostrada = true;
+    auto& h = static_cast<TFormaAjustar&>(d);
+    for (const Linea& l : paso.Lineas()) {
+      if (!h.TablaAjuste->FindKey({l.clave})) continue;
+      h.TablaAjuste->Edit();
+      h.TablaAjuste->FieldByName("REALES").SetAsFloat(l.cantidad);
+      h.TablaAjuste->Post();
+    }
+    prueba::Pulsa(h, "BitBtn1");
+    h.CampoAjuste->click();
+    antes();
+    prueba::Pulsa(h, "BitBtn4");
+  });
+  v->AjustedeInventario1->trigger();
+  if (!mostrada) Dice(QStringLiteral("[prueba] la hoja de conteo no se abrió"));
+}
+
 // Whether document `numero` of the movement table is one the movement window
 // wrote ("M<n>"): the window also finds by number the rows a sale wrote,
 // which its "Eliminar" deletes leaving their stock with the sale, as the
@@ -612,6 +639,7 @@ const std::map<QString, Obra>& Obras() {
       {"Corte", Corte},
       {"MultiPago", MultiPago},
       {"Devuelve", Devuelve},
+      {"Conteo", Conteo},
       {"LFactura", LFactura},
       {"LCierre", LCierre},
       {"LCopia", LCopia},

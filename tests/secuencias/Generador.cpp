@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace secuencias {
 
 namespace {
@@ -15,7 +17,7 @@ const QList<std::pair<QString, int>> kPesos = {
     {"LFactura", 3},      {"Cierre", 2},   {"LCierre", 1},    {"Agrega", 4},          {"LCopia", 2},
     {"Abono", 5},         {"BorraAbono", 3}, {"Efectivo", 3}, {"Corte", 2}, {"Compra", 7},          {"CambiaCompra", 4},
     {"CancelaCompra", 4}, {"Entrada", 7},  {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
-    {"Devuelve", 3},      {"MultiPago", 3},
+    {"Devuelve", 3},      {"MultiPago", 3},    {"Conteo", 2},
 };
 
 // The works on one remission, for the step that runs while another holds it.
@@ -181,6 +183,14 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
     a << QString::number(concepto) << Lineas(Entre(1, 2), concepto != 56).split(u' ');
   } else if (obra == u"Salida") {
     a << Lineas(1, false).split(u' ');
+  } else if (obra == u"Conteo") {
+    // Every product counted (the sheet takes a product left blank as
+    // none), near its stock.
+    for (const QString& clave : kProductos) {
+      const double existencia =
+          foto.productos.count(clave) ? foto.productos.at(clave).value("EXIST_I").toDouble() : 0;
+      a << TextoLinea({clave, std::max(0.0, std::round(existencia) + Entre(-3, 3)), std::nullopt});
+    }
   } else if (obra == u"BorraMovimiento") {
     // A document of the movement window (the initial inventories are the
     // first ones).

@@ -438,9 +438,15 @@ void RevisaNumeros(const Foto& foto) {
   unicos("Remision.dbf", foto.numerosRemision);
   unicos("FacturaE.dbf", foto.numerosFactura);
   unicos("ComprasE.dbf", foto.numerosCompra);
+  // A physical count's document holds its entries and its exits (a line
+  // of a negative quantity).
+  const auto concepto = [](const Fila& m) {
+    const int c = m.value("TIMOV_MI").toInt();
+    return c == ConceptoCantidadNegativa ? ConceptoConteoFisico : c;
+  };
   for (const auto& [n, filas] : foto.movimientos)
     for (const Fila& m : filas)
-      if (m.value("TIMOV_MI") != filas[0].value("TIMOV_MI") || m.value("NUDOC_MI") != filas[0].value("NUDOC_MI"))
+      if (concepto(m) != concepto(filas[0]) || m.value("NUDOC_MI") != filas[0].value("NUDOC_MI"))
         ADD_FAILURE() << "[numeros] el movimiento " << n << " junta renglones de dos documentos";
   // Cash vouchers number from 1 each day, cash-outs and cash-ins apart.
   QSet<QString> vales;
@@ -813,8 +819,23 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
     if ((i == foto.movimientos.end() || i->second != filas) && !Nombra(tanda, {"BorraMovimiento"}, u'M', n))
       ADD_FAILURE() << "[pedido] el movimiento " << n << " se eliminó o cambió y ningún paso del turno lo pidió";
   }
-  if (!Empareja(nuevosMovimientos, De(tanda, {"Entrada", "Salida", "Devuelve"}), [&](qint64 n, const Paso& p) {
+  if (!Empareja(nuevosMovimientos, De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo"}), [&](qint64 n, const Paso& p) {
         const QList<Fila>& filas = foto.movimientos.at(n);
+        if (p.obra == u"Conteo") {
+          // Each product's count less the stock the sheet found (the
+          // turn's other works run once it was made): entries of concept
+          // 58, exits of 8; a product counted as it stood, no line.
+          Cantidades movido, pedido;
+          for (const Fila& m : filas) {
+            const int c = m.value("TIMOV_MI").toInt();
+            if (c != ConceptoConteoFisico && c != ConceptoCantidadNegativa) return false;
+            movido[m.value("CLPRO_MI")] += (c == ConceptoConteoFisico ? 1 : -1) * Numero(m, "CANTI_MI");
+          }
+          for (const Linea& l : p.Lineas())
+            pedido[l.clave] = l.cantidad - Numero(antes.productos.count(l.clave) ? antes.productos.at(l.clave) : Fila(),
+                                                   "EXIST_I");
+          return Iguales(movido, pedido);
+        }
         const int concepto = p.obra == u"Salida"     ? ConceptoAjusteSalida
                              : p.obra == u"Devuelve" ? ConceptoNotaCreditoProveedor
                                                      : p.argumentos.value(0).toInt();
@@ -834,7 +855,7 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
       }))
     ADD_FAILURE() << "[pedido] los movimientos nuevos " << Lista(nuevosMovimientos).toStdString()
                   << " no son los que pidieron los pasos del turno: "
-                  << Textos(De(tanda, {"Entrada", "Salida", "Devuelve"})).toStdString();
+                  << Textos(De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo"})).toStdString();
   RevisaMultiPagos(antes, foto, tanda);
 }
 

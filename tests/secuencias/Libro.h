@@ -59,7 +59,8 @@
 //                 cash voucher its kind and amount once, an invoice bills the
 //                 remissions it meant, a split payment ("MultiPago") the
 //                 amounts typed and the balance, its rows adding up to the
-//                 remission's total; and no document changed that no step
+//                 remission's total, a physical count moves each product
+//                 from the stock it found to the count; and no document changed that no step
 //                 of the turn named.
 //  [ocupada]      a work whose table another station held whole wrote
 //                 nothing.

@@ -58,6 +58,11 @@
 //                                   return to the supplier with a credit
 //                                   note against receipt O<n> (its
 //                                   reference)
+//   Conteo <lines>                  its Opciones > "Ajuste de Inventario":
+//                                   the quantities counted of the products
+//                                   typed in the sheet, "Calcular
+//                                   Variación", "Utilizar Campo Ajuste",
+//                                   "Ajustar..."
 //   BorraMovimiento M<n>            its "Eliminar"
 //   Efectivo <1|2> <amount>         the sale screen's "Salidas de Efectivo"
 //                                   (1) or "Entradas de Efectivo" (2): a
