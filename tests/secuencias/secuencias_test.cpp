@@ -182,6 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "d1 e1 Devuelve S O1 P3x1", "d1 e2 CancelaCompra O1", "d1 e1 BorraMovimiento M6"}},
         // Split payments of one remission before and after its change, one
         // held while the remission changes again.
+        // Physical counts: one killed and finished after another station
+        // sells a counted product, one held while another sells.
+        Alcance{"ConteoMuertoTerminadoDespuesDeUnaVenta",
+                {kVenta, "d1 e2 Conteo P1x45 P2x40 P3x40 KIT1x18 [abandona guardado.escrito#3]",
+                 "d1 e3 Venta C1 Efectivo P1x3 P3x2"}},
+        Pareja("ConteoYVenta", kVenta, "Conteo P1x45 P2x38 P3x40 KIT1x18", "tabla.antes-de-escribir",
+               "Venta C1 Efectivo P1x3 KIT1x1"),
         Pareja("MultiPagosDeDosEstacionesALaVez", kVenta, "MultiPago R1 10", "tabla.antes-de-escribir", "MultiPago R1"),
         Alcance{"MultiPagosAntesYDespuesDeUnCambio",
                 {kVenta, "d1 e3 MultiPago R1 5 10", "d1 e1 Cambia R1 P1x4 P3x1", "d1 e3 MultiPago R1 100",
