@@ -602,11 +602,13 @@ bool EsDocumentoDeMovimientos(qint64 numero) {
 
 void BorraMovimiento(const Paso& paso, const Antes& antes) {
   const qint64 numero = paso.Documento(u'M');
+  // The window opened first: its start finishes a delete a failed write
+  // left (the command tried again after a full disk).
+  auto v = deshacer::Movimientos();
   if (!EsDocumentoDeMovimientos(numero)) {
     Dice(QStringLiteral("[prueba] no existe el movimiento %1 de la ventana de movimientos").arg(numero));
     return;
   }
-  auto v = deshacer::Movimientos();
   ui::PuertaModal::Espera("TFormaBusqueda", [numero](QDialog& d) {
     prueba::Teclea(d, "CajaBuscar", QString::number(numero));
     prueba::Pulsa(d, "BotonAceptar");

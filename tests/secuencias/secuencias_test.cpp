@@ -65,7 +65,8 @@ class SemillaFija : public SecuenciaPrueba, public ::testing::WithParamInterface
 TEST_P(SemillaFija, GuardaLosInvariantes) { CorreSemilla(GetParam(), 20); }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, SemillaFija,
-                         ::testing::Values(6002u, 6003u, 6005u, 6006u, 6007u, 6010u, 6011u, 6014u, 6017u, 6019u),
+                         ::testing::Values(6002u, 6003u, 6005u, 6006u, 6007u, 6010u, 6011u, 6014u, 6017u, 6019u,
+                                           6040u),
                          [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
 
 // Seeds on a company whose inventory and remissions are in folders of their
