@@ -1,5 +1,6 @@
 #include "inventory/RegistroProducto.h"
 
+#include "foundation/rutinas_numero.h"
 #include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_texto.h"
 #include "inventory/CamposRegistro.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -242,6 +244,15 @@ bool AnulaExistenciaNegativa(db::Tabla& productos) {
   return CambiaFilaSi(productos, ProductoOcupado(productos), [&] {
     if (existencia.AsFloat() >= 0) return false;
     existencia.SetAsFloat(0);
+    return true;
+  });
+}
+
+bool FijaExistenciaContada(db::Tabla& productos, const QString& contada) {
+  db::Campo& existencia = productos.FieldByName(QStringLiteral("EXIST_I"));
+  return CambiaFilaSi(productos, ProductoOcupado(productos), [&] {
+    if (std::fabs(registro::LeeReal(existencia).value_or(0) - ValorReal(contada)) > 1e-9) return false;
+    existencia.SetAsString(contada);
     return true;
   });
 }

@@ -185,6 +185,13 @@ std::pair<ValoresFila, ValoresFila> CambiaProducto(db::Tabla& productos,
 // SumaExistencia.
 bool AnulaExistenciaNegativa(db::Tabla& productos);
 
+// Writes a physical count's text into EXIST_I of the product table's
+// current row when the stock, as read under the row's lock, already is that
+// count as a number (the count's document brought it there; an empty count
+// leaves it blank), so a stock another station moved since the count sheet
+// was made keeps that movement, as its history does. True when written.
+// The bounded wait and message of SumaExistencia.
+bool FijaExistenciaContada(db::Tabla& productos, const QString& contada);
 // Writes a stock text into EXIST_I of the product table's current row (the
 // field reads it as a number; "" leaves it blank), runs `ajuste` and posts,
 // under the row's lock with the bounded wait and the message of

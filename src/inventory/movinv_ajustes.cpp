@@ -320,12 +320,14 @@ bool TFormaMovimientosInventario::GuardaConteo(const std::vector<LineaConteo>& l
   }
   if (!guardado) return false;
 
-  // The stock is what was counted, once the document stands.
+  // The stock is what was counted, once the document stands: its lines
+  // moved each product from the stock the sheet found to the count. What
+  // another station moved since stays, as the history keeps it.
   QStringList fallas;
   for (const LineaConteo& l : lineas) {
     if (!TablaInventario->FindKey({l.clave})) continue;
     try {
-      FijaExistencia(*TablaInventario, l.reales);
+      FijaExistenciaContada(*TablaInventario, l.reales);
     } catch (const plat::Error& e) {
       fallas << e.mensaje();
     }

@@ -438,10 +438,20 @@ struct LineaMovimiento {
   QString costo = {};
 };
 
-// "Nuevo" in the movement window: the concept typed, then each line as a
-// user types it in the grid. "Guardar" saves it.
-inline void TecleaMovimiento(TFormaMovimientosInventario& v, int concepto, const QList<LineaMovimiento>& lineas) {
+// "Nuevo" in the movement window: the supplier and reference when given
+// (a return with a credit note names its purchase there), the concept
+// typed, then each line as a user types it in the grid. "Guardar" saves it.
+inline void TecleaMovimiento(TFormaMovimientosInventario& v, int concepto, const QList<LineaMovimiento>& lineas,
+                             const QString& contraparte = {}, const QString& referencia = {}) {
   prueba::Pulsa(v, "BotonNuevo");
+  if (!contraparte.isEmpty()) {
+    v.EditCLPRO_MI->setFocus();
+    prueba::EscribeEnFoco(contraparte);
+  }
+  if (!referencia.isEmpty()) {
+    v.EditREFMO_MI->setFocus();
+    prueba::EscribeEnFoco(referencia);
+  }
   v.EditTIMOV_MI->setFocus();
   prueba::EscribeEnFoco(QString::number(concepto));
   v.Detalle->setFocus();

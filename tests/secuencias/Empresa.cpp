@@ -78,8 +78,11 @@ void CreaEmpresa(Variante variante) {
   EmpresaVenta::AgregaFila("PROVEEDO.DBF", {{"CLAVE_P", "T"}, {"NOMBR_P", "TORNILLOS"}});
   EmpresaVenta::AgregaFila("concepto.dbf", {{"NUMOV_MO", "3"}, {"CONCE_MO", "Abono"}, {"TIPOO_MO", "A"}});
   EmpresaVenta::AgregaFila("concepto.dbf", {{"NUMOV_MO", "51"}, {"CONCE_MO", "COMPRA"}});
-  for (const auto& [numero, nombre] : {std::pair{"6", "Ajuste de Salida"}, std::pair{"51", "Compra"},
-                                       std::pair{"56", "Ajuste de Entrada"}, std::pair{"57", "Inventario Inicial"}})
+  for (const auto& [numero, nombre] :
+       {std::pair{"6", "Ajuste de Salida"}, std::pair{"8", "Salida por Conteo"},
+        std::pair{"20", "Nota de Crédito de Proveedor"}, std::pair{"51", "Compra"},
+        std::pair{"56", "Ajuste de Entrada"}, std::pair{"57", "Inventario Inicial"},
+        std::pair{"58", "Inventario Físico"}})
     EmpresaVenta::AgregaFila("comovinv.dbf", {{"NUCON_CM", numero}, {"DECON_CM", nombre}});
   int documento = 0;
   for (const QString& clave : kProductos) {

@@ -5,7 +5,9 @@
 // totals row) at an average cost of 6, each at a price of its own, P3
 // costed by "PEPS" (an entry sets its cost), the others by the average; customers 1 (the counter), 20 and
 // 30 and 100 (the closing invoice's); suppliers S and T; the movement concepts of
-// an entry with a cost (57, 51), a plain entry (56) and an exit (6); the
+// an entry with a cost (57, 51), a plain entry (56), an exit (6), a
+// return to the supplier with a credit note (20) and a physical count's
+// entries and exits (58, 8); the
 // payment types "Efectivo" and "Credito" with the remissions' receivable
 // accounts on (lines 96 and 99), payments on account of concept 3; no tax;
 // negative stock allowed and movement rows written by every window; the

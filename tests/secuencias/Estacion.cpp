@@ -23,12 +23,14 @@
 #include "customers/CucobraRemision.h"
 #include "customers/cxcdRemision.h"
 #include "foundation/rutinas_bitacora.h"
+#include "inventory/Ajustar.h"
 #include "legacy/abre_factura.h"
 #include "maintenance/IndiTodo.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Reloj.h"
 #include "platform/ui/Forma.h"
 #include "platform/ui/PuertaModal.h"
+#include "pos/MultiPagos.h"
 #include "pos/estacion_prueba.h"
 #include "pos/otro_equipo_prueba.h"
 #include "salesdocs/ComandosBusqueda.h"
@@ -44,6 +46,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -323,6 +326,50 @@ void Corte(const Paso&, const Antes& antes) {
   });
 }
 
+// "Multi Pagos" of the remission shown: each amount typed and "Agregar"-ed
+// while the balance the window shows covers it (by the payment types in
+// turn), then "El_Saldo" and "Agregar" for the rest, and the window
+// closed. Refused as paid over its total (another station paid it
+// meanwhile), the user deletes the payments he added, last first, until
+// it is not, and pays the balance again.
+void MultiPago(const Paso& paso, const Antes& antes) {
+  EnVenta([&](Pantalla& p) {
+    if (!Muestra(p, paso.Documento(u'R'))) return;
+    bool mostrada = false;
+    ui::PuertaModal::Espera("TFormaMultiPagos", [&](QDialog& d) {
+      mostrada = true;
+      auto& v = static_cast<TFormaMultiPagos&>(d);
+      QList<qint64> propios;
+      const auto agrega = [&] {
+        const qint64 antes = v.Table1->RecordCount();
+        prueba::Pulsa(d, "BitBtn1");
+        if (v.Table1->RecordCount() > antes) propios << v.Table1->RecNo();
+      };
+      antes();
+      for (qsizetype i = 1; i < paso.argumentos.size(); ++i) {
+        if (paso.argumentos[i].toDouble() > v.Saldo().Real() + 1e-9) continue;
+        v.TipoPago->setCurrentIndex(static_cast<int>(i - 1) % std::max(v.TipoPago->count(), 1));
+        prueba::Reescribe(v.EditMonto, paso.argumentos[i]);
+        agrega();
+      }
+      prueba::Pulsa(d, "BitBtn2");
+      agrega();
+      v.Close();
+      if (!v.isVisible()) return;
+      while (v.Saldo() < Dinero() && !propios.isEmpty())
+        if (v.Table1->VeARegistro(propios.takeLast())) {
+          v.Table1->Delete();
+          v.Recalcula();
+        }
+      prueba::Pulsa(d, "BitBtn2");
+      agrega();
+      v.Close();
+    });
+    p.MultiPagos1->trigger();
+    if (!mostrada) Dice(QStringLiteral("[prueba] la ventana de pagos no se abrió"));
+  });
+}
+
 void BorraAbono(const Paso& paso, const Antes& antes) {
   EnCuenta(paso.Documento(u'R'), [&](TFormaRemCxCDetalle& c) {
     if (!c.TablaCxC->Locate("TIMOV_CC", {QStringLiteral("3")})) {
@@ -490,12 +537,13 @@ void CancelaCompra(const Paso& paso, const Antes& antes) {
 
 // A movement document of the concept typed in the window: each line's
 // quantity, key and, when given, the cost typed over the product's.
-void Movimiento(int concepto, const QList<Linea>& lineas, const Antes& antes) {
+void Movimiento(int concepto, const QList<Linea>& lineas, const Antes& antes, const QString& contraparte = {},
+                const QString& referencia = {}) {
   auto v = deshacer::Movimientos();
   QList<deshacer::LineaMovimiento> tecleadas;
   for (const Linea& l : lineas)
     tecleadas.append({QString::number(l.cantidad), l.clave, l.costo ? QString::number(*l.costo) : QString()});
-  deshacer::TecleaMovimiento(*v, concepto, tecleadas);
+  deshacer::TecleaMovimiento(*v, concepto, tecleadas, contraparte, referencia);
   antes();
   prueba::Pulsa(*v, "BotonGuardar");
   if (Reintenta()) prueba::Pulsa(*v, "BotonGuardar");
@@ -510,6 +558,39 @@ void Entrada(const Paso& paso, const Antes& antes) {
 }
 
 void Salida(const Paso& paso, const Antes& antes) { Movimiento(ConceptoAjusteSalida, paso.Lineas(), antes); }
+
+// A return to the supplier: concept 20, the supplier and the receipt it
+// names typed in the header.
+void Devuelve(const Paso& paso, const Antes& antes) {
+  Movimiento(ConceptoNotaCreditoProveedor, paso.Lineas(), antes, Proveedor(paso),
+             QString::number(paso.Documento(u'O')));
+}
+
+// A physical count: Opciones > "Ajuste de Inventario" (the administrator's
+// password, the warning answered "Si"), each product's count typed in the
+// sheet, "Calcular Variación", "Utilizar Campo Ajuste", "Ajustar...".
+void Conteo(const Paso& paso, const Antes& antes) {
+  auto v = deshacer::Movimientos();
+  bool mostrada = false;
+  prueba::RespondeClave("adm");
+  ui::PuertaModal::Espera("TFormaAdvertencia", [](QDialog& d) { prueba::Pulsa(d, "BitBtn1"); });
+  ui::PuertaModal::Espera("TFormaAjustar", [&](QDialog& d) {
+    mostrada = true;
+    auto& h = static_cast<TFormaAjustar&>(d);
+    for (const Linea& l : paso.Lineas()) {
+      if (!h.TablaAjuste->FindKey({l.clave})) continue;
+      h.TablaAjuste->Edit();
+      h.TablaAjuste->FieldByName("REALES").SetAsFloat(l.cantidad);
+      h.TablaAjuste->Post();
+    }
+    prueba::Pulsa(h, "BitBtn1");
+    h.CampoAjuste->click();
+    antes();
+    prueba::Pulsa(h, "BitBtn4");
+  });
+  v->AjustedeInventario1->trigger();
+  if (!mostrada) Dice(QStringLiteral("[prueba] la hoja de conteo no se abrió"));
+}
 
 // Whether document `numero` of the movement table is one the movement window
 // wrote ("M<n>"): the window also finds by number the rows a sale wrote,
@@ -568,6 +649,9 @@ const std::map<QString, Obra>& Obras() {
       {"Abandona", Abandona},
       {"Efectivo", Efectivo},
       {"Corte", Corte},
+      {"MultiPago", MultiPago},
+      {"Devuelve", Devuelve},
+      {"Conteo", Conteo},
       {"LFactura", LFactura},
       {"LCierre", LCierre},
       {"LCopia", LCopia},

@@ -100,6 +100,7 @@ Foto Foto::Toma() {
   f.faltantes = Lee(kTablaFaltantes);
   f.vales = Lee("Retiros.dbf");
   f.cortes = Lee("Cortes.DBF");
+  f.multipagos = Lee("MultiPagos.dbf");
   // Each folder's journals, the company's folders split or not.
   QStringList vistas;
   for (const QString& carpeta : {kDatos, CarpetaDeTabla(kTablaProductos), CarpetaDeTabla("Remision.dbf")}) {
@@ -134,7 +135,7 @@ QString Foto::Texto() const {
   }
   for (const Fila& m : filasMovimiento)
     t << "movinven " +
-             TextoFila(m, {"CLDOC_MI", "TIMOV_MI", "NUDOC_MI", "CLPRO_MI", "CANTI_MI", "COSUN_MI", "PUNIT_MI"});
+             TextoFila(m, {"CLDOC_MI", "TIMOV_MI", "NUDOC_MI", "CLPRO_MI", "CANTI_MI", "COSUN_MI", "PUNIT_MI", "REFMO_MI"});
   for (const Fila& c : cuentasRemision)
     t << "cxc " + TextoFila(c, {"NUFAC_CC", "CONTROL", "TIMOV_CC", "OPERA_CC", "IMCUE_CC", "SALDO_CC", "CORTE"});
   for (const Fila& c : cortes) t << "corte " + TextoFila(c, {"CORTE", "INICIO", "FIN"});
@@ -144,7 +145,8 @@ QString Foto::Texto() const {
   for (const Fila& l : partidasSueltas)
     t << "partida suelta " + TextoFila(l, {"TABLA", "CLDOC_FD", "CONTROL", "CLPRO_FD", "CANTI_FD", "TREGI_FD"});
   for (const Fila& c : cuentasPagar)
-    t << "cxp " + TextoFila(c, {"NUCOM_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "SALDO_CP"});
+    t << "cxp " + TextoFila(c, {"NUCOM_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "SALDO_CP", "REFER_CP"});
+  for (const Fila& m : multipagos) t << "multipago " + TextoFila(m, {"CLDOC_F", "CONTROL", "MONTO_F", "PAGOX_F"});
   for (const auto& [clave, c] : clientes) t << "cliente " + TextoFila(c, {"CLCLI_C", "SALDO_C", "COMPR_C"});
   for (const auto& [clave, p] : proveedores)
     t << "proveedor " + TextoFila(p, {"CLAVE_P", "COMPR_P", "CARGO_P", "ABONO_P", "SALDO_P"});

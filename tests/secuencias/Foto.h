@@ -45,6 +45,7 @@ struct Foto {
   QList<Fila> faltantes;  // Existe.dbf
   QList<Fila> vales;      // Retiros.dbf: the cash vouchers
   QList<Fila> cortes;     // Cortes.DBF: the cash cuts
+  QList<Fila> multipagos;  // MultiPagos.dbf: the split payments
   // The header rows as stored, numbers repeated or not.
   QList<qint64> numerosRemision, numerosFactura, numerosCompra;
   // The journals of unfinished work in the data folder.

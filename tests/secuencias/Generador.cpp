@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace secuencias {
 
 namespace {
@@ -15,12 +17,14 @@ const QList<std::pair<QString, int>> kPesos = {
     {"LFactura", 3},      {"Cierre", 2},   {"LCierre", 1},    {"Agrega", 4},          {"LCopia", 2},
     {"Abono", 5},         {"BorraAbono", 3}, {"Efectivo", 3}, {"Corte", 2}, {"Compra", 7},          {"CambiaCompra", 4},
     {"CancelaCompra", 4}, {"Entrada", 7},  {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
+    {"Devuelve", 3},      {"MultiPago", 3},    {"Conteo", 2},
 };
 
 // The works on one remission, for the step that runs while another holds it.
 const QStringList kSobreRemision = {"Cambia", "Cancela", "Factura",    "Rango",    "Agrega", "Abono",
-                                    "LCancela", "LRango", "BorraAbono", "LFactura", "LCopia", "Abandona"};
-const QStringList kSobreCompra = {"CambiaCompra", "CancelaCompra"};
+                                    "LCancela", "LRango", "BorraAbono", "LFactura", "LCopia", "Abandona",
+                                    "MultiPago"};
+const QStringList kSobreCompra = {"CambiaCompra", "CancelaCompra", "Devuelve"};
 
 // The moments a station is held at, and the passes drawn for each.
 const QList<std::pair<QString, int>> kMomentos = {{"documento.antes-de-tomar", 1},
@@ -89,8 +93,9 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
   p.obra = obra;
   QStringList& a = p.argumentos;
   const auto remision = [&](bool viva) { return documento != 0 ? documento : Remision(foto, viva); };
-  static const QStringList sobreRemisiones = {"Cambia", "Cancela", "LCancela", "LElimina", "Factura", "BorraAbono",
-                                              "Abono",  "Rango",   "LRango",   "Agrega",   "LFactura", "LCopia"};
+  static const QStringList sobreRemisiones = {"Cambia", "Cancela", "LCancela", "LElimina", "Factura",
+                                              "BorraAbono", "Abono", "Rango", "LRango", "Agrega",
+                                              "LFactura", "LCopia", "MultiPago"};
   if (sobreRemisiones.contains(obra) && foto.remisiones.empty()) return Obra(foto, "Venta");
   const auto lineasDe = [&](const Documento* d, const char* campo) {
     QStringList lineas;
@@ -134,6 +139,10 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
   } else if (obra == u"Cancela" || obra == u"LCancela" || obra == u"LElimina" || obra == u"Factura" ||
              obra == u"BorraAbono" || obra == u"LFactura" || obra == u"LCopia") {
     a << QStringLiteral("R%1").arg(remision(!Vez(0.1)));
+  } else if (obra == u"MultiPago") {
+    // Amounts typed before the balance, none at times.
+    a << QStringLiteral("R%1").arg(remision(!Vez(0.1)));
+    for (int i = Entre(0, 2); i > 0; --i) a << QString::number(Entre(1, 8) * 5);
   } else if (obra == u"Abono") {
     a << QStringLiteral("R%1").arg(remision(true)) << QString::number(Entre(1, 8) * 5);
   } else if (obra == u"Rango" || obra == u"LRango") {
@@ -148,12 +157,20 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
   } else if (obra == u"Compra") {
     if (Vez(0.3)) a << QStringLiteral("T");
     a << Lineas(Entre(1, 2), true).split(u' ');
-  } else if (obra == u"CambiaCompra" || obra == u"CancelaCompra") {
+  } else if (obra == u"CambiaCompra" || obra == u"CancelaCompra" || obra == u"Devuelve") {
     QList<qint64> compras = Vivas(foto.compras);
     if (compras.isEmpty() || Vez(0.1))
       for (const auto& [n, d] : foto.compras) compras << n;
     if (compras.isEmpty() && documento == 0) return Obra(foto, "Compra");
     const qint64 n = documento != 0 ? documento : Uno(compras);
+    if (obra == u"Devuelve") {
+      // To the receipt's supplier, of any product.
+      const auto i = foto.compras.find(n);
+      const QString proveedor = i == foto.compras.end() ? QString() : i->second.Campo("CLPRV_O");
+      a << (proveedor.isEmpty() ? QStringLiteral("S") : proveedor) << QStringLiteral("O%1").arg(n)
+        << Lineas(Entre(1, 2), false).split(u' ');
+      return p;
+    }
     a << QStringLiteral("O%1").arg(n);
     if (obra == u"CambiaCompra") {
       const auto i = foto.compras.find(n);
@@ -166,6 +183,14 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
     a << QString::number(concepto) << Lineas(Entre(1, 2), concepto != 56).split(u' ');
   } else if (obra == u"Salida") {
     a << Lineas(1, false).split(u' ');
+  } else if (obra == u"Conteo") {
+    // Every product counted (the sheet takes a product left blank as
+    // none), near its stock.
+    for (const QString& clave : kProductos) {
+      const double existencia =
+          foto.productos.count(clave) ? foto.productos.at(clave).value("EXIST_I").toDouble() : 0;
+      a << TextoLinea({clave, std::max(0.0, std::round(existencia) + Entre(-3, 3)), std::nullopt});
+    }
   } else if (obra == u"BorraMovimiento") {
     // A document of the movement window (the initial inventories are the
     // first ones).
@@ -217,7 +242,7 @@ QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
   // A table its work writes held whole by another station: the work is
   // refused.
   static const QStringList ocupables = {"Venta",  "Cambia",       "Cancela",       "LVenta",  "LCancela", "LElimina",
-                                        "Compra", "CambiaCompra", "CancelaCompra", "Entrada", "Salida"};
+                                        "Compra", "CambiaCompra", "CancelaCompra", "Entrada", "Salida", "Devuelve"};
   if (ocupables.contains(p.obra) && Vez(0.03)) {
     p.falla = Paso::Falla::Ocupada;
     p.punto = p.Ventana() == u"venta" || p.Ventana() == u"legado"

@@ -347,10 +347,11 @@ void RevisaSaldos(const Foto& foto) {
     if (!de(foto.facturas, c))
       ADD_FAILURE() << "[saldos] Cucobrar.dbf guarda un renglón de la factura " << c.value("NUFAC_CC").toStdString()
                     << " con el control " << c.value("CONTROL").toStdString() << ", que no es de ninguna factura";
-  std::map<QString, double> cargos;
+  std::map<QString, double> cargos, abonos;
   for (const auto& [n, c] : foto.compras) {
     if (!Vivo(c)) continue;
     cargos[c.Campo("CLPRV_O")] += c.Importe("IMDOC_O");
+    abonos[c.Campo("CLPRV_O")] += c.Importe("ABONO_O");
     double cargada = 0, saldo = 0, abonada = 0;
     int cargos = 0;
     for (const Fila& p : foto.cuentasPagar) {
@@ -372,12 +373,57 @@ void RevisaSaldos(const Foto& foto) {
                     << " y SALDO_O " << c.Campo("SALDO_O").toStdString() << "; su total es " << c.Importe("IMDOC_O")
                     << " y sus pagos suman " << abonada;
   }
+  // What its live receipts were charged, and paid (the credit notes of
+  // its returns).
   for (const auto& [clave, s] : foto.proveedores) {
-    const double cargo = cargos[clave];
-    if (!Igual(Numero(s, "CARGO_P"), cargo) || !Igual(Numero(s, "ABONO_P"), 0) || !Igual(Numero(s, "SALDO_P"), cargo))
+    const double cargo = cargos[clave], abono = abonos[clave];
+    if (!Igual(Numero(s, "CARGO_P"), cargo) || !Igual(Numero(s, "ABONO_P"), abono) ||
+        !Igual(Numero(s, "SALDO_P"), cargo - abono))
       ADD_FAILURE() << "[saldos] el proveedor " << clave.toStdString() << " guarda CARGO_P "
                     << s.value("CARGO_P").toStdString() << ", ABONO_P " << s.value("ABONO_P").toStdString()
-                    << ", SALDO_P " << s.value("SALDO_P").toStdString() << "; sus compras vivas suman " << cargo;
+                    << ", SALDO_P " << s.value("SALDO_P").toStdString() << "; sus compras vivas suman " << cargo
+                    << " y sus abonos " << abono;
+  }
+}
+
+// A return to the supplier (a movement document of concept 20) stands with
+// the one credit note its save booked against the receipt its reference
+// names: a CUEPAGAR.DBF row of that receipt linked to it ("M<n>" in
+// REFER_CP), worth its lines at their costs; the note of a return gone
+// goes with it. A return saved in a turn where another station held its
+// receipt may stand without its note (its save says so): `sinNota` keeps
+// those.
+void RevisaNotas(const Foto& antes, const Foto& foto, bool intercalado, QSet<qint64>& sinNota) {
+  std::map<qint64, QList<Fila>> notas;
+  for (const Fila& c : foto.cuentasPagar)
+    if (c.value("TIMOV_CP") == u"10" && c.value("REFER_CP").startsWith(u'M'))
+      notas[c.value("REFER_CP").mid(1).toLongLong()] << c;
+  for (const auto& [n, filas] : foto.movimientos) {
+    if (filas[0].value("TIMOV_MI").toInt() != ConceptoNotaCreditoProveedor) continue;
+    const qint64 compra = filas[0].value("REFMO_MI").trimmed().toLongLong();
+    double valor = 0;
+    for (const Fila& m : filas) valor += Numero(m, "CANTI_MI") * Numero(m, "COSUN_MI");
+    const QList<Fila> suyas = notas.count(n) ? notas.at(n) : QList<Fila>();
+    if (suyas.isEmpty() && (sinNota.contains(n) || (intercalado && !antes.movimientos.count(n)))) {
+      sinNota.insert(n);
+      continue;
+    }
+    const qsizetype esperadas = foto.compras.count(compra) ? 1 : 0;
+    if (suyas.size() != esperadas ||
+        (esperadas == 1 &&
+         (suyas[0].value("NUCOM_CP").toLongLong() != compra || !Igual(Numero(suyas[0], "IMCUE_CP"), valor, 0.01))))
+      ADD_FAILURE() << "[saldos] la devolución " << n << " a la compra " << compra << " (por " << valor << ") tiene "
+                    << suyas.size() << " notas de crédito en CUEPAGAR.DBF"
+                    << (suyas.isEmpty() ? std::string()
+                                        : ", de la compra " + suyas[0].value("NUCOM_CP").toStdString() + " por " +
+                                              suyas[0].value("IMCUE_CP").toStdString());
+  }
+  for (const auto& [n, suyas] : notas) {
+    const auto m = foto.movimientos.find(n);
+    if (m == foto.movimientos.end() || m->second[0].value("TIMOV_MI").toInt() != ConceptoNotaCreditoProveedor)
+      ADD_FAILURE() << "[saldos] CUEPAGAR.DBF guarda la nota de crédito de la devolución " << n << " a la compra "
+                    << suyas[0].value("NUCOM_CP").toStdString() << " por " << suyas[0].value("IMCUE_CP").toStdString()
+                    << ", que ya no existe";
   }
 }
 
@@ -392,9 +438,15 @@ void RevisaNumeros(const Foto& foto) {
   unicos("Remision.dbf", foto.numerosRemision);
   unicos("FacturaE.dbf", foto.numerosFactura);
   unicos("ComprasE.dbf", foto.numerosCompra);
+  // A physical count's document holds its entries and its exits (a line
+  // of a negative quantity).
+  const auto concepto = [](const Fila& m) {
+    const int c = m.value("TIMOV_MI").toInt();
+    return c == ConceptoCantidadNegativa ? ConceptoConteoFisico : c;
+  };
   for (const auto& [n, filas] : foto.movimientos)
     for (const Fila& m : filas)
-      if (m.value("TIMOV_MI") != filas[0].value("TIMOV_MI") || m.value("NUDOC_MI") != filas[0].value("NUDOC_MI"))
+      if (concepto(m) != concepto(filas[0]) || m.value("NUDOC_MI") != filas[0].value("NUDOC_MI"))
         ADD_FAILURE() << "[numeros] el movimiento " << n << " junta renglones de dos documentos";
   // Cash vouchers number from 1 each day, cash-outs and cash-ins apart.
   QSet<QString> vales;
@@ -514,6 +566,67 @@ QList<double> Abonos(const Foto& foto, qint64 remision) {
   for (const Fila& c : foto.cuentasRemision)
     if (c.value("NUFAC_CC").toLongLong() == remision && c.value("TIMOV_CC") == u"3") r << Numero(c, "IMCUE_CC");
   return r;
+}
+
+// Split payments: no row goes or changes; a new one is of a remission a
+// "MultiPago" step of the turn named, of its control before or after the
+// turn (a change gives it a new one); each step adds the amounts typed and
+// one balance row, and the rows of the version it paid add up to that
+// version's total (unless they were over it before the turn, which the
+// window cannot mend).
+void RevisaMultiPagos(const Foto& antes, const Foto& foto, const QList<Paso>& tanda) {
+  QList<Fila> nuevos = foto.multipagos, idos;
+  for (const Fila& m : antes.multipagos)
+    if (!nuevos.removeOne(m)) idos << m;
+  if (!idos.isEmpty())
+    ADD_FAILURE() << "[pedido] MultiPagos.dbf perdió el pago de " << idos[0].value("MONTO_F").toStdString()
+                  << " de la remisión " << idos[0].value("CLDOC_F").toStdString();
+  const auto pagado = [](const QList<Fila>& filas, qint64 n, const QString& control) {
+    double suma = 0;
+    for (const Fila& m : filas)
+      if (m.value("CLDOC_F").toLongLong() == n && m.value("CONTROL") == control) suma += Numero(m, "MONTO_F");
+    return suma;
+  };
+  // The versions of remission n the turn saw.
+  const auto versiones = [&](qint64 n) {
+    QList<const Documento*> v;
+    for (const Foto* f : {&antes, &foto})
+      if (const auto r = f->remisiones.find(n); r != f->remisiones.end()) v << &r->second;
+    return v;
+  };
+  std::map<qint64, QList<const Paso*>> pasos;
+  for (const Paso* p : De(tanda, {"MultiPago"})) pasos[p->Documento(u'R')] << p;
+  for (const Fila& m : nuevos) {
+    const qint64 n = m.value("CLDOC_F").toLongLong();
+    const QList<const Documento*> v = versiones(n);
+    if (!pasos.count(n) ||
+        std::none_of(v.begin(), v.end(), [&](const Documento* d) { return d->Campo("CONTROL") == m.value("CONTROL"); }))
+      ADD_FAILURE() << "[pedido] MultiPagos.dbf ganó un pago de " << m.value("MONTO_F").toStdString()
+                    << " de la remisión " << n << " con el control " << m.value("CONTROL").toStdString()
+                    << " que ningún paso del turno pidió así: " << Textos(De(tanda, {"MultiPago"})).toStdString();
+  }
+  for (const auto& [n, suyos] : pasos) {
+    QList<double> sobrantes;
+    for (const Fila& m : nuevos)
+      if (m.value("CLDOC_F").toLongLong() == n) sobrantes << Numero(m, "MONTO_F");
+    for (const Paso* p : suyos)
+      for (const QString& a : p->argumentos.mid(1)) sobrantes.removeOne(a.toDouble());
+    const QList<const Documento*> v = versiones(n);
+    const bool cuadra = v.isEmpty() || std::any_of(v.begin(), v.end(), [&](const Documento* d) {
+      const QString control = d->Campo("CONTROL");
+      const double total = d->Importe("IMTOD_F");
+      const bool suyos = std::all_of(nuevos.begin(), nuevos.end(), [&](const Fila& m) {
+        return m.value("CLDOC_F").toLongLong() != n || m.value("CONTROL") == control;
+      });
+      return suyos && (Igual(pagado(foto.multipagos, n, control), total) ||
+                       pagado(antes.multipagos, n, control) > total + kMargen);
+    });
+    if (sobrantes.size() > suyos.size() || !cuadra)
+      ADD_FAILURE() << "[pedido] los pagos de MultiPagos.dbf de la remisión " << n << " (control "
+                    << v.last()->Campo("CONTROL").toStdString() << ") suman "
+                    << pagado(foto.multipagos, n, v.last()->Campo("CONTROL")) << " y su total es "
+                    << v.last()->Importe("IMTOD_F") << "; el turno: " << Textos(suyos).toStdString();
+  }
 }
 
 void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda) {
@@ -706,12 +819,31 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
     if ((i == foto.movimientos.end() || i->second != filas) && !Nombra(tanda, {"BorraMovimiento"}, u'M', n))
       ADD_FAILURE() << "[pedido] el movimiento " << n << " se eliminó o cambió y ningún paso del turno lo pidió";
   }
-  if (!Empareja(nuevosMovimientos, De(tanda, {"Entrada", "Salida"}), [&](qint64 n, const Paso& p) {
+  if (!Empareja(nuevosMovimientos, De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo"}), [&](qint64 n, const Paso& p) {
         const QList<Fila>& filas = foto.movimientos.at(n);
-        const int concepto = p.obra == u"Salida" ? ConceptoAjusteSalida : p.argumentos.value(0).toInt();
+        if (p.obra == u"Conteo") {
+          // Each product's count less the stock the sheet found (the
+          // turn's other works run once it was made): entries of concept
+          // 58, exits of 8; a product counted as it stood, no line.
+          Cantidades movido, pedido;
+          for (const Fila& m : filas) {
+            const int c = m.value("TIMOV_MI").toInt();
+            if (c != ConceptoConteoFisico && c != ConceptoCantidadNegativa) return false;
+            movido[m.value("CLPRO_MI")] += (c == ConceptoConteoFisico ? 1 : -1) * Numero(m, "CANTI_MI");
+          }
+          for (const Linea& l : p.Lineas())
+            pedido[l.clave] = l.cantidad - Numero(antes.productos.count(l.clave) ? antes.productos.at(l.clave) : Fila(),
+                                                   "EXIST_I");
+          return Iguales(movido, pedido);
+        }
+        const int concepto = p.obra == u"Salida"     ? ConceptoAjusteSalida
+                             : p.obra == u"Devuelve" ? ConceptoNotaCreditoProveedor
+                                                     : p.argumentos.value(0).toInt();
         Cantidades tenidas, pedidos, costosTenidos, costosPedidos;
         for (const Fila& m : filas) {
           if (m.value("TIMOV_MI").toInt() != concepto) return false;
+          // A return names the receipt it was asked for.
+          if (p.obra == u"Devuelve" && m.value("REFMO_MI").trimmed().toLongLong() != p.Documento(u'O')) return false;
           tenidas[m.value("CLPRO_MI")] += Numero(m, "CANTI_MI");
           costosTenidos[m.value("CLPRO_MI")] = Numero(m, "COSUN_MI");
         }
@@ -723,7 +855,8 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
       }))
     ADD_FAILURE() << "[pedido] los movimientos nuevos " << Lista(nuevosMovimientos).toStdString()
                   << " no son los que pidieron los pasos del turno: "
-                  << Textos(De(tanda, {"Entrada", "Salida"})).toStdString();
+                  << Textos(De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo"})).toStdString();
+  RevisaMultiPagos(antes, foto, tanda);
 }
 
 // --- Costs.
@@ -1009,6 +1142,7 @@ void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado
   RevisaNumeros(foto);
   RevisaPedido(antes_, foto, tanda);
   RevisaCortes(antes_, foto, tanda);
+  RevisaNotas(antes_, foto, intercalado, devolucionesSinNota_);
   RevisaDiarios(foto);
   // A work refused over a table another station held wrote nothing.
   if (std::any_of(tanda.begin(), tanda.end(), [](const Paso& p) { return p.falla == Paso::Falla::Ocupada; })) {

@@ -31,7 +31,9 @@
 //                 invoice);
 //                 the supplier's totals are those of its live receipts, each
 //                 receipt's paid amount what its payment rows paid and its
-//                 balance the rest.
+//                 balance the rest; each return to the supplier (concept
+//                 20) has the one credit note of its value against the
+//                 receipt it names, linked to it, and a deleted one none.
 //  [costo]        each product's average cost and last cost are those its
 //                 cost entries that stand give in the order they were made:
 //                 the starting average, then each receipt line and movement
@@ -55,7 +57,10 @@
 //                 typed (lines added and deleted with it), a change given up
 //                 leaves nothing, a payment books the amount paid once, a
 //                 cash voucher its kind and amount once, an invoice bills the
-//                 remissions it meant; and no document changed that no step
+//                 remissions it meant, a split payment ("MultiPago") the
+//                 amounts typed and the balance, its rows adding up to the
+//                 remission's total, a physical count moves each product
+//                 from the stock it found to the count; and no document changed that no step
 //                 of the turn named.
 //  [ocupada]      a work whose table another station held whole wrote
 //                 nothing.
@@ -119,6 +124,9 @@ class Libro {
   int evento_ = 0;
   std::map<QString, Costos> costos_;
   QSet<qint64> remisionesIdas_, facturasIdas_;
+  // The returns saved without their credit note while their receipt was
+  // held.
+  QSet<qint64> devolucionesSinNota_;
   // The work that made each invoice.
   std::map<qint64, QString> origen_;
   bool murio_ = false;

@@ -109,7 +109,7 @@ QString Paso::Ventana() const {
   static const QStringList venta = {"Venta", "Cambia", "Abandona", "Cancela", "Factura", "Rango", "Cierre", "Agrega"};
   static const QStringList legado = {"LVenta", "LCancela", "LElimina", "LRango", "LFactura", "LCierre", "LCopia"};
   static const QStringList compras = {"Compra", "CambiaCompra", "CancelaCompra"};
-  static const QStringList movimientos = {"Entrada", "Salida", "BorraMovimiento"};
+  static const QStringList movimientos = {"Entrada", "Salida", "Devuelve", "Conteo", "BorraMovimiento"};
   if (venta.contains(obra)) return QStringLiteral("venta");
   if (legado.contains(obra)) return QStringLiteral("legado");
   if (compras.contains(obra)) return QStringLiteral("compras");

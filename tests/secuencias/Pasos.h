@@ -55,12 +55,25 @@
 //   Entrada <concept> <lines>       a movement document that enters stock
 //                                   (57 and 51 with a cost)
 //   Salida <lines>                  one that takes it out (concept 6)
+//   Devuelve <S|T> O<n> <lines>     a movement document of concept 20, a
+//                                   return to the supplier with a credit
+//                                   note against receipt O<n> (its
+//                                   reference)
+//   Conteo <lines>                  its Opciones > "Ajuste de Inventario":
+//                                   the quantities counted of the products
+//                                   typed in the sheet, "Calcular
+//                                   Variación", "Utilizar Campo Ajuste",
+//                                   "Ajustar..."
 //   BorraMovimiento M<n>            its "Eliminar"
 //   Efectivo <1|2> <amount>         the sale screen's "Salidas de Efectivo"
 //                                   (1) or "Entradas de Efectivo" (2): a
 //                                   voucher of the amount
 //   Corte                           the sale screen's "Generar Corte": the
 //                                   cut the window proposes, added
+//   MultiPago R<n> <amount>...      the sale screen's "Multi Pagos" of the
+//                                   remission: each amount "Agregar"-ed
+//                                   while the balance covers it, then
+//                                   "El_Saldo" and "Agregar", closed
 //   Reindexa                        Utilerías > "Reindexar", "Reindexa"
 
 #include <QList>

@@ -580,6 +580,18 @@ TEST_F(FallasConocidas, UnaFacturaDelLegadoRehusadaBorraElTotalDeOtraFactura) {
   });
 }
 
+// A physical count held at its save while another station sells a counted
+// product: the count then wrote the counted stock over the sale's, so
+// INVENTAR.DBF kept 3 units the history, Kardex.dbf and the recount had
+// sold.
+TEST_F(FallasConocidas, UnConteoMientrasOtraEstacionVendeBorraLaVenta) {
+  Reproduce({
+      "d1 e1 Venta C20 Credito P1x2 P3x1",
+      "d1 e2 Conteo P1x45 P2x40 P3x40 KIT1x18 [alto tabla.antes-de-escribir#2]",
+      "d1 e3 Venta C1 Efectivo P1x3",
+  });
+}
+
 // A movement document deleted while another station saves an entry: the
 // entry draws the deleted document's number again. Seed 932254.
 TEST_F(FallasConocidas, UnaEntradaTomaElNumeroDeUnMovimientoQueSeElimina) {

@@ -65,7 +65,8 @@ class SemillaFija : public SecuenciaPrueba, public ::testing::WithParamInterface
 TEST_P(SemillaFija, GuardaLosInvariantes) { CorreSemilla(GetParam(), 20); }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, SemillaFija,
-                         ::testing::Values(6002u, 6003u, 6005u, 6006u, 6007u, 6010u, 6011u, 6014u, 6017u, 6019u),
+                         ::testing::Values(6002u, 6003u, 6005u, 6006u, 6007u, 6010u, 6011u, 6014u, 6017u, 6019u,
+                                           6040u),
                          [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
 
 // Seeds on a company whose inventory and remissions are in folders of their
@@ -190,7 +191,26 @@ INSTANTIATE_TEST_SUITE_P(
         // change is refused whole, and F10 once room is back saves it with
         // the totals of its lines.
         Alcance{"CambioConElDiscoLlenoAlTotalizar",
-                {"d1 e1 Venta C1 Credito KIT1x3", "d1 e3 Cambia R1 KIT1x1 [error tabla.antes-de-escribir#8]"}}),
+                {"d1 e1 Venta C1 Credito KIT1x3", "d1 e3 Cambia R1 KIT1x1 [error tabla.antes-de-escribir#8]"}},
+        // Returns to the supplier with their credit note, made while the
+        // receipt changes, deleted (killed, finished after another return).
+        Alcance{"DevolucionMientrasCambiaSuCompraYEliminada",
+                {"d1 e1 Compra P1x10@8 P3x4@5", "d1 e2 Devuelve S O1 P1x3 P2x1 [alto tabla.antes-de-escribir#3]",
+                 "d1 e3 CambiaCompra O1 P1x20 P3x4", "d1 e3 BorraMovimiento M5 [abandona guardado.escrito#3]",
+                 "d1 e1 Devuelve S O1 P3x1", "d1 e2 CancelaCompra O1", "d1 e1 BorraMovimiento M6"}},
+        // Physical counts: one killed and finished after another station
+        // sells a counted product, one held while another sells.
+        Alcance{"ConteoMuertoTerminadoDespuesDeUnaVenta",
+                {kVenta, "d1 e2 Conteo P1x45 P2x40 P3x40 KIT1x18 [abandona guardado.escrito#3]",
+                 "d1 e3 Venta C1 Efectivo P1x3 P3x2"}},
+        Pareja("ConteoYVenta", kVenta, "Conteo P1x45 P2x38 P3x40 KIT1x18", "tabla.antes-de-escribir",
+               "Venta C1 Efectivo P1x3 KIT1x1"),
+        // Split payments of one remission before and after its change, one
+        // held while the remission changes again.
+        Pareja("MultiPagosDeDosEstacionesALaVez", kVenta, "MultiPago R1 10", "tabla.antes-de-escribir", "MultiPago R1"),
+        Alcance{"MultiPagosAntesYDespuesDeUnCambio",
+                {kVenta, "d1 e3 MultiPago R1 5 10", "d1 e1 Cambia R1 P1x4 P3x1", "d1 e3 MultiPago R1 100",
+                 "d1 e2 MultiPago R1 [alto tabla.antes-de-escribir#1]", "d1 e3 Cambia R1 P1x1 P3x1"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
