@@ -190,7 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
         // change is refused whole, and F10 once room is back saves it with
         // the totals of its lines.
         Alcance{"CambioConElDiscoLlenoAlTotalizar",
-                {"d1 e1 Venta C1 Credito KIT1x3", "d1 e3 Cambia R1 KIT1x1 [error tabla.antes-de-escribir#8]"}}),
+                {"d1 e1 Venta C1 Credito KIT1x3", "d1 e3 Cambia R1 KIT1x1 [error tabla.antes-de-escribir#8]"}},
+        // A receipt's cancel stopped after it read the cost history, an
+        // entry saved before it is finished: the finish reads the history
+        // again and redoes that entry without the receipt.
+        Alcance{"CompraCanceladaMuertaConUnaEntradaEnMedio",
+                {"d1 e3 Compra T P1x40@4 KIT1x60@4", "d1 e1 Venta C20 Credito P1x2",
+                 "d1 e2 CancelaCompra O1 [abandona guardado.escrito#3]", "d1 e3 Entrada 57 P1x35@9"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
