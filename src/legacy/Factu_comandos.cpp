@@ -332,6 +332,13 @@ void TFormaFactura::TerminaCancelacionFactura(const PlanGuardado& plan) {
     const QString sinHacer = u.HayEscrituras() ? QString() : borrado ? kNoSeElimino : kNoSeCancelo;
     AbreTablasTrabajo({TablaInventario, TablaCliente}, sinHacer);
     AbreTablasTrabajo({TablamovimientosInventario}, sinHacer, false);
+    // A remission's account rows go or are given back: its table too.
+    if (plan.letra == u'R') {
+      db::Tabla cuentas;
+      cuentas.SetCarpeta(CarpetaCuentaRemision(plan));
+      cuentas.SetNombreTabla(kTablaCxCRemision);
+      AbreTablasTrabajo({&cuentas}, sinHacer);
+    }
     if (borrado) EscribeBorradoFactura(plan);
     else EscribeCancelacionFactura(plan);
   } catch (const std::exception& e) {

@@ -82,6 +82,15 @@ QString TextoDetenido(const PlanGuardado& plan, const QString& numero, const QSt
 
 using plat::TextoError;
 
+// Whether the save writes the remissions' account table: a remission's
+// cancel and change, a counter sale settled as it is saved.
+bool EscribeCuentas(const PlanGuardado& p) {
+  if (p.letra == u'R' && (p.modo == PlanGuardado::Modo::Cancelacion || p.modo == PlanGuardado::Modo::Cambio))
+    return true;
+  return p.abonaMostrador && p.modo != PlanGuardado::Modo::Cambio &&
+         p.Valor(QStringLiteral("CLCLI_F")).toString() == cuentas::kClienteMostrador;
+}
+
 }  // namespace
 
 void TFormaCapturaRapida::ConectaGuardado() {
@@ -400,6 +409,12 @@ void TFormaCapturaRapida::EjecutaGuardado(const PlanGuardado& plan) {
   PosicionaEncabezado(plan, 0, sinHacer);
   AbreTablasTrabajo({TablaFacturae, TablaFacturaD, TablaInventario, TablaKardex}, sinHacer);
   AbreTablasTrabajo({TablamovimientosInventario}, sinHacer, false);
+  if (EscribeCuentas(plan)) {
+    db::Tabla cuentas;
+    cuentas.SetCarpeta(plan.carpetaRemisiones);
+    cuentas.SetNombreTabla(kTablaCxCRemision);
+    AbreTablasTrabajo({&cuentas}, sinHacer);
+  }
   // Every product row it changes is taken once its document is, before its
   // first write (TomaProductosGuardado), and held to its end.
   struct Suelta {

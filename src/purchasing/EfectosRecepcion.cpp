@@ -315,7 +315,10 @@ QSet<QString> DevolucionRecepcion::Devuelve(db::Tabla& productos, db::Tabla& kar
   }
   if (productos.IndexName().compare(kTagClaveProducto, Qt::CaseInsensitive) != 0) productos.SetIndexName(kTagClaveProducto);
   // What the cost histories say is read with the products held (by the
-  // caller, to the end): no entry goes in between.
+  // caller, to the end): no entry goes in between. Read by a former run
+  // that stopped, the products were let go meanwhile: a product's history
+  // is read again as its change is made (below).
+  const bool releida = lectura_->anotada;
   if (!lectura_->anotada) {
     for (auto p = devolucion.begin(); p != devolucion.end(); ++p)
       p->historia = LeeHistoriaSinEntrada(historial.get(), origen, p.key(), anteriores.get());
@@ -330,9 +333,20 @@ QSet<QString> DevolucionRecepcion::Devuelve(db::Tabla& productos, db::Tabla& kar
   for (auto p = devolucion.cbegin(); p != devolucion.cend(); ++p) {
     const QString n = QString::number(++i);
     const QString& clave = p.key();
-    const ProductoDevuelto& d = *p;
+    ProductoDevuelto d = *p;
+    // The history read again by a run after a stop, journaled before the
+    // change that goes by it, so that the rest of the undo goes by it too.
+    const QString pasoHistoria = prefijo + QStringLiteral("VH") + n;
+    if (const auto releido = u.Resultado(pasoHistoria))
+      d.historia = HistoriaSinEntrada::DeJson(QJsonDocument::fromJson(releido->value(0).toUtf8()).object().value("h"));
     if (productos.FindKey({clave})) {
       const UnidadTrabajo::Cambio cambio = u.Cambia(prefijo + QStringLiteral("E") + n, productos, [&](const db::Dataset& fila) {
+        // Another entry may stand since the former run read the history.
+        if (releida && !u.Hecho(pasoHistoria)) {
+          d.historia = LeeHistoriaSinEntrada(historial.get(), origen, clave, anteriores.get());
+          u.Anota(pasoHistoria, {QString::fromUtf8(
+                                    QJsonDocument(QJsonObject{{"h", d.historia.AJson()}}).toJson(QJsonDocument::Compact))});
+        }
         const double existencia = Real(fila, "EXIST_I");
         ValoresFila v{{QStringLiteral("EXIST_I"), existencia - d.entrada}};
         if (d.cajas != 0) v.append({QStringLiteral("EXIFA_I"), Real(fila, "EXIFA_I") - d.cajas});

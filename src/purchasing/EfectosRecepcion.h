@@ -46,7 +46,11 @@
 // purchases that stand) is read once, before the first write, and
 // journaled, so a run again after a kill gives back the same, whatever other
 // saves wrote meanwhile; the products' rows are held by the caller, in key
-// order, from before the reading of their histories to the end. Each product row is changed
+// order, from before the reading of their histories to the end. A product's
+// cost history is the exception: a run again reads it anew as it changes
+// that product (the products were let go while no run held them, and an
+// entry saved meanwhile is redone without the receipt), and journals it
+// before that change. Each product row is changed
 // as a step that counts once (its stock by difference), each mark as a step
 // that sets values.
 

@@ -638,8 +638,8 @@ TEST_F(FacturaCaptura, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinToma
 // A table the save writes, held whole by another station past the wait
 // after the window opened it, refuses the save before its first write,
 // naming the table (the movement table instead keeps the rows it holds
-// back: UnaTablaDeMovimientosOcupada...); Kardex.dbf refuses the cancel so
-// too. Once the table is
+// back: UnaTablaDeMovimientosOcupada...); Kardex.dbf and the remissions'
+// account table refuse the cancel so too. Once the table is
 // free the same capture is saved, and the cancel done, with their totals.
 TEST_F(FacturaCaptura, UnaTablaOcupadaRechazaElGuardadoYLaCancelacionSinEscribirNada) {
   const auto ocupado = [](const QString& tabla, const std::function<void()>& mientras) {
@@ -693,10 +693,12 @@ TEST_F(FacturaCaptura, UnaTablaOcupadaRechazaElGuardadoYLaCancelacionSinEscribir
   };
   AbreFactura("1", [&](TFormaFactura& f) {
     ASSERT_EQ(f.EditCLDOC_F->text(), ultima);
-    ocupado("Kardex.dbf", [&] { cancela(f); });
-    EXPECT_EQ(Mensajes(), QStringList{ocupada.arg("Kardex.dbf", "canceló")});
-    EXPECT_NE(f.Estado->text(), "Cancelada");
-    EXPECT_EQ(Existencia("P2"), "11");
+    for (const QString tabla : {"Kardex.dbf", "CucobrarRemision.DBF"}) {
+      ocupado(tabla, [&] { cancela(f); });
+      EXPECT_EQ(Mensajes(), QStringList{ocupada.arg(tabla, "canceló")});
+      EXPECT_NE(f.Estado->text(), "Cancelada");
+      EXPECT_EQ(Existencia("P2"), "11");
+    }
     ui::PuertaModal::LimpiaMensajes();
     cancela(f);
     EXPECT_EQ(f.Estado->text(), "Cancelada") << Mensajes().join('|').toStdString();

@@ -129,6 +129,49 @@ TEST_P(TablaOcupada, RechazaElGuardadoSinEscribirYVendeAlLiberarse) {
 INSTANTIATE_TEST_SUITE_P(Venta, TablaOcupada,
                          testing::Values("Kardex.dbf", "Movinven.DBF", "RemisioD.dbf"));
 
+// With the remissions' receivables (lines 96 and 99 "S") their account
+// table is one a remission's save and cancel write: held by another
+// station, both are refused with nothing written, and go through once it is
+// free, the payment and the return row with them.
+TEST_F(FallasVenta, LaCuentaDeRemisionesOcupadaRechazaLaVentaYLaCancelacion) {
+  FijaLinea(ConfCxCRemisiones, "S");
+  FijaLinea(ConfPagarCxCMostrador, "S");
+  const QString tabla = QStringLiteral("CucobrarRemision.DBF");
+  Abre("2", [&](Pantalla& p) {
+    Vende(p, {{"2", "P1"}, {"3", "P2"}});
+    ASSERT_EQ(p.EstadoCaptura->text(), "Terminada");
+    auto otra = std::make_unique<prueba::ProcesoHijo>("OcupaTabla", QStringList{kDatos, tabla});
+    ASSERT_EQ(otra->EsperaLinea(), "LISTO");
+    ui::PuertaModal::LimpiaMensajes();
+    RespondeCancelacion();
+    p.Cancelar1->trigger();
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("La tabla %1 está ocupada por otra estación; no se canceló el "
+                                                     "documento. Vuelva a intentarlo en un momento")
+                                          .arg(tabla)});
+    EXPECT_NE(p.Estado->text(), "Cancelada");
+    ui::PuertaModal::LimpiaMensajes();
+    estacion::Captura({{"2", "P1"}, {"3", "P2"}});
+    estacion::Pulsa(Qt::Key_F10);
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("La tabla %1 está ocupada por otra estación; no se guardó el "
+                                                     "documento. Vuelva a intentarlo en un momento")
+                                          .arg(tabla)});
+    EXPECT_TRUE(Capturando(p));
+    Quedan(1, 0);
+    otra->Envia("fin");
+    EXPECT_EQ(otra->Espera(), 0);
+    otra.reset();
+    ui::PuertaModal::LimpiaMensajes();
+    estacion::Pulsa(Qt::Key_F10);
+    EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
+    RespondeCancelacion();
+    p.Cancelar1->trigger();
+    EXPECT_EQ(p.Estado->text(), "Cancelada");
+    EXPECT_EQ(Mensajes(), QStringList());
+  });
+  Quedan(2, 1);
+  EXPECT_EQ(Filas(tabla, {"NUFAC_CC", "TIMOV_CC", "IMCUE_CC"}), (QStringList{"1|7|50", "2|12|-50"}));
+}
+
 // --- A work another station finished.
 
 // A station's sale screen opened and closed; it tells the parent what it

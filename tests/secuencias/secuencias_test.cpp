@@ -210,7 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         Pareja("MultiPagosDeDosEstacionesALaVez", kVenta, "MultiPago R1 10", "tabla.antes-de-escribir", "MultiPago R1"),
         Alcance{"MultiPagosAntesYDespuesDeUnCambio",
                 {kVenta, "d1 e3 MultiPago R1 5 10", "d1 e1 Cambia R1 P1x4 P3x1", "d1 e3 MultiPago R1 100",
-                 "d1 e2 MultiPago R1 [alto tabla.antes-de-escribir#1]", "d1 e3 Cambia R1 P1x1 P3x1"}}),
+                 "d1 e2 MultiPago R1 [alto tabla.antes-de-escribir#1]", "d1 e3 Cambia R1 P1x1 P3x1"}},
+        // A receipt's cancel stopped after it read the cost history, an
+        // entry saved before it is finished: the finish reads the history
+        // again and redoes that entry without the receipt.
+        Alcance{"CompraCanceladaMuertaConUnaEntradaEnMedio",
+                {"d1 e3 Compra T P1x40@4 KIT1x60@4", "d1 e1 Venta C20 Credito P1x2",
+                 "d1 e2 CancelaCompra O1 [abandona guardado.escrito#3]", "d1 e3 Entrada 57 P1x35@9"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
