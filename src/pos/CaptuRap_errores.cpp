@@ -27,13 +27,17 @@ db::AccionError EsperaBloqueo(db::Dataset& tabla, const plat::Error& e) {
 
 }  // namespace
 
-void ConectaErroresCompartidos(std::initializer_list<db::Tabla*> compartidas, db::Tabla* encabezado,
-                               std::function<bool()> documentoNuevo) {
+void EsperaBloqueos(std::initializer_list<db::Tabla*> compartidas) {
   for (db::Tabla* t : compartidas) {
     t->OnEditError = EsperaBloqueo;
     t->OnPostError = EsperaBloqueo;
     t->OnDeleteError = EsperaBloqueo;
   }
+}
+
+void ConectaErroresCompartidos(std::initializer_list<db::Tabla*> compartidas, db::Tabla* encabezado,
+                               std::function<bool()> documentoNuevo) {
+  EsperaBloqueos(compartidas);
   encabezado->OnEditError = [documentoNuevo = std::move(documentoNuevo)](db::Dataset& tabla, const plat::Error& e) {
     if (!documentoNuevo()) throw plat::Error(e.clase(), kNoSeEditan);
     return EsperaBloqueo(tabla, e);

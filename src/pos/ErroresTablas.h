@@ -21,6 +21,11 @@ namespace db {
 class Tabla;
 }
 
+// The policy of the shared tables alone, for a routine that opens a shared
+// table of its own (an invoice's customer row another station may be
+// writing at that moment).
+void EsperaBloqueos(std::initializer_list<db::Tabla*> compartidas);
+
 // The policy set on the shared tables and on the header table (one of them
 // or not); `documentoNuevo` tells whether a new document is being made.
 void ConectaErroresCompartidos(std::initializer_list<db::Tabla*> compartidas, db::Tabla* encabezado,

@@ -28,6 +28,7 @@
 #include "pos/Corte.h"
 #include "pos/NumeroFinal.h"
 #include "pos/EscrituraGuardado.h"
+#include "pos/ErroresTablas.h"
 #include "pos/PartidasDocumento.h"
 #include "pos/RemisionFacturada.h"
 #include "salesdocs/BuferVenta.h"
@@ -207,6 +208,9 @@ void TerminaFacturaHecha(UnidadTrabajo& u, const UnidadTrabajo::Datos& datos, qi
     db::Tabla clientes;
     AbreTabla(clientes, CarpetaDeTabla(QStringLiteral("CLIENTE.DBF")), QStringLiteral("CLIENTE.DBF"),
               QStringLiteral("ICLACLI"));
+    // Another station invoicing or selling to this customer holds its row
+    // a moment: waited for, as the sale screen's customer table does.
+    EsperaBloqueos({&clientes});
     EscrituraGuardado escritura(u, QStringLiteral("CxCSaldo"));
     cuentas::ActualizaSaldoCliente(escritura, clientes, venta);
   }
