@@ -68,6 +68,8 @@ void Prepara() {
         t->Post();
       }
     }
+    // As the sale screen holds it: the station's table, of this process alone.
+    db::Tabla::DelProceso(kPrograma, QStringLiteral("Deta.db"), true);
     auto captura = Abre(kPrograma, QStringLiteral("Deta.db"));
     for (int i = 0; i < kLineas; ++i) {
       const Dinero precio = Dinero::DeDiezmilesimas(100'000 + i);

@@ -22,6 +22,14 @@ Dinero DeDecimal(const NumeroDecimal& n, Mitades mitades) {
 
 Dinero Dinero::DeReal(double valor, Mitades mitades) {
   if (!std::isfinite(valor)) FueraDeRango();
+  // A real that is an amount of four decimals (what a field holds) is its
+  // ten-thousandths, without the trip through its decimal digits: below
+  // 1e11 no two amounts of four decimals round to the same real, so its
+  // shortest decimal form is that amount.
+  if (std::fabs(valor) < 1e11) {
+    const double diezmilesimas = std::round(valor * kEscala);
+    if (diezmilesimas / kEscala == valor) return DeDiezmilesimas(static_cast<std::int64_t>(diezmilesimas));
+  }
   return DeDecimal(DecimalDeReal(valor), mitades);
 }
 
@@ -76,5 +84,10 @@ Dinero operator*(Dinero a, Dinero b) {
 
 Dinero operator*(Dinero a, double factor) {
   if (!std::isfinite(factor)) FueraDeRango();
+  // A whole factor (a quantity of pieces) gives an exact product.
+  std::int64_t producto;
+  if (std::fabs(factor) < 1e15 && factor == std::trunc(factor) &&
+      !__builtin_mul_overflow(a.diezmilesimas_, static_cast<std::int64_t>(factor), &producto))
+    return Dinero::DeDiezmilesimas(producto);
   return DeDecimal(Producto(DecimalDeDiezmilesimas(a.diezmilesimas_), DecimalDeReal(factor)), Mitades::LejosDelCero);
 }

@@ -164,8 +164,10 @@ bool LocalizaProducto(db::Tabla& productos, const QString& texto) {
   bool hallado = buscaEn(kTagClaveProducto, texto) || buscaEn(kTagCodigoProducto, texto.toUpper());
   // A key typed in other capitals than it was stored with: "agu001" for
   // AGU001. Only the index is read, so a scanned code costs no walk.
-  const QStringList formas = FormasDeCapitales(texto);
-  for (qsizetype i = 1; !hallado && i < formas.size(); ++i) hallado = buscaEn(kTagClaveProducto, formas[i]);
+  if (!hallado) {
+    const QStringList formas = FormasDeCapitales(texto);
+    for (qsizetype i = 1; !hallado && i < formas.size(); ++i) hallado = buscaEn(kTagClaveProducto, formas[i]);
+  }
   if (productos.IndexName().compare(tag, Qt::CaseInsensitive) != 0) productos.SetIndexName(tag);
   return hallado;
 }

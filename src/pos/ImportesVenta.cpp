@@ -25,10 +25,13 @@ NumeroDecimal Bruto(double cantidad, Dinero precio) { return Producto(Decimal(pr
 }  // namespace
 
 Dinero ImporteLinea(double cantidad, Dinero precio, double descuento) {
+  // Most lines carry no discount: the amount is the bare product.
+  if (descuento == 0) return precio * cantidad;
   return ADinero(Producto(Bruto(cantidad, precio), Real((100.0 - descuento) / 100.0)));
 }
 
 Dinero DescuentoDeLinea(double cantidad, Dinero precio, double descuento) {
+  if (descuento == 0 && std::isfinite(cantidad)) return Dinero();
   return ADinero(Producto(Bruto(cantidad, precio), Real(descuento / 100.0)));
 }
 

@@ -50,8 +50,12 @@ Dinero PrecioNetoPartida(Dinero precio, double descuento1, double descuento2, do
 }
 
 bool PartidaSeEscribe(const db::Dataset& captura) {
-  return Campo(captura, "CANTIDAD").AsFloat() > 0 && !Campo(captura, "CLAVE").AsString().isEmpty() &&
-         !Campo(captura, "PRODUCTO").AsString().isEmpty();
+  return PartidaSeEscribe(Campo(captura, "CANTIDAD").AsFloat(), Campo(captura, "CLAVE").AsString(),
+                          Campo(captura, "PRODUCTO").AsString());
+}
+
+bool PartidaSeEscribe(double cantidad, const QString& clave, const QString& producto) {
+  return cantidad > 0 && !clave.isEmpty() && !producto.isEmpty();
 }
 
 void ExigePartidas(db::Tabla& captura) {

@@ -43,6 +43,8 @@ Dinero PrecioNetoPartida(Dinero precio, double descuento1, double descuento2, do
 // A capture row is written as a line only when its quantity is above 0 and
 // it has both a key and a description.
 bool PartidaSeEscribe(const db::Dataset& captura);
+// The same, from the row's values already read.
+bool PartidaSeEscribe(double cantidad, const QString& clave, const QString& producto);
 
 // The refusal of a save whose capture holds no row written as a line.
 inline const QString kSinPartidas =

@@ -30,8 +30,10 @@ struct CamposCaptura {
         factor(c.FieldByName(QStringLiteral("FACTOR"))),
         empaque(c.FieldByName(QStringLiteral("EMPAQUE"))),
         fpgc(c.FieldByName(QStringLiteral("FPGC"))),
-        ieps(c.FieldByName(QStringLiteral("IEPS1"))) {}
-  db::Campo &cantidad, &clave, &precio, &descuento, &importe, &costo, &impuesto, &factor, &empaque, &fpgc, &ieps;
+        ieps(c.FieldByName(QStringLiteral("IEPS1"))),
+        producto(c.FieldByName(QStringLiteral("PRODUCTO"))) {}
+  db::Campo &cantidad, &clave, &precio, &descuento, &importe, &costo, &impuesto, &factor, &empaque, &fpgc, &ieps,
+      &producto;
 };
 
 // What a capture row holds of what the walk may change.
@@ -149,7 +151,7 @@ TotalesVenta CalculaTotalesCaptura(db::Dataset& captura, db::Tabla* productos, c
     }
     // Only what the save writes is a line: not the row waiting for the next
     // key, nor a key that found no product.
-    if (PartidaSeEscribe(captura)) {
+    if (PartidaSeEscribe(cantidad, clave, f.producto.AsString())) {
       ++t.Partidas;
       t.Articulos += cantidad;
     }

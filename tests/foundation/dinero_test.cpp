@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,34 @@ TEST_F(DineroTest, DesdeRealesRedondeaLaCuartaCifraComoSeEscribe) {
   }
   EXPECT_THROW(Dinero::DeReal(std::numeric_limits<double>::quiet_NaN()), plat::Error);
   EXPECT_THROW(Dinero::DeReal(1e300), plat::Error);
+}
+
+// A real is read as its shortest decimal form, whether it holds an amount of
+// four decimals or not, up to where reals no longer tell such amounts apart;
+// a whole factor multiplies exactly.
+TEST_F(DineroTest, RealesYFactoresEnterosComoSuFormaDecimal) {
+  std::vector<double> reales;
+  for (const std::int64_t base : {std::int64_t{1}, std::int64_t{99'999'999'999'999}, std::int64_t{100'000'000'000'000},
+                                  std::int64_t{123'456'789'012'345}, std::int64_t{9'007'199'254'740'993}}) {
+    for (std::int64_t d = base - 3; d <= base + 3; ++d) {
+      reales.push_back(static_cast<double>(d) / Dinero::kEscala);
+      reales.push_back(-static_cast<double>(d) / Dinero::kEscala);
+      reales.push_back(std::nextafter(static_cast<double>(d) / Dinero::kEscala, 0.0));
+    }
+  }
+  for (const double r : {0.30000000000000004, 1.00005, 2.675, 0.00015, 1e-9, -0.0, 12.5})
+    reales.push_back(r);
+  for (const double r : reales) {
+    char texto[64];
+    const auto fin = std::to_chars(texto, texto + sizeof texto, r);
+    const auto leido = Dinero::Lee(QString::fromLatin1(texto, fin.ptr - texto));
+    ASSERT_TRUE(leido) << texto;
+    EXPECT_EQ(Dinero::DeReal(r), *leido) << texto;
+  }
+  for (const double factor : {0.0, 1.0, 12.0, -3.0, 1e6})
+    EXPECT_EQ(D("123.4567") * factor, D("123.4567") * Dinero::DeReal(factor)) << factor;
+  EXPECT_EQ(D("0.1") * 0.5, D("0.05"));
+  EXPECT_THROW(Dinero::DeDiezmilesimas(std::numeric_limits<std::int64_t>::max() / 2) * 3.0, plat::Error);
 }
 
 TEST_F(DineroTest, SumasLargasSonExactas) {

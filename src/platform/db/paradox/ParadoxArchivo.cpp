@@ -606,7 +606,14 @@ qint64 ParadoxArchivo::Tamano() {
 quint64 ParadoxArchivo::LeeContador(int cual) {
   if (mapa_) return Contador(cual).load(std::memory_order_relaxed);
   quint64 valor;
-  std::memcpy(&valor, LeeEn(tamCabecera_ - cual, sizeof valor).constData(), sizeof valor);
+  // From the header's copy in place, as LeeEn would, without a copy of its bytes.
+  const qint64 posicion = tamCabecera_ - cual;
+  const QByteArray& cabecera = comun_->cabecera;
+  if (posicion >= 0 && posicion + qint64(sizeof valor) <= cabecera.size()) {
+    std::memcpy(&valor, cabecera.constData() + posicion, sizeof valor);
+    return valor;
+  }
+  std::memcpy(&valor, LeeEn(posicion, sizeof valor).constData(), sizeof valor);
   return valor;
 }
 
