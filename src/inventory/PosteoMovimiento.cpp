@@ -821,28 +821,43 @@ Dinero CostoPromedio(const QString& metodo, double existencia, double cantidad, 
   return Dinero::DeReal(valor.Real() / unidades);
 }
 
+namespace {
+
+std::unique_ptr<db::Tabla> AbreTablaNota(const QString& carpetaDatos, const QString& archivo, const QString& tag) {
+  auto t = std::make_unique<db::Tabla>();
+  t->SetCarpeta(carpetaDatos);
+  t->SetNombreTabla(archivo);
+  t->Open();
+  if (!tag.isEmpty()) t->SetIndexName(tag);
+  return t;
+}
+
+}  // namespace
+
+std::unique_ptr<db::Tabla> TomaCompraNotaCredito(const QString& carpetaDatos, const QString& referencia) {
+  bool numero = false;
+  const qint64 compra = referencia.trimmed().toLongLong(&numero);
+  if (!numero) return nullptr;
+  auto compras = AbreTablaNota(carpetaDatos, QStringLiteral("ComprasE.dbf"), QStringLiteral("ICOMENC"));
+  if (!compras->FindKey({compra})) return nullptr;
+  RetieneFila(*compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(compra));
+  return compras;
+}
+
 bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, const DocumentoNotaCredito& documento,
-                          Dinero importe) {
+                          Dinero importe, std::unique_ptr<db::Tabla> tomada) {
   bool numero = false;
   const qint64 compra = documento.referencia.trimmed().toLongLong(&numero);
   if (!numero) return false;
-  const auto abre = [&](const QString& archivo, const QString& tag) {
-    auto t = std::make_unique<db::Tabla>();
-    t->SetCarpeta(carpetaDatos);
-    t->SetNombreTabla(archivo);
-    t->Open();
-    if (!tag.isEmpty()) t->SetIndexName(tag);
-    return t;
-  };
   const QString agrega = QStringLiteral("NC"), cambia = QStringLiteral("NCC");
   // A note an earlier version's run gave up stays given up.
   if (unidad.Hecho(QStringLiteral("UNC"))) return false;
-  auto compras = abre(QStringLiteral("ComprasE.dbf"), QStringLiteral("ICOMENC"));
-  if (!compras->FindKey({compra})) return false;
-  auto cuentas = abre(QStringLiteral("CUEPAGAR.DBF"), {});
   // The purchase is held first. A write that fails stops the unit where it
   // stands: its next run books the rest of the note, each step once.
-  RetieneFila(*compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(compra));
+  std::unique_ptr<db::Tabla> compras = tomada ? std::move(tomada) : TomaCompraNotaCredito(carpetaDatos, documento.referencia);
+  if (!compras) return false;
+  const auto abre = [&](const QString& archivo, const QString& tag) { return AbreTablaNota(carpetaDatos, archivo, tag); };
+  auto cuentas = abre(QStringLiteral("CUEPAGAR.DBF"), {});
   try {
     unidad.Agrega(*cuentas, agrega, [&](db::Dataset& c) {
       c.FieldByName(QStringLiteral("NUCOM_CP")).SetAsInteger(compra);

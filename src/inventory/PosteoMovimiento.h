@@ -33,6 +33,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -168,8 +169,17 @@ struct DocumentoNotaCredito {
 // open or a purchase held by another station with nothing of the note
 // written, a write that fails with the steps before it standing (the unit's
 // next run books the rest, each step once).
+// `tomada`, when given, is the purchase TomaCompraNotaCredito took before the
+// save's first write, used in place of taking it again.
 bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, const DocumentoNotaCredito& documento,
-                          Dinero importe);
+                          Dinero importe, std::unique_ptr<db::Tabla> tomada = nullptr);
+
+// The purchase whose number `referencia` holds, opened in the data folder
+// and its row taken (bounded wait), so that a save booking a note for it is
+// refused before its first write while another station holds it: plat::Error
+// (Bloqueado, "La compra N está en uso en otra estación") past the wait;
+// null when the reference names no purchase.
+std::unique_ptr<db::Tabla> TomaCompraNotaCredito(const QString& carpetaDatos, const QString& referencia);
 
 // The link of the credit note movement document `documento` booked: the
 // document's kind and number ("M12"), in REFER_CP of its CUEPAGAR.DBF row,

@@ -244,15 +244,27 @@ std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u)
     return {};
   }
   const GuardadoMovimiento g = GuardadoMovimiento::De(u.Inicio());
-  const std::vector<qint64> numeros = PostaMovimientos(u, g, *Tablamovinve, *TablaInventario, *TablaKardex);
   const EncabezadoMovimiento& d = g.encabezado;
+  // The purchase a credit note is booked for is taken before the first
+  // write: held by another station, the save is refused whole.
+  std::unique_ptr<db::Tabla> compraNota;
+  if (u.Dato(QStringLiteral("nota")) == u"S" && !u.HayEscrituras()) {
+    try {
+      compraNota = TomaCompraNotaCredito(carpetaDatos_, d.referencia);
+    } catch (const plat::Error& e) {
+      u.Termina();
+      throw plat::Error(e.clase(), e.mensaje() + QStringLiteral("; no se guardó el documento"));
+    }
+  }
+  const std::vector<qint64> numeros = PostaMovimientos(u, g, *Tablamovinve, *TablaInventario, *TablaKardex);
   if (u.Dato(QStringLiteral("nota")) == u"S") {
     // Booked for the document just saved, whatever other stations saved
     // since, as steps of its save: one that fails stops the save with its
     // document standing, and the save's next run books the note once.
     std::vector<TPartidaCapturaMovimiento> lineas;
     for (const PartidaDocumentoMovimiento& p : g.partidas) lineas.push_back(p.partida);
-    ::NotaCreditoProveedor(u, carpetaDatos_, {d.numero, d.referencia, d.contraparte}, CostoDocumento(lineas));
+    ::NotaCreditoProveedor(u, carpetaDatos_, {d.numero, d.referencia, d.contraparte}, CostoDocumento(lineas),
+                           std::move(compraNota));
   }
   if (u.Dato(QStringLiteral("bitacora")) == u"S") {
     // Never written twice: a line whose writing a kill cut short is lost.

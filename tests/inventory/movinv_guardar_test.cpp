@@ -437,6 +437,37 @@ TEST_F(GuardaMovimientos, EliminarUnaDevolucionConNotaDeshaceLaNota) {
   EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}), QStringList{"PR1|500|100|400"});
 }
 
+// A return whose purchase another station holds is refused before its
+// first write, naming the purchase: no stock, movement row or note, and the
+// same capture saves whole once the purchase is free.
+TEST_F(GuardaMovimientos, UnaDevolucionConSuCompraOcupadaNoEscribeNadaYSeGuardaDespues) {
+  Agrega("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "ABONO_O", "SALDO_O"}, {{15, "PR1", 500, 100, 400}});
+  Agrega("CUEPAGAR.DBF", {"NUCOM_CP", "CLPRO_CP", "TIMOV_CP", "OPERA_CP", "IMCUE_CP", "CARGO_CP", "SALDO_CP"},
+         {{15, "PR1", 51, "C", 500, 500, 400}});
+  const QString p1 = Producto("P1");
+  TFormaMovimientosInventario& v = Nuevo(20, "PR1", "15");
+  Linea("2", "P1");        // 2 × 18.5
+  Linea("3", "P2", "20");  // 3 × 20
+  {
+    prueba::ProcesoHijo otra("SostieneProducto", {kDatos, "15", "ComprasE.dbf", "ICOMENC"});
+    ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+    Guarda(v);
+    EXPECT_EQ(Mensajes(), QStringList{"La compra 15 está en uso en otra estación; no se guardó el documento"});
+    otra.Envia("");
+    EXPECT_EQ(otra.Espera(), 0);
+  }
+  EXPECT_TRUE(v.Capturando());
+  EXPECT_EQ(Producto("P1"), p1);
+  EXPECT_EQ(Filas("MOVINVEN.DBF", {"TIMOV_MI"}).filter("20"), QStringList());
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP"}).size(), 1);
+  ui::PuertaModal::LimpiaMensajes();
+  Guarda(v);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "OPERA_CP", "IMCUE_CP", "SALDO_CP"}),
+            (QStringList{"51|C|500|303", "10|A|97|"}));
+  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"15|197|303"});
+}
+
 // The note of a return is found by the link its save wrote, never by the
 // "Documento" the account window lets the user type: a user's note of the
 // purchase with the same number is never touched, and the return's own

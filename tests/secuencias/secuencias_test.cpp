@@ -216,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
         // again and redoes that entry without the receipt.
         Alcance{"CompraCanceladaMuertaConUnaEntradaEnMedio",
                 {"d1 e3 Compra T P1x40@4 KIT1x60@4", "d1 e1 Venta C20 Credito P1x2",
-                 "d1 e2 CancelaCompra O1 [abandona guardado.escrito#3]", "d1 e3 Entrada 57 P1x35@9"}}),
+                 "d1 e2 CancelaCompra O1 [abandona guardado.escrito#3]", "d1 e3 Entrada 57 P1x35@9"}},
+        // A return made while its receipt's change is held is refused whole
+        // (its note could not be booked), and nothing is left to finish.
+        Alcance{"DevolucionConSuCompraEnCambio",
+                {"d1 e1 Compra P3x40@10", "d2 e1 CambiaCompra O1 P3x5 [alto tabla.antes-de-escribir#10]",
+                 "d2 e2 Devuelve S O1 P1x5"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
