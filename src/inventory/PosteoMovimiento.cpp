@@ -900,8 +900,11 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
     const QString proveedor = compras->FieldByName(QStringLiteral("CLPRV_O")).AsString();
     auto proveedores = abre(QStringLiteral("PROVEEDO.DBF"), {});
     if (VeAProveedor(*proveedores, proveedor))
-      unidad.Cambia(QStringLiteral("NCP"), *proveedores,
-                    [&](const db::Dataset&) { return TotalesProveedor(carpetaDatos, proveedor).Valores(); });
+      // Another station's purchase work holds the supplier's row a moment:
+      // waited for, within the bounded wait.
+      CambiaFilaEnUnidad(unidad, QStringLiteral("NCP"), *proveedores,
+                         QStringLiteral("El proveedor %1 está en uso en otra estación").arg(proveedor.trimmed()),
+                         [&](const db::Dataset&) { return TotalesProveedor(carpetaDatos, proveedor).Valores(); });
   } catch (...) {
     compras->SueltaRetenidos();
     throw;
