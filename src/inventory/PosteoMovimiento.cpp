@@ -823,7 +823,8 @@ Dinero CostoPromedio(const QString& metodo, double existencia, double cantidad, 
 
 namespace {
 
-std::unique_ptr<db::Tabla> AbreTablaNota(const QString& carpetaDatos, const QString& archivo, const QString& tag) {
+// A table of the data folder, open on the tag given (none: natural order).
+std::unique_ptr<db::Tabla> AbreDatos(const QString& carpetaDatos, const QString& archivo, const QString& tag) {
   auto t = std::make_unique<db::Tabla>();
   t->SetCarpeta(carpetaDatos);
   t->SetNombreTabla(archivo);
@@ -838,7 +839,7 @@ std::unique_ptr<db::Tabla> TomaCompraNotaCredito(const QString& carpetaDatos, co
   bool numero = false;
   const qint64 compra = referencia.trimmed().toLongLong(&numero);
   if (!numero) return nullptr;
-  auto compras = AbreTablaNota(carpetaDatos, QStringLiteral("ComprasE.dbf"), QStringLiteral("ICOMENC"));
+  auto compras = AbreDatos(carpetaDatos, QStringLiteral("ComprasE.dbf"), QStringLiteral("ICOMENC"));
   if (!compras->FindKey({compra})) return nullptr;
   RetieneFila(*compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(compra));
   return compras;
@@ -856,7 +857,7 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
   // stands: its next run books the rest of the note, each step once.
   std::unique_ptr<db::Tabla> compras = tomada ? std::move(tomada) : TomaCompraNotaCredito(carpetaDatos, documento.referencia);
   if (!compras) return false;
-  const auto abre = [&](const QString& archivo, const QString& tag) { return AbreTablaNota(carpetaDatos, archivo, tag); };
+  const auto abre = [&](const QString& archivo, const QString& tag) { return AbreDatos(carpetaDatos, archivo, tag); };
   auto cuentas = abre(QStringLiteral("CUEPAGAR.DBF"), {});
   try {
     unidad.Agrega(*cuentas, agrega, [&](db::Dataset& c) {
@@ -916,15 +917,6 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
 namespace {
 
 const QString kConceptoNotaCredito = QStringLiteral("10");
-
-std::unique_ptr<db::Tabla> AbreDatos(const QString& carpetaDatos, const QString& archivo, const QString& tag) {
-  auto t = std::make_unique<db::Tabla>();
-  t->SetCarpeta(carpetaDatos);
-  t->SetNombreTabla(archivo);
-  t->Open();
-  if (!tag.isEmpty()) t->SetIndexName(tag);
-  return t;
-}
 
 // The row the cursor stands on is the note booked for `documento`: its
 // link, on a row that is not a purchase's charge.
