@@ -71,6 +71,7 @@ class FallasVenta : public VentaPrueba {
     }
   }
 
+ public:
   // What `ventas` remissions of 2 P1 and 3 P2 leave, `canceladas` of them
   // cancelled: stock, totals and movement rows, each header with its two
   // lines, nothing noted.
@@ -89,6 +90,8 @@ class FallasVenta : public VentaPrueba {
     EXPECT_EQ(Filas("Remision.dbf", {"STATU_F"}).count("C"), canceladas);
     EXPECT_EQ(Filas(kTablaFaltantes, {"CLAVE"}), QStringList());
   }
+
+ protected:
 };
 
 void VentaPruebaAbre(const std::function<void(Pantalla&)>& mira) { FallasVenta::Muestra(mira); }
@@ -275,7 +278,9 @@ void CadaEscrituraFalla(const std::function<void(Pantalla&)>& trabajo, const std
   }
 }
 
-TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVezAlReiniciar) {
+// A two-line sale saved by F10 with each of its writes failing in turn:
+// every outcome leaves one whole sale or none, `revisa` checking more.
+void CadaEscrituraDeUnaVentaFalla(const std::function<void()>& revisa) {
   int ventas = 0;
   CadaEscrituraFalla(
       [](Pantalla&) {
@@ -289,8 +294,13 @@ TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVezA
       "No se terminó de guardar la Remisión", " se terminó de guardar al reiniciar",
       [&](const Desenlace& d) {
         if (d.hecho || !d.detenido.isEmpty()) ++ventas;
-        Quedan(ventas, 0);
+        FallasVenta::Quedan(ventas, 0);
+        revisa();
       });
+}
+
+TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDelGuardadoLoDejaTerminadoUnaVezAlReiniciar) {
+  CadaEscrituraDeUnaVentaFalla([] {});
 }
 
 // Without and with the remissions' receivables (lines 96 and 99 "S"),
@@ -397,30 +407,17 @@ TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeUnCambioLoDejaTerminadoUnaVezAl
 TEST_F(FallasVenta, UnDiscoLlenoEnCadaEscrituraDeUnaVentaDeMostradorLaDejaPagadaUnaVez) {
   FijaLinea(ConfCxCRemisiones, "S");
   FijaLinea(ConfPagarCxCMostrador, "S");
-  int ventas = 0;
-  CadaEscrituraFalla(
-      [](Pantalla&) {
-        estacion::Captura({{"2", "P1"}, {"3", "P2"}});
-        ui::PuertaModal::LimpiaMensajes();
-      },
-      [](Pantalla& p) {
-        estacion::Pulsa(Qt::Key_F10);
-        return p.EstadoCaptura->text() == "Terminada";
-      },
-      "No se terminó de guardar la Remisión", " se terminó de guardar al reiniciar",
-      [&](const Desenlace& d) {
-        if (d.hecho || !d.detenido.isEmpty()) ++ventas;
-        Quedan(ventas, 0);
-        // Each remission paid in full by one row of its account.
-        QStringList pagadas, pagos;
-        for (const QString& r : Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F", "ABONO_F", "SALDO_F"})) {
-          const QStringList c = r.split(u'|');
-          EXPECT_EQ(c[2], c[1]) << r.toStdString();
-          EXPECT_EQ(c[3], "0") << r.toStdString();
-          pagadas << c[0] + u'|' + c[1];
-        }
-        EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "ABONO_CC"}), pagadas);
-      });
+  CadaEscrituraDeUnaVentaFalla([] {
+    // Each remission paid in full by one row of its account.
+    QStringList pagadas, pagos;
+    for (const QString& r : Filas("Remision.dbf", {"CLDOC_F", "IMTOD_F", "ABONO_F", "SALDO_F"})) {
+      const QStringList c = r.split(u'|');
+      EXPECT_EQ(c[2], c[1]) << r.toStdString();
+      EXPECT_EQ(c[3], "0") << r.toStdString();
+      pagadas << c[0] + u'|' + c[1];
+    }
+    EXPECT_EQ(Filas("CucobrarRemision.DBF", {"NUFAC_CC", "ABONO_CC"}), pagadas);
+  });
 }
 
 }  // namespace fallas_venta
