@@ -123,6 +123,8 @@ void TFormaConProduct::PreparaConsultaProductos() {
     try {
       ApuntaTabla(*TablaConProducto);
       AbreTabla(*TablaConProducto);
+      // The pages a search in the descriptions reads start coming in.
+      TablaConProducto->AnticipaRecorrido();
     } catch (const plat::Error&) {
       // No data folder: the lookup shows no products, as with a table that fails.
     }

@@ -5,10 +5,15 @@
 #include "platform/db/Tabla.h"
 #include "platform/fs/Texto.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <functional>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <memory_resource>
+#include <new>
 #include <numeric>
 #include <string>
 
@@ -69,14 +74,49 @@ QByteArrayView BytesSinBlancosContiene(QByteArrayView bytes) {
   return bytes.first(fin);
 }
 
+// Memory for a search's lists in whole huge pages where the system gives
+// them: the lists of a search that finds many rows take megabytes, and
+// first touching as many small pages costs more than the search.
+class MemoriaDeTrabajo final : public std::pmr::memory_resource {
+ public:
+  static constexpr size_t kPaginaGrande = size_t{2} << 20;
+
+ private:
+
+  static size_t Largo(size_t bytes) { return (bytes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande; }
+
+  void* do_allocate(size_t bytes, size_t) override {
+    const size_t largo = Largo(bytes);
+    // Mapped a page more, to start on a huge page's boundary.
+    void* m = mmap(nullptr, largo + kPaginaGrande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    auto* base = static_cast<char*>(m);
+    const size_t antes = (kPaginaGrande - reinterpret_cast<uintptr_t>(base) % kPaginaGrande) % kPaginaGrande;
+    if (antes > 0) munmap(base, antes);
+    if (kPaginaGrande - antes > 0) munmap(base + antes + largo, kPaginaGrande - antes);
+    madvise(base + antes, largo, MADV_HUGEPAGE);
+    return base + antes;
+  }
+  void do_deallocate(void* p, size_t bytes, size_t) override { munmap(p, Largo(bytes)); }
+  bool do_is_equal(const std::pmr::memory_resource& otra) const noexcept override { return this == &otra; }
+};
+
 // The rows one part of the walk found: their record numbers and their keys,
 // the field's bytes as the tag keeps them (blank padded to its width), one
 // after another; and where the field starts in a record, once the part has
-// asked the table.
+// asked the table. Its lists live in the part's own memory (parts run on
+// threads of their own).
 struct Halladas {
-  std::vector<qint64> registros;
-  std::string claves;
+  explicit Halladas(std::pmr::memory_resource* memoria) : registros(memoria), claves(memoria) {}
+  std::pmr::vector<qint64> registros;
+  std::pmr::string claves;
   qsizetype desde = -1;
+};
+
+// The memory of one part of a search, given back when the search ends.
+struct MemoriaDeParte {
+  MemoriaDeTrabajo paginas;
+  std::pmr::monotonic_buffer_resource lista{MemoriaDeTrabajo::kPaginaGrande, &paginas};
 };
 
 }  // namespace
@@ -94,7 +134,14 @@ void ConsultaContiene::Busca() {
   // The search's bytes looked for in each field with one table of skips,
   // made once.
   const std::boyer_moore_horspool_searcher busca(buscado.cbegin(), buscado.cend());
-  std::vector<Halladas> partes(static_cast<size_t>(db::PartesDeRecorrido(tabla_->CuentaEstimada())));
+  const auto numPartes = static_cast<size_t>(db::PartesDeRecorrido(tabla_->CuentaEstimada()));
+  std::vector<std::unique_ptr<MemoriaDeParte>> memorias;
+  std::vector<Halladas> partes;
+  partes.reserve(numPartes);
+  for (size_t i = 0; i < numPartes; ++i) {
+    memorias.push_back(std::make_unique<MemoriaDeParte>());
+    partes.emplace_back(&memorias.back()->lista);
+  }
   std::atomic<bool> crudo = campo.Definicion().tipo == u'C';
   auto visita = [&](int parte, qint64 n, const char* registro) {
     Halladas& h = partes[static_cast<size_t>(parte)];
@@ -123,8 +170,10 @@ void ConsultaContiene::Busca() {
     crudo = recorrido && crudo;
   }
   if (!crudo) {
-    partes.assign(1, {});
+    partes.erase(partes.begin() + 1, partes.end());
     Halladas& h = partes.front();
+    h.registros.clear();
+    h.claves.clear();
     for (tabla_->First(); !tabla_->Eof(); tabla_->Next()) {
       const QString texto = campo.AsString();
       if (!texto.contains(texto_)) continue;
@@ -133,14 +182,14 @@ void ConsultaContiene::Busca() {
     }
   }
   // The parts joined in order are in record order.
-  Halladas todas;
-  for (Halladas& h : partes) {
-    todas.registros.insert(todas.registros.end(), h.registros.begin(), h.registros.end());
-    todas.claves += h.claves;
+  Halladas& todas = partes.front();
+  for (size_t i = 1; i < partes.size(); ++i) {
+    todas.registros.insert(todas.registros.end(), partes[i].registros.begin(), partes[i].registros.end());
+    todas.claves += partes[i].claves;
   }
   // Key order is byte order of the padded keys; a stable sort leaves equal
   // texts in record order.
-  std::vector<quint32> orden(todas.registros.size());
+  std::pmr::vector<quint32> orden(todas.registros.size(), &memorias.front()->lista);
   std::iota(orden.begin(), orden.end(), 0u);
   const char* claves = todas.claves.data();
   std::stable_sort(orden.begin(), orden.end(), [claves, ancho](quint32 a, quint32 b) {

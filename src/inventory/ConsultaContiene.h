@@ -24,9 +24,10 @@
 // table or field reaches the caller at Open (plat::Error).
 //
 // The query keeps its table open until it closes, and where the folder is
-// local reads the file in place through a mapping that handle keeps
-// (Tabla::RecorreRegistros): a window that searches again and again sets a
-// new search on the open query, and pays for the mapping once.
+// local reads the file in place through a mapping (Tabla::RecorreRegistros;
+// a large file's is the process's one, kept while the file keeps its name,
+// fs::MapaArchivo): a window that searches again and again sets a new
+// search on the open query, and the pages are mapped once.
 
 #include "platform/db/Dataset.h"
 

@@ -9,6 +9,7 @@
 #include "inventory/ConsultaContiene.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Consulta.h"
+#include "platform/fs/MapaArchivo.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/Componentes.h"
 #include "platform/ui/PuertaModal.h"
@@ -630,6 +631,44 @@ TEST_F(ConsultaProductos, CadaBusquedaEnLaDescripcionDaSusFilasYCerrarLaConsulta
   sola.SetNombreTabla(kTablaProductos);
   sola.SetExclusive(true);
   EXPECT_NO_THROW(sola.Open());
+}
+
+// Where the product table has the process's one mapping, kept while the
+// lookup is closed (a large table; here any), each search still sees the
+// file as it is then: another station's new and deleted rows, the table
+// emptied and filled again in its place, and an empty table.
+TEST_F(ConsultaProductos, ConElMapaDeLaTablaGuardadoCadaBusquedaVeElArchivoDeAhora) {
+  struct Minimo {
+    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(0); }
+    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
+  } minimo;
+  Agrega({{"T1", "TORNILLO"}, {"T2", "TORNO"}, {"C1", "CLAVO"}});
+  const auto busca = [this](const QString& texto) {
+    QStringList filas;
+    Responde([&](TFormaConProduct& f) {
+      filas = Filas(f);
+      Pulsa(f, Qt::Key_Escape);
+    });
+    QString clave;
+    BuscaProductoPorOrden(texto, 1, 2, true, clave);
+    CierraConsultaProductos();
+    return filas;
+  };
+  EXPECT_EQ(busca("TORN"), QStringList({"T1", "T2"}));
+  prueba::ProcesoHijo otra("AgregaYBorraProducto", {kDatos, "T4", "TORNEADO", "T1"});
+  ASSERT_EQ(otra.Espera(), 0);
+  EXPECT_EQ(busca("TORN"), QStringList({"T4", "T2"}));
+  {
+    db::Tabla sola;
+    sola.SetCarpeta(kDatos);
+    sola.SetNombreTabla(kTablaProductos);
+    sola.SetExclusive(true);
+    sola.Open();
+    sola.EmptyTable();
+  }
+  EXPECT_EQ(busca("TOR"), QStringList());
+  Agrega({{"N1", "TORRE"}});
+  EXPECT_EQ(busca("TOR"), QStringList({"N1"}));
 }
 
 TEST_F(ConsultaProductos, TrasCerrarLaConsultaSeVeLaExistenciaQueOtraEstacionCambio) {

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 using RutasTest = RaizPrueba;
@@ -343,6 +344,84 @@ TEST(MapaArchivoTest, SeMapeaTrasUnRatoDeUsoYLoEscritoLoLeeElArchivo) {
   }
   qunsetenv("VORLAN_MAPA");
   ::close(fd);
+}
+
+// A large file mapped for reading has one mapping in the process: its
+// handles read the same pages, what is written to the file shows there, and
+// it stays for the next handle once the last lets it go, while the file keeps
+// its name; it grows with the file. A file written through its mapping, a
+// small one, or one that lost its name gets a mapping of its own.
+TEST(MapaArchivoTest, UnArchivoGrandeParaLeerTieneUnMapaQueQuedaMientrasTieneNombre) {
+  struct Minimo {
+    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(8192); }
+    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
+  } minimo;
+  qunsetenv("VORLAN_MAPA");
+  QTemporaryDir dir;
+  const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("grande.bin")));
+  const auto crea = [&](const char* texto) {
+    const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_EQ(::ftruncate(fd, 16384), 0);
+    EXPECT_EQ(::pwrite(fd, texto, 8, 12000), 8);
+    return fd;
+  };
+  const auto lee = [](const fs::MapaArchivo& m) { return std::string(reinterpret_cast<const char*>(m.En(12000)), 8); };
+  const int fd = crea("primero ");
+  if (!fs::MapaArchivo::EsLocal(fd)) GTEST_SKIP() << "el archivo no está en un disco local";
+  const int otro = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
+  const std::uint8_t* comun = nullptr;
+  {
+    fs::MapaArchivo a, b;
+    a.Abre(fd, false);
+    b.Abre(otro, false);
+    a.FijaAlcance(16384);
+    b.FijaAlcance(16384);
+    ASSERT_TRUE(a.MapeaYa());
+    ASSERT_TRUE(b.MapeaYa());
+    EXPECT_EQ(a.En(0), b.En(0));
+    comun = a.En(0);
+    b.Anticipa();
+    ASSERT_EQ(::pwrite(fd, "escrito ", 8, 12000), 8);
+    EXPECT_EQ(lee(b), "escrito ");
+    // Written through its mapping, or small: its own.
+    fs::MapaArchivo escrito, chico;
+    escrito.Abre(fd, true);
+    escrito.FijaAlcance(16384);
+    chico.Abre(fd, false);
+    chico.FijaAlcance(4096);
+    ASSERT_TRUE(escrito.MapeaYa() && chico.MapeaYa());
+    EXPECT_EQ(escrito.En(0) == comun, !escrito.Escribible());
+    EXPECT_NE(chico.En(0), comun);
+  }
+  {
+    // Kept for the next handle, as the file is now; larger once the file
+    // outgrows it.
+    fs::MapaArchivo c;
+    c.Abre(otro, false);
+    c.FijaAlcance(16384);
+    ASSERT_TRUE(c.MapeaYa());
+    EXPECT_EQ(c.En(0), comun);
+    EXPECT_EQ(lee(c), "escrito ");
+    const off_t grande = off_t{48} << 20;
+    ASSERT_EQ(::ftruncate(fd, grande), 0);
+    ASSERT_EQ(::pwrite(fd, "al final", 8, grande - 8), 8);
+    c.FijaAlcance(grande);
+    ASSERT_TRUE(c.Cubre(grande - 8, 8));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.En(grande - 8)), 8), "al final");
+    EXPECT_EQ(lee(c), "escrito ");
+  }
+  ::close(otro);
+  ::close(fd);
+  // Another file under the name: its own bytes, not the old mapping's.
+  ASSERT_EQ(::unlink(ruta.constData()), 0);
+  const int nuevo = crea("segundo ");
+  fs::MapaArchivo d;
+  d.Abre(nuevo, false);
+  d.FijaAlcance(16384);
+  ASSERT_TRUE(d.MapeaYa());
+  EXPECT_EQ(lee(d), "segundo ");
+  d.Cierra();
+  ::close(nuevo);
 }
 
 // The program's runtime folder, asked the way Qt's own classes ask for it.

@@ -605,6 +605,15 @@ class AlmacenDbf final : public Almacen {
     return mapa_.Activo();
   }
 
+  void AnticipaRecorrido() override {
+    // The records present as of the last open or refresh: never cut from
+    // the file while it is open shared.
+    const qint64 fin = Posicion(cuenta_ + 1);
+    if (fin < fs::MapaArchivo::MinimoCompartido() || !LeeEnSitio()) return;
+    mapa_.Extiende(fin);
+    mapa_.Anticipa();
+  }
+
   void Revive(Registro& r) const override { r.datos[0] = kVivo; }
 
   bool Nulo(const char* registro, int campo) override {

@@ -357,6 +357,10 @@ bool Tabla::RecorreRegistros(const std::function<void(qint64, const char*)>& vis
 
 bool Tabla::LeeEnSitio() const { return Active() && almacen_->LeeEnSitio(); }
 
+void Tabla::AnticipaRecorrido() {
+  if (Active()) almacen_->AnticipaRecorrido();
+}
+
 bool Tabla::CampoNulo(int i) const {
   if (edicion_) return !almacen_->ValorDe(edicion_->r, i).isValid();
   if (actual_ == 0) return true;

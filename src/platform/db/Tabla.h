@@ -154,6 +154,11 @@ class Tabla : public Dataset {
   // Whether a walk with modo.enSitio reads the records in place (a dBASE
   // file on a local disk); false while closed.
   bool LeeEnSitio() const;
+  // For a handle about to be walked in place again and again (a search
+  // window's): a large file is mapped now and its pages brought into the
+  // process's mapping in the background, so the first walk finds them
+  // there; a small one is left as it is. Nothing while closed.
+  void AnticipaRecorrido();
   // An upper bound of RecordCount read without walking the rows: the
   // records of the file as of the last open or refresh, deleted ones
   // included; with a range, the rows of the range. Views of a large table

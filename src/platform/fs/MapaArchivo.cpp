@@ -3,13 +3,20 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace fs {
 
@@ -19,8 +26,82 @@ namespace {
 // its own writes is rarely mapped again.
 constexpr std::size_t kHolgura = std::size_t{16} << 20;
 constexpr std::size_t kPaginaMemoria = 4096;
+// Shared mappings no handle uses that stay for the next one.
+constexpr std::size_t kGuardados = 2;
+// The background mapping of pages (Anticipa) asks the page cache, and
+// whether it must stop, this many pages at a time.
+constexpr std::size_t kPaginasPorPaso = 256;
+
+std::atomic<off_t> minimoCompartido{MapaArchivo::kMinimoCompartido};
 
 }  // namespace
+
+// One mapping for reading of a file, shared by the process's handles on it.
+struct MapaArchivo::Compartido {
+  dev_t dispositivo = 0;
+  ino_t nodo = 0;
+  std::uint8_t* base = nullptr;
+  std::size_t largo = 0;
+  int archivo = -1;  // its own open file, which takes no lock
+  int usuarios = 0;
+  std::uint64_t ultimoUso = 0;
+  std::atomic<bool> para{false};
+  std::atomic<bool> anticipado{false};
+  std::thread anticipo;
+
+  ~Compartido() {
+    para = true;
+    if (anticipo.joinable()) anticipo.join();
+    munmap(base, largo);
+    ::close(archivo);
+  }
+  // Whether the file still has a name in some folder (a table replaced or
+  // removed does not: its mapping would keep its room on the disk).
+  bool Nombrado() const {
+    struct stat s {};
+    return fstat(archivo, &s) == 0 && s.st_nlink > 0;
+  }
+};
+
+namespace {
+
+// The process's shared mappings. Never destroyed: handles closed while the
+// program ends may still let theirs go.
+struct Compartidos {
+  std::mutex m;
+  std::vector<std::unique_ptr<MapaArchivo::Compartido>> mapas;
+  std::uint64_t reloj = 0;
+
+  static Compartidos& De() {
+    static auto* c = new Compartidos;
+    return *c;
+  }
+
+  // Under m: the mappings no handle uses go when their file has lost its
+  // name or a larger mapping of it stands, and beyond the last kGuardados.
+  void Poda() {
+    std::vector<MapaArchivo::Compartido*> libres;
+    for (const auto& c : mapas) {
+      if (c->usuarios > 0) continue;
+      const bool superado = std::any_of(mapas.begin(), mapas.end(), [&](const auto& otro) {
+        return otro->dispositivo == c->dispositivo && otro->nodo == c->nodo && otro->largo > c->largo;
+      });
+      if (superado || !c->Nombrado()) libres.push_back(c.get());
+    }
+    std::vector<MapaArchivo::Compartido*> guardados;
+    for (const auto& c : mapas)
+      if (c->usuarios == 0 && std::find(libres.begin(), libres.end(), c.get()) == libres.end())
+        guardados.push_back(c.get());
+    std::sort(guardados.begin(), guardados.end(), [](auto* a, auto* b) { return a->ultimoUso > b->ultimoUso; });
+    for (std::size_t i = kGuardados; i < guardados.size(); ++i) libres.push_back(guardados[i]);
+    std::erase_if(mapas, [&](const auto& c) { return std::find(libres.begin(), libres.end(), c.get()) != libres.end(); });
+  }
+};
+
+}  // namespace
+
+off_t MapaArchivo::MinimoCompartido() { return minimoCompartido; }
+void MapaArchivo::FijaMinimoCompartido(off_t bytes) { minimoCompartido = bytes; }
 
 MapaArchivo::~MapaArchivo() { Cierra(); }
 
@@ -75,6 +156,12 @@ void MapaArchivo::Abre(int fd, bool escribible) {
   const bool soloLectura = modo && std::strcmp(modo, "lectura") == 0;
   fd_ = fd;
   escribible_ = escribible && !soloLectura && EnSuSitio(static_cast<long>(s.f_type));
+  {
+    // Shared mappings left by tables since replaced go now.
+    Compartidos& c = Compartidos::De();
+    const std::lock_guard l(c.m);
+    c.Poda();
+  }
   usos_ = modo && (std::strcmp(modo, "ya") == 0 || soloLectura) ? kUsosAntesDeMapear : 0;
 }
 
@@ -85,7 +172,21 @@ void MapaArchivo::Cierra() {
 }
 
 void MapaArchivo::Desmapea() {
-  if (base_) munmap(base_, mapeado_);
+  if (compartido_) {
+    Compartidos& c = Compartidos::De();
+    const std::lock_guard l(c.m);
+    if (--compartido_->usuarios == 0) {
+      // Nothing touches the pages of a file no handle of the process keeps
+      // open (another station may cut it).
+      compartido_->para = true;
+      if (compartido_->anticipo.joinable()) compartido_->anticipo.join();
+      compartido_->para = false;
+    }
+    c.Poda();
+    compartido_ = nullptr;
+  } else if (base_) {
+    munmap(base_, mapeado_);
+  }
   base_ = nullptr;
   mapeado_ = 0;
 }
@@ -118,6 +219,7 @@ void MapaArchivo::Mapea() {
   const std::size_t quiere = static_cast<std::size_t>(alcance_);
   std::size_t largoMapa = std::max(quiere * 2, quiere + kHolgura);
   largoMapa = (largoMapa + kPaginaMemoria - 1) / kPaginaMemoria * kPaginaMemoria;
+  if (!escribible_ && alcance_ >= minimoCompartido && MapeaCompartido(largoMapa)) return;
   void* m = mmap(nullptr, largoMapa, PROT_READ | (escribible_ ? PROT_WRITE : 0), MAP_SHARED, fd_, 0);
   if (m == MAP_FAILED) {
     // Reads and writes go through the file again.
@@ -127,6 +229,65 @@ void MapaArchivo::Mapea() {
   }
   base_ = static_cast<std::uint8_t*>(m);
   mapeado_ = largoMapa;
+}
+
+bool MapaArchivo::MapeaCompartido(std::size_t largoMapa) {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return false;
+  Compartidos& c = Compartidos::De();
+  const std::lock_guard l(c.m);
+  Compartido* hallado = nullptr;
+  for (const auto& m : c.mapas)
+    if (m->dispositivo == st.st_dev && m->nodo == st.st_ino && m->largo >= static_cast<std::size_t>(alcance_) &&
+        (!hallado || m->largo > hallado->largo))
+      hallado = m.get();
+  if (!hallado) {
+    // Mapped through an open file of its own: a mapping keeps its open file
+    // alive, and the handle's would keep the handle's locks once it closes.
+    const int propio = ::open(("/proc/self/fd/" + std::to_string(fd_)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (propio < 0) return false;
+    void* m = mmap(nullptr, largoMapa, PROT_READ, MAP_SHARED, propio, 0);
+    if (m == MAP_FAILED) {
+      ::close(propio);
+      return false;
+    }
+    auto nuevo = std::make_unique<Compartido>();
+    nuevo->dispositivo = st.st_dev;
+    nuevo->nodo = st.st_ino;
+    nuevo->base = static_cast<std::uint8_t*>(m);
+    nuevo->largo = largoMapa;
+    nuevo->archivo = propio;
+    hallado = nuevo.get();
+    c.mapas.push_back(std::move(nuevo));
+  }
+  ++hallado->usuarios;
+  hallado->ultimoUso = ++c.reloj;
+  compartido_ = hallado;
+  base_ = hallado->base;
+  mapeado_ = hallado->largo;
+  c.Poda();
+  return true;
+}
+
+void MapaArchivo::Anticipa() {
+  if (!MapeaYa() || !compartido_) return;
+  Compartidos& c = Compartidos::De();
+  const std::lock_guard l(c.m);
+  Compartido* m = compartido_;
+  if (m->anticipado || m->anticipo.joinable()) return;
+  const auto largo = static_cast<std::size_t>(alcance_);
+  m->anticipo = std::thread([m, largo] {
+    // One byte of each page the page cache holds read once: the page is
+    // then mapped for every thread of the process.
+    unsigned char enCache[kPaginasPorPaso];
+    for (std::size_t pos = 0; pos < largo && !m->para; pos += kPaginasPorPaso * kPaginaMemoria) {
+      const std::size_t n = std::min(kPaginasPorPaso * kPaginaMemoria, largo - pos);
+      if (mincore(m->base + pos, n, enCache) != 0) return;
+      for (std::size_t p = 0; p * kPaginaMemoria < n; ++p)
+        if (enCache[p] & 1) (void)*static_cast<volatile const std::uint8_t*>(m->base + pos + p * kPaginaMemoria);
+    }
+    if (!m->para) m->anticipado = true;
+  });
 }
 
 void MapaArchivo::Publica32(off_t pos, std::uint32_t valor) {

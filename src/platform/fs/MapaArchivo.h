@@ -25,6 +25,14 @@
 // file faults. The caller keeps the reach true (it grows with the caller's
 // own writes, and is set again after the caller checks the file's size).
 //
+// A mapping for reading alone (not Escribible) of a file of kMinimoCompartido
+// bytes or more is the process's one mapping of that file: every such handle
+// on it reads through the same pages, and it stays once the last of them
+// lets it go while the file keeps its name (the last few so kept), so a
+// handle opened later (a new window, a query opened again) finds the pages
+// already mapped: mapping a large file's pages is the costly part of its
+// first walk. Anticipa brings them in ahead, in the background.
+//
 // Writes go through the mapping only where the filesystem writes a page
 // over its own blocks (Escribible): there a page whose room the disk has
 // given (written before, or reserved with posix_fallocate by the caller)
@@ -47,6 +55,11 @@ class MapaArchivo {
   MapaArchivo& operator=(const MapaArchivo&) = delete;
 
   static constexpr int kUsosAntesDeMapear = 64;
+  static constexpr off_t kMinimoCompartido = off_t{32} << 20;
+  // The size from which mappings for reading are shared
+  // (kMinimoCompartido; tests set it lower, to share small files).
+  static off_t MinimoCompartido();
+  static void FijaMinimoCompartido(off_t bytes);
 
   // Takes the file `fd` (not owned): the mapping is used only when its
   // filesystem is a local one and $VORLAN_MAPA is not "no"; it is written
@@ -79,6 +92,11 @@ class MapaArchivo {
   // whether the file is mapped.
   bool MapeaYa();
   std::uint8_t* En(off_t pos) const { return base_ + pos; }
+  // The whole reach is about to be walked: maps it now and, for a shared
+  // mapping (above), maps in the background the pages of the reach the
+  // page cache holds, once, while a handle uses the mapping (pages not in
+  // the cache are left for the walk: nothing is read from the disk ahead).
+  void Anticipa();
 
   // Stores a 4-byte value at an aligned position covered, after every store
   // before it and before every store after it: a process killed around it
@@ -104,7 +122,16 @@ class MapaArchivo {
   void Mapea();
   void Desmapea();
 
+ public:
+  struct Compartido;  // a shared mapping (MapaArchivo.cpp)
+
+ private:
+  // Takes (or makes) the process's mapping for reading of the file, at
+  // least `largoMapa` long when made; false when it cannot be made.
+  bool MapeaCompartido(std::size_t largoMapa);
+
   int fd_ = -1;
+  Compartido* compartido_ = nullptr;
   int usos_ = 0;
   bool escribible_ = false;
   std::uint8_t* base_ = nullptr;
