@@ -74,33 +74,6 @@ QByteArrayView BytesSinBlancosContiene(QByteArrayView bytes) {
   return bytes.first(fin);
 }
 
-// Memory for a search's lists in whole huge pages where the system gives
-// them: the lists of a search that finds many rows take megabytes, and
-// first touching as many small pages costs more than the search.
-class MemoriaDeTrabajo final : public std::pmr::memory_resource {
- public:
-  static constexpr size_t kPaginaGrande = size_t{2} << 20;
-
- private:
-
-  static size_t Largo(size_t bytes) { return (bytes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande; }
-
-  void* do_allocate(size_t bytes, size_t) override {
-    const size_t largo = Largo(bytes);
-    // Mapped a page more, to start on a huge page's boundary.
-    void* m = mmap(nullptr, largo + kPaginaGrande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) throw std::bad_alloc();
-    auto* base = static_cast<char*>(m);
-    const size_t antes = (kPaginaGrande - reinterpret_cast<uintptr_t>(base) % kPaginaGrande) % kPaginaGrande;
-    if (antes > 0) munmap(base, antes);
-    if (kPaginaGrande - antes > 0) munmap(base + antes + largo, kPaginaGrande - antes);
-    madvise(base + antes, largo, MADV_HUGEPAGE);
-    return base + antes;
-  }
-  void do_deallocate(void* p, size_t bytes, size_t) override { munmap(p, Largo(bytes)); }
-  bool do_is_equal(const std::pmr::memory_resource& otra) const noexcept override { return this == &otra; }
-};
-
 // The rows one part of the walk found: their record numbers and their keys,
 // the field's bytes as the tag keeps them (blank padded to its width), one
 // after another; and where the field starts in a record, once the part has
@@ -113,13 +86,69 @@ struct Halladas {
   qsizetype desde = -1;
 };
 
-// The memory of one part of a search, given back when the search ends.
-struct MemoriaDeParte {
-  MemoriaDeTrabajo paginas;
-  std::pmr::monotonic_buffer_resource lista{MemoriaDeTrabajo::kPaginaGrande, &paginas};
-};
-
 }  // namespace
+
+// Memory for one part of the searches' lists, in whole huge pages where the
+// system gives them: the lists of a search that finds many rows take
+// megabytes, and first touching as many small pages costs more than the
+// search. The blocks a search gives back stay for the next one (up to
+// kGuardada bytes) until the query closes.
+class ConsultaContiene::Memoria final : public std::pmr::memory_resource {
+ public:
+  static constexpr size_t kPaginaGrande = size_t{2} << 20;
+  static constexpr size_t kGuardada = size_t{64} << 20;
+
+  ~Memoria() override {
+    for (const Bloque& b : libres_) munmap(b.inicio, b.largo);
+    for (const Bloque& b : dados_) munmap(b.inicio, b.largo);
+  }
+
+ private:
+  struct Bloque {
+    void* inicio;
+    size_t largo;
+  };
+
+  void* do_allocate(size_t bytes, size_t) override {
+    const size_t largo = (bytes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+    auto mejor = libres_.end();
+    for (auto b = libres_.begin(); b != libres_.end(); ++b)
+      if (b->largo >= largo && (mejor == libres_.end() || b->largo < mejor->largo)) mejor = b;
+    if (mejor != libres_.end()) {
+      dados_.push_back(*mejor);
+      libres_.erase(mejor);
+    } else {
+      dados_.push_back({Nuevo(largo), largo});
+    }
+    return dados_.back().inicio;
+  }
+
+  void do_deallocate(void* p, size_t, size_t) override {
+    const auto b = std::find_if(dados_.begin(), dados_.end(), [p](const Bloque& d) { return d.inicio == p; });
+    size_t guardada = b->largo;
+    for (const Bloque& l : libres_) guardada += l.largo;
+    if (guardada <= kGuardada) libres_.push_back(*b);
+    else munmap(b->inicio, b->largo);
+    dados_.erase(b);
+  }
+
+  bool do_is_equal(const std::pmr::memory_resource& otra) const noexcept override { return this == &otra; }
+
+  // `largo` bytes starting on a huge page's boundary (mapped a page more,
+  // and the ends cut).
+  static void* Nuevo(size_t largo) {
+    void* m = mmap(nullptr, largo + kPaginaGrande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    auto* base = static_cast<char*>(m);
+    const size_t antes = (kPaginaGrande - reinterpret_cast<uintptr_t>(base) % kPaginaGrande) % kPaginaGrande;
+    if (antes > 0) munmap(base, antes);
+    munmap(base + antes + largo, kPaginaGrande - antes);
+    madvise(base + antes, largo, MADV_HUGEPAGE);
+    return base + antes;
+  }
+
+  std::vector<Bloque> libres_, dados_;
+};
 
 void ConsultaContiene::Busca() {
   const db::Campo& campo = tabla_->FieldByName(campoBusqueda_);
@@ -135,12 +164,14 @@ void ConsultaContiene::Busca() {
   // made once.
   const std::boyer_moore_horspool_searcher busca(buscado.cbegin(), buscado.cend());
   const auto numPartes = static_cast<size_t>(db::PartesDeRecorrido(tabla_->CuentaEstimada()));
-  std::vector<std::unique_ptr<MemoriaDeParte>> memorias;
+  while (memorias_.size() < numPartes) memorias_.push_back(std::make_unique<Memoria>());
+  // Each part's lists, in its memory: given back when the search ends.
+  std::vector<std::unique_ptr<std::pmr::monotonic_buffer_resource>> listas;
   std::vector<Halladas> partes;
   partes.reserve(numPartes);
   for (size_t i = 0; i < numPartes; ++i) {
-    memorias.push_back(std::make_unique<MemoriaDeParte>());
-    partes.emplace_back(&memorias.back()->lista);
+    listas.push_back(std::make_unique<std::pmr::monotonic_buffer_resource>(Memoria::kPaginaGrande, memorias_[i].get()));
+    partes.emplace_back(listas.back().get());
   }
   std::atomic<bool> crudo = campo.Definicion().tipo == u'C';
   auto visita = [&](int parte, qint64 n, const char* registro) {
@@ -189,7 +220,7 @@ void ConsultaContiene::Busca() {
   }
   // Key order is byte order of the padded keys; a stable sort leaves equal
   // texts in record order.
-  std::pmr::vector<quint32> orden(todas.registros.size(), &memorias.front()->lista);
+  std::pmr::vector<quint32> orden(todas.registros.size(), listas.front().get());
   std::iota(orden.begin(), orden.end(), 0u);
   const char* claves = todas.claves.data();
   std::stable_sort(orden.begin(), orden.end(), [claves, ancho](quint32 a, quint32 b) {
@@ -210,6 +241,7 @@ db::TipoDato ConsultaContiene::TipoDe(const db::DefCampo& def) const {
 
 void ConsultaContiene::CierraCursor() {
   tabla_.reset();
+  memorias_.clear();
   registros_.clear();
   actual_ = 0;
   leido_ = 0;

@@ -80,6 +80,8 @@ class ConsultaContiene : public db::Dataset {
   // Fills registros_ with the record numbers found, in the result's order.
   void Busca();
 
+  class Memoria;  // the memory of the searches' lists, one per part of a walk
+
   QString carpeta_, archivo_;
   QStringList campos_;
   QString campoBusqueda_, texto_;
@@ -90,4 +92,5 @@ class ConsultaContiene : public db::Dataset {
   std::vector<qint64> registros_;     // record numbers, in the result's order
   qint64 actual_ = 0;                 // place in registros_, from 1; 0 none
   mutable qint64 leido_ = 0;          // record the table stands on (0: none)
+  std::vector<std::unique_ptr<Memoria>> memorias_;
 };
