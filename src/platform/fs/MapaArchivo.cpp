@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -277,6 +278,9 @@ void MapaArchivo::Anticipa() {
   if (m->anticipado || m->anticipo.joinable()) return;
   const auto largo = static_cast<std::size_t>(alcance_);
   m->anticipo = std::thread([m, largo] {
+    // At the lowest priority: the work of the threads the user waits for
+    // comes first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     // One byte of each page the page cache holds read once: the page is
     // then mapped for every thread of the process.
     unsigned char enCache[kPaginasPorPaso];
