@@ -99,6 +99,19 @@ class ConsultaProductos : public InventarioPrueba {
 
   static QString Actual(const TFormaConProduct& f) { return f.TablaConProducto->FieldByName("CLPRO_I").AsString(); }
 
+  // The rows a document window's search held in the description lists
+  // (left with Esc).
+  QStringList BuscaEnDescripcion(const QString& texto) {
+    QStringList filas;
+    Responde([&](TFormaConProduct& f) {
+      filas = Filas(f);
+      Pulsa(f, Qt::Key_Escape);
+    });
+    QString clave;
+    BuscaProductoPorOrden(texto, 1, 2, true, clave);
+    return filas;
+  }
+
   // The quick search dialog answered with a text, accepted or left with Esc.
   static void BuscaTexto(const QString& texto, bool acepta = true) {
     ui::PuertaModal::Espera("TFormaBusqueda", [texto, acepta](QDialog& d) {
@@ -603,16 +616,7 @@ TEST_F(ConsultaProductos, LaBusquedaHechaDeNuevoVeLasAltasYBajasDeOtraEstacion) 
 // table go, so that a window can then have it to itself.
 TEST_F(ConsultaProductos, CadaBusquedaEnLaDescripcionDaSusFilasYCerrarLaConsultaSueltaLaTabla) {
   Agrega({{"T1", "TORNILLO"}, {"T2", "TORNO"}, {"C1", "CLAVO"}, {"C2", "CLAVIJA"}});
-  const auto busca = [this](const QString& texto) {
-    QStringList filas;
-    Responde([&](TFormaConProduct& f) {
-      filas = Filas(f);
-      Pulsa(f, Qt::Key_Escape);
-    });
-    QString clave;
-    BuscaProductoPorOrden(texto, 1, 2, true, clave);
-    return filas;
-  };
+  const auto busca = [this](const QString& texto) { return BuscaEnDescripcion(texto); };
   EXPECT_EQ(busca("TORN"), QStringList({"T1", "T2"}));
   // As many rows, other rows.
   EXPECT_EQ(busca("CLAV"), QStringList({"C2", "C1"}));
@@ -644,13 +648,7 @@ TEST_F(ConsultaProductos, ConElMapaDeLaTablaGuardadoCadaBusquedaVeElArchivoDeAho
   } minimo;
   Agrega({{"T1", "TORNILLO"}, {"T2", "TORNO"}, {"C1", "CLAVO"}});
   const auto busca = [this](const QString& texto) {
-    QStringList filas;
-    Responde([&](TFormaConProduct& f) {
-      filas = Filas(f);
-      Pulsa(f, Qt::Key_Escape);
-    });
-    QString clave;
-    BuscaProductoPorOrden(texto, 1, 2, true, clave);
+    const QStringList filas = BuscaEnDescripcion(texto);
     CierraConsultaProductos();
     return filas;
   };
