@@ -1144,8 +1144,16 @@ void Libro::Despues(const Foto& foto, const QList<Paso>& tanda, bool intercalado
   RevisaCortes(antes_, foto, tanda);
   RevisaNotas(antes_, foto, intercalado, devolucionesSinNota_);
   RevisaDiarios(foto);
-  // A work refused over a table another station held wrote nothing.
-  if (std::any_of(tanda.begin(), tanda.end(), [](const Paso& p) { return p.falla == Paso::Falla::Ocupada; })) {
+  // A work refused over a table another station held wrote nothing. A
+  // delete of a cancelled remission moves no stock (its cancel gave it
+  // back): it does not need Kardex.dbf and goes on while it is held.
+  const auto escribeLaTabla = [&](const Paso& p) {
+    if (p.obra != u"LElimina" || p.punto != u"Kardex.dbf") return true;
+    const auto r = antes_.remisiones.find(p.Documento(u'R'));
+    return r == antes_.remisiones.end() || r->second.Campo("STATU_F") != u"C";
+  };
+  if (std::any_of(tanda.begin(), tanda.end(),
+                  [&](const Paso& p) { return p.falla == Paso::Falla::Ocupada && escribeLaTabla(p); })) {
     const QStringList a = antes_.Texto().split(u'\n'), d = foto.Texto().split(u'\n');
     for (qsizetype i = 0; i < std::max(a.size(), d.size()); ++i)
       if (a.value(i) != d.value(i)) {
