@@ -230,7 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
         // (its note could not be booked), and nothing is left to finish.
         Alcance{"DevolucionConSuCompraEnCambio",
                 {"d1 e1 Compra P3x40@10", "d2 e1 CambiaCompra O1 P3x5 [alto tabla.antes-de-escribir#10]",
-                 "d2 e2 Devuelve S O1 P1x5"}}),
+                 "d2 e2 Devuelve S O1 P1x5"}},
+        // A return made while its receipt's cancel holds the supplier's
+        // row is refused whole, and nothing is left to finish.
+        Alcance{"DevolucionConSuProveedorOcupado",
+                {"d1 e1 Compra T P1x20@12", "d2 e1 CancelaCompra O1 [alto guardado.escrito#4]",
+                 "d2 e2 Devuelve T O1 KIT1x3 P3x3"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
