@@ -835,28 +835,44 @@ std::unique_ptr<db::Tabla> AbreDatos(const QString& carpetaDatos, const QString&
 
 }  // namespace
 
-std::unique_ptr<db::Tabla> TomaCompraNotaCredito(const QString& carpetaDatos, const QString& referencia) {
+std::unique_ptr<CompraNotaTomada> TomaCompraNotaCredito(const QString& carpetaDatos, const QString& referencia) {
   bool numero = false;
   const qint64 compra = referencia.trimmed().toLongLong(&numero);
   if (!numero) return nullptr;
-  auto compras = AbreDatos(carpetaDatos, QStringLiteral("ComprasE.dbf"), QStringLiteral("ICOMENC"));
-  if (!compras->FindKey({compra})) return nullptr;
-  RetieneFila(*compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(compra));
-  return compras;
+  auto tomada = std::make_unique<CompraNotaTomada>();
+  tomada->compras = AbreDatos(carpetaDatos, QStringLiteral("ComprasE.dbf"), QStringLiteral("ICOMENC"));
+  if (!tomada->compras->FindKey({compra})) return nullptr;
+  RetieneFila(*tomada->compras, QStringLiteral("La compra %1 está en uso en otra estación").arg(compra));
+  // Its supplier's row too: another station's purchase work holds it while
+  // it saves, and a note that found it held would stop midway.
+  tomada->proveedor = tomada->compras->FieldByName(QStringLiteral("CLPRV_O")).AsString();
+  auto proveedores = AbreDatos(carpetaDatos, QStringLiteral("PROVEEDO.DBF"), {});
+  if (VeAProveedor(*proveedores, tomada->proveedor)) {
+    RetieneFila(*proveedores,
+                QStringLiteral("El proveedor %1 está en uso en otra estación").arg(tomada->proveedor.trimmed()));
+    tomada->proveedores = std::move(proveedores);
+  }
+  return tomada;
 }
 
 bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, const DocumentoNotaCredito& documento,
-                          Dinero importe, std::unique_ptr<db::Tabla> tomada) {
+                          Dinero importe, std::unique_ptr<CompraNotaTomada> tomada) {
   bool numero = false;
   const qint64 compra = documento.referencia.trimmed().toLongLong(&numero);
   if (!numero) return false;
   const QString agrega = QStringLiteral("NC"), cambia = QStringLiteral("NCC");
   // A note an earlier version's run gave up stays given up.
   if (unidad.Hecho(QStringLiteral("UNC"))) return false;
-  // The purchase is held first. A write that fails stops the unit where it
-  // stands: its next run books the rest of the note, each step once.
-  std::unique_ptr<db::Tabla> compras = tomada ? std::move(tomada) : TomaCompraNotaCredito(carpetaDatos, documento.referencia);
-  if (!compras) return false;
+  // The purchase and its supplier are held first. A write that fails stops
+  // the unit where it stands: its next run books the rest of the note, each
+  // step once.
+  if (!tomada) tomada = TomaCompraNotaCredito(carpetaDatos, documento.referencia);
+  if (!tomada) return false;
+  db::Tabla& compras = *tomada->compras;
+  const auto suelta = [&] {
+    compras.SueltaRetenidos();
+    if (tomada->proveedores) tomada->proveedores->SueltaRetenidos();
+  };
   const auto abre = [&](const QString& archivo, const QString& tag) { return AbreDatos(carpetaDatos, archivo, tag); };
   auto cuentas = abre(QStringLiteral("CUEPAGAR.DBF"), {});
   try {
@@ -875,8 +891,8 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
       c.FieldByName(QStringLiteral("NUDOC_CP")).SetAsString(QString::number(documento.numero));
       c.FieldByName(QStringLiteral("REFER_CP")).SetAsString(EnlaceNotaCredito(documento.numero));
     });
-    compras->FindKey({compra});
-    unidad.Cambia(cambia, *compras, [&](const db::Dataset& fila) {
+    compras.FindKey({compra});
+    unidad.Cambia(cambia, compras, [&](const db::Dataset& fila) {
       const auto mas = [&](const char* campo, Dinero cuanto) {
         return (registro::LeeImporte(fila.FieldByName(QString::fromLatin1(campo))).value_or(Dinero()) + cuanto).Texto();
       };
@@ -898,19 +914,15 @@ bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, co
       });
     }
     // So does its supplier.
-    const QString proveedor = compras->FieldByName(QStringLiteral("CLPRV_O")).AsString();
-    auto proveedores = abre(QStringLiteral("PROVEEDO.DBF"), {});
-    if (VeAProveedor(*proveedores, proveedor))
-      // Another station's purchase work holds the supplier's row a moment:
-      // waited for, within the bounded wait.
-      CambiaFilaEnUnidad(unidad, QStringLiteral("NCP"), *proveedores,
-                         QStringLiteral("El proveedor %1 está en uso en otra estación").arg(proveedor.trimmed()),
-                         [&](const db::Dataset&) { return TotalesProveedor(carpetaDatos, proveedor).Valores(); });
+    if (tomada->proveedores)
+      unidad.Cambia(QStringLiteral("NCP"), *tomada->proveedores, [&](const db::Dataset&) {
+        return TotalesProveedor(carpetaDatos, tomada->proveedor).Valores();
+      });
   } catch (...) {
-    compras->SueltaRetenidos();
+    suelta();
     throw;
   }
-  compras->SueltaRetenidos();
+  suelta();
   return true;
 }
 

@@ -163,23 +163,34 @@ struct DocumentoNotaCredito {
 // "Nota de Crédito", NUDOC_CP the document's number for the user to see,
 // REFER_CP its link, EnlaceNotaCredito), the purchase's ABONO_O raised and SALDO_O lowered by
 // the amount, and so the balance SALDO_CP of its charge row (concept 51)
-// when it has one, and its supplier's totals stored again. The purchase row
-// is taken first (bounded wait). Returns false, writing nothing, when no
-// purchase has that number. Errors reach the caller: a table that does not
-// open or a purchase held by another station with nothing of the note
-// written, a write that fails with the steps before it standing (the unit's
-// next run books the rest, each step once).
-// `tomada`, when given, is the purchase TomaCompraNotaCredito took before the
-// save's first write, used in place of taking it again.
+// when it has one, and its supplier's totals stored again. The purchase's
+// row and its supplier's are taken first (bounded wait). Returns false,
+// writing nothing, when no purchase has that number. Errors reach the
+// caller: a table that does not open or a row held by another station with
+// nothing of the note written, a write that fails with the steps before it
+// standing (the unit's next run books the rest, each step once).
+// `tomada`, when given, holds the rows TomaCompraNotaCredito took before
+// the save's first write, used in place of taking them again.
+struct CompraNotaTomada;
 bool NotaCreditoProveedor(UnidadTrabajo& unidad, const QString& carpetaDatos, const DocumentoNotaCredito& documento,
-                          Dinero importe, std::unique_ptr<db::Tabla> tomada = nullptr);
+                          Dinero importe, std::unique_ptr<CompraNotaTomada> tomada = nullptr);
 
-// The purchase whose number `referencia` holds, opened in the data folder
-// and its row taken (bounded wait), so that a save booking a note for it is
-// refused before its first write while another station holds it: plat::Error
-// (Bloqueado, "La compra N está en uso en otra estación") past the wait;
-// null when the reference names no purchase.
-std::unique_ptr<db::Tabla> TomaCompraNotaCredito(const QString& carpetaDatos, const QString& referencia);
+// The purchase a credit note is booked for and its supplier, each row
+// taken: the purchase in ComprasE.dbf and, when PROVEEDO.DBF has the
+// purchase's supplier, its row there.
+struct CompraNotaTomada {
+  std::unique_ptr<db::Tabla> compras;
+  std::unique_ptr<db::Tabla> proveedores;  // null: no row of the supplier
+  QString proveedor;                       // CLPRV_O
+};
+
+// The purchase whose number `referencia` holds and its supplier, opened in
+// the data folder and their rows taken (bounded wait), so that a save
+// booking a note for it is refused before its first write while another
+// station holds either: plat::Error (Bloqueado, "La compra N está en uso en
+// otra estación" or "El proveedor S está en uso en otra estación") past
+// the wait, nothing kept; null when the reference names no purchase.
+std::unique_ptr<CompraNotaTomada> TomaCompraNotaCredito(const QString& carpetaDatos, const QString& referencia);
 
 // The link of the credit note movement document `documento` booked: the
 // document's kind and number ("M12"), in REFER_CP of its CUEPAGAR.DBF row,

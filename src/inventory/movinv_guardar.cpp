@@ -245,9 +245,10 @@ std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u)
   }
   const GuardadoMovimiento g = GuardadoMovimiento::De(u.Inicio());
   const EncabezadoMovimiento& d = g.encabezado;
-  // The purchase a credit note is booked for is taken before the first
-  // write: held by another station, the save is refused whole.
-  std::unique_ptr<db::Tabla> compraNota;
+  // The purchase a credit note is booked for and its supplier are taken
+  // before the first write: either held by another station, the save is
+  // refused whole.
+  std::unique_ptr<CompraNotaTomada> compraNota;
   if (u.Dato(QStringLiteral("nota")) == u"S" && !u.HayEscrituras()) {
     try {
       compraNota = TomaCompraNotaCredito(carpetaDatos_, d.referencia);

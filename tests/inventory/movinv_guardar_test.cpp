@@ -122,6 +122,15 @@ class GuardaMovimientos : public MovimientosPrueba {
     const QString ruta = fs::Une(kDatos, QStringLiteral("Bitacora\\M-%1.bit").arg(documento));
     return fs::ExisteArchivo(ruta) ? fs::LeeLineas(ruta) : QStringList();
   }
+  // The program folder of another station on the same data.
+  static QString OtroPrograma() {
+    const QString programa = "C:\\VRL2";
+    fs::CreaCarpeta(programa);
+    for (const char* archivo : {"Gener1.cnf", "usuarios.def"})
+      fs::CopiaArchivo(fs::Une(kPrograma, archivo), fs::Une(programa, archivo));
+    CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, programa});
+    return programa;
+  }
   // The destination folder of transfers, its tables as this folder's.
   static void CreaDestino() {
     fs::CreaCarpeta(kDestino);
@@ -466,6 +475,38 @@ TEST_F(GuardaMovimientos, UnaDevolucionConSuCompraOcupadaNoEscribeNadaYSeGuardaD
   EXPECT_EQ(Filas("CUEPAGAR.DBF", {"TIMOV_CP", "OPERA_CP", "IMCUE_CP", "SALDO_CP"}),
             (QStringList{"51|C|500|303", "10|A|97|"}));
   EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), QStringList{"15|197|303"});
+}
+
+// A return whose supplier's row another station's work holds (a return of
+// another purchase of the supplier, stopped as it books its note) is
+// refused before its first write, naming the supplier, with nothing to
+// finish; once the other ends, the same capture saves whole.
+TEST_F(GuardaMovimientos, UnaDevolucionConSuProveedorOcupadoNoEscribeNadaYSeGuardaDespues) {
+  Agrega("ComprasE.dbf", {"CLDOC_O", "CLPRV_O", "IMDOC_O", "ABONO_O", "SALDO_O"},
+         {{15, "PR1", 500, 100, 400}, {16, "PR1", 300, 0, 300}});
+  prueba::ProcesoHijo otra("DevuelveYSeDetieneEnSuProveedor", {OtroPrograma(), "16"});
+  ASSERT_EQ(otra.EsperaLinea(), "DETENIDA");
+  const QString p1 = Producto("P1");
+  TFormaMovimientosInventario& v = Nuevo(20, "PR1", "15");
+  Linea("2", "P1");  // 2 × 18.5
+  const QStringList renglones = Renglones();
+  Guarda(v);
+  EXPECT_EQ(Mensajes(), QStringList{"El proveedor PR1 está en uso en otra estación; no se guardó el documento"});
+  EXPECT_TRUE(v.Capturando());
+  EXPECT_EQ(Renglones(), renglones);
+  EXPECT_EQ(Producto("P1"), p1);
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP"}), QStringList{"16"});
+  EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files).size(), 1);
+  otra.Envia("SIGUE");
+  EXPECT_EQ(otra.EsperaLinea(), "FIN");
+  EXPECT_EQ(otra.Espera(), 0);
+  Guarda(v);
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_FALSE(v.Capturando());
+  EXPECT_EQ(Filas("CUEPAGAR.DBF", {"NUCOM_CP", "TIMOV_CP", "IMCUE_CP"}), (QStringList{"16|10|18.5", "15|10|37"}));
+  EXPECT_EQ(Filas("ComprasE.dbf", {"CLDOC_O", "ABONO_O", "SALDO_O"}), (QStringList{"15|137|363", "16|18.5|281.5"}));
+  EXPECT_EQ(Filas("PROVEEDO.DBF", {"CLAVE_P", "CARGO_P", "ABONO_P", "SALDO_P"}), QStringList{"PR1|800|155.5|644.5"});
+  EXPECT_EQ(QDir(fs::Local(trabajos::Carpeta(kDatos))).entryList({"*.jnl"}, QDir::Files), QStringList());
 }
 
 // The note of a return is found by the link its save wrote, never by the
@@ -931,6 +972,36 @@ RUTINA_HIJA(GuardaYMuere) {
   prueba::AvisaPadre("ARMADO");
   v.BotonGuardar->click();
   falla::Desarma();
+  return v.Capturando() ? 3 : 0;
+}
+
+// A station of program folder argumentos[0] that saves a return of one P1
+// at 18.5 with a credit note against purchase argumentos[1] of supplier
+// "PR1", stopped as it writes the supplier's row (the row taken): it says
+// "DETENIDA" and waits for the parent's word, then ends its save and says
+// "FIN" (its messages first).
+RUTINA_HIJA(DevuelveYSeDetieneEnSuProveedor) {
+  qputenv("VORLAN_PROGRAM_FOLDER", argumentos.value(0).toLocal8Bit());
+  EstacionHija estacion;
+  TFormaMovimientosInventario& v = estacion.Ventana();
+  v.BotonNuevo->click();
+  if (!v.Capturando()) return 2;
+  v.EditCLPRO_MI->setText("PR1");
+  v.EditREFMO_MI->setText(argumentos.value(1));
+  v.FijaConcepto("20", {});
+  v.TablaDeta->Append();
+  v.TablaDeta->FieldByName("CANTIDAD").SetAsFloat(1);
+  v.TablaDeta->FieldByName("CLAVE").SetAsString("P1");
+  v.TablaDeta->FieldByName("COSTO").SetAsString("18.5");
+  v.TablaDeta->Post();
+  falla::ArmaAlto(QStringLiteral("%1:PROVEEDO.DBF").arg(db::puntos::kAntesDeEscribir), 1, [] {
+    prueba::AvisaPadre("DETENIDA");
+    prueba::EsperaPadre();
+  });
+  v.BotonGuardar->click();
+  falla::Desarma();
+  for (const QString& m : ui::PuertaModal::Mensajes()) prueba::AvisaPadre(m);
+  prueba::AvisaPadre("FIN");
   return v.Capturando() ? 3 : 0;
 }
 
@@ -1557,11 +1628,7 @@ TEST_F(GuardaMovimientos, DosEstacionesGuardandoElMismoProductoNoPierdenNada) {
 // that posting goes on writing (longer than the wait for a station that
 // stands still) and goes through once the posting lets it go.
 TEST_F(GuardaMovimientos, UnProductoQueTieneUnPosteoQueAvanzaSeEsperaYSeGuarda) {
-  const QString programa = "C:\\VRL2";
-  fs::CreaCarpeta(programa);
-  for (const char* archivo : {"Gener1.cnf", "usuarios.def"})
-    fs::CopiaArchivo(fs::Une(kPrograma, archivo), fs::Une(programa, archivo));
-  CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, programa});
+  const QString programa = OtroPrograma();
   // 18 product writes 400 ms apart: over 7 s of posting.
   prueba::ProcesoHijo otra("PostaLento", {programa, "18"});
   ASSERT_EQ(otra.EsperaLinea(), "TOMADO");

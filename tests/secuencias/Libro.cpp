@@ -568,6 +568,33 @@ QList<double> Abonos(const Foto& foto, qint64 remision) {
   return r;
 }
 
+// The stocks of a product a physical count's sheet may have found: the one
+// before the turn plus what any of the turn's other documents moved of it
+// (each product's row is read apart, and a work held or killed midway may
+// have moved some products and not yet others).
+QList<double> HalladasPorElConteo(const Foto& antes, const std::map<QString, Cantidades>& aportesAntes,
+                                  const std::map<QString, Cantidades>& aportesDespues, const QString& conteo,
+                                  const QString& clave) {
+  const auto de = [&](const std::map<QString, Cantidades>& aportes, const QString& documento) {
+    const auto d = aportes.find(documento);
+    if (d == aportes.end()) return 0.0;
+    const auto q = d->second.find(clave);
+    return q == d->second.end() ? 0.0 : q->second;
+  };
+  QSet<QString> documentos;
+  for (const auto* aportes : {&aportesAntes, &aportesDespues})
+    for (const auto& [documento, a] : *aportes) documentos.insert(documento);
+  QList<double> halladas = {
+      Numero(antes.productos.count(clave) ? antes.productos.at(clave) : Fila(), "EXIST_I")};
+  for (const QString& documento : documentos) {
+    if (documento == conteo) continue;
+    const double movido = de(aportesDespues, documento) - de(aportesAntes, documento);
+    if (Igual(movido, 0)) continue;
+    for (qsizetype i = 0, hasta = halladas.size(); i < hasta; ++i) halladas << halladas[i] + movido;
+  }
+  return halladas;
+}
+
 // Split payments: no row goes or changes; a new one is of a remission a
 // "MultiPago" step of the turn named, of its control before or after the
 // turn (a change gives it a new one); each step adds the amounts typed and
@@ -819,22 +846,31 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
     if ((i == foto.movimientos.end() || i->second != filas) && !Nombra(tanda, {"BorraMovimiento"}, u'M', n))
       ADD_FAILURE() << "[pedido] el movimiento " << n << " se eliminó o cambió y ningún paso del turno lo pidió";
   }
+  const std::map<QString, Cantidades> aportesAntes = Aportes(antes), aportesDespues = Aportes(foto);
   if (!Empareja(nuevosMovimientos, De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo"}), [&](qint64 n, const Paso& p) {
         const QList<Fila>& filas = foto.movimientos.at(n);
         if (p.obra == u"Conteo") {
-          // Each product's count less the stock the sheet found (the
-          // turn's other works run once it was made): entries of concept
-          // 58, exits of 8; a product counted as it stood, no line.
-          Cantidades movido, pedido;
+          // Each product's count less the stock the sheet found: entries
+          // of concept 58, exits of 8; a product counted as it stood, no
+          // line.
+          Cantidades movido;
           for (const Fila& m : filas) {
             const int c = m.value("TIMOV_MI").toInt();
             if (c != ConceptoConteoFisico && c != ConceptoCantidadNegativa) return false;
             movido[m.value("CLPRO_MI")] += (c == ConceptoConteoFisico ? 1 : -1) * Numero(m, "CANTI_MI");
           }
-          for (const Linea& l : p.Lineas())
-            pedido[l.clave] = l.cantidad - Numero(antes.productos.count(l.clave) ? antes.productos.at(l.clave) : Fila(),
-                                                   "EXIST_I");
-          return Iguales(movido, pedido);
+          const QString propio = QStringLiteral("M%1").arg(n);
+          for (const Linea& l : p.Lineas()) {
+            const auto q = movido.find(l.clave);
+            const double hecho = q == movido.end() ? 0 : q->second;
+            const QList<double> halladas = HalladasPorElConteo(antes, aportesAntes, aportesDespues, propio, l.clave);
+            if (std::none_of(halladas.begin(), halladas.end(),
+                             [&](double hallada) { return Igual(l.cantidad - hallada, hecho); }))
+              return false;
+            if (q != movido.end()) movido.erase(q);
+          }
+          // No line of a product not typed.
+          return std::all_of(movido.begin(), movido.end(), [](const auto& m) { return Igual(m.second, 0); });
         }
         const int concepto = p.obra == u"Salida"     ? ConceptoAjusteSalida
                              : p.obra == u"Devuelve" ? ConceptoNotaCreditoProveedor

@@ -60,8 +60,10 @@
 //                 remissions it meant, a split payment ("MultiPago") the
 //                 amounts typed and the balance, its rows adding up to the
 //                 remission's total, a physical count moves each product
-//                 from the stock it found to the count; and no document changed that no step
-//                 of the turn named.
+//                 from the stock it found (the one before the turn, or
+//                 with what another work of the turn, held or killed at any
+//                 moment, moved of that product) to the count; and no
+//                 document changed that no step of the turn named.
 //  [ocupada]      a work whose table another station held whole wrote
 //                 nothing.
 //  [faltantes]    Existe.dbf notes nothing until a station was killed.

@@ -208,6 +208,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "d1 e3 Venta C1 Efectivo P1x3 P3x2"}},
         Pareja("ConteoYVenta", kVenta, "Conteo P1x45 P2x38 P3x40 KIT1x18", "tabla.antes-de-escribir",
                "Venta C1 Efectivo P1x3 KIT1x1"),
+        // A count made while a sale is held in its save, and one made while
+        // an entry killed with its journal half written waits to be
+        // finished: the sheet finds the stock those works already moved.
+        Alcance{"ConteoMientrasUnaVentaGuarda",
+                {"d1 e2 Venta C30 Credito P2x2 P1x5 [alto tabla.antes-de-escribir#11]",
+                 "d1 e3 Conteo P1x52 P2x41 P3x31 KIT1x20"}},
+        Alcance{"ConteoTrasUnaEntradaMuertaConSuDiarioAMedias",
+                {"d1 e1 Entrada 57 KIT1x15@9 P3x25@9 [abandona guardado.diario-a-medias#10]",
+                 "d1 e3 Conteo P1x83 P2x37 P3x27 KIT1x42"}},
         // Split payments of one remission before and after its change, one
         // held while the remission changes again.
         Pareja("MultiPagosDeDosEstacionesALaVez", kVenta, "MultiPago R1 10", "tabla.antes-de-escribir", "MultiPago R1"),
@@ -224,7 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
         // (its note could not be booked), and nothing is left to finish.
         Alcance{"DevolucionConSuCompraEnCambio",
                 {"d1 e1 Compra P3x40@10", "d2 e1 CambiaCompra O1 P3x5 [alto tabla.antes-de-escribir#10]",
-                 "d2 e2 Devuelve S O1 P1x5"}}),
+                 "d2 e2 Devuelve S O1 P1x5"}},
+        // A return made while its receipt's cancel holds the supplier's
+        // row is refused whole, and nothing is left to finish.
+        Alcance{"DevolucionConSuProveedorOcupado",
+                {"d1 e1 Compra T P1x20@12", "d2 e1 CancelaCompra O1 [alto guardado.escrito#4]",
+                 "d2 e2 Devuelve T O1 KIT1x3 P3x3"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
