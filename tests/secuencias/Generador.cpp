@@ -18,6 +18,7 @@ const QList<std::pair<QString, int>> kPesos = {
     {"Abono", 5},         {"BorraAbono", 3}, {"Efectivo", 3}, {"Corte", 2}, {"Compra", 7},          {"CambiaCompra", 4},
     {"CancelaCompra", 4}, {"Entrada", 7},  {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
     {"Devuelve", 3},      {"MultiPago", 3},    {"Conteo", 2},
+    {"Importa", 3},
 };
 
 // The works on one remission, for the step that runs while another holds it.
@@ -191,6 +192,11 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
           foto.productos.count(clave) ? foto.productos.at(clave).value("EXIST_I").toDouble() : 0;
       a << TextoLinea({clave, std::max(0.0, std::round(existencia) + Entre(-3, 3)), std::nullopt});
     }
+  } else if (obra == u"Importa") {
+    // The store's file written anew with a remission's lines; now and then,
+    // while it holds lines (a former import refused or given up), imported
+    // as it stands.
+    if (foto.transferencia.isEmpty() || !Vez(0.4)) a << Lineas(Entre(1, 2), false).split(u' ');
   } else if (obra == u"BorraMovimiento") {
     // A document of the movement window (the initial inventories are the
     // first ones).
@@ -204,6 +210,24 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
 }
 
 QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
+  QList<Paso> tanda = Tanda(foto, indice);
+  // One import of the store's file a turn: the checks then know which
+  // lines the file held and which it brought. A second one is an entry.
+  bool importa = false;
+  for (Paso& p : tanda) {
+    if (p.obra != u"Importa") continue;
+    if (importa) {
+      Paso e = Obra(foto, "Entrada");
+      e.dia = p.dia;
+      e.estacion = p.estacion;
+      p = e;
+    }
+    importa = true;
+  }
+  return tanda;
+}
+
+QList<Paso> Generador::Tanda(const Foto& foto, int indice) {
   // A new day now and then: the closing invoice is the day's.
   if (indice > 0 && Vez(1.0 / 12)) ++dia_;
   Paso p = Obra(foto, {});

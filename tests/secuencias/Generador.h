@@ -20,6 +20,8 @@ class Generador {
   QList<Paso> Siguiente(const Foto& foto, int indice);
 
  private:
+  // Siguiente's steps as drawn.
+  QList<Paso> Tanda(const Foto& foto, int indice);
   int Entre(int desde, int hasta) { return std::uniform_int_distribution<int>(desde, hasta)(azar_); }
   bool Vez(double probabilidad) { return std::uniform_real_distribution<double>(0, 1)(azar_) < probabilidad; }
   template <class T>

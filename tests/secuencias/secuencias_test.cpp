@@ -221,7 +221,16 @@ INSTANTIATE_TEST_SUITE_P(
         // (its note could not be booked), and nothing is left to finish.
         Alcance{"DevolucionConSuCompraEnCambio",
                 {"d1 e1 Compra P3x40@10", "d2 e1 CambiaCompra O1 P3x5 [alto tabla.antes-de-escribir#10]",
-                 "d2 e2 Devuelve S O1 P1x5"}}),
+                 "d2 e2 Devuelve S O1 P1x5"}},
+        // Imports of the store's transfer file killed at their writes and
+        // finished after another station's work, by a station that dies
+        // finishing, by a start; one killed before it saved, imported later
+        // as the file stands: each line imported once.
+        Alcance{"ImportacionesMuertasSeTerminanUnaVez",
+                {"d1 e1 Importa P1x2 P3x1", "d1 e3 Importa P2x1 [abandona guardado.escrito#3]", "d1 e2 Salida P2x1",
+                 "d1 e2 Importa P1x1 [remata guardado.escrito#2]",
+                 "d1 e1 Importa P3x2 [reinicia guardado.diario-a-medias#2]",
+                 "d1 e3 Importa P1x3 [muere tabla.antes-de-escribir#1]", "d1 e1 Importa"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
