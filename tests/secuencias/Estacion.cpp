@@ -712,7 +712,7 @@ const std::map<QString, Obra>& Obras() {
 }
 
 // A window of the kind opened and closed: its start finishes what a dead
-// station of its kind left.
+// station of its kind left ("Reindexar" is run again whole).
 void AbreVentana(const QString& tipo) {
   if (tipo == u"venta")
     EnVenta([](Pantalla&) {});
@@ -722,6 +722,8 @@ void AbreVentana(const QString& tipo) {
     deshacer::Compras();
   else if (tipo == u"movimientos")
     deshacer::Movimientos();
+  else if (tipo == u"reindexa")
+    Reindexa(Paso{}, [] {});
 }
 
 // What the station was told: the messages, the windows nobody answered,

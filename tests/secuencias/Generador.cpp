@@ -40,6 +40,11 @@ const QList<std::pair<QString, int>> kMuertes = {{"tabla.antes-de-escribir", 16}
                                                  {"guardado.reservado", 2},
                                                  {"tabla.registro-a-medias", 12},
                                                  {"guardado.diario-a-medias", 12}};
+// The writes of "Reindexar" a station is held or killed at: a table's
+// packed copy before it takes the table's place, an index built aside
+// before it takes the old one's, a row written.
+const QList<std::pair<QString, int>> kMomentosMantenimiento = {
+    {"tabla.copia-sin-instalar", 30}, {"indice.aparte", 40}, {"tabla.antes-de-escribir", 10}};
 // The writes made to fail as a full disk fails them.
 const QList<std::pair<QString, int>> kErrores = {{"tabla.antes-de-escribir", 16}};
 
@@ -227,11 +232,43 @@ QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
   return tanda;
 }
 
+QList<Paso> Generador::Mantenimiento(const Foto& foto, Paso p) {
+  const auto otro = [&] {
+    Paso o = Obra(foto, {});
+    if (o.obra == u"Reindexa") o = Obra(foto, "Venta");
+    o.dia = p.dia;
+    while (o.estacion == p.estacion) o.estacion = Entre(1, 3);
+    return o;
+  };
+  const auto& [punto, pasadas] = Uno(kMomentosMantenimiento);
+  p.punto = punto;
+  p.pasada = Entre(1, pasadas);
+  if (Vez(0.2)) {
+    // Held in the middle of its packs while another station works.
+    p.falla = Paso::Falla::Alto;
+    return {p, otro()};
+  }
+  if (Vez(0.2)) {
+    // Killed there: the replay run again (at once, after another
+    // station's work, by a station that dies too, or by the same one).
+    const int tiro = Entre(1, 6);
+    p.falla = tiro <= 2   ? Paso::Falla::Muere
+              : tiro <= 4 ? Paso::Falla::Abandona
+              : tiro == 5 ? Paso::Falla::Remata
+                          : Paso::Falla::Reinicia;
+    if (p.falla == Paso::Falla::Abandona) return {p, otro()};
+    return {p};
+  }
+  p.punto.clear();
+  p.pasada = 1;
+  return {p};
+}
+
 QList<Paso> Generador::Tanda(const Foto& foto, int indice) {
   // A new day now and then: the closing invoice is the day's.
   if (indice > 0 && Vez(1.0 / 12)) ++dia_;
   Paso p = Obra(foto, {});
-  if (p.obra == u"Reindexa") return {p};
+  if (p.obra == u"Reindexa") return Mantenimiento(foto, p);
   if (Vez(0.2)) {
     // Held, while another station works: on the same document mostly.
     const auto& [punto, pasadas] = Uno(kMomentos);

@@ -114,6 +114,7 @@ QString Paso::Ventana() const {
   if (legado.contains(obra)) return QStringLiteral("legado");
   if (compras.contains(obra)) return QStringLiteral("compras");
   if (movimientos.contains(obra)) return QStringLiteral("movimientos");
+  if (obra == u"Reindexa") return QStringLiteral("reindexa");
   return {};
 }
 

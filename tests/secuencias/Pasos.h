@@ -125,7 +125,8 @@ struct Paso {
   // The lines of the arguments.
   QList<Linea> Lineas() const;
   // The window kind a killed station's work waits for: "venta", "legado",
-  // "compras", "movimientos" or "" (none).
+  // "compras", "movimientos", "reindexa" (the replay run again) or ""
+  // (none).
   QString Ventana() const;
 };
 

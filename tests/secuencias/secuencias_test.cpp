@@ -230,7 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {"d1 e1 Importa P1x2 P3x1", "d1 e3 Importa P2x1 [abandona guardado.escrito#3]", "d1 e2 Salida P2x1",
                  "d1 e2 Importa P1x1 [remata guardado.escrito#2]",
                  "d1 e1 Importa P3x2 [reinicia guardado.diario-a-medias#2]",
-                 "d1 e3 Importa P1x3 [muere tabla.antes-de-escribir#1]", "d1 e1 Importa"}}),
+                 "d1 e3 Importa P1x3 [muere tabla.antes-de-escribir#1]", "d1 e1 Importa"}},
+        // "Reindexar" held in the middle of its packs while another station
+        // sells (refused and told), killed there and run again after
+        // another sale, and by a station that dies running it: no row
+        // lost or doubled.
+        Alcance{"ReindexadoDetenidoYMuertoEnSusEmpaques",
+                {"d1 e1 Venta C20 Credito P1x2", "d1 e1 Reindexa [alto tabla.copia-sin-instalar#18]",
+                 "d1 e2 Venta C1 Efectivo P1x1", "d1 e3 Reindexa [abandona tabla.copia-sin-instalar#22]",
+                 "d1 e2 Venta C1 Efectivo P2x1", "d1 e2 Reindexa [remata indice.aparte#7]"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
