@@ -238,7 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
         Alcance{"ReindexadoDetenidoYMuertoEnSusEmpaques",
                 {"d1 e1 Venta C20 Credito P1x2", "d1 e1 Reindexa [alto tabla.copia-sin-instalar#18]",
                  "d1 e2 Venta C1 Efectivo P1x1", "d1 e3 Reindexa [abandona tabla.copia-sin-instalar#22]",
-                 "d1 e2 Venta C1 Efectivo P2x1", "d1 e2 Reindexa [remata indice.aparte#7]"}}),
+                 "d1 e2 Venta C1 Efectivo P2x1", "d1 e2 Reindexa [remata indice.aparte#7]"}},
+        // A return whose credit note waits in vain for its supplier's row,
+        // which a receipt's cancel held at its moment keeps: the save stops
+        // with its document standing, and the window opened again books
+        // the note once.
+        Alcance{"DevolucionDetenidaPorLaCancelacionDeSuCompra",
+                {"d2 e3 Compra P3x40@9", "d3 e3 CancelaCompra O1 [alto guardado.escrito#5]",
+                 "d3 e1 Devuelve S O1 P1x1"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
