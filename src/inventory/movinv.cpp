@@ -409,6 +409,7 @@ QString TFormaMovimientosInventario::LineaAyuda(int n) {
 
 void TFormaMovimientosInventario::FijaCaptura(bool capturando) {
   guardadoDetenido_ = false;
+  importacion_.clear();
   ui::SetTag(BotonNuevo, capturando ? 1 : 0);
   Caja->setEnabled(capturando);
   Detalle->SetSoloLectura(!capturando);

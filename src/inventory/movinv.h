@@ -211,8 +211,10 @@ class TFormaMovimientosInventario : public ui::Forma {
   void Colector1Click();
   // "Importar Archivo" once the folder is known: the folder's
   // Movimientos.mov checked, captured as a new document whose concept is
-  // the first line's plus 50, saved as "Guardar" saves, and deleted once
-  // saved. True when the document was saved.
+  // the first line's plus 50, saved as "Guardar" saves; the lines read are
+  // taken out of the file as a step of the save (the file goes when it held
+  // nothing else), so a kill never lets them be imported twice. True when
+  // the document was saved.
   bool ImportaArchivoMovimientos(const QString& carpeta);
 
   // --- Movement totals and stock adjustments (movinv_ajustes.cpp).
@@ -446,6 +448,9 @@ class TFormaMovimientosInventario : public ui::Forma {
   qint64 numeroDocumento_ = 0;
   // The capture's save stopped after its first write: Guardar finishes it.
   bool guardadoDetenido_ = false;
+  // The transfer file the capture was imported from (transferencia::Datos),
+  // whose save takes the lines read out of it; empty for another capture.
+  UnidadTrabajo::Datos importacion_;
   ui::AyudaCampos* ayuda_ = nullptr;
   bool ayudaFaltante_ = false;  // movin.des was found missing during this showing
 };

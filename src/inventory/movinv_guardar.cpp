@@ -17,6 +17,7 @@
 #include "foundation/rutinas_fecha.h"
 #include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
+#include "inventory/ArchivoTransferencia.h"
 #include "inventory/EliminaMovimiento.h"
 #include "inventory/PosteoMovimiento.h"
 #include "inventory/movinv.h"
@@ -162,6 +163,7 @@ bool TFormaMovimientosInventario::GuardaCaptura(EncabezadoMovimiento d, bool con
 bool TFormaMovimientosInventario::EjecutaGuardado(const GuardadoMovimiento& guardado, bool nota, bool bitacora,
                                                   std::vector<qint64>* numeros) {
   UnidadTrabajo::Datos datos = guardado.Datos();
+  datos.append(importacion_);
   datos.append({QStringLiteral("nota"), SiNo(nota)});
   datos.append({QStringLiteral("bitacora"), SiNo(bitacora)});
   if (bitacora) {
@@ -193,7 +195,12 @@ bool TFormaMovimientosInventario::EjecutaUnidad(const UnidadTrabajo::Datos& dato
         if (u.Pendiente()) throw;
       }
     }
+    // A save of an imported file holds the file until it ends.
+    const auto archivoTomado =
+        transferencia::Toma(datos, carpetaDatos_, [this](const QString& error) { MuestraMensaje(error); });
     u.Inicia(datos, trabajos::Quien(QStringLiteral("la ventana de movimientos")));
+    if (const QString archivo = transferencia::Archivo(datos); !archivo.isEmpty())
+      u.Toma(transferencia::Clave(archivo));
     try {
       const std::vector<qint64> r = TerminaUnidad(u);
       if (numeros) *numeros = r;
@@ -278,6 +285,7 @@ std::vector<qint64> TFormaMovimientosInventario::TerminaUnidad(UnidadTrabajo& u)
         },
         [] { return QStringList(); });
   }
+  transferencia::QuitaLeidos(u);
   u.Termina();
   return numeros;
 }

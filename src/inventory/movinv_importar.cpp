@@ -7,9 +7,11 @@
 // not take stops the import, naming the file and the line, before a
 // document is started or a line added.
 
+#include "foundation/TrabajosPendientes.h"
 #include "foundation/dialogos.h"
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_usuarios.h"
+#include "inventory/ArchivoTransferencia.h"
 #include "inventory/Colector.h"
 #include "inventory/ConsultasExternas.h"
 #include "inventory/Importa.h"
@@ -119,6 +121,16 @@ void TFormaMovimientosInventario::ImportarArchivo1Click() {
 
 bool TFormaMovimientosInventario::ImportaArchivoMovimientos(const QString& carpeta) {
   const QString archivo = fs::Une(carpeta.trimmed(), kArchivoTransferencia);
+  // An import of this file a dead station left is finished first: its
+  // lines then are gone from it.
+  if (!carpetaDatos_.isEmpty()) {
+    const trabajos::Desenlace d = trabajos::TerminaMuertos(carpetaDatos_, transferencia::Clave(archivo),
+                                                           [this](const QString& error) { MuestraMensaje(error); });
+    if (!d.ajeno.isEmpty()) {
+      MuestraMensaje(d.ajeno);
+      return false;
+    }
+  }
   if (!fs::ExisteArchivo(archivo)) {
     MuestraMensaje(kNoExisteMovimiento);
     return false;
@@ -131,7 +143,9 @@ bool TFormaMovimientosInventario::ImportaArchivoMovimientos(const QString& carpe
   };
   std::vector<Renglon> renglones;
   std::optional<qint64> conceptoVenta;
-  const QStringList lineas = fs::LeeLineasCp1252OUtf8(archivo);
+  // Read once: the save removes from the file exactly the bytes read.
+  const QByteArray leidos = fs::LeeBytes(archivo);
+  const QStringList lineas = fs::DivideLineasCp1252OUtf8(leidos);
   for (int i = 0; i < lineas.size(); ++i) {
     if (lineas[i].trimmed().isEmpty()) continue;
     const QStringList items = lineas[i].split(u',');
@@ -168,13 +182,11 @@ bool TFormaMovimientosInventario::ImportaArchivoMovimientos(const QString& carpe
     Tablamovinve->FieldByName(QStringLiteral("TIMOV_MI")).SetAsInteger(concepto);
     EditTIMOV_MIChange();
   }
-  // A document that was not saved keeps its file, to be imported again.
-  if (!GuardaMovimiento()) return false;
-  if (!fs::BorraArchivo(archivo))
-    MuestraMensaje(QStringLiteral("El movimiento se guardó, pero no se pudo borrar %1: bórrelo antes de volver a "
-                                  "importar")
-                       .arg(archivo));
-  return true;
+  // The save takes the lines read out of the file as its last step; a
+  // document that was not saved leaves them there, and its capture, saved
+  // later, still takes them out (or is refused once they are gone).
+  importacion_ = transferencia::Datos(archivo, leidos);
+  return GuardaMovimiento();
 }
 
 // --- Importar Datos.

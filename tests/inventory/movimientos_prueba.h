@@ -24,6 +24,7 @@
 #include "platform/print/Impresora.h"
 #include "platform/print/Impresoras.h"
 #include "platform/print/Registro.h"
+#include "platform/ui/Aplicacion.h"
 #include "platform/ui/PuertaModal.h"
 #include "purchasing/ConProvee.h"
 #include "shell/LineasConfiguracion.h"
@@ -206,6 +207,29 @@ class MovimientosPrueba : public RaizPrueba {
 
   std::unique_ptr<TFormaMovimientosInventario> ventana_;
   std::unique_ptr<TFormaConProduct> consulta_;
+};
+
+// A child station's movement window, shown and activated for user 0, on an
+// application of its own (offscreen, the modal gate in test mode).
+class EstacionHija {
+ public:
+  EstacionHija() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    aplicacion_ = std::make_unique<ui::Aplicacion>(argc_, argv_);
+    ui::PuertaModal::ModoPrueba(true);
+    ventana_ = std::make_unique<TFormaMovimientosInventario>();
+    ventana_->Usuario->setText("0");
+    ventana_->Show();
+    ventana_->DisparaActivacion();
+  }
+  TFormaMovimientosInventario& Ventana() { return *ventana_; }
+
+ private:
+  static inline int argc_ = 1;
+  static inline char nombre_[] = "estacion";
+  static inline char* argv_[] = {nombre_, nullptr};
+  std::unique_ptr<ui::Aplicacion> aplicacion_;
+  std::unique_ptr<TFormaMovimientosInventario> ventana_;
 };
 
 }  // namespace movimientos

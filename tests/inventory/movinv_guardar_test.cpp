@@ -925,29 +925,6 @@ RUTINA_HIJA(PostaLento) {
   return v.Capturando() ? 3 : 0;
 }
 
-// A child station's movement window, shown and activated for user 0, on an
-// application of its own (offscreen, the modal gate in test mode).
-class EstacionHija {
- public:
-  EstacionHija() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    aplicacion_ = std::make_unique<ui::Aplicacion>(argc_, argv_);
-    ui::PuertaModal::ModoPrueba(true);
-    ventana_ = std::make_unique<TFormaMovimientosInventario>();
-    ventana_->Usuario->setText("0");
-    ventana_->Show();
-    ventana_->DisparaActivacion();
-  }
-  TFormaMovimientosInventario& Ventana() { return *ventana_; }
-
- private:
-  static inline int argc_ = 1;
-  static inline char nombre_[] = "estacion";
-  static inline char* argv_[] = {nombre_, nullptr};
-  std::unique_ptr<ui::Aplicacion> aplicacion_;
-  std::unique_ptr<TFormaMovimientosInventario> ventana_;
-};
-
 // A station that captures a document of concept argumentos[0] with
 // counterpart "PR1", reference "15" and the lines argumentos[1] ("5 P1 20,-2
 // P1,..."; quantity, key, cost), then saves it with the fault seam armed at

@@ -13,6 +13,9 @@
 #include "platform/ui/RejillaDatos.h"
 #include "support/Maneja.h"
 #include "support/Proceso.h"
+#include "foundation/UnidadTrabajo.h"
+#include "platform/db/PuntosFalla.h"
+#include "platform/fs/Falla.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -224,6 +227,121 @@ TEST_F(ImportaMovimientos, ArchivoDeTransferenciaSeGuardaComoEntradaYSeBorraSolo
   EXPECT_EQ(Mensajes(), QStringList());
   EXPECT_EQ(Renglones().mid(2), (QStringList{"2|51|P3|1", "2|51|P1|2"}));
   EXPECT_EQ(Existencia("P3"), "8");
+}
+
+// A station that imports the transfer file of kTienda with the fault seam
+// armed at argumentos[0], pass argumentos[1]: to stop dead, or to pause
+// when argumentos[2] is "pausa" (from the program folder argumentos[3]
+// when given).
+RUTINA_HIJA(ImportaYMuere) {
+  if (argumentos.size() > 3) qputenv("VORLAN_PROGRAM_FOLDER", argumentos.value(3).toLocal8Bit());
+  UnePreguntaCarpeta([](QString& carpeta) {
+    carpeta = kTienda;
+    return true;
+  });
+  EstacionHija estacion;
+  TFormaMovimientosInventario& v = estacion.Ventana();
+  if (argumentos.value(2) == u"pausa") falla::ArmaPausa(argumentos.value(0), argumentos.value(1).toInt());
+  else falla::Arma(argumentos.value(0), argumentos.value(1).toInt());
+  prueba::AvisaPadre("ARMADO");
+  v.ImportarArchivo1->trigger();
+  falla::Desarma();
+  return v.Capturando() ? 3 : 0;
+}
+
+// Killed at every write of an import (its journal half written too), the
+// station started again finishes the save, and importing again finds the
+// file gone (or, killed before the save's first write, imports it then):
+// the document, its stock and the file's removal happen once.
+TEST_F(ImportaMovimientos, UnaEstacionMuertaEnCadaEscrituraDeLaImportacionLaDejaUnaVez) {
+  fs::CreaCarpeta(kTienda);
+  EscribeLineas(kTransferencia, {"44,P1,5,3", "44,P2,2.5,3"});
+  UnePreguntaCarpeta([](QString& carpeta) {
+    carpeta = kTienda;
+    return true;
+  });
+  const auto revisa = [&](bool) {
+    ui::PuertaModal::LimpiaMensajes();
+    TFormaMovimientosInventario& v = Ventana();
+    EXPECT_TRUE(prueba::SoloDiceTerminado(Mensajes())) << Mensajes().join(u'|').toStdString();
+    ui::PuertaModal::LimpiaMensajes();
+    v.ImportarArchivo1->trigger();
+    EXPECT_TRUE(Mensajes().isEmpty() || Mensajes() == QStringList{"No Existe ningun Movimiento..."})
+        << Mensajes().join(u'|').toStdString();
+    EXPECT_FALSE(v.Capturando());
+    ventana_.reset();
+    QStringList renglones;
+    for (const QString& r : Renglones()) renglones << r.section(u'|', 1);
+    EXPECT_EQ(renglones, (QStringList{"53|P1|5", "53|P2|2.5"}));
+    EXPECT_EQ((QStringList{Existencia("P1"), Existencia("P2")}), (QStringList{"45", "12.5"}));
+    EXPECT_FALSE(fs::ExisteArchivo(kTransferencia));
+  };
+  const int muertes = prueba::MuereEnCadaEscritura(
+      fs::Local("C:\\"), "ImportaYMuere", {},
+      {{guardado::puntos::kEscrito, {}}, {guardado::puntos::kReservado, {}}, {guardado::puntos::kDiarioAMedias, {}}},
+      revisa);
+  EXPECT_GE(muertes, 8);
+}
+
+// Two stations and one file: the lines a capture read that another
+// station imported meanwhile are refused at its save (those the store
+// appended after stay for the next import), and so is a save while
+// another station imports the file.
+TEST_F(ImportaMovimientos, UnArchivoQueOtraEstacionImportaSeImportaUnaSolaVez) {
+  fs::CreaCarpeta(kTienda);
+  EscribeLineas(kTransferencia, {"44,P1,5,3", "44,P2,2.5,3"});
+  UnePreguntaCarpeta([](QString& carpeta) {
+    carpeta = kTienda;
+    return true;
+  });
+  // The other stations work from a program folder of their own.
+  const QString programa = QStringLiteral("C:\\VRL2");
+  fs::CreaCarpeta(programa);
+  for (const char* archivo : {"Gener1.cnf", "usuarios.def"})
+    fs::CopiaArchivo(fs::Une(kPrograma, archivo), fs::Une(programa, archivo));
+  CreaTablasEmpresa(db::Carpetas{kDatos, {}, {}, programa});
+  TFormaMovimientosInventario& v = Ventana();
+
+  // While this station captures what it read, another one imports the
+  // file, and the store appends a line to the file it finds gone.
+  falla::ArmaAlto(QStringLiteral("%1:Detaminv.db").arg(db::puntos::kAntesDeEscribir), 1, [&] {
+    prueba::ProcesoHijo otra("ImportaYMuere", {"", "0", "", programa});
+    EXPECT_EQ(otra.EsperaLinea(), "ARMADO");
+    EXPECT_EQ(otra.Espera(), 0);
+    fs::AgregaBytes(kTransferencia, "45,P3,1,3\r\n");
+  });
+  v.ImportarArchivo1->trigger();
+  falla::Desarma();
+  const QString yaImportadas = "Los movimientos leídos de " + kTransferencia +
+                               " ya se importaron o el archivo cambió; no se guardó el documento";
+  EXPECT_EQ(Mensajes(), QStringList{yaImportadas});
+  ASSERT_TRUE(v.Capturando());
+  EXPECT_EQ(fs::LeeBytes(kTransferencia), "45,P3,1,3\r\n");
+
+  // Another station imports the appended line and stops in the middle of
+  // its save: saving the capture now is refused at once.
+  prueba::ProcesoHijo otra("ImportaYMuere", {guardado::puntos::kEscrito, "1", "pausa", programa});
+  ASSERT_EQ(otra.EsperaLinea(), "ARMADO");
+  ASSERT_TRUE(otra.EsperaQueSeDetenga());
+  ui::PuertaModal::LimpiaMensajes();
+  prueba::Pulsa(v, "BotonGuardar");
+  EXPECT_EQ(Mensajes(), QStringList{"Otra estación está importando " + kTransferencia +
+                                    "; no se guardó el documento"});
+  otra.Reanuda();
+  EXPECT_EQ(otra.Espera(), 0);
+  ui::PuertaModal::LimpiaMensajes();
+  prueba::Pulsa(v, "BotonGuardar");
+  EXPECT_EQ(Mensajes(), QStringList{yaImportadas});
+  Descarta(v);
+
+  ui::PuertaModal::LimpiaMensajes();
+  v.ImportarArchivo1->trigger();
+  EXPECT_EQ(Mensajes(), QStringList{"No Existe ningun Movimiento..."});
+  // The two other stations' documents, each once.
+  QStringList renglones;
+  for (const QString& r : Renglones()) renglones << r.section(u'|', 1);
+  EXPECT_EQ(renglones, (QStringList{"53|P1|5", "53|P2|2.5", "53|P3|1"}));
+  EXPECT_EQ((QStringList{Existencia("P1"), Existencia("P2"), Existencia("P3")}), (QStringList{"45", "12.5", "8"}));
 }
 
 TEST_F(ImportaMovimientos, ImportarDatosAgregaLasFilasDelDialogoALaCaptura) {

@@ -250,6 +250,15 @@ Resultado Escenario::Corre(const QList<Paso>& pasos, std::optional<quint32> semi
         turno = indice;
         libro.Antes(foto);
         const auto [corridos, intercalado] = Ejecuta(estaciones, tanda, indice, r.dichos);
+        // A work stopped midway (a row another station's held work kept)
+        // whose station was told it ends when the window opens again: once
+        // the turn is over, the station opens it, as its user would.
+        for (int k = 0; k < corridos; ++k) {
+          QString& dicho = r.dichos[indice + k];
+          if (!dicho.contains(u"se terminará al volver a abrirla") || tanda[k].Ventana().isEmpty()) continue;
+          dicho += QStringLiteral(" (al volver a abrirla: %1)")
+                       .arg(estaciones.Pide(tanda[k].estacion, "TERMINA " + tanda[k].Ventana()).mid(5));
+        }
         tanda = porCorrer.mid(0, corridos);
         porCorrer.remove(0, corridos);
         r.pasos += tanda;

@@ -84,6 +84,8 @@ void CreaEmpresa(Variante variante) {
         std::pair{"56", "Ajuste de Entrada"}, std::pair{"57", "Inventario Inicial"},
         std::pair{"58", "Inventario Físico"}})
     EmpresaVenta::AgregaFila("comovinv.dbf", {{"NUCON_CM", numero}, {"DECON_CM", nombre}});
+  EmpresaVenta::AgregaFila("comovinv.dbf",
+                           {{"NUCON_CM", QString::number(kConceptoTraspaso)}, {"DECON_CM", "Traspaso de Tienda"}});
   int documento = 0;
   for (const QString& clave : kProductos) {
     TRegistroProducto p;

@@ -34,6 +34,11 @@ inline const std::map<QString, std::map<QString, double>> kKits = {{"KIT1", {{"P
 inline const QStringList kClientes = {"1", "20", "30"};
 // The program folder of the other PC, in the test's root.
 inline const QString kOtroPrograma = QStringLiteral("C:\\VRL2");
+// The folder, inside the data folder (so both PCs reach it), where another
+// store leaves its transfer file Movimientos.mov for "Importar Archivo",
+// and the concept its remissions' lines come in as.
+inline const QString kTiendaTransferencia = QStringLiteral("TIENDA2");
+inline constexpr int kConceptoTraspaso = 53;
 
 // How the company keeps its tables: all in the data folder, or the
 // inventory tables in a folder of their own (configuration line 59) and the

@@ -24,10 +24,13 @@
 #include "customers/cxcdRemision.h"
 #include "foundation/rutinas_bitacora.h"
 #include "inventory/Ajustar.h"
+#include "inventory/ConsultasExternas.h"
 #include "legacy/abre_factura.h"
 #include "maintenance/IndiTodo.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/Reloj.h"
+#include "platform/fs/Rutas.h"
+#include "platform/fs/Texto.h"
 #include "platform/ui/Forma.h"
 #include "platform/ui/PuertaModal.h"
 #include "pos/MultiPagos.h"
@@ -38,6 +41,7 @@
 #include "salesdocs/FacturaCierre.h"
 #include "salesdocs/HotReporte.h"
 #include "salesdocs/RangoDocumentos.h"
+#include "shell/LineasConfiguracion.h"
 #include "shell/LugarTablas.h"
 #include "salesdocs/deshacer_prueba.h"
 #include "support/Maneja.h"
@@ -633,6 +637,35 @@ void BorraMovimiento(const Paso& paso, const Antes& antes) {
   v->Eliminar1->trigger();
 }
 
+// The store's transfer file written anew with the step's lines (one
+// remission of that store, concept 3), unless it has none; then the movement
+// window's Opciones > "Importar Archivo" on its folder. A capture its save
+// left on screen is tried again after a failure, then given up.
+void Importa(const Paso& paso, const Antes& antes) {
+  const QString carpeta = fs::Une(CarpetaDatosEmpresa(), kTiendaTransferencia);
+  if (!paso.Lineas().isEmpty()) {
+    QByteArray lineas;
+    for (const Linea& l : paso.Lineas()) lineas += LineaTransferencia(l).toLatin1() + "\r\n";
+    fs::CreaCarpeta(carpeta);
+    fs::EscribeAtomico(fs::Une(carpeta, QStringLiteral("Movimientos.mov")), lineas);
+  }
+  UnePreguntaCarpeta([carpeta](QString& c) {
+    c = carpeta;
+    return true;
+  });
+  auto v = deshacer::Movimientos();
+  antes();
+  v->ImportarArchivo1->trigger();
+  if (Reintenta()) {
+    if (v->Capturando()) prueba::Pulsa(*v, "BotonGuardar");
+    else v->ImportarArchivo1->trigger();
+  }
+  if (v->Capturando()) {
+    ui::PuertaModal::Espera("TFormaCerrar", [](QDialog& d) { prueba::Pulsa(d, "BitBtn3"); });
+    v->Close();
+  }
+}
+
 // --- Maintenance.
 
 void Reindexa(const Paso&, const Antes& antes) {
@@ -673,12 +706,13 @@ const std::map<QString, Obra>& Obras() {
       {"Salida", Salida},
       {"BorraMovimiento", BorraMovimiento},
       {"Reindexa", Reindexa},
+      {"Importa", Importa},
   };
   return obras;
 }
 
 // A window of the kind opened and closed: its start finishes what a dead
-// station of its kind left.
+// station of its kind left ("Reindexar" is run again whole).
 void AbreVentana(const QString& tipo) {
   if (tipo == u"venta")
     EnVenta([](Pantalla&) {});
@@ -688,6 +722,8 @@ void AbreVentana(const QString& tipo) {
     deshacer::Compras();
   else if (tipo == u"movimientos")
     deshacer::Movimientos();
+  else if (tipo == u"reindexa")
+    Reindexa(Paso{}, [] {});
 }
 
 // What the station was told: the messages, the windows nobody answered,

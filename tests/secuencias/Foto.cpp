@@ -5,6 +5,8 @@
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Rutas.h"
+#include "platform/fs/Texto.h"
+#include "secuencias/Empresa.h"
 #include "pos/ExistenciasVenta.h"
 #include "pos/venta_prueba.h"
 #include "shell/LugarTablas.h"
@@ -109,6 +111,10 @@ Foto Foto::Toma() {
     vistas << diarios;
     f.diarios += QDir(diarios).entryList({"*.jnl"}, QDir::Files);
   }
+  const QString transferencia = fs::Une(fs::Une(kDatos, kTiendaTransferencia), QStringLiteral("Movimientos.mov"));
+  if (fs::ExisteArchivo(transferencia))
+    for (const QString& linea : fs::LeeLineas(transferencia))
+      if (!linea.trimmed().isEmpty()) f.transferencia << linea;
   return f;
 }
 
@@ -153,6 +159,7 @@ QString Foto::Texto() const {
   for (const Fila& f : faltantes) t << "faltante " + TextoFila(f, f.keys());
   for (const Fila& v : vales) t << "vale " + TextoFila(v, {"CLDOC_F", "FEDOC_F", "NUM_CONCEP", "CANTIDAD"});
   if (!diarios.isEmpty()) t << "diarios " + diarios.join(u',');
+  for (const QString& l : transferencia) t << "transferencia " + l;
   return t.join(u'\n');
 }
 

@@ -50,6 +50,8 @@ struct Foto {
   QList<qint64> numerosRemision, numerosFactura, numerosCompra;
   // The journals of unfinished work in the data folder.
   QStringList diarios;
+  // The lines of the store's transfer file (none when there is no file).
+  QStringList transferencia;
 
   static Foto Toma();
   // The whole of it as text, for a failure's report.

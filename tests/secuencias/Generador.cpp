@@ -18,6 +18,7 @@ const QList<std::pair<QString, int>> kPesos = {
     {"Abono", 5},         {"BorraAbono", 3}, {"Efectivo", 3}, {"Corte", 2}, {"Compra", 7},          {"CambiaCompra", 4},
     {"CancelaCompra", 4}, {"Entrada", 7},  {"Salida", 3},     {"BorraMovimiento", 4}, {"Reindexa", 1},
     {"Devuelve", 3},      {"MultiPago", 3},    {"Conteo", 2},
+    {"Importa", 3},
 };
 
 // The works on one remission, for the step that runs while another holds it.
@@ -39,6 +40,11 @@ const QList<std::pair<QString, int>> kMuertes = {{"tabla.antes-de-escribir", 16}
                                                  {"guardado.reservado", 2},
                                                  {"tabla.registro-a-medias", 12},
                                                  {"guardado.diario-a-medias", 12}};
+// The writes of "Reindexar" a station is held or killed at: a table's
+// packed copy before it takes the table's place, an index built aside
+// before it takes the old one's, a row written.
+const QList<std::pair<QString, int>> kMomentosMantenimiento = {
+    {"tabla.copia-sin-instalar", 30}, {"indice.aparte", 40}, {"tabla.antes-de-escribir", 10}};
 // The writes made to fail as a full disk fails them.
 const QList<std::pair<QString, int>> kErrores = {{"tabla.antes-de-escribir", 16}};
 
@@ -191,6 +197,11 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
           foto.productos.count(clave) ? foto.productos.at(clave).value("EXIST_I").toDouble() : 0;
       a << TextoLinea({clave, std::max(0.0, std::round(existencia) + Entre(-3, 3)), std::nullopt});
     }
+  } else if (obra == u"Importa") {
+    // The store's file written anew with a remission's lines; now and then,
+    // while it holds lines (a former import refused or given up), imported
+    // as it stands.
+    if (foto.transferencia.isEmpty() || !Vez(0.4)) a << Lineas(Entre(1, 2), false).split(u' ');
   } else if (obra == u"BorraMovimiento") {
     // A document of the movement window (the initial inventories are the
     // first ones).
@@ -204,10 +215,60 @@ Paso Generador::Obra(const Foto& foto, QString obra, qint64 documento) {
 }
 
 QList<Paso> Generador::Siguiente(const Foto& foto, int indice) {
+  QList<Paso> tanda = Tanda(foto, indice);
+  // One import of the store's file a turn: the checks then know which
+  // lines the file held and which it brought. A second one is an entry.
+  bool importa = false;
+  for (Paso& p : tanda) {
+    if (p.obra != u"Importa") continue;
+    if (importa) {
+      Paso e = Obra(foto, "Entrada");
+      e.dia = p.dia;
+      e.estacion = p.estacion;
+      p = e;
+    }
+    importa = true;
+  }
+  return tanda;
+}
+
+QList<Paso> Generador::Mantenimiento(const Foto& foto, Paso p) {
+  const auto otro = [&] {
+    Paso o = Obra(foto, {});
+    if (o.obra == u"Reindexa") o = Obra(foto, "Venta");
+    o.dia = p.dia;
+    while (o.estacion == p.estacion) o.estacion = Entre(1, 3);
+    return o;
+  };
+  const auto& [punto, pasadas] = Uno(kMomentosMantenimiento);
+  p.punto = punto;
+  p.pasada = Entre(1, pasadas);
+  if (Vez(0.2)) {
+    // Held in the middle of its packs while another station works.
+    p.falla = Paso::Falla::Alto;
+    return {p, otro()};
+  }
+  if (Vez(0.2)) {
+    // Killed there: the replay run again (at once, after another
+    // station's work, by a station that dies too, or by the same one).
+    const int tiro = Entre(1, 6);
+    p.falla = tiro <= 2   ? Paso::Falla::Muere
+              : tiro <= 4 ? Paso::Falla::Abandona
+              : tiro == 5 ? Paso::Falla::Remata
+                          : Paso::Falla::Reinicia;
+    if (p.falla == Paso::Falla::Abandona) return {p, otro()};
+    return {p};
+  }
+  p.punto.clear();
+  p.pasada = 1;
+  return {p};
+}
+
+QList<Paso> Generador::Tanda(const Foto& foto, int indice) {
   // A new day now and then: the closing invoice is the day's.
   if (indice > 0 && Vez(1.0 / 12)) ++dia_;
   Paso p = Obra(foto, {});
-  if (p.obra == u"Reindexa") return {p};
+  if (p.obra == u"Reindexa") return Mantenimiento(foto, p);
   if (Vez(0.2)) {
     // Held, while another station works: on the same document mostly.
     const auto& [punto, pasadas] = Uno(kMomentos);

@@ -20,6 +20,10 @@ class Generador {
   QList<Paso> Siguiente(const Foto& foto, int indice);
 
  private:
+  // Siguiente's steps as drawn.
+  QList<Paso> Tanda(const Foto& foto, int indice);
+  // "Reindexar" (step `p`), now and then held or killed at its packs.
+  QList<Paso> Mantenimiento(const Foto& foto, Paso p);
   int Entre(int desde, int hasta) { return std::uniform_int_distribution<int>(desde, hasta)(azar_); }
   bool Vez(double probabilidad) { return std::uniform_real_distribution<double>(0, 1)(azar_) < probabilidad; }
   template <class T>

@@ -107,6 +107,15 @@ Cantidades Pedidas(const Paso& p) {
   return c;
 }
 
+// The lines of the store's transfer file an import step read: those it
+// wrote, or those the file held before the turn.
+QStringList LineasImportadas(const Paso& p, const Foto& antes) {
+  if (p.Lineas().isEmpty()) return antes.transferencia;
+  QStringList r;
+  for (const Linea& l : p.Lineas()) r << LineaTransferencia(l);
+  return r;
+}
+
 // The invoices a remission's marks name: "F<n>" in REMIS_F (an invoice of
 // the sale screen or the legacy window), <n> in CLPED_F ("Agregar
 // Documento").
@@ -656,6 +665,34 @@ void RevisaMultiPagos(const Foto& antes, const Foto& foto, const QList<Paso>& ta
   }
 }
 
+// The store's transfer file: an import that brought its lines took them
+// out of it (so no later import brings them again); one that brought
+// nothing left the file as the step wrote it (or found it); no other step
+// touches it.
+void RevisaTransferencia(const Foto& antes, const Foto& foto, const QList<Paso>& tanda,
+                         const QList<qint64>& nuevosMovimientos) {
+  int traidos = 0;
+  for (const qint64 n : nuevosMovimientos)
+    if (foto.movimientos.at(n).value(0).value("TIMOV_MI").toInt() == kConceptoTraspaso) ++traidos;
+  const QList<const Paso*> importas = De(tanda, {"Importa"});
+  if (importas.isEmpty()) {
+    if (foto.transferencia != antes.transferencia || traidos > 0)
+      ADD_FAILURE() << "[transferencia] el archivo de la tienda cambió o se importó y ningún paso del turno lo "
+                       "importó";
+    return;
+  }
+  const QStringList leidas = LineasImportadas(*importas[0], antes);
+  if (traidos > 1)
+    ADD_FAILURE() << "[transferencia] el archivo de la tienda se importó " << traidos << " veces: "
+                  << importas[0]->Texto().toStdString();
+  else if (traidos == 1 && !leidas.isEmpty() && foto.transferencia == leidas)
+    ADD_FAILURE() << "[transferencia] el archivo de la tienda se importó y aún tiene sus líneas: "
+                  << importas[0]->Texto().toStdString();
+  else if (traidos == 0 && foto.transferencia != leidas)
+    ADD_FAILURE() << "[transferencia] el archivo de la tienda perdió sus líneas sin importarse: "
+                  << importas[0]->Texto().toStdString();
+}
+
 void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda) {
   static const QStringList cancelan = {"Cancela", "LCancela", "LElimina"};
   static const QStringList facturan = {"Factura", "Rango", "LRango", "Cierre", "Agrega", "LFactura", "LCierre"};
@@ -847,8 +884,20 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
       ADD_FAILURE() << "[pedido] el movimiento " << n << " se eliminó o cambió y ningún paso del turno lo pidió";
   }
   const std::map<QString, Cantidades> aportesAntes = Aportes(antes), aportesDespues = Aportes(foto);
-  if (!Empareja(nuevosMovimientos, De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo"}), [&](qint64 n, const Paso& p) {
+  if (!Empareja(nuevosMovimientos, De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo", "Importa"}), [&](qint64 n, const Paso& p) {
         const QList<Fila>& filas = foto.movimientos.at(n);
+        if (p.obra == u"Importa") {
+          // The lines of the file as the step read it, as the other
+          // store's remission comes in.
+          Cantidades tenidas, pedidas;
+          for (const Fila& m : filas) {
+            if (m.value("TIMOV_MI").toInt() != kConceptoTraspaso) return false;
+            tenidas[m.value("CLPRO_MI")] += Numero(m, "CANTI_MI");
+          }
+          for (const QString& l : LineasImportadas(p, antes))
+            pedidas[l.section(u',', 1, 1)] += l.section(u',', 2, 2).toDouble();
+          return Iguales(tenidas, pedidas);
+        }
         if (p.obra == u"Conteo") {
           // Each product's count less the stock the sheet found: entries
           // of concept 58, exits of 8; a product counted as it stood, no
@@ -891,7 +940,8 @@ void RevisaPedido(const Foto& antes, const Foto& foto, const QList<Paso>& tanda)
       }))
     ADD_FAILURE() << "[pedido] los movimientos nuevos " << Lista(nuevosMovimientos).toStdString()
                   << " no son los que pidieron los pasos del turno: "
-                  << Textos(De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo"})).toStdString();
+                  << Textos(De(tanda, {"Entrada", "Salida", "Devuelve", "Conteo", "Importa"})).toStdString();
+  RevisaTransferencia(antes, foto, tanda, nuevosMovimientos);
   RevisaMultiPagos(antes, foto, tanda);
 }
 

@@ -66,6 +66,11 @@
 //                 document changed that no step of the turn named.
 //  [ocupada]      a work whose table another station held whole wrote
 //                 nothing.
+//  [transferencia] an import of the store's transfer file brings the lines
+//                 the file held as it read them (as one document of the
+//                 concept of another store's remission) and takes them out
+//                 of the file, or brings nothing and leaves the file; no
+//                 other step touches it: no line is imported twice.
 //  [faltantes]    Existe.dbf notes nothing until a station was killed.
 //  [cortes]       the account rows stamped with a closed cut (one the
 //                 next cut closed) never change, whatever is cancelled,

@@ -109,12 +109,17 @@ QString Paso::Ventana() const {
   static const QStringList venta = {"Venta", "Cambia", "Abandona", "Cancela", "Factura", "Rango", "Cierre", "Agrega"};
   static const QStringList legado = {"LVenta", "LCancela", "LElimina", "LRango", "LFactura", "LCierre", "LCopia"};
   static const QStringList compras = {"Compra", "CambiaCompra", "CancelaCompra"};
-  static const QStringList movimientos = {"Entrada", "Salida", "Devuelve", "Conteo", "BorraMovimiento"};
+  static const QStringList movimientos = {"Entrada", "Salida", "Devuelve", "Conteo", "BorraMovimiento", "Importa"};
   if (venta.contains(obra)) return QStringLiteral("venta");
   if (legado.contains(obra)) return QStringLiteral("legado");
   if (compras.contains(obra)) return QStringLiteral("compras");
   if (movimientos.contains(obra)) return QStringLiteral("movimientos");
+  if (obra == u"Reindexa") return QStringLiteral("reindexa");
   return {};
+}
+
+QString LineaTransferencia(const Linea& l) {
+  return QStringLiteral("1,%1,%2,3").arg(l.clave, QString::number(l.cantidad));
 }
 
 QList<Paso> LeePasos(const QStringList& textos) {

@@ -75,6 +75,12 @@
 //                                   while the balance covers it, then
 //                                   "El_Saldo" and "Agregar", closed
 //   Reindexa                        Utilerías > "Reindexar", "Reindexa"
+//   Importa [<lines>]               the store's transfer file written anew
+//                                   with the lines (as one remission of
+//                                   that store), then the movement window's
+//                                   Opciones > "Importar Archivo" on its
+//                                   folder; without lines, the file
+//                                   imported as it stands
 
 #include <QList>
 #include <QString>
@@ -119,7 +125,8 @@ struct Paso {
   // The lines of the arguments.
   QList<Linea> Lineas() const;
   // The window kind a killed station's work waits for: "venta", "legado",
-  // "compras", "movimientos" or "" (none).
+  // "compras", "movimientos", "reindexa" (the replay run again) or ""
+  // (none).
   QString Ventana() const;
 };
 
@@ -128,6 +135,9 @@ QString TextoLinea(const Linea& l);
 // when none.
 QString Proveedor(const Paso& p);
 QList<Paso> LeePasos(const QStringList& textos);
+// A line of the store's transfer file as an import step writes it: its
+// remission 1, the key, the quantity, concept 3.
+QString LineaTransferencia(const Linea& l);
 QStringList Textos(const QList<Paso>& pasos);
 
 }  // namespace secuencias

@@ -238,7 +238,30 @@ INSTANTIATE_TEST_SUITE_P(
         // row is refused whole, and nothing is left to finish.
         Alcance{"DevolucionConSuProveedorOcupado",
                 {"d1 e1 Compra T P1x20@12", "d2 e1 CancelaCompra O1 [alto guardado.escrito#4]",
-                 "d2 e2 Devuelve T O1 KIT1x3 P3x3"}}),
+                 "d2 e2 Devuelve T O1 KIT1x3 P3x3"}},
+        // Imports of the store's transfer file killed at their writes and
+        // finished after another station's work, by a station that dies
+        // finishing, by a start; one killed before it saved, imported later
+        // as the file stands: each line imported once.
+        Alcance{"ImportacionesMuertasSeTerminanUnaVez",
+                {"d1 e1 Importa P1x2 P3x1", "d1 e3 Importa P2x1 [abandona guardado.escrito#3]", "d1 e2 Salida P2x1",
+                 "d1 e2 Importa P1x1 [remata guardado.escrito#2]",
+                 "d1 e1 Importa P3x2 [reinicia guardado.diario-a-medias#2]",
+                 "d1 e3 Importa P1x3 [muere tabla.antes-de-escribir#1]", "d1 e1 Importa"}},
+        // "Reindexar" held in the middle of its packs while another station
+        // sells (refused and told), killed there and run again after
+        // another sale, and by a station that dies running it: no row
+        // lost or doubled.
+        Alcance{"ReindexadoDetenidoYMuertoEnSusEmpaques",
+                {"d1 e1 Venta C20 Credito P1x2", "d1 e1 Reindexa [alto tabla.copia-sin-instalar#18]",
+                 "d1 e2 Venta C1 Efectivo P1x1", "d1 e3 Reindexa [abandona tabla.copia-sin-instalar#22]",
+                 "d1 e2 Venta C1 Efectivo P2x1", "d1 e2 Reindexa [remata indice.aparte#7]"}},
+        // The same at the cancel's next moment, on another day: the return
+        // is refused whole while the cancel keeps the supplier's row, and
+        // its note is booked once it saves.
+        Alcance{"DevolucionDetenidaPorLaCancelacionDeSuCompra",
+                {"d2 e3 Compra P3x40@9", "d3 e3 CancelaCompra O1 [alto guardado.escrito#5]",
+                 "d3 e1 Devuelve S O1 P1x1"}}),
     [](const ::testing::TestParamInfo<Alcance>& i) { return std::string(i.param.nombre); });
 
 // $VORLAN_SECUENCIAS sequences of $VORLAN_PASOS_SECUENCIA steps (30 unless
