@@ -2,8 +2,9 @@
 // 1,000 lines (the Paradox table of a station) over a 100,000-product
 // INVENTAR.DBF. Two cases: a run that changes nothing (every amount already
 // its own), and a run in which every line's quantity changed, so each line
-// is repriced by the volume policy of its product. Each reports the median
-// and the worst run.
+// is repriced by the volume policy of its product. The product table is
+// held open as the sale screen holds it, each line's product found through
+// it when the line was captured. Each reports the median and the worst run.
 //
 // Mark: <= 5 ms for the worst run of either case (counter "marca_ms").
 
@@ -95,6 +96,11 @@ void Corre(benchmark::State& estado, const std::function<void(db::Tabla&, int)>&
   Prepara();
   auto captura = Abre(kPrograma, QStringLiteral("Deta.db"));
   auto productos = Abre(kDatos, kTablaProductos, kTagClaveProducto);
+  // As the screen captured the lines: each line's key found through the
+  // product table it keeps open, which the totals then use.
+  db::Campo& clave = captura->FieldByName(QStringLiteral("CLAVE"));
+  for (captura->First(); !captura->Eof(); captura->Next())
+    if (!LocalizaProducto(*productos, clave.AsString())) estado.SkipWithError("producto no hallado");
   std::vector<double> tiempos;
   ReglasTotales reglas;
   for (auto _ : estado) {

@@ -4,10 +4,7 @@
 
 namespace registro {
 
-std::optional<double> LeeReal(const db::Campo& campo) {
-  if (campo.IsNull()) return std::nullopt;
-  return campo.AsFloat();
-}
+std::optional<double> LeeReal(const db::Campo& campo) { return campo.AsFloatONulo(); }
 
 double Cantidad(const db::Dataset& fila, const char* campo) {
   return LeeReal(fila.FieldByName(QString::fromLatin1(campo))).value_or(0);
@@ -23,8 +20,9 @@ std::optional<Dinero> ImporteDeJson(const QJsonValue& valor) {
 }
 
 std::optional<Dinero> LeeImporte(const db::Campo& campo) {
-  if (campo.IsNull()) return std::nullopt;
-  return Dinero::DeReal(campo.AsFloat());
+  const std::optional<double> valor = campo.AsFloatONulo();
+  if (!valor) return std::nullopt;
+  return Dinero::DeReal(*valor);
 }
 
 std::optional<qint64> LeeEntero(const db::Campo& campo) {

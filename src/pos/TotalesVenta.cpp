@@ -5,6 +5,7 @@
 #include "inventory/CamposRegistro.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/Error.h"
+#include "platform/db/CargaDeFilas.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Texto.h"
 #include "pos/ImportesVenta.h"
@@ -86,10 +87,13 @@ Dinero RedondeaTotal(int digitos, Dinero importe) {
   return Dinero::DeDiezmilesimas((pesos * 100 + redondeados) * 100);
 }
 
-TotalesVenta CalculaTotalesCaptura(db::Dataset& captura, db::Tabla* productos, const ReglasTotales& reglas) {
+TotalesVenta CalculaTotalesCaptura(db::Tabla& captura, db::Tabla* productos, const ReglasTotales& reglas) {
   TotalesVenta t;
   double ivaAcumulado = 0;
   CamposCaptura f(captura);
+  // The rows that changed reach the station's capture file together, after
+  // the walk.
+  db::CargaDeFilas escritura(captura);
   for (captura.First(); !captura.Eof(); captura.Next()) {
     const QString clave = f.clave.AsString();
     const double cantidad = f.cantidad.AsFloat();
@@ -156,6 +160,7 @@ TotalesVenta CalculaTotalesCaptura(db::Dataset& captura, db::Tabla* productos, c
       t.Articulos += cantidad;
     }
   }
+  escritura.Termina();
 
   t.SubtotalVenta = reglas.impuestosIncluidos ? ACentavos(t.SubtotalVenta.Real() - ivaAcumulado)
                                               : t.SubtotalVenta.Redondeada(2);

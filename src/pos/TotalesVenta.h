@@ -59,10 +59,11 @@ struct TotalesVenta {
 // the stored one (to four decimals) is, unless the price is unlocked and
 // when `productos` finds its product, repriced by PrecioPorVolumen with its
 // quantity, and its FACTOR and EMPAQUE follow the product's package. Each
-// row is posted. Then the totals by the rules. A row that cannot be
-// repriced keeps its price; any other error reaches the caller (rows
-// posted before it stay).
-TotalesVenta CalculaTotalesCaptura(db::Dataset& captura, db::Tabla* productos, const ReglasTotales& reglas);
+// row that changed is posted, within one load (db::CargaDeFilas: a station's
+// own capture file gets them together, after the walk). Then the totals by
+// the rules. A row that cannot be repriced keeps its price; any other error
+// reaches the caller (rows posted before it stay).
+TotalesVenta CalculaTotalesCaptura(db::Tabla& captura, db::Tabla* productos, const ReglasTotales& reglas);
 
 // The header field and the value differ when both are written with
 // "#######0.000" (a blank field is 0).

@@ -829,6 +829,58 @@ TEST_F(ParadoxTest, UnaTandaDeAltasEnBloquesNuevosEscribeSuCuentaAlTerminar) {
   }
 }
 
+TEST_F(ParadoxTest, UnaTandaDeCambiosLaVenSusManejadoresAlMomentoYElArchivoAlTerminar) {
+  // A table of this process alone, its rows over several blocks: rows
+  // rewritten in a run are seen at once by the other handle, while the file
+  // keeps every row as it was (a process killed then leaves it so, whole)
+  // until the run ends; then it has every change. Another write in the run
+  // takes the changes to the file before its own; a run given up for an
+  // error leaves them to the close of the last handle.
+  for (const bool servidor : {false, true}) {
+    SCOPED_TRACE(servidor ? "carpeta servida" : "carpeta local");
+    if (servidor) qputenv("VORLAN_SERVIDOR", "si");
+    ParadoxArchivo::Crea(kDeta, CamposCaptura());
+    ParadoxArchivo::DelProceso(kDeta, true);
+    const auto cambiadas = [](QStringList claves, const std::vector<int>& filas, const QString& prefijo) {
+      for (int n : filas) claves[n - 1] = prefijo + claves[n - 1];
+      return claves;
+    };
+    QStringList modelo = Numeradas(1, 40);
+    {
+      ParadoxArchivo grid(kDeta, Uso::Compartido);
+      ParadoxArchivo total(kDeta, Uso::Compartido);
+      for (const QString& clave : modelo) grid.Agrega(Linea(1, clave, clave, 1));
+      const auto cambia = [&](const std::vector<int>& filas, const QString& prefijo) {
+        const QStringList nuevas = cambiadas(modelo, filas, prefijo);
+        for (int n : filas) total.Escribe(n, Linea(2, nuevas[n - 1], QString(), 1));
+        return nuevas;
+      };
+
+      total.DifiereCuenta(true);
+      const QStringList primera = cambia({1, 2, 17, 18, 39, 40}, QStringLiteral("A"));
+      EXPECT_EQ(Claves(grid), primera);
+      EXPECT_EQ(ClavesPx(kDeta), modelo);
+      total.DifiereCuenta(false);
+      EXPECT_EQ(ClavesPx(kDeta), primera);
+      modelo = primera;
+
+      total.DifiereCuenta(true);
+      modelo = cambia({3, 30}, QStringLiteral("B"));
+      grid.Inserta(1, Linea(1, QStringLiteral("PRIMERA"), QString(), 1));
+      modelo.prepend(QStringLiteral("PRIMERA"));
+      EXPECT_EQ(ClavesPx(kDeta), modelo);
+      const QStringList escritas = modelo;
+      modelo = cambia({5, 6}, QStringLiteral("C"));
+      total.DifiereCuenta(false, false);
+      EXPECT_EQ(Claves(grid), modelo);
+      EXPECT_EQ(ClavesPx(kDeta), escritas);
+    }
+    EXPECT_EQ(ClavesPx(kDeta), modelo);
+    ParadoxArchivo::DelProceso(kDeta, false);
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+}
+
 // At each "COPIA" of the parent, copies the table (reading it between two
 // of its writer's writes) and checks the copy with the independent reader:
 // every row whole (its product is one version of its own). Answers "ENTERA

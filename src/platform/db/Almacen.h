@@ -220,9 +220,9 @@ class Almacen {
   // that mark no row deleted give Estado.
   virtual void GrabaTramo(qint64 n, QVector<Registro>& rs, const std::function<void()>& antes,
                           const std::function<void()>& despues);
-  // A run of appends of this handle starts (si) or ends: a storage may then
-  // write what those appends leave, and its header's count, once, at the
-  // end (errors as a write's; `escribe` false when an error is already on
+  // A run of appends and rewrites of this handle starts (si) or ends: a
+  // storage may then write what they leave, and its header's count, once,
+  // at the end (errors as a write's; `escribe` false when an error is already on
   // its way: they are then written with the next write or the close), where
   // a process killed meanwhile leaves the table whole (CargaDeFilas.h).
   // Storages that cannot ignore it.

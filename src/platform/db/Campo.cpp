@@ -63,6 +63,19 @@ qint64 Campo::AsInteger() const {
                                                        .arg(v.toString(), def_.nombre));
 }
 
+std::optional<double> Campo::AsFloatONulo() const {
+  dataset_->ExigeActivo();
+  if (NumeroCampo n; dataset_->LeeNumero(indice_, n)) {
+    switch (n.clase) {
+      case NumeroCampo::Clase::Nulo: return std::nullopt;
+      case NumeroCampo::Clase::Entero: return static_cast<double>(n.entero);
+      case NumeroCampo::Clase::Real: return n.real;
+    }
+  }
+  if (dataset_->CampoNulo(indice_)) return std::nullopt;
+  return AsFloat();
+}
+
 double Campo::AsFloat() const {
   dataset_->ExigeActivo();
   if (NumeroCampo n; dataset_->LeeNumero(indice_, n)) {

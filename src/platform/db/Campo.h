@@ -21,6 +21,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace db {
 
 class Dataset;
@@ -48,6 +50,8 @@ class Campo {
   qint64 AsInteger() const;
   // Null gives 0; a text that is no number gives Conversion.
   double AsFloat() const;
+  // AsFloat, or nullopt when the field is null: the field read once.
+  std::optional<double> AsFloatONulo() const;
   // Null gives an invalid date; a text must read dd/MM/yyyy.
   QDate AsDate() const;
   // Null gives false; texts "T", "True", "S", "Y" (any case) are true.

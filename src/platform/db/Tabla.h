@@ -265,9 +265,9 @@ class Tabla : public Dataset {
   // (Recorrido.h) marks one for a scope and says what it guarantees.
   void EmpiezaRecorrido();
   void TerminaRecorrido();
-  // A load of rows appended whose count is written once, at its end;
-  // CargaDeFilas (CargaDeFilas.h) marks one for a scope and says what it
-  // guarantees. `escribe` false leaves the count due to the next write or
+  // A load of rows appended or rewritten, written (with the count) once, at
+  // its end; CargaDeFilas (CargaDeFilas.h) marks one for a scope and says
+  // what it guarantees. `escribe` false leaves them due to the next write or
   // the close (an error is on its way).
   void EmpiezaCarga();
   void TerminaCarga(bool escribe = true);

@@ -450,10 +450,10 @@ ParadoxArchivo::ParadoxArchivo(const QString& ruta, Uso uso, bool soloLectura, c
 }
 
 ParadoxArchivo::~ParadoxArchivo() {
-  // The count a run of appends left due, with the last handle of the table
-  // (a close reports its failure first, Tabla): written now, or the file
-  // keeps the header written before, whole, without those rows.
-  if (comun_ && comun_->cuentaPendiente && comun_.use_count() == 1) {
+  // What a run left due (the count of its appends, its rewrites), with the
+  // last handle of the table (a close reports its failure first, Tabla):
+  // written now, or the file keeps the rows as written before, whole.
+  if (Pendiente() && comun_.use_count() == 1) {
     try {
       DifiereCuenta(false);
     } catch (const Error&) {
@@ -947,14 +947,31 @@ void ParadoxArchivo::EscribeBloque(int numero, const Bloque& b) {
   EscribeEn(PosicionBloque(numero), bytes);
 }
 
-// The blocks a run of appends left in memory, written to the file (no
-// reader of it reaches them until the header that counts them is written).
+// Part of block `numero` written into the sole user's copy of the block,
+// which waits in memory for the end of the run (EscribeSucios).
+void ParadoxArchivo::GuardaEnBloque(int numero, qint64 posicion, const QByteArray& bytes) {
+  Comun& c = *comun_;
+  auto it = c.bloques.find(numero);
+  if (it == c.bloques.end()) it = c.bloques.emplace(numero, LeeDelArchivo(PosicionBloque(numero), tamBloque_)).first;
+  it->second.replace(posicion - PosicionBloque(numero), bytes.size(), bytes);
+  c.sucios.insert(numero);
+}
+
+// The blocks a run left in memory, written to the file, blocks that follow
+// one another in one call, in the file's order: rows appended past the
+// count of the header on disk (no reader of the file reaches them until the
+// header that counts them is written) and rows rewritten in place (whole
+// before or after, as each rewrite of its own leaves a row).
 void ParadoxArchivo::EscribeSucios() {
   Comun& c = *comun_;
   while (!c.sucios.empty()) {
-    const int numero = *c.sucios.begin();
-    EscribeTodo(fd_, c.bloques.at(numero), PosicionBloque(numero), nombre_);
-    c.sucios.erase(c.sucios.begin());
+    const int primero = *c.sucios.begin();
+    int ultimo = primero;
+    QByteArray bytes = c.bloques.at(primero);
+    for (auto it = std::next(c.sucios.begin()); it != c.sucios.end() && *it == ultimo + 1; ++it)
+      bytes += c.bloques.at(++ultimo);
+    EscribeTodo(fd_, bytes, PosicionBloque(primero), nombre_);
+    c.sucios.erase(c.sucios.begin(), c.sucios.upper_bound(ultimo));
   }
 }
 
@@ -1136,12 +1153,19 @@ void ParadoxArchivo::GrabaRegistro(qint64 n, const QByteArray& registro, const s
                                    bool liberaFila) {
   ExigeEscritura();
   ExigeTamano(registro);
-  Escritura escritura(*this);
+  // A sole user's rewrite within a run (DifiereCuenta) waits in memory for
+  // the run's end, with the run's other blocks.
+  const bool aparte = difiere_ && solo_;
+  Escritura escritura(*this, aparte);
   const QVector<Eslabon>& c = ListaVigente(LeeEstado());
   int k, i;
   Ubica(c, n, k, i);
   if (!propios_.count(n)) VerificaAjenos(n, n);  // a row this handle locks nobody else does
-  EscribeEn(PosicionBloque(c[k].bloque) + kCabeceraBloque + qint64(i) * tamRegistro_, registro);
+  const qint64 posicion = PosicionBloque(c[k].bloque) + kCabeceraBloque + qint64(i) * tamRegistro_;
+  if (aparte)
+    GuardaEnBloque(c[k].bloque, posicion, registro);
+  else
+    EscribeEn(posicion, registro);
   // The block kept for reading takes the row when nobody wrote since.
   if (contadores_ && leido_.cambios == escritura.Antes() && n > leido_.antes && n <= leido_.antes + leido_.cuenta) {
     leido_.filas.replace((n - leido_.antes - 1) * tamRegistro_, tamRegistro_, registro);
@@ -1257,11 +1281,14 @@ bool ParadoxArchivo::AltaAparte() {
 
 void ParadoxArchivo::DifiereCuenta(bool si, bool escribe) {
   difiere_ = si;
-  if (si || !escribe || !comun_->cuentaPendiente) return;
-  Escritura escritura(*this);
+  if (si || !escribe || !Pendiente()) return;
+  Escritura escritura(*this);  // writes the blocks the run left
+  if (!comun_->cuentaPendiente) return;
   falla::Punto(puntos::kAntesDeCuenta);
   GuardaEstado(LeeEstado());
 }
+
+bool ParadoxArchivo::Pendiente() const { return comun_ && (comun_->cuentaPendiente || !comun_->sucios.empty()); }
 
 void ParadoxArchivo::Borra(qint64 n, const std::function<void()>& dentro) {
   ExigeEscritura();

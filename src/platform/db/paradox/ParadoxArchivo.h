@@ -128,19 +128,21 @@ class ParadoxArchivo {
                      bool liberaFila = false);
   // Appends a row; returns its number.
   qint64 AgregaRegistro(const QByteArray& registro, const std::function<void(qint64)>& dentro = {});
-  // A run of appends (si), or its end. During the run, an append of this
-  // handle to a table of a sole user (this process alone, or exclusive on a
-  // network folder) that writes only blocks past those the file's header
-  // counts (every block of an emptied table) keeps its rows in memory, with
-  // the header's count, taking no lock: no reader of the file reaches them,
-  // and the handles that share the table see them at once. They are
-  // written, under the lock, at the end of the run (unless `escribe` is
-  // false: an error is on its way): each block once, then the count. Else
-  // the blocks go with the table's next other write, and the count with
-  // the next write of its header (an append, insert or delete, an
-  // emptying) or the close of its last handle. A process killed meanwhile
-  // leaves the file as the header last written has it: whole, without
-  // those rows. Errors as a write's.
+  // A run of appends and rewrites (si), or its end. During the run, on a
+  // table of a sole user (this process alone, or exclusive on a network
+  // folder), this handle's rewrites, and its appends that write only blocks
+  // past those the file's header counts (every block of an emptied table),
+  // keep their rows in memory, with the header's count, taking no lock:
+  // the handles that share the table see them at once. They are written,
+  // under the lock, at the end of the run (unless `escribe` is false: an
+  // error is on its way): each block once, blocks that follow one another
+  // in one call, then the count. Else the blocks go with the table's next
+  // other write, and the count with the next write of its header (an
+  // append, insert or delete, an emptying) or the close of its last handle.
+  // A process killed meanwhile leaves the file as the header last written
+  // has it, whole: without the appended rows, each rewritten row as it was
+  // before the run or (once the run's end has written its block) after it.
+  // Errors as a write's.
   void DifiereCuenta(bool si, bool escribe = true);
   // Puts a row before row antes (Registros() + 1 appends); returns its number.
   qint64 InsertaRegistro(qint64 antes, const QByteArray& registro, const std::function<void(qint64)>& dentro = {});
@@ -187,7 +189,10 @@ class ParadoxArchivo {
   QVector<Eslabon> Cadena(const Estado& e);
   Bloque LeeBloque(int numero);
   void EscribeBloque(int numero, const Bloque& b);
+  void GuardaEnBloque(int numero, qint64 posicion, const QByteArray& bytes);
   void EscribeSucios();
+  // A run left blocks or a count to write.
+  bool Pendiente() const;
   void EnlazaAnterior(int numero, int anterior);
   void EnlazaSiguiente(int numero, int siguiente);
   int AsignaBloque(Estado& e, const QVector<Eslabon>& cadena);
