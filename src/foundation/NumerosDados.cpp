@@ -43,24 +43,55 @@ qint64 MasAltoDeRegistros(db::Tabla& tabla, const QString& campo) {
   return alto;
 }
 
+thread_local SerieRetenida* tRetenida = nullptr;
+
+}  // namespace
+
+// The record of the series retained now on this thread whose file is
+// `ruta`, when one is: what it holds (-1 not known), and what it holds now.
+struct RegistroSerie {
+  static bool Retenida(const QString& ruta) { return tRetenida && tRetenida->ruta_ == ruta; }
+  static qint64 Conocido(const QString& ruta) { return Retenida(ruta) ? tRetenida->numero_ : -1; }
+  static void Fija(const QString& ruta, qint64 numero) {
+    if (Retenida(ruta)) tRetenida->numero_ = numero;
+  }
+};
+
+SerieRetenida::SerieRetenida(const db::Tabla& tabla) : ruta_(RutaRegistro(tabla)), anterior_(tRetenida) {
+  tRetenida = this;
+}
+
+SerieRetenida::~SerieRetenida() { tRetenida = anterior_; }
+
+namespace {
+
 // Writes `numero` as the record of `tabla`.
 void EscribeRegistro(const db::Tabla& tabla, qint64 numero) {
+  const QString ruta = RutaRegistro(tabla);
+  // A write that failed leaves the record unknown.
+  RegistroSerie::Fija(ruta, -1);
   // One width, so a write in place never leaves a longer old tail.
-  fs::EscribeEnSitio(RutaRegistro(tabla), QString::number(numero).rightJustified(20).toLatin1() + "\r\n");
+  fs::EscribeEnSitio(ruta, QString::number(numero).rightJustified(20).toLatin1() + "\r\n");
+  RegistroSerie::Fija(ruta, numero);
 }
 
 }  // namespace
 
 qint64 NumeroMasAltoDado(const db::Tabla& tabla) {
   const QString ruta = RutaRegistro(tabla);
-  if (!fs::ExisteArchivo(ruta)) return 0;
-  const QString texto = QString::fromLatin1(fs::LeeBytes(ruta)).trimmed();
-  bool entero = false;
-  const qint64 numero = texto.toLongLong(&entero);
-  if (!entero || numero < 0)
-    throw plat::Error(plat::Clase::Corrupto,
-                      QStringLiteral("El archivo %1, que guarda el último número dado de la tabla %2, está dañado")
-                          .arg(ruta, tabla.NombreTabla()));
+  if (const qint64 conocido = RegistroSerie::Conocido(ruta); conocido >= 0) return conocido;
+  qint64 numero = 0;
+  const bool existe = fs::ExisteArchivo(ruta);
+  if (existe) {
+    const QString texto = QString::fromLatin1(fs::LeeBytes(ruta)).trimmed();
+    bool entero = false;
+    numero = texto.toLongLong(&entero);
+    if (!entero || numero < 0)
+      throw plat::Error(plat::Clase::Corrupto,
+                        QStringLiteral("El archivo %1, que guarda el último número dado de la tabla %2, está dañado")
+                            .arg(ruta, tabla.NombreTabla()));
+  }
+  if (existe) RegistroSerie::Fija(ruta, numero);
   return numero;
 }
 
@@ -77,7 +108,8 @@ qint64 SiguienteDeSerie(db::Tabla& tabla, const QString& campo) {
   tabla.Last();
   const qint64 vivo = tabla.IsEmpty() ? 0 : tabla.FieldByName(campo).AsInteger();
   qint64 dado = 0;
-  if (fs::ExisteArchivo(RutaRegistro(tabla))) {
+  const QString ruta = RutaRegistro(tabla);
+  if (RegistroSerie::Conocido(ruta) >= 0 || fs::ExisteArchivo(ruta)) {
     dado = NumeroMasAltoDado(tabla);
   } else {
     // A table of an earlier version: what its records hold, kept before

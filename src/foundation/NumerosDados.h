@@ -51,3 +51,22 @@ void AnotaNumeroDado(const db::Tabla& tabla, qint64 numero);
 void DaNumero(db::Tabla& tabla, qint64 numero);
 // The number the record holds (0 without one).
 qint64 NumeroMasAltoDado(const db::Tabla& tabla);
+
+// While one lives (on the thread that made it, which holds the numbering
+// lock of `tabla` for the whole of its life), the record of that series is
+// read at most once and what is written to it is remembered: nobody else
+// writes it meanwhile, so the reads and writes of one numbering cost one
+// look at the file (on a network folder, a call to the server each).
+class SerieRetenida {
+ public:
+  explicit SerieRetenida(const db::Tabla& tabla);
+  ~SerieRetenida();
+  SerieRetenida(const SerieRetenida&) = delete;
+  SerieRetenida& operator=(const SerieRetenida&) = delete;
+
+ private:
+  friend struct RegistroSerie;
+  QString ruta_;
+  qint64 numero_ = -1;  // -1: not known
+  SerieRetenida* anterior_;
+};

@@ -15,6 +15,7 @@
 qint64 AgregaConSiguienteNumero(db::Tabla& tabla, const QString& campo,
                                 const std::function<qint64(qint64 siguiente)>& agrega, NumeroDado dado) {
   const db::Numeracion numeracion(tabla);
+  const SerieRetenida serie(tabla);
   const qint64 siguiente = SiguienteDeSerie(tabla, campo);
   const qint64 hecho = agrega(siguiente);
   // The number its row holds: a row a killed run left live keeps the one

@@ -353,6 +353,31 @@ struct RegistroRetenciones {
     cambio.notify_one();
   }
 
+  // Whether another station asks for the files of the kept holds past
+  // their moment and of the kept records due a look at `ahora`: each file
+  // asked once, with m let go meanwhile (on a network file each question
+  // is a call to the server, and the holder's own writes need m). What
+  // changed meanwhile is looked at again under m by the caller: a file
+  // not in the answer is not decided on.
+  std::vector<std::pair<int, bool>> Pedidas(std::unique_lock<std::mutex>& l, Reloj::time_point ahora) {
+    std::vector<std::pair<int, bool>> pedidas;
+    for (const RetencionEscritura* r : tomadas)
+      if (r->estado_ == Estado::Retenida && Vence(r) <= ahora) pedidas.emplace_back(r->fd_, false);
+    for (const RegistrosBloqueados* r : conDejados)
+      if (ahora >= r->mira_) pedidas.emplace_back(r->fd_, false);
+    if (pedidas.empty()) return pedidas;
+    std::sort(pedidas.begin(), pedidas.end());
+    pedidas.erase(std::unique(pedidas.begin(), pedidas.end()), pedidas.end());
+    l.unlock();
+    for (auto& [fd, pedida] : pedidas) pedida = Pedida(fd);
+    l.lock();
+    return pedidas;
+  }
+  static const bool* Respuesta(const std::vector<std::pair<int, bool>>& pedidas, int fd) {
+    const auto i = std::lower_bound(pedidas.begin(), pedidas.end(), std::pair<int, bool>(fd, false));
+    return i != pedidas.end() && i->first == fd ? &i->second : nullptr;
+  }
+
   void Vigila() {
     std::unique_lock l(m);
     for (;;) {
@@ -363,6 +388,7 @@ struct RegistroRetenciones {
         if (tandas == 0) LiberaRetenidas(true);
       }
       const auto ahora = Reloj::now();
+      const auto pedidas = Pedidas(l, ahora);
       auto proximo = Reloj::time_point::max();
       for (size_t i = 0; i < tomadas.size();) {
         RetencionEscritura* r = tomadas[i];
@@ -373,10 +399,18 @@ struct RegistroRetenciones {
           ++i;
           continue;
         }
+        // Let go of by its holder while this thread asked: looked at on
+        // the next pass.
+        const bool* respuesta = Respuesta(pedidas, r->fd_);
+        if (!respuesta) {
+          proximo = ahora;
+          ++i;
+          continue;
+        }
         // A holder still at work that another station asks for lets it
         // have its turn; during a run of writes, a hold of a network file
         // no one asks for goes on for another moment.
-        const bool pedida = Pedida(r->fd_);
+        const bool pedida = *respuesta;
         if (!pedida && tandas > 0 && !r->local_ && ahora < r->tomada_ + TandaEscritura::kTanda) {
           r->inicio_ = ahora;
           proximo = std::min(proximo, Vence(r));
@@ -391,9 +425,10 @@ struct RegistroRetenciones {
       for (size_t i = 0; i < conDejados.size();) {
         RegistrosBloqueados* r = conDejados[i];
         const auto vence = r->desde_ + TandaEscritura::kTanda;
-        const bool mira = ahora >= r->mira_;
-        if (mira) r->mira_ = ahora + RetencionEscritura::kRetencionRed;
-        if (vence > ahora && !(mira && Pedida(r->fd_))) {
+        const bool* respuesta = ahora >= r->mira_ ? Respuesta(pedidas, r->fd_) : nullptr;
+        if (respuesta) r->mira_ = ahora + RetencionEscritura::kRetencionRed;
+        else if (ahora >= r->mira_) proximo = ahora;  // kept from while this thread asked
+        if (vence > ahora && !(respuesta && *respuesta)) {
           proximo = std::min({proximo, vence, r->mira_});
           ++i;
           continue;

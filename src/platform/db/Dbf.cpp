@@ -28,6 +28,7 @@
 #include <exception>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -484,6 +485,7 @@ class AlmacenDbf final : public Almacen {
   const char* Lee(qint64 n) override {
     if (n < 1 || n > cuenta_) return nullptr;
     if (n >= iniCache_ && n < iniCache_ + numCache_) return cache_.data() + (n - iniCache_) * e_.longRegistro;
+    if (const char* r = EnCacheVigente(n)) return r;
     return LeeDelArchivo(n);
   }
 
@@ -515,6 +517,7 @@ class AlmacenDbf final : public Almacen {
       numCache_ = 0;
       throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(n));
     }
+    if (num == 1) GuardaSuelto(n, cache_.data(), vez);
     return cache_.data() + (n - iniCache_) * e_.longRegistro;
   }
 
@@ -540,6 +543,7 @@ class AlmacenDbf final : public Almacen {
       throw Corrupto(nombre_, QStringLiteral("el registro %1 falta en el archivo").arg(n));
     }
     if (numCache_ == 0) numCache_ = 1;
+    GuardaSuelto(n, destino, retencion_.VezTenida());
     return destino;
   }
 
@@ -901,6 +905,7 @@ class AlmacenDbf final : public Almacen {
     const char marca = kBorrado;
     EscribeEn(fd_.fd(), &marca, 1, Posicion(n), nombre_);
     if (n >= iniCache_ && n < iniCache_ + numCache_) cache_[static_cast<size_t>((n - iniCache_) * e_.longRegistro)] = kBorrado;
+    if (const auto i = sueltos_.find(n); i != sueltos_.end()) i->second[0] = kBorrado;
     PonFechaHoy();
     falla::Punto(puntos::kAntesDeClaves);
     if (pasos.despues) pasos.despues(n);
@@ -928,6 +933,7 @@ class AlmacenDbf final : public Almacen {
     }
     cuenta_ = CuentaPresente();
     numCache_ = 0;
+    OlvidaSueltos();
   }
 
   ReparacionFin ReparaFin() override {
@@ -970,6 +976,7 @@ class AlmacenDbf final : public Almacen {
     r.registros = enteros;
     cuenta_ = enteros;
     numCache_ = 0;
+    OlvidaSueltos();
     Olvida();
     return r;
   }
@@ -1197,7 +1204,10 @@ class AlmacenDbf final : public Almacen {
     ~Escritura() noexcept(false) {
       a_.escribiendo_ = false;
       // A write cut short may have left the file unlike the cache.
-      if (std::uncaught_exceptions() != excepciones_) a_.vezCache_ = 0;
+      if (std::uncaught_exceptions() != excepciones_) {
+        a_.vezCache_ = 0;
+        a_.OlvidaSueltos();
+      }
       int error = a_.fd_.Entrega();
       if (error == 0 && a_.memos_) error = a_.memos_->Entrega();
       a_.retencion_.Deja();
@@ -1514,11 +1524,34 @@ class AlmacenDbf final : public Almacen {
   void ActualizaCache(qint64 n, const char* datos) {
     if (n >= iniCache_ && n < iniCache_ + numCache_)
       std::memcpy(cache_.data() + (n - iniCache_) * e_.longRegistro, datos, static_cast<size_t>(e_.longRegistro));
+    if (const auto i = sueltos_.find(n); i != sueltos_.end())
+      std::memcpy(i->second.data(), datos, static_cast<size_t>(e_.longRegistro));
+  }
+
+  // Keeps record n, read or written alone under the write byte's hold
+  // `vez` (0: none), beside the cache's block while that hold lasts.
+  void GuardaSuelto(qint64 n, const char* datos, std::uint64_t vez) {
+    if (vez == 0) return;
+    if (vez != vezSueltos_) {
+      sueltos_.clear();
+      vezSueltos_ = vez;
+    }
+    auto i = sueltos_.find(n);
+    if (i == sueltos_.end()) {
+      if (sueltos_.size() >= kSueltos) return;
+      i = sueltos_.emplace(n, std::vector<char>()).first;
+    }
+    i->second.assign(datos, datos + e_.longRegistro);
+  }
+  void OlvidaSueltos() {
+    sueltos_.clear();
+    vezSueltos_ = 0;
   }
 
   // Keeps record n as read or written under the write byte's hold held
   // now: in the cache when the cache is of this hold, else as the cache.
   void CacheaVigente(qint64 n, const char* datos) {
+    GuardaSuelto(n, datos, retencion_.VezTenida());
     if (EnCacheVigente(n) || (numCache_ > 0 && vezCache_ != 0 && vezCache_ == retencion_.VezTenida())) {
       ActualizaCache(n, datos);
       return;
@@ -1532,6 +1565,7 @@ class AlmacenDbf final : public Almacen {
   // the same hold, else as a block alone.
   void CacheaAgregado(qint64 n, const char* datos) {
     const size_t largo = static_cast<size_t>(e_.longRegistro);
+    if (const auto i = sueltos_.find(n); i != sueltos_.end()) i->second.assign(datos, datos + largo);
     if (numCache_ > 0 && iniCache_ + numCache_ == n && numCache_ < capacidad_ && vezCache_ == retencion_.VezTenida()) {
       cache_.insert(cache_.begin() + static_cast<std::ptrdiff_t>(numCache_ * e_.longRegistro), datos, datos + largo);
       ++numCache_;
@@ -1554,8 +1588,12 @@ class AlmacenDbf final : public Almacen {
   // hold of the write byte this handle still keeps: no other station can
   // have written it since, so the server need not be asked. Null otherwise.
   const char* EnCacheVigente(qint64 n) const {
-    if (n < iniCache_ || n >= iniCache_ + numCache_ || vezCache_ == 0 || retencion_.VezTenida() != vezCache_) return nullptr;
-    return cache_.data() + (n - iniCache_) * e_.longRegistro;
+    const std::uint64_t vez = retencion_.VezTenida();
+    if (vez == 0) return nullptr;
+    if (n >= iniCache_ && n < iniCache_ + numCache_ && vezCache_ == vez) return cache_.data() + (n - iniCache_) * e_.longRegistro;
+    if (vezSueltos_ != vez) return nullptr;
+    const auto i = sueltos_.find(n);
+    return i == sueltos_.end() ? nullptr : i->second.data();
   }
 
   // Replaces the whole file (exclusive use), keeping this handle's open and
@@ -1606,6 +1644,7 @@ class AlmacenDbf final : public Almacen {
     MapeaCabecera();
     cuenta_ = CuentaPresente();
     numCache_ = 0;
+    OlvidaSueltos();
   }
 
   // The value of a number field whose bytes start at p and end, blanks
@@ -1662,6 +1701,13 @@ class AlmacenDbf final : public Almacen {
   // the cached records were read or written, 0 when none was held: they
   // stand while it lasts (EnCacheVigente).
   std::uint64_t vezCache_ = 0;
+  // Records read or written alone under the write byte's hold vezSueltos_
+  // (a save's rows, found by key one after another, each read again when
+  // it is changed): kept beside the cache's block while that hold lasts,
+  // up to kSueltos of them, so those reads need no call to the server.
+  static constexpr size_t kSueltos = 256;
+  std::unordered_map<qint64, std::vector<char>> sueltos_;
+  std::uint64_t vezSueltos_ = 0;
   // The walk's kept hold of the index file (MdxArchivo::VezRecorrido) under
   // which the cached records were read, 0 when none: they stand while it
   // lasts (LeeConIndiceBloqueado).
