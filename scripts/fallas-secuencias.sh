@@ -77,7 +77,7 @@ for parche in "${parches[@]}"; do
   fallidas=$(grep -E '^\s+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted)\)' "$trabajo/build/$nombre.pruebas.log" |
     sed -E 's/^\s+[0-9]+ - //' | paste -sd ';' - || true)
   # What the first failure said.
-  dicho=$(grep -m1 -hE '^\[(existencias|facturas|partidas|saldos|costo|numeros|pedido|ocupada|faltantes|diarios|cortes|estacion)\]' \
+  dicho=$(grep -m1 -hE '^\[(existencias|facturas|partidas|saldos|costo|numeros|pedido|ocupada|faltantes|diarios|cortes|estacion|transferencia)\]' \
     "$trabajo/build/Testing/Temporary/LastTest.log" 2>/dev/null || true)
   if [ -z "$fallidas" ]; then
     informe+=("$nombre: NO lo atrapó ninguna prueba ($((SECONDS - inicio)) s)")
