@@ -173,8 +173,8 @@ UnidadTrabajo::~UnidadTrabajo() {
   Cierra();
 }
 
-QString UnidadTrabajo::Dato(const QString& clave) const {
-  for (const auto& [k, v] : inicio_)
+QString UnidadTrabajo::Dato(const Datos& datos, const QString& clave) {
+  for (const auto& [k, v] : datos)
     if (k == clave) return v;
   return {};
 }

@@ -161,7 +161,9 @@ class UnidadTrabajo {
   bool HayEscrituras() const { return escrituras_ > 0 || !iniciados_.isEmpty(); }
   // The data the save started with, in order; Dato gives one ("" when absent).
   const Datos& Inicio() const { return inicio_; }
-  QString Dato(const QString& clave) const;
+  QString Dato(const QString& clave) const { return Dato(inicio_, clave); }
+  // The value of `clave` in `datos` ("" when absent).
+  static QString Dato(const Datos& datos, const QString& clave);
 
   // Starts a save with its data. Estado when one is pending. Until it ends
   // (Termina, or this object goes) the table layer keeps this station's

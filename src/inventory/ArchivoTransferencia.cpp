@@ -18,12 +18,6 @@ const QString kDatoLargo = QStringLiteral("importadoLargo");
 const QString kDatoFirma = QStringLiteral("importadoFirma");
 const QString kPaso = QStringLiteral("IMPORTADO");
 
-QString Dato(const UnidadTrabajo::Datos& datos, const QString& clave) {
-  for (const auto& [k, v] : datos)
-    if (k == clave) return v;
-  return {};
-}
-
 QString Firma(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
@@ -43,7 +37,7 @@ UnidadTrabajo::Datos Datos(const QString& archivo, const QByteArray& leidos) {
   return {{kDatoArchivo, archivo}, {kDatoLargo, QString::number(leidos.size())}, {kDatoFirma, Firma(leidos)}};
 }
 
-QString Archivo(const UnidadTrabajo::Datos& datos) { return Dato(datos, kDatoArchivo); }
+QString Archivo(const UnidadTrabajo::Datos& datos) { return UnidadTrabajo::Dato(datos, kDatoArchivo); }
 
 QString Clave(const QString& archivo) { return trabajos::ClaveDocumento(QString::fromLatin1(kArchivo), archivo); }
 
@@ -60,7 +54,7 @@ std::unique_ptr<trabajos::Reclamo> Toma(const UnidadTrabajo::Datos& datos, const
     if (!d.ajeno.isEmpty())
       throw plat::Error(plat::Clase::EnUso, d.ajeno + QStringLiteral("; no se guardó el documento"));
   }
-  if (!Resto(archivo, Dato(datos, kDatoLargo).toLongLong(), Dato(datos, kDatoFirma)))
+  if (!Resto(archivo, UnidadTrabajo::Dato(datos, kDatoLargo).toLongLong(), UnidadTrabajo::Dato(datos, kDatoFirma)))
     throw plat::Error(plat::Clase::General,
                       QStringLiteral("Los movimientos leídos de %1 ya se importaron o el archivo cambió; no se guardó "
                                      "el documento")
