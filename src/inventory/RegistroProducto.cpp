@@ -216,6 +216,12 @@ void RetieneProductos(db::Tabla& productos, db::Tabla* kardex, QStringList clave
   try {
     tag(productos, kTagClaveProducto);
     if (kardex) tag(*kardex, kTagKardex);
+    // On a network folder their rows are read and locked together, not one
+    // call to the server after another.
+    QList<QVariantList> buscadas;
+    for (const QString& clave : std::as_const(claves)) buscadas.push_back({clave});
+    productos.AnticipaRetencion(buscadas);
+    if (kardex) kardex->AnticipaRetencion(buscadas);
     for (const QString& clave : claves) {
       if (!productos.FindKey({clave})) continue;
       const QString ocupado = ProductoOcupado(productos);

@@ -1423,6 +1423,65 @@ TEST(RegistrosBloqueados, EnRedUnaTandaQueCambiaFilaTrasFilaLasTomaTodasALaSegun
   }
 }
 
+TEST(RegistrosBloqueados, EnRedQuienVaATomarVariasFilasLasGuardaTodasDeUnaVezYCedeLasQueOtraPide) {
+  DosEstaciones d;
+  ASSERT_GE(std::min(d.fd, d.otro), 0);
+  db::RegistrosBloqueados r;
+  r.Usa(d.fd, true);
+  {
+    db::TandaEscritura tanda;
+    ASSERT_TRUE(r.GuardaTodos(10));
+    for (qint64 n : {1, 4, 10}) EXPECT_FALSE(d.Libre(n)) << n;
+    EXPECT_TRUE(d.Libre(11));
+    // Kept, not in use: taking them is the caller's.
+    EXPECT_FALSE(r.Tomado(3));
+    ASSERT_TRUE(r.Toma(3));
+    ASSERT_TRUE(r.Toma(7));
+    EXPECT_TRUE(r.Tomado(7));
+    // Once a run.
+    EXPECT_FALSE(r.GuardaTodos(10));
+    // A station that asks for another row has it within a moment; the rows
+    // in use stay this one's.
+    ASSERT_TRUE(db::IntentaBloqueo(d.otro, db::kBloqueoPeticion, db::TipoBloqueo::Compartido));
+    QElapsedTimer reloj;
+    reloj.start();
+    bool cedida = false;
+    while (!(cedida = d.TomaAjeno(db::kBloqueoRegistros + 8)) && reloj.elapsed() < db::TandaEscritura::kTanda.count() / 2)
+      QThread::msleep(2);
+    db::QuitaBloqueo(d.otro, db::kBloqueoPeticion);
+    EXPECT_TRUE(cedida);
+    for (qint64 n : {3, 7}) EXPECT_FALSE(d.Libre(n)) << n;
+    db::QuitaBloqueo(d.otro, db::kBloqueoRegistros + 8);
+    r.Deja(3);
+  }
+  // The run ends: only the row still in use stays.
+  for (qint64 n : {1, 3, 5, 10}) EXPECT_TRUE(d.Libre(n)) << n;
+  EXPECT_FALSE(d.Libre(7));
+  r.Deja(7);
+  EXPECT_TRUE(d.Libre(7));
+  {
+    // Another station holds one of them: none is taken.
+    db::TandaEscritura tanda;
+    ASSERT_TRUE(d.TomaAjeno(db::kBloqueoRegistros + 4));
+    EXPECT_FALSE(r.GuardaTodos(10));
+    EXPECT_TRUE(d.Libre(2));
+    db::QuitaBloqueo(d.otro, db::kBloqueoRegistros + 4);
+    // Nor while this handle already holds a row of its own.
+    ASSERT_TRUE(r.Toma(5));
+    EXPECT_FALSE(r.GuardaTodos(10));
+    EXPECT_TRUE(d.Libre(2));
+    r.Deja(5);
+  }
+  // With no run under way, or on a local disk: nothing.
+  EXPECT_FALSE(r.GuardaTodos(10));
+  r.Usa(d.fd, false);
+  {
+    db::TandaEscritura tanda;
+    EXPECT_FALSE(r.GuardaTodos(10));
+  }
+  for (qint64 n = 1; n <= 10; ++n) EXPECT_TRUE(d.Libre(n)) << n;
+}
+
 // --- Holds kept between writes on a network folder (as a PC that serves
 // its data folder to others sees its own files: no mapping, every read
 // after a lock asked of the file).
@@ -1536,10 +1595,19 @@ TEST_F(PruebaEstaciones, UnaFilaQueOtraEstacionEditaEntreDosTenenciasSeLeeDeNuev
     t->Post();
     ProcesoHijo hijo("EditaATurnos", {kDatos, nombre});
     ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
+    AgregaFila(*t, 9, 2);
+    AgregaFila(*t, 9, 3);
     QString esperado = QStringLiteral("x");
     {
       db::TandaEscritura tanda;
       for (int k = 1; k <= 4; ++k) {
+        // Read ahead with other rows under the hold taken anew, as a save
+        // about to keep its rows does (on a network folder): what the
+        // other station wrote since is what is found.
+        if (k > 1) {
+          t->PruebaEscritura();
+          t->AnticipaRetencion({{9 * 1000000 + 1}, {9 * 1000000 + 2}, {9 * 1000000 + 3}});
+        }
         ASSERT_TRUE(t->FindKey({9 * 1000000 + 1}));
         EXPECT_EQ(t->FieldByName("RELLENO").AsString(), esperado) << k;
         t->Edit();

@@ -11,6 +11,7 @@
 #include "inventory/RegistroMovimiento.h"
 #include "inventory/RegistroProducto.h"
 #include "inventory/movinv.h"
+#include "platform/db/Bloqueo.h"
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/Tabla.h"
 #include "platform/fs/Falla.h"
@@ -44,6 +45,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -242,6 +246,28 @@ RUTINA_HIJA(RetieneProducto) {
   prueba::AvisaPadre("LISTO");
   prueba::EsperaPadre();
   t.Cancel();
+  return 0;
+}
+
+// Another station's save on a network folder that has taken the products
+// named in argumentos (their stock and totals rows), as a sale's save does
+// before its first write, until the parent says "YA".
+RUTINA_HIJA(TomaProductosEnRed) {
+  qputenv("VORLAN_SERVIDOR", "si");
+  db::Tabla productos, kardex;
+  for (auto [t, nombre] : {std::pair{&productos, kTablaProductos}, std::pair{&kardex, kTablaKardex}}) {
+    t->SetCarpeta(kDatos);
+    t->SetNombreTabla(nombre);
+    t->Open();
+  }
+  db::TandaEscritura tanda;
+  productos.PruebaEscritura();
+  kardex.PruebaEscritura();
+  RetieneProductos(productos, &kardex, argumentos);
+  prueba::AvisaPadre("LISTO");
+  prueba::EsperaPadre();
+  productos.SueltaRetenidos();
+  kardex.SueltaRetenidos();
   return 0;
 }
 
@@ -940,6 +966,36 @@ TEST_F(Guardar, UnProductoRetenidoPorOtraEstacionRechazaElGuardadoSinEscribirNad
     EXPECT_EQ(Producto(clave, "EXIST_I"), "50");
     EXPECT_EQ(Kardex(clave, "SALID_I"), "0");
   }
+}
+
+// On a network folder a save takes its products' rows with every row of
+// the table in one call; another station's sale of other products asks for
+// theirs and is saved at once.
+TEST_F(Guardar, EnRedUnaVentaDeOtrosProductosSeGuardaMientrasOtraEstacionTieneLosSuyos) {
+  qputenv("VORLAN_SERVIDOR", "si");
+  auto productos = AbreEn(kDatos, kTablaProductos, kTagClaveProducto);
+  ASSERT_TRUE(productos->FindKey({"P2"}));
+  const qint64 registro = productos->RecNo();
+  const int fd = ::open(QFile::encodeName(fs::Local(productos->Ruta())).constData(), O_RDONLY | O_CLOEXEC);
+  productos.reset();
+  ASSERT_GE(fd, 0);
+  prueba::ProcesoHijo otra("TomaProductosEnRed", {"P1", "P3"});
+  ASSERT_EQ(otra.EsperaLinea(), "LISTO");
+  // P2's row too is held by the other station, kept for whoever asks (a
+  // look that asks for nothing).
+  EXPECT_GE(db::BloqueoAjeno(fd, db::kBloqueoRegistros + registro, 1), 0);
+  ::close(fd);
+  Abre("2", [&](Pantalla& p) {
+    Captura({{"2", "P2"}});
+    PulsaGuardar(Qt::Key_F10);
+    EXPECT_EQ(p.EstadoCaptura->text(), "Terminada");
+  });
+  EXPECT_EQ(Mensajes(), QStringList());
+  EXPECT_EQ(Producto("P2", "EXIST_I"), "48");
+  EXPECT_EQ(Kardex("P2", "SALID_I"), "-2");
+  otra.Envia("YA");
+  EXPECT_EQ(otra.Espera(), 0);
+  qunsetenv("VORLAN_SERVIDOR");
 }
 
 // A sale of a product that another station's long posting holds waits

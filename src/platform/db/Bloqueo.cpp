@@ -696,6 +696,23 @@ void RegistrosBloqueados::DejaTodos() {
   todosHasta_ = 0;
 }
 
+bool RegistrosBloqueados::GuardaTodos(qint64 hasta) {
+  auto& r = RegistroRetenciones::Uno();
+  std::unique_lock l(r.m);
+  if (!red_ || hasta < 1 || r.tandas == 0 || tandaTodos_ == r.tanda || !tomados_.empty() || Guarda()) return false;
+  tandaTodos_ = r.tanda;
+  // Nothing of this handle's is locked meanwhile: the thread that frees
+  // kept records has none of it to look at.
+  l.unlock();
+  const bool tomado = IntentaBloqueo(fd_, kBloqueoRegistros + 1, TipoBloqueo::Exclusivo, hasta);
+  l.lock();
+  if (!tomado) return false;
+  todosHasta_ = hasta;
+  desde_ = std::chrono::steady_clock::now();
+  r.AnotaDejados(this);
+  return true;
+}
+
 bool RegistrosBloqueados::TomaPidiendo(qint64 n, qint64 k, qint64 hasta) {
   if (Toma(n, k, hasta)) return true;
   if (!red_) return false;

@@ -303,6 +303,13 @@ class RegistrosBloqueados {
   // kPideMs, time enough for a station that keeps them to let them go.
   bool TomaPidiendo(qint64 n, qint64 k = 1, qint64 hasta = 0);
   static constexpr int kPideMs = 200;
+  // For a caller about to take several records one after another: on a
+  // file not on a local disk during a run, records 1 to `hasta` locked in
+  // one call and kept as those let go of are (none in use), so that taking
+  // each of them then costs no call; once a run, only while this handle
+  // holds and keeps none, and only when no other open file holds one of
+  // them. False, nothing taken, otherwise. Other failures: plat::Error.
+  bool GuardaTodos(qint64 hasta);
   // Lets go of record n (kept as said above).
   void Deja(qint64 n);
   // Lets go of records n to n + k - 1 now.

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <fcntl.h>
@@ -992,6 +993,12 @@ class AlmacenDbf final : public Almacen {
 
   void Libera(qint64 n) override { bloqueos_.Deja(n); }
 
+  void AnticipaRetencion(const std::vector<qint64>& registros) override {
+    if (!EnTandaDeRed()) return;
+    PrecargaSueltos(registros);
+    if (registros.size() > 1) (void)bloqueos_.GuardaTodos(cuenta_);
+  }
+
   void BloqueaTramo(qint64 n, qint64 k) override {
     ExigeEscritura();
     if (!bloqueos_.TomaPidiendo(n, k))
@@ -1179,6 +1186,8 @@ class AlmacenDbf final : public Almacen {
       retenida_ = a_.retencion_.TomaSiRetenida();
       if (!retenida_) EsperaEscritura(a_.fd_.fd(), TipoBloqueo::Compartido, a_.nombre_);
     }
+    // Whether it reads under the hold this handle kept.
+    bool Retenida() const { return propia_ && retenida_; }
     ~Lectura() {
       if (!propia_) return;
       if (retenida_) a_.retencion_.Deja();
@@ -1543,6 +1552,49 @@ class AlmacenDbf final : public Almacen {
     }
     i->second.assign(datos, datos + e_.longRegistro);
   }
+  // The records not yet kept alone read at once, side by side (each read a
+  // call to the server), and kept alone, while the write byte's hold this
+  // handle keeps stays taken for them: no other station writes meanwhile.
+  // Nothing without a kept hold. A read that fails keeps nothing; the
+  // record's own read later tells the error.
+  void PrecargaSueltos(const std::vector<qint64>& registros) {
+    if (retencion_.VezTenida() == 0) return;
+    Lectura l(*this);
+    const std::uint64_t vez = retencion_.VezTenida();
+    if (!l.Retenida() || vez == 0) return;
+    std::vector<qint64> faltan;
+    for (const qint64 n : registros)
+      if (n >= 1 && n <= cuenta_ && !EnCacheVigente(n) && std::find(faltan.begin(), faltan.end(), n) == faltan.end())
+        faltan.push_back(n);
+    const size_t cupo = kSueltos - std::min(kSueltos, vezSueltos_ == vez ? sueltos_.size() : size_t{0});
+    if (faltan.size() > cupo) faltan.resize(cupo);
+    if (faltan.size() < 2) return;
+    const size_t largo = static_cast<size_t>(e_.longRegistro);
+    std::vector<char> datos(faltan.size() * largo);
+    std::vector<char> leido(faltan.size(), 0);
+    const size_t hilos = std::min<size_t>(faltan.size(), kLecturasALaVez);
+    {
+      std::vector<std::jthread> lectores;
+      for (size_t h = 0; h < hilos; ++h)
+        lectores.emplace_back([&, h] {
+          for (size_t i = h; i < faltan.size(); i += hilos) {
+            try {
+              leido[i] = LeeEn(fd_, datos.data() + i * largo, e_.longRegistro, Posicion(faltan[i]), nombre_) == e_.longRegistro;
+            } catch (const std::exception&) {
+              leido[i] = 0;
+            }
+          }
+        });
+    }
+    for (size_t i = 0; i < faltan.size(); ++i)
+      if (leido[i]) {
+        // The block of records read last may hold an older copy, which
+        // the row stood on is read from.
+        ActualizaCache(faltan[i], datos.data() + i * largo);
+        GuardaSuelto(faltan[i], datos.data() + i * largo, vez);
+      }
+  }
+
   void OlvidaSueltos() {
     sueltos_.clear();
     vezSueltos_ = 0;
@@ -1706,6 +1758,8 @@ class AlmacenDbf final : public Almacen {
   // it is changed): kept beside the cache's block while that hold lasts,
   // up to kSueltos of them, so those reads need no call to the server.
   static constexpr size_t kSueltos = 256;
+  // Reads a precharge has on their way to the server at once.
+  static constexpr size_t kLecturasALaVez = 8;
   std::unordered_map<qint64, std::vector<char>> sueltos_;
   std::uint64_t vezSueltos_ = 0;
   // The walk's kept hold of the index file (MdxArchivo::VezRecorrido) under

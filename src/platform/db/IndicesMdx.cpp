@@ -141,6 +141,16 @@ class OrdenTag final : public Orden {
     return n;
   }
 
+  std::vector<qint64> Registros(const QList<QVariantList>& claves) override {
+    std::vector<qint64> r;
+    mdx_.Lee([&] {
+      r.clear();
+      CursorMdx k(mdx_, info_.def.nombre);
+      for (const QVariantList& valores : claves) r.push_back(k.Busca(Clave(valores)) ? k.Registro() : 0);
+    });
+    return r;
+  }
+
   void FijaRango(const QVariantList& desde, const QVariantList& hasta) override {
     MdxArchivo::Bloqueo b(mdx_, false);
     QByteArray d = Clave(desde);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -50,6 +51,13 @@ class Orden {
   // field. Returns 0 when there is none (position kept). Physical order has
   // no key: NoExiste.
   virtual qint64 Busca(const QVariantList& clave, bool exacta) = 0;
+  // The record the first entry of each exact key points at, from the index
+  // alone (no record read, so a deleted one may be named), 0 for a key not
+  // there; the position is kept. Orders without keys give none.
+  virtual std::vector<qint64> Registros(const QList<QVariantList>& claves) {
+    (void)claves;
+    return {};
+  }
   // Range over the key, both bounds included; texts compare whole keys ("12"
   // does not match "120"). Physical order: NoExiste.
   virtual void FijaRango(const QVariantList& desde, const QVariantList& hasta) = 0;

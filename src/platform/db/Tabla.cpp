@@ -732,6 +732,14 @@ bool Tabla::HayClave(const QVariantList& clave) {
   return indices_->AbreOrden(indice_)->Busca(clave, true) != 0;
 }
 
+void Tabla::AnticipaRetencion(const QList<QVariantList>& claves) {
+  OrdenConIndice();
+  if (!almacen_->EnRed() || claves.size() < 2) return;
+  std::vector<qint64> registros = indices_->AbreOrden(indice_)->Registros(claves);
+  std::erase(registros, 0);
+  almacen_->AnticipaRetencion(registros);
+}
+
 void Tabla::FindNearest(const QVariantList& clave) {
   Orden& o = OrdenConIndice();
   ModoNavegacion();

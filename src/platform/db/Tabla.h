@@ -122,6 +122,12 @@ class Tabla : public Dataset {
   // tag looked at (no range) and read as FindKey reads it; the table does
   // not move, and a row being edited stays so.
   bool HayClave(const QVariantList& clave);
+  // A writer about to find each of these keys in the current tag and keep
+  // its row (FindKey, RetieneRegistro) lets the table ready them together
+  // (Almacen::AnticipaRetencion): on a network folder during a run of
+  // writes, their rows read side by side and every row locked in one call.
+  // The table does not move.
+  void AnticipaRetencion(const QList<QVariantList>& claves);
   // Stands on the first key >= the given one, in the tag's order (Eof when
   // none).
   void FindNearest(const QVariantList& clave);
