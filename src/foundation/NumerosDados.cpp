@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -77,23 +78,32 @@ void EscribeRegistro(const db::Tabla& tabla, qint64 numero) {
 
 }  // namespace
 
-qint64 NumeroMasAltoDado(const db::Tabla& tabla) {
-  const QString ruta = RutaRegistro(tabla);
+namespace {
+
+// The number the record `ruta` of `tabla` holds, read once (kept for the
+// series retained now); none when there is no record.
+std::optional<qint64> LeeRegistro(const db::Tabla& tabla, const QString& ruta) {
   if (const qint64 conocido = RegistroSerie::Conocido(ruta); conocido >= 0) return conocido;
-  qint64 numero = 0;
-  const bool existe = fs::ExisteArchivo(ruta);
-  if (existe) {
-    const QString texto = QString::fromLatin1(fs::LeeBytes(ruta)).trimmed();
-    bool entero = false;
-    numero = texto.toLongLong(&entero);
-    if (!entero || numero < 0)
-      throw plat::Error(plat::Clase::Corrupto,
-                        QStringLiteral("El archivo %1, que guarda el último número dado de la tabla %2, está dañado")
-                            .arg(ruta, tabla.NombreTabla()));
+  QByteArray bytes;
+  try {
+    bytes = fs::LeeBytes(ruta);
+  } catch (const plat::Error& e) {
+    if (e.clase() == plat::Clase::NoExiste) return std::nullopt;
+    throw;
   }
-  if (existe) RegistroSerie::Fija(ruta, numero);
+  bool entero = false;
+  const qint64 numero = QString::fromLatin1(bytes).trimmed().toLongLong(&entero);
+  if (!entero || numero < 0)
+    throw plat::Error(plat::Clase::Corrupto,
+                      QStringLiteral("El archivo %1, que guarda el último número dado de la tabla %2, está dañado")
+                          .arg(ruta, tabla.NombreTabla()));
+  RegistroSerie::Fija(ruta, numero);
   return numero;
 }
+
+}  // namespace
+
+qint64 NumeroMasAltoDado(const db::Tabla& tabla) { return LeeRegistro(tabla, RutaRegistro(tabla)).value_or(0); }
 
 void AnotaNumeroDado(const db::Tabla& tabla, qint64 numero) {
   if (numero > NumeroMasAltoDado(tabla)) EscribeRegistro(tabla, numero);
@@ -107,15 +117,13 @@ void DaNumero(db::Tabla& tabla, qint64 numero) {
 qint64 SiguienteDeSerie(db::Tabla& tabla, const QString& campo) {
   tabla.Last();
   const qint64 vivo = tabla.IsEmpty() ? 0 : tabla.FieldByName(campo).AsInteger();
-  qint64 dado = 0;
   const QString ruta = RutaRegistro(tabla);
-  if (RegistroSerie::Conocido(ruta) >= 0 || fs::ExisteArchivo(ruta)) {
-    dado = NumeroMasAltoDado(tabla);
-  } else {
+  std::optional<qint64> dado = LeeRegistro(tabla, ruta);
+  if (!dado) {
     // A table of an earlier version: what its records hold, kept before
     // this draw's row is written, so a work undone after it gives nothing.
     dado = MasAltoDeRegistros(tabla, campo);
-    EscribeRegistro(tabla, dado);
+    EscribeRegistro(tabla, *dado);
   }
-  return std::max(vivo, dado) + 1;
+  return std::max(vivo, *dado) + 1;
 }
