@@ -15,9 +15,12 @@
 // index on the key (the screen of rows from the nearest key).
 //
 // A search's first run is the first after the lookup opens (a new window
-// for each case): it reads the whole table for the first time through the
-// lookup's mapping of it, and is printed on its own ("primera_ms") beside
-// the median.
+// for each case), printed on its own ("primera_ms") beside the median. In
+// the fresh process of the first case it reads in place only the pages the
+// lookup's mapping has brought in so far and copies the rest; when that
+// mapping, in the background, gets no processor time (the process on one
+// core), the next few runs map in the rest themselves. A later window
+// finds the mapping the process kept.
 //
 // Marks: search <= 100 ms median with the process on one core (taskset),
 // with no more processor time than the SQLite peer (counter
