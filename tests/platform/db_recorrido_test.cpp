@@ -129,11 +129,13 @@ TEST_F(RecorridoParalelo, UnRegistroQueFaltaEnElArchivoEsTablaDanada) {
 // A large table read in place through the process's one mapping of it
 // (here any table), its pages mapped in only as far as the first (the
 // background mapping held there): each walk, whatever it reads in place and
-// whatever it copies (the walk split over threads, the table's own walk
-// reading the mapped records in place and copying the rest, later walks
-// mapping in more of the file themselves), gives the rows a walk through
-// copies gives, with rows another station changed, deleted and added on
-// both sides of where the mapping has got to, and one across it.
+// whatever it copies (the walk split over threads while the file is not
+// mapped in, the table's own walk reading the mapped records in place and
+// copying the rest, later ones mapping in more of the file themselves, the
+// last few records too, and then the whole file in place), gives the rows
+// a walk through copies gives, with rows another station changed, deleted
+// and added on both sides of where the mapping has got to, and one across
+// it.
 TEST_F(RecorridoParalelo, UnaTablaMapeadaEnParteDaLasFilasQueDanLasCopias) {
   struct Minimo {
     Minimo() { fs::MapaArchivo::FijaMinimoCompartido(0); }
@@ -186,7 +188,7 @@ TEST_F(RecorridoParalelo, UnaTablaMapeadaEnParteDaLasFilasQueDanLasCopias) {
   filas[kFilas + 2] = QStringLiteral("N2");
   t->Refresh();
 
-  for (const int partes : {3, 1, 3, 1, 3}) {
+  for (const int partes : {3, 1, 3, 1, 1, 3}) {
     SCOPED_TRACE(testing::Message() << partes << " partes");
     std::vector<std::pair<qint64, QString>> copiadas;
     const int nombre = t->FieldByName("NOMBRE").Indice();

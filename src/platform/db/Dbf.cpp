@@ -608,12 +608,9 @@ class AlmacenDbf final : public Almacen {
     return true;
   }
 
-  bool EligeRecorridoEnSitio() override {
+  bool RecorridoEnSitioEntero() override {
     const qint64 cuenta = cuenta_;
-    if (HastaEnSitio(cuenta) >= cuenta || mapa_.ARecorrer() > mapa_.Mapeados()) return true;
-    // The walk copies the file: it maps nothing in.
-    mapa_.Recorrido(0);
-    return false;
+    return HastaEnSitio(cuenta, false) >= cuenta;
   }
 
   bool LeeEnSitio() override {
@@ -1310,12 +1307,12 @@ class AlmacenDbf final : public Almacen {
   // mapping (mapped now when it is not yet): as far as a count published
   // with no change under way and the file's size take in (such records are
   // never cut from the file while it is open shared, CopiaMapeado), and as
-  // far as the process has mapped in their pages already or the walk maps
-  // them in itself (fs::MapaArchivo::ARecorrer), or all of them when few
-  // are left (kFaltaEnSitio). 0 when none: the file cannot be mapped, a
-  // change of its count is under way, or its first records are not mapped
-  // in.
-  qint64 HastaEnSitio(qint64 cuenta) {
+  // far as the process has mapped in their pages already (with `ayuda`,
+  // and those the walk maps in itself: fs::MapaArchivo::ARecorrer), or all
+  // of them when few are left (kFaltaEnSitio). 0 when none: the file cannot be
+  // mapped, a change of its count is under way, or its first records are
+  // not mapped in.
+  qint64 HastaEnSitio(qint64 cuenta, bool ayuda) {
     if (!LeeEnSitio()) return 0;
     const Marcas m = LeeMarcas();
     if (m.marca % 2 != 0) return 0;
@@ -1325,7 +1322,7 @@ class AlmacenDbf final : public Almacen {
     const qint64 fin = Posicion(hasta + 1);
     mapa_.Extiende(fin);
     if (!mapa_.MapeaYa() || !mapa_.Cubre(0, static_cast<size_t>(fin))) return 0;
-    const auto mapeados = static_cast<qint64>(mapa_.ARecorrer());
+    const auto mapeados = static_cast<qint64>(ayuda ? mapa_.ARecorrer() : mapa_.Mapeados());
     if (fin - mapeados <= std::min(kFaltaEnSitio, (fin - Posicion(1)) / 16)) return hasta;
     return std::clamp<qint64>((mapeados - Posicion(1)) / e_.longRegistro, 0, hasta);
   }
@@ -1336,7 +1333,7 @@ class AlmacenDbf final : public Almacen {
   // left to read from the file.
   qint64 RecorreMapeados(const std::function<void(qint64, const char*)>& visita, const QVector<int>& campos,
                          qint64 cuenta) {
-    const qint64 hasta = HastaEnSitio(cuenta);
+    const qint64 hasta = HastaEnSitio(cuenta, true);
     if (hasta < 1) {
       mapa_.Recorrido(0);
       return 1;

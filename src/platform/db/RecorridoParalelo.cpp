@@ -55,10 +55,9 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
   // already, the walk costs little more than `visita`, and threads would
   // not shorten it: the table's own walk, in one part on the calling
   // thread; so is a walk of one part (which reads in place what is mapped
-  // in and copies the rest), and one that maps in part of the file itself
-  // (Tabla::EligeRecorridoEnSitio). A file not mapped in yet is copied by
-  // the parts, cheaper than mapping its pages in.
-  if (partes <= 1 || t.EligeRecorridoEnSitio())
+  // in and copies the rest). A file not mapped in yet is copied by the
+  // parts, cheaper than mapping its pages in (Tabla::RecorridoEnSitioEntero).
+  if (partes <= 1 || t.RecorridoEnSitioEntero())
     return t.RecorreRegistros([&](qint64 n, const char* registro) { visita(0, n, registro); }, {true, campos});
   const QString ruta = t.Ruta();
   if (QFileInfo(ruta).suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0) return false;

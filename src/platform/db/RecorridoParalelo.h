@@ -1,6 +1,6 @@
 #pragma once
 // A walk over every live record of a large dBASE table. Where the table
-// reads its file in place (Tabla::EligeRecorridoEnSitio: a local disk, the
+// reads its file in place (Tabla::RecorridoEnSitioEntero: a local disk, the
 // file's pages mapped in the process) it is the table's own walk, on the
 // calling thread. Elsewhere it is split over a few threads: each
 // reads its own consecutive slice of the file in large blocks,
