@@ -15,9 +15,14 @@
 // index on the key (the screen of rows from the nearest key).
 //
 // A search's first run is the first after the lookup opens (a new window
-// for each case): it reads the whole table for the first time through the
-// lookup's mapping of it, and is printed on its own ("primera_ms") beside
-// the median.
+// for each case), printed on its own ("primera_ms") beside the median. In
+// the fresh process of the first case it reads in place only the pages the
+// lookup's mapping has brought in so far and copies the rest (split over
+// threads where the process has several cores, until that mapping, in the
+// background at the lowest priority, has brought in nearly all of them);
+// on one core, where the background mapping gets no processor time, the
+// next few runs map in the rest themselves. A later window finds the
+// mapping the process kept.
 //
 // Marks: search <= 100 ms median with the process on one core (taskset),
 // with no more processor time than the SQLite peer (counter

@@ -9,10 +9,14 @@
 #include "platform/db/PuntosFalla.h"
 #include "platform/db/RecorridoParalelo.h"
 #include "platform/fs/Falla.h"
+#include "platform/fs/MapaArchivo.h"
 #include "support/Proceso.h"
 
 #include <signal.h>
 
+#include <chrono>
+#include <future>
+#include <map>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -119,6 +123,88 @@ TEST_F(RecorridoParalelo, UnRegistroQueFaltaEnElArchivoEsTablaDanada) {
     const auto [clase, mensaje] = ErrorDe([&] { Recorre(*t, 3); });
     EXPECT_EQ(clase, Clase::Corrupto);
     EXPECT_TRUE(mensaje.contains(QStringLiteral("CLIENTES.DBF"))) << mensaje.toStdString();
+  }
+}
+
+// A large table read in place through the process's one mapping of it
+// (here any table), its pages mapped in only as far as the first (the
+// background mapping held there): each walk, whatever it reads in place and
+// whatever it copies (the walk split over threads while the file is not
+// mapped in, the table's own walk reading the mapped records in place and
+// copying the rest, later ones mapping in more of the file themselves, the
+// last few records too, and then the whole file in place), gives the rows
+// a walk through copies gives, with rows another station changed, deleted
+// and added on both sides of where the mapping has got to, and one across
+// it.
+TEST_F(RecorridoParalelo, UnaTablaMapeadaEnParteDaLasFilasQueDanLasCopias) {
+  struct Minimo {
+    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(0); }
+    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
+  } minimo;
+  constexpr int kFilas = 300;  // 46 bytes each: the file takes four pages
+  auto otra = Prepara(kFilas, {});
+  std::map<qint64, QString> filas;
+  for (int i = 1; i <= kFilas; ++i) filas[i] = QStringLiteral("C%1").arg(i);
+  // The lookup's handle: for reading alone.
+  auto t = Abre(QStringLiteral("CLIENTES.DBF"), false, true);
+  if (!t->LeeEnSitio()) GTEST_SKIP() << "la carpeta temporal no está en un disco local";
+  std::promise<void> llego;
+  std::promise<void> sigue;
+  std::shared_future<void> siguiendo = sigue.get_future().share();
+  falla::ArmaAlto(fs::kPuntoPaginaAnticipada, 1, [&llego, siguiendo] {
+    llego.set_value();
+    siguiendo.wait();
+  });
+  struct Suelta {
+    std::promise<void>& sigue;
+    ~Suelta() {
+      sigue.set_value();
+      falla::Desarma();
+    }
+  } suelta{sigue};
+  t->AnticipaRecorrido();
+  ASSERT_EQ(llego.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+  // The first page holds the header and records 1 to 84, and part of 85.
+  const auto cambia = [&](int fila, const QString& nombre) {
+    ASSERT_TRUE(otra->VeARegistro(fila));
+    otra->Edit();
+    otra->FieldByName("NOMBRE").SetAsString(nombre);
+    otra->Post();
+    filas[fila] = nombre;
+  };
+  const auto borra = [&](int fila) {
+    ASSERT_TRUE(otra->VeARegistro(fila));
+    otra->Delete();
+    filas.erase(fila);
+  };
+  cambia(10, QStringLiteral("MAPEADA"));
+  cambia(85, QStringLiteral("A CABALLO"));
+  cambia(200, QStringLiteral("COPIADA"));
+  borra(20);
+  borra(250);
+  Agrega(*otra, {{QStringLiteral("N1"), 1}, {QStringLiteral("N2"), 2}});
+  filas[kFilas + 1] = QStringLiteral("N1");
+  filas[kFilas + 2] = QStringLiteral("N2");
+  t->Refresh();
+
+  for (const int partes : {3, 1, 3, 1, 1, 3}) {
+    SCOPED_TRACE(testing::Message() << partes << " partes");
+    std::vector<std::pair<qint64, QString>> copiadas;
+    const int nombre = t->FieldByName("NOMBRE").Indice();
+    ASSERT_TRUE(t->RecorreRegistros([&](qint64 n, const char* registro) {
+      QByteArrayView bytes;
+      char letra = 0;
+      t->BytesCampo(registro, nombre, bytes, letra);
+      copiadas.push_back({n, QString::fromLatin1(bytes).trimmed()});
+    }));
+    const std::vector<std::pair<qint64, QString>> esperadas(filas.begin(), filas.end());
+    EXPECT_EQ(copiadas, esperadas);
+    std::vector<std::pair<qint64, QString>> unidos;
+    for (const auto& parte : Recorre(*t, partes)) unidos.insert(unidos.end(), parte.begin(), parte.end());
+    EXPECT_EQ(unidos, copiadas);
+    // Once more, as the walk before left the mapping.
+    cambia(130 + partes, QStringLiteral("LUEGO %1").arg(partes));
   }
 }
 

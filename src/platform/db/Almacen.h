@@ -160,8 +160,10 @@ class Almacen {
   // where LeeEnSitio, read in place through a mapping of the file that the
   // storage keeps until it closes (a handle that walks its file again and
   // again pays for the mapping once; one walked once is better served by
-  // copies). False for a storage that cannot: the caller walks the rows
-  // instead. Throws Corrupto when the file is shorter than its records.
+  // copies), as far as the process has mapped in the file's pages (the rest
+  // copied: fs::MapaArchivo::ARecorrer). False for a storage that cannot:
+  // the caller walks the rows instead. Throws Corrupto when the file is
+  // shorter than its records.
   virtual bool RecorreRegistros(const std::function<void(qint64, const char*)>& visita, const ModoRecorrido& modo) {
     (void)visita, (void)modo;
     return false;
@@ -169,6 +171,9 @@ class Almacen {
   // Whether a walk with modo.enSitio reads the records in place: the file
   // is on a local disk and may be mapped (fs::MapaArchivo).
   virtual bool LeeEnSitio() { return false; }
+  // Whether such a walk now reads every record in place
+  // (Tabla::RecorridoEnSitioEntero).
+  virtual bool RecorridoEnSitioEntero() { return false; }
   // A walk in place (LeeEnSitio) is coming: a large file is mapped now and
   // its pages brought into the mapping in the background
   // (fs::MapaArchivo::Anticipa); a small one, or one not read in place, is

@@ -52,6 +52,11 @@ constexpr qint64 kBytesPorTramo = 16 * 1024;  // the same, walking a tag under o
 constexpr qint64 kBytesPorRecorridoEnSitio = 4 * 1024 * 1024;
 constexpr qint64 kAdelanto = 16;
 constexpr int kLineaMemoria = 64;
+// A walk in place reads through the mapping the records whose pages the
+// process has mapped in already, and the rest through copies; all of them
+// when those left are so few (at most this much, and a sixteenth of the
+// walk) that mapping them in costs little more than copying them.
+constexpr qint64 kFaltaEnSitio = 4 * 1024 * 1024;
 // The smallest page the kernel copies a write in (larger ones hold it too).
 constexpr qint64 kPaginaDisco = 4096;
 
@@ -602,6 +607,11 @@ class AlmacenDbf final : public Almacen {
       }
     }
     return true;
+  }
+
+  bool RecorridoEnSitioEntero() override {
+    const qint64 cuenta = cuenta_;
+    return HastaEnSitio(cuenta, false) >= cuenta;
   }
 
   bool LeeEnSitio() override {
@@ -1302,24 +1312,41 @@ class AlmacenDbf final : public Almacen {
     return true;
   }
 
-  // The first records of a walk up to `cuenta` visited in place through
-  // the mapping (mapped now when it is not yet), as far as a count
-  // published with no change under way and the file's size take in (such
-  // records are never cut from the file while it is open shared,
-  // CopiaMapeado), a few megabytes at a time under the readers' lock, so
-  // none is seen half written.
-  // Returns the first record left to read from the file: 1 when the file
-  // cannot be mapped or a change of its count is under way.
-  qint64 RecorreMapeados(const std::function<void(qint64, const char*)>& visita, const QVector<int>& campos,
-                         qint64 cuenta) {
-    if (!LeeEnSitio()) return 1;
+  // The last record of a walk up to `cuenta` it reads in place through the
+  // mapping (mapped now when it is not yet): as far as a count published
+  // with no change under way and the file's size take in (such records are
+  // never cut from the file while it is open shared, CopiaMapeado), and as
+  // far as the process has mapped in their pages already (with `ayuda`,
+  // and those the walk maps in itself: fs::MapaArchivo::ARecorrer), or all
+  // of them when few are left (kFaltaEnSitio). 0 when none: the file cannot be
+  // mapped, a change of its count is under way, or its first records are
+  // not mapped in.
+  qint64 HastaEnSitio(qint64 cuenta, bool ayuda) {
+    if (!LeeEnSitio()) return 0;
     const Marcas m = LeeMarcas();
-    if (m.marca % 2 != 0) return 1;
+    if (m.marca % 2 != 0) return 0;
     // A file damaged shorter than its count has its missing records told
     // by the reads from the file.
     const qint64 hasta = std::min({cuenta, static_cast<qint64>(m.cuenta), CuentaPresente()});
-    mapa_.Extiende(Posicion(hasta + 1));
-    if (!mapa_.MapeaYa() || !mapa_.Cubre(0, static_cast<size_t>(Posicion(hasta + 1)))) return 1;
+    const qint64 fin = Posicion(hasta + 1);
+    mapa_.Extiende(fin);
+    if (!mapa_.MapeaYa() || !mapa_.Cubre(0, static_cast<size_t>(fin))) return 0;
+    const auto mapeados = static_cast<qint64>(ayuda ? mapa_.ARecorrer() : mapa_.Mapeados());
+    if (fin - mapeados <= std::min(kFaltaEnSitio, (fin - Posicion(1)) / 16)) return hasta;
+    return std::clamp<qint64>((mapeados - Posicion(1)) / e_.longRegistro, 0, hasta);
+  }
+
+  // The first records of a walk up to `cuenta` visited in place through
+  // the mapping (HastaEnSitio), a few megabytes at a time under the
+  // readers' lock, so none is seen half written. Returns the first record
+  // left to read from the file.
+  qint64 RecorreMapeados(const std::function<void(qint64, const char*)>& visita, const QVector<int>& campos,
+                         qint64 cuenta) {
+    const qint64 hasta = HastaEnSitio(cuenta, true);
+    if (hasta < 1) {
+      mapa_.Recorrido(0);
+      return 1;
+    }
     // The bytes read of each record, a memory line apart, fetched
     // kAdelanto records ahead (as far as the walk goes).
     std::vector<qint64> leidos = {0};
@@ -1341,6 +1368,9 @@ class AlmacenDbf final : public Almacen {
         if (!Borrado(registro)) visita(n, registro);
       }
     }
+    // The pages walked (and the header's, read for its count) are mapped in
+    // for the next walks.
+    mapa_.Recorrido(Posicion(hasta + 1));
     return hasta + 1;
   }
 

@@ -8,7 +8,8 @@ namespace db {
 
 struct ModoRecorrido {
   // In place through a mapping of the file, where the storage can
-  // (Tabla::LeeEnSitio); copied a block at a time otherwise.
+  // (Tabla::LeeEnSitio), as far as the process has mapped in its pages
+  // (fs::MapaArchivo::ARecorrer); copied a block at a time otherwise.
   bool enSitio = false;
   // The fields the walk's visitor reads: read in place, their bytes are
   // fetched from memory a few records ahead of the visitor, so the walk is

@@ -1,5 +1,7 @@
 #include "platform/fs/MapaArchivo.h"
 
+#include "platform/fs/Falla.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -49,12 +51,24 @@ struct MapaArchivo::Compartido {
   std::atomic<bool> para{false};
   std::atomic<bool> anticipado{false};
   std::thread anticipo;
+  // How far from the start its pages are mapped in (MapaArchivo::Mapeados),
+  // and as far as the last walk left them (kSinRecorrido before the first).
+  static constexpr std::size_t kSinRecorrido = SIZE_MAX;
+  std::atomic<std::size_t> mapeados{0};
+  std::atomic<std::size_t> trasRecorrido{kSinRecorrido};
 
   ~Compartido() {
     para = true;
     if (anticipo.joinable()) anticipo.join();
     munmap(base, largo);
     ::close(archivo);
+  }
+  // Bytes [desde, hasta) are mapped in: Mapeados reaches `hasta` when they
+  // follow those mapped in already.
+  void Avanza(std::size_t desde, std::size_t hasta) {
+    std::size_t antes = mapeados.load(std::memory_order_relaxed);
+    while (desde <= antes && antes < hasta && !mapeados.compare_exchange_weak(antes, hasta, std::memory_order_relaxed)) {
+    }
   }
   // Whether the file still has a name in some folder (a table replaced or
   // removed does not: its mapping would keep its room on the disk).
@@ -283,15 +297,41 @@ void MapaArchivo::Anticipa() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     // One byte of each page the page cache holds read once: the page is
     // then mapped for every thread of the process.
+    // Mapeados follows them as far as no page was left out.
     unsigned char enCache[kPaginasPorPaso];
     for (std::size_t pos = 0; pos < largo && !m->para; pos += kPaginasPorPaso * kPaginaMemoria) {
       const std::size_t n = std::min(kPaginasPorPaso * kPaginaMemoria, largo - pos);
       if (mincore(m->base + pos, n, enCache) != 0) return;
-      for (std::size_t p = 0; p * kPaginaMemoria < n; ++p)
-        if (enCache[p] & 1) (void)*static_cast<volatile const std::uint8_t*>(m->base + pos + p * kPaginaMemoria);
+      for (std::size_t p = 0; p * kPaginaMemoria < n; ++p) {
+        if (!(enCache[p] & 1)) continue;
+        const std::size_t pagina = pos + p * kPaginaMemoria;
+        (void)*static_cast<volatile const std::uint8_t*>(m->base + pagina);
+        m->Avanza(pagina, std::min(pagina + kPaginaMemoria, largo));
+        falla::Punto(kPuntoPaginaAnticipada);
+      }
     }
     if (!m->para) m->anticipado = true;
   });
+}
+
+std::size_t MapaArchivo::Mapeados() const {
+  if (compartido_) return compartido_->mapeados.load(std::memory_order_relaxed);
+  return base_ ? static_cast<std::size_t>(alcance_) : 0;
+}
+
+std::size_t MapaArchivo::ARecorrer() const {
+  const std::size_t alcance = base_ ? static_cast<std::size_t>(alcance_) : 0;
+  if (!compartido_) return alcance;
+  const std::size_t mapeados = compartido_->mapeados.load(std::memory_order_relaxed);
+  const std::size_t tras = compartido_->trasRecorrido.load(std::memory_order_relaxed);
+  if (tras == Compartido::kSinRecorrido) return mapeados;
+  return std::max(mapeados, std::min(alcance, tras + (alcance + 2) / 3));
+}
+
+void MapaArchivo::Recorrido(off_t hasta) {
+  if (!compartido_) return;
+  if (hasta > 0) compartido_->Avanza(0, static_cast<std::size_t>(hasta));
+  compartido_->trasRecorrido.store(compartido_->mapeados.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void MapaArchivo::Publica32(off_t pos, std::uint32_t valor) {
