@@ -171,9 +171,6 @@ class Almacen {
   // Whether a walk with modo.enSitio reads the records in place: the file
   // is on a local disk and may be mapped (fs::MapaArchivo).
   virtual bool LeeEnSitio() { return false; }
-  // Whether such a walk now reads every record in place
-  // (Tabla::RecorridoEnSitioEntero).
-  virtual bool RecorridoEnSitioEntero() { return false; }
   // A walk in place (LeeEnSitio) is coming: a large file is mapped now and
   // its pages brought into the mapping in the background
   // (fs::MapaArchivo::Anticipa); a small one, or one not read in place, is

@@ -609,11 +609,6 @@ class AlmacenDbf final : public Almacen {
     return true;
   }
 
-  bool RecorridoEnSitioEntero() override {
-    const qint64 cuenta = cuenta_;
-    return HastaEnSitio(cuenta, false) >= cuenta;
-  }
-
   bool LeeEnSitio() override {
     // A handle for reading alone has no mapping until it is walked so.
     if (modo_.soloLectura && !fd_.red() && !mapa_.Activo()) mapa_.Abre(fd_.fd(), false);
@@ -1316,12 +1311,12 @@ class AlmacenDbf final : public Almacen {
   // mapping (mapped now when it is not yet): as far as a count published
   // with no change under way and the file's size take in (such records are
   // never cut from the file while it is open shared, CopiaMapeado), and as
-  // far as the process has mapped in their pages already (with `ayuda`,
-  // and those the walk maps in itself: fs::MapaArchivo::ARecorrer), or all
+  // far as the process has mapped in their pages already (and those the
+  // walk maps in itself: fs::MapaArchivo::ARecorrer), or all
   // of them when few are left (kFaltaEnSitio). 0 when none: the file cannot be
   // mapped, a change of its count is under way, or its first records are
   // not mapped in.
-  qint64 HastaEnSitio(qint64 cuenta, bool ayuda) {
+  qint64 HastaEnSitio(qint64 cuenta) {
     if (!LeeEnSitio()) return 0;
     const Marcas m = LeeMarcas();
     if (m.marca % 2 != 0) return 0;
@@ -1331,7 +1326,7 @@ class AlmacenDbf final : public Almacen {
     const qint64 fin = Posicion(hasta + 1);
     mapa_.Extiende(fin);
     if (!mapa_.MapeaYa() || !mapa_.Cubre(0, static_cast<size_t>(fin))) return 0;
-    const auto mapeados = static_cast<qint64>(ayuda ? mapa_.ARecorrer() : mapa_.Mapeados());
+    const auto mapeados = static_cast<qint64>(mapa_.ARecorrer());
     if (fin - mapeados <= std::min(kFaltaEnSitio, (fin - Posicion(1)) / 16)) return hasta;
     return std::clamp<qint64>((mapeados - Posicion(1)) / e_.longRegistro, 0, hasta);
   }
@@ -1342,7 +1337,7 @@ class AlmacenDbf final : public Almacen {
   // left to read from the file.
   qint64 RecorreMapeados(const std::function<void(qint64, const char*)>& visita, const QVector<int>& campos,
                          qint64 cuenta) {
-    const qint64 hasta = HastaEnSitio(cuenta, true);
+    const qint64 hasta = HastaEnSitio(cuenta);
     if (hasta < 1) {
       mapa_.Recorrido(0);
       return 1;

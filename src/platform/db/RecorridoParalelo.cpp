@@ -51,13 +51,11 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
                                 const std::function<void(int parte, qint64 n, const char* registro)>& visita,
                                 const QVector<int>& campos) {
   if (t.State() != Dataset::Estado::Navegando) return false;
-  // Where the table reads its whole file in place, its pages mapped in
-  // already, the walk costs little more than `visita`, and threads would
-  // not shorten it: the table's own walk, in one part on the calling
-  // thread; so is a walk of one part (which reads in place what is mapped
-  // in and copies the rest). A file not mapped in yet is copied by the
-  // parts, cheaper than mapping its pages in (Tabla::RecorridoEnSitioEntero).
-  if (partes <= 1 || t.RecorridoEnSitioEntero())
+  // Where the table reads its file in place the walk costs little more
+  // than `visita`, and threads would not shorten it: the table's own walk,
+  // in one part on the calling thread (which reads in place what the
+  // process has mapped in and copies the rest); so is a walk of one part.
+  if (partes <= 1 || t.LeeEnSitio())
     return t.RecorreRegistros([&](qint64 n, const char* registro) { visita(0, n, registro); }, {true, campos});
   const QString ruta = t.Ruta();
   if (QFileInfo(ruta).suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0) return false;

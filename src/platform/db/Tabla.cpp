@@ -357,8 +357,6 @@ bool Tabla::RecorreRegistros(const std::function<void(qint64, const char*)>& vis
 
 bool Tabla::LeeEnSitio() const { return Active() && almacen_->LeeEnSitio(); }
 
-bool Tabla::RecorridoEnSitioEntero() const { return Active() && almacen_->RecorridoEnSitioEntero(); }
-
 void Tabla::AnticipaRecorrido() {
   if (Active()) almacen_->AnticipaRecorrido();
 }

@@ -160,12 +160,6 @@ class Tabla : public Dataset {
   // Whether a walk with modo.enSitio reads the records in place (a dBASE
   // file on a local disk); false while closed.
   bool LeeEnSitio() const;
-  // Whether such a walk now reads every record in place: the process has
-  // mapped in (nearly) all of the file's pages already. Otherwise it reads
-  // in place the records whose pages are mapped in and copies the others
-  // (mapping them in would cost more; fs::MapaArchivo::ARecorrer tells when
-  // the walk maps in part of them itself). False while closed.
-  bool RecorridoEnSitioEntero() const;
   // For a handle about to be walked in place again and again (a search
   // window's): a large file is mapped now and its pages brought into the
   // process's mapping in the background, so that the walks find them there
