@@ -93,8 +93,7 @@ void TRegistroProducto::LeePrecios(const db::Dataset& productos) {
     std::vector<CampoProducto> c;
     for (const CampoProducto& campo : Campos()) {
       const QLatin1StringView nombre(campo.nombre);
-      if (nombre == "CLPRO_I" || nombre == "UEMPA_I" || nombre.startsWith(QLatin1StringView("POLI")) ||
-          nombre.startsWith(QLatin1StringView("PORC")) ||
+      if (nombre == "UEMPA_I" || nombre.startsWith(QLatin1StringView("POLI")) ||
           std::find_if(kColumnasPrecio.begin(), kColumnasPrecio.end(), [&](const char* columna) {
             return nombre == QLatin1StringView(columna);
           }) != kColumnasPrecio.end())
@@ -103,7 +102,6 @@ void TRegistroProducto::LeePrecios(const db::Dataset& productos) {
     return c;
   }();
   registro::Lee(*this, productos, precios);
-  LeePreciosExtra(productos);
 }
 
 void TRegistroProducto::LeePreciosExtra(const db::Dataset& productos) {

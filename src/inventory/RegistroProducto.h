@@ -84,10 +84,9 @@ struct TRegistroProducto {
   // above that the table lacks is plat::Error (NoExiste), except DESC1_I to
   // DESC3_I and the extra price lists, which then read blank.
   void Lee(const db::Dataset& productos);
-  // Fills only the key, the units per package and the price part of the
-  // record (the prices of every list, the policies and percentages of lists
-  // 1 to 7) from the current row, as Lee does; the rest stays as it was. For
-  // pricing a row, which needs no more.
+  // Fills only what the volume price of a row reads (PrecioPorVolumen): the
+  // units per package and the prices and quantity limits of lists 1 to 7,
+  // from the current row as Lee reads them; the rest stays as it was.
   void LeePrecios(const db::Dataset& productos);
   // Writes every field into the row the dataset is editing or appending,
   // EXIST_I included: a caller changing a product's stock goes through

@@ -37,7 +37,7 @@ PrecioDeLista PrecioLista(const TRegistroProducto& producto, int lista, std::opt
 // `factor`: 0..q1 price 1, above q1 up to q2 price 2, ..., above q6 price 7.
 // When no band holds (a negative quantity, limits out of order) the public
 // price without the factor. Blank prices and limits count as 0. Reads only
-// the record's price part (TRegistroProducto::LeePrecios).
+// what TRegistroProducto::LeePrecios fills.
 Dinero PrecioPorVolumen(const TRegistroProducto& producto, double cantidad, double factor);
 
 // The customer's discount percentage for a product line: DESCU_D of the

@@ -499,6 +499,57 @@ TEST_F(PruebaEstaciones, UnPrecioQuePostaOtraEstacionSeVeEnLaSiguienteBusqueda) 
   hijo.Envia("");
 }
 
+// A key searched for again goes to the row that has it now: the way down
+// the index a station found for it before no longer holds once another
+// station, or this one, split its pages or moved its keys.
+TEST_F(PruebaEstaciones, UnaClaveBuscadaOtraVezLlevaALaFilaQueLaTieneTrasLosCambiosDeOtraEstacionYLosPropios) {
+  Tabla::Crea(kDatos, kPrecios, {{"CLAVE", 'C', 10, 0}, {"PRECIO", 'N', 10, 2}}, {{"ICLAVE", "CLAVE"}});
+  auto t = Abre(kPrecios);
+  auto otra = Abre(kPrecios);
+  const auto agrega = [](Tabla& en, const QString& clave, int precio) {
+    en.Append();
+    en.FieldByName("CLAVE").SetAsString(clave);
+    en.FieldByName("PRECIO").SetAsFloat(precio);
+    en.Post();
+  };
+  const auto clave = [](char letra, int i) { return QStringLiteral("%1%2").arg(QChar(letra)).arg(i, 4, 10, QChar(u'0')); };
+  for (int i = 0; i < 600; ++i) agrega(*t, clave('M', i), i);
+  t->SetIndexName("ICLAVE");
+  otra->SetIndexName("ICLAVE");
+  // The price of the row a search stands on; -1 when none has the key.
+  const auto precio = [&](const QString& k) {
+    return t->FindKey({k}) ? static_cast<int>(t->FieldByName("PRECIO").AsFloat()) : -1;
+  };
+  for (int i : {100, 300, 599}) ASSERT_EQ(precio(clave('M', i)), i);
+
+  // The other station puts a key after each of them (every page of the tag
+  // splits, every key moves), moves one key away and gives another a new
+  // row.
+  for (int i = 0; i < 600; ++i) agrega(*otra, clave('M', i) + u'A', 1000 + i);
+  ASSERT_TRUE(otra->FindKey({clave('M', 300)}));
+  otra->Edit();
+  otra->FieldByName("CLAVE").SetAsString(clave('Z', 300));
+  otra->Post();
+  ASSERT_TRUE(otra->FindKey({clave('M', 100)}));
+  otra->Delete();
+  agrega(*otra, clave('M', 100), 5100);
+  EXPECT_EQ(precio(clave('M', 300)), -1);
+  EXPECT_EQ(precio(clave('Z', 300)), 300);
+  EXPECT_EQ(precio(clave('M', 100)), 5100);
+  EXPECT_EQ(precio(clave('M', 599)), 599);
+  EXPECT_EQ(precio(clave('M', 7) + u'A'), 1007);
+
+  // This station's own change of a key it searched for.
+  ASSERT_TRUE(t->FindKey({clave('M', 599)}));
+  t->Edit();
+  t->FieldByName("CLAVE").SetAsString(clave('Y', 599));
+  t->Post();
+  EXPECT_EQ(precio(clave('M', 599)), -1);
+  agrega(*t, clave('M', 599), 7599);
+  EXPECT_EQ(precio(clave('M', 599)), 7599);
+  EXPECT_EQ(precio(clave('Y', 599)), 599);
+}
+
 // --- Appends recognised by their record: a row reserved before it shows.
 
 namespace {

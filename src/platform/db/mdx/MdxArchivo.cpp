@@ -46,6 +46,8 @@ constexpr auto kEsperaMaxima = std::chrono::seconds(10);
 constexpr int kMaxProfundidad = 24;
 // Cached blocks dropped at the start of an operation beyond this many.
 constexpr size_t kMaxBloquesCache = 1u << 16;
+// Keys whose paths one cursor keeps (CursorMdx::Estado::buscados).
+constexpr qsizetype kMaxBuscados = 4096;
 // Room the file is given past its last page when a change needs more, so
 // that pages taken next are written through the mapping.
 constexpr off_t kHolguraArchivo = 64 * 1024;
@@ -2333,6 +2335,10 @@ struct CursorMdx::Estado {
   std::uint64_t generacion = 0;
   bool rango = false;
   QByteArray desde, hasta;
+  // The paths of the keys this cursor searched for, as the pages of
+  // generation `generacionBuscados` lead to them (Movimiento::Buscado).
+  QHash<QByteArray, Camino> buscados;
+  std::uint64_t generacionBuscados = 0;
 };
 
 namespace {
@@ -2387,6 +2393,25 @@ class Movimiento {
 
   Camino Cercano(const QByteArray& k) {
     return d_.Desciende(t_, MdxArchivo::Impl::B(k), 0, Limite::Inferior);
+  }
+
+  // Cercano of a key, kept for the cursor's next searches of it while the
+  // pages stay those of one generation (any change of this handle's or of
+  // another station's starts a new one): a screen that finds its products
+  // once as they are captured and again for every total of the sale goes
+  // down the tree once a product. Not while this handle's own change is
+  // under way.
+  Camino Buscado(const QByteArray& k) {
+    if (d_.modificado) return Cercano(k);
+    if (e_.generacionBuscados != d_.generacion) {
+      e_.buscados.clear();
+      e_.generacionBuscados = d_.generacion;
+    }
+    if (const auto i = e_.buscados.constFind(k); i != e_.buscados.constEnd()) return *i;
+    Camino c = Cercano(k);
+    if (e_.buscados.size() >= kMaxBuscados) e_.buscados.clear();
+    e_.buscados.insert(k, c);
+    return c;
   }
 
   MdxArchivo::Impl& D() { return d_; }
@@ -2447,7 +2472,7 @@ bool CursorMdx::Anterior() {
 bool CursorMdx::Busca(const QByteArray& clave) {
   Movimiento m(*archivo_.d_, *e_);
   const QByteArray k = m.D().Normaliza(m.Tag(), clave, true);
-  Camino c = m.Cercano(k);
+  Camino c = m.Buscado(k);
   if (!m.D().EnEntrada(m.Tag(), c)) return m.Toma({});
   const std::uint8_t* b = m.D().Nodo(m.Tag(), c.back().pagina);
   if (MdxArchivo::Impl::Compara(m.Tag(), MdxArchivo::Impl::ClaveEn(b, m.Tag(), c.back().i), MdxArchivo::Impl::B(k)) != 0) {

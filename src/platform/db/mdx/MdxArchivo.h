@@ -261,7 +261,10 @@ class CursorMdx {
   bool Siguiente();
   bool Anterior();
   // The first entry whose key equals `clave` (exact) or is not before it in
-  // the tag's order (nearest). False when none (within the range).
+  // the tag's order (nearest). False when none (within the range). An exact
+  // search keeps the way down to each key it was asked for while the file's
+  // pages stay as they were (a change by any station drops them), so a key
+  // searched for again does not go down the tree again.
   bool Busca(const QByteArray& clave);
   bool BuscaCercano(const QByteArray& clave);
   // Stands on the entry of that record with that key; false when absent.

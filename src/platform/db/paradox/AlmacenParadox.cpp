@@ -31,7 +31,14 @@ class AlmacenParadox final : public Almacen {
   const char* Lee(qint64 n) override { return archivo_->Fila(n); }
   bool Borrado(const char*) const override { return false; }
   QVariant Valor(const char* registro, int campo) override { return archivo_->Valor(registro, campo); }
-  bool Nulo(const char* registro, int campo) override { return !archivo_->Valor(registro, campo).isValid(); }
+  bool Nulo(const char* registro, int campo) override {
+    if (NumeroCampo n; archivo_->Numero(registro, campo, n)) return n.clase == NumeroCampo::Clase::Nulo;
+    return !archivo_->Valor(registro, campo).isValid();
+  }
+  bool LeeNumero(qint64 registro, int campo, NumeroCampo& n) override {
+    const char* r = archivo_->Fila(registro);
+    return r && archivo_->Numero(r, campo, n);
+  }
 
   Registro Vacio() const override { return Registro{archivo_->Vacio(), {}}; }
   Registro Carga(qint64 n) override { return Registro{archivo_->LeeRegistro(n), {}}; }

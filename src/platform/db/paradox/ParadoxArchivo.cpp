@@ -1624,21 +1624,17 @@ QVariant ParadoxArchivo::Valor(const char* registro, int c) const {
       return largo > 0 ? QVariant(fs::DeCp1252(QByteArray(p, largo))) : QVariant();
     }
     case kNumero:
-    case kMoneda: {
-      quint64 bits = TomaBE(p, kLargoDoble);
-      if (bits == 0) return QVariant();
-      bits = (bits >> 63) ? bits & ~(quint64(1) << 63) : ~bits;
-      double d;
-      std::memcpy(&d, &bits, sizeof d);
-      return d;
-    }
-    case kCorto: {
-      const quint64 crudo = TomaBE(p, kLargoCorto);
-      return crudo ? QVariant(qint64(qint16(quint16(crudo ^ 0x8000u)))) : QVariant();
-    }
+    case kMoneda:
+    case kCorto:
     case kLargo: {
-      const quint64 crudo = TomaBE(p, kLargoLargo);
-      return crudo ? QVariant(qint64(qint32(quint32(crudo ^ 0x80000000u)))) : QVariant();
+      NumeroCampo n;
+      Numero(registro, c, n);
+      switch (n.clase) {
+        case NumeroCampo::Clase::Nulo: return QVariant();
+        case NumeroCampo::Clase::Entero: return n.entero;
+        case NumeroCampo::Clase::Real: return n.real;
+      }
+      return QVariant();
     }
     case kFecha: {
       const quint64 crudo = TomaBE(p, kLargoFecha);
@@ -1648,6 +1644,34 @@ QVariant ParadoxArchivo::Valor(const char* registro, int c) const {
       return *p ? QVariant((quint8(*p) & 0x7F) != 0) : QVariant();
   }
   return QVariant();
+}
+
+bool ParadoxArchivo::Numero(const char* registro, int c, NumeroCampo& n) const {
+  const char* p = registro + posiciones_[c];
+  n = {};
+  switch (tipos_[c]) {
+    case kNumero:
+    case kMoneda: {
+      quint64 bits = TomaBE(p, kLargoDoble);
+      if (bits == 0) return true;
+      bits = (bits >> 63) ? bits & ~(quint64(1) << 63) : ~bits;
+      n.clase = NumeroCampo::Clase::Real;
+      std::memcpy(&n.real, &bits, sizeof n.real);
+      return true;
+    }
+    case kCorto: {
+      const quint64 crudo = TomaBE(p, kLargoCorto);
+      if (crudo) n = {NumeroCampo::Clase::Entero, qint64(qint16(quint16(crudo ^ 0x8000u)))};
+      return true;
+    }
+    case kLargo: {
+      const quint64 crudo = TomaBE(p, kLargoLargo);
+      if (crudo) n = {NumeroCampo::Clase::Entero, qint64(qint32(quint32(crudo ^ 0x80000000u)))};
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 QByteArray ParadoxArchivo::Codifica(const QVector<QVariant>& valores) const {

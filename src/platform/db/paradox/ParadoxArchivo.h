@@ -109,6 +109,9 @@ class ParadoxArchivo {
   // and then leaves the record as it was.
   QByteArray Vacio() const;  // every field blank
   QVariant Valor(const char* registro, int campo) const;
+  // The value Valor gives of a number field (number, money, short, long)
+  // read into `n` without a QVariant; false for other fields.
+  bool Numero(const char* registro, int campo, NumeroCampo& n) const;
   void Fija(QByteArray& registro, int campo, const QVariant& valor) const;
 
   // Rows are numbered from 1 in table order; each call reads the file as it
