@@ -1304,6 +1304,18 @@ struct DosEstaciones {
   // Record n held by no open file but otro's.
   bool Libre(qint64 n) const { return db::BloqueoAjeno(otro, db::kBloqueoRegistros + n, 1) < 0; }
   bool TomaAjeno(qint64 posicion) const { return db::IntentaBloqueo(otro, posicion, db::TipoBloqueo::Exclusivo); }
+  // otro asks for the records this station keeps and takes record n once
+  // they are given up, within half a run's longest hold.
+  bool PideYToma(qint64 n) const {
+    if (!db::IntentaBloqueo(otro, db::kBloqueoPeticion, db::TipoBloqueo::Compartido)) return false;
+    QElapsedTimer reloj;
+    reloj.start();
+    bool cedida = false;
+    while (!(cedida = TomaAjeno(db::kBloqueoRegistros + n)) && reloj.elapsed() < db::TandaEscritura::kTanda.count() / 2)
+      QThread::msleep(2);
+    db::QuitaBloqueo(otro, db::kBloqueoPeticion);
+    return cedida;
+  }
 };
 
 TEST(RegistrosBloqueados, EnRedUnaTandaLosGuardaHastaQueTerminaEsperaOTomaUnoAjenoYSoloPorUnTiempo) {
@@ -1394,14 +1406,7 @@ TEST(RegistrosBloqueados, EnRedUnaTandaQueCambiaFilaTrasFilaLasTomaTodasALaSegun
     EXPECT_FALSE(r.Tomado(7));
     // A station that asks for one gets it within a moment, not at the end
     // of the run's longest hold; the row in use stays this one's.
-    ASSERT_TRUE(db::IntentaBloqueo(d.otro, db::kBloqueoPeticion, db::TipoBloqueo::Compartido));
-    QElapsedTimer reloj;
-    reloj.start();
-    bool cedida = false;
-    while (!(cedida = d.TomaAjeno(db::kBloqueoRegistros + 8)) && reloj.elapsed() < db::TandaEscritura::kTanda.count() / 2)
-      QThread::msleep(2);
-    db::QuitaBloqueo(d.otro, db::kBloqueoPeticion);
-    EXPECT_TRUE(cedida);
+    EXPECT_TRUE(d.PideYToma(8));
     EXPECT_TRUE(d.Libre(3));
     EXPECT_FALSE(d.Libre(5));
     db::QuitaBloqueo(d.otro, db::kBloqueoRegistros + 8);
@@ -1493,14 +1498,7 @@ TEST(RegistrosBloqueados, EnRedQuienVaATomarVariasFilasLasGuardaTodasDeUnaVezYCe
     EXPECT_FALSE(r.GuardaTodos(10));
     // A station that asks for another row has it within a moment; the rows
     // in use stay this one's.
-    ASSERT_TRUE(db::IntentaBloqueo(d.otro, db::kBloqueoPeticion, db::TipoBloqueo::Compartido));
-    QElapsedTimer reloj;
-    reloj.start();
-    bool cedida = false;
-    while (!(cedida = d.TomaAjeno(db::kBloqueoRegistros + 8)) && reloj.elapsed() < db::TandaEscritura::kTanda.count() / 2)
-      QThread::msleep(2);
-    db::QuitaBloqueo(d.otro, db::kBloqueoPeticion);
-    EXPECT_TRUE(cedida);
+    EXPECT_TRUE(d.PideYToma(8));
     for (qint64 n : {3, 7}) EXPECT_FALSE(d.Libre(n)) << n;
     db::QuitaBloqueo(d.otro, db::kBloqueoRegistros + 8);
     r.Deja(3);
