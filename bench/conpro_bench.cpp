@@ -17,11 +17,9 @@
 // A search's first run is the first after the lookup opens (a new window
 // for each case), printed on its own ("primera_ms") beside the median. In
 // the fresh process of the first case it reads in place only the pages the
-// lookup's mapping has brought in so far and copies the rest (split over
-// threads where the process has several cores, until that mapping, in the
-// background at the lowest priority, has brought in nearly all of them);
-// on one core, where the background mapping gets no processor time, the
-// next few runs map in the rest themselves. A later window finds the
+// lookup's mapping has brought in so far (in the background, at the lowest
+// priority) and copies the rest; the next few runs map in the rest
+// themselves, a third of the file each at most. A later window finds the
 // mapping the process kept.
 //
 // Marks: search <= 100 ms median with the process on one core (taskset),
