@@ -51,7 +51,7 @@ struct MapaArchivo::Compartido {
   std::atomic<bool> para{false};
   std::atomic<bool> anticipado{false};
   std::thread anticipo;
-  // How far from the start its pages are mapped in (MapaArchivo::Mapeados),
+  // How far from the start its pages are mapped in (MapaArchivo::ARecorrer),
   // and as far as the last walk left them (kSinRecorrido before the first).
   static constexpr std::size_t kSinRecorrido = SIZE_MAX;
   std::atomic<std::size_t> mapeados{0};
@@ -63,7 +63,7 @@ struct MapaArchivo::Compartido {
     munmap(base, largo);
     ::close(archivo);
   }
-  // Bytes [desde, hasta) are mapped in: Mapeados reaches `hasta` when they
+  // Bytes [desde, hasta) are mapped in: `mapeados` reaches `hasta` when they
   // follow those mapped in already.
   void Avanza(std::size_t desde, std::size_t hasta) {
     std::size_t antes = mapeados.load(std::memory_order_relaxed);
@@ -297,7 +297,7 @@ void MapaArchivo::Anticipa() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     // One byte of each page the page cache holds read once: the page is
     // then mapped for every thread of the process.
-    // Mapeados follows them as far as no page was left out.
+    // `mapeados` follows them as far as no page was left out.
     unsigned char enCache[kPaginasPorPaso];
     for (std::size_t pos = 0; pos < largo && !m->para; pos += kPaginasPorPaso * kPaginaMemoria) {
       const std::size_t n = std::min(kPaginasPorPaso * kPaginaMemoria, largo - pos);
@@ -312,11 +312,6 @@ void MapaArchivo::Anticipa() {
     }
     if (!m->para) m->anticipado = true;
   });
-}
-
-std::size_t MapaArchivo::Mapeados() const {
-  if (compartido_) return compartido_->mapeados.load(std::memory_order_relaxed);
-  return base_ ? static_cast<std::size_t>(alcance_) : 0;
 }
 
 std::size_t MapaArchivo::ARecorrer() const {

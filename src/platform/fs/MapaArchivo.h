@@ -33,7 +33,7 @@
 // already mapped: mapping a large file's pages is the costly part of its
 // first walk (a page fault per few pages, on some machines dearer than
 // copying the page with pread). Anticipa brings them in ahead, in the
-// background, and Mapeados tells how far from the start they are in, so a
+// background, keeping count of how far from the start they are in, so a
 // walk reads through the mapping what costs no fault and copies the rest
 // (ARecorrer).
 //
@@ -52,7 +52,7 @@
 namespace fs {
 
 // Passed by Anticipa's background thread after each page it maps in (and
-// counts in Mapeados): a test holds the thread there (falla::ArmaAlto) to
+// counts as mapped in): a test holds the thread there (falla::ArmaAlto) to
 // walk a file mapped in only so far.
 inline constexpr char kPuntoPaginaAnticipada[] = "mapa.pagina-anticipada";
 
@@ -107,18 +107,15 @@ class MapaArchivo {
   // the cache are left for the walk: nothing is read from the disk ahead).
   void Anticipa();
 
-  // How far from the start of the file its pages are mapped in the process
-  // already: reading them through the mapping faults no page in. For a
-  // shared mapping (above) it grows as Anticipa maps them in, in order, and
-  // as a walk through the mapping reads further (Recorrido); a new mapping
-  // starts from nothing. A mapping of the handle's own (a small file, or one
-  // written through it) counts as mapped in whole: nobody maps it ahead of
-  // its walks, which map it in as they go. A measure of cost alone: a page
-  // the system takes back is mapped in again when read, unseen here.
-  std::size_t Mapeados() const;
   // How far from the start a walk of the reach reads through the mapping
-  // now: as far as Mapeados, and at least a third of the reach further than
-  // the last walk left them: what Anticipa's thread has not mapped in of
+  // now: as far as its pages are mapped in the process already (reading
+  // them through the mapping faults no page in: for a shared mapping, as
+  // far as Anticipa mapped them in, in order, and walks read them,
+  // Recorrido; a mapping of the handle's own, a small file or one written
+  // through it, counts as mapped in whole, since nobody maps it ahead of its
+  // walks; a page the system takes back is mapped in again when read,
+  // unseen here), and at least a third of the reach further than the last
+  // walk left them: what Anticipa's thread has not mapped in of
   // that since (it gets little time on a busy machine or a process on one
   // processor, or it ended short of the reach) the walk maps in itself, so
   // that within a few walks every walk reads the whole reach in place. The
@@ -126,8 +123,8 @@ class MapaArchivo {
   // The rest is better copied.
   std::size_t ARecorrer() const;
   // A walk of the reach ended, having read through the mapping every page
-  // before `hasta` (0: none): Mapeados reaches it, and ARecorrer counts the
-  // next walk's third from there.
+  // before `hasta` (0: none): they count as mapped in, and ARecorrer counts
+  // the next walk's third from there.
   void Recorrido(off_t hasta);
 
   // Stores a 4-byte value at an aligned position covered, after every store
