@@ -243,8 +243,9 @@ void AnunciaRetenido(const UnidadTrabajo& diario, const Documento& documento, co
 }
 
 void RetiraRetenido(const UnidadTrabajo& diario) {
-  const QString nota = NotaRetencion(diario.Pedida());
-  if (fs::ExisteArchivo(nota)) fs::BorraArchivo(nota);
+  // Removed straight away: a look first would cost a call to the server
+  // on a network folder, and most saves left no notice.
+  fs::BorraArchivo(NotaRetencion(diario.Pedida()));
 }
 
 namespace {

@@ -1645,6 +1645,9 @@ TEST_F(PruebaEstaciones, UnaFilaQueOtraEstacionEditaEntreDosTenenciasSeLeeDeNuev
     ProcesoHijo hijo("EditaATurnos", {kDatos, nombre});
     ASSERT_EQ(hijo.EsperaLinea(), "LISTO");
     AgregaFila(*t, 9, 2);
+    // Rows of another station between, so the rows read ahead lie in two
+    // stretches of the file, far apart.
+    for (int sec = 1; sec <= 200; ++sec) AgregaFila(*t, 7, sec);
     AgregaFila(*t, 9, 3);
     QString esperado = QStringLiteral("x");
     {
@@ -1656,6 +1659,10 @@ TEST_F(PruebaEstaciones, UnaFilaQueOtraEstacionEditaEntreDosTenenciasSeLeeDeNuev
         if (k > 1) {
           t->PruebaEscritura();
           t->AnticipaRetencion({{9 * 1000000 + 1}, {9 * 1000000 + 2}, {9 * 1000000 + 3}});
+          for (const int sec : {3, 2}) {
+            ASSERT_TRUE(t->FindKey({9 * 1000000 + sec}));
+            EXPECT_EQ(t->FieldByName("TEXTO").AsString(), Patron(9, sec)) << k;
+          }
         }
         ASSERT_TRUE(t->FindKey({9 * 1000000 + 1}));
         EXPECT_EQ(t->FieldByName("RELLENO").AsString(), esperado) << k;

@@ -1577,9 +1577,11 @@ class AlmacenDbf final : public Almacen {
     }
     i->second.assign(datos, datos + e_.longRegistro);
   }
-  // The records not yet kept alone read at once, side by side (each read a
-  // call to the server), and kept alone, while the write byte's hold this
-  // handle keeps stays taken for them: no other station writes meanwhile.
+  // The records not yet kept alone read at once, and kept alone, while the
+  // write byte's hold this handle keeps stays taken for them: no other
+  // station writes meanwhile. Records near each other (kHuecoUnido apart at
+  // most) are read in one stretch, since a call to the server costs far
+  // more than the bytes between them; the stretches are read side by side.
   // Nothing without a kept hold. A read that fails keeps nothing; the
   // record's own read later tells the error.
   void PrecargaSueltos(const std::vector<qint64>& registros) {
@@ -1589,35 +1591,61 @@ class AlmacenDbf final : public Almacen {
     if (!l.Retenida() || vez == 0) return;
     std::vector<qint64> faltan;
     for (const qint64 n : registros)
-      if (n >= 1 && n <= cuenta_ && !EnCacheVigente(n) && std::find(faltan.begin(), faltan.end(), n) == faltan.end())
-        faltan.push_back(n);
+      if (n >= 1 && n <= cuenta_ && !EnCacheVigente(n)) faltan.push_back(n);
+    std::sort(faltan.begin(), faltan.end());
+    faltan.erase(std::unique(faltan.begin(), faltan.end()), faltan.end());
     const size_t cupo = kSueltos - std::min(kSueltos, vezSueltos_ == vez ? sueltos_.size() : size_t{0});
     if (faltan.size() > cupo) faltan.resize(cupo);
     if (faltan.size() < 2) return;
-    const size_t largo = static_cast<size_t>(e_.longRegistro);
-    std::vector<char> datos(faltan.size() * largo);
-    std::vector<char> leido(faltan.size(), 0);
-    const size_t hilos = std::min<size_t>(faltan.size(), kLecturasALaVez);
-    {
+    const qint64 largo = e_.longRegistro;
+    // Each stretch: its first and last records (indexes into faltan).
+    struct Tramo {
+      size_t primero, ultimo;
+      std::vector<char> datos;
+      bool leido = false;
+    };
+    std::vector<Tramo> tramos;
+    for (size_t i = 0; i < faltan.size(); ++i) {
+      if (!tramos.empty()) {
+        Tramo& t = tramos.back();
+        const qint64 hueco = (faltan[i] - faltan[t.ultimo] - 1) * largo;
+        const qint64 total = (faltan[i] - faltan[t.primero] + 1) * largo;
+        if (hueco <= kHuecoUnido && total <= kTramoMaximo) {
+          t.ultimo = i;
+          continue;
+        }
+      }
+      tramos.push_back({i, i, {}});
+    }
+    const auto lee = [&](Tramo& t) {
+      const qint64 n = (faltan[t.ultimo] - faltan[t.primero] + 1) * largo;
+      t.datos.resize(static_cast<size_t>(n));
+      try {
+        t.leido = LeeEn(fd_, t.datos.data(), n, Posicion(faltan[t.primero]), nombre_) == n;
+      } catch (const std::exception&) {
+        t.leido = false;
+      }
+    };
+    if (tramos.size() == 1) {
+      lee(tramos.front());
+    } else {
+      const size_t hilos = std::min(tramos.size(), kLecturasALaVez);
       std::vector<std::jthread> lectores;
       for (size_t h = 0; h < hilos; ++h)
         lectores.emplace_back([&, h] {
-          for (size_t i = h; i < faltan.size(); i += hilos) {
-            try {
-              leido[i] = LeeEn(fd_, datos.data() + i * largo, e_.longRegistro, Posicion(faltan[i]), nombre_) == e_.longRegistro;
-            } catch (const std::exception&) {
-              leido[i] = 0;
-            }
-          }
+          for (size_t i = h; i < tramos.size(); i += hilos) lee(tramos[i]);
         });
     }
-    for (size_t i = 0; i < faltan.size(); ++i)
-      if (leido[i]) {
+    for (const Tramo& t : tramos) {
+      if (!t.leido) continue;
+      for (size_t i = t.primero; i <= t.ultimo; ++i) {
+        const char* datos = t.datos.data() + (faltan[i] - faltan[t.primero]) * largo;
         // The block of records read last may hold an older copy, which
         // the row stood on is read from.
-        ActualizaCache(faltan[i], datos.data() + i * largo);
-        GuardaSuelto(faltan[i], datos.data() + i * largo, vez);
+        ActualizaCache(faltan[i], datos);
+        GuardaSuelto(faltan[i], datos, vez);
       }
+    }
   }
 
   void OlvidaSueltos() {
@@ -1783,8 +1811,12 @@ class AlmacenDbf final : public Almacen {
   // it is changed): kept beside the cache's block while that hold lasts,
   // up to kSueltos of them, so those reads need no call to the server.
   static constexpr size_t kSueltos = 256;
-  // Reads a precharge has on their way to the server at once.
+  // Reads a precharge has on their way to the server at once; the most
+  // bytes between two records it reads in one stretch, and a stretch's
+  // most bytes.
   static constexpr size_t kLecturasALaVez = 8;
+  static constexpr qint64 kHuecoUnido = 32 << 10;
+  static constexpr qint64 kTramoMaximo = 256 << 10;
   std::unordered_map<qint64, std::vector<char>> sueltos_;
   std::uint64_t vezSueltos_ = 0;
   // The walk's kept hold of the index file (MdxArchivo::VezRecorrido) under
