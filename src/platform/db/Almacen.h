@@ -261,18 +261,18 @@ class Almacen {
   virtual void Bloquea(qint64 n) = 0;
   virtual void Libera(qint64 n) = 0;
   virtual void LiberaBloqueos() = 0;
+  // A writer about to take these records one after another (Bloquea, then
+  // their reads): where each lock and each read is a call to a server (a
+  // network folder during a run of writes), the records are read at once
+  // (those near each other in one read) under the write hold this handle
+  // keeps (their copies stand while it lasts), and every present record is
+  // locked in one call, kept as a run's records are
+  // (RegistrosBloqueados::GuardaTodos). Nothing otherwise; a read that
+  // fails here is made again, and told, by the caller's own.
+  virtual void AnticipaRetencion(const std::vector<qint64>& registros) { (void)registros; }
   // The locks of records n .. n + k - 1 taken, or let go, in one call where
   // the storage can (Bloqueado, nothing taken, when another handle or
   // station holds any of them).
-  // A writer about to take these records one after another (Bloquea, then
-  // their reads): where each lock and each read is a call to a server (a
-  // network folder during a run of writes), the records are read at once,
-  // side by side, under the write hold this handle keeps (their copies
-  // stand while it lasts), and every present record is locked in one call,
-  // kept as a run's records are (RegistrosBloqueados::GuardaTodos). Nothing
-  // otherwise; a read that fails here is made again, and told, by the
-  // caller's own.
-  virtual void AnticipaRetencion(const std::vector<qint64>& registros) { (void)registros; }
   virtual void BloqueaTramo(qint64 n, qint64 k);
   virtual void LiberaTramo(qint64 n, qint64 k);
 

@@ -1312,10 +1312,10 @@ class AlmacenDbf final : public Almacen {
   // with no change under way and the file's size take in (such records are
   // never cut from the file while it is open shared, CopiaMapeado), and as
   // far as the process has mapped in their pages already (and those the
-  // walk maps in itself: fs::MapaArchivo::ARecorrer), or all
-  // of them when few are left (kFaltaEnSitio). 0 when none: the file cannot be
-  // mapped, a change of its count is under way, or its first records are
-  // not mapped in.
+  // walk maps in itself: fs::MapaArchivo::ARecorrer), or all of them when
+  // few are left (kFaltaEnSitio). 0 when none: the file cannot be mapped, a
+  // change of its count is under way, or its first records are not mapped
+  // in.
   qint64 HastaEnSitio(qint64 cuenta) {
     if (!LeeEnSitio()) return 0;
     const Marcas m = LeeMarcas();

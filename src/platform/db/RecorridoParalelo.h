@@ -4,9 +4,9 @@
 // table's own walk, on the calling thread (in place as far as the process
 // has mapped the file's pages in, copied beyond). Elsewhere it is split
 // over a few threads: each reads its own consecutive slice of the file in
-// large blocks,
-// under one shared write-byte lock held by the walk (Bloqueo.h), so no
-// record is half written and appends by other stations wait until it ends.
+// large blocks, under one shared write-byte lock held by the walk
+// (Bloqueo.h), so no record is half written and appends by other stations
+// wait until it ends.
 //
 //   std::vector<std::vector<qint64>> halladas(PartesDeRecorrido(tabla.CuentaEstimada()));
 //   RecorreRegistrosEnParalelo(tabla, halladas.size(),
@@ -41,7 +41,8 @@ int PartesDeRecorrido(qint64 registros);
 // missing from the file throws plat::Error (Corrupto); the first error of any
 // part reaches the caller once every part has stopped.
 // The walk is split into `partes` parts (fewer when there are fewer
-// records); one part, or a file read in place, is the table's own walk (Tabla::RecorreRegistros with enSitio), all of it part 0.
+// records); one part, or a file read in place, is the table's own walk
+// (Tabla::RecorreRegistros with enSitio), all of it part 0.
 // `campos`: the fields `visita` reads (ModoRecorrido).
 bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
                                 const std::function<void(int parte, qint64 n, const char* registro)>& visita,

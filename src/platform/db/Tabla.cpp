@@ -733,9 +733,9 @@ bool Tabla::HayClave(const QVariantList& clave) {
 }
 
 void Tabla::AnticipaRetencion(const QList<QVariantList>& claves) {
-  OrdenConIndice();
+  Orden& o = OrdenConIndice();
   if (!almacen_->EnRed() || claves.size() < 2) return;
-  std::vector<qint64> registros = indices_->AbreOrden(indice_)->Registros(claves);
+  std::vector<qint64> registros = o.Registros(claves);
   std::erase(registros, 0);
   almacen_->AnticipaRetencion(registros);
 }

@@ -125,7 +125,7 @@ class Tabla : public Dataset {
   // A writer about to find each of these keys in the current tag and keep
   // its row (FindKey, RetieneRegistro) lets the table ready them together
   // (Almacen::AnticipaRetencion): on a network folder during a run of
-  // writes, their rows read side by side and every row locked in one call.
+  // writes, their rows read together and every row locked in one call.
   // The table does not move.
   void AnticipaRetencion(const QList<QVariantList>& claves);
   // Stands on the first key >= the given one, in the tag's order (Eof when
