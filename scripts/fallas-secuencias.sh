@@ -19,7 +19,7 @@ set -euo pipefail
 
 nucleos=2
 trabajo=
-pruebas='SemillaFija|SemillaCarpetas|AlcanceFijo|FallasConocidas'
+pruebas='SemillaFija|SemillaCarpetas|SemillaRed|AlcanceFijo|FallasConocidas'
 while getopts "j:w:r:" opcion; do
   case $opcion in
     j) nucleos=$OPTARG ;;

@@ -81,6 +81,27 @@ TEST_P(SemillaCarpetas, GuardaLosInvariantes) { CorreSemilla(GetParam(), 20); }
 INSTANTIATE_TEST_SUITE_P(Semillas, SemillaCarpetas, ::testing::Values(7001u, 7002u),
                          [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
 
+// Seeds whose stations see the data folder as a network folder (as a PC
+// that serves it to others sees its own files: no mapping, every read after
+// a lock asked of the file), where a save reads its products' rows ahead
+// and keeps them under holds it keeps between writes.
+class SemillaRed : public SemillaFija {
+ protected:
+  void SetUp() override {
+    qputenv("VORLAN_SERVIDOR", "si");
+    SemillaFija::SetUp();
+  }
+  void TearDown() override {
+    SemillaFija::TearDown();
+    qunsetenv("VORLAN_SERVIDOR");
+  }
+};
+
+TEST_P(SemillaRed, GuardaLosInvariantes) { CorreSemilla(GetParam(), 20); }
+
+INSTANTIATE_TEST_SUITE_P(Semillas, SemillaRed, ::testing::Values(8001u, 8002u),
+                         [](const ::testing::TestParamInfo<quint32>& i) { return std::to_string(i.param); });
+
 // Sequences for reach, beside the seeds: on one remission, each route that
 // bills it held before and after it takes the remission while another
 // route bills, changes, cancels or pays it; entries of both kinds undone
