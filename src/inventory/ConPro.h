@@ -116,6 +116,8 @@ class TFormaConProduct : public ui::Forma {
   // is 0; a lookup of the table (porAlmacen) filters it to the warehouse
   // when several are in use and sets the Tag to 1.
   void PreparaEntrada(int almacen, bool porAlmacen);
+  // AnticipaConsultaProductos for `llamador`, now.
+  void Anticipa(QWidget& llamador);
   // Order 1 key, 2 description, 3 code sets that tag (and, with `titulo`,
   // the caption); any other leaves the tag. Then the table is refreshed and
   // moved to the key nearest to `texto`.
@@ -195,6 +197,16 @@ void BuscaProducto(const QString& inicial, int almacen, QString& clave);
 // key, `texto` when cancelled or closed by the close box. The grid shows the
 // table again afterwards. True when a product was chosen.
 bool BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool contiene, QString& clave);
+// A document window that searches the descriptions, once shown and painted:
+// the lookup opens its product table as a lookup called from `llamador`
+// would, and keeps it while the window stays, when a search reads that
+// table in place through the process's shared mapping (a large table on a
+// local disk). Its pages then come in in the background while the user
+// types, and the first search finds them instead of copying the file.
+// Otherwise (a small table, a network folder, a table that does not open
+// now, the window never created) nothing is done: the lookup opens the
+// table when called, and tells of a failure then.
+void AnticipaConsultaProductos(QWidget* llamador);
 // Closes the lookup's tables so that the next lookup reads them afresh
 // (another station's stock changes show). Called after a sale or purchase
 // is saved. Does nothing when the window was never created.

@@ -14,6 +14,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Literales.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/MapaArchivo.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/FuenteDatos.h"
@@ -24,10 +25,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -132,6 +135,22 @@ void TFormaConProduct::PreparaConsultaProductos() {
   MuestraEmpaqueProducto();
 }
 
+void TFormaConProduct::Anticipa(QWidget& llamador) {
+  if (TablaConProducto->Active() || !llamador.isVisible()) return;
+  try {
+    ApuntaTabla(*TablaConProducto);
+    if (!fs::MapaArchivo::Compartible(QFile::encodeName(TablaConProducto->Ruta()).constData())) return;
+    TablaConProducto->Open();
+  } catch (const plat::Error&) {
+    // Busy, missing or no data folder now: the lookup opens the table when
+    // called, and tells then.
+    return;
+  }
+  if (!cierre_) cierre_ = new CierreConLlamadores(*this);
+  cierre_->Sigue(&llamador);
+  TablaConProducto->AnticipaRecorrido();
+}
+
 void TFormaConProduct::PreparaEntrada(int almacen, bool porAlmacen) {
   if (!cierre_) cierre_ = new CierreConLlamadores(*this);
   cierre_->Sigue(QApplication::activeWindow());
@@ -206,6 +225,13 @@ bool BuscaProductoPorOrden(const QString& texto, int almacen, int orden, bool co
   const bool elegido = f.Tag() == 1;
   f.MuestraTabla();
   return elegido;
+}
+
+void AnticipaConsultaProductos(QWidget* llamador) {
+  if (!llamador || !FormaConProduct()) return;
+  QTimer::singleShot(0, llamador, [llamador] {
+    if (TFormaConProduct* f = FormaConProduct()) f->Anticipa(*llamador);
+  });
 }
 
 void CierraConsultaProductos() {

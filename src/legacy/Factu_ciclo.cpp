@@ -10,6 +10,7 @@
 #include "foundation/rutinas.h"
 #include "foundation/rutinas_tablas.h"
 #include "foundation/rutinas_usuarios.h"
+#include "inventory/ConPro.h"
 #include "platform/Error.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -86,6 +87,8 @@ void TFormaFactura::FormShow() {
       w->setVisible(visible);
     CapturaporEmpaque1->setChecked(visible);
   }
+  // A text typed that is no key is looked for in the descriptions.
+  AnticipaConsultaProductos(this);
 }
 
 void TFormaFactura::FormActivate() {

@@ -8,6 +8,7 @@
 #include "foundation/rutinas_numero.h"
 #include "foundation/rutinas_usuarios.h"
 #include "formats/Interprete.h"
+#include "inventory/ConPro.h"
 #include "platform/Error.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
@@ -226,6 +227,8 @@ void TFormaCapturaRapida::FormShow() {
   Conf.BloqueaPorAdeudos = LineaConf(ConfBloqueaPorAdeudos) == kS;
   Conf.PagarCxCMostrador = LineaConf(ConfPagarCxCMostrador) == kS;
   if (LineaConf(ConfBloqueaCambioVendedor) == kS) EditCLVEN_F->setReadOnly(true);
+  // A text typed that is no key is looked for in the descriptions.
+  if (Conf.BusquedaAvanzada) AnticipaConsultaProductos(this);
 }
 
 void TFormaCapturaRapida::LeeCaja() {

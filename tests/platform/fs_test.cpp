@@ -23,6 +23,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -422,6 +423,49 @@ TEST(MapaArchivoTest, UnArchivoGrandeParaLeerTieneUnMapaQueQuedaMientrasTieneNom
   EXPECT_EQ(lee(d), "segundo ");
   d.Cierra();
   ::close(nuevo);
+}
+
+// The background mapping of a large file maps in the pages the page cache
+// has let go too (here thrown out with POSIX_FADV_DONTNEED), reading them
+// from the disk: it gets to the end of the file, so a walk reads all of it
+// in place, and what it reads there is the file's.
+TEST(MapaArchivoTest, ElMapaAnticipadoLlegaAlFinalAunqueLaCacheHayaSoltadoPaginas) {
+  struct Minimo {
+    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(8192); }
+    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
+  } minimo;
+  qunsetenv("VORLAN_MAPA");
+  QTemporaryDir dir;
+  const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("grande.bin")));
+  constexpr off_t kLargo = off_t{4} << 20;
+  constexpr off_t kHueco = off_t{1} << 20;  // the pages let go: [1 MB, 2 MB)
+  const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, kLargo), 0);
+  ASSERT_EQ(::pwrite(fd, "en hueco", 8, kHueco + 5000), 8);
+  ASSERT_EQ(::fsync(fd), 0);
+  ASSERT_EQ(::posix_fadvise(fd, kHueco, kHueco, POSIX_FADV_DONTNEED), 0);
+  {
+    void* vista = ::mmap(nullptr, static_cast<size_t>(kLargo), PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(vista, MAP_FAILED);
+    std::vector<unsigned char> enCache(static_cast<size_t>(kHueco / 4096));
+    ASSERT_EQ(::mincore(static_cast<char*>(vista) + kHueco, static_cast<size_t>(kHueco), enCache.data()), 0);
+    ::munmap(vista, static_cast<size_t>(kLargo));
+    const bool soltadas = std::any_of(enCache.begin(), enCache.end(), [](unsigned char e) { return !(e & 1); });
+    if (!fs::MapaArchivo::EsLocal(fd) || !soltadas) {
+      ::close(fd);
+      GTEST_SKIP() << "la carpeta temporal no suelta páginas de la caché o no está en un disco local";
+    }
+  }
+  fs::MapaArchivo m;
+  m.Abre(fd, false);
+  m.FijaAlcance(kLargo);
+  m.Anticipa();
+  for (int i = 0; i < 6000 && m.ARecorrer() < static_cast<size_t>(kLargo); ++i) QThread::msleep(10);
+  EXPECT_EQ(m.ARecorrer(), static_cast<size_t>(kLargo));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.En(kHueco + 5000)), 8), "en hueco");
+  m.Cierra();
+  ::close(fd);
 }
 
 // The program's runtime folder, asked the way Qt's own classes ask for it.

@@ -9,6 +9,7 @@
 #include "inventory/ConPro.h"
 #include "inventory/RegistroProducto.h"
 #include "platform/db/Tabla.h"
+#include "platform/fs/MapaArchivo.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
 #include "platform/ui/PuertaModal.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -177,6 +179,47 @@ TEST_F(Partidas, UnaClaveOUnCodigoLlenanLaPartidaYSeAgregaLaSiguiente) {
     EXPECT_EQ(ColumnaPartidas(p, "PRODUCTO").value(5), "");
   });
   EXPECT_EQ(Mensajes(), QStringList());
+}
+
+// With the search held in the descriptions (configuration line 69), the
+// screen has the lookup open its product table as it shows when a search
+// reads that table in place through the process's shared mapping (any
+// table here: the size from which mappings are shared set to none), and
+// the lookup lets it go when the screen closes, so that a reindex finds it
+// free; a description typed is looked for in it. A table below that size
+// is not opened ahead.
+TEST_F(Partidas, ConBusquedaEnDescripcionesLaPantallaAbreAntesLaTablaDelCatalogo) {
+  FijaLinea(ConfBusquedaAvanzada, "S");
+  Abre("2", [&](Pantalla&) {
+    QTest::qWait(20);
+    EXPECT_FALSE(catalogo_->TablaConProducto->Active());
+  });
+  struct Minimo {
+    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(0); }
+    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
+  } minimo;
+  if (!fs::MapaArchivo::Compartible(QFile::encodeName(fs::Local(fs::Une(kDatos, kTablaProductos))).constData()))
+    GTEST_SKIP() << "la carpeta temporal no está en un disco local";
+  const auto esperaAbierta = [&] {
+    for (int i = 0; i < 100 && !catalogo_->TablaConProducto->Active(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(catalogo_->TablaConProducto->Active());
+  };
+  Abre("2", [&](Pantalla&) { esperaAbierta(); });
+  EXPECT_FALSE(catalogo_->TablaConProducto->Active());
+  Abre("2", [&](Pantalla& p) {
+    esperaAbierta();
+    Nueva(p);
+    QStringList halladas;
+    ui::PuertaModal::Espera("TFormaConProduct", [&](QDialog& d) {
+      const QAbstractItemModel* m = static_cast<TFormaConProduct&>(d).Detalle->model();
+      for (int fila = 0; fila < m->rowCount(); ++fila) halladas << m->index(fila, 0).data().toString();
+      prueba::Tecla(d, "Detalle", Qt::Key_Return);
+    });
+    Linea("1", "UERC");
+    EXPECT_EQ(halladas, QStringList{"T2"});
+    EXPECT_EQ(ColumnaPartidas(p, "CLAVE"), QStringList{"T2"});
+  });
+  EXPECT_FALSE(catalogo_->TablaConProducto->Active());
 }
 
 TEST_F(Partidas, UnaDescripcionParecidaAbreElCatalogoYUnaClaveQueNoExisteSeDaDeAlta) {

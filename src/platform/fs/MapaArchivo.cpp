@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -34,6 +35,11 @@ constexpr std::size_t kGuardados = 2;
 // The background mapping of pages (Anticipa) asks the page cache, and
 // whether it must stop, this many pages at a time.
 constexpr std::size_t kPaginasPorPaso = 256;
+// ioprio_set(2): the calling thread put last among the ordinary work of the
+// disk (not in the idle class, which the disk may never serve while others
+// read: a handle closing waits for the page being read).
+constexpr int kIoprioDelHilo = 1;           // IOPRIO_WHO_PROCESS, with 0: this thread
+constexpr int kIoprioUltimo = 2 << 13 | 7;  // IOPRIO_PRIO_VALUE(IOPRIO_CLASS_BE, 7)
 
 std::atomic<off_t> minimoCompartido{MapaArchivo::kMinimoCompartido};
 
@@ -152,6 +158,17 @@ bool MapaArchivo::EnSuSitio(long tipoSistema) {
     default:
       return false;
   }
+}
+
+bool MapaArchivo::Compartible(const char* ruta) {
+  const char* modo = std::getenv("VORLAN_MAPA");
+  if (modo && std::strcmp(modo, "no") == 0) return false;
+  const int fd = ::open(ruta, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool compartible = fstat(fd, &st) == 0 && st.st_size >= minimoCompartido && EsLocal(fd);
+  ::close(fd);
+  return compartible;
 }
 
 bool MapaArchivo::EsLocal(int fd) {
@@ -292,18 +309,24 @@ void MapaArchivo::Anticipa() {
   if (m->anticipado || m->anticipo.joinable()) return;
   const auto largo = static_cast<std::size_t>(alcance_);
   m->anticipo = std::thread([m, largo] {
-    // At the lowest priority: the work of the threads the user waits for
-    // comes first.
+    // At the lowest priority, for the processor and the disk: the work of
+    // the threads the user waits for comes first.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    // One byte of each page the page cache holds read once: the page is
-    // then mapped for every thread of the process.
-    // `mapeados` follows them as far as no page was left out.
+    syscall(SYS_ioprio_set, kIoprioDelHilo, 0, kIoprioUltimo);
+    // One byte of each page read once, in order: the page is then mapped
+    // for every thread of the process, and `mapeados` follows. Pages the
+    // page cache no longer holds (the system takes back pages not used for
+    // a while) are asked of the disk a step at a time and read in here:
+    // left out, they would stop `mapeados` there and leave the rest of the
+    // file to the walk.
     unsigned char enCache[kPaginasPorPaso];
     for (std::size_t pos = 0; pos < largo && !m->para; pos += kPaginasPorPaso * kPaginaMemoria) {
       const std::size_t n = std::min(kPaginasPorPaso * kPaginaMemoria, largo - pos);
       if (mincore(m->base + pos, n, enCache) != 0) return;
-      for (std::size_t p = 0; p * kPaginaMemoria < n; ++p) {
-        if (!(enCache[p] & 1)) continue;
+      const std::size_t paginas = (n + kPaginaMemoria - 1) / kPaginaMemoria;
+      if (!std::all_of(enCache, enCache + paginas, [](unsigned char e) { return e & 1; }))
+        madvise(m->base + pos, n, MADV_WILLNEED);
+      for (std::size_t p = 0; p < paginas && !m->para; ++p) {
         const std::size_t pagina = pos + p * kPaginaMemoria;
         (void)*static_cast<volatile const std::uint8_t*>(m->base + pagina);
         m->Avanza(pagina, std::min(pagina + kPaginaMemoria, largo));

@@ -102,9 +102,10 @@ class MapaArchivo {
   bool MapeaYa();
   std::uint8_t* En(off_t pos) const { return base_ + pos; }
   // The whole reach is about to be walked: maps it now and, for a shared
-  // mapping (above), maps in the background the pages of the reach the
-  // page cache holds, once, while a handle uses the mapping (pages not in
-  // the cache are left for the walk: nothing is read from the disk ahead).
+  // mapping (above), maps in the pages of the reach in the background, once,
+  // while a handle uses the mapping, at the lowest priority for the
+  // processor and the disk (pages the page cache no longer holds are read
+  // from the disk there).
   void Anticipa();
 
   // How far from the start a walk of the reach reads through the mapping
@@ -138,6 +139,11 @@ class MapaArchivo {
   // Whether a filesystem of that type writes a page again over the blocks
   // it already has (no new room for an overwrite).
   static bool EnSuSitio(long tipoSistema);
+  // Whether walks of the file at `ruta` would read it through the process's
+  // shared mapping (a file of MinimoCompartido bytes or more, on a local
+  // disk, mapping not turned off): asked without a handle, by a caller that
+  // would open the file only to have Anticipa bring its pages in.
+  static bool Compartible(const char* ruta);
   // Whether the file `fd` is shared only by processes of this machine: its
   // filesystem is a coherent one and this machine does not serve its data
   // folder to others ($VORLAN_SERVIDOR is not "si"). Where it is not, every
