@@ -91,12 +91,17 @@ struct Halladas {
 // Memory for one part of the searches' lists, in whole huge pages where the
 // system gives them: the lists of a search that finds many rows take
 // megabytes, and first touching as many small pages costs more than the
-// search. The blocks a search gives back stay for the next one (up to
-// kGuardada bytes) until the query closes.
+// search. A block takes room only in the pages written: the lists reserve
+// room for the records their part may find, and only what a search writes
+// is ever touched. The blocks a search gives back stay for the next
+// one (up to kGuardada bytes of blocks) until the query closes.
 class ConsultaContiene::Memoria final : public std::pmr::memory_resource {
  public:
   static constexpr size_t kPaginaGrande = size_t{2} << 20;
-  static constexpr size_t kGuardada = size_t{64} << 20;
+  // Room for what a list's block holds besides its rows (alignment, the
+  // string's end).
+  static constexpr size_t kHolgura = 64 * 1024;
+  static constexpr size_t kGuardada = size_t{256} << 20;
 
   ~Memoria() override {
     for (const Bloque& b : libres_) munmap(b.inicio, b.largo);
@@ -163,15 +168,35 @@ void ConsultaContiene::Busca() {
   // The search's bytes looked for in each field with one table of skips,
   // made once.
   const std::boyer_moore_horspool_searcher busca(buscado.cbegin(), buscado.cend());
-  const auto numPartes = static_cast<size_t>(db::PartesDeRecorrido(tabla_->CuentaEstimada()));
+  const qint64 cuenta = tabla_->CuentaEstimada();
+  const auto numPartes = static_cast<size_t>(db::PartesDeRecorrido(cuenta));
   while (memorias_.size() < numPartes) memorias_.push_back(std::make_unique<Memoria>());
-  // Each part's lists, in its memory: given back when the search ends.
+  // Each part's lists, in its memory: given back when the search ends. They
+  // are made with room for every record the part may find (part 0 may walk
+  // the whole table, and keeps the order of all the rows found), as far as
+  // the blocks kept between searches go, so they do not grow by copying:
+  // fresh pages cost more than the search, and only those written are
+  // touched. Beyond that room, or where it cannot be had, they grow as rows
+  // are found.
   std::vector<std::unique_ptr<std::pmr::monotonic_buffer_resource>> listas;
   std::vector<Halladas> partes;
   partes.reserve(numPartes);
   for (size_t i = 0; i < numPartes; ++i) {
-    listas.push_back(std::make_unique<std::pmr::monotonic_buffer_resource>(Memoria::kPaginaGrande, memorias_[i].get()));
+    const size_t porFila = sizeof(qint64) + ancho + (i == 0 ? sizeof(quint32) : 0);
+    const auto filas = std::min(static_cast<size_t>(std::max<qint64>(
+                                    0, i == 0 ? cuenta : cuenta / static_cast<qint64>(numPartes) + 1)),
+                                (Memoria::kGuardada / numPartes - Memoria::kHolgura) / porFila);
+    listas.push_back(std::make_unique<std::pmr::monotonic_buffer_resource>(filas * porFila + Memoria::kHolgura,
+                                                                           memorias_[i].get()));
     partes.emplace_back(listas.back().get());
+    try {
+      partes.back().registros.reserve(filas);
+      partes.back().claves.reserve(filas * ancho);
+    } catch (const std::bad_alloc&) {
+      partes.pop_back();
+      listas.back() = std::make_unique<std::pmr::monotonic_buffer_resource>(Memoria::kPaginaGrande, memorias_[i].get());
+      partes.emplace_back(listas.back().get());
+    }
   }
   std::atomic<bool> crudo = campo.Definicion().tipo == u'C';
   auto visita = [&](int parte, qint64 n, const char* registro) {
