@@ -171,6 +171,18 @@ class Almacen {
   // Whether a walk with modo.enSitio reads the records in place: the file
   // is on a local disk and may be mapped (fs::MapaArchivo).
   virtual bool LeeEnSitio() { return false; }
+  // A walk of the live records in place (as RecorreRegistros with
+  // modo.enSitio) split into `partes` consecutive slices walked at once,
+  // slice 0 on the calling thread and each other on a thread of its own,
+  // `visita` told the slice (RecorridoParalelo.h), under the readers' lock
+  // held through the walk. Only when every record is read in place now (the
+  // process has mapped in the file's pages); false, with nothing visited,
+  // otherwise.
+  virtual bool RecorreEnSitioEnPartes(int partes, const std::function<void(int, qint64, const char*)>& visita,
+                                      const QVector<int>& campos) {
+    (void)partes, (void)visita, (void)campos;
+    return false;
+  }
   // A walk in place (LeeEnSitio) is coming: a large file is mapped now and
   // its pages brought into the mapping in the background
   // (fs::MapaArchivo::Anticipa); a small one, or one not read in place, is

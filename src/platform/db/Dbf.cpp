@@ -1342,32 +1342,78 @@ class AlmacenDbf final : public Almacen {
       mapa_.Recorrido(0);
       return 1;
     }
-    // The bytes read of each record, a memory line apart, fetched
-    // kAdelanto records ahead (as far as the walk goes).
-    std::vector<qint64> leidos = {0};
-    for (const int c : campos) {
-      const InfoCampo& i = e_.info[static_cast<size_t>(c)];
-      for (int b = 0; b < i.ancho; b += kLineaMemoria) leidos.push_back(i.desde + b);
-      leidos.push_back(i.desde + i.ancho - 1);
-    }
-    const qint64 adelanto = kAdelanto * e_.longRegistro;
-    const char* inicio = reinterpret_cast<const char*>(mapa_.En(Posicion(1)));
+    const std::vector<qint64> leidos = BytesLeidos(campos);
     const qint64 porBloque = std::max<qint64>(1, kBytesPorRecorridoEnSitio / e_.longRegistro);
     for (qint64 ini = 1; ini <= hasta; ini += porBloque) {
-      const qint64 fin = std::min(hasta, ini + porBloque - 1);
       Lectura l(*this);
-      for (qint64 n = ini; n <= fin; ++n) {
-        const char* registro = inicio + (n - 1) * e_.longRegistro;
-        if (n + kAdelanto <= hasta)
-          for (const qint64 b : leidos) __builtin_prefetch(registro + adelanto + b);
-        if (!Borrado(registro)) visita(n, registro);
-      }
+      VisitaMapeados(ini, std::min(hasta, ini + porBloque - 1), hasta, leidos,
+                     [&](qint64 n, const char* registro) { visita(n, registro); });
     }
     // The pages walked (and the header's, read for its count) are mapped in
     // for the next walks.
     mapa_.Recorrido(Posicion(hasta + 1));
     return hasta + 1;
   }
+
+  // The bytes read of each record, a memory line apart, for the fields
+  // `campos` (and the deleted mark).
+  std::vector<qint64> BytesLeidos(const QVector<int>& campos) const {
+    std::vector<qint64> leidos = {0};
+    for (const int c : campos) {
+      const InfoCampo& i = e_.info[static_cast<size_t>(c)];
+      for (int b = 0; b < i.ancho; b += kLineaMemoria) leidos.push_back(i.desde + b);
+      leidos.push_back(i.desde + i.ancho - 1);
+    }
+    return leidos;
+  }
+
+  // Records `desde` to `hasta` visited in place, their bytes `leidos`
+  // fetched kAdelanto records ahead (up to record `limite`).
+  template <typename F>
+  void VisitaMapeados(qint64 desde, qint64 hasta, qint64 limite, const std::vector<qint64>& leidos, F&& visita) {
+    const qint64 adelanto = kAdelanto * e_.longRegistro;
+    const char* inicio = reinterpret_cast<const char*>(mapa_.En(Posicion(1)));
+    for (qint64 n = desde; n <= hasta; ++n) {
+      const char* registro = inicio + (n - 1) * e_.longRegistro;
+      if (n + kAdelanto <= limite)
+        for (const qint64 b : leidos) __builtin_prefetch(registro + adelanto + b);
+      if (!Borrado(registro)) visita(n, registro);
+    }
+  }
+
+ public:
+  bool RecorreEnSitioEnPartes(int partes, const std::function<void(int, qint64, const char*)>& visita,
+                              const QVector<int>& campos) override {
+    const qint64 cuenta = cuenta_;
+    if (cuenta < 1 || HastaEnSitio(cuenta) < cuenta) return false;
+    partes = static_cast<int>(std::clamp<qint64>(partes, 1, cuenta));
+    const std::vector<qint64> leidos = BytesLeidos(campos);
+    const auto desde = [&](int parte) { return 1 + cuenta * parte / partes; };
+    std::vector<std::exception_ptr> errores(static_cast<size_t>(partes));
+    const auto recorre = [&](int parte) {
+      try {
+        VisitaMapeados(desde(parte), desde(parte + 1) - 1, desde(parte + 1) - 1, leidos,
+                       [&](qint64 n, const char* registro) { visita(parte, n, registro); });
+      } catch (...) {
+        errores[static_cast<size_t>(parte)] = std::current_exception();
+      }
+    };
+    {
+      // The readers' lock (the process's: taken and let go by this thread
+      // for all) held through the walk, as a walk split over copies holds
+      // its own: the slices read at once, each on a thread.
+      Lectura l(*this);
+      std::vector<std::jthread> hilos;
+      for (int parte = 1; parte < partes; ++parte) hilos.emplace_back(recorre, parte);
+      recorre(0);
+    }
+    for (const std::exception_ptr& e : errores)
+      if (e) std::rethrow_exception(e);
+    mapa_.Recorrido(Posicion(cuenta + 1));
+    return true;
+  }
+
+ private:
 
   // The header's record count and change mark as they are now.
   struct Marcas {

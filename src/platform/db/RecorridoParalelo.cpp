@@ -51,12 +51,16 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
                                 const std::function<void(int parte, qint64 n, const char* registro)>& visita,
                                 const QVector<int>& campos) {
   if (t.State() != Dataset::Estado::Navegando) return false;
-  // Where the table reads its file in place the walk costs little more
-  // than `visita`, and threads would not shorten it: the table's own walk,
-  // in one part on the calling thread (which reads in place what the
-  // process has mapped in and copies the rest); so is a walk of one part.
-  if (partes <= 1 || t.LeeEnSitio())
+  // Where the table reads its file in place, the table's own walk: split
+  // into parts once the process has mapped in the whole file (what the walk
+  // costs is then `visita`'s), else in one part on the calling thread,
+  // which reads in place what is mapped in and copies the rest; so is a
+  // walk of one part.
+  const auto enUna = [&] {
     return t.RecorreRegistros([&](qint64 n, const char* registro) { visita(0, n, registro); }, {true, campos});
+  };
+  if (partes <= 1) return enUna();
+  if (t.LeeEnSitio()) return t.RecorreEnSitioEnPartes(partes, visita, campos) || enUna();
   const QString ruta = t.Ruta();
   if (QFileInfo(ruta).suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0) return false;
   // The walk's own read-only handle on the file, closed when it ends (its

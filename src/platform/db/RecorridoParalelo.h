@@ -1,12 +1,14 @@
 #pragma once
-// A walk over every live record of a large dBASE table. Where the table
-// reads its file in place (Tabla::LeeEnSitio: a local disk) it is the
-// table's own walk, on the calling thread (in place as far as the process
-// has mapped the file's pages in, copied beyond). Elsewhere it is split
-// over a few threads: each reads its own consecutive slice of the file in
-// large blocks, under one shared write-byte lock held by the walk
-// (Bloqueo.h), so no record is half written and appends by other stations
-// wait until it ends.
+// A walk over every live record of a large dBASE table, split over a few
+// threads, each walking its own consecutive slice of the file under one
+// lock held by the walk, so no record is half written and writers of other
+// stations wait until it ends. Where the table reads its file in place
+// (Tabla::LeeEnSitio: a local disk) it is the table's own walk: the slices
+// read in place under the readers' lock once the process has mapped the
+// file's pages in (Tabla::RecorreEnSitioEnPartes), until then one part on
+// the calling thread (in place as far as the pages are mapped in, copied
+// beyond). Elsewhere each slice reads the file in large blocks, under one
+// shared write-byte lock (Bloqueo.h).
 //
 //   std::vector<std::vector<qint64>> halladas(PartesDeRecorrido(tabla.CuentaEstimada()));
 //   RecorreRegistrosEnParalelo(tabla, halladas.size(),
@@ -41,8 +43,9 @@ int PartesDeRecorrido(qint64 registros);
 // missing from the file throws plat::Error (Corrupto); the first error of any
 // part reaches the caller once every part has stopped.
 // The walk is split into `partes` parts (fewer when there are fewer
-// records); one part, or a file read in place, is the table's own walk
-// (Tabla::RecorreRegistros with enSitio), all of it part 0.
+// records); one part, or a file read in place and not yet mapped in whole,
+// is the table's own walk (Tabla::RecorreRegistros with enSitio), all of it
+// part 0.
 // `campos`: the fields `visita` reads (ModoRecorrido).
 bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
                                 const std::function<void(int parte, qint64 n, const char* registro)>& visita,

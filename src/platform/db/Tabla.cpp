@@ -357,6 +357,12 @@ bool Tabla::RecorreRegistros(const std::function<void(qint64, const char*)>& vis
 
 bool Tabla::LeeEnSitio() const { return Active() && almacen_->LeeEnSitio(); }
 
+bool Tabla::RecorreEnSitioEnPartes(int partes, const std::function<void(int, qint64, const char*)>& visita,
+                                   const QVector<int>& campos) {
+  if (edicion_ || !Active()) return false;
+  return almacen_->RecorreEnSitioEnPartes(partes, visita, campos);
+}
+
 void Tabla::AnticipaRecorrido() {
   if (Active()) almacen_->AnticipaRecorrido();
 }

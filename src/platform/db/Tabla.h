@@ -160,6 +160,9 @@ class Tabla : public Dataset {
   // Whether a walk with modo.enSitio reads the records in place (a dBASE
   // file on a local disk); false while closed.
   bool LeeEnSitio() const;
+  // Almacen::RecorreEnSitioEnPartes; false while closed or being edited.
+  bool RecorreEnSitioEnPartes(int partes, const std::function<void(int, qint64, const char*)>& visita,
+                              const QVector<int>& campos);
   // For a handle about to be walked in place again and again (a search
   // window's): a large file is mapped now and its pages brought into the
   // process's mapping in the background, so that the walks find them there
