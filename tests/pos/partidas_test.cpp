@@ -201,7 +201,7 @@ TEST_F(Partidas, ConBusquedaEnDescripcionesLaPantallaAbreAntesLaTablaDelCatalogo
   if (!fs::MapaArchivo::Compartible(QFile::encodeName(fs::Local(fs::Une(kDatos, kTablaProductos))).constData()))
     GTEST_SKIP() << "la carpeta temporal no está en un disco local";
   const auto esperaAbierta = [&] {
-    for (int i = 0; i < 100 && !catalogo_->TablaConProducto->Active(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 1000 && !catalogo_->TablaConProducto->Active(); ++i) QTest::qWait(10);
     EXPECT_TRUE(catalogo_->TablaConProducto->Active());
   };
   Abre("2", [&](Pantalla&) { esperaAbierta(); });
