@@ -177,6 +177,8 @@ class TFormaConProduct : public ui::Forma {
   void LeePrecios();
   void PreciosCambiados();
   void FuenteRejilla(int delta);
+  // The tables close when `llamador` closes (CierreConLlamadores).
+  void SigueLlamador(QWidget* llamador);
 
   bool almacenFiltrado_ = false;  // a lookup has filtered the table
   CierreConLlamadores* cierre_ = nullptr;

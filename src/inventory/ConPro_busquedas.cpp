@@ -146,14 +146,17 @@ void TFormaConProduct::Anticipa(QWidget& llamador) {
     // called, and tells then.
     return;
   }
-  if (!cierre_) cierre_ = new CierreConLlamadores(*this);
-  cierre_->Sigue(&llamador);
+  SigueLlamador(&llamador);
   TablaConProducto->AnticipaRecorrido();
 }
 
-void TFormaConProduct::PreparaEntrada(int almacen, bool porAlmacen) {
+void TFormaConProduct::SigueLlamador(QWidget* llamador) {
   if (!cierre_) cierre_ = new CierreConLlamadores(*this);
-  cierre_->Sigue(QApplication::activeWindow());
+  cierre_->Sigue(llamador);
+}
+
+void TFormaConProduct::PreparaEntrada(int almacen, bool porAlmacen) {
+  SigueLlamador(QApplication::activeWindow());
   MuestraTabla();
   if (Tag() == 0) PreparaConsultaProductos();
   if (!porAlmacen) return;

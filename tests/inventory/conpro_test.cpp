@@ -15,6 +15,7 @@
 #include "platform/ui/PuertaModal.h"
 #include "platform/ui/RejillaDatos.h"
 #include "support/Maneja.h"
+#include "support/MinimoCompartido.h"
 #include "support/Proceso.h"
 
 #include <QCheckBox>
@@ -642,10 +643,7 @@ TEST_F(ConsultaProductos, CadaBusquedaEnLaDescripcionDaSusFilasYCerrarLaConsulta
 // file as it is then: another station's new and deleted rows, the table
 // emptied and filled again in its place, and an empty table.
 TEST_F(ConsultaProductos, ConElMapaDeLaTablaGuardadoCadaBusquedaVeElArchivoDeAhora) {
-  struct Minimo {
-    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(0); }
-    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
-  } minimo;
+  const prueba::MinimoCompartido minimo(0);
   Agrega({{"T1", "TORNILLO"}, {"T2", "TORNO"}, {"C1", "CLAVO"}});
   const auto busca = [this](const QString& texto) {
     const QStringList filas = BuscaEnDescripcion(texto);

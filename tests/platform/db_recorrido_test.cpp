@@ -10,6 +10,7 @@
 #include "platform/db/RecorridoParalelo.h"
 #include "platform/fs/Falla.h"
 #include "platform/fs/MapaArchivo.h"
+#include "support/MinimoCompartido.h"
 #include "support/Proceso.h"
 
 #include <signal.h>
@@ -137,10 +138,7 @@ TEST_F(RecorridoParalelo, UnRegistroQueFaltaEnElArchivoEsTablaDanada) {
 // and added on both sides of where the mapping has got to, and one across
 // it.
 TEST_F(RecorridoParalelo, UnaTablaMapeadaEnParteDaLasFilasQueDanLasCopias) {
-  struct Minimo {
-    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(0); }
-    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
-  } minimo;
+  const prueba::MinimoCompartido minimo(0);
   constexpr int kFilas = 300;  // 46 bytes each: the file takes four pages
   auto otra = Prepara(kFilas, {});
   std::map<qint64, QString> filas;

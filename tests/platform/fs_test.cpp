@@ -5,6 +5,7 @@
 #include "platform/fs/Reloj.h"
 #include "platform/fs/Rutas.h"
 #include "platform/fs/Texto.h"
+#include "support/MinimoCompartido.h"
 #include "support/Proceso.h"
 #include "support/RaizPrueba.h"
 
@@ -353,10 +354,7 @@ TEST(MapaArchivoTest, SeMapeaTrasUnRatoDeUsoYLoEscritoLoLeeElArchivo) {
 // its name; it grows with the file. A file written through its mapping, a
 // small one, or one that lost its name gets a mapping of its own.
 TEST(MapaArchivoTest, UnArchivoGrandeParaLeerTieneUnMapaQueQuedaMientrasTieneNombre) {
-  struct Minimo {
-    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(8192); }
-    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
-  } minimo;
+  const prueba::MinimoCompartido minimo(8192);
   qunsetenv("VORLAN_MAPA");
   QTemporaryDir dir;
   const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("grande.bin")));
@@ -430,10 +428,7 @@ TEST(MapaArchivoTest, UnArchivoGrandeParaLeerTieneUnMapaQueQuedaMientrasTieneNom
 // from the disk: it gets to the end of the file, so a walk reads all of it
 // in place, and what it reads there is the file's.
 TEST(MapaArchivoTest, ElMapaAnticipadoLlegaAlFinalAunqueLaCacheHayaSoltadoPaginas) {
-  struct Minimo {
-    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(8192); }
-    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
-  } minimo;
+  const prueba::MinimoCompartido minimo(8192);
   qunsetenv("VORLAN_MAPA");
   QTemporaryDir dir;
   const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("grande.bin")));

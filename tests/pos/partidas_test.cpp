@@ -16,6 +16,7 @@
 #include "pos/PartidasVenta.h"
 #include "support/LanzadorGrabador.h"
 #include "support/Maneja.h"
+#include "support/MinimoCompartido.h"
 #include "support/Proceso.h"
 #include "captura_prueba.h"
 
@@ -194,10 +195,7 @@ TEST_F(Partidas, ConBusquedaEnDescripcionesLaPantallaAbreAntesLaTablaDelCatalogo
     QTest::qWait(20);
     EXPECT_FALSE(catalogo_->TablaConProducto->Active());
   });
-  struct Minimo {
-    Minimo() { fs::MapaArchivo::FijaMinimoCompartido(0); }
-    ~Minimo() { fs::MapaArchivo::FijaMinimoCompartido(fs::MapaArchivo::kMinimoCompartido); }
-  } minimo;
+  const prueba::MinimoCompartido minimo(0);
   if (!fs::MapaArchivo::Compartible(QFile::encodeName(fs::Local(fs::Une(kDatos, kTablaProductos))).constData()))
     GTEST_SKIP() << "la carpeta temporal no está en un disco local";
   const auto esperaAbierta = [&] {

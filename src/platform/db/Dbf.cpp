@@ -6,6 +6,7 @@
 #include "platform/db/Temporales.h"
 #include "platform/fs/MapaArchivo.h"
 #include "platform/db/PuntosFalla.h"
+#include "platform/db/RecorridoParalelo.h"
 #include "platform/db/Valores.h"
 #include "platform/db/dbf_format.h"
 #include "platform/fs/Falla.h"
@@ -1388,33 +1389,18 @@ class AlmacenDbf final : public Almacen {
     if (cuenta < 1 || HastaEnSitio(cuenta) < cuenta) return false;
     partes = static_cast<int>(std::clamp<qint64>(partes, 1, cuenta));
     const std::vector<qint64> leidos = BytesLeidos(campos);
-    const auto desde = [&](int parte) { return 1 + cuenta * parte / partes; };
-    std::vector<std::exception_ptr> errores(static_cast<size_t>(partes));
-    const auto recorre = [&](int parte) {
-      try {
-        VisitaMapeados(desde(parte), desde(parte + 1) - 1, desde(parte + 1) - 1, leidos,
-                       [&](qint64 n, const char* registro) { visita(parte, n, registro); });
-      } catch (...) {
-        errores[static_cast<size_t>(parte)] = std::current_exception();
-      }
-    };
-    {
-      // The readers' lock (the process's: taken and let go by this thread
-      // for all) held through the walk, as a walk split over copies holds
-      // its own: the slices read at once, each on a thread.
-      Lectura l(*this);
-      std::vector<std::jthread> hilos;
-      for (int parte = 1; parte < partes; ++parte) hilos.emplace_back(recorre, parte);
-      recorre(0);
-    }
-    for (const std::exception_ptr& e : errores)
-      if (e) std::rethrow_exception(e);
+    // The readers' lock (the process's: taken and let go by this thread
+    // for all) held through the walk, as a walk split over copies holds its
+    // own: the slices read at once, each on a thread.
+    Lectura l(*this);
+    RecorreEnTajadas(cuenta, partes, [&](int parte, qint64 desde, qint64 hasta) {
+      VisitaMapeados(desde, hasta, hasta, leidos, [&](qint64 n, const char* registro) { visita(parte, n, registro); });
+    });
     mapa_.Recorrido(Posicion(cuenta + 1));
     return true;
   }
 
  private:
-
   // The header's record count and change mark as they are now.
   struct Marcas {
     quint32 cuenta = 0;

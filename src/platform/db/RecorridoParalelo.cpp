@@ -92,33 +92,37 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
 
   const qint64 porLectura = std::max<qint64>(1, kBytesPorLectura / longRegistro);
   partes = static_cast<int>(std::clamp<qint64>(partes, 1, std::max<qint64>(1, cuenta)));
-  std::vector<std::exception_ptr> errores(static_cast<size_t>(partes));
-  auto recorre = [&](int parte) {
-    try {
-      const qint64 desde = 1 + cuenta * parte / partes;
-      const qint64 hasta = cuenta * (parte + 1) / partes;  // inclusive
-      const auto bloque = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(porLectura * longRegistro));
-      for (qint64 ini = desde; ini <= hasta; ini += porLectura) {
-        const qint64 num = std::min(porLectura, hasta - ini + 1);
-        const qint64 leidos = LeeEn(archivo, bloque.get(), num * longRegistro, longCabecera + (ini - 1) * longRegistro, ruta);
-        if (leidos < num * longRegistro) throw Falta(nombre, ini + leidos / longRegistro);
-        for (qint64 i = 0; i < num; ++i) {
-          const char* registro = bloque.get() + i * longRegistro;
-          if (registro[0] != dbf::kBorrado) visita(parte, ini + i, registro);
-        }
+  RecorreEnTajadas(cuenta, partes, [&](int parte, qint64 desde, qint64 hasta) {
+    const auto bloque = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(porLectura * longRegistro));
+    for (qint64 ini = desde; ini <= hasta; ini += porLectura) {
+      const qint64 num = std::min(porLectura, hasta - ini + 1);
+      const qint64 leidos = LeeEn(archivo, bloque.get(), num * longRegistro, longCabecera + (ini - 1) * longRegistro, ruta);
+      if (leidos < num * longRegistro) throw Falta(nombre, ini + leidos / longRegistro);
+      for (qint64 i = 0; i < num; ++i) {
+        const char* registro = bloque.get() + i * longRegistro;
+        if (registro[0] != dbf::kBorrado) visita(parte, ini + i, registro);
       }
+    }
+  });
+  return true;
+}
+
+void RecorreEnTajadas(qint64 cuenta, int partes, const std::function<void(int parte, qint64 desde, qint64 hasta)>& recorre) {
+  std::vector<std::exception_ptr> errores(static_cast<size_t>(partes));
+  const auto tajada = [&](int parte) {
+    try {
+      recorre(parte, 1 + cuenta * parte / partes, cuenta * (parte + 1) / partes);
     } catch (...) {
       errores[static_cast<size_t>(parte)] = std::current_exception();
     }
   };
   {
     std::vector<std::jthread> hilos;
-    for (int parte = 1; parte < partes; ++parte) hilos.emplace_back(recorre, parte);
-    recorre(0);
+    for (int parte = 1; parte < partes; ++parte) hilos.emplace_back(tajada, parte);
+    tajada(0);
   }
   for (const std::exception_ptr& e : errores)
     if (e) std::rethrow_exception(e);
-  return true;
 }
 
 }  // namespace db

@@ -51,4 +51,10 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
                                 const std::function<void(int parte, qint64 n, const char* registro)>& visita,
                                 const QVector<int>& campos = {});
 
+// Records 1 .. cuenta split into `partes` consecutive slices walked at once:
+// `recorre(parte, desde, hasta)` (both records included) for each, slice 0
+// on the calling thread and each other on a thread of its own. Once every
+// slice has ended, the first error (by slice) reaches the caller.
+void RecorreEnTajadas(qint64 cuenta, int partes, const std::function<void(int parte, qint64 desde, qint64 hasta)>& recorre);
+
 }  // namespace db

@@ -160,23 +160,31 @@ bool MapaArchivo::EnSuSitio(long tipoSistema) {
   }
 }
 
-bool MapaArchivo::Compartible(const char* ruta) {
-  const char* modo = std::getenv("VORLAN_MAPA");
-  if (modo && std::strcmp(modo, "no") == 0) return false;
-  const int fd = ::open(ruta, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool compartible = fstat(fd, &st) == 0 && st.st_size >= minimoCompartido && EsLocal(fd);
-  ::close(fd);
-  return compartible;
-}
+namespace {
 
-bool MapaArchivo::EsLocal(int fd) {
+// Whether a file on a filesystem of that type (statfs f_type) is shared only
+// by processes of this machine (MapaArchivo::EsLocal).
+bool LocalDeTipo(long tipoSistema) {
   // The PC whose disk other PCs reach over the network sees the file as
   // local, but their writes reach it in the order their clients send them.
   if (qEnvironmentVariable("VORLAN_SERVIDOR").compare(u"si", Qt::CaseInsensitive) == 0) return false;
+  return MapaArchivo::Coherente(tipoSistema);
+}
+
+}  // namespace
+
+bool MapaArchivo::Compartible(const char* ruta) {
+  const char* modo = std::getenv("VORLAN_MAPA");
+  if (modo && std::strcmp(modo, "no") == 0) return false;
+  struct stat st {};
   struct statfs s {};
-  return fstatfs(fd, &s) == 0 && Coherente(static_cast<long>(s.f_type));
+  return ::stat(ruta, &st) == 0 && st.st_size >= minimoCompartido && ::statfs(ruta, &s) == 0 &&
+         LocalDeTipo(static_cast<long>(s.f_type));
+}
+
+bool MapaArchivo::EsLocal(int fd) {
+  struct statfs s {};
+  return fstatfs(fd, &s) == 0 && LocalDeTipo(static_cast<long>(s.f_type));
 }
 
 void MapaArchivo::Abre(int fd, bool escribible) {
