@@ -88,16 +88,17 @@ struct Halladas {
 
 }  // namespace
 
-// Memory for one part of the searches' lists, in whole huge pages where the
-// system gives them: the lists of a search that finds many rows take
-// megabytes, and first touching as many small pages costs more than the
-// search. A block takes room only in the pages written: the lists reserve
-// room for the records their part may find, and only what a search writes
-// is ever touched. The blocks a search gives back stay for the next
-// one (up to kGuardada bytes of blocks) until the query closes.
+// Memory for one part of the searches' lists, in blocks of whole steps of
+// kPaso mapped from the system. A block takes room only in the pages
+// written: the lists reserve room for the records their part may find, and
+// only what a search writes is ever touched. Small pages: a huge page's
+// first touch may make the system compact its memory first, which cost a
+// fresh process's first search more than the search. The blocks a search
+// gives back stay for the next one (up to kGuardada bytes of blocks) until
+// the query closes, their pages touched already.
 class ConsultaContiene::Memoria final : public std::pmr::memory_resource {
  public:
-  static constexpr size_t kPaginaGrande = size_t{2} << 20;
+  static constexpr size_t kPaso = size_t{2} << 20;
   // Room for what a list's block holds besides its rows (alignment, the
   // string's end).
   static constexpr size_t kHolgura = 64 * 1024;
@@ -115,7 +116,7 @@ class ConsultaContiene::Memoria final : public std::pmr::memory_resource {
   };
 
   void* do_allocate(size_t bytes, size_t) override {
-    const size_t largo = (bytes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+    const size_t largo = (bytes + kPaso - 1) / kPaso * kPaso;
     auto mejor = libres_.end();
     for (auto b = libres_.begin(); b != libres_.end(); ++b)
       if (b->largo >= largo && (mejor == libres_.end() || b->largo < mejor->largo)) mejor = b;
@@ -123,7 +124,9 @@ class ConsultaContiene::Memoria final : public std::pmr::memory_resource {
       dados_.push_back(*mejor);
       libres_.erase(mejor);
     } else {
-      dados_.push_back({Nuevo(largo), largo});
+      void* m = mmap(nullptr, largo, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (m == MAP_FAILED) throw std::bad_alloc();
+      dados_.push_back({m, largo});
     }
     return dados_.back().inicio;
   }
@@ -138,19 +141,6 @@ class ConsultaContiene::Memoria final : public std::pmr::memory_resource {
   }
 
   bool do_is_equal(const std::pmr::memory_resource& otra) const noexcept override { return this == &otra; }
-
-  // `largo` bytes starting on a huge page's boundary (mapped a page more,
-  // and the ends cut).
-  static void* Nuevo(size_t largo) {
-    void* m = mmap(nullptr, largo + kPaginaGrande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) throw std::bad_alloc();
-    auto* base = static_cast<char*>(m);
-    const size_t antes = (kPaginaGrande - reinterpret_cast<uintptr_t>(base) % kPaginaGrande) % kPaginaGrande;
-    if (antes > 0) munmap(base, antes);
-    munmap(base + antes + largo, kPaginaGrande - antes);
-    madvise(base + antes, largo, MADV_HUGEPAGE);
-    return base + antes;
-  }
 
   std::vector<Bloque> libres_, dados_;
 };
@@ -194,7 +184,7 @@ void ConsultaContiene::Busca() {
       partes.back().claves.reserve(filas * ancho);
     } catch (const std::bad_alloc&) {
       partes.pop_back();
-      listas.back() = std::make_unique<std::pmr::monotonic_buffer_resource>(Memoria::kPaginaGrande, memorias_[i].get());
+      listas.back() = std::make_unique<std::pmr::monotonic_buffer_resource>(Memoria::kPaso, memorias_[i].get());
       partes.emplace_back(listas.back().get());
     }
   }
