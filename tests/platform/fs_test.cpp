@@ -186,6 +186,19 @@ TEST_F(TextoTest, ArchivoFaltanteEsNoExiste) {
   }
 }
 
+// A file holding more than the size its folder tells (as a network client
+// that kept an old size, or the system's own files, which tell none) is
+// read whole.
+TEST_F(TextoTest, UnArchivoMasLargoQueSuTamanoSeLeeEntero) {
+  const QString ruta = QStringLiteral("/proc/self/cmdline");
+  ASSERT_EQ(QFileInfo(ruta).size(), 0);
+  QFile archivo(ruta);
+  ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+  const QByteArray esperado = archivo.readAll();
+  ASSERT_FALSE(esperado.isEmpty());
+  EXPECT_EQ(fs::LeeBytes(ruta), esperado);
+}
+
 TEST_F(TextoTest, ReescrituraAtomicaNoDejaTemporales) {
   const QString ruta = QStringLiteral("c:\\VRL\\compartido.cnf");
   fs::ReescribeLineas(ruta, {"1"});

@@ -191,7 +191,7 @@ mode_t ModoPorOmision() {
 class Memos {
  public:
   Memos(const QString& ruta, const QString& tabla, bool iv, bool soloLectura) : ruta_(ruta), tabla_(tabla), iv_(iv) {
-    fd_.Cambia(::open(Local8(ruta).constData(), (soloLectura ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+    fd_.Cambia(fs::AbrePorNombre(Local8(ruta).constData(), (soloLectura ? O_RDONLY : O_RDWR) | O_CLOEXEC));
     if (fd_.fd() < 0) {
       if (errno == ENOENT)
         throw Error(Clase::NoExiste, QStringLiteral("Falta el archivo de memos %1 de la tabla %2")
@@ -432,10 +432,10 @@ class AlmacenDbf final : public Almacen {
   AlmacenDbf(const QString& ruta, const QString& nombre, ModoAlmacen modo) : ruta_(ruta), nombre_(nombre), modo_(modo) {
     // A read-only handle opens the file for writing too when it may: it
     // then finishes a write another station left halfway (Rehace).
-    fd_.Cambia(::open(Local8(ruta).constData(), O_RDWR | O_CLOEXEC));
+    fd_.Cambia(fs::AbrePorNombre(Local8(ruta).constData(), O_RDWR | O_CLOEXEC));
     if (fd_.fd() < 0 && modo.soloLectura && !modo.exclusivo && (errno == EACCES || errno == EROFS)) {
       escribible_ = false;
-      fd_.Cambia(::open(Local8(ruta).constData(), O_RDONLY | O_CLOEXEC));
+      fd_.Cambia(fs::AbrePorNombre(Local8(ruta).constData(), O_RDONLY | O_CLOEXEC));
     }
     if (fd_.fd() < 0) {
       if (errno == ENOENT || errno == ENOTDIR)
@@ -1958,7 +1958,7 @@ class FabricaDeDbf final : public FabricaAlmacen {
              const QString& nombreDestino) override {
     // The table, its memos and its index as of one moment: read while no
     // station writes (the write lock held shared).
-    Descriptor fuente(::open(Local8(origen).constData(), O_RDONLY | O_CLOEXEC));
+    Descriptor fuente(fs::AbrePorNombre(Local8(origen).constData(), O_RDONLY | O_CLOEXEC));
     if (fuente.fd() < 0) {
       if (errno == ENOENT || errno == ENOTDIR) throw Error(Clase::NoExiste, QStringLiteral("La tabla %1 no existe").arg(nombre));
       throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir la tabla ") + nombre, errno);
@@ -1972,7 +1972,7 @@ class FabricaDeDbf final : public FabricaAlmacen {
       for (const QString& ext : {QStringLiteral("dbt"), QStringLiteral("mdx")}) {
         const QString ruta = RutaCompanero(origen, ext);
         if (!QFileInfo::exists(ruta)) continue;
-        const Descriptor f(::open(Local8(ruta).constData(), O_RDONLY | O_CLOEXEC));
+        const Descriptor f(fs::AbrePorNombre(Local8(ruta).constData(), O_RDONLY | O_CLOEXEC));
         if (f.fd() < 0)
           throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer %1 de la tabla %2").arg(QFileInfo(ruta).fileName(), nombre), errno);
         QByteArray bytes(Tamano(f, nombre), Qt::Uninitialized);

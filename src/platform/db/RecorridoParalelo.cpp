@@ -5,6 +5,7 @@
 #include "platform/db/Descriptor.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/dbf_format.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Sistema.h"
 
 #include <QFile>
@@ -65,7 +66,7 @@ bool RecorreRegistrosEnParalelo(Tabla& t, int partes,
   if (QFileInfo(ruta).suffix().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0) return false;
   // The walk's own read-only handle on the file, closed when it ends (its
   // lock with it: the locks belong to the open file).
-  const Descriptor archivo(::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC));
+  const Descriptor archivo(fs::AbrePorNombre(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC));
   if (archivo.fd() < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir la tabla ") + ruta, errno);
   char cabecera[dbf::kLongCabecera];
   if (LeeEn(archivo, cabecera, dbf::kLongCabecera, 0, ruta) != dbf::kLongCabecera) return false;

@@ -6,6 +6,7 @@
 #include "platform/db/Orden.h"
 #include "platform/db/Tabla.h"
 #include "platform/db/dbf_format.h"
+#include "platform/fs/Red.h"
 #include "platform/fs/Rutas.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ constexpr int kTagNivel7 = 37;
 }  // namespace
 
 ArchivoExclusivo::ArchivoExclusivo(const QString& ruta, const QString& nombre) : nombre_(nombre) {
-  fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
+  fd_ = fs::AbrePorNombre(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo abrir la tabla ") + nombre, errno);
   try {
     if (!IntentaBloqueo(fd_, kBloqueoApertura, TipoBloqueo::Exclusivo))

@@ -7,13 +7,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace fs {
 
 namespace {
 
 constexpr qint64 kPagina = 4096;
+// Opens of a name whose file keeps being replaced, and the pause between
+// them (a station's replacement is one rename).
+constexpr int kAperturasPorNombre = 20;
+constexpr auto kPausaEntreAperturas = std::chrono::milliseconds(2);
 
 }  // namespace
+
+int AbrePorNombre(const char* ruta, int banderas, mode_t modo) {
+  for (int intento = 1;; ++intento) {
+    const int fd = ::open(ruta, banderas, modo);
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != ESTALE || intento >= kAperturasPorNombre) return -1;
+    std::this_thread::sleep_for(kPausaEntreAperturas);
+  }
+}
 
 bool EnRed(int fd) { return !MapaArchivo::EsLocal(fd); }
 

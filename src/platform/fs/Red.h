@@ -24,7 +24,17 @@
 
 #include <QtGlobal>
 
+#include <sys/types.h>
+
 namespace fs {
+
+// open(2) of a file by its name (the local path, encoded), again while the
+// answer is that the file the name led to is gone (ESTALE): a network
+// client that kept the name's old file is told so when another station has
+// replaced the file (a table rebuilt, a text rewritten) after it looked the
+// name up, and the system's own second look can meet the next replacement.
+// The name then leads to the new file. -1 with errno set on failure.
+int AbrePorNombre(const char* ruta, int banderas, mode_t modo = 0);
 
 // Whether the file is not shared through one page cache with every station
 // (MapaArchivo::EsLocal false: a network filesystem, or this machine serves

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,17 +158,47 @@ QStringList DivideLineasCp1252OUtf8(const QByteArray& bytes) {
 }
 
 QByteArray LeeBytes(const QString& ruta) {
-  QFile archivo(Local(ruta));
-  if (!archivo.open(QIODevice::ReadOnly)) {
-    if (!archivo.exists()) throw plat::Error(plat::Clase::NoExiste, QStringLiteral("El Archivo ") + ruta + QStringLiteral(" No Existe"));
-    throw plat::Error(plat::Clase::Io, QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": ") + archivo.errorString());
+  // Read with the system's calls, not QFile's: on a network folder each
+  // look at the file's size and state goes to the server, and QFile makes
+  // three more, and one more read, than the bytes need.
+  const auto falla = [&ruta](int codigo) {
+    return plat::Error(plat::Clase::Io, plat::ErrorDeSistema(QStringLiteral("No se pudo leer ") + ruta, codigo).mensaje());
+  };
+  const QByteArray local = QFile::encodeName(Local(ruta));
+  int fd = AbrePorNombre(local.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      throw plat::Error(plat::Clase::NoExiste, QStringLiteral("El Archivo ") + ruta + QStringLiteral(" No Existe"));
+    throw falla(errno);
   }
-  // On a network folder, the bytes and the size the server has.
-  if (EnRed(archivo.handle())) {
-    OlvidaPaginas(archivo.handle(), 0, 0);
-    if (TamanoEnServidor(archivo.handle()) < 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo leer ") + ruta, errno);
+  const std::unique_ptr<int, void (*)(int*)> cierra(&fd, [](int* f) { ::close(*f); });
+  // The size the server has on a network folder (the bytes too: this
+  // machine's pages of the file are dropped), the file's own here.
+  qint64 tamano = -1;
+  if (EnRed(fd)) {
+    OlvidaPaginas(fd, 0, 0);
+    tamano = TamanoEnServidor(fd);
+  } else if (struct stat st {}; ::fstat(fd, &st) == 0) {
+    tamano = st.st_size;
   }
-  return archivo.readAll();
+  if (tamano < 0) throw falla(errno);
+  // Room for a byte past the size: a read that does not fill it reached the
+  // end; one that does found the file grown, and the reads go on.
+  QByteArray bytes(static_cast<qsizetype>(tamano) + 1, Qt::Uninitialized);
+  qsizetype hecho = 0;
+  for (;;) {
+    if (hecho == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t r = ::read(fd, bytes.data() + hecho, static_cast<size_t>(bytes.size() - hecho));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw falla(errno);
+    }
+    if (r == 0) break;
+    hecho += r;
+    if (hecho >= tamano && hecho < bytes.size()) break;
+  }
+  bytes.resize(hecho);
+  return bytes;
 }
 
 QStringList LeeLineas(const QString& ruta) { return DivideLineas(LeeBytes(ruta)); }

@@ -1784,10 +1784,10 @@ class Operacion {
 int AbreArchivo(const QString& ruta, bool& escribible) {
   const QByteArray local = QFile::encodeName(ruta);
   escribible = true;
-  int fd = ::open(local.constData(), O_RDWR | O_CLOEXEC);
+  int fd = fs::AbrePorNombre(local.constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) {
     escribible = false;
-    fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+    fd = fs::AbrePorNombre(local.constData(), O_RDONLY | O_CLOEXEC);
   }
   if (fd < 0) {
     if (errno == ENOENT) {

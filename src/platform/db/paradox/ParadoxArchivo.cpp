@@ -502,7 +502,7 @@ void ParadoxArchivo::Abre() {
   const QByteArray ruta = QFile::encodeName(local_);
   const bool escritura = !soloLectura_ || exclusiva;  // an exclusive lock needs a writable descriptor
   for (int intento = 0;; ++intento) {
-    fd_ = ::open(ruta.constData(), (escritura ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    fd_ = fs::AbrePorNombre(ruta.constData(), (escritura ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd_ < 0) {
       const int e = errno;
       if (e == ENOENT || e == ENOTDIR) throw Error(Clase::NoExiste, QStringLiteral("No existe la tabla ") + nombre_);
