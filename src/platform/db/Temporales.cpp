@@ -27,11 +27,17 @@ bool EsTemporal(const QString& nombre, const QString& de) {
   return de.isEmpty() || QStringView(nombre).left(marca) == de;
 }
 
-// Whether the descriptor is the file the path names now.
+// Whether the descriptor is the file the path names now. Asked of the
+// server on a network folder: its client may still lead the name to a file
+// another station has just removed, so the open file must also still have
+// a name (its links counted by the server).
 bool EsElMismo(int fd, const QByteArray& ruta) {
-  struct stat abierto {}, nombrado {};
-  return ::fstat(fd, &abierto) == 0 && ::stat(ruta.constData(), &nombrado) == 0 && abierto.st_dev == nombrado.st_dev &&
-         abierto.st_ino == nombrado.st_ino;
+  struct statx abierto {}, nombrado {};
+  constexpr unsigned kQue = STATX_INO | STATX_NLINK;
+  return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kQue, &abierto) == 0 && abierto.stx_nlink > 0 &&
+         ::statx(AT_FDCWD, ruta.constData(), AT_STATX_FORCE_SYNC, kQue, &nombrado) == 0 &&
+         abierto.stx_dev_major == nombrado.stx_dev_major && abierto.stx_dev_minor == nombrado.stx_dev_minor &&
+         abierto.stx_ino == nombrado.stx_ino;
 }
 
 // Slots a file's copies take at most at once (writers of one file at the
