@@ -131,30 +131,33 @@ void PonFecha(char* cabecera, const QDate& hoy) {
 class ArchivoNuevo {
  public:
   ArchivoNuevo(const QString& destino, const QByteArray& bytes, mode_t modo, const QString& tabla)
-      : ruta_(destino), destino_(Local8(destino)), tabla_(tabla) {
-    fd_.Cambia(CreaTemporal(destino, tabla, temporal_));
-    try {
-      ::fchmod(fd_.fd(), modo);
-      EscribeEn(fd_.fd(), bytes.constData(), bytes.size(), 0, tabla);
-      if (::fsync(fd_.fd()) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + tabla, errno);
-    } catch (...) {
-      ::unlink(temporal_.constData());
-      throw;
-    }
+      : ruta_(destino), destino_(Local8(destino)), tabla_(tabla), bytes_(bytes), modo_(modo) {
+    Escribe();
   }
   ~ArchivoNuevo() {
-    if (!instalado_) ::unlink(temporal_.constData());
+    if (!instalado_ && !temporal_.isEmpty()) ::unlink(temporal_.constData());
   }
   ArchivoNuevo(const ArchivoNuevo&) = delete;
   ArchivoNuevo& operator=(const ArchivoNuevo&) = delete;
 
   // Renames the new file over the old one; before that `antes` runs on its
   // descriptor (to take its locks). Returns the descriptor (read-write).
+  // A copy another station swept before the rename is written again: its
+  // network client can still show, under the copy's name, an older copy
+  // that became the table, and take the name for a dead writer's.
   int Instala(const std::function<void(int)>& antes = {}) {
-    if (antes) antes(fd_.fd());
-    falla::Punto(puntos::kCopiaSinInstalar);
-    if (::rename(temporal_.constData(), destino_.constData()) != 0)
-      throw plat::ErrorDeSistema(QStringLiteral("No se pudo reemplazar la tabla ") + tabla_, errno);
+    for (int vez = 1;; ++vez) {
+      if (antes) antes(fd_.fd());
+      falla::Punto(puntos::kCopiaSinInstalar);
+      if (::rename(temporal_.constData(), destino_.constData()) == 0) break;
+      const int error = errno;
+      if (error != ENOENT || vez >= kEscriturasDeCopia || !Barrida())
+        throw plat::ErrorDeSistema(QStringLiteral("No se pudo reemplazar la tabla ") + tabla_, error);
+      // The swept copy's name may be another writer's by now: never removed
+      // from here on.
+      temporal_.clear();
+      Escribe();
+    }
     instalado_ = true;
     fs::AnotaEntrada(ruta_, true);
     SueltaTemporal(fd_.fd());
@@ -162,10 +165,37 @@ class ArchivoNuevo {
   }
 
  private:
+  static constexpr int kEscriturasDeCopia = 3;
+
+  // The copy made in a free slot (the one before, if any, closed) and its
+  // bytes written through.
+  void Escribe() {
+    QByteArray ruta;
+    fd_.Cambia(CreaTemporal(ruta_, tabla_, ruta));
+    temporal_ = ruta;
+    try {
+      ::fchmod(fd_.fd(), modo_);
+      EscribeEn(fd_.fd(), bytes_.constData(), bytes_.size(), 0, tabla_);
+      if (::fsync(fd_.fd()) != 0) throw plat::ErrorDeSistema(QStringLiteral("No se pudo escribir la tabla ") + tabla_, errno);
+    } catch (...) {
+      ::unlink(temporal_.constData());
+      temporal_.clear();
+      throw;
+    }
+  }
+
+  // Whether the copy has lost its name, as the server tells.
+  bool Barrida() const {
+    struct statx s {};
+    return ::statx(fd_.fd(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &s) == 0 && s.stx_nlink == 0;
+  }
+
   QString ruta_;
   QByteArray temporal_;
   QByteArray destino_;
   QString tabla_;
+  QByteArray bytes_;
+  mode_t modo_;
   Descriptor fd_;
   bool instalado_ = false;
 };
