@@ -185,10 +185,7 @@ class ArchivoNuevo {
   }
 
   // Whether the copy has lost its name, as the server tells.
-  bool Barrida() const {
-    struct statx s {};
-    return ::statx(fd_.fd(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &s) == 0 && s.stx_nlink == 0;
-  }
+  bool Barrida() const { return fs::Enlaces(fd_.fd()) == 0; }
 
   QString ruta_;
   QByteArray temporal_;

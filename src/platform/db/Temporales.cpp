@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/db/Bloqueo.h"
+#include "platform/fs/Red.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,12 +34,12 @@ bool EsTemporal(const QString& nombre, const QString& de) {
 // another station has just removed, so the open file must also still have
 // a name (its links counted by the server).
 bool EsElMismo(int fd, const QByteArray& ruta) {
-  struct statx abierto {}, nombrado {};
-  constexpr unsigned kQue = STATX_INO | STATX_NLINK;
-  return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kQue, &abierto) == 0 && abierto.stx_nlink > 0 &&
-         ::statx(AT_FDCWD, ruta.constData(), AT_STATX_FORCE_SYNC, kQue, &nombrado) == 0 &&
-         abierto.stx_dev_major == nombrado.stx_dev_major && abierto.stx_dev_minor == nombrado.stx_dev_minor &&
-         abierto.stx_ino == nombrado.stx_ino;
+  struct stat abierto {};
+  struct statx nombrado {};
+  return fs::Enlaces(fd) > 0 && ::fstat(fd, &abierto) == 0 &&
+         ::statx(AT_FDCWD, ruta.constData(), AT_STATX_FORCE_SYNC, STATX_INO, &nombrado) == 0 &&
+         major(abierto.st_dev) == nombrado.stx_dev_major && minor(abierto.st_dev) == nombrado.stx_dev_minor &&
+         abierto.st_ino == nombrado.stx_ino;
 }
 
 // Slots a file's copies take at most at once (writers of one file at the

@@ -1,6 +1,7 @@
 #include "platform/fs/MapaArchivo.h"
 
 #include "platform/fs/Falla.h"
+#include "platform/fs/Red.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -78,10 +79,7 @@ struct MapaArchivo::Compartido {
   }
   // Whether the file still has a name in some folder (a table replaced or
   // removed does not: its mapping would keep its room on the disk).
-  bool Nombrado() const {
-    struct stat s {};
-    return fstat(archivo, &s) == 0 && s.st_nlink > 0;
-  }
+  bool Nombrado() const { return Enlaces(archivo) > 0; }
 };
 
 namespace {

@@ -32,6 +32,12 @@ int AbrePorNombre(const char* ruta, int banderas, mode_t modo) {
   }
 }
 
+int Enlaces(int fd) {
+  struct statx s {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &s) != 0) return -1;
+  return static_cast<int>(s.stx_nlink);
+}
+
 bool EnRed(int fd) { return !MapaArchivo::EsLocal(fd); }
 
 void SinLecturaAdelantada(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM); }

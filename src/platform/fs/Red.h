@@ -36,6 +36,11 @@ namespace fs {
 // The name then leads to the new file. -1 with errno set on failure.
 int AbrePorNombre(const char* ruta, int banderas, mode_t modo = 0);
 
+// How many names the open file has in its folders, as the server tells on
+// a network folder (its client may still show a name another station has
+// removed): 0 once every name is gone; -1 with errno set on failure.
+int Enlaces(int fd);
+
 // Whether the file is not shared through one page cache with every station
 // (MapaArchivo::EsLocal false: a network filesystem, or this machine serves
 // its data folder to others).
